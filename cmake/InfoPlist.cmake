@@ -1,0 +1,13 @@
+# The build writes the application's configuration into an Info.plist beside the programs.
+# Point TAMVELO_SUPABASE_URL at a hosted backend to skip the private local one.
+set(TAMVELO_SUPABASE_URL "http://127.0.0.1:54321" CACHE STRING "Backend base address")
+set(TAMVELO_SUPABASE_ANON_KEY "" CACHE STRING "Backend public client key (the local backend fills it in)")
+set(TAMVELO_SENTRY_DSN "" CACHE STRING "Error-reporting endpoint; empty keeps reporting off")
+set(TAMVELO_GOOGLE_CLIENT_ID "" CACHE STRING "Google OAuth client identifier")
+set(TAMVELO_GLASSES_APP_URL "" CACHE STRING "Smart-glasses web-app address; empty uses the built-in one")
+set(TAMVELO_DEFAULT_GLASSES_APP_URL "https://glasses.tamvelo.app" CACHE STRING
+    "Built-in smart-glasses web-app address")
+set(TAMVELO_ENVIRONMENT "debug" CACHE STRING "Deployment environment: debug, release or staging")
+set(TAMVELO_UPDATE_PUBLIC_KEY "" CACHE STRING "Base64 Ed25519 public key of the update feed")
+
+configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${CMAKE_BINARY_DIR}/bin/Info.plist @ONLY)

@@ -1,0 +1,49 @@
+// Entry point of every test program: GoogleTest first, then a Qt application on the
+// offscreen platform, with the user's own folders and session bus kept out of reach.
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool listingOnly(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    // CTest lists the tests without the test environment: never start Qt for that.
+    if (listingOnly(argc, argv)) return RUN_ALL_TESTS();
+
+    QTemporaryDir home;
+    home.setAutoRemove(true);
+    const std::string root = home.path().toStdString();
+    for (const char* sub : {"/config", "/data", "/cache", "/runtime"}) {
+        QDir().mkpath(QString::fromStdString(root + sub));
+    }
+    QFile::setPermissions(QString::fromStdString(root + "/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("XDG_CONFIG_HOME", (root + "/config").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Only the keychain tests run inside their own session bus; everyone else gets none.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
+    return RUN_ALL_TESTS();
+}
