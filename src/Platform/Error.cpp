@@ -1,0 +1,23 @@
+#include "Platform/Error.h"
+
+#include <cxxabi.h>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace tamvelo {
+
+QString errorTypeName(const std::exception& error) {
+    const char* mangled = typeid(error).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
+    QString name = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
+    // Drop namespaces and enclosing classes, but not inside template arguments.
+    const qsizetype templateStart = name.indexOf(u'<');
+    const QString head = templateStart < 0 ? name : name.left(templateStart);
+    const qsizetype lastScope = head.lastIndexOf(QStringLiteral("::"));
+    return lastScope < 0 ? name : name.mid(lastScope + 2);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,32 @@
+#pragma once
+// The base of every error the system throws. Each area has its own family (repository,
+// browser, decoding, ...) derived from it, with a text fit to show the user.
+#include <QString>
+#include <exception>
+#include <string>
+
+namespace tamvelo {
+
+class Error : public std::exception {
+public:
+    // The text shown to the user, in the current language where the area localises it.
+    virtual QString localizedDescription() const = 0;
+    const char* what() const noexcept override {
+        if (m_what.empty()) m_what = localizedDescription().toStdString();
+        return m_what.c_str();
+    }
+
+private:
+    mutable std::string m_what;
+};
+
+// A task was cancelled. Never reported or shown as a failure.
+class CancellationError final : public Error {
+public:
+    QString localizedDescription() const override { return QStringLiteral("The operation was cancelled."); }
+};
+
+// The unqualified name of an error's concrete type, as logs and error reports show it.
+QString errorTypeName(const std::exception& error);
+
+}  // namespace tamvelo
