@@ -7,8 +7,9 @@
 
 namespace tamvelo {
 
-QString errorTypeName(const std::exception& error) {
-    const char* mangled = typeid(error).name();
+QString errorTypeName(const std::exception& error) { return unqualifiedTypeName(typeid(error).name()); }
+
+QString unqualifiedTypeName(const char* mangled) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
                                                      std::free);

@@ -28,5 +28,7 @@ public:
 
 // The unqualified name of an error's concrete type, as logs and error reports show it.
 QString errorTypeName(const std::exception& error);
+// The unqualified, readable name of a type from its std::type_info name.
+QString unqualifiedTypeName(const char* mangledName);
 
 }  // namespace tamvelo

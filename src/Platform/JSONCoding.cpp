@@ -1,0 +1,460 @@
+#include "Platform/JSONCoding.h"
+
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+namespace tamvelo::json {
+namespace {
+
+// Seconds between 1970-01-01 and 2001-01-01, both UTC.
+constexpr qint64 referenceDateOffsetMs = 978307200000LL;
+
+QString describeJsonType(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Null: return QStringLiteral("null");
+    case QJsonValue::Bool: return QStringLiteral("a boolean");
+    case QJsonValue::Double: return QStringLiteral("a number");
+    case QJsonValue::String: return QStringLiteral("a string");
+    case QJsonValue::Array: return QStringLiteral("an array");
+    case QJsonValue::Object: return QStringLiteral("an object");
+    case QJsonValue::Undefined: return QStringLiteral("nothing");
+    }
+    return QStringLiteral("nothing");
+}
+
+bool isBase64Strict(QByteArrayView text) {
+    if (text.size() % 4 != 0) return false;
+    qsizetype padding = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                              c == '+' || c == '/';
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (!alphabet || padding > 0) return false;
+    }
+    return padding <= 2;
+}
+
+bool isCanonicalUuidText(QStringView text) {
+    if (text.size() != 36) return false;
+    for (qsizetype i = 0; i < 36; ++i) {
+        const QChar c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != u'-') return false;
+        } else if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int digits(QStringView text, qsizetype from, qsizetype count, bool& ok) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        if (i >= text.size() || !text[i].isDigit() || text[i].unicode() > 127) {
+            ok = false;
+            return 0;
+        }
+        value = value * 10 + text[i].digitValue();
+    }
+    return value;
+}
+
+// Strict internet date-time: YYYY-MM-DDTHH:MM:SS[.fraction](Z|+HH:MM|-HH:MM).
+std::optional<QDateTime> parseInternetDateTime(QStringView text, bool withFraction) {
+    bool ok = true;
+    if (text.size() < 20 || text[4] != u'-' || text[7] != u'-' || text[10] != u'T' || text[13] != u':' ||
+        text[16] != u':')
+        return std::nullopt;
+    const int year = digits(text, 0, 4, ok), month = digits(text, 5, 2, ok), day = digits(text, 8, 2, ok);
+    const int hour = digits(text, 11, 2, ok), minute = digits(text, 14, 2, ok), second = digits(text, 17, 2, ok);
+    if (!ok) return std::nullopt;
+    qsizetype pos = 19;
+    int millis = 0;
+    if (withFraction) {
+        if (pos >= text.size() || text[pos] != u'.') return std::nullopt;
+        ++pos;
+        const qsizetype start = pos;
+        while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) ++pos;
+        if (pos == start) return std::nullopt;
+        // Milliseconds are kept; finer digits are dropped.
+        const QString fraction = (text.mid(start, pos - start).toString() + QStringLiteral("00")).left(3);
+        millis = fraction.toInt();
+    }
+    if (pos >= text.size()) return std::nullopt;
+    int offsetSeconds = 0;
+    if (text[pos] == u'Z') {
+        ++pos;
+    } else if (text[pos] == u'+' || text[pos] == u'-') {
+        if (text.size() - pos != 6 || text[pos + 3] != u':') return std::nullopt;
+        const int oh = digits(text, pos + 1, 2, ok), om = digits(text, pos + 4, 2, ok);
+        if (!ok || oh > 23 || om > 59) return std::nullopt;
+        offsetSeconds = (oh * 3600 + om * 60) * (text[pos] == u'-' ? -1 : 1);
+        pos += 6;
+    } else {
+        return std::nullopt;
+    }
+    if (pos != text.size()) return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second, millis);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    QDateTime result(date, time, Qt::OffsetFromUTC, offsetSeconds);
+    return result.toUTC();
+}
+
+}  // namespace
+
+DecodingError::DecodingError(Kind kind, QString debugDescription, QStringList codingPath)
+    : m_kind(kind), m_debugDescription(std::move(debugDescription)), m_codingPath(std::move(codingPath)) {}
+
+QString DecodingError::localizedDescription() const {
+    if (m_kind == Kind::KeyNotFound || m_kind == Kind::ValueNotFound)
+        return QStringLiteral("The data couldn\u2019t be read because it is missing.");
+    return QStringLiteral("The data couldn\u2019t be read because it isn\u2019t in the correct format.");
+}
+
+QString EncodingError::localizedDescription() const {
+    return QStringLiteral("The data couldn\u2019t be written because it isn\u2019t in the correct format.");
+}
+
+QString convertToSnakeCase(const QString& key) {
+    if (key.isEmpty()) return key;
+    // Words break before an upper-case letter that follows lower case, and a run of capitals
+    // is one word up to the capital that starts the next lower-case word ("URLValue" -> url_value).
+    QStringList words;
+    qsizetype wordStart = 0;
+    qsizetype search = 1;
+    const qsizetype end = key.size();
+    while (true) {
+        qsizetype upper = search;
+        while (upper < end && !key[upper].isUpper()) ++upper;
+        if (upper >= end) break;
+        words << key.mid(wordStart, upper - wordStart);
+        qsizetype lower = upper;
+        while (lower < end && !key[lower].isLower()) ++lower;
+        if (lower >= end) {
+            wordStart = upper;
+            search = end;
+            break;
+        }
+        if (lower == upper + 1) {
+            wordStart = upper;
+        } else {
+            words << key.mid(upper, lower - 1 - upper);
+            wordStart = lower - 1;
+        }
+        search = lower + 1;
+    }
+    words << key.mid(wordStart);
+    for (QString& word : words) word = word.toLower();
+    return words.join(u'_');
+}
+
+QString convertFromSnakeCase(const QString& key) {
+    if (key.isEmpty()) return key;
+    qsizetype first = 0;
+    while (first < key.size() && key[first] == u'_') ++first;
+    if (first == key.size()) return key;
+    qsizetype last = key.size() - 1;
+    while (last > first && key[last] == u'_') --last;
+    const QString core = key.mid(first, last - first + 1);
+    const QStringList parts = core.split(u'_', Qt::SkipEmptyParts);
+    QString joined;
+    if (parts.size() == 1) {
+        joined = core;
+    } else {
+        joined = parts.front().toLower();
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            joined += parts[i].left(1).toUpper() + parts[i].mid(1).toLower();
+    }
+    return key.left(first) + joined + key.mid(last + 1);
+}
+
+std::optional<QDateTime> parseIso8601(QStringView text) {
+    if (auto date = parseInternetDateTime(text, true)) return date;
+    return parseInternetDateTime(text, false);
+}
+
+QString formatIso8601(const QDateTime& date) {
+    const QDateTime utc = date.toUTC();
+    const QDate d = utc.date();
+    const QTime t = utc.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(text);
+}
+
+void JsonWriter::separate() {
+    if (m_afterKey) {
+        m_afterKey = false;
+        return;
+    }
+    if (m_needComma) m_out.append(',');
+}
+
+void JsonWriter::beginObject() {
+    separate();
+    m_out.append('{');
+    m_needComma = false;
+}
+
+void JsonWriter::endObject() {
+    m_out.append('}');
+    m_needComma = true;
+}
+
+void JsonWriter::beginArray() {
+    separate();
+    m_out.append('[');
+    m_needComma = false;
+}
+
+void JsonWriter::endArray() {
+    m_out.append(']');
+    m_needComma = true;
+}
+
+void JsonWriter::key(const QString& key) {
+    if (m_needComma) m_out.append(',');
+    m_needComma = false;
+    m_afterKey = false;
+    string(key);
+    m_out.append(':');
+    m_afterKey = true;
+}
+
+void JsonWriter::string(QStringView text) {
+    separate();
+    static constexpr char hex[] = "0123456789abcdef";
+    const QByteArray utf8 = text.toUtf8();
+    m_out.reserve(m_out.size() + utf8.size() + 2);
+    m_out.append('"');
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': m_out.append("\\\"", 2); break;
+        case '\\': m_out.append("\\\\", 2); break;
+        case '\n': m_out.append("\\n", 2); break;
+        case '\r': m_out.append("\\r", 2); break;
+        case '\t': m_out.append("\\t", 2); break;
+        case '\b': m_out.append("\\b", 2); break;
+        case '\f': m_out.append("\\f", 2); break;
+        default:
+            if (c < 0x20) {
+                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
+                m_out.append(escaped, 6);
+            } else {
+                m_out.append(ch);
+            }
+        }
+    }
+    m_out.append('"');
+    m_needComma = true;
+}
+
+void JsonWriter::integer(qint64 value) {
+    separate();
+    m_out.append(QByteArray::number(value));
+    m_needComma = true;
+}
+
+void JsonWriter::number(double value) {
+    separate();
+    // Whole numbers that a double holds exactly are written without fraction or exponent.
+    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
+        m_out.append(QByteArray::number(qint64(value)));
+    else m_out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+    m_needComma = true;
+}
+
+void JsonWriter::boolean(bool value) {
+    separate();
+    m_out.append(value ? "true" : "false");
+    m_needComma = true;
+}
+
+void JsonWriter::null() {
+    separate();
+    m_out.append("null");
+    m_needComma = true;
+}
+
+void JsonWriter::value(const QJsonValue& value) {
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined: null(); break;
+    case QJsonValue::Bool: boolean(value.toBool()); break;
+    case QJsonValue::Double: {
+        const qint64 exact = value.toInteger(std::numeric_limits<qint64>::min());
+        if (exact != std::numeric_limits<qint64>::min()) integer(exact);
+        else if (std::isfinite(value.toDouble())) number(value.toDouble());
+        else throw EncodingError(QStringLiteral("Unable to encode a non-finite number in JSON."));
+        break;
+    }
+    case QJsonValue::String: string(value.toString()); break;
+    case QJsonValue::Array: {
+        beginArray();
+        for (const QJsonValue& element : value.toArray()) this->value(element);
+        endArray();
+        break;
+    }
+    case QJsonValue::Object: {
+        beginObject();
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            key(it.key());
+            this->value(it.value());
+        }
+        endObject();
+        break;
+    }
+    }
+}
+
+namespace detail {
+
+void typeMismatch(const char* expected, const QJsonValue& found) {
+    throw DecodingError(DecodingError::Kind::TypeMismatch,
+                        QStringLiteral("Expected %1 but found %2 instead.")
+                            .arg(QString::fromUtf8(expected), describeJsonType(found)));
+}
+
+void dataCorrupted(const QString& description) {
+    throw DecodingError(DecodingError::Kind::DataCorrupted, description);
+}
+
+void enterNested(Context& context) {
+    if (++context.depth > maxNestingDepth)
+        dataCorrupted(QStringLiteral("The JSON is nested more than %1 levels deep.").arg(maxNestingDepth));
+}
+
+}  // namespace detail
+
+std::int64_t decodeInteger(const QJsonValue& v, std::int64_t min, std::int64_t max) {
+    if (!v.isDouble()) detail::typeMismatch("a number", v);
+    // Integral numbers keep their exact 64-bit value; 3.0 reads as 3, 3.5 or 1e20 do not.
+    const double asDouble = v.toDouble();
+    const qint64 exact = v.toInteger(std::numeric_limits<qint64>::min());
+    const bool integral = exact != std::numeric_limits<qint64>::min() || asDouble == -9223372036854775808.0;
+    if (!integral || exact < min || exact > max)
+        detail::dataCorrupted(QStringLiteral("Parsed JSON number <%1> does not fit.")
+                                  .arg(QString::number(asDouble, 'g', 17)));
+    return exact;
+}
+
+void Codec<double>::write(JsonWriter& writer, double v, const Context&) {
+    if (!std::isfinite(v)) throw EncodingError(QStringLiteral("Unable to encode %1 directly in JSON.").arg(v));
+    writer.number(v);
+}
+
+double Codec<double>::decode(const QJsonValue& v, const Context&) {
+    if (!v.isDouble()) detail::typeMismatch("a number", v);
+    return v.toDouble();
+}
+
+void Codec<QUuid>::write(JsonWriter& writer, const QUuid& v, const Context&) {
+    writer.string(QString::fromLatin1(v.toByteArray(QUuid::WithoutBraces).toUpper()));
+}
+
+QUuid Codec<QUuid>::decode(const QJsonValue& v, const Context&) {
+    if (!v.isString()) detail::typeMismatch("a string", v);
+    const QString text = v.toString();
+    if (!isCanonicalUuidText(text)) detail::dataCorrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
+    return QUuid::fromString(text);
+}
+
+void Codec<QDateTime>::write(JsonWriter& writer, const QDateTime& v, const Context& context) {
+    if (!v.isValid()) throw EncodingError(QStringLiteral("Unable to encode an invalid date."));
+    if (context.options.dates == DateStyle::Iso8601) return writer.string(formatIso8601(v));
+    // Whole milliseconds first, then one division, so the text is the shortest exact form.
+    writer.number(double(v.toMSecsSinceEpoch() - referenceDateOffsetMs) / 1000.0);
+}
+
+QDateTime Codec<QDateTime>::decode(const QJsonValue& v, const Context& context) {
+    if (context.options.dates == DateStyle::Iso8601) {
+        if (!v.isString()) detail::typeMismatch("a string", v);
+        const QString text = v.toString();
+        if (auto date = parseIso8601(text)) return *date;
+        detail::dataCorrupted(QStringLiteral("Expected ISO8601 date string, got: ") + text);
+    }
+    if (!v.isDouble()) detail::typeMismatch("a number", v);
+    const double seconds = v.toDouble();
+    const double ms = std::round(seconds * 1000.0) + double(referenceDateOffsetMs);
+    // QDateTime's range is far wider than any real date; refuse what it cannot hold.
+    if (!std::isfinite(ms) || std::fabs(ms) > 8.0e15) detail::dataCorrupted(QStringLiteral("Date out of range."));
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), Qt::UTC);
+}
+
+void Codec<QByteArray>::write(JsonWriter& writer, const QByteArray& v, const Context&) {
+    writer.string(QString::fromLatin1(v.toBase64()));
+}
+
+QByteArray Codec<QByteArray>::decode(const QJsonValue& v, const Context&) {
+    if (!v.isString()) detail::typeMismatch("a string", v);
+    const QByteArray text = v.toString().toLatin1();
+    if (!isBase64Strict(text)) detail::dataCorrupted(QStringLiteral("Encountered Data is not valid Base64."));
+    return QByteArray::fromBase64(text);
+}
+
+void Codec<QUrl>::write(JsonWriter& writer, const QUrl& v, const Context&) {
+    writer.string(QString::fromUtf8(v.toEncoded()));
+}
+
+QUrl Codec<QUrl>::decode(const QJsonValue& v, const Context&) {
+    if (!v.isString()) detail::typeMismatch("a string", v);
+    const QUrl url(v.toString(), QUrl::StrictMode);
+    if (v.toString().isEmpty() || !url.isValid()) detail::dataCorrupted(QStringLiteral("Invalid URL string."));
+    return url;
+}
+
+QJsonValue parseDocument(QByteArrayView text) {
+    const QByteArray trimmed = text.trimmed().toByteArray();
+    const bool container = trimmed.startsWith('{') || trimmed.startsWith('[');
+    QJsonParseError error{};
+    // A lone scalar is wrapped in an array, the one form the document parser takes.
+    const QJsonDocument document =
+        QJsonDocument::fromJson(container ? trimmed : QByteArray('[' + trimmed + ']'), &error);
+    if (error.error != QJsonParseError::NoError || document.isNull())
+        throw DecodingError(DecodingError::Kind::DataCorrupted,
+                            QStringLiteral("The given data was not valid JSON. ") + error.errorString());
+    if (!container) {
+        const QJsonArray wrapper = document.array();
+        if (wrapper.size() != 1)
+            throw DecodingError(DecodingError::Kind::DataCorrupted, QStringLiteral("The given data was not valid JSON."));
+        return wrapper.first();
+    }
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+const JSONEncoder& platformJSONEncoder() {
+    static const JSONEncoder encoder(platformDefaultCoding);
+    return encoder;
+}
+
+const JSONDecoder& platformJSONDecoder() {
+    static const JSONDecoder decoder(platformDefaultCoding);
+    return decoder;
+}
+
+}  // namespace tamvelo::json
+
+namespace tamvelo {
+
+const json::JSONEncoder& sharedJSONEncoder() {
+    static const json::JSONEncoder encoder(json::backendCoding);
+    return encoder;
+}
+
+const json::JSONDecoder& sharedJSONDecoder() {
+    static const json::JSONDecoder decoder(json::backendCoding);
+    return decoder;
+}
+
+}  // namespace tamvelo
