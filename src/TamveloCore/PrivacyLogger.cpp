@@ -3,7 +3,6 @@
 #include "Platform/Error.h"
 #include "TamveloCore/GraphemeText.h"
 
-#include <QMap>
 #include <QUuid>
 #include <mutex>
 #include <utility>

@@ -5,8 +5,8 @@
 // holds the process-wide hook through which logged errors reach error reporting.
 #include "Platform/Log.h"
 
+#include <QMap>
 #include <QString>
-#include <QtCore/qcontainerfwd.h>
 #include <cstdint>
 #include <exception>
 #include <functional>

@@ -1,6 +1,5 @@
 #include "TamveloDomain/ErrorReporter.h"
 
-#include <QMap>
 #include <mutex>
 #include <utility>
 

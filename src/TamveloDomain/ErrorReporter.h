@@ -2,8 +2,8 @@
 // Handled errors (failures the system recovers from but wants to know about) go through one
 // process-wide slot to whichever reporter the application installed; until then they are
 // dropped. Code anywhere reports without knowing which reporter is in use.
+#include <QMap>
 #include <QString>
-#include <QtCore/qcontainerfwd.h>
 #include <exception>
 #include <memory>
 
@@ -16,7 +16,8 @@ public:
     virtual ~ErrorReporting() = default;
     // Must not throw, and must be safe to call from several threads at once.
     virtual void report(const std::exception& error, const ErrorTags& tags) = 0;
-    // Reports with exactly the tags "feature" and "operation".
+    // Reports with exactly the tags "feature" and "operation". An adopter that overrides the
+    // operation above adds `using ErrorReporting::report;` to keep this one callable on it.
     void report(const std::exception& error, const QString& feature, const QString& operation);
 };
 
