@@ -1,0 +1,43 @@
+#include "Platform/MainBundle.h"
+
+#include <QCoreApplication>
+#include <mutex>
+
+#include "Platform/PropertyList.h"
+
+namespace tamvelo {
+
+namespace {
+
+std::mutex& overrideMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+QString& overridePath() {
+    static QString path;
+    return path;
+}
+
+}  // namespace
+
+QString MainBundle::path() {
+    {
+        std::lock_guard lock(overrideMutex());
+        if (!overridePath().isEmpty()) return overridePath();
+    }
+    return QCoreApplication::applicationDirPath();
+}
+
+QString MainBundle::infoPlistPath() { return path() + QStringLiteral("/Info.plist"); }
+
+QString MainBundle::resourcePath() { return path() + QStringLiteral("/Resources"); }
+
+PropertyList MainBundle::infoDictionary() { return PropertyList::readFile(infoPlistPath()); }
+
+void MainBundle::setPathForTesting(const QString& path) {
+    std::lock_guard lock(overrideMutex());
+    overridePath() = path;
+}
+
+}  // namespace tamvelo
