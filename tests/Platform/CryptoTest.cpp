@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "support/TestSupport.h"
 
@@ -137,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "1a71de0a9e060b2905d6a5b67ecd3b3692ddbd7f2d778b8c9803aee328091b58fab324e4fad675945585808b4831d7bc"
                    "3ff4def08e4b7a9de576d26586cec64b6116",
                    "1ae10b594f09e26a7e902ecbd0600691"},
-        // The GCM specification's AES-256 test cases 13, 14 and 16 (the last with associated data).
+        // AES-256 test cases 13, 14 and 16 of McGrew and Viega's GCM paper (the last with associated data).
         AeadVector{"aesgcm_256_case13_empty", Aead::AesGcm,
                    "0000000000000000000000000000000000000000000000000000000000000000", "000000000000000000000000",
                    QByteArray(), "", "", "530f8afbc74536b9a963b4f1c4cb738b"},
@@ -157,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
 // One genuine box, then one change to it (or to what opens it); every change must fail
 // with the given kind and yield no bytes.
 struct TamperCase {
-    const char* name;
+    std::string name;
     Aead aead;
     std::function<void(SymmetricKey& key, SealedBox& box, QByteArray& aad)> change;
     CryptoError::Kind expected;
@@ -189,28 +191,28 @@ std::vector<TamperCase> tamperCases() {
     for (const Aead aead : {Aead::ChaChaPoly, Aead::AesGcm}) {
         const std::string prefix = aead == Aead::ChaChaPoly ? "chachapoly_" : "aesgcm_";
         const auto add = [&](const char* name, auto change, K expected) {
-            // The names live as long as the test program.
-            static std::vector<std::string> names;
-            names.reserve(32);
-            names.push_back(prefix + name);
-            cases.push_back({names.back().c_str(), aead, change, expected});
+            cases.push_back({prefix + name, aead, change, expected});
         };
-        add("flipped_ciphertext_byte", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.ciphertext[3] = char(b.ciphertext[3] ^ 0x01); }, K::AuthenticationFailure);
-        add("flipped_tag_byte", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.tag[15] = char(b.tag[15] ^ 0x80); }, K::AuthenticationFailure);
-        add("changed_associated_data", [](SymmetricKey&, SealedBox&, QByteArray& a) { a[7] = '\x08'; }, K::AuthenticationFailure);
-        add("missing_associated_data", [](SymmetricKey&, SealedBox&, QByteArray& a) { a.clear(); }, K::AuthenticationFailure);
-        add("wrong_key", [](SymmetricKey& k, SealedBox&, QByteArray&) { k = SymmetricKey(QByteArray(32, '\x43')); }, K::AuthenticationFailure);
-        add("wrong_nonce", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.nonce[0] = '\x02'; }, K::AuthenticationFailure);
-        add("truncated_ciphertext", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.ciphertext.chop(1); }, K::AuthenticationFailure);
-        add("short_tag", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.tag.chop(1); }, K::IncorrectParameterSize);
-        add("short_nonce", [](SymmetricKey&, SealedBox& b, QByteArray&) { b.nonce.chop(1); }, K::IncorrectParameterSize);
-        add("short_key", [](SymmetricKey& k, SealedBox&, QByteArray&) { k = SymmetricKey(QByteArray(31, '\x42')); }, K::IncorrectKeySize);
+        using Key = SymmetricKey;
+        using Box = SealedBox;
+        add("flipped_ciphertext_byte", [](Key&, Box& b, QByteArray&) { b.ciphertext[3] = char(b.ciphertext[3] ^ 1); },
+            K::AuthenticationFailure);
+        add("flipped_tag_byte", [](Key&, Box& b, QByteArray&) { b.tag[15] = char(b.tag[15] ^ 0x80); },
+            K::AuthenticationFailure);
+        add("changed_associated_data", [](Key&, Box&, QByteArray& aad) { aad[7] = '\x08'; }, K::AuthenticationFailure);
+        add("missing_associated_data", [](Key&, Box&, QByteArray& aad) { aad.clear(); }, K::AuthenticationFailure);
+        add("wrong_key", [](Key& k, Box&, QByteArray&) { k = Key(QByteArray(32, '\x43')); }, K::AuthenticationFailure);
+        add("wrong_nonce", [](Key&, Box& b, QByteArray&) { b.nonce[0] = '\x02'; }, K::AuthenticationFailure);
+        add("truncated_ciphertext", [](Key&, Box& b, QByteArray&) { b.ciphertext.chop(1); }, K::AuthenticationFailure);
+        add("short_tag", [](Key&, Box& b, QByteArray&) { b.tag.chop(1); }, K::IncorrectParameterSize);
+        add("short_nonce", [](Key&, Box& b, QByteArray&) { b.nonce.chop(1); }, K::IncorrectParameterSize);
+        add("short_key", [](Key& k, Box&, QByteArray&) { k = Key(QByteArray(31, '\x42')); }, K::IncorrectKeySize);
     }
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AeadTamperTest, testing::ValuesIn(tamperCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 TEST(CryptoTest, CombinedBoxSplitsAndRefusesShortInput) {
     const SymmetricKey key = SymmetricKey::random();
