@@ -1,0 +1,18 @@
+#pragma once
+// The user's keychain through the desktop's Secret Service (qtkeychain). Items never fall
+// back to a plain-text file: without a keychain service every call fails.
+#include "Platform/Keychain.h"
+
+namespace tamvelo {
+
+// Needs a QCoreApplication. Calls may come from any thread, the main thread included; each
+// blocks until the store answers.
+class SystemKeychain final : public Keychain {
+public:
+    std::optional<QByteArray> read(const QString& service, const QString& account) override;
+    void write(const QString& service, const QString& account, const QByteArray& data,
+               KeychainAccessibility accessibility = KeychainAccessibility::AfterFirstUnlockThisDeviceOnly) override;
+    void remove(const QString& service, const QString& account) override;
+};
+
+}  // namespace tamvelo
