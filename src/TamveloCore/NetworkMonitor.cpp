@@ -60,8 +60,15 @@ void NetworkMonitor::applyPathUpdate(bool connected, ConnectionType type) {
 }
 
 AsyncStream<bool> NetworkMonitor::connectivityUpdates() {
-    const QUuid key = QUuid::createUuid();
     auto [stream, continuation] = AsyncStream<bool>::make();
+    if (m_tornDown) {
+        // Nothing will follow the current value: end the stream rather than leave its
+        // consumer waiting forever.
+        continuation.yield(m_isConnected);
+        continuation.finish();
+        return std::move(stream);
+    }
+    const QUuid key = QUuid::createUuid();
     continuation.setOnTermination([weak = QPointer<NetworkMonitor>(this), key] {
         postToMainThread([weak, key] {
             if (weak) weak->m_continuations.erase(key);
@@ -73,6 +80,7 @@ AsyncStream<bool> NetworkMonitor::connectivityUpdates() {
 }
 
 void NetworkMonitor::tearDown() {
+    m_tornDown = true;
     m_source->cancel();
     const auto open = std::exchange(m_continuations, {});
     for (const auto& [key, continuation] : open) continuation.finish();

@@ -37,6 +37,7 @@ public:
     ConnectionType connectionType() const { return m_connectionType; }
 
     // A new stream: the current isConnected at once, then one element per change of it.
+    // After tearDown() the stream ends right after that first element.
     AsyncStream<bool> connectivityUpdates();
     // Stops watching for good and ends every open stream.
     void tearDown();
@@ -58,6 +59,7 @@ private:
 
     bool m_isConnected = true;
     ConnectionType m_connectionType = ConnectionType::Unknown;
+    bool m_tornDown = false;
     std::unique_ptr<NetworkPathSource> m_source;
     std::map<QUuid, AsyncStream<bool>::Continuation> m_continuations;
 };
