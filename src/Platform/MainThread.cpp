@@ -1,0 +1,16 @@
+#include "Platform/MainThread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+namespace tamvelo {
+
+void postToMainThread(std::function<void()> work) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
+}
+
+void detail::resumeLater(std::coroutine_handle<> coroutine) {
+    postToMainThread([coroutine] { coroutine.resume(); });
+}
+
+}  // namespace tamvelo
