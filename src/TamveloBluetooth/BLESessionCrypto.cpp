@@ -1,0 +1,102 @@
+#include "TamveloBluetooth/BLESessionCrypto.h"
+
+#include "Platform/Crypto.h"
+#include "Platform/JSONCoding.h"
+#include "TamveloBluetooth/BLEPayloadTransport.h"
+
+#include <limits>
+
+namespace tamvelo {
+
+namespace {
+constexpr char channelLabel[] = "tamvelo-ble-channel-v1";
+constexpr char proofLabel[] = "tamvelo-ble-server-proof-v1";
+static_assert(sizeof(channelLabel) - 1 == 22);
+static_assert(sizeof(proofLabel) - 1 == 27);
+}  // namespace
+
+QString BLESessionCryptoError::localizedDescription() const {
+    switch (m_kind) {
+    case Kind::authenticationFailed: return QStringLiteral("The sealed message failed authentication.");
+    case Kind::replayDetected: return QStringLiteral("The sealed message was replayed.");
+    case Kind::notEncrypted: return QStringLiteral("The message is not sealed.");
+    }
+    return {};
+}
+
+QByteArrayView BLESessionCrypto::channelKeyLabel() { return QByteArrayView(channelLabel, 22); }
+QByteArrayView BLESessionCrypto::serverProofLabel() { return QByteArrayView(proofLabel, 27); }
+
+BLESessionCrypto::BLESessionCrypto(const SymmetricKey& baseKey, QByteArrayView challenge, QByteArrayView clientNonce)
+    : m_key(Crypto::hkdfSha256(baseKey, challenge.toByteArray() + clientNonce.toByteArray(), channelKeyLabel(), 32)) {}
+
+QByteArray BLESessionCrypto::associatedData(std::uint64_t counter) {
+    QByteArray out(8, '\0');
+    for (int i = 7; i >= 0; --i, counter >>= 8) out[i] = char(counter & 0xFF);
+    return out;
+}
+
+QByteArray BLESessionCrypto::seal(QByteArrayView plaintext) {
+    return seal(plaintext, Crypto::randomBytes(nonceLength));
+}
+
+QByteArray BLESessionCrypto::seal(QByteArrayView plaintext, QByteArrayView nonce) {
+    const std::uint64_t counter = m_sendCounter;
+    const SealedBox box = Crypto::chaChaPolySeal(m_key, nonce, plaintext, associatedData(counter));
+    m_sendCounter = counter + 1;
+    // The wire coder writes counters as signed 64-bit JSON integers.
+    if (counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
+    try {
+        return json::platformJSONEncoder().encode(BLESealedEnvelope{true, counter, box.combined()});
+    } catch (const json::EncodingError&) {
+        throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
+    }
+}
+
+QByteArray BLESessionCrypto::open(QByteArrayView bytes) {
+    using Kind = BLESessionCryptoError::Kind;
+    // Nothing larger can arrive through reassembly; refuse it before parsing.
+    if (bytes.size() > BLEPayloadTransport::largestPayload) throw BLESessionCryptoError(Kind::notEncrypted);
+    BLESealedEnvelope envelope;
+    try {
+        envelope = json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
+    } catch (const json::DecodingError&) {
+        throw BLESessionCryptoError(Kind::notEncrypted);
+    }
+    if (!envelope.encrypted) throw BLESessionCryptoError(Kind::notEncrypted);
+    if (m_lastReceivedCounter && *m_lastReceivedCounter >= envelope.counter)
+        throw BLESessionCryptoError(Kind::replayDetected);
+    if (envelope.box.size() < nonceLength + tagLength) throw BLESessionCryptoError(Kind::authenticationFailed);
+    QByteArray plaintext;
+    try {
+        plaintext = Crypto::chaChaPolyOpen(m_key, SealedBox::fromCombined(envelope.box),
+                                           associatedData(envelope.counter));
+    } catch (const CryptoError&) {
+        throw BLESessionCryptoError(Kind::authenticationFailed);
+    }
+    m_lastReceivedCounter = envelope.counter;
+    return plaintext;
+}
+
+SymmetricKey BLESessionCrypto::guestKey(const QString& pairingCode) {
+    QByteArray digest = Crypto::sha256(pairingCode.toUtf8());
+    SymmetricKey key(digest);
+    digest.fill('\0');
+    return key;
+}
+
+QByteArray BLESessionCrypto::serverProof(const SymmetricKey& ownerKey, QByteArrayView challenge,
+                                         QByteArrayView clientNonce) {
+    QByteArray message = challenge.toByteArray();
+    message.append(clientNonce).append(serverProofLabel());
+    return Crypto::hmacSha256(ownerKey, message);
+}
+
+bool BLESessionCrypto::verifyServerProof(QByteArrayView proof, const SymmetricKey& ownerKey, QByteArrayView challenge,
+                                         QByteArrayView clientNonce) {
+    if (proof.size() != proofLength) return false;
+    return Crypto::constantTimeEquals(proof, serverProof(ownerKey, challenge, clientNonce));
+}
+
+}  // namespace tamvelo
