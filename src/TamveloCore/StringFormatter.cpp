@@ -40,68 +40,68 @@ qint64 readNumber(QStringView s, qsizetype& i) {
 
 // Parses the specifier starting at the "%" at `start`; nothing when it is not one.
 std::optional<Specifier> parse(QStringView s, qsizetype start) {
-    Specifier spec;
+    Specifier sp;
     qsizetype i = start + 1;
     {
         qsizetype j = i;
         const qint64 n = readNumber(s, j);
         if (n >= 1 && j < s.size() && s[j] == u'$') {
-            spec.position = qsizetype(n);
+            sp.position = qsizetype(n);
             i = j + 1;
         }
     }
     if (i + 1 < s.size() && s[i] == u'#' && s[i + 1] == u'@') {
         const qsizetype close = s.indexOf(u'@', i + 2);
         if (close <= i + 2) return std::nullopt;
-        spec.pluralVariable = s.mid(i + 2, close - i - 2).toString();
-        spec.end = close + 1;
-        return spec;
+        sp.pluralVariable = s.mid(i + 2, close - i - 2).toString();
+        sp.end = close + 1;
+        return sp;
     }
-    while (i < s.size() && QStringView(u"-+ #0").contains(s[i])) spec.flags.append(s[i++]);
+    while (i < s.size() && QStringView(u"-+ #0").contains(s[i])) sp.flags.append(s[i++]);
     if (i < s.size() && s[i] == u'*') return std::nullopt;  // widths from arguments are refused
-    spec.width = int(readNumber(s, i));
+    sp.width = int(readNumber(s, i));
     if (i < s.size() && s[i] == u'.') {
         ++i;
         if (i < s.size() && s[i] == u'*') return std::nullopt;
-        spec.precision = std::max(0, int(readNumber(s, i)));
+        sp.precision = std::max(0, int(readNumber(s, i)));
     }
-    while (i < s.size() && QStringView(u"hlqLzjt").contains(s[i])) spec.length.append(s[i++]);
+    while (i < s.size() && QStringView(u"hlqLzjt").contains(s[i])) sp.length.append(s[i++]);
     if (i >= s.size()) return std::nullopt;
     const QChar c = s[i];
     if (!QStringView(u"@dDiuUxXoOfFeEgGaAcCsS").contains(c)) return std::nullopt;
-    spec.conversion = c;
-    spec.end = i + 1;
-    return spec;
+    sp.conversion = c;
+    sp.end = i + 1;
+    return sp;
 }
 
-QString printfSpec(const Specifier& spec, QStringView lengthAndConversion) {
-    QString f = QStringLiteral("%") + spec.flags;
-    if (spec.width >= 0) f += QString::number(std::min(spec.width, kMaxWidth));
-    if (spec.precision >= 0) f += u'.' + QString::number(std::min(spec.precision, kMaxPrecision));
+QString printfFormat(const Specifier& sp, QStringView lengthAndConversion) {
+    QString f = QStringLiteral("%") + sp.flags;
+    if (sp.width >= 0) f += QString::number(std::min(sp.width, kMaxWidth));
+    if (sp.precision >= 0) f += u'.' + QString::number(std::min(sp.precision, kMaxPrecision));
     return f + lengthAndConversion.toString();
 }
 
-QString renderInteger(const Specifier& spec, const FormatArgument& arg) {
-    const QChar c = spec.conversion;
+QString renderInteger(const Specifier& sp, const FormatArgument& arg) {
+    const QChar c = sp.conversion;
     const qint64 v = arg.toInteger();
     if (c == u'd' || c == u'D' || c == u'i') {
-        return QString::asprintf(printfSpec(spec, u"lld").toLatin1().constData(), (long long)v);
+        return QString::asprintf(printfFormat(sp, u"lld").toLatin1().constData(), (long long)v);
     }
     // Unsigned conversions see the value's bits at the width the length modifier names.
-    const bool wide = spec.length.contains(u'l') || spec.length.contains(u'q')
-                      || spec.length.contains(u'j') || spec.length.contains(u'z')
-                      || spec.length.contains(u't') || c == u'U' || c == u'O';
+    const bool wide = sp.length.contains(u'l') || sp.length.contains(u'q')
+                      || sp.length.contains(u'j') || sp.length.contains(u'z')
+                      || sp.length.contains(u't') || c == u'U' || c == u'O';
     const unsigned long long u = wide ? (unsigned long long)(quint64(v))
                                       : (unsigned long long)(quint32(quint64(v)));
     const char16_t conv = c == u'U' ? u'u' : c == u'O' ? u'o' : c.unicode();
     const QString tail = QStringLiteral("ll") + QChar(conv);
-    return QString::asprintf(printfSpec(spec, tail).toLatin1().constData(), u);
+    return QString::asprintf(printfFormat(sp, tail).toLatin1().constData(), u);
 }
 
-QString render(const Specifier& spec, const FormatArgument& arg) {
-    const QChar c = spec.conversion;
+QString render(const Specifier& sp, const FormatArgument& arg) {
+    const QChar c = sp.conversion;
     if (c == u'@' || c == u's' || c == u'S' || arg.isText()) return arg.toText();
-    if (QStringView(u"dDiuUxXoO").contains(c)) return renderInteger(spec, arg);
+    if (QStringView(u"dDiuUxXoO").contains(c)) return renderInteger(sp, arg);
     if (c == u'c' || c == u'C') {
         const qint64 code = arg.toInteger();
         if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return {};
@@ -109,7 +109,7 @@ QString render(const Specifier& spec, const FormatArgument& arg) {
         return QString::fromUcs4(&cp, 1);
     }
     // Floating-point conversions.
-    return QString::asprintf(printfSpec(spec, QString(c)).toLatin1().constData(), arg.toDouble());
+    return QString::asprintf(printfFormat(sp, QString(c)).toLatin1().constData(), arg.toDouble());
 }
 
 QString pluralCategory(const QString& language, const FormatArgument& arg) {
@@ -141,22 +141,22 @@ QString formatFrom(QStringView s, std::span<const FormatArgument> args,
             i = percent + 2;
             continue;
         }
-        const std::optional<Specifier> spec = parse(s, percent);
-        if (!spec) {
+        const std::optional<Specifier> sp = parse(s, percent);
+        if (!sp) {
             out += u'%';
             i = percent + 1;
             continue;
         }
-        const qsizetype index = spec->position ? *spec->position - 1 : next++;
+        const qsizetype index = sp->position ? *sp->position - 1 : next++;
         if (index < 0 || index >= qsizetype(args.size())) {
-            out += s.mid(percent, spec->end - percent);  // no argument for it: shown as written
-            i = spec->end;
+            out += s.mid(percent, sp->end - percent);  // no argument for it: shown as written
+            i = sp->end;
             continue;
         }
-        if (!spec->pluralVariable.isEmpty()) {
+        if (!sp->pluralVariable.isEmpty()) {
             const PluralVariableForms* variable = nullptr;
             if (plurals) {
-                const auto it = plurals->variables.constFind(spec->pluralVariable);
+                const auto it = plurals->variables.constFind(sp->pluralVariable);
                 if (it != plurals->variables.constEnd()) variable = &it.value();
             }
             QString form;
@@ -176,13 +176,13 @@ QString formatFrom(QStringView s, std::span<const FormatArgument> args,
                 // expanded again, so a variable cannot refer to itself.
                 out += formatFrom(form, args, nullptr, index);
             } else {
-                out += s.mid(percent, spec->end - percent);
+                out += s.mid(percent, sp->end - percent);
             }
-            i = spec->end;
+            i = sp->end;
             continue;
         }
-        out += render(*spec, args[index]);
-        i = spec->end;
+        out += render(*sp, args[index]);
+        i = sp->end;
     }
     return out;
 }

@@ -91,12 +91,12 @@ std::optional<QString> englishText(const QString& key) {
 }
 
 QStringList argumentTypes(const QString& text) {
-    static const QRegularExpression spec(
+    static const QRegularExpression specifierPattern(
         QStringLiteral(R"(%(?:\d+\$)?(?:#@\w+@|[-+ #0]*\d*(?:\.\d+)?(?:ll|l|h|hh|q|z|j|t)?([@dDiuUxXoOfFeEgGcCsS])))"));
     QString stripped = text;
     stripped.remove(QStringLiteral("%%"));
     QStringList types;
-    for (auto m = spec.globalMatch(stripped); m.hasNext();) {
+    for (auto m = specifierPattern.globalMatch(stripped); m.hasNext();) {
         const auto match = m.next();
         const QString conversion = match.captured(1);
         types.append(conversion.isEmpty() ? "i" : QStringView(u"@sS").contains(conversion[0]) ? "s" : "i");
