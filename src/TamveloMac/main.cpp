@@ -1,4 +1,7 @@
+#include "TamveloCore/LocalizationEnvironment.h"
+
 #include <QGuiApplication>
+#include <QQmlEngine>
 #include <QQmlApplicationEngine>
 #include <QUrl>
 
@@ -6,6 +9,10 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));
+
+    // The application language for every view: `Localization` in QML.
+    tamvelo::LocalizationEnvironment localization;
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

@@ -1,0 +1,119 @@
+#include "TamveloCore/LocalizationManager.h"
+
+#include "Platform/Log.h"
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/LocalizationConfig.h"
+#include "support/TestSupport.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+class LocalizationManagerTest : public testing::Test {
+protected:
+    std::unique_ptr<LocalizationManager> start(QStringList systemLanguages) {
+        return std::make_unique<LocalizationManager>(
+            m_defaults, [systemLanguages] { return systemLanguages; });
+    }
+    test::ScratchDir m_dir;
+    UserDefaults m_defaults{m_dir.file("prefs.conf")};
+};
+
+struct StartCase {
+    const char* name;
+    std::optional<QString> stored;
+    QStringList system;
+    QString expected;
+};
+TAMVELO_PRINT_CASE_BY_NAME(StartCase)
+
+class LocalizationManagerStartTest : public LocalizationManagerTest,
+                                     public testing::WithParamInterface<StartCase> {};
+
+TEST_P(LocalizationManagerStartTest, ChoosesTheStartingLanguage) {
+    const StartCase& c = GetParam();
+    if (c.stored) m_defaults.set(kPreferredLocaleKey, *c.stored);
+    LogCapture log;
+    auto manager = start(c.system);
+    EXPECT_EQ(manager->currentLocale(), c.expected);
+    EXPECT_EQ(m_defaults.stringList(kAppleLanguagesKey), QStringList{c.expected});
+    // Start-up never writes the choice and never logs.
+    EXPECT_EQ(m_defaults.stringValue(kPreferredLocaleKey), c.stored);
+    EXPECT_TRUE(log.messages("Localization").isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocalizationManagerStartTest,
+    testing::Values(StartCase{"systemLanguageReduced", std::nullopt, {"de-AT", "en"}, "de"},
+                    StartCase{"unsupportedSystemLanguage", std::nullopt, {"sw-KE"}, "en"},
+                    StartCase{"noSystemLanguages", std::nullopt, {}, "en"},
+                    StartCase{"storedWins", QString("fr"), {"de"}, "fr"},
+                    StartCase{"storedUnsupportedKeptButIgnored", QString("xx"), {"de"}, "en"},
+                    StartCase{"traditionalChinese", std::nullopt, {"zh-Hant-TW"}, "zh-Hant"}));
+
+TEST_F(LocalizationManagerTest, SetLocaleStoresLogsAndAnnounces) {
+    auto manager = start({"en"});
+    QSignalSpy published(manager.get(), &LocalizationManager::currentLocaleChanged);
+    QSignalSpy announced(manager.get(), &LocalizationManager::localeDidChange);
+    LogCapture log;
+    manager->setLocale("ar");
+    EXPECT_EQ(manager->currentLocale(), "ar");
+    EXPECT_EQ(manager->layoutDirection(), Qt::RightToLeft);
+    EXPECT_TRUE(manager->isRTL());
+    EXPECT_EQ(m_defaults.stringValue(kPreferredLocaleKey), "ar");
+    EXPECT_EQ(m_defaults.stringList(kAppleLanguagesKey), QStringList{"ar"});
+    EXPECT_EQ(log.messages("Localization"), QStringList{"Locale changed to: <private>"});
+    ASSERT_EQ(announced.size(), 1);
+    EXPECT_EQ(announced.at(0).at(0).toString(), "ar");
+    EXPECT_EQ(published.size(), 1);
+}
+
+TEST_F(LocalizationManagerTest, SameCodePublishesButChangesNothing) {
+    auto manager = start({"de"});
+    QSignalSpy published(manager.get(), &LocalizationManager::currentLocaleChanged);
+    QSignalSpy announced(manager.get(), &LocalizationManager::localeDidChange);
+    LogCapture log;
+    manager->setLocale("de");
+    EXPECT_EQ(published.size(), 1);
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_FALSE(m_defaults.contains(kPreferredLocaleKey));
+    EXPECT_TRUE(log.messages("Localization").isEmpty());
+}
+
+TEST_F(LocalizationManagerTest, UnsupportedCodesAreRefused) {
+    auto manager = start({"de"});
+    QSignalSpy announced(manager.get(), &LocalizationManager::localeDidChange);
+    for (const char* code : {"EN", "pt-BR", "", "xx"}) {
+        LogCapture log;
+        manager->setLocale(code);
+        ASSERT_EQ(log.records().size(), 1u) << code;
+        EXPECT_EQ(log.records().front().level, LogLevel::Error);
+        EXPECT_EQ(log.records().front().format, "Attempted to set unsupported locale: %s");
+    }
+    EXPECT_EQ(manager->currentLocale(), "de");
+    EXPECT_EQ(announced.size(), 0);
+    EXPECT_FALSE(m_defaults.contains(kPreferredLocaleKey));
+}
+
+TEST_F(LocalizationManagerTest, LanguageListAndNames) {
+    auto manager = start({"en"});
+    const auto languages = manager->supportedLanguages();
+    ASSERT_EQ(languages.size(), 30);
+    EXPECT_EQ(languages.front().code, "en");
+    EXPECT_EQ(languages.back().code, "zh-Hant");
+    EXPECT_EQ(languages.front().nativeName, "English");
+    EXPECT_EQ(manager->nativeDisplayName("de"), "Deutsch");
+    const QString traditional = manager->nativeDisplayName("zh-Hant");
+    EXPECT_TRUE(traditional.endsWith(QChar(0xFF09))) << traditional.toStdString();
+    EXPECT_TRUE(traditional.contains(QChar(0xFF08)));
+    EXPECT_FALSE(manager->nativeDisplayName("zh").contains(QChar(0xFF08)));
+    manager->setLocale("zh-Hant");
+    EXPECT_FALSE(manager->currentLocaleNativeName().contains(QChar(0xFF08)));
+    EXPECT_EQ(LocalizationConfig::nativeName("xx-unknown"), "xx-unknown");
+    EXPECT_EQ(LocalizationConfig::localizedName("de"), "German");
+}
+
+}  // namespace
+}  // namespace tamvelo
