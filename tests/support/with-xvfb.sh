@@ -10,7 +10,7 @@ for arg in "$@"; do
   [ "$arg" = "--gtest_list_tests" ] && exec "$@"
 done
 
-for tool in Xvfb openbox xauth mcookie; do
+for tool in Xvfb openbox xauth mcookie setpriv; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "with-xvfb.sh: $tool is missing (install xvfb, xauth, openbox and util-linux)" >&2
     exit 127
@@ -30,6 +30,7 @@ trap 'exit 130' INT TERM HUP
 
 # One cookie for any display number: the number is only known once the server runs.
 export XAUTHORITY="$scratch/Xauthority"
+(umask 077 && : >"$XAUTHORITY")
 printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$(mcookie)" |
   xauth -q -f "$XAUTHORITY" nmerge -
 
