@@ -1,0 +1,295 @@
+#include "AuthHandler.h"
+
+#include "JwtSigner.h"
+#include "PgConnection.h"
+
+#include <QCryptographicHash>
+#include <QJsonDocument>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+
+namespace tamvelo::backend {
+
+namespace {
+
+constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+QByteArray randomToken() {
+    QByteArray bytes(32, Qt::Uninitialized);
+    if (RAND_bytes(reinterpret_cast<unsigned char*>(bytes.data()), int(bytes.size())) != 1)
+        throw std::runtime_error("no secure random source");
+    return bytes.toBase64(kBase64Url);
+}
+
+// Tokens and codes are kept only as hashes, so a copy of the database grants nothing.
+QByteArray tokenHash(const QByteArray& token) {
+    return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
+}
+
+QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
+
+bool plausibleEmail(const QString& email) {
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    if (email.size() > 254 || at <= 0 || at != email.lastIndexOf(QLatin1Char('@')) || at == email.size() - 1)
+        return false;
+    for (const QChar c : email)
+        if (c.isSpace() || c.category() == QChar::Other_Control) return false;
+    return email.mid(at + 1).contains(QLatin1Char('.'));
+}
+
+struct AuthorizeFields {
+    QString provider, redirectTo, challenge, method;
+};
+
+std::optional<HttpReply> checkAuthorize(const AuthorizeFields& f) {
+    if (f.provider != QStringLiteral("google"))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unsupported provider"));
+    if (f.challenge.size() < 43 || f.challenge.size() > 128 || f.method.toLower() != QStringLiteral("s256"))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"),
+                                    QStringLiteral("A PKCE code challenge (S256) is required"));
+    if (!AuthHandler::isAllowedRedirect(f.redirectTo))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Redirect address not allowed"));
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool AuthHandler::isAllowedRedirect(const QString& text) {
+    const QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty()) return false;
+    if (url.scheme() == QStringLiteral("tamvelo")) return true;
+    if (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) return false;
+    const QString host = url.host();
+    return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
+}
+
+HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& segments) {
+    const QString what = segments.value(0);
+    const QString& method = request.method;
+    try {
+        if (segments.size() != 1) return HttpReply::authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+        if (what == QStringLiteral("authorize") && method == QStringLiteral("GET")) return authorizePage(request);
+        if (what == QStringLiteral("authorize") && method == QStringLiteral("POST")) return authorizeSubmit(request);
+        if (what == QStringLiteral("token") && method == QStringLiteral("POST")) return token(request);
+        if (what == QStringLiteral("user") && method == QStringLiteral("GET")) return user(request);
+        if (what == QStringLiteral("user") && method == QStringLiteral("PUT")) return updateUser(request);
+        if (what == QStringLiteral("logout") && method == QStringLiteral("POST")) return logout(request);
+        return HttpReply::authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+    } catch (const PgError&) {
+        return HttpReply::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error"));
+    }
+}
+
+HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
+    const AuthorizeFields f{request.queryValue(QStringLiteral("provider")).value_or(QString()),
+                            request.queryValue(QStringLiteral("redirect_to")).value_or(QString()),
+                            request.queryValue(QStringLiteral("code_challenge")).value_or(QString()),
+                            request.queryValue(QStringLiteral("code_challenge_method")).value_or(QString())};
+    if (auto refused = checkAuthorize(f)) return *refused;
+    const QString page = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Choose an account</title></head><body>"
+        "<h1>Choose an account</h1><p>to continue to Tamvelo</p>"
+        "<form method=\"post\" action=\"/auth/v1/authorize\">"
+        "<input type=\"hidden\" name=\"provider\" value=\"%1\">"
+        "<input type=\"hidden\" name=\"redirect_to\" value=\"%2\">"
+        "<input type=\"hidden\" name=\"code_challenge\" value=\"%3\">"
+        "<input type=\"hidden\" name=\"code_challenge_method\" value=\"%4\">"
+        "<label>E-mail <input type=\"email\" name=\"email\" id=\"email\" required></label>"
+        "<label>Name <input type=\"text\" name=\"name\" id=\"name\" required></label>"
+        "<button type=\"submit\" id=\"continue\">Continue</button></form></body></html>");
+    return HttpReply{200,
+                     {{"Content-Type", "text/html; charset=utf-8"},
+                      {"Content-Security-Policy", "default-src 'none'; form-action 'self'"},
+                      {"Cache-Control", "no-store"}},
+                     page.arg(htmlEscaped(f.provider), htmlEscaped(f.redirectTo), htmlEscaped(f.challenge),
+                              htmlEscaped(f.method))
+                         .toUtf8()};
+}
+
+HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
+    QByteArray form = request.body;
+    form.replace('+', ' ');
+    const QUrlQuery fields{QString::fromUtf8(form)};
+    const auto value = [&](const char* key) { return fields.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+    const AuthorizeFields f{value("provider"), value("redirect_to"), value("code_challenge"), value("code_challenge_method")};
+    if (auto refused = checkAuthorize(f)) return *refused;
+    const QString email = value("email").trimmed().toLower();
+    const QString name = value("name").trimmed();
+    if (!plausibleEmail(email))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
+    if (name.isEmpty() || name.size() > 200)
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
+
+    PgTransaction transaction(m_admin);
+    const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
+                               {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
+    // A new user starts with the typed name; a returning one keeps the metadata they set.
+    const PgResult user = m_admin.exec(
+        "INSERT INTO auth.users (email, raw_user_meta_data) VALUES ($1, $2::jsonb) "
+        "ON CONFLICT (lower(email)) DO UPDATE SET email = auth.users.email RETURNING id",
+        {email.toUtf8(), QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
+    const QByteArray code = randomToken();
+    m_admin.exec("INSERT INTO auth.flow_state (code_hash, user_id, code_challenge, created_epoch) VALUES ($1, $2, $3, $4)",
+                 {tokenHash(code), user.value(0, 0), f.challenge.toUtf8(), QByteArray::number(m_now())});
+    transaction.commit();
+
+    QUrl target(f.redirectTo);
+    QUrlQuery query(target);
+    query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(code));
+    target.setQuery(query);
+    return HttpReply{303, {{"Location", target.toEncoded()}, {"Cache-Control", "no-store"}}, {}};
+}
+
+HttpReply AuthHandler::token(const GatewayRequest& request) {
+    const QJsonDocument document = QJsonDocument::fromJson(request.body);
+    if (!document.isObject())
+        return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
+    const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
+    if (grant == QStringLiteral("pkce")) return exchangeCode(document.object());
+    if (grant == QStringLiteral("refresh_token")) return refresh(document.object());
+    return HttpReply::authError(400, QStringLiteral("unsupported_grant_type"), QStringLiteral("Unsupported grant type"));
+}
+
+HttpReply AuthHandler::exchangeCode(const QJsonObject& body) {
+    const QByteArray code = body.value(QStringLiteral("auth_code")).toString().toUtf8();
+    const QByteArray verifier = body.value(QStringLiteral("code_verifier")).toString().toUtf8();
+    const HttpReply refused = HttpReply::authError(400, QStringLiteral("invalid_grant"),
+                                                   QStringLiteral("Invalid or expired sign-in code"));
+    if (code.isEmpty() || verifier.size() < 43 || verifier.size() > 128) return refused;
+    PgTransaction transaction(m_admin);
+    // A code works once: it is gone whether or not the exchange succeeds.
+    const PgResult flow = m_admin.exec(
+        "DELETE FROM auth.flow_state WHERE code_hash = $1 RETURNING user_id, code_challenge, created_epoch",
+        {tokenHash(code)});
+    if (flow.rows() != 1) return refused;
+    const QByteArray expected = flow.value(0, 1);
+    const QByteArray actual = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256).toBase64(kBase64Url);
+    const qint64 age = m_now() - flow.text(0, 2).toLongLong();
+    const bool matches = expected.size() == actual.size() &&
+                         CRYPTO_memcmp(expected.constData(), actual.constData(), size_t(actual.size())) == 0;
+    if (!matches || age < 0 || age > kAuthCodeSeconds) {
+        transaction.commit();
+        return refused;
+    }
+    const QString userId = flow.text(0, 0);
+    const PgResult session = m_admin.exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId.toUtf8()});
+    m_admin.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId.toUtf8()});
+    HttpReply reply = issueSession(userId, session.text(0, 0));
+    transaction.commit();
+    return reply;
+}
+
+HttpReply AuthHandler::refresh(const QJsonObject& body) {
+    const QByteArray token = body.value(QStringLiteral("refresh_token")).toString().toUtf8();
+    if (token.isEmpty())
+        return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
+    PgTransaction transaction(m_admin);
+    const PgResult found = m_admin.exec(
+        "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL FROM auth.refresh_tokens t "
+        "JOIN auth.sessions s ON s.id = t.session_id WHERE t.token_hash = $1 FOR UPDATE OF t",
+        {tokenHash(token)});
+    if (found.rows() != 1 || found.text(0, 3) == QStringLiteral("t"))
+        return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
+    if (found.text(0, 0) == QStringLiteral("t"))
+        return HttpReply::authError(400, QStringLiteral("refresh_token_already_used"),
+                                    QStringLiteral("Invalid Refresh Token: Already Used"));
+    m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true WHERE token_hash = $1", {tokenHash(token)});
+    HttpReply reply = issueSession(found.text(0, 2), found.text(0, 1));
+    transaction.commit();
+    return reply;
+}
+
+HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessionId) {
+    const QByteArray refreshToken = randomToken();
+    m_admin.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
+                 {tokenHash(refreshToken), sessionId.toUtf8()});
+    const QJsonObject user = QJsonDocument::fromJson(userJson(userId)).object();
+    const qint64 now = m_now();
+    const QJsonObject claims{{QStringLiteral("iss"), QStringLiteral("tamvelo-backend")},
+                             {QStringLiteral("sub"), userId},
+                             {QStringLiteral("aud"), QStringLiteral("authenticated")},
+                             {QStringLiteral("role"), QStringLiteral("authenticated")},
+                             {QStringLiteral("iat"), now},
+                             {QStringLiteral("exp"), now + kAccessTokenSeconds},
+                             {QStringLiteral("session_id"), sessionId},
+                             {QStringLiteral("email"), user.value(QStringLiteral("email"))},
+                             {QStringLiteral("app_metadata"), user.value(QStringLiteral("app_metadata"))},
+                             {QStringLiteral("user_metadata"), user.value(QStringLiteral("user_metadata"))},
+                             {QStringLiteral("is_anonymous"), false}};
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(m_signer.sign(claims))},
+                                            {QStringLiteral("token_type"), QStringLiteral("bearer")},
+                                            {QStringLiteral("expires_in"), kAccessTokenSeconds},
+                                            {QStringLiteral("expires_at"), now + kAccessTokenSeconds},
+                                            {QStringLiteral("refresh_token"), QString::fromLatin1(refreshToken)},
+                                            {QStringLiteral("user"), user}});
+}
+
+QByteArray AuthHandler::userJson(const QString& userId) {
+    const PgResult result = m_admin.exec(
+        "SELECT json_build_object('id', u.id, 'aud', 'authenticated', 'role', 'authenticated', 'email', u.email, "
+        "'email_confirmed_at', u.created_at, 'confirmed_at', u.created_at, 'last_sign_in_at', u.last_sign_in_at, "
+        "'app_metadata', u.raw_app_meta_data, 'user_metadata', u.raw_user_meta_data, 'identities', '[]'::json, "
+        "'created_at', u.created_at, 'updated_at', u.updated_at, 'is_anonymous', false)::text "
+        "FROM auth.users u WHERE u.id = $1",
+        {userId.toUtf8()});
+    return result.rows() == 1 ? result.value(0, 0) : QByteArray();
+}
+
+bool AuthHandler::hasLiveSession(const Caller& caller) {
+    if (!caller.isUser() || caller.sessionId.isEmpty()) return false;
+    return m_admin
+               .exec("SELECT 1 FROM auth.sessions WHERE id::text = $1 AND user_id::text = $2 AND revoked_at IS NULL",
+                     {caller.sessionId.toUtf8(), caller.userId.toUtf8()})
+               .rows() == 1;
+}
+
+HttpReply AuthHandler::user(const GatewayRequest& request) {
+    if (!hasLiveSession(request.caller))
+        return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
+    const QByteArray json = userJson(request.caller.userId);
+    if (json.isEmpty()) return HttpReply::authError(404, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
+    return HttpReply::json(200, json);
+}
+
+HttpReply AuthHandler::updateUser(const GatewayRequest& request) {
+    if (!hasLiveSession(request.caller))
+        return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
+    const QJsonDocument document = QJsonDocument::fromJson(request.body);
+    if (!document.isObject())
+        return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
+    const QJsonObject body = document.object();
+    for (const QString& key : body.keys()) {
+        if (key != QStringLiteral("data"))
+            return HttpReply::authError(422, QStringLiteral("validation_failed"),
+                                        QStringLiteral("Only the user metadata can be changed here"));
+    }
+    if (body.contains(QStringLiteral("data"))) {
+        if (!body.value(QStringLiteral("data")).isObject())
+            return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
+        m_admin.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
+                     "WHERE id::text = $1",
+                     {request.caller.userId.toUtf8(),
+                      QJsonDocument(body.value(QStringLiteral("data")).toObject()).toJson(QJsonDocument::Compact)});
+    }
+    return HttpReply::json(200, userJson(request.caller.userId));
+}
+
+HttpReply AuthHandler::logout(const GatewayRequest& request) {
+    if (!hasLiveSession(request.caller))
+        return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
+    const QString scope = request.queryValue(QStringLiteral("scope")).value_or(QStringLiteral("global"));
+    QByteArray condition;
+    if (scope == QStringLiteral("global")) condition = "user_id::text = $1";
+    else if (scope == QStringLiteral("local")) condition = "user_id::text = $1 AND id::text = $2";
+    else if (scope == QStringLiteral("others")) condition = "user_id::text = $1 AND id::text <> $2";
+    else return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Unknown sign-out scope"));
+    m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE revoked_at IS NULL AND " + condition +
+                     (condition.contains("$2") ? "" : " AND $2::text IS NOT NULL"),
+                 {request.caller.userId.toUtf8(), request.caller.sessionId.toUtf8()});
+    return HttpReply::empty(204);
+}
+
+}  // namespace tamvelo::backend

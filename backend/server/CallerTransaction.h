@@ -1,0 +1,19 @@
+#pragma once
+// A transaction that runs as the caller: the token's role becomes the session role and the
+// user id and claims become settings that auth.uid() and row-level security policies read.
+#include "PgConnection.h"
+
+namespace tamvelo::backend {
+
+struct Caller;
+
+class CallerTransaction {
+public:
+    CallerTransaction(PgConnection& connection, const Caller& caller);
+    void commit() { m_transaction.commit(); }
+
+private:
+    PgTransaction m_transaction;
+};
+
+}  // namespace tamvelo::backend

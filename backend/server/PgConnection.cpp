@@ -1,0 +1,92 @@
+#include "PgConnection.h"
+
+#include <libpq-fe.h>
+
+namespace tamvelo::backend {
+
+namespace {
+
+QString field(const PGresult* result, int code) {
+    const char* v = PQresultErrorField(result, code);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+}  // namespace
+
+PgError::PgError(QString state, QString msg, QString det, QString hnt)
+    : std::runtime_error(msg.toStdString()),
+      sqlState(std::move(state)), message(std::move(msg)), detail(std::move(det)), hint(std::move(hnt)) {}
+
+PgResult::PgResult(pg_result* result) : m_result(result, PQclear) {}
+int PgResult::rows() const { return PQntuples(m_result.get()); }
+int PgResult::columns() const { return PQnfields(m_result.get()); }
+bool PgResult::isNull(int row, int column) const { return PQgetisnull(m_result.get(), row, column); }
+QByteArray PgResult::value(int row, int column) const {
+    return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
+int PgResult::affectedRows() const { return QByteArray(PQcmdTuples(m_result.get())).toInt(); }
+
+PgConnection::PgConnection(const QString& connectionInfo) {
+    m_conn = PQconnectdb(connectionInfo.toUtf8().constData());
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        m_conn = nullptr;
+        throw PgError(QStringLiteral("08001"), message);
+    }
+}
+
+PgConnection::~PgConnection() {
+    if (m_conn) PQfinish(m_conn);
+}
+
+PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
+    PGresult* raw = PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0);
+    PgResult result(raw);
+    const auto status = PQresultStatus(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        QString state = field(raw, PG_DIAG_SQLSTATE);
+        QString message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
+        if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        if (state.isEmpty()) state = QStringLiteral("08006");
+        throw PgError(state, message, field(raw, PG_DIAG_MESSAGE_DETAIL), field(raw, PG_DIAG_MESSAGE_HINT));
+    }
+    return result;
+}
+
+void PgConnection::execScript(const QByteArray& sql) {
+    PGresult* raw = PQexec(m_conn, sql.constData());
+    PgResult result(raw);
+    const auto status = PQresultStatus(raw);
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
+        throw PgError(field(raw, PG_DIAG_SQLSTATE), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    }
+}
+
+bool PgConnection::inTransaction() const {
+    return PQtransactionStatus(m_conn) != PQTRANS_IDLE;
+}
+
+PgTransaction::PgTransaction(PgConnection& connection) : m_connection(connection) {
+    m_connection.exec("BEGIN");
+}
+
+PgTransaction::~PgTransaction() {
+    if (m_done) return;
+    try {
+        m_connection.exec("ROLLBACK");
+    } catch (const PgError&) {
+        // The connection is gone; nothing is left to roll back.
+    }
+}
+
+void PgTransaction::commit() {
+    m_connection.exec("COMMIT");
+    m_done = true;
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,74 @@
+#pragma once
+// A small synchronous libpq connection. Every value travels as a bound text parameter;
+// only identifiers that were checked against the catalogue ever become part of SQL text.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace tamvelo::backend {
+
+// A failed statement, with the server's SQLSTATE and texts as PostgreSQL reported them.
+class PgError : public std::runtime_error {
+public:
+    PgError(QString sqlState, QString message, QString detail = {}, QString hint = {});
+    QString sqlState;
+    QString message;
+    QString detail;
+    QString hint;
+};
+
+using PgParam = std::optional<QByteArray>;  // nullopt is SQL NULL
+
+class PgResult {
+public:
+    explicit PgResult(pg_result* result);
+    int rows() const;
+    int columns() const;
+    bool isNull(int row, int column) const;
+    QByteArray value(int row, int column) const;
+    QString text(int row, int column) const { return QString::fromUtf8(value(row, column)); }
+    // Number of rows a write statement touched.
+    int affectedRows() const;
+
+private:
+    std::shared_ptr<pg_result> m_result;
+};
+
+class PgConnection {
+public:
+    // Opens a connection from a libpq connection string; throws PgError when it fails.
+    explicit PgConnection(const QString& connectionInfo);
+    ~PgConnection();
+    PgConnection(const PgConnection&) = delete;
+    PgConnection& operator=(const PgConnection&) = delete;
+
+    PgResult exec(const QByteArray& sql, const std::vector<PgParam>& params = {});
+    // Runs several statements without parameters (migrations).
+    void execScript(const QByteArray& sql);
+    bool inTransaction() const;
+
+private:
+    pg_conn* m_conn = nullptr;
+};
+
+// Opens a transaction and rolls it back unless commit() was called.
+class PgTransaction {
+public:
+    explicit PgTransaction(PgConnection& connection);
+    ~PgTransaction();
+    PgTransaction(const PgTransaction&) = delete;
+    PgTransaction& operator=(const PgTransaction&) = delete;
+    void commit();
+
+private:
+    PgConnection& m_connection;
+    bool m_done = false;
+};
+
+}  // namespace tamvelo::backend

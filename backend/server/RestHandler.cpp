@@ -1,0 +1,292 @@
+#include "RestHandler.h"
+
+#include "CallerTransaction.h"
+#include "Catalogue.h"
+#include "RestQueryBuilder.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace tamvelo::backend {
+
+namespace {
+
+bool wantsSingleObject(const GatewayRequest& request) {
+    return request.header("accept").contains("application/vnd.pgrst.object+json");
+}
+
+HttpReply singleObjectError(int rows) {
+    return HttpReply::restError(406, QStringLiteral("PGRST116"),
+                                QStringLiteral("JSON object requested, multiple (or no) rows returned"),
+                                QStringLiteral("The result contains %1 rows").arg(rows));
+}
+
+// The body of a JSON array answer, or the one object when the single-object type was asked.
+// Returns false when the single object cannot be given.
+bool shapeBody(const GatewayRequest& request, QByteArray& body, int rows) {
+    if (!wantsSingleObject(request)) return true;
+    if (rows != 1) return false;
+    body = QJsonDocument(QJsonDocument::fromJson(body).array().at(0).toObject()).toJson(QJsonDocument::Compact);
+    return true;
+}
+
+QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
+    const QByteArray span = rows > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) : "*";
+    return span + '/' + (total ? QByteArray::number(*total) : QByteArray("*"));
+}
+
+QJsonDocument parseBody(const QByteArray& body) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"),
+                               error.errorString());
+    return document;
+}
+
+}  // namespace
+
+HttpReply RestHandler::errorReply(const PgError& error, const Caller& caller) {
+    static const QHash<QString, int> statuses{
+        {QStringLiteral("23505"), 409}, {QStringLiteral("23503"), 409}, {QStringLiteral("23502"), 400},
+        {QStringLiteral("23514"), 400}, {QStringLiteral("22P02"), 400}, {QStringLiteral("22007"), 400},
+        {QStringLiteral("22008"), 400}, {QStringLiteral("22003"), 400}, {QStringLiteral("22023"), 400},
+        {QStringLiteral("22001"), 400}, {QStringLiteral("42703"), 400}, {QStringLiteral("42883"), 404},
+        {QStringLiteral("42P01"), 404}, {QStringLiteral("P0002"), 404}, {QStringLiteral("40001"), 409},
+        {QStringLiteral("25006"), 405}, {QStringLiteral("0A000"), 400}};
+    int status = statuses.value(error.sqlState, 0);
+    if (error.sqlState == QStringLiteral("42501")) status = caller.isUser() ? 403 : 401;
+    else if (error.sqlState == QStringLiteral("28000")) status = 401;
+    else if (status == 0 && (error.sqlState.startsWith(QStringLiteral("P0")) || error.sqlState.startsWith(QStringLiteral("22"))))
+        status = 400;
+    else if (status == 0) status = 500;
+    return HttpReply::restError(status, error.sqlState, error.message, error.detail, error.hint);
+}
+
+HttpReply RestHandler::handle(const GatewayRequest& request, const QStringList& segments) {
+    try {
+        if (segments.size() == 2 && segments[0] == QStringLiteral("rpc")) {
+            if (request.method != QStringLiteral("POST"))
+                return HttpReply::restError(405, QStringLiteral("PGRST101"),
+                                            QStringLiteral("Only POST is supported for procedures"));
+            return rpc(request, segments[1]);
+        }
+        if (segments.size() != 1)
+            return HttpReply::restError(404, QStringLiteral("PGRST125"), QStringLiteral("Invalid path"));
+        const auto relation = m_catalogue.relation(segments[0]);
+        if (!relation)
+            return HttpReply::restError(404, QStringLiteral("42P01"),
+                                        QStringLiteral("relation \"%1\" does not exist").arg(segments[0]));
+        if (request.method == QStringLiteral("GET") || request.method == QStringLiteral("HEAD"))
+            return read(request, *relation);
+        if (request.method == QStringLiteral("POST")) return insert(request, *relation);
+        if (request.method == QStringLiteral("PATCH")) return update(request, *relation);
+        if (request.method == QStringLiteral("DELETE")) return remove(request, *relation);
+        return HttpReply::restError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method"));
+    } catch (const RestRequestError& error) {
+        return HttpReply::restError(error.status, error.code, error.message, error.details);
+    } catch (const PgError& error) {
+        return errorReply(error, request.caller);
+    }
+}
+
+HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelation& relation) {
+    const RestQueryBuilder query(relation, request);
+    const bool head = request.method == QStringLiteral("HEAD");
+    const bool exactCount = request.preference(QStringLiteral("count")) == QStringLiteral("exact");
+    SqlStatement statement;
+    const QByteArray from = " FROM " + QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name) + " _t";
+    const QByteArray where = query.where(statement);
+    QByteArray rows = "SELECT " + query.projection() + from + where + query.orderBy();
+    if (query.limit()) rows += " LIMIT " + QByteArray::number(*query.limit());
+    if (query.offset()) rows += " OFFSET " + QByteArray::number(query.offset());
+    const QByteArray count = "(SELECT count(*)" + from + where + ")";
+    statement.sql = head ? "SELECT 0, '[]', " + count
+                         : "SELECT count(*), coalesce(json_agg(_r), '[]')::text, " +
+                               (exactCount ? count : QByteArray("NULL::bigint")) + " FROM (" + rows + ") _r";
+
+    CallerTransaction transaction(m_connection, request.caller);
+    const PgResult result = m_connection.exec(statement.sql, statement.params);
+    transaction.commit();
+    const int rowCount = result.text(0, 0).toInt();
+    QByteArray body = result.value(0, 1);
+    const std::optional<qint64> total = !exactCount || result.isNull(0, 2)
+                                            ? std::nullopt
+                                            : std::optional<qint64>(result.text(0, 2).toLongLong());
+    if (!head && !shapeBody(request, body, rowCount)) return singleObjectError(rowCount);
+    HttpReply reply = HttpReply::json(200, head ? QByteArray() : body);
+    reply.addHeader("Content-Range", contentRange(query.offset(), head ? 0 : rowCount, total));
+    return reply;
+}
+
+HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRelation& relation,
+                                SqlStatement& statement, int successStatus) {
+    const RestQueryBuilder query(relation, request);
+    const bool representation = request.preference(QStringLiteral("return")) == QStringLiteral("representation");
+    statement.sql = "WITH _w AS (" + statement.sql + " RETURNING _t.*) SELECT count(*), " +
+                    (representation ? "coalesce(json_agg(_r), '[]')::text" : "NULL") + " FROM (SELECT " +
+                    query.projection() + " FROM _w _t) _r";
+    CallerTransaction transaction(m_connection, request.caller);
+    const PgResult result = m_connection.exec(statement.sql, statement.params);
+    const int rowCount = result.text(0, 0).toInt();
+    QByteArray body = result.value(0, 1);
+    if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
+    transaction.commit();
+    HttpReply reply;
+    if (representation) {
+        shapeBody(request, body, rowCount);
+        reply = HttpReply::json(successStatus, body);
+    } else {
+        reply = HttpReply::empty(successStatus == 201 ? 201 : 204);
+    }
+    reply.addHeader("Content-Range", contentRange(0, rowCount, std::nullopt));
+    return reply;
+}
+
+HttpReply RestHandler::insert(const GatewayRequest& request, const CatalogueRelation& relation) {
+    const RestQueryBuilder query(relation, request);
+    const QJsonDocument document = parseBody(request.body);
+    QJsonArray rows;
+    if (document.isObject()) rows.append(document.object());
+    else if (document.isArray()) rows = document.array();
+    else throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+
+    QStringList columns;
+    if (auto given = request.queryValue(QStringLiteral("columns"))) {
+        for (const QString& name : given->split(QLatin1Char(','))) columns << name.trimmed();
+    } else {
+        for (const QJsonValue& row : rows) {
+            if (!row.isObject())
+                throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("All rows must be objects"));
+            for (const QString& key : row.toObject().keys())
+                if (!columns.contains(key)) columns << key;
+        }
+    }
+    const QByteArray target = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name);
+    QByteArrayList quoted;
+    for (const QString& name : columns) {
+        if (!relation.contains(name))
+            throw RestRequestError(400, QStringLiteral("PGRST204"),
+                                   QStringLiteral("Could not find the '%1' column of '%2'").arg(name, relation.name));
+        quoted << query.column(name);
+    }
+    SqlStatement statement;
+    const QByteArray payload = statement.bind(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+    if (quoted.isEmpty()) {
+        statement.sql = "INSERT INTO " + target + " AS _t DEFAULT VALUES";
+    } else {
+        statement.sql = "INSERT INTO " + target + " AS _t (" + quoted.join(", ") + ") SELECT " + quoted.join(", ") +
+                        " FROM json_populate_recordset(NULL::" + target + ", " + payload + "::json)";
+    }
+
+    const QString resolution = request.preference(QStringLiteral("resolution"));
+    if (resolution == QStringLiteral("merge-duplicates") || resolution == QStringLiteral("ignore-duplicates")) {
+        QStringList conflict = relation.primaryKey;
+        if (auto onConflict = request.queryValue(QStringLiteral("on_conflict"))) {
+            conflict.clear();
+            for (const QString& name : onConflict->split(QLatin1Char(','))) conflict << name.trimmed();
+        }
+        if (conflict.isEmpty())
+            throw RestRequestError(400, QStringLiteral("PGRST100"), QStringLiteral("An upsert needs on_conflict columns"));
+        QByteArrayList conflictColumns;
+        for (const QString& name : conflict) conflictColumns << query.column(name);
+        statement.sql += " ON CONFLICT (" + conflictColumns.join(", ") + ")";
+        if (resolution == QStringLiteral("ignore-duplicates") || quoted.isEmpty()) {
+            statement.sql += " DO NOTHING";
+        } else {
+            QByteArrayList sets;
+            for (const QByteArray& name : quoted) sets << name + " = EXCLUDED." + name;
+            statement.sql += " DO UPDATE SET " + sets.join(", ");
+        }
+    }
+    return runWrite(request, relation, statement, 201);
+}
+
+HttpReply RestHandler::update(const GatewayRequest& request, const CatalogueRelation& relation) {
+    const RestQueryBuilder query(relation, request);
+    const QJsonDocument document = parseBody(request.body);
+    if (!document.isObject() || document.object().isEmpty())
+        throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("An update needs a JSON object of columns"));
+    const QByteArray target = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name);
+    SqlStatement statement;
+    const QByteArray payload = statement.bind(document.toJson(QJsonDocument::Compact));
+    QByteArrayList sets;
+    for (const QString& name : document.object().keys()) {
+        if (!relation.contains(name))
+            throw RestRequestError(400, QStringLiteral("PGRST204"),
+                                   QStringLiteral("Could not find the '%1' column of '%2'").arg(name, relation.name));
+        sets << query.column(name) + " = _p." + query.column(name);
+    }
+    statement.sql = "UPDATE " + target + " AS _t SET " + sets.join(", ") + " FROM json_populate_record(NULL::" +
+                    target + ", " + payload + "::json) _p" + query.where(statement);
+    return runWrite(request, relation, statement, 200);
+}
+
+HttpReply RestHandler::remove(const GatewayRequest& request, const CatalogueRelation& relation) {
+    const RestQueryBuilder query(relation, request);
+    SqlStatement statement;
+    statement.sql = "DELETE FROM " + QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name) + " AS _t" +
+                    query.where(statement);
+    return runWrite(request, relation, statement, 200);
+}
+
+HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
+    const QList<CatalogueFunction> candidates = m_catalogue.functions(name);
+    if (candidates.isEmpty())
+        return HttpReply::restError(404, QStringLiteral("PGRST202"),
+                                    QStringLiteral("Could not find the function %1 in the schema").arg(name));
+    QJsonObject arguments;
+    if (!request.body.trimmed().isEmpty()) {
+        const QJsonDocument document = parseBody(request.body);
+        if (!document.isObject())
+            throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("Procedure arguments must be a JSON object"));
+        arguments = document.object();
+    }
+    // The one overload whose named arguments match the keys sent: every key known, every
+    // argument without a default present.
+    const CatalogueFunction* chosen = nullptr;
+    for (const CatalogueFunction& function : candidates) {
+        QStringList names;
+        for (const auto& argument : function.arguments) names << argument.name;
+        bool fits = true;
+        for (const QString& key : arguments.keys()) fits = fits && names.contains(key);
+        const qsizetype required = function.arguments.size() - function.defaultedArguments;
+        for (qsizetype i = 0; i < required; ++i) fits = fits && arguments.contains(function.arguments[i].name);
+        if (fits) {
+            chosen = &function;
+            break;
+        }
+    }
+    if (!chosen)
+        return HttpReply::restError(404, QStringLiteral("PGRST202"),
+                                    QStringLiteral("Could not find the function %1 with the given parameters").arg(name));
+
+    SqlStatement statement;
+    const QByteArray payload = statement.bind(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+    QByteArrayList passed, recordColumns;
+    for (const auto& argument : chosen->arguments) {
+        if (!arguments.contains(argument.name)) continue;
+        passed << Catalogue::quote(argument.name) + " := _a." + Catalogue::quote(argument.name);
+        recordColumns << Catalogue::quote(argument.name) + ' ' + argument.type.toUtf8();
+    }
+    const QByteArray call = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(chosen->name) + '(' + passed.join(", ") + ')';
+    const QByteArray source = recordColumns.isEmpty()
+                                  ? QByteArray()
+                                  : ", json_to_record(" + payload + "::json) AS _a(" + recordColumns.join(", ") + ")";
+    if (recordColumns.isEmpty()) statement.params.clear();
+    if (chosen->returnsVoid)
+        statement.sql = "SELECT NULL FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+    else if (chosen->returnsSet)
+        statement.sql = "SELECT coalesce(json_agg(_r), '[]')::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+    else
+        statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+
+    CallerTransaction transaction(m_connection, request.caller);
+    const PgResult result = m_connection.exec(statement.sql, statement.params);
+    transaction.commit();
+    if (chosen->returnsVoid) return HttpReply::empty(204);
+    return HttpReply::json(200, result.rows() == 0 || result.isNull(0, 0) ? QByteArray("null") : result.value(0, 0));
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,204 @@
+#include "RestQueryBuilder.h"
+
+#include "GatewayRequest.h"
+
+#include <QRegularExpression>
+
+namespace tamvelo::backend {
+
+namespace {
+
+RestRequestError parseError(const QString& message, const QString& details = {}) {
+    return RestRequestError(400, QStringLiteral("PGRST100"), message, details);
+}
+
+qint64 nonNegative(const QString& text, const QString& what) {
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (!ok || value < 0) throw parseError(QStringLiteral("\"%1\" must be a whole number, not negative").arg(what));
+    return value;
+}
+
+// Splits "(a,b,\"c,d\")" into its values; quoted values keep commas and take \" and \\.
+QStringList parseList(const QString& text) {
+    if (!text.startsWith(QLatin1Char('(')) || !text.endsWith(QLatin1Char(')')))
+        throw parseError(QStringLiteral("an in. filter needs a list in parentheses"));
+    const QString inner = text.mid(1, text.size() - 2);
+    QStringList values;
+    if (inner.isEmpty()) return values;
+    QString current;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        const QChar c = inner[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < inner.size()) current += inner[++i];
+            else if (c == QLatin1Char('"')) quoted = false;
+            else current += c;
+        } else if (c == QLatin1Char('"')) {
+            quoted = wasQuoted = true;
+        } else if (c == QLatin1Char(',')) {
+            values << (wasQuoted ? current : current.trimmed());
+            current.clear();
+            wasQuoted = false;
+        } else {
+            current += c;
+        }
+    }
+    if (quoted) throw parseError(QStringLiteral("an in. filter has an unclosed quote"));
+    values << (wasQuoted ? current : current.trimmed());
+    return values;
+}
+
+// A PostgreSQL array literal of texts; the whole literal travels as one bound value.
+QByteArray arrayLiteral(const QStringList& values) {
+    QByteArray out = "{";
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        QByteArray v = values[i].toUtf8();
+        v.replace('\\', "\\\\").replace('"', "\\\"");
+        if (i) out += ',';
+        out += '"' + v + '"';
+    }
+    return out + '}';
+}
+
+}  // namespace
+
+QByteArray SqlStatement::bind(PgParam value) {
+    params.push_back(std::move(value));
+    return '$' + QByteArray::number(qsizetype(params.size()));
+}
+
+RestRequestError::RestRequestError(int s, QString c, QString m, QString d)
+    : std::runtime_error(m.toStdString()), status(s), code(std::move(c)), message(std::move(m)), details(std::move(d)) {}
+
+bool RestQueryBuilder::isReservedKey(const QString& key) {
+    static const QStringList reserved{QStringLiteral("select"), QStringLiteral("order"), QStringLiteral("limit"),
+                                      QStringLiteral("offset"), QStringLiteral("on_conflict"),
+                                      QStringLiteral("columns")};
+    return reserved.contains(key);
+}
+
+RestQueryBuilder::RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request)
+    : m_relation(relation), m_request(request) {
+    if (auto select = request.queryValue(QStringLiteral("select"))) parseSelect(*select);
+    parseRange(request);
+}
+
+QByteArray RestQueryBuilder::column(const QString& name) const {
+    if (!m_relation.contains(name))
+        throw RestRequestError(400, QStringLiteral("42703"),
+                               QStringLiteral("column %1.%2 does not exist").arg(m_relation.name, name));
+    return Catalogue::quote(name);
+}
+
+void RestQueryBuilder::parseSelect(const QString& select) {
+    for (const QString& raw : select.split(QLatin1Char(','))) {
+        const QString item = raw.trimmed();
+        if (item == QStringLiteral("*")) {
+            m_selected.clear();
+            return;
+        }
+        column(item);  // throws for anything that is not a plain column name
+        m_selected << item;
+    }
+}
+
+void RestQueryBuilder::parseRange(const GatewayRequest& request) {
+    if (auto limit = request.queryValue(QStringLiteral("limit"))) m_limit = nonNegative(*limit, QStringLiteral("limit"));
+    if (auto offset = request.queryValue(QStringLiteral("offset"))) m_offset = nonNegative(*offset, QStringLiteral("offset"));
+    const QString range = QString::fromUtf8(request.header("range")).trimmed();
+    if (range.isEmpty()) return;
+    static const QRegularExpression pattern(QStringLiteral("^(\\d+)-(\\d*)$"));
+    const auto match = pattern.match(range);
+    if (!match.hasMatch())
+        throw RestRequestError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"));
+    const qint64 first = match.captured(1).toLongLong();
+    m_offset = first;
+    if (!match.captured(2).isEmpty()) {
+        const qint64 last = match.captured(2).toLongLong();
+        if (last < first)
+            throw RestRequestError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"));
+        m_limit = m_limit ? std::min(*m_limit, last - first + 1) : last - first + 1;
+    }
+}
+
+QByteArray RestQueryBuilder::projection() const {
+    if (m_selected.isEmpty()) return "_t.*";
+    QByteArrayList parts;
+    for (const QString& name : m_selected) parts << qualified(name);
+    return parts.join(", ");
+}
+
+QByteArray RestQueryBuilder::where(SqlStatement& statement) const {
+    QByteArrayList conditions;
+    for (const auto& [key, value] : m_request.query) {
+        if (isReservedKey(key)) continue;
+        conditions << filter(key, value, statement);
+    }
+    if (conditions.isEmpty()) return {};
+    return " WHERE " + conditions.join(" AND ");
+}
+
+QByteArray RestQueryBuilder::filter(const QString& columnName, const QString& expression,
+                                    SqlStatement& statement) const {
+    const QByteArray target = qualified(columnName);
+    QString rest = expression;
+    bool negate = false;
+    if (rest.startsWith(QStringLiteral("not."))) {
+        negate = true;
+        rest = rest.mid(4);
+    }
+    const qsizetype dot = rest.indexOf(QLatin1Char('.'));
+    if (dot <= 0) throw parseError(QStringLiteral("failed to parse filter (%1)").arg(expression));
+    const QString op = rest.left(dot);
+    const QString value = rest.mid(dot + 1);
+    static const QHash<QString, QByteArray> comparisons{
+        {QStringLiteral("eq"), "="}, {QStringLiteral("neq"), "<>"}, {QStringLiteral("gt"), ">"},
+        {QStringLiteral("gte"), ">="}, {QStringLiteral("lt"), "<"}, {QStringLiteral("lte"), "<="}};
+    QByteArray condition;
+    if (comparisons.contains(op)) {
+        condition = target + ' ' + comparisons.value(op) + ' ' + statement.bind(value.toUtf8());
+    } else if (op == QStringLiteral("like") || op == QStringLiteral("ilike")) {
+        QString pattern = value;
+        pattern.replace(QLatin1Char('*'), QLatin1Char('%'));
+        condition = target + "::text " + (op == QStringLiteral("like") ? "LIKE " : "ILIKE ") +
+                    statement.bind(pattern.toUtf8());
+    } else if (op == QStringLiteral("is")) {
+        static const QHash<QString, QByteArray> states{{QStringLiteral("null"), "NULL"},
+                                                       {QStringLiteral("true"), "TRUE"},
+                                                       {QStringLiteral("false"), "FALSE"},
+                                                       {QStringLiteral("unknown"), "UNKNOWN"}};
+        if (!states.contains(value.toLower()))
+            throw parseError(QStringLiteral("failed to parse filter (%1)").arg(expression),
+                             QStringLiteral("is. takes null, true, false or unknown"));
+        condition = target + " IS " + states.value(value.toLower());
+    } else if (op == QStringLiteral("in")) {
+        condition = target + " = ANY (" + statement.bind(arrayLiteral(parseList(value))) + ")";
+    } else {
+        throw parseError(QStringLiteral("failed to parse filter (%1)").arg(expression),
+                         QStringLiteral("unknown operator %1").arg(op));
+    }
+    return negate ? "NOT (" + condition + ")" : "(" + condition + ")";
+}
+
+QByteArray RestQueryBuilder::orderBy() const {
+    const auto order = m_request.queryValue(QStringLiteral("order"));
+    if (!order || order->trimmed().isEmpty()) return {};
+    QByteArrayList terms;
+    for (const QString& raw : order->split(QLatin1Char(','))) {
+        const QStringList parts = raw.trimmed().split(QLatin1Char('.'));
+        QByteArray term = qualified(parts.value(0));
+        for (qsizetype i = 1; i < parts.size(); ++i) {
+            const QString modifier = parts[i];
+            if (modifier == QStringLiteral("asc")) term += " ASC";
+            else if (modifier == QStringLiteral("desc")) term += " DESC";
+            else if (modifier == QStringLiteral("nullsfirst")) term += " NULLS FIRST";
+            else if (modifier == QStringLiteral("nullslast")) term += " NULLS LAST";
+            else throw parseError(QStringLiteral("failed to parse order (%1)").arg(*order));
+        }
+        terms << term;
+    }
+    return " ORDER BY " + terms.join(", ");
+}
+
+}  // namespace tamvelo::backend

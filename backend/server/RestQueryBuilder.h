@@ -1,0 +1,65 @@
+#pragma once
+// Turns the table query language of a request (select=, column filters, order=, limit=,
+// offset= and the Range header) into SQL fragments over the relation aliased "_t". Column
+// names must be columns of the relation and are quoted; every value becomes a bound parameter.
+#include "Catalogue.h"
+#include "PgConnection.h"
+
+#include <QByteArray>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace tamvelo::backend {
+
+struct GatewayRequest;
+
+// SQL text with its bound parameters ($1, $2, ...).
+struct SqlStatement {
+    QByteArray sql;
+    std::vector<PgParam> params;
+    // Adds a parameter and returns its placeholder.
+    QByteArray bind(PgParam value);
+};
+
+// A request the gateway refuses before it reaches the database.
+class RestRequestError : public std::runtime_error {
+public:
+    RestRequestError(int status, QString code, QString message, QString details = {});
+    int status;
+    QString code;
+    QString message;
+    QString details;
+};
+
+class RestQueryBuilder {
+public:
+    RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request);
+
+    // "_t.*" or the selected columns, for SELECT lists over "_t".
+    QByteArray projection() const;
+    // " WHERE ..." from the filters, or empty; binds the values into `statement`.
+    QByteArray where(SqlStatement& statement) const;
+    QByteArray orderBy() const;
+    std::optional<qint64> limit() const { return m_limit; }
+    qint64 offset() const { return m_offset; }
+
+    // A column of the relation, quoted; throws RestRequestError for any other name.
+    QByteArray column(const QString& name) const;
+    QByteArray qualified(const QString& name) const { return "_t." + column(name); }
+
+    static bool isReservedKey(const QString& key);
+
+private:
+    void parseSelect(const QString& select);
+    void parseRange(const GatewayRequest& request);
+    QByteArray filter(const QString& columnName, const QString& expression, SqlStatement& statement) const;
+
+    const CatalogueRelation& m_relation;
+    const GatewayRequest& m_request;
+    QStringList m_selected;  // empty: every column
+    std::optional<qint64> m_limit;
+    qint64 m_offset = 0;
+};
+
+}  // namespace tamvelo::backend

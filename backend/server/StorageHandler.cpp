@@ -1,0 +1,237 @@
+#include "StorageHandler.h"
+
+#include "CallerTransaction.h"
+#include "JwtSigner.h"
+#include "PgConnection.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace tamvelo::backend {
+
+namespace {
+
+HttpReply storageError(int status, const QString& error, const QString& message) {
+    return HttpReply::json(status, QJsonObject{{QStringLiteral("statusCode"), QString::number(status)},
+                                               {QStringLiteral("error"), error},
+                                               {QStringLiteral("message"), message}});
+}
+
+HttpReply fromDatabase(const PgError& error) {
+    if (error.sqlState == QStringLiteral("23505"))
+        return storageError(409, QStringLiteral("Duplicate"), QStringLiteral("The resource already exists"));
+    if (error.sqlState == QStringLiteral("42501"))
+        return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("new row violates row-level security policy"));
+    if (error.sqlState.startsWith(QStringLiteral("23")) || error.sqlState.startsWith(QStringLiteral("22")))
+        return storageError(400, QStringLiteral("InvalidRequest"), error.message);
+    return storageError(500, QStringLiteral("InternalError"), QStringLiteral("Storage failure"));
+}
+
+// Header values that are echoed back later must be plain printable text.
+bool isSafeHeaderValue(const QByteArray& value) {
+    if (value.size() > 200) return false;
+    for (const char c : value)
+        if (c < 0x20 || c > 0x7e) return false;
+    return true;
+}
+
+HttpReply fileReply(const PgResult& row) {
+    return HttpReply{200,
+                     {{"Content-Type", row.value(0, 1)}, {"Cache-Control", row.value(0, 2)},
+                      {"X-Content-Type-Options", "nosniff"}},
+                     QByteArray::fromHex(row.value(0, 0))};
+}
+
+const QByteArray kReadObject =
+    "SELECT encode(content, 'hex'), content_type, cache_control FROM storage.objects WHERE bucket_id = $1 AND name = $2";
+
+QByteArray textArrayLiteral(const QStringList& values) {
+    QByteArrayList items;
+    for (const QString& v : values) {
+        QByteArray item = v.toUtf8();
+        item.replace('\\', "\\\\").replace('"', "\\\"");
+        items << '"' + item + '"';
+    }
+    return '{' + items.join(',') + '}';
+}
+
+}  // namespace
+
+bool StorageHandler::isOpenPath(const QString& method, const QStringList& s) {
+    if (s.value(0) != QStringLiteral("object") || method != QStringLiteral("GET")) return false;
+    return s.value(1) == QStringLiteral("public") || s.value(1) == QStringLiteral("sign");
+}
+
+bool StorageHandler::isValidObjectPath(const QStringList& segments) {
+    if (segments.isEmpty() || segments.join(QLatin1Char('/')).toUtf8().size() > 1024) return false;
+    for (const QString& segment : segments) {
+        if (segment.isEmpty() || segment == QStringLiteral(".") || segment == QStringLiteral("..")) return false;
+        for (const QChar c : segment)
+            if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control) return false;
+    }
+    return true;
+}
+
+std::optional<bool> StorageHandler::bucketIsPublic(const QString& bucket) {
+    const PgResult result = m_admin.exec("SELECT public FROM storage.buckets WHERE id = $1", {bucket.toUtf8()});
+    if (result.rows() != 1) return std::nullopt;
+    return result.text(0, 0) == QStringLiteral("t");
+}
+
+HttpReply StorageHandler::handle(const GatewayRequest& request, const QStringList& s) {
+    if (s.value(0) != QStringLiteral("object") || s.size() < 2)
+        return storageError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+    static const QStringList modes{QStringLiteral("public"), QStringLiteral("sign"), QStringLiteral("list"),
+                                   QStringLiteral("authenticated")};
+    const bool moded = modes.contains(s[1]);
+    const QString mode = moded ? s[1] : QString();
+    const QString bucket = s.value(moded ? 2 : 1);
+    const QStringList pathSegments = s.mid(moded ? 3 : 2);
+    const QString path = pathSegments.join(QLatin1Char('/'));
+    try {
+        if (!bucketIsPublic(bucket)) return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
+        if (mode == QStringLiteral("list") && request.method == QStringLiteral("POST") && pathSegments.isEmpty())
+            return list(request, bucket);
+        if (mode.isEmpty() && pathSegments.isEmpty() && request.method == QStringLiteral("DELETE"))
+            return remove(request, bucket);
+        if (!isValidObjectPath(pathSegments))
+            return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid object path"));
+        if (mode == QStringLiteral("public") && request.method == QStringLiteral("GET")) return downloadPublic(bucket, path);
+        if (mode == QStringLiteral("sign") && request.method == QStringLiteral("GET")) return downloadSigned(request, bucket, path);
+        if (mode == QStringLiteral("sign") && request.method == QStringLiteral("POST")) return sign(request, bucket, path);
+        if ((mode.isEmpty() || mode == QStringLiteral("authenticated")) && request.method == QStringLiteral("GET"))
+            return download(request, bucket, path);
+        if (mode.isEmpty() && request.method == QStringLiteral("POST"))
+            return upload(request, bucket, path, request.header("x-upsert") == "true");
+        if (mode.isEmpty() && request.method == QStringLiteral("PUT")) return upload(request, bucket, path, true);
+        return storageError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Method not allowed"));
+    } catch (const PgError& error) {
+        return fromDatabase(error);
+    }
+}
+
+HttpReply StorageHandler::upload(const GatewayRequest& request, const QString& bucket, const QString& path, bool upsert) {
+    if (!request.caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in to upload"));
+    QByteArray contentType = request.header("content-type");
+    if (contentType.isEmpty()) contentType = "application/octet-stream";
+    QByteArray cacheControl = request.header("cache-control");
+    if (cacheControl.isEmpty()) cacheControl = "max-age=3600";
+    else if (!cacheControl.contains('=')) cacheControl = "max-age=" + cacheControl;
+    if (!isSafeHeaderValue(contentType) || !isSafeHeaderValue(cacheControl))
+        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Invalid content type or cache control"));
+    QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, content, content_type, cache_control) "
+                     "VALUES ($1, $2, decode($3, 'hex'), $4, $5)";
+    if (upsert)
+        sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET content = EXCLUDED.content, "
+               "content_type = EXCLUDED.content_type, cache_control = EXCLUDED.cache_control, updated_at = now()";
+    CallerTransaction transaction(m_requests, request.caller);
+    const PgResult result = m_requests.exec(sql + " RETURNING id",
+                                            {bucket.toUtf8(), path.toUtf8(), request.body.toHex(), contentType, cacheControl});
+    transaction.commit();
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("Key"), bucket + QLatin1Char('/') + path},
+                                            {QStringLiteral("Id"), result.text(0, 0)}});
+}
+
+HttpReply StorageHandler::download(const GatewayRequest& request, const QString& bucket, const QString& path) {
+    CallerTransaction transaction(m_requests, request.caller);
+    const PgResult row = m_requests.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
+    transaction.commit();
+    if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    return fileReply(row);
+}
+
+HttpReply StorageHandler::downloadPublic(const QString& bucket, const QString& path) {
+    if (!bucketIsPublic(bucket).value_or(false))
+        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("The bucket is not public"));
+    const PgResult row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
+    if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    return fileReply(row);
+}
+
+HttpReply StorageHandler::sign(const GatewayRequest& request, const QString& bucket, const QString& path) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const double expiresIn = body.value(QStringLiteral("expiresIn")).toDouble(-1);
+    if (!(expiresIn >= 1 && expiresIn <= 315360000))
+        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("expiresIn must be a positive number of seconds"));
+    CallerTransaction transaction(m_requests, request.caller);
+    const bool readable = m_requests.exec("SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2",
+                                          {bucket.toUtf8(), path.toUtf8()}).rows() == 1;
+    transaction.commit();
+    if (!readable) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    const qint64 now = m_now();
+    const QByteArray token = m_signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-download")},
+                                                       {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
+                                                       {QStringLiteral("iat"), now},
+                                                       {QStringLiteral("exp"), now + qint64(expiresIn)}});
+    QByteArrayList encoded;
+    for (const QString& segment : (bucket + QLatin1Char('/') + path).split(QLatin1Char('/')))
+        encoded << QUrl::toPercentEncoding(segment);
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("signedURL"),
+                                             QString::fromLatin1("/object/sign/" + encoded.join('/') + "?token=" + token)}});
+}
+
+HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {
+    const auto claims = m_signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), m_now());
+    if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("storage-download") ||
+        claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + path)
+        return storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
+    const PgResult row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
+    if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    return fileReply(row);
+}
+
+HttpReply StorageHandler::list(const GatewayRequest& request, const QString& bucket) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    QString prefix = body.value(QStringLiteral("prefix")).toString();
+    while (prefix.endsWith(QLatin1Char('/'))) prefix.chop(1);
+    if (!prefix.isEmpty() && !isValidObjectPath(prefix.split(QLatin1Char('/'))))
+        return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid prefix"));
+    const int limit = body.value(QStringLiteral("limit")).toInt(100);
+    const int offset = body.value(QStringLiteral("offset")).toInt(0);
+    if (limit < 1 || limit > 1000 || offset < 0)
+        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Invalid limit or offset"));
+    const bool descending = body.value(QStringLiteral("sortBy")).toObject().value(QStringLiteral("order")).toString() ==
+                            QStringLiteral("desc");
+    const QByteArray direction = descending ? " DESC" : " ASC";
+    const QByteArray sql =
+        "WITH o AS (SELECT id, octet_length(content) AS size, content_type, cache_control, created_at, updated_at, "
+        "  substr(name, length($2) + 1) AS rest FROM storage.objects WHERE bucket_id = $1 AND left(name, length($2)) = $2), "
+        "e AS (SELECT DISTINCT ON (entry) split_part(rest, '/', 1) AS entry, position('/' IN rest) > 0 AS folder, o.* "
+        "  FROM o WHERE lower(left(split_part(rest, '/', 1), length($3))) = lower($3) "
+        "  ORDER BY entry, folder DESC), "
+        "p AS (SELECT * FROM e ORDER BY entry" + direction + " LIMIT $4 OFFSET $5) "
+        "SELECT coalesce(json_agg(json_build_object('name', entry, 'id', CASE WHEN folder THEN NULL ELSE id END, "
+        "  'created_at', CASE WHEN folder THEN NULL ELSE created_at END, "
+        "  'updated_at', CASE WHEN folder THEN NULL ELSE updated_at END, "
+        "  'metadata', CASE WHEN folder THEN NULL ELSE json_build_object('size', size, 'mimetype', content_type, "
+        "  'cacheControl', cache_control) END) ORDER BY entry" + direction + "), '[]')::text FROM p";
+    CallerTransaction transaction(m_requests, request.caller);
+    const PgResult result = m_requests.exec(
+        sql, {bucket.toUtf8(), prefix.isEmpty() ? QByteArray("") : prefix.toUtf8() + '/',
+              body.value(QStringLiteral("search")).toString().toUtf8(), QByteArray::number(limit), QByteArray::number(offset)});
+    transaction.commit();
+    return HttpReply::json(200, result.value(0, 0));
+}
+
+HttpReply StorageHandler::remove(const GatewayRequest& request, const QString& bucket) {
+    const QJsonArray prefixes = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("prefixes")).toArray();
+    QStringList paths;
+    for (const QJsonValue& value : prefixes) {
+        const QString path = value.toString();
+        if (!isValidObjectPath(path.split(QLatin1Char('/'))))
+            return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid object path"));
+        paths << path;
+    }
+    if (paths.isEmpty()) return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("No paths to remove"));
+    CallerTransaction transaction(m_requests, request.caller);
+    const PgResult result = m_requests.exec(
+        "WITH d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name = ANY ($2::text[]) "
+        "RETURNING name, bucket_id, id) "
+        "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, 'id', id)), '[]')::text FROM d",
+        {bucket.toUtf8(), textArrayLiteral(paths)});
+    transaction.commit();
+    return HttpReply::json(200, result.value(0, 0));
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,135 @@
+// Sign-in, code exchange, refresh rotation, the user, sign-out and token checks.
+#include "BackendStandIn.h"
+#include "GatewayClient.h"
+#include "JwtSigner.h"
+#include "PgConnection.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace tamvelo::test;
+using tamvelo::backend::JwtSigner;
+
+namespace {
+
+class AuthTest : public testing::Test {
+protected:
+    HttpResult refresh(const QByteArray& token) {
+        return client.send("POST", "/auth/v1/token?grant_type=refresh_token",
+                           QJsonDocument(QJsonObject{{QStringLiteral("refresh_token"), QString::fromLatin1(token)}}).toJson());
+    }
+    GatewayClient client;
+};
+
+TEST_F(AuthTest, SignInGivesAUserWithTheTypedName) {
+    const SignedInUser user = client.signIn(QStringLiteral("Ann@Example.com"), QStringLiteral("Ann Lee"));
+    const HttpResult me = client.as(&user, "GET", "/auth/v1/user");
+    ASSERT_EQ(me.status, 200);
+    EXPECT_EQ(me.json()[QStringLiteral("id")].toString(), user.userId);
+    EXPECT_EQ(me.json()[QStringLiteral("email")].toString(), QStringLiteral("ann@example.com"));
+    EXPECT_EQ(me.json()[QStringLiteral("user_metadata")][QStringLiteral("full_name")].toString(), QStringLiteral("Ann Lee"));
+    // Signing in again is the same account.
+    EXPECT_EQ(client.signIn(QStringLiteral("ann@example.com"), QStringLiteral("Other")).userId, user.userId);
+}
+
+TEST_F(AuthTest, CodeNeedsTheVerifierWorksOnceAndExpires) {
+    const QByteArray verifier = GatewayClient::makeVerifier();
+    const auto code = [&] {
+        return GatewayClient::codeFromLocation(
+            client.submitSignInForm(QStringLiteral("code@example.com"), QStringLiteral("C"), GatewayClient::challengeFor(verifier))
+                .headers.value("location"));
+    };
+    EXPECT_EQ(client.exchange(code(), GatewayClient::makeVerifier()).status, 400);
+    const QByteArray once = code();
+    EXPECT_EQ(client.exchange(once, verifier).status, 200);
+    EXPECT_EQ(client.exchange(once, verifier).status, 400);
+    const QByteArray old = code();
+    BackendStandIn::shared().database().exec("UPDATE auth.flow_state SET created_epoch = created_epoch - 301");
+    EXPECT_EQ(client.exchange(old, verifier).status, 400);
+}
+
+TEST_F(AuthTest, AuthorizeRefusesUnsafeRequests) {
+    const QByteArray challenge = GatewayClient::challengeFor(GatewayClient::makeVerifier());
+    EXPECT_EQ(client.submitSignInForm(QStringLiteral("a@example.com"), QStringLiteral("A"), challenge,
+                                      QStringLiteral("https://evil.example/cb")).status, 400);
+    EXPECT_EQ(client.submitSignInForm(QStringLiteral("a@example.com"), QStringLiteral("A"), challenge,
+                                      QStringLiteral("http://127.0.0.1.evil.example/cb")).status, 400);
+    EXPECT_EQ(client.submitSignInForm(QStringLiteral("not-an-email"), QStringLiteral("A"), challenge).status, 400);
+    EXPECT_EQ(client.submitSignInForm(QStringLiteral("a@example.com"), QStringLiteral("  "), challenge).status, 400);
+    EXPECT_EQ(client.send("GET", "/auth/v1/authorize?provider=google&redirect_to=tamvelo://cb", {}, {}, false).status, 400);
+    EXPECT_EQ(client.send("GET", "/auth/v1/authorize?provider=github&redirect_to=tamvelo://cb&code_challenge_method=s256&code_challenge=" + challenge,
+                          {}, {}, false).status, 400);
+    const QByteArray hostile = GatewayClient::encoded(QStringLiteral("\"><script>alert(1)</script>") + QString(40, QLatin1Char('a')));
+    const HttpResult page = client.send(
+        "GET", "/auth/v1/authorize?provider=google&code_challenge_method=s256&redirect_to=tamvelo://cb&code_challenge=" + hostile,
+        {}, {}, false);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_FALSE(page.body.contains("<script>"));
+}
+
+TEST_F(AuthTest, RefreshTokensRotate) {
+    const SignedInUser user = client.signIn(QStringLiteral("rotate@example.com"), QStringLiteral("R"));
+    const HttpResult next = refresh(user.refreshToken);
+    ASSERT_EQ(next.status, 200);
+    const QByteArray newToken = next.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    EXPECT_NE(newToken, user.refreshToken);
+    EXPECT_EQ(refresh(user.refreshToken).status, 400);
+    EXPECT_EQ(refresh(newToken).status, 200);
+    EXPECT_EQ(refresh("made-up").status, 400);
+}
+
+TEST_F(AuthTest, LogoutEndsOneOrEverySession) {
+    const SignedInUser first = client.signIn(QStringLiteral("out@example.com"), QStringLiteral("O"));
+    const SignedInUser second = client.signIn(QStringLiteral("out@example.com"), QStringLiteral("O"));
+    EXPECT_EQ(client.as(&first, "POST", "/auth/v1/logout?scope=local").status, 204);
+    EXPECT_EQ(refresh(first.refreshToken).status, 400);
+    EXPECT_EQ(client.as(&first, "GET", "/auth/v1/user").status, 401);
+    const HttpResult stillIn = refresh(second.refreshToken);
+    ASSERT_EQ(stillIn.status, 200);
+    EXPECT_EQ(client.as(&second, "POST", "/auth/v1/logout?scope=global").status, 204);
+    EXPECT_EQ(refresh(stillIn.json()[QStringLiteral("refresh_token")].toString().toLatin1()).status, 400);
+}
+
+TEST_F(AuthTest, UserMetadataUpdatesMerge) {
+    const SignedInUser user = client.signIn(QStringLiteral("meta@example.com"), QStringLiteral("Meta"));
+    const HttpResult updated = client.as(&user, "PUT", "/auth/v1/user", R"({"data": {"avatar_url": "http://x/a.jpg"}})");
+    ASSERT_EQ(updated.status, 200);
+    const QJsonObject metadata = updated.json()[QStringLiteral("user_metadata")].toObject();
+    EXPECT_EQ(metadata[QStringLiteral("avatar_url")].toString(), QStringLiteral("http://x/a.jpg"));
+    EXPECT_EQ(metadata[QStringLiteral("full_name")].toString(), QStringLiteral("Meta"));
+    EXPECT_EQ(client.as(&user, "PUT", "/auth/v1/user", R"({"email": "new@example.com"})").status, 422);
+    EXPECT_EQ(client.as(nullptr, "PUT", "/auth/v1/user", R"({"data": {}})").status, 401);
+}
+
+struct TokenCase {
+    const char* name;
+    QJsonObject claims;
+    bool ownSecret;
+};
+
+TEST_F(AuthTest, BadTokensAndKeysGet401) {
+    const SignedInUser user = client.signIn(QStringLiteral("tokens@example.com"), QStringLiteral("T"));
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const JwtSigner own(BackendStandIn::shared().jwtSecret());
+    const JwtSigner foreign(QByteArray(48, 'x'));
+    const QJsonObject valid{{QStringLiteral("sub"), user.userId}, {QStringLiteral("role"), QStringLiteral("authenticated")},
+                            {QStringLiteral("exp"), now + 600}};
+    QJsonObject expired = valid;
+    expired[QStringLiteral("exp")] = now - 1;
+    QJsonObject otherRole = valid;
+    otherRole[QStringLiteral("role")] = QStringLiteral("postgres");
+    EXPECT_EQ(client.as(nullptr, "GET", "/rest/v1/user_profiles", {}, {}).status, 401);  // anon has no grant
+    const auto withToken = [&](const QByteArray& token) {
+        return client.send("GET", "/rest/v1/user_profiles", {}, {{"Authorization", "Bearer " + token}}).status;
+    };
+    EXPECT_EQ(withToken(own.sign(valid)), 200);
+    EXPECT_EQ(withToken(own.sign(expired)), 401);
+    EXPECT_EQ(withToken(own.sign(otherRole)), 401);
+    EXPECT_EQ(withToken(foreign.sign(valid)), 401);
+    EXPECT_EQ(withToken(user.accessToken.left(user.accessToken.size() - 2) + "xx"), 401);
+    EXPECT_EQ(client.send("GET", "/rest/v1/user_profiles", {}, {}, false).status, 401);
+    EXPECT_EQ(client.send("GET", "/rest/v1/user_profiles", {}, {{"apikey", user.accessToken}}, false).status, 401);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+#pragma once
+// The real tamvelo-backend, started for one test process on a copy of the prepared cluster,
+// with a direct database connection for setting up test tables.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class QProcess;
+
+namespace tamvelo::backend {
+class PgConnection;
+}
+
+namespace tamvelo::test {
+
+class BackendStandIn {
+public:
+    BackendStandIn();
+    ~BackendStandIn();
+    BackendStandIn(const BackendStandIn&) = delete;
+    BackendStandIn& operator=(const BackendStandIn&) = delete;
+
+    // The one instance of this test process, started on first use and stopped at exit.
+    static BackendStandIn& shared();
+    static void stopShared();
+
+    QString url() const { return m_url; }
+    QByteArray anonKey() const { return m_anonKey; }
+    QString dataDirectory() const { return m_dataDirectory; }
+    // A superuser connection to the stand-in's database.
+    backend::PgConnection& database();
+    // The data directory's token secret, to make tokens the server must refuse or accept.
+    QByteArray jwtSecret() const;
+
+private:
+    void stop();
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<backend::PgConnection> m_database;
+    QString m_dataDirectory;
+    QString m_url;
+    QByteArray m_anonKey;
+    int m_databasePort = 0;
+};
+
+}  // namespace tamvelo::test

@@ -1,0 +1,105 @@
+#include "GatewayClient.h"
+
+#include "BackendStandIn.h"
+
+#include <QCryptographicHash>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace tamvelo::test {
+
+GatewayClient::GatewayClient()
+    : m_url(BackendStandIn::shared().url()), m_anonKey(BackendStandIn::shared().anonKey()) {}
+
+QByteArray GatewayClient::encoded(const QString& text) { return QUrl::toPercentEncoding(text); }
+
+HttpResult GatewayClient::send(const QByteArray& method, const QByteArray& path, const QByteArray& body,
+                               const Headers& headers, bool withApiKey) const {
+    static QNetworkAccessManager manager;
+    QNetworkRequest request(QUrl::fromEncoded(m_url.toUtf8() + path));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (withApiKey) request.setRawHeader("apikey", m_anonKey);
+    bool hasType = false;
+    for (const auto& [key, value] : headers) {
+        request.setRawHeader(key, value);
+        hasType = hasType || key.toLower() == "content-type";
+    }
+    if (!hasType && !body.isEmpty()) request.setRawHeader("Content-Type", "application/json");
+    QNetworkReply* reply = method == "HEAD" ? manager.head(request) : manager.sendCustomRequest(request, method, body);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    HttpResult result;
+    result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    result.body = reply->readAll();
+    for (const auto& [key, value] : reply->rawHeaderPairs()) result.headers.insert(key.toLower(), value);
+    reply->deleteLater();
+    return result;
+}
+
+HttpResult GatewayClient::as(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
+                             const QByteArray& body, Headers headers) const {
+    headers.append({"Authorization", "Bearer " + (user ? user->accessToken : m_anonKey)});
+    return send(method, path, body, headers);
+}
+
+QByteArray GatewayClient::makeVerifier() {
+    QByteArray bytes(48, Qt::Uninitialized);
+    for (char& c : bytes) c = char(QRandomGenerator::global()->bounded(256));
+    return bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+QByteArray GatewayClient::challengeFor(const QByteArray& verifier) {
+    return QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+HttpResult GatewayClient::submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                           const QString& redirectTo) const {
+    QUrlQuery form;
+    form.addQueryItem(QStringLiteral("provider"), QStringLiteral("google"));
+    form.addQueryItem(QStringLiteral("redirect_to"), QString::fromUtf8(encoded(redirectTo)));
+    form.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
+    form.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("s256"));
+    form.addQueryItem(QStringLiteral("email"), QString::fromUtf8(encoded(email)));
+    form.addQueryItem(QStringLiteral("name"), QString::fromUtf8(encoded(name)));
+    return send("POST", "/auth/v1/authorize", form.query(QUrl::FullyEncoded).toUtf8(),
+                {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
+}
+
+QByteArray GatewayClient::codeFromLocation(const QByteArray& location) {
+    return QUrlQuery(QUrl::fromEncoded(location)).queryItemValue(QStringLiteral("code")).toLatin1();
+}
+
+HttpResult GatewayClient::exchange(const QByteArray& code, const QByteArray& verifier) const {
+    const QJsonObject body{{QStringLiteral("auth_code"), QString::fromLatin1(code)},
+                           {QStringLiteral("code_verifier"), QString::fromLatin1(verifier)}};
+    return send("POST", "/auth/v1/token?grant_type=pkce", QJsonDocument(body).toJson());
+}
+
+SignedInUser GatewayClient::signIn(const QString& email, const QString& name) const {
+    const QByteArray verifier = makeVerifier();
+    const QByteArray challenge = challengeFor(verifier);
+    const HttpResult page = send("GET", "/auth/v1/authorize?provider=google&redirect_to=" +
+                                            encoded(QStringLiteral("tamvelo://auth-callback")) +
+                                            "&code_challenge=" + challenge + "&code_challenge_method=s256",
+                                 {}, {}, false);
+    if (page.status != 200 || !page.body.contains("<form")) throw std::runtime_error("no sign-in page");
+    const HttpResult submitted = submitSignInForm(email, name, challenge);
+    if (submitted.status != 303) throw std::runtime_error("sign-in form refused: " + submitted.body.toStdString());
+    const HttpResult token = exchange(codeFromLocation(submitted.headers.value("location")), verifier);
+    if (token.status != 200) throw std::runtime_error("code exchange failed: " + token.body.toStdString());
+    const QJsonObject session = token.json().object();
+    return SignedInUser{session[QStringLiteral("user")][QStringLiteral("id")].toString(),
+                        session[QStringLiteral("access_token")].toString().toLatin1(),
+                        session[QStringLiteral("refresh_token")].toString().toLatin1()};
+}
+
+}  // namespace tamvelo::test

@@ -1,0 +1,97 @@
+// File storage round trips: upload, download, listing pages, removal, public and signed links.
+#include "GatewayClient.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+using namespace tamvelo::test;
+
+namespace {
+
+class StorageTest : public testing::Test {
+protected:
+    void SetUp() override { user = client.signIn(QStringLiteral("files@example.com"), QStringLiteral("Files")); }
+    QByteArray object(const char* bucket, const QByteArray& rest) const {
+        return QByteArray("/storage/v1/object/") + bucket + '/' + user.userId.toUtf8() + '/' + rest;
+    }
+    GatewayClient client;
+    SignedInUser user;
+};
+
+TEST_F(StorageTest, UploadDownloadAndUpsert) {
+    const QByteArray path = object("presentation-sources", "deck/source.pdf");
+    const QByteArray bytes("%PDF\x00\x01\xff", 7);
+    ASSERT_EQ(client.as(&user, "POST", path, bytes, {{"Content-Type", "application/pdf"}, {"Cache-Control", "3600"}}).status, 200);
+    const HttpResult read = client.as(&user, "GET", path);
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.body, bytes);
+    EXPECT_EQ(read.headers.value("content-type"), "application/pdf");
+    EXPECT_EQ(read.headers.value("cache-control"), "max-age=3600");
+    EXPECT_EQ(client.as(&user, "POST", path, "other", {{"Content-Type", "application/pdf"}}).status, 409);
+    EXPECT_EQ(client.as(&user, "POST", path, "other", {{"Content-Type", "application/pdf"}, {"x-upsert", "true"}}).status, 200);
+    EXPECT_EQ(client.as(&user, "GET", path).body, "other");
+}
+
+TEST_F(StorageTest, ListsAFolderPageByPage) {
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_EQ(client.as(&user, "POST", object("presentation-assets", "p/slides/00" + QByteArray::number(i) + ".jpg"), "x").status, 200);
+    ASSERT_EQ(client.as(&user, "POST", object("presentation-assets", "p/thumbnails/001.jpg"), "x").status, 200);
+    QStringList names;
+    for (int offset = 0;; offset += 2) {
+        const QJsonObject body{{QStringLiteral("prefix"), user.userId + QStringLiteral("/p/slides")},
+                               {QStringLiteral("limit"), 2}, {QStringLiteral("offset"), offset}};
+        const HttpResult page = client.as(&user, "POST", "/storage/v1/object/list/presentation-assets", QJsonDocument(body).toJson());
+        ASSERT_EQ(page.status, 200) << page.body.toStdString();
+        if (page.json().array().isEmpty()) break;
+        for (const QJsonValue& entry : page.json().array()) names << entry[QStringLiteral("name")].toString();
+    }
+    EXPECT_EQ(names, (QStringList{"001.jpg", "002.jpg", "003.jpg", "004.jpg", "005.jpg"}));
+    const HttpResult folders = client.as(&user, "POST", "/storage/v1/object/list/presentation-assets",
+                                         QJsonDocument(QJsonObject{{QStringLiteral("prefix"), user.userId + QStringLiteral("/p")}}).toJson());
+    ASSERT_EQ(folders.json().array().size(), 2);
+    EXPECT_EQ(folders.json().array().at(0)[QStringLiteral("name")].toString(), QStringLiteral("slides"));
+    EXPECT_TRUE(folders.json().array().at(0)[QStringLiteral("id")].isNull());
+}
+
+TEST_F(StorageTest, RemoveDeletesTheNamedObjects) {
+    const QByteArray path = object("ticket-attachments", "t1/log.txt");
+    ASSERT_EQ(client.as(&user, "POST", path, "log").status, 200);
+    const QByteArray body = QStringLiteral(R"({"prefixes": ["%1/t1/log.txt", "%1/t1/missing.txt"]})").arg(user.userId).toUtf8();
+    const HttpResult removed = client.as(&user, "DELETE", "/storage/v1/object/ticket-attachments", body);
+    ASSERT_EQ(removed.status, 200);
+    EXPECT_EQ(removed.json().array().size(), 1);
+    EXPECT_EQ(client.as(&user, "GET", path).status, 404);
+}
+
+TEST_F(StorageTest, PublicAndSignedLinks) {
+    const QByteArray avatarPath = user.userId.toUtf8() + "/a.jpg";
+    ASSERT_EQ(client.as(&user, "POST", "/storage/v1/object/profile-avatars/" + avatarPath, "img").status, 200);
+    EXPECT_EQ(client.send("GET", "/storage/v1/object/public/profile-avatars/" + avatarPath, {}, {}, false).body, "img");
+    const QByteArray privatePath = object("presentation-assets", "p/thumbnails/001.jpg");
+    ASSERT_EQ(client.as(&user, "POST", privatePath, "thumb").status, 200);
+    const QByteArray rest = privatePath.mid(QByteArray("/storage/v1/object/").size());
+    EXPECT_EQ(client.send("GET", "/storage/v1/object/public/" + rest, {}, {}, false).status, 400);
+    const HttpResult signedUrl = client.as(&user, "POST", "/storage/v1/object/sign/" + rest, R"({"expiresIn": 3600})");
+    ASSERT_EQ(signedUrl.status, 200);
+    const QByteArray link = "/storage/v1" + signedUrl.json()[QStringLiteral("signedURL")].toString().toUtf8();
+    EXPECT_EQ(client.send("GET", link, {}, {}, false).body, "thumb");
+    EXPECT_EQ(client.send("GET", link.left(link.size() - 2) + "xx", {}, {}, false).status, 400);
+    QByteArray otherLink = link;
+    otherLink.replace("thumbnails/001.jpg", "thumbnails/002.jpg");
+    EXPECT_EQ(client.send("GET", otherLink, {}, {}, false).status, 400);
+    EXPECT_EQ(client.as(&user, "POST", "/storage/v1/object/sign/" + rest, R"({"expiresIn": 0})").status, 400);
+}
+
+TEST_F(StorageTest, RefusesUnsafePathsAndUnknownBuckets) {
+    const QByteArray own = user.userId.toUtf8();
+    for (const QByteArray& path : {"/storage/v1/object/presentation-assets/" + own + "/../x.jpg",
+                                   "/storage/v1/object/presentation-assets/" + own + "/a%2F..%2Fb.jpg",
+                                   "/storage/v1/object/presentation-assets/" + own + "//x.jpg"}) {
+        // The client library may already normalise "..": refused either way, never stored.
+        EXPECT_GE(client.as(&user, "POST", path, "x").status, 400) << path.toStdString();
+    }
+    EXPECT_EQ(client.as(&user, "POST", "/storage/v1/object/no-bucket/" + own + "/x.jpg", "x").status, 404);
+}
+
+}  // namespace

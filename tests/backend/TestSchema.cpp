@@ -1,0 +1,34 @@
+#include "TestSchema.h"
+
+#include "BackendStandIn.h"
+#include "PgConnection.h"
+
+namespace tamvelo::test {
+
+void installTestSchema() {
+    auto& db = BackendStandIn::shared().database();
+    if (db.exec("SELECT to_regclass('public.test_items') IS NOT NULL").text(0, 0) == QStringLiteral("t")) return;
+    db.execScript(R"sql(
+CREATE TABLE public.test_items (
+  id int PRIMARY KEY, owner uuid NOT NULL DEFAULT auth.uid(), name text NOT NULL, score int, tag text);
+ALTER TABLE public.test_items ENABLE ROW LEVEL SECURITY;
+GRANT SELECT, INSERT, UPDATE, DELETE ON public.test_items TO authenticated;
+CREATE POLICY test_items_own ON public.test_items FOR ALL TO authenticated
+  USING (owner = auth.uid()) WITH CHECK (owner = auth.uid());
+CREATE TABLE public.test_victim (x int);
+INSERT INTO public.test_victim VALUES (1);
+CREATE FUNCTION public.test_add(p_a int, p_b int DEFAULT 10) RETURNS int LANGUAGE sql AS 'SELECT p_a + p_b';
+CREATE FUNCTION public.test_fail(p_reason text) RETURNS int LANGUAGE plpgsql AS
+  $$BEGIN RAISE EXCEPTION '%', p_reason USING ERRCODE = 'P0001', HINT = 'try again'; END$$;
+CREATE FUNCTION public.test_nothing() RETURNS void LANGUAGE sql AS 'SELECT';
+CREATE FUNCTION public.test_items_above(p_score int) RETURNS SETOF public.test_items LANGUAGE sql STABLE AS
+  'SELECT * FROM public.test_items WHERE score > p_score ORDER BY id';
+CREATE FUNCTION public.test_count_ids(p_ids uuid[]) RETURNS int LANGUAGE sql AS 'SELECT cardinality(p_ids)';
+GRANT EXECUTE ON FUNCTION public.test_add(int, int), public.test_fail(text), public.test_nothing(),
+  public.test_items_above(int), public.test_count_ids(uuid[]) TO authenticated;
+)sql");
+}
+
+void clearTestItems() { BackendStandIn::shared().database().exec("DELETE FROM public.test_items"); }
+
+}  // namespace tamvelo::test

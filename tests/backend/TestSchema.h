@@ -1,0 +1,11 @@
+#pragma once
+// Test-only tables and procedures, created in the stand-in's database (never in the shipped
+// schema): a table owned per user under row-level security, a table that hostile requests
+// must not reach, and procedures of each result kind.
+namespace tamvelo::test {
+
+void installTestSchema();
+// Removes every row of the test table (tests run against one server per process).
+void clearTestItems();
+
+}  // namespace tamvelo::test
