@@ -173,10 +173,17 @@ TEST_F(X11PlatformTest, WindowManagerIsRunning) {
 TEST_F(X11PlatformTest, WindowIsListedWithItsProcessTitleAndBounds) {
     RecorderWindow recorder("Key Recorder", false);
     ASSERT_NE(recorder.display(), nullptr);
-    // The window manager places the window after mapping it: wait until it has settled.
+    const auto findSelf = [](const std::vector<RunningApplication>& applications) {
+        return std::find_if(applications.begin(), applications.end(),
+                            [](const auto& app) { return app.processIdentifier == getpid(); });
+    };
+    // The window manager places the window after mapping it and updates its client lists one
+    // after the other: wait until all of that has happened.
     ASSERT_TRUE(recorder.waitUntil([&] {
         const auto window = listedWindow("Key Recorder");
-        return recorder.mapped() && window && window->bounds == recorder.rootBounds();
+        const auto applications = m_workspace->runningApplications();
+        return recorder.mapped() && window && window->bounds == recorder.rootBounds() &&
+               findSelf(applications) != applications.end();
     }));
 
     const auto window = listedWindow("Key Recorder");
@@ -186,8 +193,7 @@ TEST_F(X11PlatformTest, WindowIsListedWithItsProcessTitleAndBounds) {
     EXPECT_EQ(window->bounds.size(), QSizeF(kWidth, kHeight));
 
     const auto applications = m_workspace->runningApplications();
-    const auto self = std::find_if(applications.begin(), applications.end(),
-                                   [](const auto& app) { return app.processIdentifier == getpid(); });
+    const auto self = findSelf(applications);
     ASSERT_NE(self, applications.end());
     EXPECT_EQ(self->bundleIdentifier, QStringLiteral("TamveloX11Test"));
     EXPECT_EQ(self->localizedName, QStringLiteral("test_platform_x11"));
