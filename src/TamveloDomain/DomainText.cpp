@@ -16,4 +16,13 @@ QString localizedFormat(const QString& key, const QString& argument) {
     return format.replace(match.capturedStart(), match.capturedLength(), argument);
 }
 
+QString localizedMinutesSeconds(const QString& key, qint64 minutes, qint64 seconds, const QString& text) {
+    QString format = localizedFormat(key, text);
+    const qsizetype minutesAt = format.indexOf(QLatin1String("%d"));
+    if (minutesAt >= 0) format.replace(minutesAt, 2, QString::number(minutes));
+    const qsizetype secondsAt = format.indexOf(QLatin1String("%02d"));
+    if (secondsAt >= 0) format.replace(secondsAt, 4, QStringLiteral("%1").arg(seconds, 2, 10, QLatin1Char('0')));
+    return format;
+}
+
 }  // namespace tamvelo::DomainText
