@@ -1,14 +1,13 @@
 #include "TamveloCore/BluetoothText.h"
 
+#include "TamveloCore/L10n.h"
+
 namespace tamvelo {
 
-QString bluetoothLocalizedText(QStringView key) { return key.toString(); }
+QString bluetoothLocalizedText(QStringView key) { return L10n::localizedNonisolated(key.toString()); }
 
 QString bluetoothLocalizedFormat(QStringView key, const QString& argument) {
-    QString text = bluetoothLocalizedText(key);
-    const qsizetype at = text.indexOf(QStringLiteral("%@"));
-    if (at >= 0) text.replace(at, 2, argument);
-    return text;
+    return L10n::localizedNonisolated(key.toString(), {FormatArgument(argument)});
 }
 
 }  // namespace tamvelo

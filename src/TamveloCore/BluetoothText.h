@@ -1,7 +1,5 @@
 #pragma once
-// Display texts of the Bluetooth model. The application's string tables are not wired in yet,
-// so a lookup gives the key itself for now; every caller already goes through these two calls,
-// so only their bodies change once the tables arrive. Safe to call from any thread.
+// Display texts of the Bluetooth model, through the thread-agnostic lookup: safe on any thread.
 #include <QString>
 #include <QStringView>
 

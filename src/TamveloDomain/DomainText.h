@@ -1,7 +1,6 @@
 #pragma once
 // Display texts of domain values. They may be produced on any thread, so they go through the
-// thread-agnostic lookup. Until the localisation tables are wired in, a key stands for its own
-// text, which is also what the lookup answers for a key no table holds.
+// thread-agnostic lookup; a key no table holds stands for its own text.
 #include <QString>
 
 namespace tamvelo::DomainText {

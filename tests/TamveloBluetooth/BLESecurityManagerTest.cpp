@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TamveloCore/L10n.h"
+
 #include "Platform/Crypto.h"
 #include "Platform/Log.h"
 #include "Platform/SymmetricKey.h"
@@ -133,7 +135,7 @@ TEST(BLESecurityManager, RandomFailuresThrowAndChangeNothing) {
     EXPECT_THROW(m.generateNonce(t0), BLESecurityError);
     EXPECT_THROW(m.generateClientNonce(), BLESecurityError);
     EXPECT_THROW(m.generateSessionToken(), BLESecurityError);
-    EXPECT_EQ(BLESecurityError().localizedDescription(), QStringLiteral("error.security.randomFailed"));
+    EXPECT_EQ(BLESecurityError().localizedDescription(), L10n::localizedNonisolated(QStringLiteral("error.security.randomFailed")));
 }
 
 TEST(BLESecurityManager, PairingCodesFromGivenDraws) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "TamveloCore/L10n.h"
+
 #include "Platform/JSONCoding.h"
 #include "TamveloCore/BLEConnectionState.h"
 #include "TamveloCore/DiscoveredDevice.h"
@@ -115,7 +117,7 @@ TEST(BLEConnectionState, PredicatesTextsAndEquality) {
     EXPECT_TRUE(BLEConnectionState(K::awaitingGuestCodeEntry).requiresUserAction());
     EXPECT_FALSE(BLEConnectionState::authFailed(QStringLiteral("x")).isConnected());
     EXPECT_EQ(BLEConnectionState(K::awaitingPairingConfirmation).statusText(),
-              QStringLiteral("connection.status.connecting"));
+              L10n::localizedNonisolated(QStringLiteral("connection.status.connecting")));
     EXPECT_EQ(BLEConnectionState(K::authenticated).statusIcon(), QStringLiteral("checkmark.shield.fill"));
     EXPECT_EQ(BLEConnectionState::error(QStringLiteral("x")).statusIcon(), QStringLiteral("exclamationmark.triangle.fill"));
 }
@@ -126,7 +128,7 @@ TEST(PairingAccessLevel, RawValuesIconsAndCoding) {
     EXPECT_EQ(json::platformJSONDecoder().decode<PairingAccessLevel>("\"myFriends\""), PairingAccessLevel::myFriends);
     EXPECT_THROW(json::platformJSONDecoder().decode<PairingAccessLevel>("\"MyFriends\""), json::DecodingError);
     EXPECT_EQ(json::platformJSONEncoder().encode(PairingAccessLevel::specificUsers), QByteArray("\"specificUsers\""));
-    EXPECT_EQ(displayName(PairingAccessLevel::specificUsers), QStringLiteral("pairing.access.specific"));
+    EXPECT_EQ(displayName(PairingAccessLevel::specificUsers), L10n::localizedNonisolated(QStringLiteral("pairing.access.specific")));
     EXPECT_EQ(icon(PairingAccessLevel::myFriends), QStringLiteral("person.2.fill"));
     EXPECT_EQ(allPairingAccessLevels().size(), 3);
 }

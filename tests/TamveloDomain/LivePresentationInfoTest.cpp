@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TamveloCore/L10n.h"
+
 #include "WireTestSupport.h"
 
 using namespace tamvelo;
@@ -91,7 +93,7 @@ TEST(PresentationSoftwareModel, RawValuesAndProperties) {
     EXPECT_FALSE(hasIconAsset(PresentationSoftware::webBrowser));
     EXPECT_TRUE(isWebBrowser(PresentationSoftware::webBrowser));
     EXPECT_EQ(iconName(PresentationSoftware::unknown), QStringLiteral("questionmark.square.fill"));
-    EXPECT_EQ(displayName(PresentationSoftware::presentViewer), QStringLiteral("software.tamveloViewer"));
+    EXPECT_EQ(displayName(PresentationSoftware::presentViewer), L10n::localizedNonisolated(QStringLiteral("software.tamveloViewer")));
     EXPECT_EQ(allCases.size(), 6u);
     EXPECT_EQ(json::fromRawValue<PresenterContentSource>(u"deck"), PresenterContentSource::deck);
     EXPECT_EQ(json::fromRawValue<PresenterContentSource>(u"Deck"), std::nullopt);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TamveloCore/L10n.h"
+
 #include "WireTestSupport.h"
 
 using namespace tamvelo;
@@ -30,9 +32,9 @@ TEST(SourceFormatModel, DetectByBareExtension) {
 TEST(ImportErrorModel, TextsAndEquality) {
     using E = ImportError;
     EXPECT_EQ(E(E::Cancelled{}).recoverySuggestion(), std::nullopt);
-    EXPECT_EQ(E(E::FileNotFound{}).recoverySuggestion(), QStringLiteral("error.recovery.checkFile"));
-    EXPECT_EQ(E(E::UnsupportedFormat{QStringLiteral("odp")}).recoverySuggestion(), QStringLiteral("error.recovery.exportPDF"));
-    EXPECT_EQ(E(E::CorruptedFile{}).errorDescription(), QStringLiteral("error.import.corruptedFile"));
+    EXPECT_EQ(E(E::FileNotFound{}).recoverySuggestion(), L10n::localizedNonisolated(QStringLiteral("error.recovery.checkFile")));
+    EXPECT_EQ(E(E::UnsupportedFormat{QStringLiteral("odp")}).recoverySuggestion(), L10n::localizedNonisolated(QStringLiteral("error.recovery.exportPDF")));
+    EXPECT_EQ(E(E::CorruptedFile{}).errorDescription(), L10n::localizedNonisolated(QStringLiteral("error.import.corruptedFile")));
     EXPECT_EQ(E(E::UnsupportedFormat{QStringLiteral("odp")}), E(E::UnsupportedFormat{QStringLiteral("odp")}));
     EXPECT_NE(E(E::UnsupportedFormat{QStringLiteral("odp")}), E(E::UnsupportedFormat{QStringLiteral("ODP")}));
     EXPECT_NE(E(E::UnsupportedFormat{QStringLiteral("odp")}), E(E::ConversionFailed{QStringLiteral("odp")}));

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "TamveloCore/L10n.h"
+
 #include "WireTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -53,7 +55,7 @@ TEST(PresentationPlatformModel, RawValuesNamesAndIcons) {
     using namespace PresentationPlatformInfo;
     EXPECT_EQ(json::fromRawValue<PresentationPlatform>(u"canva"), PresentationPlatform::canva);
     EXPECT_EQ(json::fromRawValue<PresentationPlatform>(u"Canva"), std::nullopt);
-    EXPECT_EQ(displayName(PresentationPlatform::unknown), QStringLiteral("platform.webPage"));
+    EXPECT_EQ(displayName(PresentationPlatform::unknown), L10n::localizedNonisolated(QStringLiteral("platform.webPage")));
     EXPECT_EQ(iconName(PresentationPlatform::unknown), QStringLiteral("globe"));
     EXPECT_EQ(iconName(PresentationPlatform::gamma), QStringLiteral("sparkles.rectangle.stack"));
     EXPECT_EQ(allCases.size(), 14u);
@@ -62,9 +64,9 @@ TEST(PresentationPlatformModel, RawValuesNamesAndIcons) {
 
 TEST(BrowserErrorModel, DescriptionsAndEquality) {
     EXPECT_EQ(BrowserError(BrowserError::InvalidURL{QStringLiteral("T")}).errorDescription(),
-              QStringLiteral("error.browser.invalidURL"));
+              L10n::localizedNonisolated(QStringLiteral("error.browser.invalidURL"), {FormatArgument(QStringLiteral("T"))}));
     EXPECT_EQ(BrowserError(BrowserError::NavigationBlocked{}).errorDescription(),
-              QStringLiteral("error.browser.navigationBlocked"));
+              L10n::localizedNonisolated(QStringLiteral("error.browser.navigationBlocked")));
     EXPECT_NE(BrowserError(BrowserError::LoadFailed{QStringLiteral("a")}),
               BrowserError(BrowserError::LoadFailed{QStringLiteral("b")}));
     EXPECT_EQ(BrowserError(BrowserError::ScreenshotFailed{}), BrowserError(BrowserError::ScreenshotFailed{}));
