@@ -521,6 +521,29 @@ M readRequired(const QJsonObject& object, const QString& fieldName, const Contex
     return out;
 }
 
+// Reads a record leniently: a member that is missing or null keeps the field's default value,
+// while a member of the wrong type still fails. For the records that older peers send in part.
+template <typename T>
+T decodeLenientRecord(const QJsonValue& value, const Context& outer) {
+    if (!value.isObject()) detail::typeMismatch("an object", value);
+    Context context = outer;
+    detail::enterNested(context);
+    const QJsonObject object = value.toObject();
+    T record{};
+    const auto readField = [&](const auto& field) {
+        auto& member = record.*(field.member);
+        using M = std::decay_t<decltype(member)>;
+        const QString name = QString::fromUtf8(field.name);
+        if constexpr (detail::IsOptional<M>::value) {
+            member = readOptional<typename M::value_type>(object, name, context);
+        } else if (auto read = readOptional<M>(object, name, context)) {
+            member = std::move(*read);
+        }
+    };
+    std::apply([&](const auto&... field) { (readField(field), ...); }, T::jsonFields());
+    return record;
+}
+
 // Text to value. A top-level scalar (a lone string or number) is allowed.
 QJsonValue parseDocument(QByteArrayView text);
 

@@ -76,28 +76,10 @@ const WatchState& WatchState::empty() {
 
 namespace tamvelo::json {
 
-namespace {
-template <typename M>
-void readLenient(const QJsonObject& object, const QString& key, M& field, const Context& context) {
-    if constexpr (detail::IsOptional<M>::value) {
-        field = readOptional<typename M::value_type>(object, key, context);
-    } else {
-        if (auto value = readOptional<M>(object, key, context)) field = std::move(*value);
-    }
-}
-}  // namespace
 
-WatchState Codec<WatchState>::decode(const QJsonValue& value, const Context& outer) {
-    if (!value.isObject()) detail::typeMismatch("an object", value);
-    Context context = outer;
-    detail::enterNested(context);
+WatchState Codec<WatchState>::decode(const QJsonValue& value, const Context& context) {
+    WatchState state = decodeLenientRecord<WatchState>(value, context);
     const QJsonObject object = value.toObject();
-    WatchState state;
-    std::apply(
-        [&](const auto&... field) {
-            (readLenient(object, QString::fromUtf8(field.name), state.*(field.member), context), ...);
-        },
-        WatchState::jsonFields());
     // An older sender that names no source but is in speech mode means the speech.
     if (!readOptional<PresenterContentSource>(object, QStringLiteral("presenterContentSource"), context) &&
         state.isSpeechMode == true)
