@@ -463,10 +463,12 @@ struct Codec<T, std::enable_if_t<detail::TaggedUnion<T>>> {
     }
 
 private:
+    // Case names are converted once per process and key style, not on every value.
     template <typename Case>
-    static QString caseKey(const Context& context) {
-        const QString name = QString::fromUtf8(Case::jsonCaseName);
-        return context.options.keys == KeyStyle::SnakeCase ? convertToSnakeCase(name) : name;
+    static const QString& caseKey(const Context& context) {
+        static const QString asIs = QString::fromUtf8(Case::jsonCaseName);
+        static const QString snake = convertToSnakeCase(asIs);
+        return context.options.keys == KeyStyle::SnakeCase ? snake : asIs;
     }
 
     template <std::size_t... I>
@@ -480,7 +482,7 @@ private:
 
     template <typename Case>
     static void readCase(const QJsonObject& object, const Context& context, std::optional<T>& result) {
-        const QString key = caseKey<Case>(context);
+        const QString& key = caseKey<Case>(context);
         const auto it = object.constFind(key);
         if (it == object.constEnd()) return;
         try {
