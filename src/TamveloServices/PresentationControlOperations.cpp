@@ -1,0 +1,311 @@
+// The ten presentation operations of the control service, per engine.
+#include "Platform/Clock.h"
+#include "Platform/OwnerGuard.h"
+#include "Platform/TaskHandle.h"
+#include "Platform/Workspace.h"
+#include "TamveloDomain/TVLMethod.h"
+#include "TamveloServices/DeckBridge.h"
+#include "TamveloServices/KeyEventSender.h"
+#include "TamveloServices/PresentationAppDriver.h"
+#include "TamveloServices/PresentationControlService.h"
+#include "TamveloServices/WebBrowserIdentification.h"
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace tamvelo {
+
+namespace {
+
+using Guard = OwnerGuard<PresentationControlService>;
+
+// A task that does its work once, holding the deck bridge; it needs no cancellation.
+void runDeckRequest(std::shared_ptr<DeckBridge> bridge, QString method,
+                    std::optional<AnyCodableObject> params = std::nullopt) {
+    startTask([bridge = std::move(bridge), method = std::move(method),
+               params = std::move(params)](CancellationToken) -> QCoro::Task<> {
+        co_await bridge->request(method, params);
+    });
+}
+
+}  // namespace
+
+// --- key commands ---------------------------------------------------------------------------
+
+void PresentationControlService::sendAppKey(PresentationSoftware software, VirtualKeyCode key, KeyEventFlags flags) {
+    // Holds only the driver: the command still runs when it was queued for an engine that
+    // has changed since.
+    enqueueExternalCommand([driver = driverFor(software), key, flags]() -> QCoro::Task<> {
+        co_await driver->sendKeyCommand(key, flags);
+    });
+}
+
+bool PresentationControlService::browserIsFrontmost() {
+    const auto front = m_env.workspace.frontmostApplication();
+    if (front && isWebBrowser(*front)) return true;
+    m_logger.error(u"Key not sent: no web browser is frontmost");
+    return false;
+}
+
+void PresentationControlService::sendFrontmostKey(VirtualKeyCode key, KeyEventFlags flags) {
+    enqueueExternalCommand([guard = Guard(this), key, flags]() -> QCoro::Task<> {
+        if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
+        co_await sendKeyEvent(guard->m_env.keys, guard->m_env.clock, key, flags, guard->m_logger);
+    });
+}
+
+void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
+    enqueueExternalCommand([guard = Guard(this), target]() -> QCoro::Task<> {
+        if (!guard.isAlive()) co_return;
+        // The clock and key sender outlive the service; the logger is copied.
+        Clock& clock = guard->m_env.clock;
+        KeyEventPoster& keys = guard->m_env.keys;
+        const Logger logger = guard->m_logger;
+        for (const QChar character : QString::number(target)) {
+            if (!character.isDigit()) continue;
+            if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
+            // A refused digit does not stop the sequence.
+            co_await sendKeyEvent(keys, clock, VirtualKey::digit(character.digitValue()), 0, logger);
+            co_await clock.sleep(50ms);
+        }
+        if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
+        co_await sendKeyEvent(keys, clock, VirtualKey::returnKey, 0, logger);
+    });
+}
+
+// --- web engine -----------------------------------------------------------------------------
+
+void PresentationControlService::runWebCommand(WebCommand command) {
+    startTask([guard = Guard(this), command](CancellationToken) -> QCoro::Task<> {
+        if (!guard.isAlive()) co_return;
+        if (const auto browser = guard->m_browser) {
+            const auto bridge = guard->usableBridge();
+            const bool lifecycle = command == WebCommand::start || command == WebCommand::end;
+            const auto deck = bridge ? bridge->capabilities() : std::nullopt;
+            if (bridge && (!lifecycle || (deck && deck->lifecycle))) {
+                static const QString methods[] = {TVLMethod::start, TVLMethod::stop, TVLMethod::next,
+                                                  TVLMethod::previous};
+                co_await bridge->request(methods[int(command)]);
+            } else {
+                static const BrowserTab::PageCommand pageCommands[] = {
+                    BrowserTab::PageCommand::startPresentation, BrowserTab::PageCommand::exitPresentation,
+                    BrowserTab::PageCommand::nextSlide, BrowserTab::PageCommand::previousSlide};
+                co_await browser->runPageCommand(pageCommands[int(command)]);
+            }
+        }
+        if (guard.isAlive()) guard->refreshFromBrowser();
+    });
+}
+
+void PresentationControlService::runWebLifecycle(const QString& method) {
+    const auto bridge = usableBridge();
+    const auto deck = bridge ? bridge->capabilities() : std::nullopt;
+    if (deck && deck->lifecycle) runDeckRequest(bridge, method);
+}
+
+void PresentationControlService::jumpInWeb(qint64 target) {
+    const auto bridge = usableBridge();
+    if (!bridge) {
+        m_logger.info(u"Jump to slide unsupported in web browser without TVL");
+        return;
+    }
+    AnyCodableObject params;
+    params.emplace(QStringLiteral("slide"), AnyCodableValue::integer(target));
+    startTask([guard = Guard(this), bridge, params = std::move(params)](CancellationToken) -> QCoro::Task<> {
+        co_await bridge->request(TVLMethod::gotoSlide, params);
+        if (guard.isAlive()) guard->refreshFromBrowser();
+    });
+}
+
+void PresentationControlService::applyWebScreenEffect(BrowserTab::ScreenEffect effect) {
+    if (!m_browser) return;
+    const auto bridge = usableBridge();
+    const auto deck = bridge ? bridge->capabilities() : std::nullopt;
+    if (deck && deck->display) {
+        const TVLDisplayCapabilities display = *deck->display;
+        const bool handled = effect == BrowserTab::ScreenEffect::black   ? display.blackout
+                             : effect == BrowserTab::ScreenEffect::white ? display.whiteout
+                                                                         : display.blackout || display.whiteout;
+        if (handled) {
+            const QString method = effect == BrowserTab::ScreenEffect::black   ? TVLMethod::blackout
+                                   : effect == BrowserTab::ScreenEffect::white ? TVLMethod::whiteout
+                                                                               : TVLMethod::normal;
+            runDeckRequest(bridge, method);
+            // The deck draws its own cover: the tab's must not hide it.
+            m_browser->setScreenEffect(BrowserTab::ScreenEffect::normal);
+            return;
+        }
+    }
+    m_browser->setScreenEffect(effect);
+}
+
+// --- the operations -------------------------------------------------------------------------
+
+void PresentationControlService::refreshLater(std::chrono::milliseconds delay) {
+    startTask([guard = Guard(this), delay](CancellationToken) -> QCoro::Task<> {
+        if (!guard.isAlive()) co_return;
+        co_await guard->m_env.clock.sleep(delay);
+        if (guard.isAlive()) guard->refreshState();
+    });
+}
+
+void PresentationControlService::startPresentation() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+        sendAppKey(engine, VirtualKey::p, KeyEventFlag::command | KeyEventFlag::option);
+        break;
+    case PresentationSoftware::powerpoint:
+        sendAppKey(engine, VirtualKey::returnKey, KeyEventFlag::command | KeyEventFlag::shift);
+        break;
+    case PresentationSoftware::googleSlides:
+        sendFrontmostKey(VirtualKey::returnKey, KeyEventFlag::command | KeyEventFlag::shift);
+        break;
+    case PresentationSoftware::webBrowser: runWebCommand(WebCommand::start); break;
+    case PresentationSoftware::presentViewer:
+        m_viewer->startPresentation();
+        refreshFromViewer();
+        break;
+    case PresentationSoftware::unknown: break;
+    }
+    // The viewer reports whether it really presents (it cannot without a screen), and with no
+    // engine nothing was started: neither is marked as running here.
+    if (engine != PresentationSoftware::presentViewer && engine != PresentationSoftware::unknown) {
+        setIsSlideshowActive(true);
+        m_presentationStartTime = m_env.clock.now();
+        refreshLater(1000ms);
+    }
+    m_logger.info(u"Started presentation");
+}
+
+void PresentationControlService::endPresentation() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint: sendAppKey(engine, VirtualKey::escape, 0); break;
+    case PresentationSoftware::googleSlides: sendFrontmostKey(VirtualKey::escape, 0); break;
+    case PresentationSoftware::webBrowser: runWebCommand(WebCommand::end); break;
+    case PresentationSoftware::presentViewer:
+        m_viewer->endPresentation();
+        refreshFromViewer();
+        break;
+    case PresentationSoftware::unknown: break;
+    }
+    setIsSlideshowActive(false);
+    m_presentationStartTime.reset();
+    refreshLater(500ms);
+    m_logger.info(u"Ended presentation");
+}
+
+void PresentationControlService::pausePresentation() {
+    if (m_currentSoftware == PresentationSoftware::webBrowser) {
+        runWebLifecycle(TVLMethod::pause);
+    } else if (m_currentSoftware == PresentationSoftware::presentViewer) {
+        m_viewer->pausePresentation();
+        refreshFromViewer();
+    }
+    m_logger.info(u"Paused presentation");
+}
+
+void PresentationControlService::resumePresentation() {
+    if (m_currentSoftware == PresentationSoftware::webBrowser) {
+        runWebLifecycle(TVLMethod::resume);
+    } else if (m_currentSoftware == PresentationSoftware::presentViewer) {
+        m_viewer->resumePresentation();
+        refreshFromViewer();
+    }
+    m_logger.info(u"Resumed presentation");
+}
+
+void PresentationControlService::nextSlide() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint: sendAppKey(engine, VirtualKey::rightArrow, 0); break;
+    case PresentationSoftware::googleSlides: sendFrontmostKey(VirtualKey::rightArrow, 0); break;
+    case PresentationSoftware::webBrowser: runWebCommand(WebCommand::next); break;
+    case PresentationSoftware::presentViewer:
+        m_viewer->nextSlide();
+        refreshFromViewer();
+        break;
+    case PresentationSoftware::unknown: break;
+    }
+    m_logger.debug(u"Next slide");
+}
+
+void PresentationControlService::previousSlide() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint: sendAppKey(engine, VirtualKey::leftArrow, 0); break;
+    case PresentationSoftware::googleSlides: sendFrontmostKey(VirtualKey::leftArrow, 0); break;
+    case PresentationSoftware::webBrowser: runWebCommand(WebCommand::previous); break;
+    case PresentationSoftware::presentViewer:
+        m_viewer->previousSlide();
+        refreshFromViewer();
+        break;
+    case PresentationSoftware::unknown: break;
+    }
+    m_logger.debug(u"Previous slide");
+}
+
+void PresentationControlService::goToSlide(qint64 slide) {
+    qint64 target = slide;
+    if (m_totalSlides >= 1) target = std::min(target, m_totalSlides);
+    target = std::max<qint64>(target, 1);
+    switch (m_currentSoftware) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint:
+        enqueueExternalCommand([driver = driverFor(m_currentSoftware), target]() -> QCoro::Task<> {
+            co_await driver->goToSlide(target);
+        });
+        break;
+    case PresentationSoftware::googleSlides: typeSlideNumberIntoBrowser(target); break;
+    case PresentationSoftware::webBrowser: jumpInWeb(target); break;
+    case PresentationSoftware::presentViewer:
+        // The viewer clamps to its own deck.
+        m_viewer->goToSlide(slide);
+        refreshFromViewer();
+        break;
+    case PresentationSoftware::unknown: break;
+    }
+    m_logger.debug(u"Jump to slide %ld", slide);
+}
+
+void PresentationControlService::toggleBlackScreen() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint: sendAppKey(engine, VirtualKey::b, 0); break;
+    case PresentationSoftware::googleSlides: sendFrontmostKey(VirtualKey::b, 0); break;
+    case PresentationSoftware::webBrowser: applyWebScreenEffect(BrowserTab::ScreenEffect::black); break;
+    case PresentationSoftware::presentViewer: m_viewer->toggleBlackScreen(); break;
+    case PresentationSoftware::unknown: break;
+    }
+    m_logger.debug(u"Toggle black screen");
+}
+
+void PresentationControlService::toggleWhiteScreen() {
+    const PresentationSoftware engine = m_currentSoftware;
+    switch (engine) {
+    case PresentationSoftware::keynote:
+    case PresentationSoftware::powerpoint: sendAppKey(engine, VirtualKey::w, 0); break;
+    case PresentationSoftware::googleSlides: sendFrontmostKey(VirtualKey::w, 0); break;
+    case PresentationSoftware::webBrowser: applyWebScreenEffect(BrowserTab::ScreenEffect::white); break;
+    case PresentationSoftware::presentViewer: m_viewer->toggleWhiteScreen(); break;
+    case PresentationSoftware::unknown: break;
+    }
+    m_logger.debug(u"Toggle white screen");
+}
+
+void PresentationControlService::returnToNormalScreen() {
+    if (m_currentSoftware == PresentationSoftware::webBrowser) {
+        applyWebScreenEffect(BrowserTab::ScreenEffect::normal);
+    } else if (m_currentSoftware == PresentationSoftware::presentViewer) {
+        m_viewer->setScreenOverlay(BuiltInViewer::ScreenOverlay::normal);
+    }
+    m_logger.debug(u"Return to normal screen");
+}
+
+}  // namespace tamvelo
