@@ -1,10 +1,12 @@
 #pragma once
 // Stand-ins for the built-in viewer, the browser tab and its deck bridge, which presentation
 // control only reaches through its own small interfaces.
+#include "Platform/Clock.h"
 #include "TamveloServices/BrowserTab.h"
 #include "TamveloServices/BuiltInViewer.h"
 #include "TamveloServices/DeckBridge.h"
 
+#include <QColor>
 #include <QStringList>
 #include <algorithm>
 #include <map>
@@ -41,6 +43,10 @@ public:
     QStringList calls;
     Observers observers;
     std::map<std::tuple<qint64, int, int>, QImage> cached;
+    std::vector<std::tuple<qint64, int, int>> renderRequests;
+    Clock* renderClock = nullptr;
+    std::chrono::milliseconds renderTime{100};
+    std::vector<qint64> undrawable;
 
     const TamveloPresentation* presentation() const override { return deck ? &*deck : nullptr; }
     qint64 currentSlide() const override { return slide; }
@@ -49,34 +55,34 @@ public:
     ScreenOverlay screenOverlay() const override { return overlay; }
 
     void startPresentation() override {
-        record("start");
         if (deck && hasScreen) presenting = true;
+        record("start");
     }
     void endPresentation() override {
-        record("end");
         presenting = false;
+        record("end");
     }
     void pausePresentation() override { record("pause"); }
     void resumePresentation() override { record("resume"); }
     void nextSlide() override {
-        record("next");
         if (deck && slide < deck->slideCount()) ++slide;
+        record("next");
     }
     void previousSlide() override {
-        record("previous");
         if (slide >= 2) --slide;
+        record("previous");
     }
     void goToSlide(qint64 number) override {
-        record(QStringLiteral("goto %1").arg(number));
         slide = std::max<qint64>(std::min<qint64>(number, deck ? deck->slideCount() : 0), 1);
+        record(QStringLiteral("goto %1").arg(number));
     }
     void toggleBlackScreen() override {
-        record("black");
         overlay = overlay == ScreenOverlay::black ? ScreenOverlay::normal : ScreenOverlay::black;
+        record("black");
     }
     void toggleWhiteScreen() override {
-        record("white");
         overlay = overlay == ScreenOverlay::white ? ScreenOverlay::normal : ScreenOverlay::white;
+        record("white");
     }
     void setScreenOverlay(ScreenOverlay value) override {
         overlay = value;
@@ -92,7 +98,20 @@ public:
         if (it == cached.end()) return std::nullopt;
         return it->second;
     }
-    QCoro::Task<std::optional<QImage>> renderSizedSlideImage(qint64, int, int) override { co_return std::nullopt; }
+    // Renders take `renderTime` on `renderClock` and give a `width` x `height` image whose
+    // pixel holds the slide number; slides listed in `undrawable` give none.
+    QCoro::Task<std::optional<QImage>> renderSizedSlideImage(qint64 n, int width, int height) override {
+        renderRequests.push_back({n, width, height});
+        if (renderClock) co_await renderClock->sleep(renderTime);
+        if (std::find(undrawable.begin(), undrawable.end(), n) != undrawable.end()) co_return std::nullopt;
+        co_return imageOf(n, width, height);
+    }
+    static QImage imageOf(qint64 n, int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor::fromRgb(int(n), 0, 0));
+        return image;
+    }
+    void notify() { observers.notify(); }
     ObserverId addChangeObserver(std::function<void()> observer) override { return observers.add(std::move(observer)); }
     void removeChangeObserver(ObserverId id) override { observers.remove(id); }
 
