@@ -1,0 +1,98 @@
+// The audience view and the presenter placeholder of the built-in viewer, loaded from their
+// QML files over a display model of a fake viewer.
+#include "Platform/UserDefaults.h"
+#include "SlideImageItem.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/LocalizationManager.h"
+#include "TamveloServices/PresentationDisplayViewModel.h"
+#include "TamveloServices/ServiceFakes.h"
+#include "support/TestSupport.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+class PresentationViewsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
+        m_environment = std::make_unique<LocalizationEnvironment>(m_manager.get());
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_environment.get());
+        qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
+        viewer.deck = test::makeDeck("Talk", 20);
+        viewer.slide = 3;
+    }
+
+    std::unique_ptr<QQuickItem> load(const QString& file, const QVariantMap& properties = {}) {
+        QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/") + file));
+        std::unique_ptr<QObject> object(component.createWithInitialProperties(properties));
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        return std::unique_ptr<QQuickItem>(qobject_cast<QQuickItem*>(object.release()));
+    }
+
+    static bool shown(QQuickItem* root, const char* name) {
+        auto* item = root->findChild<QQuickItem*>(name);
+        return item && item->isVisible();
+    }
+
+    test::ScratchDir m_dir;
+    UserDefaults m_defaults{m_dir.file("prefs.conf")};
+    std::unique_ptr<LocalizationManager> m_manager;
+    std::unique_ptr<LocalizationEnvironment> m_environment;
+    QQmlEngine m_engine;
+    test::FakeViewer viewer;
+    PresentationDisplayViewModel display{viewer};
+};
+
+TEST_F(PresentationViewsTest, DisplayShowsTheFittedSlideAndTheCounter) {
+    auto view = load("PresentationDisplayView.qml", {{"display", QVariant::fromValue<QObject*>(&display)}});
+    ASSERT_TRUE(view);
+    view->setSize(QSizeF(800, 600));
+    ASSERT_TRUE(display.renderKey());
+    EXPECT_EQ(display.renderKey()->width, 800);
+    auto* image = view->findChild<SlideImageItem*>("slideImage");
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isVisible());
+    EXPECT_EQ(image->image().size(), QSize(800, 600));
+    EXPECT_EQ(view->findChild<QObject*>("counterText")->property("text").toString(), "3/20");
+    EXPECT_TRUE(shown(view.get(), "slideCounter"));
+    EXPECT_FALSE(shown(view.get(), "blackScreen"));
+}
+
+TEST_F(PresentationViewsTest, BlackAndWhiteScreensHideSlideAndCounter) {
+    auto view = load("PresentationDisplayView.qml", {{"display", QVariant::fromValue<QObject*>(&display)}});
+    ASSERT_TRUE(view);
+    view->setSize(QSizeF(800, 600));
+    viewer.toggleBlackScreen();
+    EXPECT_TRUE(shown(view.get(), "blackScreen"));
+    EXPECT_FALSE(shown(view.get(), "slideCounter"));
+    EXPECT_FALSE(shown(view.get(), "slideImage"));
+    viewer.toggleWhiteScreen();
+    EXPECT_TRUE(shown(view.get(), "whiteScreen"));
+    EXPECT_FALSE(shown(view.get(), "blackScreen"));
+    EXPECT_FALSE(shown(view.get(), "slideCounter"));
+}
+
+TEST_F(PresentationViewsTest, SlideImageKeepsItsAspectRatio) {
+    SlideImageItem item;
+    item.setSize(QSizeF(1000, 1000));
+    item.setImage(QImage(1600, 900, QImage::Format_RGB32));
+    EXPECT_EQ(item.imageRect(), QRectF(0, 218.75, 1000, 562.5));
+}
+
+TEST_F(PresentationViewsTest, PlaceholderShowsItsTwoTexts) {
+    auto view = load("PresenterPlaceholderView.qml");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->findChild<QObject*>("title")->property("text").toString(),
+              m_environment->text("viewer.presenterDisplay"));
+    EXPECT_EQ(view->findChild<QObject*>("hint")->property("text").toString(),
+              m_environment->text("viewer.configure.hint"));
+    EXPECT_NE(m_environment->text("viewer.configure.hint"), "viewer.configure.hint");
+}
+
+}  // namespace
+}  // namespace tamvelo
