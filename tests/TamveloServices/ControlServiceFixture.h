@@ -62,7 +62,7 @@ protected:
     void create() {
         auto fake = std::make_unique<FakeViewer>();
         viewer = fake.get();
-        PresentationControlService::Environment env{keys, workspace, clock};
+        PresentationControlService::Environment env{keys, workspace, clock, {}, nullptr, {}, {}};
         env.screenSizes = [this] { return screens; };
         env.alerts = &alerts;
         env.openURL = [this](const QUrl& url) {

@@ -32,9 +32,14 @@ TEST_P(DetectionTest, FindsTheEngineOrExplainsWhy) {
     detect(c.selected);
     EXPECT_EQ(service->currentSoftware(), c.engine);
     EXPECT_EQ(service->isPresenting(), c.engine != PresentationSoftware::unknown);
-    if (c.errorKey.isEmpty()) EXPECT_EQ(service->detectionError(), std::nullopt);
-    else EXPECT_EQ(service->detectionError(), L10n::localized(c.errorKey));
-    if (c.engine != PresentationSoftware::unknown) EXPECT_EQ(service->presentationName(), c.presentationName);
+    if (c.errorKey.isEmpty()) {
+        EXPECT_EQ(service->detectionError(), std::nullopt);
+    } else {
+        EXPECT_EQ(service->detectionError(), L10n::localized(c.errorKey));
+    }
+    if (c.engine != PresentationSoftware::unknown) {
+        EXPECT_EQ(service->presentationName(), c.presentationName);
+    }
     EXPECT_EQ(service->selectedExternalApp(), c.selected);  // a failed detection keeps the choice
 }
 
