@@ -169,11 +169,13 @@ void PresentationControlService::startPresentation() {
         break;
     case PresentationSoftware::unknown: break;
     }
-    // The viewer reports whether it really presents (it cannot without a screen), and with no
-    // engine nothing was started: neither is marked as running here.
-    if (engine != PresentationSoftware::presentViewer && engine != PresentationSoftware::unknown) {
-        setIsSlideshowActive(true);
-        m_presentationStartTime = m_env.clock.now();
+    // With no engine nothing was started. The viewer reports itself whether it presents (it
+    // cannot without a screen), so its state is left to the refresh from the viewer.
+    if (engine != PresentationSoftware::unknown) {
+        if (engine != PresentationSoftware::presentViewer) {
+            setIsSlideshowActive(true);
+            m_presentationStartTime = m_env.clock.now();
+        }
         refreshLater(1000ms);
     }
     m_logger.info(u"Started presentation");

@@ -246,6 +246,15 @@ TEST_F(ControlServiceTest, ServiceReleasedDuringTheWaitRunsNoRefresh) {
     EXPECT_EQ(keys.posted(), events({{35, 0x180000}}));  // the key command holds only its driver
 }
 
+TEST_F(ControlServiceTest, StartWithoutAnEngineIsNotReportedAsRunning) {
+    service->startPresentation();
+    settle();
+    EXPECT_FALSE(service->isSlideshowActive());
+    EXPECT_FALSE(service->presentationStartTime());
+    EXPECT_TRUE(keys.posted().empty());
+    EXPECT_TRUE(log.messages("Presentation").contains("Started presentation"));
+}
+
 // --- capabilities -----------------------------------------------------------------------------------
 
 TEST_F(ControlServiceTest, UnknownEngineCanDoNothing) {
