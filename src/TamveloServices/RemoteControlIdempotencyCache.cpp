@@ -9,7 +9,8 @@ size_t qHash(const RemoteControlRequestKey& key, size_t seed) noexcept {
 }
 
 RemoteControlIdempotencyCache::RemoteControlIdempotencyCache(qsizetype capacity) : m_capacity(capacity) {
-    if (capacity < 1) qFatal("RemoteControlIdempotencyCache needs a capacity of at least 1, got %lld", qlonglong(capacity));
+    if (capacity < 1)
+        qFatal("RemoteControlIdempotencyCache needs a capacity of at least 1, got %lld", qlonglong(capacity));
     m_responses.reserve(capacity);
     m_order.reserve(std::size_t(capacity));
 }

@@ -86,7 +86,8 @@ std::string error(qint64 code, const std::string& message) {
 std::string notSupported(const char* method) {
     return error(RemoteControlErrorCode::notSupported, std::string("Not supported by current engine: ") + method);
 }
-const std::string kNonInteger = error(RemoteControlErrorCode::invalidParams, "Missing or non-integer 'slide' parameter");
+const std::string kNonInteger =
+    error(RemoteControlErrorCode::invalidParams, "Missing or non-integer 'slide' parameter");
 std::string belowOne(const char* got) {
     return error(RemoteControlErrorCode::invalidParams, std::string("'slide' must be >= 1 (got ") + got + ")");
 }

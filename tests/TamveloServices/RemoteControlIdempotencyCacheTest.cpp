@@ -48,11 +48,11 @@ TEST_P(IdempotencyCache, RemembersSuccessfulAnswersPerGrantAndRequest) {
         case Step::store:
             cache.store(TVLJsonRpcResponse::success(step.tag, AnyCodableValue::boolean(true)), step.grant, id);
             break;
-        case Step::storeError:
-            cache.store(TVLJsonRpcResponse::failure(
-                            step.tag, TVLJsonRpcError::make(RemoteControlErrorCode::notSupported, QStringLiteral("no"))),
-                        step.grant, id);
+        case Step::storeError: {
+            const auto rejected = TVLJsonRpcError::make(RemoteControlErrorCode::notSupported, QStringLiteral("no"));
+            cache.store(TVLJsonRpcResponse::failure(step.tag, rejected), step.grant, id);
             break;
+        }
         case Step::lookup: {
             const auto found = cache.response(step.grant, id);
             EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, step.expected)

@@ -40,7 +40,8 @@ TEST_P(SectionPacing, JudgesTheEarliestStartingSectionOfTheSlide) {
     const auto& judged = *std::find_if(c.sections.begin(), c.sections.end(), [&](const auto& s) {
         return s.id == QLatin1String(c.expected->sectionId);
     });
-    EXPECT_EQ(*snapshot, (PaceSnapshot{judged.id, judged.title, c.elapsed, judged.targetDuration, c.expected->verdict}));
+    const PaceSnapshot expected{judged.id, judged.title, c.elapsed, judged.targetDuration, c.expected->verdict};
+    EXPECT_EQ(*snapshot, expected);
 }
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
