@@ -14,6 +14,7 @@
 #include "Platform/VirtualKeyCode.h"
 #include "TamveloDomain/LivePresentationInfo.h"
 #include "TamveloDomain/PresentationSoftware.h"
+#include "TamveloDomain/TVLJsonRpc.h"
 #include "TamveloServices/BrowserTab.h"
 #include "TamveloServices/BuiltInViewer.h"
 #include "TamveloServices/TVLDispatchTarget.h"
@@ -142,6 +143,9 @@ public:
     LivePresentationInfo livePresentationInfo() const;
     QString notesForSlide(qint64 slide) override;
     std::optional<PresenterContentSnapshot> presenterContentForSlide(qint64) override { return std::nullopt; }
+    // Runs one TVL request from a remote against this service; failures come back as
+    // JSON-RPC error responses.
+    TVLJsonRpcResponse dispatchRemoteRequest(const TVLJsonRpcRequest& request);
 
 signals:
     // Any change of the published state, including the viewer's.

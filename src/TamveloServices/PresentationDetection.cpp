@@ -11,6 +11,7 @@
 #include "TamveloServices/DeckBridge.h"
 #include "TamveloServices/KeynoteService.h"
 #include "TamveloServices/PowerPointService.h"
+#include "TamveloServices/RemoteControlCommandDispatcher.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/WebBrowserIdentification.h"
 
@@ -232,6 +233,10 @@ QString PresentationControlService::notesForSlide(qint64 slide) {
     }
     default: return {};
     }
+}
+
+TVLJsonRpcResponse PresentationControlService::dispatchRemoteRequest(const TVLJsonRpcRequest& request) {
+    return RemoteControlCommandDispatcher(*this).dispatch(request);
 }
 
 }  // namespace tamvelo

@@ -376,5 +376,19 @@ TEST_F(ControlServiceTest, LiveInfoOfTheViewer) {
     EXPECT_EQ(service->presenterContentForSlide(2), std::nullopt);
 }
 
+TEST_F(ControlServiceTest, RemoteRequestsDriveTheCurrentEngine) {
+    service->loadFromLibrary(makeDeck("Talk", 6));
+    const TVLJsonRpcResponse next = service->dispatchRemoteRequest(TVLJsonRpcRequest::make(7, "navigation/next"));
+    EXPECT_EQ(next.id, 7);
+    EXPECT_FALSE(next.error);
+    EXPECT_EQ(service->currentSlide(), 2);
+
+    service->resetToIdle();  // no engine: jumps are refused as unsupported
+    const TVLJsonRpcResponse jump = service->dispatchRemoteRequest(TVLJsonRpcRequest::make(
+        8, "navigation/goto", AnyCodableObject{{"slide", AnyCodableValue::integer(3)}}));
+    ASSERT_TRUE(jump.error);
+    EXPECT_EQ(viewer->calls.filter("goto").size(), 0);
+}
+
 }  // namespace
 }  // namespace tamvelo::test
