@@ -69,6 +69,7 @@ public:
         std::function<void(const QString&)> revealInFileViewer;
     };
 
+    // Owns `viewer` (never null) and its own Keynote and PowerPoint drivers.
     PresentationControlService(Environment environment, std::unique_ptr<BuiltInViewer> viewer,
                                QObject* parent = nullptr);
     ~PresentationControlService() override;
