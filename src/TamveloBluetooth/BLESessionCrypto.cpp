@@ -2,9 +2,8 @@
 
 #include "Platform/Crypto.h"
 #include "Platform/JSONCoding.h"
+#include "TamveloBluetooth/BLESealedEnvelope.h"
 #include "TamveloBluetooth/BLEPayloadTransport.h"
-
-#include <limits>
 
 namespace tamvelo {
 
@@ -28,7 +27,8 @@ QByteArrayView BLESessionCrypto::channelKeyLabel() { return QByteArrayView(chann
 QByteArrayView BLESessionCrypto::serverProofLabel() { return QByteArrayView(proofLabel, 27); }
 
 BLESessionCrypto::BLESessionCrypto(const SymmetricKey& baseKey, QByteArrayView challenge, QByteArrayView clientNonce)
-    : m_key(Crypto::hkdfSha256(baseKey, challenge.toByteArray() + clientNonce.toByteArray(), channelKeyLabel(), 32)) {}
+    : m_key(Crypto::hkdfSha256(baseKey, challenge.toByteArray() + clientNonce.toByteArray(), channelKeyLabel(), 32)),
+      m_cipher(m_key) {}
 
 QByteArray BLESessionCrypto::associatedData(std::uint64_t counter) {
     QByteArray out(8, '\0');
@@ -42,13 +42,10 @@ QByteArray BLESessionCrypto::seal(QByteArrayView plaintext) {
 
 QByteArray BLESessionCrypto::seal(QByteArrayView plaintext, QByteArrayView nonce) {
     const std::uint64_t counter = m_sendCounter;
-    const SealedBox box = Crypto::chaChaPolySeal(m_key, nonce, plaintext, associatedData(counter));
+    QByteArray box = m_cipher.sealCombined(nonce, plaintext, associatedData(counter));
     m_sendCounter = counter + 1;
-    // The wire coder writes counters as signed 64-bit JSON integers.
-    if (counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-        throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
     try {
-        return json::platformJSONEncoder().encode(BLESealedEnvelope{true, counter, box.combined()});
+        return BLESealedEnvelope{true, counter, std::move(box)}.encode();
     } catch (const json::EncodingError&) {
         throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
     }
@@ -60,7 +57,7 @@ QByteArray BLESessionCrypto::open(QByteArrayView bytes) {
     if (bytes.size() > BLEPayloadTransport::largestPayload) throw BLESessionCryptoError(Kind::notEncrypted);
     BLESealedEnvelope envelope;
     try {
-        envelope = json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
+        envelope = BLESealedEnvelope::decode(bytes);
     } catch (const json::DecodingError&) {
         throw BLESessionCryptoError(Kind::notEncrypted);
     }
@@ -70,8 +67,7 @@ QByteArray BLESessionCrypto::open(QByteArrayView bytes) {
     if (envelope.box.size() < nonceLength + tagLength) throw BLESessionCryptoError(Kind::authenticationFailed);
     QByteArray plaintext;
     try {
-        plaintext = Crypto::chaChaPolyOpen(m_key, SealedBox::fromCombined(envelope.box),
-                                           associatedData(envelope.counter));
+        plaintext = m_cipher.openCombined(envelope.box, associatedData(envelope.counter));
     } catch (const CryptoError&) {
         throw BLESessionCryptoError(Kind::authenticationFailed);
     }

@@ -3,25 +3,20 @@
 // and the two message counters. Sealed bytes on the wire are the JSON of a BLESealedEnvelope;
 // the box is ChaCha20-Poly1305 in combined form (12-byte random nonce, ciphertext, 16-byte
 // tag) with the sender's counter, 8 bytes big-endian, as associated data. The same key serves
-// both directions. Not thread-safe: seal and open change the counters.
+// both directions. Not thread-safe: seal and open change the counters. Move-only: the
+// cipher is set up once per channel.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
+#include "Platform/ChaChaPolyCipher.h"
 #include "Platform/Error.h"
-#include "Platform/JSONFields.h"
 #include "Platform/SymmetricKey.h"
+#include "TamveloBluetooth/BLESealedEnvelope.h"
 
 namespace tamvelo {
-
-struct BLESealedEnvelope {
-    bool encrypted = true;
-    std::uint64_t counter = 0;
-    QByteArray box;  // nonce + ciphertext + tag
-    TAMVELO_JSON_FIELDS(BLESealedEnvelope, encrypted, counter, box)
-};
 
 class BLESessionCryptoError final : public Error {
 public:
@@ -74,6 +69,7 @@ public:
 
 private:
     SymmetricKey m_key;
+    ChaChaPolyCipher m_cipher;
     std::uint64_t m_sendCounter = 0;
     std::optional<std::uint64_t> m_lastReceivedCounter;
 };

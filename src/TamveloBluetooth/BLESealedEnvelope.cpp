@@ -1,0 +1,236 @@
+#include "TamveloBluetooth/BLESealedEnvelope.h"
+
+#include "Platform/JSONCoding.h"
+
+#include <array>
+#include <cstring>
+#include <immintrin.h>
+#include <limits>
+
+namespace tamvelo {
+
+namespace {
+constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr std::uint32_t invalid = 0x01000000u;
+
+// One table per position in a group of four characters: the character's six bits already
+// moved to their place in the group's 24 bits, or a bit above them for anything else.
+constexpr std::array<std::uint32_t, 256> decodeTable(int shift) {
+    std::array<std::uint32_t, 256> table{};
+    for (auto& entry : table) entry = invalid;
+    for (std::uint32_t i = 0; i < 64; ++i) table[std::uint8_t(alphabet[i])] = i << shift;
+    return table;
+}
+constexpr auto table0 = decodeTable(18);
+constexpr auto table1 = decodeTable(12);
+constexpr auto table2 = decodeTable(6);
+constexpr auto table3 = decodeTable(0);
+
+// Two characters for each 12 bits, so the encoder does half the lookups.
+const std::array<char, 8192>& pairTable() {
+    static const std::array<char, 8192> table = [] {
+        std::array<char, 8192> out{};
+        for (int i = 0; i < 4096; ++i) {
+            out[std::size_t(2 * i)] = alphabet[i >> 6];
+            out[std::size_t(2 * i + 1)] = alphabet[i & 63];
+        }
+        return out;
+    }();
+    return table;
+}
+
+
+// Whole blocks in AVX2 registers where the processor has them: 24 bytes become 32 characters
+// and back per step, the lookups done by byte shuffles. The scalar loops below finish the rest
+// and are the whole code path elsewhere. Both give the same bytes.
+bool hasAvx2() {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+
+// Encodes as many whole 24-byte blocks as fit, reading at most `length` bytes; returns the
+// number of input bytes consumed (a multiple of 3).
+__attribute__((target("avx2"))) qsizetype encodeBlocksAvx2(const unsigned char* in, qsizetype length, char* out) {
+    // Per 128-bit lane, each group of three bytes a, b, c becomes the 32-bit word b a c b.
+    const __m256i reshuffle = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
+                                               1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
+    // Added to a six-bit value by its range: A-Z, a-z, 0-9, then '+' and '/'.
+    const __m256i offsets = _mm256_setr_epi8(65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0,  //
+                                             65, 71, -4, -4, -4, -4, -4, -4, -4, -4, -4, -4, -19, -16, 0, 0);
+    qsizetype i = 0;
+    for (; i + 28 <= length; i += 24, out += 32) {  // the second lane reads 16 bytes from i + 12
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 12));
+        __m256i v = _mm256_shuffle_epi8(_mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1), reshuffle);
+        // Move the four six-bit fields of every word into four bytes.
+        const __m256i first = _mm256_mulhi_epu16(_mm256_and_si256(v, _mm256_set1_epi32(0x0fc0fc00)),
+                                                 _mm256_set1_epi32(0x04000040));
+        const __m256i second = _mm256_mullo_epi16(_mm256_and_si256(v, _mm256_set1_epi32(0x003f03f0)),
+                                                  _mm256_set1_epi32(0x01000010));
+        v = _mm256_or_si256(first, second);
+        __m256i range = _mm256_subs_epu8(v, _mm256_set1_epi8(51));
+        range = _mm256_sub_epi8(range, _mm256_cmpgt_epi8(v, _mm256_set1_epi8(25)));
+        v = _mm256_add_epi8(v, _mm256_shuffle_epi8(offsets, range));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+    }
+    return i;
+}
+
+// Decodes whole 32-character blocks of alphabet characters, writing 24 bytes each; returns the
+// number of characters consumed, or -1 when a block holds anything outside the alphabet.
+__attribute__((target("avx2"))) qsizetype decodeBlocksAvx2(const unsigned char* in, qsizetype length,
+                                                           unsigned char* out) {
+    // Validity by nibbles: a character is in the alphabet when the bits of its low nibble's
+    // entry and its high nibble's entry do not meet.
+    const __m256i lowTable = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
+                                              0x1B, 0x1B, 0x1B, 0x1A,  //
+                                              0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13, 0x1A,
+                                              0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highTable = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                                               0x10, 0x10, 0x10, 0x10,  //
+                                               0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10, 0x10,
+                                               0x10, 0x10, 0x10, 0x10);
+    // Added to a character by its high nibble ('/' takes slot 1) to give its six-bit value.
+    const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                            0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i pack = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1,  //
+                                          2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i slash = _mm256_set1_epi8(0x2f);
+    qsizetype i = 0;
+    for (; i + 32 <= length; i += 32, out += 24) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const __m256i highNibbles = _mm256_and_si256(_mm256_srli_epi32(v, 4), slash);
+        const __m256i lowNibbles = _mm256_and_si256(v, slash);
+        const __m256i high = _mm256_shuffle_epi8(highTable, highNibbles);
+        const __m256i low = _mm256_shuffle_epi8(lowTable, lowNibbles);
+        if (!_mm256_testz_si256(low, high)) return -1;
+        const __m256i isSlash = _mm256_cmpeq_epi8(v, slash);
+        v = _mm256_add_epi8(v, _mm256_shuffle_epi8(shifts, _mm256_add_epi8(isSlash, highNibbles)));
+        // Four six-bit values per word into three bytes, then the lanes' twelve bytes together.
+        v = _mm256_madd_epi16(_mm256_maddubs_epi16(v, _mm256_set1_epi32(0x01400140)), _mm256_set1_epi32(0x00011000));
+        v = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(v, pack), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm256_castsi256_si128(v));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + 16), _mm256_extracti128_si256(v, 1));
+    }
+    return i;
+}
+
+void appendBase64(QByteArray& out, QByteArrayView data) {
+    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
+    const qsizetype length = data.size();
+    const qsizetype start = out.size();
+    out.resize(start + (length + 2) / 3 * 4);
+    char* dst = out.data() + start;
+    const char* pairs = pairTable().data();
+    qsizetype i = 0;
+    if (hasAvx2()) {
+        i = encodeBlocksAvx2(in, length, dst);
+        dst += i / 3 * 4;
+    }
+    for (; i + 3 <= length; i += 3, dst += 4) {
+        const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
+        std::memcpy(dst, pairs + 2 * (v >> 12), 2);
+        std::memcpy(dst + 2, pairs + 2 * (v & 0xFFF), 2);
+    }
+    if (length - i == 1) {
+        const std::uint32_t v = std::uint32_t(in[i]) << 16;
+        dst[0] = alphabet[v >> 18];
+        dst[1] = alphabet[(v >> 12) & 63];
+        dst[2] = dst[3] = '=';
+    } else if (length - i == 2) {
+        const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8;
+        dst[0] = alphabet[v >> 18];
+        dst[1] = alphabet[(v >> 12) & 63];
+        dst[2] = alphabet[(v >> 6) & 63];
+        dst[3] = '=';
+    }
+}
+
+// Strict Base64 as the platform decoder takes it: whole groups of four, the standard alphabet,
+// at most two "=" and only at the end; unused low bits of the last group are ignored, as
+// there. False for anything else, leaving the verdict to the platform decoder.
+bool decodeBase64(QByteArrayView text, QByteArray& out) {
+    const qsizetype length = text.size();
+    if (length % 4 != 0) return false;
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    qsizetype padding = 0;
+    if (length > 0 && in[length - 1] == '=') padding = in[length - 2] == '=' ? 2 : 1;
+    const qsizetype whole = padding ? length - 4 : length;  // groups without padding
+    out.resize(whole / 4 * 3 + (padding ? 3 - padding : 0));
+    auto* dst = reinterpret_cast<unsigned char*>(out.data());
+    std::uint32_t bad = 0;
+    qsizetype i = 0;
+    if (hasAvx2()) {
+        i = decodeBlocksAvx2(in, whole, dst);
+        if (i < 0) return false;
+        dst += i / 4 * 3;
+    }
+    for (; i < whole; i += 4, dst += 3) {
+        const std::uint32_t v = table0[in[i]] | table1[in[i + 1]] | table2[in[i + 2]] | table3[in[i + 3]];
+        bad |= v;
+        dst[0] = (unsigned char)(v >> 16);
+        dst[1] = (unsigned char)(v >> 8);
+        dst[2] = (unsigned char)v;
+    }
+    if (padding) {
+        const unsigned char* last = in + whole;
+        std::uint32_t v = table0[last[0]] | table1[last[1]];
+        if (padding == 1) v |= table2[last[2]];
+        bad |= v;
+        dst[0] = (unsigned char)(v >> 16);
+        if (padding == 1) dst[1] = (unsigned char)(v >> 8);
+    }
+    return (bad & invalid) == 0;
+}
+
+constexpr QByteArrayView head("{\"encrypted\":true,\"counter\":");
+constexpr QByteArrayView middle(",\"box\":\"");
+constexpr QByteArrayView tail("\"}");
+
+// The counter as the platform coder writes it: "0", or digits without a leading zero that
+// stay within the signed 64-bit range. Advances `at` past the digits.
+bool readCounter(QByteArrayView text, qsizetype& at, std::uint64_t& counter) {
+    const qsizetype start = at;
+    counter = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (at - start == 19) return false;
+        counter = counter * 10 + std::uint64_t(text[at] - '0');
+        ++at;
+    }
+    const qsizetype digits = at - start;
+    if (digits == 0 || (digits > 1 && text[start] == '0')) return false;
+    return counter <= std::uint64_t(std::numeric_limits<std::int64_t>::max());
+}
+
+// The usual form only; nothing for any other text.
+bool readUsualForm(QByteArrayView text, BLESealedEnvelope& envelope) {
+    if (!text.startsWith(head) || !text.endsWith(tail)) return false;
+    qsizetype at = head.size();
+    if (!readCounter(text, at, envelope.counter)) return false;
+    if (text.sliced(at).size() < middle.size() + tail.size() || !text.sliced(at).startsWith(middle)) return false;
+    at += middle.size();
+    envelope.encrypted = true;
+    return decodeBase64(text.sliced(at, text.size() - tail.size() - at), envelope.box);
+}
+}  // namespace
+
+QByteArray BLESealedEnvelope::encode() const {
+    if (counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
+        throw json::EncodingError(QStringLiteral("The counter is beyond the range of a JSON integer."));
+    QByteArray out;
+    out.reserve(head.size() + 20 + middle.size() + (box.size() + 2) / 3 * 4 + tail.size());
+    out.append(encrypted ? head : QByteArrayView("{\"encrypted\":false,\"counter\":"));
+    out.append(QByteArray::number(qulonglong(counter)));
+    out.append(middle);
+    appendBase64(out, box);
+    out.append(tail);
+    return out;
+}
+
+BLESealedEnvelope BLESealedEnvelope::decode(QByteArrayView bytes) {
+    BLESealedEnvelope envelope;
+    if (readUsualForm(bytes, envelope)) return envelope;
+    return json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
+}
+
+}  // namespace tamvelo
