@@ -96,9 +96,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
+            if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
     }
-    std::map<std::string, double> perIteration;  // in the run's time unit
+    std::map<std::string, double> perIteration;  // CPU time: the machine may be shared
 };
 
 }  // namespace

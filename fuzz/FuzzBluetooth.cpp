@@ -4,7 +4,7 @@
 // what must hold: parsed frames are within their bounds, a reassembler keeps its limits and
 // delivers exactly what was framed, an envelope opens only when it is the genuine one and the
 // counters move only on success, and decoded messages encode again to bytes that decode to
-// the same encoding.
+// the same encoding; the envelope's own reader and writer agree with the platform coder.
 #include "Platform/JSONCoding.h"
 #include "Platform/SymmetricKey.h"
 #include "TamveloBluetooth/BLEAuthMessage.h"
@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 
 using namespace tamvelo;
@@ -290,6 +291,47 @@ void fuzzSealedEnvelope(Input& in) {
     }
 }
 
+std::optional<BLESealedEnvelope> platformDecoded(const QByteArray& text) {
+    try {
+        return json::platformJSONDecoder().decode<BLESealedEnvelope>(text);
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+
+// The envelope's own reader against the platform decoder, on arbitrary text and on the usual
+// form around a fuzzed counter text and box text: they accept and refuse alike, with equal
+// values.
+void fuzzEnvelopeReader(Input& in) {
+    QByteArray text;
+    if (in.byte() & 1) {
+        text = in.rest();
+    } else {
+        const QByteArray counter = in.bytes(in.byte() % 24);
+        text = "{\"encrypted\":true,\"counter\":" + counter + ",\"box\":\"" + in.rest() + "\"}";
+    }
+    std::optional<BLESealedEnvelope> own;
+    try {
+        own = BLESealedEnvelope::decode(text);
+    } catch (const json::DecodingError&) {
+    }
+    require(own == platformDecoded(text), "the envelope reader agrees with the platform decoder");
+}
+
+// The envelope's own writer against the platform encoder.
+void fuzzEnvelopeWriter(Input& in) {
+    const BLESealedEnvelope envelope{bool(in.byte() & 1), in.uint64() >> (in.byte() % 64), in.rest()};
+    QByteArray own;
+    try {
+        own = envelope.encode();
+    } catch (const json::EncodingError&) {
+        require(envelope.counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()), "only huge counters fail");
+        return;
+    }
+    require(own == json::platformJSONEncoder().encode(envelope), "the envelope writer writes the platform's bytes");
+    require(platformDecoded(own) == envelope, "the platform reads the written envelope back");
+}
+
 template <typename T>
 void decodeAndReencode(const QByteArray& bytes) {
     T value;
@@ -315,14 +357,16 @@ void decodeAndReencode(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
-    switch (in.byte() % 7) {
+    switch (in.byte() % 9) {
     case 0: fuzzFrame(in); break;
     case 1: fuzzRawReassembly(in); break;
     case 2: fuzzFramedDelivery(in); break;
     case 3: fuzzEnvelopeBytes(in); break;
     case 4: fuzzSealedEnvelope(in); break;
     case 5: decodeAndReencode<BLEAuthMessage>(in.rest()); break;
-    default: decodeAndReencode<SecureCommand>(in.rest()); break;
+    case 6: decodeAndReencode<SecureCommand>(in.rest()); break;
+    case 7: fuzzEnvelopeReader(in); break;
+    default: fuzzEnvelopeWriter(in); break;
     }
     return 0;
 }

@@ -48,6 +48,13 @@ ChaChaPolyCipher& ChaChaPolyCipher::operator=(ChaChaPolyCipher&&) noexcept = def
 
 QByteArray ChaChaPolyCipher::sealCombined(QByteArrayView nonce, QByteArrayView plaintext,
                                           QByteArrayView associatedData) const {
+    QByteArray combined;
+    sealCombined(nonce, plaintext, associatedData, combined);
+    return combined;
+}
+
+void ChaChaPolyCipher::sealCombined(QByteArrayView nonce, QByteArrayView plaintext, QByteArrayView associatedData,
+                                    QByteArray& out) const {
     if (nonce.size() != SealedBox::NonceSize) throw CryptoError(CryptoError::Kind::IncorrectParameterSize);
     const int plainLength = checkedLength(plaintext.size() + SealedBox::NonceSize + SealedBox::TagSize) -
                             int(SealedBox::NonceSize + SealedBox::TagSize);
@@ -58,9 +65,9 @@ QByteArray ChaChaPolyCipher::sealCombined(QByteArrayView nonce, QByteArrayView p
     int written = 0;
     if (aadLength > 0) require(EVP_EncryptUpdate(ctx, nullptr, &written, bytesOf(associatedData), aadLength) == 1);
 
-    QByteArray out(SealedBox::NonceSize + plainLength + SealedBox::TagSize, Qt::Uninitialized);
+    out.resize(SealedBox::NonceSize + plainLength + SealedBox::TagSize);
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
-    std::copy(nonce.begin(), nonce.end(), out.begin());
+    std::copy(nonce.begin(), nonce.end(), dst);
     int total = 0;
     if (plainLength > 0) {
         require(EVP_EncryptUpdate(ctx, dst + SealedBox::NonceSize, &written, bytesOf(plaintext), plainLength) == 1);
@@ -71,7 +78,6 @@ QByteArray ChaChaPolyCipher::sealCombined(QByteArrayView nonce, QByteArrayView p
     require(written == 0 && total == plainLength);  // a stream cipher holds nothing back
     require(EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_AEAD_GET_TAG, int(SealedBox::TagSize),
                                 dst + SealedBox::NonceSize + plainLength) == 1);
-    return out;
 }
 
 QByteArray ChaChaPolyCipher::openCombined(QByteArrayView combined, QByteArrayView associatedData) const {

@@ -22,6 +22,9 @@ public:
     // Nonce, ciphertext and tag in one buffer; throws CryptoError for a nonce that is not 12
     // bytes or when OpenSSL fails.
     QByteArray sealCombined(QByteArrayView nonce, QByteArrayView plaintext, QByteArrayView associatedData) const;
+    // Same, into `combined`, whose buffer is reused when it is large enough and not shared.
+    void sealCombined(QByteArrayView nonce, QByteArrayView plaintext, QByteArrayView associatedData,
+                      QByteArray& combined) const;
     // The plaintext of a combined box; throws CryptoError(IncorrectParameterSize) below 28
     // bytes and CryptoError(AuthenticationFailure) when the tag does not match. No byte of an
     // unauthentic box leaves this call.

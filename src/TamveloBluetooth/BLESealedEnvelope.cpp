@@ -40,12 +40,69 @@ const std::array<char, 8192>& pairTable() {
 }
 
 
-// Whole blocks in AVX2 registers where the processor has them: 24 bytes become 32 characters
-// and back per step, the lookups done by byte shuffles. The scalar loops below finish the rest
-// and are the whole code path elsewhere. Both give the same bytes.
-bool hasAvx2() {
-    static const bool available = __builtin_cpu_supports("avx2");
-    return available;
+// Whole blocks in vector registers where the processor has them: with AVX-512 VBMI 48 bytes
+// become 64 characters and back per step, with AVX2 24 bytes and 32 characters, the lookups
+// done by byte permutes and shuffles. The scalar loops finish the rest and are the whole code
+// path elsewhere. All give the same bytes.
+enum class VectorUnit { none, avx2, avx512vbmi };
+
+VectorUnit vectorUnit() {
+    static const VectorUnit unit = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")
+                                       ? VectorUnit::avx512vbmi
+                                       : __builtin_cpu_supports("avx2") ? VectorUnit::avx2 : VectorUnit::none;
+    return unit;
+}
+
+// The six-bit value of each of the first 128 character codes, or 0x80 outside the alphabet.
+constexpr std::array<char, 128> valueTable() {
+    std::array<char, 128> table{};
+    for (auto& entry : table) entry = char(0x80);
+    for (int i = 0; i < 64; ++i) table[std::size_t(alphabet[i])] = char(i);
+    return table;
+}
+alignas(64) constexpr std::array<char, 128> values = valueTable();
+
+#define TAMVELO_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+TAMVELO_AVX512 qsizetype encodeBlocksAvx512(const unsigned char* in, qsizetype length, char* out) {
+    // Each group of three bytes a, b, c becomes the 32-bit word b a c b, as below; one
+    // multishift then picks the four six-bit fields (at bits 10, 4, 22 and 16) into bytes.
+    const __m512i reshuffle = _mm512_setr_epi32(0x01020001, 0x04050304, 0x07080607, 0x0a0b090a, 0x0d0e0c0d, 0x10110f10,
+                                                0x13141213, 0x16171516, 0x191a1819, 0x1c1d1b1c, 0x1f201e1f, 0x22232122,
+                                                0x25262425, 0x28292728, 0x2b2c2a2b, 0x2e2f2d2e);
+    const __m512i fields = _mm512_set1_epi64(0x3036242a1016040a);
+    const __m512i characters = _mm512_loadu_si512(alphabet);
+    constexpr __mmask64 inputBytes = (__mmask64(1) << 48) - 1;
+    qsizetype i = 0;
+    for (; i + 48 <= length; i += 48, out += 64) {
+        const __m512i v = _mm512_maskz_permutexvar_epi8(~__mmask64(0), reshuffle, _mm512_maskz_loadu_epi8(inputBytes, in + i));
+        _mm512_storeu_si512(out, _mm512_maskz_permutexvar_epi8(~__mmask64(0), _mm512_maskz_multishift_epi64_epi8(~__mmask64(0), fields, v), characters));
+    }
+    return i;
+}
+
+TAMVELO_AVX512 qsizetype decodeBlocksAvx512(const unsigned char* in, qsizetype length, unsigned char* out) {
+    const __m512i lowValues = _mm512_load_si512(values.data());
+    const __m512i highValues = _mm512_load_si512(values.data() + 64);
+    // Byte k of the output is byte 2, 1 or 0 of word k / 3 after the merge below.
+    alignas(64) static constexpr std::array<char, 64> packOrder = [] {
+        std::array<char, 64> order{};
+        for (int k = 0; k < 48; ++k) order[std::size_t(k)] = char(k / 3 * 4 + 2 - k % 3);
+        return order;
+    }();
+    const __m512i pack = _mm512_load_si512(packOrder.data());
+    constexpr __mmask64 outputBytes = (__mmask64(1) << 48) - 1;
+    qsizetype i = 0;
+    for (; i + 64 <= length; i += 64, out += 48) {
+        const __m512i v = _mm512_loadu_si512(in + i);
+        const __m512i value = _mm512_permutex2var_epi8(lowValues, v, highValues);
+        // A character above 127, or one whose table entry is 0x80, is outside the alphabet.
+        if (_mm512_movepi8_mask(_mm512_or_si512(v, value)) != 0) return -1;
+        const __m512i merged = _mm512_madd_epi16(_mm512_maddubs_epi16(value, _mm512_set1_epi32(0x01400140)),
+                                                 _mm512_set1_epi32(0x00011000));
+        _mm512_mask_storeu_epi8(out, outputBytes, _mm512_maskz_permutexvar_epi8(~__mmask64(0), pack, merged));
+    }
+    return i;
 }
 
 // Encodes as many whole 24-byte blocks as fit, reading at most `length` bytes; returns the
@@ -123,10 +180,9 @@ void appendBase64(QByteArray& out, QByteArrayView data) {
     char* dst = out.data() + start;
     const char* pairs = pairTable().data();
     qsizetype i = 0;
-    if (hasAvx2()) {
-        i = encodeBlocksAvx2(in, length, dst);
-        dst += i / 3 * 4;
-    }
+    if (vectorUnit() == VectorUnit::avx512vbmi) i = encodeBlocksAvx512(in, length, dst);
+    else if (vectorUnit() == VectorUnit::avx2) i = encodeBlocksAvx2(in, length, dst);
+    dst += i / 3 * 4;
     for (; i + 3 <= length; i += 3, dst += 4) {
         const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
         std::memcpy(dst, pairs + 2 * (v >> 12), 2);
@@ -160,11 +216,10 @@ bool decodeBase64(QByteArrayView text, QByteArray& out) {
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     std::uint32_t bad = 0;
     qsizetype i = 0;
-    if (hasAvx2()) {
-        i = decodeBlocksAvx2(in, whole, dst);
-        if (i < 0) return false;
-        dst += i / 4 * 3;
-    }
+    if (vectorUnit() == VectorUnit::avx512vbmi) i = decodeBlocksAvx512(in, whole, dst);
+    else if (vectorUnit() == VectorUnit::avx2) i = decodeBlocksAvx2(in, whole, dst);
+    if (i < 0) return false;
+    dst += i / 4 * 3;
     for (; i < whole; i += 4, dst += 3) {
         const std::uint32_t v = table0[in[i]] | table1[in[i + 1]] | table2[in[i + 2]] | table3[in[i + 3]];
         bad |= v;
@@ -214,13 +269,21 @@ bool readUsualForm(QByteArrayView text, BLESealedEnvelope& envelope) {
 }
 }  // namespace
 
-QByteArray BLESealedEnvelope::encode() const {
+QByteArray BLESealedEnvelope::encode() const { return encode(encrypted, counter, box); }
+
+QByteArray BLESealedEnvelope::encode(bool encrypted, std::uint64_t counter, QByteArrayView box) {
     if (counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         throw json::EncodingError(QStringLiteral("The counter is beyond the range of a JSON integer."));
     QByteArray out;
     out.reserve(head.size() + 20 + middle.size() + (box.size() + 2) / 3 * 4 + tail.size());
     out.append(encrypted ? head : QByteArrayView("{\"encrypted\":false,\"counter\":"));
-    out.append(QByteArray::number(qulonglong(counter)));
+    char digits[20];
+    qsizetype count = 0;
+    do {
+        digits[sizeof digits - 1 - count++] = char('0' + counter % 10);
+        counter /= 10;
+    } while (counter != 0);
+    out.append(digits + sizeof digits - count, count);
     out.append(middle);
     appendBase64(out, box);
     out.append(tail);
@@ -229,8 +292,13 @@ QByteArray BLESealedEnvelope::encode() const {
 
 BLESealedEnvelope BLESealedEnvelope::decode(QByteArrayView bytes) {
     BLESealedEnvelope envelope;
-    if (readUsualForm(bytes, envelope)) return envelope;
-    return json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
+    decode(bytes, envelope);
+    return envelope;
+}
+
+void BLESealedEnvelope::decode(QByteArrayView bytes, BLESealedEnvelope& envelope) {
+    if (readUsualForm(bytes, envelope)) return;
+    envelope = json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
 }
 
 }  // namespace tamvelo

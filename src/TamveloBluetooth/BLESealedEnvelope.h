@@ -20,8 +20,11 @@ struct BLESealedEnvelope {
     // The platform coder's bytes for this envelope; throws json::EncodingError for a counter
     // above the signed 64-bit range, which the wire's integers cannot carry.
     QByteArray encode() const;
+    static QByteArray encode(bool encrypted, std::uint64_t counter, QByteArrayView box);
     // Accepts and refuses exactly what the platform decoder does; throws json::DecodingError.
     static BLESealedEnvelope decode(QByteArrayView bytes);
+    // Same, into `envelope`, whose box keeps its buffer for the next message.
+    static void decode(QByteArrayView bytes, BLESealedEnvelope& envelope);
 };
 
 }  // namespace tamvelo

@@ -46,7 +46,7 @@ public:
     // The channel key: HKDF-SHA256 over the base key, salt = challenge + client nonce.
     BLESessionCrypto(const SymmetricKey& baseKey, QByteArrayView challenge, QByteArrayView clientNonce);
 
-    // Returns the envelope's JSON bytes; every call uses one counter value.
+    // Returns the envelope's JSON bytes; every call uses one counter value and a fresh nonce.
     QByteArray seal(QByteArrayView plaintext);
     QByteArray seal(QByteArrayView plaintext, QByteArrayView nonce);  // a given nonce, for test vectors
     // Throws BLESessionCryptoError; nothing changes unless the envelope opens.
@@ -70,6 +70,13 @@ public:
 private:
     SymmetricKey m_key;
     ChaChaPolyCipher m_cipher;
+    // Random nonces drawn several at a time, since each draw from the system generator costs
+    // more than sealing a small message; every nonce is taken once and then never again.
+    QByteArray m_nonces;
+    qsizetype m_noncesUsed = 0;
+    // Buffers kept from one message to the next; they only ever hold sealed bytes.
+    QByteArray m_sealedBox;
+    BLESealedEnvelope m_received;
     std::uint64_t m_sendCounter = 0;
     std::optional<std::uint64_t> m_lastReceivedCounter;
 };
