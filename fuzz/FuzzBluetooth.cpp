@@ -4,7 +4,8 @@
 // what must hold: parsed frames are within their bounds, a reassembler keeps its limits and
 // delivers exactly what was framed, an envelope opens only when it is the genuine one and the
 // counters move only on success, and decoded messages encode again to bytes that decode to
-// the same encoding; the envelope's own reader and writer agree with the platform coder.
+// the same encoding; the envelope's own reader and writer agree with the platform coder, and
+// the vector Base64 paths with the plain one.
 #include "Platform/JSONCoding.h"
 #include "Platform/SymmetricKey.h"
 #include "TamveloBluetooth/BLEAuthMessage.h"
@@ -12,6 +13,7 @@
 #include "TamveloBluetooth/BLEPayloadTransport.h"
 #include "TamveloBluetooth/BLESessionCrypto.h"
 #include "TamveloBluetooth/SecureCommand.h"
+#include "TamveloBluetooth/StrictBase64.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -332,6 +334,28 @@ void fuzzEnvelopeWriter(Input& in) {
     require(platformDecoded(own) == envelope, "the platform reads the written envelope back");
 }
 
+// Every vector path of the Base64 code this processor has against the plain one.
+void fuzzBase64Paths(Input& in) {
+    const QByteArray bytes = in.rest();
+    using Unit = StrictBase64::VectorUnit;
+    QByteArray plainText;
+    StrictBase64::append(plainText, bytes, Unit::none);
+    require(plainText == bytes.toBase64(), "plain Base64 equals Qt's");
+    QByteArray plainBytes;
+    const bool plainRead = StrictBase64::decode(bytes, plainBytes, Unit::none);
+    for (const Unit unit : {Unit::avx2, Unit::avx512vbmi}) {
+        if (unit > StrictBase64::bestVectorUnit()) continue;
+        QByteArray text;
+        StrictBase64::append(text, bytes, unit);
+        require(text == plainText, "vector Base64 text equals the plain one");
+        QByteArray read;
+        const bool ok = StrictBase64::decode(bytes, read, unit);
+        require(ok == plainRead && (!ok || read == plainBytes), "vector Base64 reading equals the plain one");
+        QByteArray back;
+        require(StrictBase64::decode(text, back, unit) && back == bytes, "vector Base64 round trip");
+    }
+}
+
 template <typename T>
 void decodeAndReencode(const QByteArray& bytes) {
     T value;
@@ -357,7 +381,7 @@ void decodeAndReencode(const QByteArray& bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
-    switch (in.byte() % 9) {
+    switch (in.byte() % 10) {
     case 0: fuzzFrame(in); break;
     case 1: fuzzRawReassembly(in); break;
     case 2: fuzzFramedDelivery(in); break;
@@ -366,7 +390,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     case 5: decodeAndReencode<BLEAuthMessage>(in.rest()); break;
     case 6: decodeAndReencode<SecureCommand>(in.rest()); break;
     case 7: fuzzEnvelopeReader(in); break;
-    default: fuzzEnvelopeWriter(in); break;
+    case 8: fuzzEnvelopeWriter(in); break;
+    default: fuzzBase64Paths(in); break;
     }
     return 0;
 }
