@@ -2,13 +2,24 @@
 
 #include "Platform/Crypto.h"
 #include "Platform/JSONCoding.h"
+#include "TamveloBluetooth/BLESealedEnvelope.h"
 #include "TamveloBluetooth/BLEPayloadTransport.h"
 
-#include <limits>
+#include <array>
 
 namespace tamvelo {
 
 namespace {
+constexpr qsizetype noncesPerDraw = 32;
+
+std::array<char, 8> counterBytes(std::uint64_t counter) {
+    std::array<char, 8> out{};
+    for (int i = 7; i >= 0; --i, counter >>= 8) out[std::size_t(i)] = char(counter & 0xFF);
+    return out;
+}
+
+QByteArrayView view(const std::array<char, 8>& bytes) { return QByteArrayView(bytes.data(), 8); }
+
 constexpr char channelLabel[] = "tamvelo-ble-channel-v1";
 constexpr char proofLabel[] = "tamvelo-ble-server-proof-v1";
 static_assert(sizeof(channelLabel) - 1 == 22);
@@ -28,27 +39,30 @@ QByteArrayView BLESessionCrypto::channelKeyLabel() { return QByteArrayView(chann
 QByteArrayView BLESessionCrypto::serverProofLabel() { return QByteArrayView(proofLabel, 27); }
 
 BLESessionCrypto::BLESessionCrypto(const SymmetricKey& baseKey, QByteArrayView challenge, QByteArrayView clientNonce)
-    : m_key(Crypto::hkdfSha256(baseKey, challenge.toByteArray() + clientNonce.toByteArray(), channelKeyLabel(), 32)) {}
+    : m_key(Crypto::hkdfSha256(baseKey, challenge.toByteArray() + clientNonce.toByteArray(), channelKeyLabel(), 32)),
+      m_cipher(m_key) {}
 
 QByteArray BLESessionCrypto::associatedData(std::uint64_t counter) {
-    QByteArray out(8, '\0');
-    for (int i = 7; i >= 0; --i, counter >>= 8) out[i] = char(counter & 0xFF);
-    return out;
+    const auto bytes = counterBytes(counter);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 QByteArray BLESessionCrypto::seal(QByteArrayView plaintext) {
-    return seal(plaintext, Crypto::randomBytes(nonceLength));
+    if (m_noncesUsed == m_nonces.size()) {
+        m_nonces = Crypto::randomBytes(nonceLength * noncesPerDraw);
+        m_noncesUsed = 0;
+    }
+    const QByteArrayView nonce = QByteArrayView(m_nonces).sliced(m_noncesUsed, nonceLength);
+    m_noncesUsed += nonceLength;  // spent even when sealing fails
+    return seal(plaintext, nonce);
 }
 
 QByteArray BLESessionCrypto::seal(QByteArrayView plaintext, QByteArrayView nonce) {
     const std::uint64_t counter = m_sendCounter;
-    const SealedBox box = Crypto::chaChaPolySeal(m_key, nonce, plaintext, associatedData(counter));
+    m_cipher.sealCombined(nonce, plaintext, view(counterBytes(counter)), m_sealedBox);
     m_sendCounter = counter + 1;
-    // The wire coder writes counters as signed 64-bit JSON integers.
-    if (counter > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-        throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
     try {
-        return json::platformJSONEncoder().encode(BLESealedEnvelope{true, counter, box.combined()});
+        return BLESealedEnvelope::encode(true, counter, m_sealedBox);
     } catch (const json::EncodingError&) {
         throw BLESessionCryptoError(BLESessionCryptoError::Kind::authenticationFailed);
     }
@@ -58,9 +72,9 @@ QByteArray BLESessionCrypto::open(QByteArrayView bytes) {
     using Kind = BLESessionCryptoError::Kind;
     // Nothing larger can arrive through reassembly; refuse it before parsing.
     if (bytes.size() > BLEPayloadTransport::largestPayload) throw BLESessionCryptoError(Kind::notEncrypted);
-    BLESealedEnvelope envelope;
+    BLESealedEnvelope& envelope = m_received;
     try {
-        envelope = json::platformJSONDecoder().decode<BLESealedEnvelope>(bytes);
+        BLESealedEnvelope::decode(bytes, envelope);
     } catch (const json::DecodingError&) {
         throw BLESessionCryptoError(Kind::notEncrypted);
     }
@@ -70,8 +84,7 @@ QByteArray BLESessionCrypto::open(QByteArrayView bytes) {
     if (envelope.box.size() < nonceLength + tagLength) throw BLESessionCryptoError(Kind::authenticationFailed);
     QByteArray plaintext;
     try {
-        plaintext = Crypto::chaChaPolyOpen(m_key, SealedBox::fromCombined(envelope.box),
-                                           associatedData(envelope.counter));
+        plaintext = m_cipher.openCombined(envelope.box, view(counterBytes(envelope.counter)));
     } catch (const CryptoError&) {
         throw BLESessionCryptoError(Kind::authenticationFailed);
     }

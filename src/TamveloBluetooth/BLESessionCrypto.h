@@ -3,25 +3,20 @@
 // and the two message counters. Sealed bytes on the wire are the JSON of a BLESealedEnvelope;
 // the box is ChaCha20-Poly1305 in combined form (12-byte random nonce, ciphertext, 16-byte
 // tag) with the sender's counter, 8 bytes big-endian, as associated data. The same key serves
-// both directions. Not thread-safe: seal and open change the counters.
+// both directions. Not thread-safe: seal and open change the counters. Move-only: the
+// cipher is set up once per channel.
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <optional>
 
+#include "Platform/ChaChaPolyCipher.h"
 #include "Platform/Error.h"
-#include "Platform/JSONFields.h"
 #include "Platform/SymmetricKey.h"
+#include "TamveloBluetooth/BLESealedEnvelope.h"
 
 namespace tamvelo {
-
-struct BLESealedEnvelope {
-    bool encrypted = true;
-    std::uint64_t counter = 0;
-    QByteArray box;  // nonce + ciphertext + tag
-    TAMVELO_JSON_FIELDS(BLESealedEnvelope, encrypted, counter, box)
-};
 
 class BLESessionCryptoError final : public Error {
 public:
@@ -51,7 +46,7 @@ public:
     // The channel key: HKDF-SHA256 over the base key, salt = challenge + client nonce.
     BLESessionCrypto(const SymmetricKey& baseKey, QByteArrayView challenge, QByteArrayView clientNonce);
 
-    // Returns the envelope's JSON bytes; every call uses one counter value.
+    // Returns the envelope's JSON bytes; every call uses one counter value and a fresh nonce.
     QByteArray seal(QByteArrayView plaintext);
     QByteArray seal(QByteArrayView plaintext, QByteArrayView nonce);  // a given nonce, for test vectors
     // Throws BLESessionCryptoError; nothing changes unless the envelope opens.
@@ -74,6 +69,14 @@ public:
 
 private:
     SymmetricKey m_key;
+    ChaChaPolyCipher m_cipher;
+    // Random nonces drawn several at a time, since each draw from the system generator costs
+    // more than sealing a small message; every nonce is taken once and then never again.
+    QByteArray m_nonces;
+    qsizetype m_noncesUsed = 0;
+    // Buffers kept from one message to the next; they only ever hold sealed bytes.
+    QByteArray m_sealedBox;
+    BLESealedEnvelope m_received;
     std::uint64_t m_sendCounter = 0;
     std::optional<std::uint64_t> m_lastReceivedCounter;
 };
