@@ -2,6 +2,7 @@
 
 #include "TamveloMac/RootViewModel.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QQuickWindow>
@@ -39,7 +40,10 @@ void FrameProbe::firstFrame() {
     if (m_seenFirstFrame) return;
     m_seenFirstFrame = true;
     disconnect(&m_window, &QQuickWindow::frameSwapped, this, &FrameProbe::firstFrame);
-    if (m_printMarker) printLine("first-frame " + m_root.screenName().toUtf8());
+    if (m_printMarker) {
+        printLine("first-frame " + m_root.screenName().toUtf8() + " pid=" +
+                  QByteArray::number(QCoreApplication::applicationPid()));
+    }
     if (!m_screenshotDir.isEmpty()) capture();
     if (m_onFirstFrame) m_onFirstFrame();
 }

@@ -1,6 +1,6 @@
 #pragma once
 // Start-up diagnostics asked for through the environment, for the start-up benchmark and the
-// screenshot test: TAMVELO_FIRST_FRAME_MARKER prints "first-frame" when the window's first
+// screenshot test: TAMVELO_FIRST_FRAME_MARKER prints "first-frame <screen> pid=<pid>" when the window's first
 // frame is on screen; TAMVELO_SCREENSHOT_DIR saves "<screen>.png" of each root screen once it
 // has settled and prints "screenshot <screen>". Does nothing when neither is set.
 #include <QObject>

@@ -12,14 +12,14 @@ LocalizedEnvironment {
 
         Repeater {
             model: [
-                { name: "launch", view: "MacLaunchScreen.qml" },
-                { name: "signIn", view: "SignInPlaceholderView.qml" },
-                { name: "onboarding", view: "OnboardingPlaceholderView.qml" },
-                { name: "main", view: "SignedInPlaceholderView.qml" }
+                { screen: "launch", view: "MacLaunchScreen.qml" },
+                { screen: "signIn", view: "SignInPlaceholderView.qml" },
+                { screen: "onboarding", view: "OnboardingPlaceholderView.qml" },
+                { screen: "main", view: "SignedInPlaceholderView.qml" }
             ]
             delegate: Loader {
                 required property var modelData
-                readonly property bool shown: screens.current === modelData.name
+                readonly property bool shown: screens.current === modelData.screen
                 anchors.fill: parent
                 opacity: shown ? 1 : 0
                 visible: opacity > 0
