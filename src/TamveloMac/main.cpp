@@ -1,6 +1,7 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloMac/SceneGraphBackend.h"
 #include "TamveloMac/SingleInstance.h"
 #include "TamveloMac/TamveloMacApp.h"
 
@@ -25,6 +26,8 @@ int main(int argc, char* argv[]) {
     // One instance per user: a second start hands its links over and ends.
     tamvelo::SingleInstance instance;
     if (instance.forwardOrListen(linkArguments(app.arguments()))) return 0;
+
+    tamvelo::SceneGraphBackend::chooseBeforeFirstWindow();
 
     // The application language for every view: `Localization` in QML.
     tamvelo::LocalizationEnvironment localization;

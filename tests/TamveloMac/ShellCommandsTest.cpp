@@ -4,8 +4,10 @@
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/SceneGraphBackend.h"
 #include "support/TestSupport.h"
 
+#include <QDir>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,22 @@ INSTANTIATE_TEST_SUITE_P(Table, LastWindowTest,
                                          LastWindowCase{"iconOffQuits", false, true, true},
                                          LastWindowCase{"noTrayHostQuits", true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tamvelo
+
+namespace tamvelo {
+namespace {
+
+TEST(SceneGraphBackendTest, SoftwareOnlyWithoutGpuAndWithoutExplicitChoice) {
+    EXPECT_TRUE(SceneGraphBackend::prefersSoftware(false, false));
+    EXPECT_FALSE(SceneGraphBackend::prefersSoftware(false, true));
+    EXPECT_FALSE(SceneGraphBackend::prefersSoftware(true, false));
+    test::ScratchDir dir;
+    EXPECT_FALSE(SceneGraphBackend::hasRenderNode(dir.path()));
+    QDir(dir.path()).mkpath("renderD128");  // stands for the device node
+    EXPECT_FALSE(SceneGraphBackend::hasRenderNode(dir.path()));  // a folder is no device
+}
 
 }  // namespace
 }  // namespace tamvelo
