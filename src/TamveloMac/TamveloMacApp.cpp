@@ -6,7 +6,7 @@
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
-#include "TamveloMac/AuthState.h"
+#include "TamveloMac/SignedOutAuthState.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"
