@@ -1,4 +1,4 @@
-#include "SlideImageItem.h"
+#include "TamveloMac/SlideImageItem.h"
 
 #include <QPainter>
 

@@ -1,5 +1,6 @@
-// The views take their colours from the appearance provider: the screen background and the
-// application window recolour when the appearance changes between light and dark.
+// The views take their colours from the appearance provider: the screen background recolours
+// when the appearance changes between light and dark. (The main window follows the theme,
+// which ThemeTest covers.)
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "support/TestSupport.h"
@@ -8,7 +9,6 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -69,18 +69,6 @@ TEST_F(AppearanceViewsTest, ScreenBackgroundLiesBehindTheContentAndFollowsTheApp
     EXPECT_EQ(content->parentItem(), layers[1]);
     m_appearance.setAppearance(AppearanceProvider::Dark);
     EXPECT_EQ(background->property("color").value<QColor>(), QColor("#09090B"));
-}
-
-TEST_F(AppearanceViewsTest, MainWindowFollowsTheAppearance) {
-    m_appearance.setAppearance(AppearanceProvider::Dark);
-    QQmlComponent component(&m_engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/Main.qml")));
-    std::unique_ptr<QObject> object(component.create());
-    ASSERT_TRUE(object) << component.errorString().toStdString();
-    auto* window = qobject_cast<QQuickWindow*>(object.get());
-    ASSERT_TRUE(window);
-    EXPECT_EQ(window->color(), QColor("#09090B"));
-    m_appearance.setAppearance(AppearanceProvider::System);  // the offscreen system palette is light
-    EXPECT_EQ(window->color(), QColor("#FAFBFC"));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The audience view and the presenter placeholder of the built-in viewer, loaded from their
 // QML files over a display model of a fake viewer.
 #include "Platform/UserDefaults.h"
-#include "SlideImageItem.h"
+#include "TamveloMac/SlideImageItem.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
 #include "TamveloServices/PresentationDisplayViewModel.h"
