@@ -41,7 +41,8 @@ QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
     setState(ViewerState{ViewerState::Loading{0.0, L10n::Viewer::openingFile()}});
     const QString extension = QFileInfo(url.path()).suffix().toLower();
     try {
-        std::optional<TamveloPresentation> imported = co_await importFile(url, extension);
+        auto importing = importFile(url, extension);
+        std::optional<TamveloPresentation> imported = co_await importing;
         if (!self || !imported) co_return;
         setPresentation(std::move(imported));
         applyStoredNotes();
@@ -87,8 +88,10 @@ QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile
     const bool isKeynote = *format == SourceFormat::keynote;
     setState(ViewerState{ViewerState::Loading{
         0.5, isKeynote ? L10n::Viewer::preparingKeynote() : L10n::Viewer::preparingPowerPoint()}});
-    const qint64 count = co_await QtConcurrent::run(
+    // Built apart from the await: g++ 12 destroys temporaries inside a co_await twice.
+    QFuture<qint64> counting = QtConcurrent::run(
         [path, format = *format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
+    const qint64 count = co_await counting;
     if (!self) co_return std::nullopt;
     // A package deck has no pages to render: keeping the previous PDF would draw its slides.
     openPdfDocument(nullptr, QString());

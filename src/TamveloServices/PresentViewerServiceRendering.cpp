@@ -78,7 +78,8 @@ QImage PresentViewerService::resizedImage(const QImage& image, double width, dou
 QCoro::Task<std::optional<QImage>> PresentViewerService::renderPDFPageImageOffMain(qint64 slide,
                                                                                  std::optional<QSizeF> size) {
     if (!m_pdfDocument || slide - 1 < 0 || slide - 1 >= m_pdfDocument->pageCount()) co_return std::nullopt;
-    co_return co_await RenderAwaiter{*m_pdfRenderQueue, int(slide - 1), size, std::nullopt};
+    RenderAwaiter render{*m_pdfRenderQueue, int(slide - 1), size, std::nullopt};
+    co_return co_await render;
 }
 
 std::optional<QImage> PresentViewerService::renderPDFPageImageBlocking(qint64 slide, std::optional<QSizeF> size) {
@@ -100,7 +101,8 @@ QCoro::Task<std::optional<QImage>> PresentViewerService::loadSlideImage(qint64 s
     if (auto cached = m_pageCache.object(slide)) co_return cached;
     if (!m_pdfDocument) co_return std::nullopt;
     const quint64 generation = m_deckGeneration;
-    std::optional<QImage> image = co_await renderPDFPageImageOffMain(slide, std::nullopt);
+    auto rendering = renderPDFPageImageOffMain(slide, std::nullopt);
+    std::optional<QImage> image = co_await rendering;
     // A render begun for a deck that has since been replaced is of no use to anyone.
     if (generation != m_deckGeneration) co_return std::nullopt;
     if (image) m_pageCache.setObject(slide, *image);
@@ -149,7 +151,8 @@ QCoro::Task<std::optional<QImage>> PresentViewerService::renderSizedSlideImage(q
         co_return std::nullopt;
     }
     const quint64 generation = m_deckGeneration;
-    std::optional<QImage> image = co_await renderPDFPageImageOffMain(slide, QSizeF(width, height));
+    auto rendering = renderPDFPageImageOffMain(slide, QSizeF(width, height));
+    std::optional<QImage> image = co_await rendering;
     // After a deck change the in-flight set was emptied and the old page must not be cached.
     if (generation != m_deckGeneration) co_return std::nullopt;
     if (image) m_sizedPageCache.setObject(*key, *image);
@@ -216,8 +219,10 @@ QCoro::Task<> PresentViewerService::generateMissingThumbnails() {
         if (slide.imageData) {
             if (auto image = decodeImage(*slide.imageData)) thumbnail = resizedImage(*image, kThumbnailWidth, kThumbnailHeight);
         }
-        if (!thumbnail && m_pdfDocument)
-            thumbnail = co_await renderPDFPageImageOffMain(slide.number, QSizeF(kThumbnailWidth, kThumbnailHeight));
+        if (!thumbnail && m_pdfDocument) {
+            auto rendering = renderPDFPageImageOffMain(slide.number, QSizeF(kThumbnailWidth, kThumbnailHeight));
+            thumbnail = co_await rendering;
+        }
         if (run != m_thumbnailRun) co_return;
         if (!thumbnail) continue;
         const QByteArray bytes = encodeThumbnail(*thumbnail);
