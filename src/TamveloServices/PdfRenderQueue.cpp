@@ -1,6 +1,5 @@
 #include "TamveloServices/PdfRenderQueue.h"
 
-#include <QPainter>
 #include <QPdfDocument>
 #include <QThread>
 #include <climits>
@@ -89,14 +88,26 @@ std::optional<QImage> PdfRenderQueue::renderPage(QPdfDocument& document, int pag
     if (pageIndex < 0 || pageIndex >= document.pageCount()) return std::nullopt;
     const auto pixels = pixelSize(document.pagePointSize(pageIndex), size);
     if (!pixels) return std::nullopt;
-    const QImage page = document.render(pageIndex, *pixels);
-    if (page.isNull()) return std::nullopt;
-    // The page is drawn on transparency; slides are shown on white paper.
-    QImage image(*pixels, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawImage(0, 0, page);
-    painter.end();
+    QImage image = document.render(pageIndex, *pixels);
+    if (image.isNull()) return std::nullopt;
+    if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
+    // The page is drawn on transparency; slides are shown on white paper. Blending in place
+    // keeps a second full-size image and a painter off the render thread; rows that are
+    // already opaque, as on most slides, are only read.
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        QRgb opaque = 0xFFFFFFFFu;
+        for (int x = 0; x < image.width(); ++x) opaque &= line[x];
+        if (qAlpha(opaque) == 255) continue;
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 255) continue;
+            const auto over = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+            line[x] = qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
+        }
+    }
+    image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }
 

@@ -62,6 +62,24 @@ TEST_F(SlideRendering, fullResolutionRenderIsTwiceThePageAndCached) {
     EXPECT_EQ(viewer.sizedSlideImage(2, 1280, 720)->cacheKey(), sized->cacheKey());
 }
 
+TEST_F(SlideRendering, aPageWithoutBackgroundIsDrawnOnWhite) {
+    const QString bare = dir.file(QStringLiteral("bare.pdf"));
+    {
+        QPdfWriter writer(bare);
+        writer.setPageSize(QPageSize(QSizeF(720, 405), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(300, 150, 120, 100), QColor(0, 0, 200));
+    }
+    importAndSettle(bare);
+    const auto image = test::finish(viewer.renderSizedSlideImage(1, 720, 405));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->hasAlphaChannel());
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_TRUE(closeTo(centre(*image), QColor(0, 0, 200)));
+}
+
 TEST_F(SlideRendering, sizedRenderFitsThePageIntoTheSize) {
     const auto image = test::finish(viewer.renderSizedSlideImage(1, 1000, 1000));
     ASSERT_TRUE(image);
