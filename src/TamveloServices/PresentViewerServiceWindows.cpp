@@ -110,7 +110,12 @@ void PresentViewerService::installKeyMonitor() {
     });
 }
 
-void PresentViewerService::removeKeyMonitor() { m_keyEventMonitor.reset(); }
+void PresentViewerService::removeKeyMonitor() {
+    if (!m_keyEventMonitor) return;
+    // Escape ends presenting from inside the monitor's own handler: stop it now, free it later.
+    m_keyEventMonitor->stop();
+    m_keyEventMonitor.release()->deleteLater();
+}
 
 bool PresentViewerService::handleKeyDown(VirtualKeyCode keyCode) {
     static constexpr std::pair<VirtualKeyCode, qint64> digitSlides[] = {

@@ -9,7 +9,9 @@ ViewerKeyMonitor::ViewerKeyMonitor(Handler handler) : m_handler(std::move(handle
     if (auto* application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
-ViewerKeyMonitor::~ViewerKeyMonitor() {
+ViewerKeyMonitor::~ViewerKeyMonitor() { stop(); }
+
+void ViewerKeyMonitor::stop() {
     if (auto* application = QCoreApplication::instance()) application->removeEventFilter(this);
 }
 

@@ -20,6 +20,10 @@ public:
     explicit ViewerKeyMonitor(Handler handler);
     ~ViewerKeyMonitor() override;
 
+    // Stops offering presses at once; safe to call from inside the handler, where the
+    // monitor itself must not be destroyed yet.
+    void stop();
+
     // The key code of a press the handler may see; none for keys it never handles and for
     // presses with Control, Alt or Meta held.
     static std::optional<VirtualKeyCode> keyCodeFor(const QKeyEvent& event);
