@@ -16,6 +16,45 @@ ColorScheme systemScheme() {
     return window.lightness() < 128 ? ColorScheme::Dark : ColorScheme::Light;
 }
 
+struct PaletteMember {
+    const char* name;
+    Color (*color)();
+};
+
+// The stored palette, then the style palette's members that have no stored twin.
+constexpr PaletteMember kPalette[] = {
+    {"tamveloBrand", [] { return Color::tamveloBrand(); }},
+    {"tamveloBrandAdaptive", [] { return Color::tamveloBrandAdaptive(); }},
+    {"tamveloBrandLight", [] { return Color::tamveloBrandLight(); }},
+    {"tamveloBrandDark", [] { return Color::tamveloBrandDark(); }},
+    {"tamveloBrandSubtle", [] { return Color::tamveloBrandSubtle(); }},
+    {"tamveloCyan", [] { return Color::tamveloCyan(); }},
+    {"tamveloAccentLight", [] { return Color::tamveloAccentLight(); }},
+    {"tamveloWebAccent", [] { return Color::tamveloWebAccent(); }},
+    {"tamveloBackground", [] { return Color::tamveloBackground(); }},
+    {"tamveloBackgroundElevated", [] { return Color::tamveloBackgroundElevated(); }},
+    {"tamveloBackgroundSecondary", [] { return Color::tamveloBackgroundSecondary(); }},
+    {"tamveloBorder", [] { return Color::tamveloBorder(); }},
+    {"tamveloBackgroundLight", [] { return Color::tamveloBackgroundLight(); }},
+    {"tamveloBackgroundElevatedLight", [] { return Color::tamveloBackgroundElevatedLight(); }},
+    {"tamveloTextPrimary", [] { return Color::tamveloTextPrimary(); }},
+    {"tamveloTextSecondary", [] { return Color::tamveloTextSecondary(); }},
+    {"tamveloTextTertiary", [] { return Color::tamveloTextTertiary(); }},
+    {"tamveloTextPrimaryLight", [] { return Color::tamveloTextPrimaryLight(); }},
+    {"tamveloTextSecondaryLight", [] { return Color::tamveloTextSecondaryLight(); }},
+    {"tamveloSuccess", [] { return Color::tamveloSuccess(); }},
+    {"tamveloWarning", [] { return Color::tamveloWarning(); }},
+    {"tamveloError", [] { return Color::tamveloError(); }},
+    {"tamveloInfo", [] { return Color::tamveloInfo(); }},
+    {"teleprompterBackground", [] { return Color::teleprompterBackground(); }},
+    {"teleprompterText", [] { return Color::teleprompterText(); }},
+    {"teleprompterHighlight", [] { return Color::teleprompterHighlight(); }},
+    {"teleprompterDimmed", [] { return Color::teleprompterDimmed(); }},
+    {"tamveloConnected", ShapeStyle::tamveloConnected},
+    {"tamveloLive", ShapeStyle::tamveloLive},
+    {"tamveloWaiting", ShapeStyle::tamveloWaiting},
+};
+
 }  // namespace
 
 AppearanceProvider::AppearanceProvider(UserDefaults& defaults, QObject* parent)
@@ -43,6 +82,14 @@ ColorScheme AppearanceProvider::colorScheme() const {
     case Dark: return ColorScheme::Dark;
     default: return systemScheme();
     }
+}
+
+QVariantMap AppearanceProvider::palette() const {
+    const ColorScheme scheme = colorScheme();
+    QVariantMap colors;
+    for (const PaletteMember& member : kPalette)
+        colors.insert(QString::fromLatin1(member.name), member.color().toQColor(scheme));
+    return colors;
 }
 
 bool AppearanceProvider::eventFilter(QObject* watched, QEvent* event) {

@@ -1,3 +1,5 @@
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 
 #include <QGuiApplication>
@@ -13,6 +15,9 @@ int main(int argc, char* argv[]) {
     // The application language for every view: `Localization` in QML.
     tamvelo::LocalizationEnvironment localization;
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
+    // Light, dark or the system's appearance, and the palette in it: `Appearance` in QML.
+    tamvelo::AppearanceProvider appearance(tamvelo::UserDefaults::standard());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &appearance);
 
     QQmlApplicationEngine engine;
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,

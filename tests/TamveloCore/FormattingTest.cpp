@@ -2,9 +2,11 @@
 #include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/FeatureFlags.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/LocalizationManager.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "support/TestSupport.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -51,25 +53,111 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RelativeCase {
     const char* name;
-    qint64 offsetSeconds;
+    const char* language;
+    qint64 offsetSeconds;  // from the reference date; negative is in the past
     QString expected;
 };
 TAMVELO_PRINT_CASE_BY_NAME(RelativeCase)
 
 class RelativeDateTest : public testing::TestWithParam<RelativeCase> {};
 
-TEST_P(RelativeDateTest, AbbreviatedUnits) {
-    const QDateTime now = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
-    EXPECT_EQ(RelativeDateFormatter::format(now.addSecs(GetParam().offsetSeconds), now, "en"), GetParam().expected);
+TEST_P(RelativeDateTest, AbbreviatedUnitsInTheLanguage) {
+    const QDateTime now(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+    const RelativeCase& c = GetParam();
+    EXPECT_EQ(RelativeDateFormatter::format(now.addSecs(c.offsetSeconds), now, c.language), c.expected);
 }
+
+constexpr qint64 kMinute = 60;
+constexpr qint64 kHour = 3600;
+constexpr qint64 kDay = 86400;
 
 INSTANTIATE_TEST_SUITE_P(
     Offsets, RelativeDateTest,
-    testing::Values(RelativeCase{"now", 0, "in 0 sec."}, RelativeCase{"secondsAgo", -30, "30 sec. ago"},
-                    RelativeCase{"minutesAgo", -300, "5 min. ago"}, RelativeCase{"inHours", 7200, "in 2 hr."},
-                    RelativeCase{"oneDayAgo", -86400, "1 day ago"}, RelativeCase{"daysAgo", -3 * 86400, "3 days ago"},
-                    RelativeCase{"weeks", -14 * 86400, "2 wk. ago"}, RelativeCase{"months", -65 * 86400, "2 mo. ago"},
-                    RelativeCase{"years", 800 * 86400, "in 2 yr."}));
+    testing::Values(
+        // English: the largest whole unit, the rest dropped; the same moment reads as the future.
+        RelativeCase{"enNow", "en", 0, "in 0 sec."}, RelativeCase{"enSeconds", "en", -30, "30 sec. ago"},
+        RelativeCase{"enDropsSeconds", "en", -119, "1 min. ago"}, RelativeCase{"enMinutes", "en", -5 * kMinute, "5 min. ago"},
+        RelativeCase{"enHours", "en", 2 * kHour, "in 2 hr."}, RelativeCase{"enOneDay", "en", -kDay, "1 day ago"},
+        RelativeCase{"enDayAndAHalf", "en", -kDay - 12 * kHour, "1 day ago"},
+        RelativeCase{"enDays", "en", -3 * kDay, "3 days ago"}, RelativeCase{"enTenDaysIsAWeek", "en", 10 * kDay, "in 1 wk."},
+        RelativeCase{"enWeeks", "en", -14 * kDay, "2 wk. ago"}, RelativeCase{"enMonths", "en", -65 * kDay, "2 mo. ago"},
+        RelativeCase{"enYears", "en", 800 * kDay, "in 2 yr."},
+        // Russian: one, few and many forms.
+        RelativeCase{"ruOneMinute", "ru", -kMinute, "1 мин. назад"},
+        RelativeCase{"ruFewDays", "ru", -3 * kDay, "3 дн. назад"},
+        RelativeCase{"ruManyMinutes", "ru", -11 * kMinute, "11 мин. назад"},
+        RelativeCase{"ruFutureWeeks", "ru", 21 * kDay, "через 3 нед."},
+        // Arabic: zero, one, two, few, many and other, with Arabic-Indic digits.
+        RelativeCase{"arZero", "ar", 0, "خلال ٠ ثانية"},
+        RelativeCase{"arOne", "ar", -kMinute, "قبل دقيقة واحدة"},
+        RelativeCase{"arTwo", "ar", -2 * kMinute, "قبل دقيقتين"},
+        RelativeCase{"arFew", "ar", -3 * kMinute, "قبل ٣ دقائق"},
+        RelativeCase{"arMany", "ar", -11 * kMinute, "قبل ١١ دقيقة"},
+        RelativeCase{"arFutureWeeks", "ar", 21 * kDay, "خلال ٣ أسابيع"},
+        // Polish and Czech: few and many; German, French, Japanese and traditional Chinese.
+        RelativeCase{"plFewDays", "pl", -3 * kDay, "3 dni temu"},
+        RelativeCase{"plYears", "pl", 800 * kDay, "za 2 lata"},
+        RelativeCase{"csOneDay", "cs", -kDay, "před 1 dnem"},
+        RelativeCase{"deDays", "de", -3 * kDay, "vor 3 Tagen"},
+        RelativeCase{"frHours", "fr", 2 * kHour, "dans 2\u00a0h"},
+        RelativeCase{"jaMonths", "ja", -65 * kDay, "2 か月前"},
+        RelativeCase{"zhHantHours", "zh-Hant", 2 * kHour, "2 小時後"},
+        RelativeCase{"zhHansHours", "zh", 2 * kHour, "2小时后"}));
+
+struct CalendarCase {
+    const char* name;
+    QDateTime date;
+    QDateTime reference;
+    QString expected;
+};
+TAMVELO_PRINT_CASE_BY_NAME(CalendarCase)
+
+class RelativeDateCalendarTest : public testing::TestWithParam<CalendarCase> {};
+
+TEST_P(RelativeDateCalendarTest, CountsCalendarUnits) {
+    const CalendarCase& c = GetParam();
+    EXPECT_EQ(RelativeDateFormatter::format(c.date, c.reference, "en"), c.expected);
+}
+
+QDateTime utc(int year, int month, int day, int hour = 12) {
+    return QDateTime(QDate(year, month, day), QTime(hour, 0), Qt::UTC);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dates, RelativeDateCalendarTest,
+    testing::Values(
+        // 31 days, but one calendar month; 29 days from the end of January are a month too.
+        CalendarCase{"monthOf31Days", utc(2026, 2, 28), utc(2026, 3, 31), "1 mo. ago"},
+        CalendarCase{"endOfJanuaryToMarch", utc(2026, 3, 1), utc(2026, 1, 31), "in 1 mo."},
+        CalendarCase{"justUnderAMonth", utc(2026, 4, 14), utc(2026, 3, 15, 13), "in 4 wk."},
+        // A new year two hours away is two hours, not a year.
+        CalendarCase{"acrossNewYear", utc(2027, 1, 1, 1), utc(2026, 12, 31, 23), "in 2 hr."},
+        CalendarCase{"justUnderAYear", utc(2025, 7, 16), utc(2026, 7, 15), "11 mo. ago"}));
+
+TEST(RelativeDateFormatterTest, CountsDaysInTheReferenceTimeZone) {
+    const QTimeZone berlin("Europe/Berlin");
+    if (!berlin.isValid()) GTEST_SKIP() << "no time zone data";
+    // Clocks go forward early on 29 March 2026: noon to noon is one day of 23 hours.
+    const QDateTime reference(QDate(2026, 3, 29), QTime(12, 0), berlin);
+    const QDateTime date(QDate(2026, 3, 28), QTime(12, 0), berlin);
+    ASSERT_EQ(date.secsTo(reference), 23 * kHour);
+    EXPECT_EQ(RelativeDateFormatter::format(date, reference, "en"), "1 day ago");
+    EXPECT_EQ(RelativeDateFormatter::format(date.toUTC(), reference, "en"), "1 day ago");
+}
+
+TEST(RelativeDateFormatterTest, FollowsTheApplicationLanguageOnEachCall) {
+    LocalizationManager& manager = LocalizationManager::shared();
+    const QString original = manager.currentLocale();
+    const QDateTime now(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+    const QDateTime fiveMinutesAgo = now.addSecs(-5 * kMinute);
+    manager.setLocale("ru");
+    EXPECT_EQ(RelativeDateFormatter::format(fiveMinutesAgo, now), "5 мин. назад");
+    manager.setLocale("de");
+    EXPECT_EQ(RelativeDateFormatter::format(fiveMinutesAgo, now), "vor 5 Min.");
+    manager.setLocale("en");
+    EXPECT_EQ(RelativeDateFormatter::format(fiveMinutesAgo, now), "5 min. ago");
+    manager.setLocale(original);
+}
 
 TEST(FeatureFlagsTest, BuildTimeValues) {
     static_assert(FeatureFlags::enableRehearsalMode && FeatureFlags::enableTVL && !FeatureFlags::enableDemoMode);

@@ -151,6 +151,20 @@ TEST(L10nAccessorTest, AccessorsReadTheirKeys) {
     EXPECT_EQ(L10n::App::versionInfo("1.2", "45"), "Version 1.2 (build 45)");
 }
 
+// The views show bare counts through the key "%lld" (and "#%lld", "(%lld)"): it reads as the
+// decimal number in every language, and the English table holds it.
+TEST(L10nAccessorTest, CountKeyIsTheBareNumber) {
+    EXPECT_EQ(englishText("%lld"), std::optional<QString>("%lld"));
+    EXPECT_EQ(L10n::localized("%lld", {qint64(42)}), "42");
+    for (const char* language : {"en", "de", "ar", "zh-Hant"}) {
+        const FormatArgument count[] = {qint64(-7)};
+        EXPECT_EQ(L10n::lookupFormatted("%lld", language, count), "-7") << language;
+    }
+    EXPECT_EQ(englishText("..."), std::optional<QString>("..."));
+    EXPECT_EQ(L10n::localized("#%lld", {qint64(12)}), "#12");
+    EXPECT_EQ(L10n::localized("(%lld)", {qint64(3)}), "(3)");
+}
+
 TEST(L10nAccessorTest, ControllerCountFormatsOneJoinedText) {
     EXPECT_EQ(L10n::Pairing::controllerCount(2, 6), "2/6 connected");
     EXPECT_EQ(L10n::Pairing::controllerCount(0, 6), "0/6 connected");

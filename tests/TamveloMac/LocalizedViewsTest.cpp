@@ -61,19 +61,23 @@ TEST_F(LocalizedViewsTest, LocalizedTextShowsTheKeyWhenMissing) {
 TEST_F(LocalizedViewsTest, EnvironmentRebuildsAndMirrorsOnChange) {
     auto root = create(
         "import QtQuick\n"
+        "import QtQuick.Controls\n"
         "LocalizedEnvironment { width: 100; height: 100\n"
         "  property Item built: null\n"
-        "  Item { readonly property bool mirrored: LayoutMirroring.enabled\n"
-        "         Component.onCompleted: parent.parent.built = this } }\n");
+        "  Control { readonly property bool isMirrored: LayoutMirroring.enabled\n"
+        "            readonly property string localeName: locale.name\n"
+        "            Component.onCompleted: parent.parent.built = this } }\n");
     ASSERT_TRUE(root);
     QObject* first = root->property("built").value<QObject*>();
     ASSERT_TRUE(first);
-    EXPECT_FALSE(first->property("mirrored").toBool());
+    EXPECT_FALSE(first->property("isMirrored").toBool());
+    EXPECT_EQ(first->property("localeName").toString(), QLocale("en").name());
     m_environment->setLocale("ar");
     QObject* second = root->property("built").value<QObject*>();
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);
-    EXPECT_TRUE(second->property("mirrored").toBool());
+    EXPECT_TRUE(second->property("isMirrored").toBool());
+    EXPECT_EQ(second->property("localeName").toString(), QLocale("ar").name());  // dates and numbers
 }
 
 TEST_F(LocalizedViewsTest, PickerChoosesAndStores) {
