@@ -132,6 +132,36 @@ TEST_F(SlideRendering, thumbnailsAreMadeForEverySlide) {
     }
 }
 
+TEST_F(SlideRendering, aSupersededThumbnailRunWritesNothing) {
+    const QString first = dir.file(QStringLiteral("first.pdf"));
+    const QString second = dir.file(QStringLiteral("second.pdf"));
+    test::writePdf(first, 4);
+    {
+        QPdfWriter writer(second);
+        writer.setPageSize(QPageSize(QSizeF(720, 405), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 720, 405), test::colorOf(9));
+    }
+    const auto deck = [](const QString& file) {
+        return TamveloPresentation{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf,
+                                   QUrl::fromLocalFile(file), {}, {}, QDateTime::currentDateTimeUtc()};
+    };
+    QSignalSpy finished(&viewer, &PresentViewerService::thumbnailGenerationFinished);
+    viewer.loadFromLibrary(deck(first));
+    viewer.loadFromLibrary(deck(second));
+    ASSERT_TRUE(test::runUntil([&] { return finished.count() >= 1; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(viewer.presentation()->slideCount(), 1);
+    const auto& slide = viewer.presentation()->slides[0];
+    ASSERT_TRUE(slide.thumbnailData);
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.loadFromData(*slide.thumbnailData));
+    EXPECT_TRUE(closeTo(centre(thumbnail), test::colorOf(9)));
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST_F(SlideRendering, aNewImportNeverShowsTheOldDeck) {
     ASSERT_TRUE(test::finish(viewer.loadSlideImage(1)));
     ASSERT_TRUE(viewer.sizedSlideImage(1, 640, 360));
