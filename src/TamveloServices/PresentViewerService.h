@@ -180,7 +180,8 @@ private:
     std::optional<QDateTime> m_presentationStartTime;
     double m_accumulatedPauseTime = 0;
     std::unique_ptr<ViewerKeyMonitor> m_keyEventMonitor;
-    SlideImageCache<qint64> m_pageCache{kPageCacheCountLimit, kPageCacheByteLimit};
+    // A lookup refreshes an entry's place in the eviction order, also through const reads.
+    mutable SlideImageCache<qint64> m_pageCache{kPageCacheCountLimit, kPageCacheByteLimit};
     SlideImageCache<QString> m_sizedPageCache{kSizedPageCacheCountLimit, kSizedPageCacheByteLimit};
     std::set<QString> m_sizedRendersInFlight;
     std::unique_ptr<PdfRenderQueue> m_pdfRenderQueue;

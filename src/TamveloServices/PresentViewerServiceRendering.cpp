@@ -91,7 +91,7 @@ std::optional<QImage> PresentViewerService::slideImage(qint64 slide) const {
     const TamveloSlide* found = m_presentation ? m_presentation->slide(slide) : nullptr;
     if (!found) return std::nullopt;
     if (found->imageData) return decodeImage(*found->imageData);
-    return const_cast<SlideImageCache<qint64>&>(m_pageCache).object(slide);
+    return m_pageCache.object(slide);
 }
 
 QCoro::Task<std::optional<QImage>> PresentViewerService::loadSlideImage(qint64 slide) {
