@@ -1,0 +1,50 @@
+#pragma once
+// The viewer's serial render queue: one worker thread with its own PDF document, since a
+// document object must never be shared between threads. Jobs run in the order they were
+// queued; results come back on the main thread.
+#include <QImage>
+#include <QObject>
+#include <QSizeF>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QPdfDocument;
+class QThread;
+
+namespace tamvelo {
+
+class PdfRenderQueue final : public QObject {
+    Q_OBJECT
+public:
+    // No page is ever rendered with more pixels than this, whatever size is asked for.
+    static constexpr double kMaxPixels = 40'000'000.0;
+    // Full-resolution renders draw the page at twice its size in points.
+    static constexpr double kFullResolutionScale = 2.0;
+
+    explicit PdfRenderQueue(QObject* parent = nullptr);
+    ~PdfRenderQueue() override;
+
+    // Jobs queued after this call render from the PDF at `path` (none when empty).
+    void setDocument(const QString& path);
+
+    using Completion = std::function<void(std::optional<QImage>)>;
+    // Renders one page off the main thread and calls `completion` on the main thread, unless
+    // the queue was destroyed first.
+    void submit(int pageIndex, std::optional<QSizeF> size, Completion completion);
+    // Renders one page after every job queued before it, blocking the caller.
+    std::optional<QImage> renderBlocking(int pageIndex, std::optional<QSizeF> size);
+
+    // The page on white, fitted into `size` with its aspect ratio kept, or at the full
+    // resolution scale without a size; none for a missing page or an empty media box.
+    static std::optional<QImage> renderPage(QPdfDocument& document, int pageIndex, std::optional<QSizeF> size);
+    // The pixel size a render would have; none when it would have no pixels.
+    static std::optional<QSize> pixelSize(QSizeF mediaBox, std::optional<QSizeF> size);
+
+private:
+    class Worker;
+    std::unique_ptr<QThread> m_thread;
+    Worker* m_worker = nullptr;  // lives on m_thread
+};
+
+}  // namespace tamvelo

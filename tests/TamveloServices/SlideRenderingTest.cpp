@@ -1,0 +1,284 @@
+// Real QtPdf renders of generated decks through the viewer's render queue and caches.
+#include "TamveloServices/PdfRenderQueue.h"
+#include "TamveloServices/PresentViewerService.h"
+
+#include "Platform/ManualClock.h"
+#include "ViewerTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <cmath>
+
+namespace tamvelo {
+namespace {
+
+bool closeTo(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 6 && std::abs(a.green() - b.green()) <= 6 && std::abs(a.blue() - b.blue()) <= 6;
+}
+
+QColor centre(const QImage& image) { return image.pixelColor(image.width() / 2, image.height() / 2); }
+
+class SlideRendering : public testing::Test {
+protected:
+    void SetUp() override {
+        path = dir.file(QStringLiteral("deck.pdf"));
+        test::writePdf(path, 3);
+        importAndSettle(path);
+    }
+    void importAndSettle(const QString& file) {
+        QSignalSpy thumbnails(&viewer, &PresentViewerService::thumbnailGenerationFinished);
+        test::finish(viewer.importPresentation(QUrl::fromLocalFile(file)));
+        ASSERT_EQ(viewer.state(), ViewerState{ViewerState::Ready{}});
+        ASSERT_TRUE(test::runUntil([&] { return thumbnails.count() > 0; }));
+    }
+
+    test::ScratchDir dir;
+    QString path;
+    ManualClock clock;
+    test::RecordingWindowHost host;
+    PresentViewerService viewer{nullptr, &host, &clock};
+};
+
+TEST_F(SlideRendering, importMakesOneSlidePerPage) {
+    ASSERT_TRUE(viewer.hasPresentation());
+    EXPECT_EQ(viewer.presentation()->slideCount(), 3);
+    EXPECT_EQ(viewer.presentation()->name, QStringLiteral("deck"));
+    EXPECT_EQ(viewer.presentation()->sourceFormat, SourceFormat::pdf);
+    EXPECT_TRUE(viewer.hasPdfDocument());
+}
+
+TEST_F(SlideRendering, fullResolutionRenderIsTwiceThePageAndCached) {
+    const auto image = test::finish(viewer.loadSlideImage(2));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(1440, 810));
+    EXPECT_TRUE(closeTo(centre(*image), test::colorOf(2)));
+    EXPECT_EQ(viewer.pageCache().count(), 1);
+    EXPECT_EQ(viewer.slideImage(2)->cacheKey(), image->cacheKey());
+
+    const auto sized = viewer.sizedSlideImage(2, 1280, 720);
+    ASSERT_TRUE(sized);
+    EXPECT_EQ(sized->size(), QSize(1280, 720));
+    EXPECT_EQ(viewer.sizedSlideImage(2, 1280, 720)->cacheKey(), sized->cacheKey());
+}
+
+TEST_F(SlideRendering, aPageWithoutBackgroundIsDrawnOnWhite) {
+    const QString bare = dir.file(QStringLiteral("bare.pdf"));
+    {
+        QPdfWriter writer(bare);
+        writer.setPageSize(QPageSize(QSizeF(720, 405), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(300, 150, 120, 100), QColor(0, 0, 200));
+    }
+    importAndSettle(bare);
+    const auto image = test::finish(viewer.renderSizedSlideImage(1, 720, 405));
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->hasAlphaChannel());
+    EXPECT_EQ(image->pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_TRUE(closeTo(centre(*image), QColor(0, 0, 200)));
+}
+
+TEST_F(SlideRendering, sizedRenderFitsThePageIntoTheSize) {
+    const auto image = test::finish(viewer.renderSizedSlideImage(1, 1000, 1000));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(1000, 562));
+    EXPECT_TRUE(closeTo(centre(*image), test::colorOf(1)));
+    EXPECT_TRUE(viewer.sizedRendersInFlight().empty());
+}
+
+TEST_F(SlideRendering, zeroWidthRendersNothing) {
+    EXPECT_EQ(test::finish(viewer.renderSizedSlideImage(1, 0, 720)), std::nullopt);
+    EXPECT_EQ(viewer.sizedPageCache().count(), 0);
+}
+
+TEST_F(SlideRendering, overlappingSizedRendersRenderOnce) {
+    std::optional<std::optional<QImage>> first;
+    // The lambda must outlive its coroutine, which refers to it.
+    auto body = [&]() -> QCoro::Task<> { first = co_await viewer.renderSizedSlideImage(3, 640, 360); };
+    auto running = body();
+    EXPECT_EQ(test::finish(viewer.renderSizedSlideImage(3, 640, 360)), std::nullopt);
+    ASSERT_TRUE(test::runUntil([&] { return first.has_value(); }));
+    ASSERT_TRUE(*first);
+    const auto third = test::finish(viewer.renderSizedSlideImage(3, 640, 360));
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third->cacheKey(), (*first)->cacheKey());
+}
+
+TEST_F(SlideRendering, pagesOutsideTheDocumentYieldNothing) {
+    EXPECT_EQ(test::finish(viewer.renderPDFPageImageOffMain(0, std::nullopt)), std::nullopt);
+    EXPECT_EQ(test::finish(viewer.renderPDFPageImageOffMain(4, std::nullopt)), std::nullopt);
+    EXPECT_EQ(viewer.renderPDFPageImageBlocking(4, std::nullopt), std::nullopt);
+}
+
+TEST_F(SlideRendering, blockingRenderCachesOnlyFullSize) {
+    const auto full = viewer.imageForSlide(3);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->size(), QSize(1440, 810));
+    EXPECT_EQ(viewer.pageCache().count(), 1);
+    const auto small = viewer.thumbnailImage(2, 160, 90);
+    ASSERT_TRUE(small);
+    EXPECT_EQ(viewer.pageCache().count(), 1);
+}
+
+TEST_F(SlideRendering, thumbnailsAreMadeForEverySlide) {
+    for (const auto& slide : viewer.presentation()->slides) {
+        ASSERT_TRUE(slide.thumbnailData) << slide.number;
+        QImage thumbnail;
+        ASSERT_TRUE(thumbnail.loadFromData(*slide.thumbnailData));
+        EXPECT_EQ(thumbnail.size(), QSize(120, 67));
+        EXPECT_TRUE(closeTo(centre(thumbnail), test::colorOf(int(slide.number))));
+    }
+}
+
+TEST_F(SlideRendering, aSupersededThumbnailRunWritesNothing) {
+    const QString first = dir.file(QStringLiteral("first.pdf"));
+    const QString second = dir.file(QStringLiteral("second.pdf"));
+    test::writePdf(first, 4);
+    {
+        QPdfWriter writer(second);
+        writer.setPageSize(QPageSize(QSizeF(720, 405), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 720, 405), test::colorOf(9));
+    }
+    const auto deck = [](const QString& file) {
+        return TamveloPresentation{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf,
+                                   QUrl::fromLocalFile(file), {}, {}, QDateTime::currentDateTimeUtc()};
+    };
+    QSignalSpy finished(&viewer, &PresentViewerService::thumbnailGenerationFinished);
+    viewer.loadFromLibrary(deck(first));
+    viewer.loadFromLibrary(deck(second));
+    ASSERT_TRUE(test::runUntil([&] { return finished.count() >= 1; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(viewer.presentation()->slideCount(), 1);
+    const auto& slide = viewer.presentation()->slides[0];
+    ASSERT_TRUE(slide.thumbnailData);
+    QImage thumbnail;
+    ASSERT_TRUE(thumbnail.loadFromData(*slide.thumbnailData));
+    EXPECT_TRUE(closeTo(centre(thumbnail), test::colorOf(9)));
+    EXPECT_EQ(finished.count(), 1);
+}
+
+TEST_F(SlideRendering, aNewImportNeverShowsTheOldDeck) {
+    ASSERT_TRUE(test::finish(viewer.loadSlideImage(1)));
+    ASSERT_TRUE(viewer.sizedSlideImage(1, 640, 360));
+    const QString other = dir.file(QStringLiteral("other.pdf"));
+    test::writePdf(other, 5);
+    // Page 1 of the second deck has the colour of page 4 of the first.
+    {
+        QPdfWriter writer(other);
+        writer.setPageSize(QPageSize(QSizeF(720, 405), QPageSize::Point));
+        writer.setPageMargins({});
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        painter.fillRect(QRectF(0, 0, 720, 405), test::colorOf(4));
+    }
+    importAndSettle(other);
+    EXPECT_EQ(viewer.pageCache().count(), 0);
+    EXPECT_EQ(viewer.sizedPageCache().count(), 0);
+    const auto image = test::finish(viewer.loadSlideImage(1));
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(closeTo(centre(*image), test::colorOf(4)));
+}
+
+TEST_F(SlideRendering, aRenderOfTheReplacedDeckIsDropped) {
+    std::optional<std::optional<QImage>> stale;
+    auto body = [&]() -> QCoro::Task<> { stale = co_await viewer.renderSizedSlideImage(2, 640, 360); };
+    auto running = body();
+    const QString other = dir.file(QStringLiteral("other.pdf"));
+    test::writePdf(other, 2);
+    test::finish(viewer.importPresentation(QUrl::fromLocalFile(other)));
+    ASSERT_TRUE(test::runUntil([&] { return stale.has_value(); }));
+    EXPECT_EQ(*stale, std::nullopt);
+    EXPECT_EQ(viewer.sizedSlideImage(2, 640, 360), std::nullopt);
+}
+
+TEST_F(SlideRendering, slidesWithImageDataNeverNeedTheDocument) {
+    QImage picture(64, 36, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Pictures"), SourceFormat::pptx, std::nullopt,
+                             {TamveloSlide{QUuid::createUuid(), 1, png, {}, {}, {}},
+                              TamveloSlide{QUuid::createUuid(), 2, {}, {}, {}, {}}},
+                             {}, QDateTime::currentDateTimeUtc()};
+    viewer.loadFromLibrary(deck);
+    EXPECT_FALSE(viewer.hasPdfDocument());
+    const auto image = viewer.imageForSlide(1, QSizeF(128, 72));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), QSize(128, 72));
+    EXPECT_EQ(viewer.imageForSlide(2), std::nullopt);
+    EXPECT_EQ(test::finish(viewer.renderSizedSlideImage(2, 128, 72)), std::nullopt);
+}
+
+TEST_F(SlideRendering, closingEmptiesBothCaches) {
+    ASSERT_TRUE(test::finish(viewer.loadSlideImage(1)));
+    ASSERT_TRUE(viewer.sizedSlideImage(1, 320, 180));
+    viewer.closePresentation();
+    EXPECT_EQ(viewer.pageCache().count(), 0);
+    EXPECT_EQ(viewer.sizedPageCache().count(), 0);
+    EXPECT_FALSE(viewer.hasPdfDocument());
+}
+
+TEST(ResizedImage, belowOnePixelReturnsTheInput) {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    EXPECT_EQ(PresentViewerService::resizedImage(image, 0.5, 10).cacheKey(), image.cacheKey());
+    EXPECT_EQ(PresentViewerService::resizedImage(image, 20, 5).size(), QSize(20, 5));
+}
+
+struct KeyCase {
+    const char* name;
+    qint64 slide;
+    double width, height;
+    std::optional<QString> expected;
+};
+TAMVELO_PRINT_CASE_BY_NAME(KeyCase)
+
+class SizedCacheKey : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(SizedCacheKey, roundsToMultiplesOfEight) {
+    EXPECT_EQ(PresentViewerService::sizedCacheKey(GetParam().slide, GetParam().width, GetParam().height),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SizedCacheKey,
+                         testing::Values(KeyCase{"exact", 3, 1280, 720, QStringLiteral("3@1280x720")},
+                                         KeyCase{"roundsDown", 1, 1203.9, 601, QStringLiteral("1@1200x600")},
+                                         KeyCase{"halfRoundsAway", 1, 1204, 600, QStringLiteral("1@1208x600")},
+                                         KeyCase{"notFinite", 1, std::nan(""), 600, std::nullopt},
+                                         KeyCase{"infinite", 1, 100, INFINITY, std::nullopt}));
+
+struct PixelCase {
+    const char* name;
+    QSizeF mediaBox;
+    std::optional<QSizeF> size;
+    std::optional<QSize> expected;
+};
+TAMVELO_PRINT_CASE_BY_NAME(PixelCase)
+
+class PixelCap : public testing::TestWithParam<PixelCase> {};
+
+TEST_P(PixelCap, rendersNoLargerThanNeededOrAllowed) {
+    const auto pixels = PdfRenderQueue::pixelSize(GetParam().mediaBox, GetParam().size);
+    EXPECT_EQ(pixels, GetParam().expected);
+    if (pixels) { EXPECT_LE(double(pixels->width()) * pixels->height(), PdfRenderQueue::kMaxPixels); }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PixelCap,
+    testing::Values(PixelCase{"fullResolution", {720, 405}, std::nullopt, QSize(1440, 810)},
+                    PixelCase{"fitsWidth", {720, 405}, QSizeF(1920, 1920), QSize(1920, 1080)},
+                    PixelCase{"fitsHeight", {720, 405}, QSizeF(4000, 1080), QSize(1920, 1080)},
+                    PixelCase{"hugeTargetIsCapped", {720, 405}, QSizeF(100000, 100000), QSize(8432, 4743)},
+                    PixelCase{"hugePageIsCapped", {14400, 14400}, std::nullopt, QSize(6324, 6324)},
+                    PixelCase{"emptyMediaBox", {0, 405}, std::nullopt, std::nullopt},
+                    PixelCase{"belowOnePixel", {720, 405}, QSizeF(0.5, 0.5), std::nullopt}));
+
+}  // namespace
+}  // namespace tamvelo
