@@ -205,7 +205,7 @@ AuthClient::AuthClient(BackendTransport& transport, AuthClientOptions options)
     transport.setAccessTokenProvider([this](CancellationToken token) -> QCoro::Task<std::optional<QByteArray>> {
         if (!d->session) co_return std::nullopt;
         const AuthSession valid = co_await session(std::move(token));
-        co_return valid.accessToken;
+        co_return QByteArray(valid.accessToken);
     });
     if (d->options.autoRefreshToken) startAutoRefresh();
 }
@@ -227,7 +227,8 @@ std::optional<AuthUser> AuthClient::currentUser() const {
 QCoro::Task<AuthSession> AuthClient::session(CancellationToken token) {
     token.throwIfCancelled();
     if (!d->session) throw BackendError::notSignedIn();
-    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return *d->session;
+    // A copy: QCoro's return_value moves from any non-const lvalue it is given.
+    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return AuthSession(*d->session);
     co_return co_await FlightAwaiter(d->refreshFlight(d->session->refreshToken), token);
 }
 
@@ -259,9 +260,14 @@ QCoro::Task<AuthSession> AuthClient::signInWithOAuth(QString provider, std::opti
     token.throwIfCancelled();
     const auto web = d->options.webAuthentication;
     if (!web) throw WebAuthenticationError(WebAuthenticationError::Code::PresentationContextNotProvided);
-    const std::optional<QUrl> redirect = redirectTo ? redirectTo : d->options.redirectTo;
+    // No conditional expressions with class temporaries here: g++ 12 destroys those twice
+    // inside coroutines.
+    std::optional<QUrl> redirect = d->options.redirectTo;
+    if (redirectTo) redirect = redirectTo;
+    QString scheme;
+    if (redirect) scheme = redirect->scheme();
     const QUrl address = oauthSignInURL(provider, redirect);
-    const QUrl callback = co_await web->authenticate(address, redirect ? redirect->scheme() : QString(), token);
+    const QUrl callback = co_await web->authenticate(address, scheme, token);
     co_return co_await sessionFromCallback(callback, token);
 }
 
