@@ -51,18 +51,21 @@ QCoro::Task<> ProfileRepository::upsertProfileRow(QUuid userId, std::optional<QS
     UpsertOptions options;
     options.onConflict = Column::userId;
     options.returning = Returning::Representation;
-    co_await client()
-        .from(Table::userProfiles)
-        .upsert(UserProfileUpsert{userId, std::move(displayName), std::move(avatarUrl)}, options)
-        .execute();
+    // Builders and arguments are locals: temporaries inside a co_await expression are not safe
+    // with this compiler.
+    const UserProfileUpsert row{userId, std::move(displayName), std::move(avatarUrl)};
+    const FilterBuilder upsert = client().from(Table::userProfiles).upsert(row, options);
+    co_await upsert.execute();
 }
 
 QCoro::Task<AuthUser> ProfileRepository::updateDisplayName(QString displayName) {
     const AuthSession session = co_await currentSession();
     const QJsonObject patched = ProfileMetadataPatch::displayName(displayName, session.user.userMetadata);
-    const AuthUser user = co_await client().auth().update(UserAttributes{patched});
-    co_await upsertProfileRow(session.user.id, ProfileMetadataPatch::storedDisplayName(patched),
-                              ProfileMetadataPatch::storedAvatarURL(patched));
+    const UserAttributes attributes{patched};
+    const AuthUser user = co_await client().auth().update(attributes);
+    const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(patched);
+    const std::optional<QString> avatar = ProfileMetadataPatch::storedAvatarURL(patched);
+    co_await upsertProfileRow(session.user.id, name, avatar);
     co_return user;
 }
 
@@ -84,8 +87,10 @@ QCoro::Task<AuthUser> ProfileRepository::uploadAvatar(QByteArray imageData) {
         const QString publicURL = bucket.publicURL(newPath).toString(QUrl::FullyEncoded);
         QJsonObject metadata = session.user.userMetadata;
         metadata.insert(QString::fromLatin1("avatar_url"), publicURL);
-        user = co_await client().auth().update(UserAttributes{metadata});
-        co_await upsertProfileRow(userId, ProfileMetadataPatch::storedDisplayName(metadata), publicURL);
+        const UserAttributes attributes{metadata};
+        user = co_await client().auth().update(attributes);
+        const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(metadata);
+        co_await upsertProfileRow(userId, name, publicURL);
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
