@@ -67,7 +67,8 @@ public:
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
 
     // A client of this server that holds a valid session (nothing is refreshed).
-    std::unique_ptr<BackendClient> clientWithSession() const {
+    std::unique_ptr<BackendClient> clientWithSession() const { return clientWithSession(url()); }
+    static std::unique_ptr<BackendClient> clientWithSession(const QUrl& url) {
         AuthSession session;
         session.accessToken = "header.payload.signature";
         session.refreshToken = "refresh";
@@ -82,7 +83,7 @@ public:
         BackendClientOptions options;
         options.sessionStorage = storage;
         options.autoRefreshToken = false;
-        return std::make_unique<BackendClient>(url(), "anon-key", std::move(options));
+        return std::make_unique<BackendClient>(url, "anon-key", std::move(options));
     }
 
     Answer answer;
