@@ -38,6 +38,7 @@ QJsonObject objectFrom(const BackendResponse& response) {
 
 // One refresh in flight, awaited by every caller that needs it.
 struct RefreshFlight {
+    QByteArray refreshToken;
     bool done = false;
     std::optional<AuthSession> result;
     std::exception_ptr error;
@@ -153,10 +154,12 @@ void AuthClient::Private::startTimedRefresh() {
     });
 }
 
-// Starts a refresh with `refreshToken`, or joins the one already running.
+// Starts a refresh with `refreshToken`, or joins the one already running with it: a refresh
+// token works once, so two refreshes with the same one would end the session.
 std::shared_ptr<RefreshFlight> AuthClient::Private::refreshFlight(QByteArray refreshToken) {
-    if (flight && !flight->done) return flight;
+    if (flight && !flight->done && flight->refreshToken == refreshToken) return flight;
     flight = std::make_shared<RefreshFlight>();
+    flight->refreshToken = refreshToken;
     auto running = flight;
     BackendRequest request;
     request.method = "POST";

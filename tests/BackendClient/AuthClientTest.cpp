@@ -141,6 +141,21 @@ TEST(AuthClientTest, AnExpiringSessionIsRefreshedOnDemandOnceForConcurrentCaller
     EXPECT_EQ(events.names().count(QStringLiteral("TOKEN_REFRESHED")), 1);
 }
 
+TEST(AuthClientTest, ARequestWithAnExpiringSessionRefreshesItFirst) {
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    BackendClientOptions options;
+    options.clock = &clock;
+    options.autoRefreshToken = false;
+    TestUser user = makeSignedInUser(QStringLiteral("Request"), options);
+    EventRecorder events(user.client->auth());
+    clock.advance(std::chrono::seconds(clock.now().secsTo(user.session.expiresAt) + 60));  // expired
+    const BackendResponse response =
+        awaitTask(user.client->from(QStringLiteral("user_profiles")).select().execute());
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(events.names(), (QStringList{QStringLiteral("INITIAL_SESSION"), QStringLiteral("TOKEN_REFRESHED")}));
+    EXPECT_NE(user.client->auth().currentSession()->refreshToken, user.session.refreshToken);
+}
+
 TEST(AuthClientTest, ARefusedRefreshTokenEndsTheSession) {
     TestUser user = makeSignedInUser(QStringLiteral("Rotate"));
     const AuthSession original = user.session;
