@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the data tests: a recording error reporter, and a small local server that
+// Shared helpers of the data tests: a recording error reporter, and a small local server that
 // answers like the backend would with answers the real stand-in never gives (malformed
 // bodies, failure statuses), reached by a client that already holds a session.
 #include "BackendClient/BackendClient.h"
