@@ -121,6 +121,11 @@ void PdfRenderQueue::paintOnWhite(QImage& image) {
             const QRgb pixel = line[x];
             const int alpha = qAlpha(pixel);
             if (alpha == 255) continue;
+            // Bare paper, most of a page that paints no background of its own.
+            if (alpha == 0) {
+                line[x] = qRgb(255, 255, 255);
+                continue;
+            }
             const auto over = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
             line[x] = qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
         }
