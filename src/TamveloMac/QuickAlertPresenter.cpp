@@ -9,7 +9,7 @@
 namespace tamvelo {
 
 QuickAlertPresenter::QuickAlertPresenter(QQmlEngine& engine, QUrl qmlDirectory, QObject* parent)
-    : QObject(parent), m_engine(engine), m_qmlDirectory(std::move(qmlDirectory)) {}
+    : QObject(parent), m_engine(&engine), m_qmlDirectory(std::move(qmlDirectory)) {}
 
 QuickAlertPresenter::~QuickAlertPresenter() { delete m_window; }
 
@@ -55,20 +55,26 @@ void QuickAlertPresenter::choose(int index) {
 
 void QuickAlertPresenter::showFront() {
     emit alertChanged();
+    if (!m_window) m_window = createWindow();
     if (!m_window) {
-        QQmlComponent component(&m_engine, m_qmlDirectory.resolved(QUrl(QStringLiteral("AlertWindow.qml"))));
-        QObject* object = component.createWithInitialProperties({{QStringLiteral("alerts"), QVariant::fromValue<QObject*>(this)}});
-        m_window = qobject_cast<QQuickWindow*>(object);
-        if (!m_window) {
-            qWarning("Alert window could not be created: %s", qPrintable(component.errorString()));
-            delete object;
-            choose(-1);  // nobody can answer: the alert is cancelled rather than left waiting
-            return;
-        }
+        choose(-1);  // nobody can answer: the alert is cancelled rather than left waiting
+        return;
     }
     m_window->show();
     m_window->raise();
     m_window->requestActivate();
+}
+
+QQuickWindow* QuickAlertPresenter::createWindow() {
+    if (!m_engine) return nullptr;
+    QQmlComponent component(m_engine, m_qmlDirectory.resolved(QUrl(QStringLiteral("AlertWindow.qml"))));
+    QObject* object = component.createWithInitialProperties({{QStringLiteral("alerts"), QVariant::fromValue<QObject*>(this)}});
+    auto* window = qobject_cast<QQuickWindow*>(object);
+    if (!window) {
+        qWarning("Alert window could not be created: %s", qPrintable(component.errorString()));
+        delete object;
+    }
+    return window;
 }
 
 }  // namespace tamvelo

@@ -4,6 +4,7 @@
 #include "TamveloServices/AlertPresenter.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <deque>
 
@@ -49,8 +50,9 @@ private:
         std::function<void(int)> chosen;
     };
     void showFront();
+    QQuickWindow* createWindow();
 
-    QQmlEngine& m_engine;
+    QPointer<QQmlEngine> m_engine;  // the application may release it first
     QUrl m_qmlDirectory;
     std::deque<Pending> m_queue;  // the front one is on screen
     QQuickWindow* m_window = nullptr;

@@ -81,11 +81,10 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
 
     auto viewer = std::make_unique<PresentViewerService>(m_notes.get(), m_viewerWindows.get(), m_clock.get());
     m_viewer = viewer.get();
-    auto engineAdapter = std::make_unique<PresentViewerAdapter>(std::move(viewer));
-    BuiltInViewer& builtIn = *engineAdapter;
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
-    m_presentation = std::make_unique<PresentationControlService>(std::move(environment), std::move(engineAdapter));
-    m_presentationDisplay = std::make_unique<PresentationDisplayViewModel>(builtIn);
+    m_presentation = std::make_unique<PresentationControlService>(
+        std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
+    m_presentationDisplay = std::make_unique<PresentationDisplayViewModel>(m_presentation->viewerService());
 }
 
 void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {

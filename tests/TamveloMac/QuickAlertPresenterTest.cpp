@@ -129,5 +129,17 @@ TEST_F(Alerts, anAnswerMayPresentTheNextAlert) {
     EXPECT_TRUE(alerts.window()->isVisible());
 }
 
+// The application releases its engine before its services: an alert asked for after that is
+// cancelled instead of waiting for an answer that cannot come.
+TEST(AlertsAfterTheEngine, anAlertWithoutAnEngineIsCancelled) {
+    auto engine = std::make_unique<QQmlEngine>();
+    QuickAlertPresenter alerts(*engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/")));
+    engine.reset();
+    std::vector<int> answers;
+    alerts.present(request(QStringLiteral("Late"), kTwo), [&](int chosen) { answers.push_back(chosen); });
+    EXPECT_EQ(answers, std::vector<int>{1});
+    EXPECT_FALSE(alerts.isShowing());
+}
+
 }  // namespace
 }  // namespace tamvelo
