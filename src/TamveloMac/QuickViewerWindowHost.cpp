@@ -39,13 +39,13 @@ ViewerScreen viewerScreen(const QScreen& screen) { return ViewerScreen{screen.na
 }  // namespace
 
 QuickViewerWindowHost::QuickViewerWindowHost(QQmlEngine& engine, QUrl qmlDirectory, QObject* parent)
-    : QObject(parent), m_engine(engine), m_qmlDirectory(std::move(qmlDirectory)) {
-    m_engine.addImageProvider(QString::fromLatin1(kImageProviderId), new ViewerImageProvider(this));
+    : QObject(parent), m_engine(&engine), m_qmlDirectory(std::move(qmlDirectory)) {
+    m_engine->addImageProvider(QString::fromLatin1(kImageProviderId), new ViewerImageProvider(this));
 }
 
 QuickViewerWindowHost::~QuickViewerWindowHost() {
     for (auto& [id, open] : m_windows) delete open.window;
-    m_engine.removeImageProvider(QString::fromLatin1(kImageProviderId));
+    if (m_engine) m_engine->removeImageProvider(QString::fromLatin1(kImageProviderId));
 }
 
 std::vector<ViewerScreen> QuickViewerWindowHost::screens() const {
@@ -67,7 +67,8 @@ QScreen* QuickViewerWindowHost::qScreen(const ViewerScreen& screen) const {
 }
 
 QQuickWindow* QuickViewerWindowHost::create(const QString& file, const QVariantMap& properties) {
-    QQmlComponent component(&m_engine, m_qmlDirectory.resolved(QUrl(file)));
+    if (!m_engine) return nullptr;
+    QQmlComponent component(m_engine, m_qmlDirectory.resolved(QUrl(file)));
     QObject* object = component.createWithInitialProperties(properties);
     auto* window = qobject_cast<QQuickWindow*>(object);
     if (!window) {

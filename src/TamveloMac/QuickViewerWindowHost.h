@@ -4,6 +4,7 @@
 #include "TamveloServices/ViewerWindowHost.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <map>
 
@@ -45,7 +46,8 @@ private:
     QScreen* qScreen(const ViewerScreen& screen) const;
     QQuickWindow* create(const QString& file, const QVariantMap& properties);
 
-    QQmlEngine& m_engine;
+    // The application may release its engine first; nothing is loaded or removed after that.
+    QPointer<QQmlEngine> m_engine;
     QUrl m_qmlDirectory;
     ViewerWindowId m_nextId = 0;
     std::map<ViewerWindowId, OpenWindow> m_windows;

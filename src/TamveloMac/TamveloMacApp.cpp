@@ -1,6 +1,10 @@
 #include "TamveloMac/TamveloMacApp.h"
 
+#include "Platform/SystemClock.h"
 #include "Platform/UserDefaults.h"
+#include "Platform/X11Connection.h"
+#include "Platform/X11KeyEventPoster.h"
+#include "Platform/X11Workspace.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
@@ -15,10 +19,17 @@
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuBarTray.h"
 #include "TamveloMac/PendingSignInFlows.h"
+#include "TamveloMac/QuickAlertPresenter.h"
+#include "TamveloMac/QuickViewerWindowHost.h"
 #include "TamveloMac/RootViewModel.h"
 #include "TamveloMac/SFSymbolPicker.h"
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
+#include "TamveloServices/NotesStorage.h"
+#include "TamveloServices/PresentViewerAdapter.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/PresentationControlService.h"
+#include "TamveloServices/PresentationDisplayViewModel.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -52,9 +63,35 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     updateMenuBarExtra();
 }
 
-TamveloMacApp::~TamveloMacApp() = default;
+TamveloMacApp::~TamveloMacApp() {
+    // The viewer's windows close with the presentation, before the services they show go.
+    if (m_viewer && m_viewer->isPresentationMode()) m_viewer->endPresentation();
+}
+
+void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
+    const QUrl qmlDirectory(QStringLiteral("qrc:/qml/"));
+    m_clock = std::make_unique<SystemClock>();
+    // One display connection for key events and the window list; none off X11.
+    const std::shared_ptr<X11Connection> display = X11Connection::open();
+    m_keys = std::make_unique<X11KeyEventPoster>(display);
+    m_workspace = std::make_unique<X11Workspace>(display);
+    m_notes = std::make_unique<NotesStorage>();
+    m_viewerWindows = std::make_unique<QuickViewerWindowHost>(engine, qmlDirectory);
+    m_alerts = std::make_unique<QuickAlertPresenter>(engine, qmlDirectory);
+
+    auto viewer = std::make_unique<PresentViewerService>(m_notes.get(), m_viewerWindows.get(), m_clock.get());
+    m_viewer = viewer.get();
+    PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
+    m_presentation = std::make_unique<PresentationControlService>(
+        std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
+    m_presentationDisplay = std::make_unique<PresentationDisplayViewModel>(m_presentation->viewerService());
+}
 
 void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
+    createPresentationServices(engine);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationDisplay", m_presentationDisplay.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());

@@ -9,11 +9,21 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQmlEngine;
 class QQuickWindow;
 
 namespace tamvelo {
 
 class AppCommands;
+class KeyEventPoster;
+class NotesStorage;
+class PresentViewerService;
+class PresentationControlService;
+class PresentationDisplayViewModel;
+class QuickAlertPresenter;
+class QuickViewerWindowHost;
+class SystemClock;
+class Workspace;
 class AppearanceProvider;
 class AuthState;
 class DesignKit;
@@ -33,9 +43,13 @@ public:
     TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appearance, QObject* parent = nullptr);
     ~TamveloMacApp() override;
 
-    // Makes the shell's objects known to the views ("AppState", "Auth", "Root", "Theme",
-    // "Kit", "Commands" and the symbol images).
+    // Creates the presentation services, whose windows and alerts need the engine, and makes
+    // the shell's objects known to the views ("AppState", "Auth", "Root", "Theme", "Kit",
+    // "Commands", "Presentation", "Viewer", "PresentationDisplay" and the symbol images).
     void registerWithEngine(QQmlApplicationEngine& engine);
+
+    PresentationControlService* presentationControl() const { return m_presentation.get(); }
+    PresentViewerService* viewer() const { return m_viewer; }
     // Takes the main window once the engine has made it.
     void attachMainWindow(QQuickWindow& window);
 
@@ -47,6 +61,7 @@ public:
 
 private:
     void updateMenuBarExtra();
+    void createPresentationServices(QQmlEngine& engine);
 
     UserDefaults& m_defaults;
     AppearanceProvider& m_appearance;
@@ -62,6 +77,17 @@ private:
     std::unique_ptr<IncomingURLRouter> m_router;
     std::unique_ptr<FrameProbe> m_probe;
     QQuickWindow* m_window = nullptr;
+
+    // Presentation control and the built-in viewer, in the order they depend on each other.
+    std::unique_ptr<SystemClock> m_clock;
+    std::unique_ptr<KeyEventPoster> m_keys;
+    std::unique_ptr<Workspace> m_workspace;
+    std::unique_ptr<NotesStorage> m_notes;
+    std::unique_ptr<QuickViewerWindowHost> m_viewerWindows;
+    std::unique_ptr<QuickAlertPresenter> m_alerts;
+    std::unique_ptr<PresentationControlService> m_presentation;  // owns the viewer
+    PresentViewerService* m_viewer = nullptr;
+    std::unique_ptr<PresentationDisplayViewModel> m_presentationDisplay;
 };
 
 }  // namespace tamvelo

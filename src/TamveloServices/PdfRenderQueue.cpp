@@ -4,8 +4,32 @@
 #include <QThread>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace tamvelo {
+
+namespace {
+
+// Whether every pixel of a row is opaque. Two pixels per 64-bit word in four independent
+// accumulators: this runs over every row of every page, and a plain pixel loop spent about
+// as long here as a fifth of the page render itself.
+bool rowIsOpaque(const QRgb* line, int width) {
+    quint64 acc[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+        for (int k = 0; k < 4; ++k) {
+            quint64 two;
+            std::memcpy(&two, line + x + 2 * k, sizeof two);
+            acc[k] &= two;
+        }
+    }
+    const quint64 all = acc[0] & acc[1] & acc[2] & acc[3];
+    QRgb rest = qRgba(255, 255, 255, 255);
+    for (; x < width; ++x) rest &= line[x];
+    return qAlpha(QRgb(all)) == 255 && qAlpha(QRgb(all >> 32)) == 255 && qAlpha(rest) == 255;
+}
+
+}  // namespace
 
 class PdfRenderQueue::Worker final : public QObject {
 public:
@@ -84,29 +108,38 @@ std::optional<QSize> PdfRenderQueue::pixelSize(QSizeF mediaBox, std::optional<QS
     return QSize(int(width), int(height));
 }
 
+// Blending in place keeps a second full-size image and a painter off the render thread;
+// rows that are already opaque, as on most slides, are only read.
+void PdfRenderQueue::paintOnWhite(QImage& image) {
+    if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
+    const int width = image.width();
+    const int height = image.height();
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        if (rowIsOpaque(line, width)) continue;
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = line[x];
+            const int alpha = qAlpha(pixel);
+            if (alpha == 255) continue;
+            // Bare paper, most of a page that paints no background of its own.
+            if (alpha == 0) {
+                line[x] = qRgb(255, 255, 255);
+                continue;
+            }
+            const auto over = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
+            line[x] = qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
+        }
+    }
+}
+
 std::optional<QImage> PdfRenderQueue::renderPage(QPdfDocument& document, int pageIndex, std::optional<QSizeF> size) {
     if (pageIndex < 0 || pageIndex >= document.pageCount()) return std::nullopt;
     const auto pixels = pixelSize(document.pagePointSize(pageIndex), size);
     if (!pixels) return std::nullopt;
     QImage image = document.render(pageIndex, *pixels);
     if (image.isNull()) return std::nullopt;
-    if (image.format() != QImage::Format_ARGB32) image.convertTo(QImage::Format_ARGB32);
-    // The page is drawn on transparency; slides are shown on white paper. Blending in place
-    // keeps a second full-size image and a painter off the render thread; rows that are
-    // already opaque, as on most slides, are only read.
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        QRgb opaque = 0xFFFFFFFFu;
-        for (int x = 0; x < image.width(); ++x) opaque &= line[x];
-        if (qAlpha(opaque) == 255) continue;
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            const int alpha = qAlpha(pixel);
-            if (alpha == 255) continue;
-            const auto over = [alpha](int channel) { return (channel * alpha + 255 * (255 - alpha) + 127) / 255; };
-            line[x] = qRgb(over(qRed(pixel)), over(qGreen(pixel)), over(qBlue(pixel)));
-        }
-    }
+    // QtPdf draws the page on transparency (as ARGB32); slides are shown on white paper.
+    paintOnWhite(image);
     image.reinterpretAsFormat(QImage::Format_RGB32);
     return image;
 }

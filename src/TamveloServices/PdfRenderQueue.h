@@ -38,6 +38,8 @@ public:
     // The page on white, fitted into `size` with its aspect ratio kept, or at the full
     // resolution scale without a size; none for a missing page or an empty media box.
     static std::optional<QImage> renderPage(QPdfDocument& document, int pageIndex, std::optional<QSizeF> size);
+    // Puts an image on white paper, in place; it ends as ARGB32 with every pixel opaque.
+    static void paintOnWhite(QImage& image);
     // The pixel size a render would have; none when it would have no pixels.
     static std::optional<QSize> pixelSize(QSizeF mediaBox, std::optional<QSizeF> size);
 

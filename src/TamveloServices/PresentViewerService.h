@@ -8,6 +8,7 @@
 #include "TamveloDomain/LivePresentationInfo.h"
 #include "TamveloDomain/TamveloPresentation.h"
 #include "TamveloDomain/ViewerState.h"
+#include "TamveloServices/PresentationConverter.h"
 #include "TamveloServices/SlideImageCache.h"
 #include "TamveloServices/ViewerWindowHost.h"
 
@@ -66,6 +67,7 @@ public:
     ViewerWindowId presentationWindow() const { return m_presentationWindow; }
     ViewerWindowId presenterWindow() const { return m_presenterWindow; }
     bool hasKeyMonitor() const { return m_keyEventMonitor != nullptr; }
+    const PresentationConverter& converter() const { return m_converter; }
 
     // Supplies the presenter window's content (a view address); unset shows the placeholder.
     std::function<QUrl()> presenterWindowContentProvider;
@@ -163,6 +165,7 @@ private:
     void applyStoredNotes();
 
     Logger m_logger;
+    PresentationConverter m_converter;
     Clock& m_clock;
     NotesStorage* m_notesStore;
     ViewerWindowHost* m_windowHost;

@@ -115,5 +115,18 @@ TEST_F(ViewerWindows, presenterWindowShowsThePlaceholderAndClosesAtTheEnd) {
     EXPECT_EQ(host.window(presenterId), nullptr);
 }
 
+// The application releases its engine before the window host; the host then opens nothing
+// and goes without touching the engine.
+TEST(ViewerWindowsAfterTheEngine, theHostOutlivesItsEngine) {
+    auto engine = std::make_unique<QQmlEngine>();
+    auto host = std::make_unique<QuickViewerWindowHost>(*engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/")));
+    engine.reset();
+    ManualClock clock;
+    PresentViewerService viewer{nullptr, host.get(), &clock};
+    ASSERT_FALSE(host->screens().empty());
+    EXPECT_FALSE(host->window(host->openPresentationWindow(viewer, host->screens().front())));
+    host.reset();
+}
+
 }  // namespace
 }  // namespace tamvelo

@@ -55,6 +55,8 @@ TEST(ViewerCreation, startsEmptyAndLogsOnce) {
     EXPECT_FALSE(viewer.isPaused());
     EXPECT_FALSE(viewer.isPresenterDisplayVisible());
     EXPECT_EQ(capture.messages(QStringLiteral("Viewer")).count(QStringLiteral("PresentViewerService initialized")), 1);
+    EXPECT_EQ(viewer.converter().timeout(), 30.0);
+    EXPECT_EQ(viewer.converter().logger().category(), QStringLiteral("Converter"));
 }
 
 struct PagingCase {

@@ -280,5 +280,52 @@ INSTANTIATE_TEST_SUITE_P(
                     PixelCase{"emptyMediaBox", {0, 405}, std::nullopt, std::nullopt},
                     PixelCase{"belowOnePixel", {720, 405}, QSizeF(0.5, 0.5), std::nullopt}));
 
+// Rows are checked for opacity in blocks of eight pixels and a tail; a see-through pixel in
+// any place of a row must still be put on white, and opaque pixels must stay as they are.
+struct WhitePaperCase {
+    const char* name;
+    int width;
+    int transparentX;  // -1: every pixel opaque
+    int alpha;
+};
+TAMVELO_PRINT_CASE_BY_NAME(WhitePaperCase)
+
+class WhitePaper : public testing::TestWithParam<WhitePaperCase> {};
+
+TEST_P(WhitePaper, seeThroughPixelsGoOnWhiteAndOpaqueOnesStay) {
+    const WhitePaperCase& c = GetParam();
+    QImage image(c.width, 3, QImage::Format_ARGB32);
+    image.fill(qRgba(10, 20, 30, 255));
+    if (c.transparentX >= 0) image.setPixel(c.transparentX, 1, qRgba(0, 100, 200, c.alpha));
+    PdfRenderQueue::paintOnWhite(image);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            EXPECT_EQ(qAlpha(pixel), 255) << x << "," << y;
+            if (y == 1 && x == c.transparentX) {
+                const auto over = [&](int channel) { return (channel * c.alpha + 255 * (255 - c.alpha) + 127) / 255; };
+                EXPECT_EQ(pixel, qRgb(over(0), over(100), over(200)));
+            } else {
+                EXPECT_EQ(pixel, qRgb(10, 20, 30)) << x << "," << y;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WhitePaper,
+    testing::Values(WhitePaperCase{"allOpaque", 19, -1, 255}, WhitePaperCase{"firstPixelClear", 19, 0, 0},
+                    WhitePaperCase{"oddPixelHalfClear", 19, 5, 128}, WhitePaperCase{"lastInBlock", 19, 7, 1},
+                    WhitePaperCase{"firstOfSecondBlock", 19, 8, 200},
+                    WhitePaperCase{"inTheTail", 19, 18, 0}, WhitePaperCase{"shorterThanABlock", 5, 4, 64}));
+
+TEST(WhitePaperFormats, aPremultipliedImageIsConvertedThenPutOnWhite) {
+    QImage image(4, 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    PdfRenderQueue::paintOnWhite(image);
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.pixel(2, 0), qRgb(255, 255, 255));
+}
+
 }  // namespace
 }  // namespace tamvelo
