@@ -1,10 +1,12 @@
 // The presentation and script repositories against the running stand-in, for two users.
 #include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/RepositoryError.h"
 #include "TamveloData/ScriptsRepository.h"
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONFields.h"
 
+#include "DataTestSupport.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
@@ -88,6 +90,22 @@ TEST(LibraryBackendTest, ASecondUserCanNeitherCopyNorChangeNorLinkTheFirstUsersR
     const ScriptDTO unchanged = test::awaitTask(ownerScripts.updateContent(script.id, "Words"));
     EXPECT_FALSE(unchanged.presentationId);
     EXPECT_EQ(unchanged.userId, owner.id());
+}
+
+TEST(LibraryBackendTest, CreateScriptWithNobodySignedInIsRefusedThroughTheConvenienceToo) {
+    auto client = test::makeStandInClient();
+    ScriptsRepository repository(*client);
+    ScriptsRepositoryProtocol& scripts = repository;
+    test::ReporterScope reporting;
+    for (const bool convenience : {false, true}) {
+        try {
+            if (convenience) test::awaitTask(scripts.createScript("Talk", "Words", std::nullopt));
+            else test::awaitTask(scripts.createScript("Talk", "Words", std::nullopt, TeleprompterSettingsDTO()));
+            ADD_FAILURE() << "created a script without a session";
+        } catch (const RepositoryError& error) {
+            EXPECT_EQ(error.kind(), RepositoryError::Kind::notAuthenticated);
+        }
+    }
 }
 
 }  // namespace

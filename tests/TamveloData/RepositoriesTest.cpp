@@ -14,7 +14,6 @@
 #include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
