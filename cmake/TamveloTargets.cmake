@@ -23,7 +23,7 @@ endfunction()
 # One GoogleTest program per test folder, run by CTest. Tests are listed when CTest runs,
 # not at build time, so a build never starts a Qt application.
 function(tamvelo_add_test_program name)
-  cmake_parse_arguments(ARG "" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -32,6 +32,7 @@ function(tamvelo_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tamvelo_test_support ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # PREFIX puts the program's own word before every test name, so "ctest -R <word>" finds them.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES ${ARG_PROPERTIES})
+                       TEST_PREFIX "${ARG_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
 endfunction()

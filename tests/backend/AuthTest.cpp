@@ -1,5 +1,5 @@
 // Sign-in, code exchange, refresh rotation, the user, sign-out and token checks.
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 #include "GatewayClient.h"
 #include "JwtSigner.h"
 #include "PgConnection.h"

@@ -1,5 +1,5 @@
 // Edge functions: account deletion removes the caller's account, rows and files, and nothing else.
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
 

@@ -1,6 +1,6 @@
 #include "GatewayClient.h"
 
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>

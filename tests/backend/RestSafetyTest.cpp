@@ -1,5 +1,5 @@
 // Hostile names and values never change the SQL the gateway runs.
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
 #include "TestSchema.h"

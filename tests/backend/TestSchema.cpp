@@ -1,6 +1,6 @@
 #include "TestSchema.h"
 
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 #include "PgConnection.h"
 
 namespace tamvelo::test {

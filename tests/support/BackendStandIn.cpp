@@ -1,4 +1,4 @@
-#include "BackendStandIn.h"
+#include "support/BackendStandIn.h"
 
 #include "JwtSigner.h"
 #include "PgConnection.h"
