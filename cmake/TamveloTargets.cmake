@@ -23,7 +23,10 @@ endfunction()
 # One GoogleTest program per test folder, run by CTest. Tests are listed when CTest runs,
 # not at build time, so a build never starts a Qt application.
 function(tamvelo_add_test_program name)
-  cmake_parse_arguments(ARG "" "PREFIX" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;TEST_PREFIX" "LIBS;PROPERTIES" ${ARGN})
+  if(ARG_TEST_PREFIX)
+    set(ARG_PREFIX "${ARG_TEST_PREFIX}")
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)

@@ -1,27 +1,54 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloMac/SceneGraphBackend.h"
+#include "TamveloMac/SingleInstance.h"
+#include "TamveloMac/TamveloMacApp.h"
 
-#include <QGuiApplication>
-#include <QQmlEngine>
+#include <QApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QUrl>
 
+namespace {
+
+// Links handed over on the command line by the desktop's scheme handler.
+QStringList linkArguments(const QStringList& arguments) { return arguments.mid(1); }
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));
+
+    // One instance per user: a second start hands its links over and ends.
+    tamvelo::SingleInstance instance;
+    if (instance.forwardOrListen(linkArguments(app.arguments()))) return 0;
+
+    tamvelo::SceneGraphBackend::chooseBeforeFirstWindow();
 
     // The application language for every view: `Localization` in QML.
     tamvelo::LocalizationEnvironment localization;
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
-    // Light, dark or the system's appearance, and the palette in it: `Appearance` in QML.
+    // Light, dark or the system's: `Appearance` in QML.
     tamvelo::AppearanceProvider appearance(tamvelo::UserDefaults::standard());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &appearance);
 
+    tamvelo::TamveloMacApp shell(tamvelo::UserDefaults::standard(), appearance);
+
     QQmlApplicationEngine engine;
+    shell.registerWithEngine(engine);
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/qml/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return 1;
+    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) shell.attachMainWindow(*window);
+
+    QObject::connect(&instance, &tamvelo::SingleInstance::activated, &shell, &tamvelo::TamveloMacApp::handleOpenURLs);
+    const QList<QUrl> startLinks = tamvelo::SingleInstance::decode(
+        tamvelo::SingleInstance::encode(linkArguments(app.arguments())));
+    if (!startLinks.isEmpty()) shell.handleOpenURLs(startLinks);
     return app.exec();
 }

@@ -2,12 +2,19 @@ import QtQuick
 import QtQuick.Controls
 import Tamvelo
 
+// The main window: the root view, and the commands with Command mapped to Control.
 ApplicationWindow {
+    id: window
+    objectName: "mainWindow"
     width: 1100
     height: 760
+    minimumWidth: 640
+    minimumHeight: 480
     visible: true
-    title: "Tamvelo"
+    title: Localization.currentLocale, Localization.text("app.name")
+    color: Theme.colors.background
 
+    // The controls follow the light or dark appearance through the shared palette.
     // The controls follow the light or dark appearance through the shared palette.
     color: Appearance.palette.tamveloBackground
     palette.window: Appearance.palette.tamveloBackground
@@ -21,4 +28,10 @@ ApplicationWindow {
     palette.placeholderText: Appearance.palette.tamveloTextTertiary
     palette.highlight: Appearance.palette.tamveloBrandAdaptive
     palette.highlightedText: "#FFFFFF"
+
+    RootView { anchors.fill: parent }
+
+    Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
+    Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }
+    Shortcut { sequence: Commands.quitShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.quit() }
 }

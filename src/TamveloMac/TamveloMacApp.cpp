@@ -1,0 +1,106 @@
+#include "TamveloMac/TamveloMacApp.h"
+
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/AppearanceProvider.h"
+#include "TamveloCore/L10nAccessors.h"
+#include "TamveloCore/SecureConfiguration.h"
+#include "TamveloMac/AppCommands.h"
+#include "TamveloMac/AppDelegate.h"
+#include "TamveloMac/AuthState.h"
+#include "TamveloMac/DesignKit.h"
+#include "TamveloMac/ErrorReportingStartup.h"
+#include "TamveloMac/FrameProbe.h"
+#include "TamveloMac/IncomingURLRouter.h"
+#include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MenuBarModel.h"
+#include "TamveloMac/MenuBarTray.h"
+#include "TamveloMac/PendingSignInFlows.h"
+#include "TamveloMac/RootViewModel.h"
+#include "TamveloMac/SFSymbolPicker.h"
+#include "TamveloMac/SymbolImageProvider.h"
+#include "TamveloMac/ThemeEnvironment.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace tamvelo {
+
+TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appearance, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_appearance(appearance) {
+    // Error reporting first, so that it exists before any state object or window. The
+    // error-tracking client plugs in here; until then an endpoint alone reports nothing.
+    ErrorReportingStartup::start(SecureConfiguration::sentryDSN(), SecureConfiguration::environment(), {});
+
+    m_appState = std::make_unique<MacAppState>();
+    m_authState = std::make_unique<SignedOutAuthState>();
+    m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
+    m_kit = std::make_unique<DesignKit>();
+    // The local cache and session mode arrive with their subsystems; they hook in here.
+    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults, RootViewModel::SignOutActions{});
+    m_commands = std::make_unique<AppCommands>(*m_appState, *this);
+    m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
+    m_signInFlows = std::make_unique<PendingSignInFlows>();
+    // No deep-link router and no sign-in completion yet: such links are dropped.
+    m_router = std::make_unique<IncomingURLRouter>(*this, nullptr, m_signInFlows.get(), nullptr);
+
+    m_tray = std::make_unique<MenuBarTray>(*m_menuBar);
+    connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
+        if (key == QLatin1String(AppDelegate::kShowMenuBarIconKey)) updateMenuBarExtra();
+    });
+    updateMenuBarExtra();
+}
+
+TamveloMacApp::~TamveloMacApp() = default;
+
+void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", m_commands.get());
+    qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
+    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+}
+
+void TamveloMacApp::attachMainWindow(QQuickWindow& window) {
+    m_window = &window;
+    // The session check starts once the window is on screen.
+    m_probe = std::make_unique<FrameProbe>(window, *m_root, [this] { m_root->start(); });
+}
+
+void TamveloMacApp::handleOpenURLs(const QList<QUrl>& urls) {
+    if (urls.isEmpty()) {
+        bringMainWindowToFront();  // started again without a link: come forward
+        return;
+    }
+    for (const QUrl& url : urls) m_router->handleOpenURL(url);
+}
+
+void TamveloMacApp::bringMainWindowToFront() {
+    if (!m_window) return;
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
+void TamveloMacApp::showAbout() {
+    QMessageBox box;
+    box.setWindowTitle(L10n::MenuBar::aboutApp());
+    box.setTextFormat(Qt::PlainText);
+    box.setText(L10n::App::name() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
+    box.exec();
+}
+
+void TamveloMacApp::quit() { QCoreApplication::quit(); }
+
+void TamveloMacApp::updateMenuBarExtra() {
+    const bool trayAvailable = MenuBarTray::isAvailable();
+    m_tray->setVisible(AppDelegate::showMenuBarIcon(m_defaults));
+    QGuiApplication::setQuitOnLastWindowClosed(
+        AppDelegate::shouldTerminateAfterLastWindowClosed(m_defaults, trayAvailable));
+}
+
+}  // namespace tamvelo

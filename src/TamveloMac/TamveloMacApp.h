@@ -1,0 +1,67 @@
+#pragma once
+// The application shell: prepares error reporting, creates the shared state objects, shows
+// the main window and the menu-bar extra, and routes incoming links. GUI thread.
+#include "TamveloMac/ShellActions.h"
+
+#include <QList>
+#include <QObject>
+#include <QUrl>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace tamvelo {
+
+class AppCommands;
+class AppearanceProvider;
+class AuthState;
+class DesignKit;
+class FrameProbe;
+class IncomingURLRouter;
+class MacAppState;
+class MenuBarModel;
+class MenuBarTray;
+class PendingSignInFlows;
+class RootViewModel;
+class ThemeEnvironment;
+class UserDefaults;
+
+class TamveloMacApp : public QObject, public ShellActions {
+    Q_OBJECT
+public:
+    TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appearance, QObject* parent = nullptr);
+    ~TamveloMacApp() override;
+
+    // Makes the shell's objects known to the views ("AppState", "Auth", "Root", "Theme",
+    // "Kit", "Commands" and the symbol images).
+    void registerWithEngine(QQmlApplicationEngine& engine);
+    // Takes the main window once the engine has made it.
+    void attachMainWindow(QQuickWindow& window);
+
+    void handleOpenURLs(const QList<QUrl>& urls);
+
+    void bringMainWindowToFront() override;
+    void showAbout() override;
+    void quit() override;
+
+private:
+    void updateMenuBarExtra();
+
+    UserDefaults& m_defaults;
+    AppearanceProvider& m_appearance;
+    std::unique_ptr<MacAppState> m_appState;
+    std::unique_ptr<AuthState> m_authState;
+    std::unique_ptr<ThemeEnvironment> m_theme;
+    std::unique_ptr<DesignKit> m_kit;
+    std::unique_ptr<RootViewModel> m_root;
+    std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<MenuBarModel> m_menuBar;
+    std::unique_ptr<MenuBarTray> m_tray;
+    std::unique_ptr<PendingSignInFlows> m_signInFlows;
+    std::unique_ptr<IncomingURLRouter> m_router;
+    std::unique_ptr<FrameProbe> m_probe;
+    QQuickWindow* m_window = nullptr;
+};
+
+}  // namespace tamvelo

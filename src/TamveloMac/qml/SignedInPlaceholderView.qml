@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// Stands in for the main window: who is signed in, and the account menu.
+Rectangle {
+    id: view
+    objectName: "signedInScreen"
+    color: Theme.colors.background
+    readonly property string who: Auth.userDisplayName.length > 0 ? Auth.userDisplayName : Auth.userEmail
+
+    BackgroundView { anchors.fill: parent }
+
+    SurfaceCard {
+        anchors.centerIn: parent
+        padding: 28
+        ColumnLayout {
+            spacing: 10
+            LocalizedText {
+                key: "menuBar.signedInAs"
+                font.pixelSize: 12
+                color: Theme.colors.textSecondary
+            }
+            Text {
+                objectName: "signedInName"
+                text: view.who
+                textFormat: Text.PlainText
+                font.pixelSize: 18
+                font.weight: Font.DemiBold
+                color: Theme.colors.textPrimary
+            }
+            Text {
+                visible: Auth.hasUserEmail && Auth.userDisplayName.length > 0
+                text: Auth.userEmail
+                textFormat: Text.PlainText
+                font.pixelSize: 12
+                color: Theme.colors.textTertiary
+            }
+            TamveloButton {
+                id: accountButton
+                Layout.topMargin: 8
+                variant: 1
+                icon: "person.crop.circle"
+                title: Localization.currentLocale, Localization.text("profile.menu.account")
+                Accessible.name: Localization.currentLocale, Localization.text("profile.accountMenuHint")
+                onClicked: accountMenu.popup(accountButton, 0, accountButton.height + 4)
+            }
+        }
+    }
+
+    Menu {
+        id: accountMenu
+        MenuItem {
+            text: Localization.currentLocale, Localization.text("profile.menu.settings")
+            onTriggered: Commands.showSettings()
+        }
+        MenuSeparator {}
+        MenuItem {
+            text: Localization.currentLocale, Localization.text("common.signOut")
+            onTriggered: Auth.signOut()
+        }
+    }
+}

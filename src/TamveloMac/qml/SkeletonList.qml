@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// A list of placeholder rows from the top, each followed by a faint divider; read as one
+// "loading" element.
+Item {
+    id: root
+    property int rowCount: 4
+    property Component row
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: Localization.currentLocale, Localization.text("common.loading")
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 0
+        Repeater {
+            model: root.rowCount
+            delegate: ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Loader { sourceComponent: root.row; Layout.fillWidth: true }
+                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.3 }
+            }
+        }
+        Item { Layout.fillHeight: true }
+    }
+}

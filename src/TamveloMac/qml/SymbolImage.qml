@@ -1,0 +1,19 @@
+import QtQuick
+import Tamvelo
+
+// A symbol of the application's icon set by name, in one colour; an unknown name draws nothing.
+Image {
+    id: root
+    property string name
+    property color color: Theme.colors.textPrimary
+    property real size: 16
+
+    width: size
+    height: size
+    sourceSize.width: Math.ceil(size * 2)
+    sourceSize.height: Math.ceil(size * 2)
+    fillMode: Image.PreserveAspectFit
+    smooth: true
+    source: Kit.symbolSource(name, color)
+    visible: source != ""
+}

@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Tamvelo
+
+// A quiet text-only button in the secondary text colour; dims while pressed.
+Button {
+    id: control
+    hoverEnabled: false
+    opacity: down ? 0.6 : 1.0
+    Behavior on opacity { NumberAnimation { duration: Theme.animations.springQuick } }
+    contentItem: Text {
+        text: control.text
+        textFormat: Text.PlainText
+        font.pixelSize: 10
+        font.weight: Font.Medium
+        color: Theme.colors.textSecondary
+    }
+    background: Item {}
+}
