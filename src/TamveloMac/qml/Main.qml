@@ -15,8 +15,6 @@ ApplicationWindow {
     color: Theme.colors.background
 
     // The controls follow the light or dark appearance through the shared palette.
-    // The controls follow the light or dark appearance through the shared palette.
-    color: Appearance.palette.tamveloBackground
     palette.window: Appearance.palette.tamveloBackground
     palette.windowText: Appearance.palette.tamveloTextPrimary
     palette.base: Appearance.palette.tamveloBackgroundElevated
