@@ -1,0 +1,22 @@
+#include "TamveloData/SupabaseClientFactory.h"
+
+#include "BackendClient/BackendClient.h"
+#include "Platform/JSONCoding.h"
+
+namespace tamvelo::SupabaseClientFactory {
+
+std::unique_ptr<BackendClient> makeClient(const QUrl& projectURL, const QString& anonKey,
+                                          const std::optional<QUrl>& redirectURL,
+                                          std::shared_ptr<AuthSessionStorage> sessionStorage,
+                                          const std::optional<QString>& storageKey) {
+    BackendClientOptions options;
+    options.sessionStorage = std::move(sessionStorage);
+    options.storageKey = storageKey;
+    options.redirectTo = redirectURL;
+    options.autoRefreshToken = true;
+    options.encoder = &sharedJSONEncoder();
+    options.decoder = &sharedJSONDecoder();
+    return std::make_unique<BackendClient>(projectURL, anonKey.toUtf8(), std::move(options));
+}
+
+}  // namespace tamvelo::SupabaseClientFactory
