@@ -86,7 +86,7 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
 
     Outcome outcome;
     QObject::connect(window, SIGNAL(callbackReached(QUrl)), &outcome, SLOT(reachCallback(QUrl)));
-    QObject::connect(window, &QQuickWindow::closing, &outcome, &Outcome::cancel);
+    QObject::connect(window, SIGNAL(closing(QQuickCloseEvent*)), &outcome, SLOT(cancel()));
     QObject::connect(window, &QWindow::visibleChanged, &outcome, [&outcome](bool visible) {
         if (!visible) outcome.cancel();
     });
