@@ -227,7 +227,7 @@ std::optional<AuthUser> AuthClient::currentUser() const {
 QCoro::Task<AuthSession> AuthClient::session(CancellationToken token) {
     token.throwIfCancelled();
     if (!d->session) throw BackendError::notSignedIn();
-    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return *d->session;
+    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return AuthSession(*d->session);  // a copy: QCoro moves from a co_returned lvalue
     co_return co_await FlightAwaiter(d->refreshFlight(d->session->refreshToken), token);
 }
 

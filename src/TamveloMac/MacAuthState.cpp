@@ -61,14 +61,18 @@ QCoro::Task<> MacAuthState::checkSessionAndListen(CancellationToken token) {
             updateUser(stored->user);
             setLoading(false);
         }
+        std::optional<AuthSession> valid;
         try {
-            const AuthSession session = co_await auth.session(token);
-            updateUser(session.user);
+            valid = co_await auth.session(token);
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
+        }
+        if (valid) {
+            updateUser(valid->user);
+        } else if (!auth.currentSession()) {
             // Without network the stored identity stays; a discarded session signs out.
-            if (!auth.currentSession()) clearUser();
+            clearUser();
         }
         setLoading(false);
 
