@@ -259,9 +259,13 @@ QCoro::Task<AuthSession> AuthClient::signInWithOAuth(QString provider, std::opti
     token.throwIfCancelled();
     const auto web = d->options.webAuthentication;
     if (!web) throw WebAuthenticationError(WebAuthenticationError::Code::PresentationContextNotProvided);
-    const std::optional<QUrl> redirect = redirectTo ? redirectTo : d->options.redirectTo;
+    // No conditional expressions here: g++ 12 destroys their temporaries twice in a coroutine.
+    std::optional<QUrl> redirect = d->options.redirectTo;
+    if (redirectTo) redirect = redirectTo;
+    QString callbackScheme;
+    if (redirect) callbackScheme = redirect->scheme();
     const QUrl address = oauthSignInURL(provider, redirect);
-    const QUrl callback = co_await web->authenticate(address, redirect ? redirect->scheme() : QString(), token);
+    const QUrl callback = co_await web->authenticate(address, callbackScheme, token);
     co_return co_await sessionFromCallback(callback, token);
 }
 

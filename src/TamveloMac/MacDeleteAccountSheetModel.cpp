@@ -11,6 +11,11 @@ namespace tamvelo {
 
 namespace {
 
+QString describe(const std::exception& error) {
+    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
 QString normalizedForMatch(const QString& text) {
     return text.trimmed().toLower().normalized(QString::NormalizationForm_C);
 }
@@ -70,9 +75,7 @@ QCoro::Task<> MacDeleteAccountSheetModel::performDeletion() {
         failure = error.localizedDescription();
     } catch (const std::exception& error) {
         static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("AccountDeletion"));
-        const auto* described = dynamic_cast<const Error*>(&error);
-        logger.error(u"Account deletion failed: %s",
-                     described ? described->localizedDescription() : QString::fromUtf8(error.what()));
+        logger.error(u"Account deletion failed: %s", describe(error));
         failure = MacAuthState::DeletionFailure(MacAuthState::DeletionError::serverError).localizedDescription();
     }
     if (!self) co_return;
