@@ -51,18 +51,20 @@ QCoro::Task<> ProfileRepository::upsertProfileRow(QUuid userId, std::optional<QS
     UpsertOptions options;
     options.onConflict = Column::userId;
     options.returning = Returning::Representation;
-    co_await client()
-        .from(Table::userProfiles)
-        .upsert(UserProfileUpsert{userId, std::move(displayName), std::move(avatarUrl)}, options)
-        .execute();
+    // Named values only around co_await: g++ 12 destroys some temporaries there twice.
+    const UserProfileUpsert row{userId, std::move(displayName), std::move(avatarUrl)};
+    auto query = client().from(Table::userProfiles).upsert(row, options);
+    co_await query.execute();
 }
 
 QCoro::Task<AuthUser> ProfileRepository::updateDisplayName(QString displayName) {
     const AuthSession session = co_await currentSession();
     const QJsonObject patched = ProfileMetadataPatch::displayName(displayName, session.user.userMetadata);
-    const AuthUser user = co_await client().auth().update(UserAttributes{patched});
-    co_await upsertProfileRow(session.user.id, ProfileMetadataPatch::storedDisplayName(patched),
-                              ProfileMetadataPatch::storedAvatarURL(patched));
+    const UserAttributes attributes{patched};
+    const AuthUser user = co_await client().auth().update(attributes);
+    const std::optional<QString> storedName = ProfileMetadataPatch::storedDisplayName(patched);
+    const std::optional<QString> storedAvatar = ProfileMetadataPatch::storedAvatarURL(patched);
+    co_await upsertProfileRow(session.user.id, storedName, storedAvatar);
     co_return user;
 }
 
@@ -84,8 +86,11 @@ QCoro::Task<AuthUser> ProfileRepository::uploadAvatar(QByteArray imageData) {
         const QString publicURL = bucket.publicURL(newPath).toString(QUrl::FullyEncoded);
         QJsonObject metadata = session.user.userMetadata;
         metadata.insert(QString::fromLatin1("avatar_url"), publicURL);
-        user = co_await client().auth().update(UserAttributes{metadata});
-        co_await upsertProfileRow(userId, ProfileMetadataPatch::storedDisplayName(metadata), publicURL);
+        const UserAttributes attributes{metadata};
+        user = co_await client().auth().update(attributes);
+        const std::optional<QString> storedName = ProfileMetadataPatch::storedDisplayName(metadata);
+        const std::optional<QString> storedAvatar = publicURL;
+        co_await upsertProfileRow(userId, storedName, storedAvatar);
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {

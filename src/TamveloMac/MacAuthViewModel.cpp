@@ -40,7 +40,10 @@ void MacAuthViewModel::signIn() {
                redirect = *callback](CancellationToken) -> QCoro::Task<> {
         enum class Result { succeeded, cancelled, failed } result = Result::failed;
         try {
-            co_await client->auth().signInWithOAuth(QStringLiteral("google"), redirect);
+            // Named arguments only: g++ 12 may destroy temporaries around co_await twice.
+            const QString provider = QStringLiteral("google");
+            const std::optional<QUrl> redirectTo = redirect;
+            co_await client->auth().signInWithOAuth(provider, redirectTo);
             result = Result::succeeded;
         } catch (const WebAuthenticationError& error) {
             result = error.code() == WebAuthenticationError::Code::CanceledLogin ? Result::cancelled : Result::failed;

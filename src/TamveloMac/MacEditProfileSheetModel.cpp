@@ -89,7 +89,8 @@ QCoro::Task<> MacEditProfileSheetModel::saveDisplayName() {
     setBusy(&m_isSavingDisplayName, true);
     QPointer<MacEditProfileSheetModel> self(this);
     try {
-        const AuthUser user = co_await m_repository->updateDisplayName(trimmedName());
+        const QString name = trimmedName();
+        const AuthUser user = co_await m_repository->updateDisplayName(name);
         if (!self) co_return;
         m_auth.updateUser(user);
         emit dismissRequested();
@@ -116,8 +117,10 @@ QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     setPreview(data);
 
     // Decoding and re-encoding stay off the GUI thread.
-    const std::optional<DownsampledImage> image = co_await QtConcurrent::run(
+    // Named values around co_await: g++ 12 may destroy temporaries there twice.
+    QFuture<std::optional<DownsampledImage>> shrinking = QtConcurrent::run(
         [data] { return ImageDownsampler::downsampleAndEncode(data, kAvatarMaxPixelSize, kAvatarJpegQuality); });
+    const std::optional<DownsampledImage> image = co_await shrinking;
     if (!self) co_return;
     if (!image) {
         setPreview({});
