@@ -12,7 +12,7 @@ ApplicationWindow {
     minimumHeight: 480
     visible: true
     title: Localization.currentLocale, Localization.text("app.name")
-    color: Theme.colors.background
+    color: Appearance.palette.tamveloBackground
 
     // The controls follow the light or dark appearance through the shared palette.
     palette.window: Appearance.palette.tamveloBackground
