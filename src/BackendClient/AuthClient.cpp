@@ -38,6 +38,7 @@ QJsonObject objectFrom(const BackendResponse& response) {
 
 // One refresh in flight, awaited by every caller that needs it.
 struct RefreshFlight {
+    QByteArray refreshToken;
     bool done = false;
     std::optional<AuthSession> result;
     std::exception_ptr error;
@@ -153,10 +154,12 @@ void AuthClient::Private::startTimedRefresh() {
     });
 }
 
-// Starts a refresh with `refreshToken`, or joins the one already running.
+// Starts a refresh with `refreshToken`, or joins the one already running with it: a refresh
+// token works once, so two refreshes with the same one would end the session.
 std::shared_ptr<RefreshFlight> AuthClient::Private::refreshFlight(QByteArray refreshToken) {
-    if (flight && !flight->done) return flight;
+    if (flight && !flight->done && flight->refreshToken == refreshToken) return flight;
     flight = std::make_shared<RefreshFlight>();
+    flight->refreshToken = refreshToken;
     auto running = flight;
     BackendRequest request;
     request.method = "POST";
@@ -205,7 +208,7 @@ AuthClient::AuthClient(BackendTransport& transport, AuthClientOptions options)
     transport.setAccessTokenProvider([this](CancellationToken token) -> QCoro::Task<std::optional<QByteArray>> {
         if (!d->session) co_return std::nullopt;
         const AuthSession valid = co_await session(std::move(token));
-        co_return valid.accessToken;
+        co_return QByteArray(valid.accessToken);
     });
     if (d->options.autoRefreshToken) startAutoRefresh();
 }
@@ -227,7 +230,8 @@ std::optional<AuthUser> AuthClient::currentUser() const {
 QCoro::Task<AuthSession> AuthClient::session(CancellationToken token) {
     token.throwIfCancelled();
     if (!d->session) throw BackendError::notSignedIn();
-    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return AuthSession(*d->session);  // a copy: QCoro moves from a co_returned lvalue
+    // A copy: QCoro's return_value moves from any non-const lvalue it is given.
+    if (!d->session->isExpired(d->clock.now(), kExpiryMarginSeconds)) co_return AuthSession(*d->session);
     co_return co_await FlightAwaiter(d->refreshFlight(d->session->refreshToken), token);
 }
 
@@ -259,13 +263,14 @@ QCoro::Task<AuthSession> AuthClient::signInWithOAuth(QString provider, std::opti
     token.throwIfCancelled();
     const auto web = d->options.webAuthentication;
     if (!web) throw WebAuthenticationError(WebAuthenticationError::Code::PresentationContextNotProvided);
-    // No conditional expressions here: g++ 12 destroys their temporaries twice in a coroutine.
+    // No conditional expressions with class temporaries here: g++ 12 destroys those twice
+    // inside coroutines.
     std::optional<QUrl> redirect = d->options.redirectTo;
     if (redirectTo) redirect = redirectTo;
-    QString callbackScheme;
-    if (redirect) callbackScheme = redirect->scheme();
+    QString scheme;
+    if (redirect) scheme = redirect->scheme();
     const QUrl address = oauthSignInURL(provider, redirect);
-    const QUrl callback = co_await web->authenticate(address, callbackScheme, token);
+    const QUrl callback = co_await web->authenticate(address, scheme, token);
     co_return co_await sessionFromCallback(callback, token);
 }
 

@@ -65,7 +65,8 @@ public:
                                             CancellationToken token = {});
 
     // The authorize address for `provider` with a fresh PKCE challenge; the verifier is kept
-    // in the session storage until the code comes back. `redirectTo` defaults to the option.
+    // in the session storage until the code comes back (the storage's own error is thrown when
+    // it cannot keep it). `redirectTo` defaults to the option.
     QUrl oauthSignInURL(const QString& provider, const std::optional<QUrl>& redirectTo = std::nullopt,
                         const QList<QPair<QString, QString>>& queryParams = {});
     // The whole sign-in: opens the authorize address in the web authentication session, waits

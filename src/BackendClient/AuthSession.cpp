@@ -14,7 +14,8 @@ std::optional<QDateTime> dateOf(const QJsonObject& object, const QString& key) {
 }
 
 void putDate(QJsonObject& object, const QString& key, const std::optional<QDateTime>& date) {
-    if (date) object.insert(key, json::formatIso8601(*date));
+    // Milliseconds are kept, so a stored user reads back exactly as it was received.
+    if (date) object.insert(key, date->toUTC().toString(Qt::ISODateWithMs));
 }
 
 }  // namespace

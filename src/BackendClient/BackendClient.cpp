@@ -46,7 +46,7 @@ StorageClient& BackendClient::storage() { return *m_storage; }
 FunctionsClient& BackendClient::functions() { return *m_functions; }
 
 TableQuery BackendClient::from(const QString& table) const {
-    return TableQuery(*m_transport, table, *m_encoder, *m_decoder);
+    return TableQuery(*m_transport, BackendTransport::checkedSegment(table), *m_encoder, *m_decoder);
 }
 
 FilterBuilder BackendClient::rpc(const QString& name, std::optional<CountOption> count) const {
@@ -56,7 +56,7 @@ FilterBuilder BackendClient::rpc(const QString& name, std::optional<CountOption>
 FilterBuilder BackendClient::rpcJson(const QString& name, QByteArray params, std::optional<CountOption> count) const {
     BackendRequest request;
     request.method = "POST";
-    request.path = QStringLiteral("/rest/v1/rpc/") + name;
+    request.path = QStringLiteral("/rest/v1/rpc/") + BackendTransport::checkedSegment(name);
     request.body = params.isEmpty() ? QByteArray("{}") : std::move(params);
     request.headers = {{"Content-Type", "application/json"}};
     if (count) {

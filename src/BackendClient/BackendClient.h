@@ -49,7 +49,8 @@ public:
     StorageClient& storage();
     FunctionsClient& functions();
 
-    // A table or view by name.
+    // A table or view by name. Throws BackendError (InvalidRequest) for a name that is no
+    // single path segment; so does rpc().
     TableQuery from(const QString& table) const;
 
     // A remote procedure with named parameters: a record (encoded with the client's

@@ -70,6 +70,12 @@ BackendError BackendError::decoding(QString description) {
 
 BackendError BackendError::notSignedIn() { return BackendError(Kind::NotSignedIn); }
 
+BackendError BackendError::invalidRequest(QString description) {
+    BackendError error(Kind::InvalidRequest);
+    error.m_detail = std::move(description);
+    return error;
+}
+
 QString BackendError::localizedDescription() const {
     switch (m_kind) {
     case Kind::Transport:
@@ -85,6 +91,8 @@ QString BackendError::localizedDescription() const {
                                : QStringLiteral("The backend's answer could not be read: %1").arg(m_detail);
     case Kind::NotSignedIn:
         return QStringLiteral("Nobody is signed in.");
+    case Kind::InvalidRequest:
+        return QStringLiteral("The request could not be sent: %1").arg(m_detail);
     }
     return {};
 }

@@ -35,6 +35,7 @@ public:
         HttpStatus,   // an answer with a status of 400 or above
         Decoding,     // an answer that does not have the expected shape
         NotSignedIn,  // the call needs a session and none is stored
+        InvalidRequest,  // refused before sending: a name or path that cannot travel as given
     };
 
     static BackendError transport(int networkErrorCode, QString description);
@@ -43,6 +44,7 @@ public:
     static BackendError decoding(const json::DecodingError& error);
     static BackendError decoding(QString description);
     static BackendError notSignedIn();
+    static BackendError invalidRequest(QString description);
 
     Kind kind() const { return m_kind; }
     // The HTTP status of a HttpStatus error, else 0.

@@ -35,10 +35,23 @@ BackendTransport::BackendTransport(QUrl baseUrl, QByteArray anonKey, QNetworkAcc
     : m_baseUrl(std::move(baseUrl)), m_anonKey(std::move(anonKey)), m_network(network),
       m_extraHeaders(std::move(extraHeaders)) {}
 
+const QString& BackendTransport::checkedSegment(const QString& name) {
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains(QLatin1Char('/')))
+        throw BackendError::invalidRequest(QStringLiteral("\"%1\" is no valid name").arg(name));
+    return name;
+}
+
 QUrl BackendTransport::urlFor(const QString& path, const QList<QPair<QString, QString>>& query) const {
     QByteArray encoded = m_baseUrl.toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    for (const QString& segment : path.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-        encoded += '/' + QUrl::toPercentEncoding(segment);
+    // "." and ".." would be resolved away on the way out, and empty segments merged, so a
+    // path holding one would reach another resource than the one named: refuse it.
+    QStringView rest = QStringView(path);
+    if (rest.startsWith(QLatin1Char('/'))) rest = rest.mid(1);
+    for (const QStringView segment : rest.split(QLatin1Char('/'))) {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+            throw BackendError::invalidRequest(QStringLiteral("empty, \".\" or \"..\" segment in a name or path"));
+        encoded += '/' + QUrl::toPercentEncoding(segment.toString());
+    }
     QByteArrayList items;
     for (const auto& [key, value] : query) items << QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
     if (!items.isEmpty()) encoded += '?' + items.join('&');

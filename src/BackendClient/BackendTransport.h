@@ -27,8 +27,13 @@ public:
 
     const QUrl& baseUrl() const { return m_baseUrl; }
     const QByteArray& anonKey() const { return m_anonKey; }
-    // The absolute address of a request (path and query encoded).
+    // The absolute address of a request (path and query encoded). Throws BackendError
+    // (InvalidRequest) for a path with an empty, "." or ".." segment.
     QUrl urlFor(const QString& path, const QList<QPair<QString, QString>>& query = {}) const;
+
+    // `name` as one path segment (a table, procedure, function or bucket name). Throws
+    // BackendError (InvalidRequest) when it is empty, "." or "..", or holds a "/".
+    static const QString& checkedSegment(const QString& name);
 
     // Sends the request and returns the answer of any status below 400. Throws BackendError
     // (Transport, HttpStatus, NotSignedIn) or CancellationError.

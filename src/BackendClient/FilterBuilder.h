@@ -7,6 +7,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -27,7 +28,7 @@ struct FilterValue {
     FilterValue(bool value) : text(value ? QStringLiteral("true") : QStringLiteral("false")) {}
     FilterValue(int value) : text(QString::number(value)) {}
     FilterValue(qint64 value) : text(QString::number(value)) {}
-    FilterValue(double value) : text(QString::number(value, 'g', 17)) {}
+    FilterValue(double value) : text(QString::number(value, 'g', QLocale::FloatingPointShortest)) {}
     FilterValue(const QUuid& value);
 };
 

@@ -6,6 +6,7 @@ namespace tamvelo {
 
 QCoro::Task<BackendResponse> FunctionsClient::invoke(QString functionName, FunctionInvokeOptions options,
                                                      CancellationToken token) const {
+    BackendTransport::checkedSegment(functionName);
     BackendRequest request;
     request.method = options.method;
     request.path = QStringLiteral("/functions/v1/") + functionName;

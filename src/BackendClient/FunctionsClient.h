@@ -19,7 +19,7 @@ struct FunctionInvokeOptions {
 class FunctionsClient {
 public:
     explicit FunctionsClient(BackendTransport& transport) : m_transport(&transport) {}
-    // Throws BackendError (an error status with the function's {"error": {"code"}} envelope
+    // Throws BackendError (InvalidRequest for a name that is no single path segment; an error status with the function's {"error": {"code"}} envelope
     // decoded into body().code) or CancellationError.
     QCoro::Task<BackendResponse> invoke(QString functionName, FunctionInvokeOptions options = {},
                                         CancellationToken token = {}) const;

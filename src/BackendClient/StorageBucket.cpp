@@ -39,6 +39,19 @@ QString trimmedPath(const QString& path) {
     return result;
 }
 
+// Built outside the coroutine: g++ 12 mishandles class temporaries of conditional
+// expressions inside coroutines.
+QByteArray listBody(const QString& prefix, const SearchOptions& options) {
+    const QString order = options.sortBy.ascending ? QStringLiteral("asc") : QStringLiteral("desc");
+    const QJsonObject body{{QStringLiteral("prefix"), prefix},
+                           {QStringLiteral("limit"), options.limit},
+                           {QStringLiteral("offset"), options.offset},
+                           {QStringLiteral("sortBy"),
+                            QJsonObject{{QStringLiteral("column"), options.sortBy.column}, {QStringLiteral("order"), order}}},
+                           {QStringLiteral("search"), options.search}};
+    return QJsonDocument(body).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace
 
 StorageBucket::StorageBucket(BackendTransport& transport, QString bucketId)
@@ -89,15 +102,7 @@ QCoro::Task<QList<FileObject>> StorageBucket::list(QString prefix, SearchOptions
     request.method = "POST";
     request.path = QStringLiteral("/storage/v1/object/list/") + m_bucketId;
     request.headers = {{"Content-Type", "application/json"}};
-    const QJsonObject body{{QStringLiteral("prefix"), trimmedPath(prefix)},
-                           {QStringLiteral("limit"), options.limit},
-                           {QStringLiteral("offset"), options.offset},
-                           {QStringLiteral("sortBy"),
-                            QJsonObject{{QStringLiteral("column"), options.sortBy.column},
-                                        {QStringLiteral("order"), options.sortBy.ascending ? QStringLiteral("asc")
-                                                                                           : QStringLiteral("desc")}}},
-                           {QStringLiteral("search"), options.search}};
-    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.body = listBody(trimmedPath(prefix), options);
     BackendTransport& transport = *m_transport;
     const BackendResponse response = co_await transport.send(std::move(request), std::move(token));
     co_return fileObjectsFrom(response);

@@ -34,7 +34,9 @@ public:
     // touch or that do not exist are left out, not failed).
     QCoro::Task<QList<FileObject>> remove(QStringList paths, CancellationToken token = {}) const;
 
-    // The public address of an object of a public bucket. Makes no request.
+    // The public address of an object of a public bucket. Makes no request. Throws
+    // BackendError (InvalidRequest) like every call here for a path with an empty, "." or
+    // ".." segment.
     QUrl publicURL(const QString& path) const;
     // An address that downloads the object without a session for `expiresInSeconds`.
     QCoro::Task<QUrl> createSignedURL(QString path, qint64 expiresInSeconds, CancellationToken token = {}) const;

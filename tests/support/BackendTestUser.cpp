@@ -1,5 +1,6 @@
 #include "support/BackendTestUser.h"
 
+#include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 
 #include <QCoreApplication>
@@ -83,8 +84,8 @@ AuthSession signInThroughClient(BackendClient& client, const QString& email, con
     const QUrl redirect(QString::fromLatin1(kTestRedirect));
     const QUrl address = client.auth().oauthSignInURL(QStringLiteral("google"), redirect);
     StandInWebAuthentication web(email, name);
-    const QUrl callback = QCoro::waitFor(web.authenticate(address, redirect.scheme(), CancellationToken()));
-    return QCoro::waitFor(client.auth().sessionFromCallback(callback));
+    const QUrl callback = awaitTask(web.authenticate(address, redirect.scheme(), CancellationToken()));
+    return awaitTask(client.auth().sessionFromCallback(callback));
 }
 
 TestUser makeSignedInUser(const QString& name, BackendClientOptions options) {

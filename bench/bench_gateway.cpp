@@ -1,0 +1,178 @@
+// Reading one row by id through the client and the gateway, against the same query over a
+// direct libpq connection: 1,000 reads each on a private stand-in started for this run.
+// Prints gateway_median_ms=, direct_median_ms= and, last, added_ms=<difference>.
+#include "BackendClient/BackendClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <QCoroNetworkReply>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+#include <vector>
+
+using namespace tamvelo;
+
+namespace {
+
+constexpr int kReads = 1000;
+
+template <typename T>
+T await(QCoro::Task<T> task) {
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr failure;
+    std::optional<T> result;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            result.emplace(co_await task);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto runner = run();
+    if (!done) loop.exec();
+    if (failure) std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct StandIn {
+    QProcess process;
+    QString url;
+    QByteArray anonKey;
+    QString databaseConnection;
+};
+
+void start(StandIn& standIn, const QString& dataDirectory) {
+    standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
+                          {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--exit-with-parent")});
+    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
+    QByteArray output;
+    while (true) {
+        if (!standIn.process.waitForReadyRead(180000)) throw std::runtime_error("tamvelo-backend did not start");
+        output += standIn.process.readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(output));
+        if (!match.hasMatch()) continue;
+        standIn.url = match.captured(1);
+        standIn.anonKey = match.captured(2).toLatin1();
+        standIn.databaseConnection = QStringLiteral("host='%1/run' port=%2 user=postgres dbname=postgres")
+                                         .arg(dataDirectory, match.captured(3));
+        return;
+    }
+}
+
+// Signs a user in through the client: the sign-in form filled as a user would, then the code
+// exchange.
+QCoro::Task<AuthSession> signIn(BackendClient& client, QNetworkAccessManager& network) {
+    const QUrl redirect(QStringLiteral("tamvelo://auth-callback"));
+    const QUrlQuery flow(client.auth().oauthSignInURL(QStringLiteral("google"), redirect));
+    QUrlQuery form;
+    for (const char* key : {"provider", "redirect_to", "code_challenge", "code_challenge_method"})
+        form.addQueryItem(QLatin1String(key), flow.queryItemValue(QLatin1String(key), QUrl::FullyEncoded));
+    form.addQueryItem(QStringLiteral("email"), QStringLiteral("bench%40example.com"));
+    form.addQueryItem(QStringLiteral("name"), QStringLiteral("Bench"));
+    QNetworkRequest request(client.url().resolved(QUrl(QStringLiteral("/auth/v1/authorize"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, form.query(QUrl::FullyEncoded).toUtf8()));
+    co_await qCoro(reply.get()).waitForFinished();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
+        throw std::runtime_error("the sign-in form was refused");
+    co_return co_await client.auth().sessionFromCallback(QUrl::fromEncoded(reply->rawHeader("Location")));
+}
+
+QCoro::Task<std::vector<double>> gatewayReads(BackendClient& client, QString userId) {
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < kReads; ++i) {
+        timer.start();
+        const BackendResponse row = co_await client.from(QStringLiteral("user_profiles"))
+                                        .select()
+                                        .eq(QStringLiteral("user_id"), userId)
+                                        .single()
+                                        .execute();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (row.data.isEmpty()) throw std::runtime_error("the gateway read no row");
+    }
+    co_return times;
+}
+
+std::vector<double> directReads(const QString& connection, const QString& userId) {
+    PGconn* db = PQconnectdb(connection.toUtf8().constData());
+    if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(db));
+    const QByteArray id = userId.toUtf8();
+    const char* values[] = {id.constData()};
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i < kReads; ++i) {
+        timer.start();
+        PGresult* result = PQexecParams(db, "SELECT row_to_json(t)::text FROM public.user_profiles t WHERE t.user_id = $1",
+                                        1, nullptr, values, nullptr, nullptr, 0);
+        const bool ok = PQresultStatus(result) == PGRES_TUPLES_OK && PQntuples(result) == 1;
+        PQclear(result);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (!ok) throw std::runtime_error("the direct read found no row");
+    }
+    PQfinish(db);
+    return times;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
+    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    StandIn standIn;
+    try {
+        start(standIn, scratch.path() + QStringLiteral("/backend"));
+        QNetworkAccessManager network;
+        BackendClientOptions options;
+        options.network = &network;
+        BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
+        const AuthSession session = await(signIn(client, network));
+        const QString userId = session.user.id.toString(QUuid::WithoutBraces);
+        await(client.from(QStringLiteral("user_profiles"))
+                  .insert(QJsonObject{{QStringLiteral("user_id"), userId}, {QStringLiteral("display_name"), QStringLiteral("Bench")}})
+                  .execute());
+
+        await(gatewayReads(client, userId));  // warm-up: connections, plans, caches
+        const double gateway = median(await(gatewayReads(client, userId)));
+        directReads(standIn.databaseConnection, userId);
+        const double direct = median(directReads(standIn.databaseConnection, userId));
+        std::printf("reads=%d\ngateway_median_ms=%.3f\ndirect_median_ms=%.3f\nadded_ms=%.3f\n", kReads, gateway, direct,
+                    gateway - direct);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_gateway: %s\n", error.what());
+        standIn.process.terminate();
+        standIn.process.waitForFinished(60000);
+        return 1;
+    }
+    standIn.process.terminate();  // the gateway stops its cluster before it exits
+    standIn.process.waitForFinished(60000);
+    return 0;
+}
