@@ -63,7 +63,8 @@ QCoro::Task<> AccountDeletionService::deleteAccount() const {
     EdgeFunctionResponse response;
     std::optional<BackendError> transportFailure;
     try {
-        response = co_await EdgeFunctionRequest::send(*m_network, request, QByteArrayLiteral("{}"));
+        const QByteArray body("{}");
+        response = co_await EdgeFunctionRequest::send(*m_network, request, body);
     } catch (const BackendError& error) {
         transportFailure = error;
     }

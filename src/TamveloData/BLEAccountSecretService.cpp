@@ -26,7 +26,8 @@ std::optional<QByteArray> BLEAccountSecretService::secretFromResponse(const QByt
 }
 
 QCoro::Task<QByteArray> BLEAccountSecretService::fetchSecret() {
-    const BackendResponse response = co_await m_client->rpc(RPC::bleAccountSecret).execute();
+    const FilterBuilder call = m_client->rpc(RPC::bleAccountSecret);
+    const BackendResponse response = co_await call.execute();
     bool undecodable = false;
     std::optional<QByteArray> secret = secretFromResponse(response.data, &undecodable);
     if (!secret) {

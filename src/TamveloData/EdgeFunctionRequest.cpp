@@ -32,7 +32,8 @@ QNetworkRequest make(const QUrl& backendURL, const QByteArray& anonKey, const QB
 
 QCoro::Task<EdgeFunctionResponse> send(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body) {
     std::unique_ptr<QNetworkReply> reply(network.post(request, body));
-    co_await qCoro(reply.get()).waitForFinished();
+    auto awaitable = qCoro(reply.get());
+    co_await awaitable.waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() && reply->error() != QNetworkReply::NoError)
         throw BackendError::transport(reply->error(), reply->errorString());

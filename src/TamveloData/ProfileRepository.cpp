@@ -51,10 +51,11 @@ QCoro::Task<> ProfileRepository::upsertProfileRow(QUuid userId, std::optional<QS
     UpsertOptions options;
     options.onConflict = Column::userId;
     options.returning = Returning::Representation;
-    // Named values only around co_await: g++ 12 destroys some temporaries there twice.
+    // Builders and arguments are locals: temporaries inside a co_await expression are not safe
+    // with this compiler.
     const UserProfileUpsert row{userId, std::move(displayName), std::move(avatarUrl)};
-    auto query = client().from(Table::userProfiles).upsert(row, options);
-    co_await query.execute();
+    const FilterBuilder upsert = client().from(Table::userProfiles).upsert(row, options);
+    co_await upsert.execute();
 }
 
 QCoro::Task<AuthUser> ProfileRepository::updateDisplayName(QString displayName) {
@@ -62,9 +63,9 @@ QCoro::Task<AuthUser> ProfileRepository::updateDisplayName(QString displayName) 
     const QJsonObject patched = ProfileMetadataPatch::displayName(displayName, session.user.userMetadata);
     const UserAttributes attributes{patched};
     const AuthUser user = co_await client().auth().update(attributes);
-    const std::optional<QString> storedName = ProfileMetadataPatch::storedDisplayName(patched);
-    const std::optional<QString> storedAvatar = ProfileMetadataPatch::storedAvatarURL(patched);
-    co_await upsertProfileRow(session.user.id, storedName, storedAvatar);
+    const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(patched);
+    const std::optional<QString> avatar = ProfileMetadataPatch::storedAvatarURL(patched);
+    co_await upsertProfileRow(session.user.id, name, avatar);
     co_return user;
 }
 
@@ -88,9 +89,8 @@ QCoro::Task<AuthUser> ProfileRepository::uploadAvatar(QByteArray imageData) {
         metadata.insert(QString::fromLatin1("avatar_url"), publicURL);
         const UserAttributes attributes{metadata};
         user = co_await client().auth().update(attributes);
-        const std::optional<QString> storedName = ProfileMetadataPatch::storedDisplayName(metadata);
-        const std::optional<QString> storedAvatar = publicURL;
-        co_await upsertProfileRow(userId, storedName, storedAvatar);
+        const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(metadata);
+        co_await upsertProfileRow(userId, name, publicURL);
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {

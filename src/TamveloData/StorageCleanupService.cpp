@@ -5,10 +5,12 @@
 #include "TamveloData/StorageURLBuilder.h"
 #include "TamveloData/UUIDString.h"
 
+#include <algorithm>
+
 namespace tamvelo {
 
-StorageCleanupService::StorageCleanupService(BackendClient& client)
-    : m_client(&client), m_logger(QStringLiteral("com.tamvelo.data"), QStringLiteral("StorageCleanup")) {}
+StorageCleanupService::StorageCleanupService(BackendClient& client, int listingPageSize)
+    : m_client(&client), m_pageSize(std::clamp(listingPageSize, 1, kListingPageSize)), m_logger(QStringLiteral("com.tamvelo.data"), QStringLiteral("StorageCleanup")) {}
 
 QCoro::Task<> StorageCleanupService::deleteFolder(QString bucketId, QString folder) {
     const StorageBucket bucket = m_client->storage().from(bucketId);
@@ -17,7 +19,7 @@ QCoro::Task<> StorageCleanupService::deleteFolder(QString bucketId, QString fold
     try {
         // Every page is listed before anything is removed, so removals cannot shift the pages.
         SearchOptions options;
-        options.limit = kListingPageSize;
+        options.limit = m_pageSize;
         for (;;) {
             const QList<FileObject> page = co_await bucket.list(folder, options);
             for (const FileObject& entry : page)
@@ -26,8 +28,10 @@ QCoro::Task<> StorageCleanupService::deleteFolder(QString bucketId, QString fold
             options.offset += options.limit;
         }
         if (paths.isEmpty()) co_return;
-        for (qsizetype start = 0; start < paths.size(); start += kListingPageSize)
-            co_await bucket.remove(paths.mid(start, kListingPageSize));
+        for (qsizetype start = 0; start < paths.size(); start += m_pageSize) {
+            const QStringList batch = paths.mid(start, m_pageSize);
+            co_await bucket.remove(batch);
+        }
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
@@ -42,12 +46,17 @@ QCoro::Task<> StorageCleanupService::deleteFolder(QString bucketId, QString fold
 
 QCoro::Task<> StorageCleanupService::deleteSlideAssets(QUuid userId, QUuid presentationId) {
     const QString folder = StorageURLBuilder::folder(userId, presentationId);
-    co_await deleteFolder(Bucket::presentationAssets, folder + QString::fromLatin1("/slides"));
-    co_await deleteFolder(Bucket::presentationAssets, folder + QString::fromLatin1("/thumbnails"));
+    const QString bucket = Bucket::presentationAssets;
+    const QString slides = folder + QString::fromLatin1("/slides");
+    const QString thumbnails = folder + QString::fromLatin1("/thumbnails");
+    co_await deleteFolder(bucket, slides);
+    co_await deleteFolder(bucket, thumbnails);
 }
 
 QCoro::Task<> StorageCleanupService::deleteSource(QUuid userId, QUuid presentationId) {
-    co_await deleteFolder(Bucket::presentationSources, StorageURLBuilder::folder(userId, presentationId));
+    const QString bucket = Bucket::presentationSources;
+    const QString folder = StorageURLBuilder::folder(userId, presentationId);
+    co_await deleteFolder(bucket, folder);
 }
 
 QCoro::Task<> StorageCleanupService::deleteAllAssets(QUuid userId, QUuid presentationId) {

@@ -17,7 +17,8 @@ public:
     // Objects asked for per listing request; every page is read, however many there are.
     static constexpr int kListingPageSize = 1000;
 
-    explicit StorageCleanupService(BackendClient& client);
+    // `listingPageSize` (1 to 1000) is smaller only in tests.
+    explicit StorageCleanupService(BackendClient& client, int listingPageSize = kListingPageSize);
 
     QCoro::Task<> deleteAllAssets(QUuid userId, QUuid presentationId);
     QCoro::Task<> deleteSlideAssets(QUuid userId, QUuid presentationId);
@@ -28,6 +29,7 @@ public:
 
 private:
     BackendClient* m_client;
+    int m_pageSize;
     Logger m_logger;
 };
 

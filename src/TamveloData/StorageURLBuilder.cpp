@@ -38,17 +38,20 @@ QString StorageURLBuilder::thumbnailPath(const QUuid& userId, const QUuid& prese
 }
 
 QCoro::Task<QUrl> StorageURLBuilder::signedAssetURL(QString path, qint64 expiresIn) const {
-    co_return co_await m_client->storage().from(Bucket::presentationAssets).createSignedURL(path, expiresIn);
+    const StorageBucket bucket = m_client->storage().from(Bucket::presentationAssets);
+    co_return co_await bucket.createSignedURL(path, expiresIn);
 }
 
 QCoro::Task<QUrl> StorageURLBuilder::slideURL(QUuid userId, QUuid presentationId, int slideNumber,
                                               SlideImageExtension extension) const {
-    co_return co_await signedAssetURL(slidePath(userId, presentationId, slideNumber, extension), defaultExpiry);
+    const QString path = slidePath(userId, presentationId, slideNumber, extension);
+    co_return co_await signedAssetURL(path, defaultExpiry);
 }
 
 QCoro::Task<QUrl> StorageURLBuilder::thumbnailURL(QUuid userId, QUuid presentationId, int slideNumber,
                                                   SlideImageExtension extension) const {
-    co_return co_await signedAssetURL(thumbnailPath(userId, presentationId, slideNumber, extension), defaultExpiry);
+    const QString path = thumbnailPath(userId, presentationId, slideNumber, extension);
+    co_return co_await signedAssetURL(path, defaultExpiry);
 }
 
 QCoro::Task<QList<QUrl>> StorageURLBuilder::candidates(QString kind, QUuid userId, QUuid presentationId,
@@ -56,8 +59,9 @@ QCoro::Task<QList<QUrl>> StorageURLBuilder::candidates(QString kind, QUuid userI
     QList<QUrl> urls;
     for (const SlideImageExtension extension : SlideImageExtensionInfo::allCases) {
         try {
-            urls << co_await signedAssetURL(imagePath(kind, userId, presentationId, slideNumber, extension),
-                                            defaultExpiry);
+            const QString path = imagePath(kind, userId, presentationId, slideNumber, extension);
+            const QUrl url = co_await signedAssetURL(path, defaultExpiry);
+            urls << url;
         } catch (const CancellationError&) {
             throw;
         } catch (const std::exception&) {
@@ -69,24 +73,28 @@ QCoro::Task<QList<QUrl>> StorageURLBuilder::candidates(QString kind, QUuid userI
 
 QCoro::Task<QList<QUrl>> StorageURLBuilder::slideURLCandidates(QUuid userId, QUuid presentationId,
                                                                int slideNumber) const {
-    co_return co_await candidates(QString::fromLatin1("slides"), userId, presentationId, slideNumber);
+    const QString kind = QString::fromLatin1("slides");
+    co_return co_await candidates(kind, userId, presentationId, slideNumber);
 }
 
 QCoro::Task<QList<QUrl>> StorageURLBuilder::thumbnailURLCandidates(QUuid userId, QUuid presentationId,
                                                                    int slideNumber) const {
-    co_return co_await candidates(QString::fromLatin1("thumbnails"), userId, presentationId, slideNumber);
+    const QString kind = QString::fromLatin1("thumbnails");
+    co_return co_await candidates(kind, userId, presentationId, slideNumber);
 }
 
 QCoro::Task<QUrl> StorageURLBuilder::signedSourceURL(QString path, double expiresIn) const {
     // 2^63 itself does not fit; everything below it does once the fraction is dropped.
     if (!std::isfinite(expiresIn) || std::abs(expiresIn) >= 9223372036854775808.0)
         throw RepositoryError::invalidData(QString::fromLatin1("The link lifetime is not a whole number of seconds."));
-    co_return co_await m_client->storage().from(Bucket::presentationSources).createSignedURL(path, qint64(expiresIn));
+    const StorageBucket bucket = m_client->storage().from(Bucket::presentationSources);
+    co_return co_await bucket.createSignedURL(path, qint64(expiresIn));
 }
 
 QCoro::Task<QUrl> StorageURLBuilder::sourceURL(QUuid userId, QUuid presentationId, QString fileExtension,
                                                double expiresIn) const {
-    co_return co_await signedSourceURL(sourcePath(userId, presentationId, fileExtension), expiresIn);
+    const QString path = sourcePath(userId, presentationId, fileExtension);
+    co_return co_await signedSourceURL(path, expiresIn);
 }
 
 }  // namespace tamvelo

@@ -1,0 +1,29 @@
+#include "TamveloData/SupabaseClientFactory.h"
+
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/MemorySessionStorage.h"
+
+#include "support/AwaitTask.h"
+#include "support/BackendStandIn.h"
+#include "support/BackendTestUser.h"
+
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+
+namespace {
+
+TEST(SupabaseClientFactoryTest, MakesIndependentClientsThatSignInAndStoreUnderTheGivenKey) {
+    test::BackendStandIn& standIn = test::BackendStandIn::shared();
+    auto storage = std::make_shared<MemorySessionStorage>();
+    auto first = SupabaseClientFactory::makeClient(QUrl(standIn.url()), QString::fromLatin1(standIn.anonKey()),
+                                                   QUrl(test::kTestRedirect), storage, QStringLiteral("app.session"));
+    auto second = SupabaseClientFactory::makeClient(QUrl(standIn.url()), QString::fromLatin1(standIn.anonKey()));
+    ASSERT_NE(first.get(), second.get());
+    const AuthSession session = test::signInThroughClient(*first, test::uniqueEmail(), "Factory");
+    EXPECT_TRUE(storage->retrieve("app.session").has_value());
+    EXPECT_FALSE(second->auth().currentSession());
+    EXPECT_EQ(test::awaitTask(first->auth().session()).user.id, session.user.id);
+}
+
+}  // namespace
