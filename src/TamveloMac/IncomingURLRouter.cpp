@@ -1,5 +1,7 @@
 #include "TamveloMac/IncomingURLRouter.h"
 
+#include "TamveloMac/AuthCallbackHandling.h"
+#include "TamveloMac/DeepLinkHandling.h"
 #include "TamveloMac/ShellActions.h"
 #include "TamveloMac/SignInCallbackGate.h"
 

@@ -7,15 +7,9 @@ class QUrl;
 namespace tamvelo {
 
 class AuthCallbackHandling;
+class DeepLinkHandling;
 class ShellActions;
 class SignInCallbackGate;
-
-// Takes the links it recognises (join, live session, contact) and reports whether it did.
-class DeepLinkHandling {
-public:
-    virtual ~DeepLinkHandling() = default;
-    virtual bool handle(const QUrl& url) = 0;
-};
 
 class IncomingURLRouter {
 public:

@@ -3,6 +3,7 @@
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/SymbolIconSet.h"
 
+#include <QFile>
 #include <QMenu>
 #include <QPalette>
 #include <QSystemTrayIcon>
@@ -28,7 +29,11 @@ QString menuText(const QString& title, const QString& second) {
 
 MenuBarTray::MenuBarTray(MenuBarModel& model, QObject* parent)
     : QObject(parent), m_model(model), m_menu(std::make_unique<QMenu>()) {
-    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QStringLiteral(":/assets/MenuBarIcon.svg")));
+    // Drawn in the text colour, the way other items of the panel are tinted.
+    QFile artwork(QStringLiteral(":/assets/MenuBarIcon.svg"));
+    const QByteArray svg = artwork.open(QIODevice::ReadOnly) ? artwork.readAll() : QByteArray();
+    const QImage image = SymbolIconSet::renderSvg(svg, QSize(44, 44), QPalette().color(QPalette::WindowText));
+    m_icon = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(image)));
     m_icon->setContextMenu(m_menu.get());
     connect(&m_model, &MenuBarModel::rowsChanged, this, &MenuBarTray::rebuild);
     rebuild();

@@ -26,11 +26,4 @@ public:
     virtual std::optional<PendingSignIn> claimCallback(const QUrl& url) = 0;
 };
 
-// Receives a callback that the gate let through.
-class AuthCallbackHandling {
-public:
-    virtual ~AuthCallbackHandling() = default;
-    virtual void completeSignIn(const QUrl& callback, const PendingSignIn& flow) = 0;
-};
-
 }  // namespace tamvelo

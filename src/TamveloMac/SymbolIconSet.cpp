@@ -40,7 +40,10 @@ QByteArray SymbolIconSet::svg(const QString& name) {
 }
 
 QImage SymbolIconSet::render(const QString& name, const QSize& size, const QColor& color) {
-    QByteArray text = svg(name);
+    return renderSvg(svg(name), size, color);
+}
+
+QImage SymbolIconSet::renderSvg(QByteArray text, const QSize& size, const QColor& color) {
     if (text.isEmpty() || size.isEmpty()) return {};
     text.replace("currentColor", color.name(QColor::HexRgb).toLatin1());
     QSvgRenderer renderer(text);

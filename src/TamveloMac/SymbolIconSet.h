@@ -20,6 +20,8 @@ public:
     static QByteArray svg(const QString& name);
     // The icon drawn in `color` at `size`; a null image for an unknown name.
     static QImage render(const QString& name, const QSize& size, const QColor& color);
+    // Any SVG drawn with `currentColor`, in `color`; a null image when it cannot be drawn.
+    static QImage renderSvg(QByteArray svg, const QSize& size, const QColor& color);
 };
 
 }  // namespace tamvelo

@@ -9,7 +9,7 @@
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
-#include "TamveloMac/AuthState.h"
+#include "TamveloMac/SignedOutAuthState.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"

@@ -3,6 +3,8 @@
 // instance started, once; everything else is dropped.
 #include "ShellTestSupport.h"
 #include "TamveloCore/DeepLinkParser.h"
+#include "TamveloMac/AuthCallbackHandling.h"
+#include "TamveloMac/DeepLinkHandling.h"
 #include "TamveloMac/IncomingURLRouter.h"
 #include "TamveloMac/PendingSignInFlows.h"
 #include "support/TestSupport.h"

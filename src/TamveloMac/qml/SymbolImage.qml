@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Tamvelo
 
 // A symbol of the application's icon set by name, in one colour; an unknown name draws nothing.
@@ -8,6 +9,9 @@ Image {
     property color color: Theme.colors.textPrimary
     property real size: 16
 
+    // Inside layouts the image's own pixel size must not decide its size.
+    Layout.preferredWidth: size
+    Layout.preferredHeight: size
     width: size
     height: size
     sourceSize.width: Math.ceil(size * 2)

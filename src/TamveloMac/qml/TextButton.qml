@@ -14,6 +14,7 @@ Button {
         font.pixelSize: 10
         font.weight: Font.Medium
         color: Theme.colors.textSecondary
+        verticalAlignment: Text.AlignVCenter
     }
     background: Item {}
 }
