@@ -9,7 +9,6 @@
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
-#include "TamveloMac/SignedOutAuthState.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"
