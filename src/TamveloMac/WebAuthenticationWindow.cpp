@@ -4,6 +4,7 @@
 #include "TamveloCore/L10n.h"
 
 #include <QCoroSignal>
+#include <QDesktopServices>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -86,6 +87,9 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
 
     Outcome outcome;
     QObject::connect(window, SIGNAL(callbackReached(QUrl)), &outcome, SLOT(reachCallback(QUrl)));
+    // A server redirect to the callback is no page navigation: the browser hands an address of
+    // a scheme it cannot load to the desktop, where this window takes it while it is open.
+    QDesktopServices::setUrlHandler(callbackScheme, &outcome, "reachCallback");
     QObject::connect(window, SIGNAL(closing(QQuickCloseEvent*)), &outcome, SLOT(cancel()));
     QObject::connect(window, &QWindow::visibleChanged, &outcome, [&outcome](bool visible) {
         if (!visible) outcome.cancel();
@@ -100,6 +104,7 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
     window->requestActivate();
     if (!outcome.ended) co_await qCoro(&outcome, &Outcome::done);
     token.removeCallback(cancelCallback);
+    QDesktopServices::unsetUrlHandler(callbackScheme);
     window->hide();
     root.release()->deleteLater();
     token.throwIfCancelled();
