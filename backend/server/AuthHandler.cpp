@@ -102,7 +102,9 @@ HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
         "<button type=\"submit\" id=\"continue\">Continue</button></form></body></html>");
     return HttpReply{200,
                      {{"Content-Type", "text/html; charset=utf-8"},
-                      {"Content-Security-Policy", "default-src 'none'; form-action 'self'"},
+                      // A browser also checks the form's redirect to the callback against form-action.
+                      {"Content-Security-Policy",
+                       "default-src 'none'; form-action 'self' " + QUrl(f.redirectTo).scheme().toLatin1() + ":"},
                       {"Cache-Control", "no-store"}},
                      page.arg(htmlEscaped(f.provider), htmlEscaped(f.redirectTo), htmlEscaped(f.challenge),
                               htmlEscaped(f.method))

@@ -10,7 +10,7 @@ void AuthState::setLoading(bool loading) {
     emit isLoadingChanged();
 }
 
-void AuthState::setUser(const std::optional<AuthUser>& user) {
+void AuthState::setUser(const std::optional<SignedInUser>& user) {
     const QString oldId = userId();
     const bool authenticated = user.has_value();
     if (m_user != user) {

@@ -10,11 +10,11 @@
 
 namespace tamvelo {
 
-struct AuthUser {
+struct SignedInUser {
     QString id;  // the backend user's identifier
     std::optional<QString> email;
     std::optional<QString> displayName;
-    bool operator==(const AuthUser&) const = default;
+    bool operator==(const SignedInUser&) const = default;
 };
 
 class AuthState : public QObject {
@@ -31,7 +31,7 @@ public:
 
     bool isLoading() const { return m_isLoading; }
     bool isAuthenticated() const { return m_isAuthenticated; }
-    const std::optional<AuthUser>& user() const { return m_user; }
+    const std::optional<SignedInUser>& user() const { return m_user; }
     QString userId() const { return m_user ? m_user->id : QString(); }
     QString userEmail() const { return m_user ? m_user->email.value_or(QString()) : QString(); }
     QString userDisplayName() const { return m_user ? m_user->displayName.value_or(QString()) : QString(); }
@@ -53,13 +53,13 @@ signals:
 protected:
     void setLoading(bool loading);
     // Publishes a signed-in user, or nobody.
-    void setUser(const std::optional<AuthUser>& user);
+    void setUser(const std::optional<SignedInUser>& user);
     void clearUserState() { setUser(std::nullopt); }
 
 private:
     bool m_isLoading = true;
     bool m_isAuthenticated = false;
-    std::optional<AuthUser> m_user;
+    std::optional<SignedInUser> m_user;
 };
 
 }  // namespace tamvelo

@@ -8,13 +8,20 @@
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
+#include "BackendClient/BackendClient.h"
+#include "TamveloData/AccountDeletionService.h"
+#include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
-#include "TamveloMac/SignedOutAuthState.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"
 #include "TamveloMac/IncomingURLRouter.h"
+#include "TamveloMac/MacAuthState.h"
+#include "TamveloMac/MacAuthViewModel.h"
+#include "TamveloMac/MacDeleteAccountSheetModel.h"
+#include "TamveloMac/MacEditProfileSheetModel.h"
+#include "TamveloMac/MacEditableAvatarView.h"
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuBarTray.h"
@@ -22,6 +29,7 @@
 #include "TamveloMac/QuickAlertPresenter.h"
 #include "TamveloMac/QuickViewerWindowHost.h"
 #include "TamveloMac/RootViewModel.h"
+#include "TamveloMac/SharedBackendClient.h"
 #include "TamveloMac/SFSymbolPicker.h"
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
@@ -32,6 +40,8 @@
 #include "TamveloServices/PresentationDisplayViewModel.h"
 
 #include <QApplication>
+#include <QFileDialog>
+#include <QNetworkAccessManager>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -45,7 +55,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     ErrorReportingStartup::start(SecureConfiguration::sentryDSN(), SecureConfiguration::environment(), {});
 
     m_appState = std::make_unique<MacAppState>();
-    m_authState = std::make_unique<SignedOutAuthState>();
+    m_authState = makeAuthState();
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     // The local cache and session mode arrive with their subsystems; they hook in here.
@@ -87,6 +97,30 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     m_presentationDisplay = std::make_unique<PresentationDisplayViewModel>(m_presentation->viewerService());
 }
 
+std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {
+    BackendClient& client = sharedBackendClient();
+    static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
+    MacAuthState::AccountDeletion deletion{
+        [&client]() -> QCoro::Task<> {
+            const AccountDeletionService service(client, QStringLiteral("delete-account"), *network);
+            co_await service.deleteAccount();
+        },
+        [&client](const std::optional<QUuid>& userId) {
+            AccountDeletionService(client, QStringLiteral("delete-account"), *network)
+                .wipeKeychain(SharedBackend::keychain(), userId);
+        }};
+    auto state = std::make_unique<MacAuthState>(client, std::move(deletion));
+    m_macAuthState = state.get();
+    m_signIn = std::make_unique<MacAuthViewModel>(client, [] { return SecureConfiguration::googleRedirectURL(); });
+    m_account = std::make_unique<AccountSettingsViewModel>(*state, client, [] {
+        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+                                                          QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic)"));
+        return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
+    });
+    m_avatarText = std::make_unique<MacEditableAvatarView>();
+    return state;
+}
+
 void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     createPresentationServices(engine);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
@@ -98,6 +132,11 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", m_commands.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SignIn", m_signIn.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Account", m_account.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", m_avatarText.get());
+    qmlRegisterUncreatableType<MacEditProfileSheetModel>("Tamvelo", 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
+    qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
 }

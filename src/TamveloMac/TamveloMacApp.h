@@ -14,6 +14,7 @@ class QQuickWindow;
 
 namespace tamvelo {
 
+class AccountSettingsViewModel;
 class AppCommands;
 class KeyEventPoster;
 class NotesStorage;
@@ -29,6 +30,9 @@ class AuthState;
 class DesignKit;
 class FrameProbe;
 class IncomingURLRouter;
+class MacAuthState;
+class MacAuthViewModel;
+class MacEditableAvatarView;
 class MacAppState;
 class MenuBarModel;
 class MenuBarTray;
@@ -62,11 +66,16 @@ public:
 private:
     void updateMenuBarExtra();
     void createPresentationServices(QQmlEngine& engine);
+    std::unique_ptr<AuthState> makeAuthState();
 
     UserDefaults& m_defaults;
     AppearanceProvider& m_appearance;
     std::unique_ptr<MacAppState> m_appState;
     std::unique_ptr<AuthState> m_authState;
+    MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
+    std::unique_ptr<MacAuthViewModel> m_signIn;
+    std::unique_ptr<AccountSettingsViewModel> m_account;
+    std::unique_ptr<MacEditableAvatarView> m_avatarText;
     std::unique_ptr<ThemeEnvironment> m_theme;
     std::unique_ptr<DesignKit> m_kit;
     std::unique_ptr<RootViewModel> m_root;

@@ -6,10 +6,13 @@
 #include "TamveloMac/TamveloMacApp.h"
 
 #include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
+
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,11 @@ QStringList linkArguments(const QStringList& arguments) { return arguments.mid(1
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The web sign-in window needs WebEngine set up before the application object; as root it
+    // only starts without its sandbox.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));

@@ -7,10 +7,14 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include "support/BackendStandIn.h"
+
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -20,6 +24,31 @@ int distinctColours(const QImage& image) {
     for (int y = 0; y < image.height(); y += 7)
         for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     return int(colours.size());
+}
+
+QString withPlistString(QString plist, const QString& key, const QString& value) {
+    const QRegularExpression entry(QStringLiteral("(<key>%1</key>\\s*<string>)[^<]*(</string>)").arg(key));
+    return plist.replace(entry, QStringLiteral("\\1") + value.toHtmlEscaped() + QStringLiteral("\\2"));
+}
+
+// The program reads its configuration beside itself: a link to it in a folder of its own,
+// with an Info.plist that names the backend stand-in of this test.
+QString stagedApp(const QDir& dir) {
+    const QString folder = dir.filePath(QStringLiteral("app"));
+    QDir().mkpath(folder);
+    const QString program = folder + QStringLiteral("/tamvelo");
+    QFile::remove(program);
+    if (::link(TAMVELO_APP_PATH, program.toLocal8Bit().constData()) != 0) QFile::copy(QStringLiteral(TAMVELO_APP_PATH), program);
+    QFile source(QFileInfo(QStringLiteral(TAMVELO_APP_PATH)).dir().filePath(QStringLiteral("Info.plist")));
+    if (!source.open(QIODevice::ReadOnly)) return {};
+    QString plist = QString::fromUtf8(source.readAll());
+    const auto& standIn = tamvelo::test::BackendStandIn::shared();
+    plist = withPlistString(plist, QStringLiteral("SUPABASE_URL"), standIn.url());
+    plist = withPlistString(plist, QStringLiteral("SUPABASE_ANON_KEY"), QString::fromUtf8(standIn.anonKey()));
+    QFile target(folder + QStringLiteral("/Info.plist"));
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    target.write(plist.toUtf8());
+    return program;
 }
 
 TEST(AppScreenshotTest, LaunchAndSignedOutScreensRender) {
@@ -34,7 +63,9 @@ TEST(AppScreenshotTest, LaunchAndSignedOutScreensRender) {
     env.remove("QT_QPA_PLATFORM");  // the X server of the wrapper, not offscreen
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(TAMVELO_XVFB_WRAPPER), {QStringLiteral(TAMVELO_APP_PATH)});
+    const QString program = stagedApp(dir);
+    ASSERT_FALSE(program.isEmpty());
+    app.start(QStringLiteral(TAMVELO_XVFB_WRAPPER), {program});
     ASSERT_TRUE(app.waitForStarted(10000));
 
     QString output;

@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         ViewCase{"launch", "MacLaunchScreen { width: 400; height: 300 }"},
         ViewCase{"background", "BackgroundView { width: 400; height: 300 }"},
-        ViewCase{"signIn", "SignInPlaceholderView { width: 400; height: 300 }"},
+        ViewCase{"signIn", "MacAuthView { width: 400; height: 300 }"},
         ViewCase{"signedIn", "SignedInPlaceholderView { width: 400; height: 300 }"},
         ViewCase{"onboarding", "OnboardingPlaceholderView { width: 400; height: 300 }"},
         ViewCase{"root", "RootView { width: 400; height: 300 }"},

@@ -14,7 +14,7 @@ public:
     void signOut() override { clearUserState(); }
     void finishLoading() { setLoading(false); }
     void signIn(const QString& id, std::optional<QString> email = {}, std::optional<QString> name = {}) {
-        setUser(AuthUser{id, std::move(email), std::move(name)});
+        setUser(SignedInUser{id, std::move(email), std::move(name)});
     }
     void signOutNow() { clearUserState(); }
 };

@@ -13,6 +13,7 @@ ApplicationWindow {
     visible: true
     title: Localization.currentLocale, Localization.text("app.name")
     color: Theme.colors.background
+
     // The controls follow the light or dark appearance through the shared palette.
     palette.window: Appearance.palette.tamveloBackground
     palette.windowText: Appearance.palette.tamveloTextPrimary

@@ -13,7 +13,7 @@ LocalizedEnvironment {
         Repeater {
             model: [
                 { screen: "launch", view: "MacLaunchScreen.qml" },
-                { screen: "signIn", view: "SignInPlaceholderView.qml" },
+                { screen: "signIn", view: "MacAuthView.qml" },
                 { screen: "onboarding", view: "OnboardingPlaceholderView.qml" },
                 { screen: "main", view: "SignedInPlaceholderView.qml" }
             ]

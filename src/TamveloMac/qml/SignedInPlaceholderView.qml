@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Tamvelo
 
 // Stands in for the main window: who is signed in, and the account menu.
@@ -47,6 +48,18 @@ Rectangle {
                 onClicked: accountMenu.popup(accountButton, 0, accountButton.height + 4)
             }
         }
+    }
+
+    // Stands in for the settings window: its account page.
+    Window {
+        objectName: "settingsWindow"
+        width: 640
+        height: 620
+        visible: AppState.isShowingSettings
+        title: Localization.currentLocale, Localization.text("settings.account.title")
+        color: Theme.colors.background
+        onClosing: AppState.isShowingSettings = false
+        AccountSettingsView { anchors.fill: parent }
     }
 
     Menu {

@@ -1,0 +1,214 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The account page of the settings: who is signed in with an edit button, then sign-out
+// (after a confirmation) and account deletion. Both sheets work on the same sign-in state.
+Rectangle {
+    id: page
+    objectName: "accountSettings"
+    color: Theme.dark ? "#0f0f0f" : "#f5f5f5"
+    readonly property color primaryText: Theme.dark ? "white" : "#1a1a1a"
+    readonly property color secondaryText: Theme.dark ? "#9ca3af" : "#6b7280"
+    readonly property color cardFill: Theme.dark ? "#1a1a1a" : "white"
+    readonly property color hairline: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        ColumnLayout {
+            id: column
+            x: 24; y: 24
+            width: page.width - 48
+            spacing: 16
+
+            Text { text: page.tr("settings.account.title"); textFormat: Text.PlainText; font.pixelSize: 22; font.weight: Font.DemiBold; color: page.primaryText }
+            Text { text: page.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+
+            // Profile card.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: card.implicitHeight + 32
+                radius: 10
+                color: page.cardFill
+                border.width: 1
+                border.color: page.hairline
+                RowLayout {
+                    id: card
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 16
+                    MacEditableAvatarView {
+                        Layout.preferredWidth: 72; Layout.preferredHeight: 72
+                        displayName: Auth.userDisplayName
+                        avatarURL: Auth.userAvatarURL
+                        failedSymbol: "person.crop.circle.fill"
+                        cornerColor: page.cardFill
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        RowLayout {
+                            spacing: 6
+                            Text {
+                                objectName: "accountDisplayName"
+                                text: Auth.hasUserDisplayName ? Auth.userDisplayName : page.tr("settings.account.user")
+                                textFormat: Text.PlainText
+                                font.pixelSize: 18; font.weight: Font.DemiBold
+                                color: page.primaryText
+                            }
+                            IconButton {
+                                objectName: "editProfileButton"
+                                icon: "pencil"
+                                Accessible.name: page.tr("settings.profile.editProfile")
+                                ToolTip.visible: isHovered
+                                ToolTip.text: page.tr("settings.profile.editProfile")
+                                onClicked: editSheet.openFresh()
+                            }
+                        }
+                        Text {
+                            visible: Auth.hasUserEmail
+                            Layout.fillWidth: true
+                            text: Auth.userEmail
+                            textFormat: Text.PlainText
+                            elide: Text.ElideMiddle
+                            font.pixelSize: 12
+                            color: page.secondaryText
+                        }
+                        RowLayout {
+                            spacing: 4
+                            Text { text: page.tr("settings.account.signedInWith"); textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText }
+                            SymbolImage { name: "checkmark.seal.fill"; size: 11; color: page.secondaryText }
+                        }
+                    }
+                }
+            }
+
+            // Account section.
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: section.implicitHeight + 32
+                radius: 10
+                color: page.cardFill
+                border.width: 1
+                border.color: page.hairline
+                ColumnLayout {
+                    id: section
+                    anchors.fill: parent
+                    anchors.margins: 16
+                    spacing: 12
+                    Text { text: page.tr("settings.account.section.title"); textFormat: Text.PlainText; font.pixelSize: 15; font.weight: Font.DemiBold; color: page.primaryText }
+                    Text { text: page.tr("settings.account.section.subtitle"); textFormat: Text.PlainText; font.pixelSize: 12; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                    AccountRow {
+                        icon: "rectangle.portrait.and.arrow.right"
+                        title: page.tr("settings.account.signOut")
+                        subtitle: page.tr("settings.account.signOut.subtitle")
+                        buttonTitle: page.tr("settings.account.signOut")
+                        buttonName: "signOutButton"
+                        onTriggered: signOutDialog.open()
+                    }
+                    Rectangle { Layout.fillWidth: true; height: 1; color: page.hairline }
+                    AccountRow {
+                        icon: "person.crop.circle.badge.xmark"
+                        title: page.tr("settings.deleteAccount")
+                        subtitle: page.tr("settings.deleteAccount.footer")
+                        buttonTitle: page.tr("settings.deleteAccount")
+                        buttonName: "deleteAccountButton"
+                        onTriggered: deleteSheet.openFresh()
+                    }
+                }
+            }
+        }
+    }
+
+    component AccountRow: RowLayout {
+        property string icon
+        property string title
+        property string subtitle
+        property string buttonTitle
+        property string buttonName
+        signal triggered()
+        Layout.fillWidth: true
+        spacing: 12
+        SymbolImage { name: icon; size: 18; color: "#ef4444" }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Text { text: title; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.Medium; color: page.primaryText }
+            Text { text: subtitle; textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+        }
+        TamveloButton {
+            objectName: buttonName
+            title: buttonTitle
+            variant: 2
+            size: 0
+            onClicked: triggered()
+        }
+    }
+
+    Dialog {
+        id: signOutDialog
+        objectName: "signOutConfirmation"
+        anchors.centerIn: parent
+        modal: true
+        title: page.tr("settings.account.signOut")
+        Text {
+            text: page.tr("settings.signOut.confirmation.detailed")
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            width: 320
+            color: page.primaryText
+        }
+        footer: DialogButtonBox {
+            Button {
+                text: page.tr("common.button.cancel")
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "confirmSignOut"
+                text: page.tr("settings.account.signOut")
+                DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
+                onClicked: { signOutDialog.close(); Account.signOut() }
+            }
+        }
+    }
+
+    Popup {
+        id: editSheet
+        property var model: null
+        function openFresh() { model = Account.makeEditProfileSheet(); open() }
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: (model && (model.isSavingDisplayName || model.isUploadingAvatar)) ? Popup.NoAutoClose : Popup.CloseOnEscape
+        onClosed: model = null
+        contentItem: Loader {
+            active: editSheet.model !== null
+            sourceComponent: MacEditProfileSheet {
+                model: editSheet.model
+                onDismissRequested: editSheet.close()
+            }
+        }
+    }
+
+    Popup {
+        id: deleteSheet
+        property var model: null
+        function openFresh() { model = Account.makeDeleteAccountSheet(); open() }
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: (model && model.isDeleting) ? Popup.NoAutoClose : Popup.CloseOnEscape
+        onClosed: model = null
+        contentItem: Loader {
+            active: deleteSheet.model !== null
+            sourceComponent: MacDeleteAccountSheet {
+                model: deleteSheet.model
+                onDismissRequested: deleteSheet.close()
+            }
+        }
+    }
+}

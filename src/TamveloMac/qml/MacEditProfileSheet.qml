@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The profile editing sheet: the avatar (saved as soon as a picture is picked) and the
+// display name (saved by Save, which closes the sheet).
+Rectangle {
+    id: sheet
+    objectName: "editProfileSheet"
+    required property var model
+    signal dismissRequested()
+    readonly property color background: Theme.dark ? "#0f0f0f" : "#f5f5f5"
+    readonly property color primaryText: Theme.dark ? "white" : "#1a1a1a"
+    readonly property color secondaryText: Theme.dark ? "#9ca3af" : "#6b7280"
+    readonly property bool busy: model.isSavingDisplayName || model.isUploadingAvatar
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    implicitWidth: 440
+    implicitHeight: column.implicitHeight + 56
+    color: background
+    Component.onCompleted: model.fillName()
+    Connections {
+        target: sheet.model
+        function onDismissRequested() { sheet.dismissRequested() }
+    }
+
+    ColumnLayout {
+        id: column
+        x: 28; y: 28
+        width: parent.width - 56
+        spacing: 16
+
+        ColumnLayout {
+            spacing: 4
+            Text { text: sheet.tr("settings.profile.editProfile"); textFormat: Text.PlainText; font.pixelSize: 20; font.weight: Font.DemiBold; color: sheet.primaryText }
+            Text { text: sheet.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: sheet.secondaryText }
+        }
+
+        RowLayout {
+            spacing: 12
+            MacEditableAvatarView {
+                Layout.preferredWidth: 88; Layout.preferredHeight: 88
+                displayName: Auth.userDisplayName
+                avatarURL: Auth.userAvatarURL
+                previewSource: sheet.model.previewSource
+                isUploading: sheet.model.isUploadingAvatar
+                cornerColor: sheet.background
+            }
+            ColumnLayout {
+                spacing: 6
+                Text { text: sheet.tr("settings.profile.photo"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: sheet.primaryText }
+                Button {
+                    objectName: "choosePhotoButton"
+                    text: sheet.tr("settings.profile.choosePhoto")
+                    icon.source: Kit.symbolSource("photo", sheet.primaryText)
+                    enabled: !sheet.busy
+                    onClicked: {
+                        const file = Account.pickImageFile()
+                        if (file.toString().length > 0) sheet.model.importAvatar(file)
+                    }
+                }
+                RowLayout {
+                    visible: sheet.model.isUploadingAvatar
+                    BusyIndicator { width: 16; height: 16; running: parent.visible }
+                    Text { text: sheet.tr("settings.profile.uploadingPhoto"); textFormat: Text.PlainText; font.pixelSize: 12; color: sheet.secondaryText }
+                }
+            }
+            Item { Layout.fillWidth: true }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text { text: sheet.tr("settings.profile.displayName"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
+            TextField {
+                objectName: "displayNameField"
+                Layout.fillWidth: true
+                text: sheet.model.displayName
+                placeholderText: sheet.tr("settings.profile.displayName.placeholder")
+                enabled: !sheet.busy
+                onTextEdited: sheet.model.displayName = text
+                onAccepted: if (sheet.model.canSave) sheet.model.save()
+            }
+            Text {
+                visible: sheet.model.isNameEmpty
+                text: sheet.tr("settings.profile.displayNameRequired")
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                color: "#ef4444"
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Text { text: sheet.tr("settings.profile.email"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: email.implicitHeight + 12
+                radius: 8
+                color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+                border.width: 1
+                border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+                Text {
+                    id: email
+                    x: 8; y: 6
+                    width: parent.width - 16
+                    text: Auth.userEmail
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 13
+                    color: sheet.primaryText
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Item { Layout.fillWidth: true }
+            Button {
+                text: sheet.tr("common.button.cancel")
+                enabled: !sheet.busy
+                onClicked: sheet.dismissRequested()
+            }
+            Button {
+                objectName: "saveProfileButton"
+                highlighted: true
+                enabled: sheet.model.canSave
+                text: sheet.model.isSavingDisplayName ? "" : sheet.tr("common.button.save")
+                onClicked: sheet.model.save()
+                BusyIndicator { anchors.centerIn: parent; width: 16; height: 16; running: sheet.model.isSavingDisplayName; visible: running }
+            }
+        }
+    }
+
+    Shortcut { sequences: ["Return", "Enter"]; enabled: sheet.model.canSave; onActivated: sheet.model.save() }
+
+    Dialog {
+        objectName: "profileErrorAlert"
+        anchors.centerIn: parent
+        modal: true
+        visible: sheet.model.hasError
+        title: sheet.tr("settings.profile.avatarUploadFailed")
+        Text { text: sheet.model.errorMessage; textFormat: Text.PlainText; wrapMode: Text.WordWrap; width: 300; color: sheet.primaryText }
+        standardButtons: Dialog.NoButton
+        footer: DialogButtonBox {
+            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+        }
+        onClosed: sheet.model.dismissError()
+    }
+}
