@@ -2,6 +2,7 @@
 // direct libpq connection: 1,000 reads each on a private stand-in started for this run.
 // Prints gateway_median_ms=, direct_median_ms= and, last, added_ms=<difference>.
 #include "BackendClient/BackendClient.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,26 +30,6 @@ namespace {
 
 constexpr int kReads = 1000;
 
-template <typename T>
-T await(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    std::exception_ptr failure;
-    std::optional<T> result;
-    auto run = [&]() -> QCoro::Task<> {
-        try {
-            result.emplace(co_await task);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        loop.quit();
-    };
-    auto runner = run();
-    if (!done) loop.exec();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-}
 
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -154,14 +135,14 @@ int main(int argc, char** argv) {
         BackendClientOptions options;
         options.network = &network;
         BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
-        const AuthSession session = await(signIn(client, network));
+        const AuthSession session = test::awaitTask(signIn(client, network));
         const QString userId = session.user.id.toString(QUuid::WithoutBraces);
-        await(client.from(QStringLiteral("user_profiles"))
+        test::awaitTask(client.from(QStringLiteral("user_profiles"))
                   .insert(QJsonObject{{QStringLiteral("user_id"), userId}, {QStringLiteral("display_name"), QStringLiteral("Bench")}})
                   .execute());
 
-        await(gatewayReads(client, userId));  // warm-up: connections, plans, caches
-        const double gateway = median(await(gatewayReads(client, userId)));
+        test::awaitTask(gatewayReads(client, userId));  // warm-up: connections, plans, caches
+        const double gateway = median(test::awaitTask(gatewayReads(client, userId)));
         directReads(standIn.databaseConnection, userId);
         const double direct = median(directReads(standIn.databaseConnection, userId));
         std::printf("reads=%d\ngateway_median_ms=%.3f\ndirect_median_ms=%.3f\nadded_ms=%.3f\n", kReads, gateway, direct,

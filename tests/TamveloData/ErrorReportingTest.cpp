@@ -8,6 +8,7 @@
 #include "Platform/Log.h"
 #include "Platform/MainBundle.h"
 
+#include "DataTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -24,16 +25,7 @@ using namespace tamvelo;
 
 namespace {
 
-class RecordingReporter : public ErrorReporting {
-public:
-    using ErrorReporting::report;
-    void report(const std::exception& error, const ErrorTags& tags) override {
-        typeNames << errorTypeName(error);
-        received << tags;
-    }
-    QStringList typeNames;
-    QList<ErrorTags> received;
-};
+using test::RecordingReporter;
 
 struct HandledCase {
     const char* name;

@@ -248,7 +248,7 @@ TEST(MacAuthStateTest, DeletionWithoutSessionAsksToSignInAgainAndSendsNothing) {
     MacAuthState state(*client, {[&]() -> QCoro::Task<> { called = true; co_return; }, nullptr});
     LogCapture logs;
     try {
-        test::waitOrThrow(state.deleteAccount());
+        test::awaitTask(state.deleteAccount());
         FAIL() << "deleteAccount returned";
     } catch (const MacAuthState::DeletionFailure& failure) {
         EXPECT_EQ(failure.kind(), MacAuthState::DeletionError::reauthenticationRequired);
@@ -279,7 +279,7 @@ TEST_P(MacAuthStateDeletionErrorTest, ServiceFailuresMapToTheSheetsCases) {
     state.updateUser(user.session.user);
     LogCapture logs;
     try {
-        test::waitOrThrow(state.deleteAccount());
+        test::awaitTask(state.deleteAccount());
         FAIL() << "deleteAccount returned";
     } catch (const MacAuthState::DeletionFailure& failure) {
         EXPECT_EQ(failure.kind(), c.expected);
@@ -316,7 +316,7 @@ TEST(MacAuthStateTest, DeletionThroughTheEdgeFunctionSignsOutWipesAndClears) {
                                 [&](const std::optional<QUuid>& id) { wipedFor = id; }});
     state.updateUser(user.session.user);
 
-    test::waitOrThrow(state.deleteAccount());
+    test::awaitTask(state.deleteAccount());
 
     EXPECT_FALSE(state.isAuthenticated());
     EXPECT_FALSE(client.auth().currentSession().has_value());

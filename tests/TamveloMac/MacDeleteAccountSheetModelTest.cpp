@@ -107,7 +107,7 @@ TEST(MacDeleteAccountSheetModelTest, OfflineFailureShowsTheBannerKeepsTheInputAn
     MacDeleteAccountSheetModel sheet(script.deletion());
     typePhrase(sheet);
     const QString typed = sheet.confirmationInput();
-    test::waitOrThrow(sheet.performDeletion());
+    test::awaitTask(sheet.performDeletion());
     EXPECT_EQ(sheet.deletionErrorText(), L10n::localized(QStringLiteral("settings.deleteAccount.error.offline")));
     EXPECT_EQ(sheet.confirmationInput(), typed);
     EXPECT_EQ(sheet.step(), MacDeleteAccountSheetModel::Step::Confirm);
@@ -117,7 +117,7 @@ TEST(MacDeleteAccountSheetModelTest, OfflineFailureShowsTheBannerKeepsTheInputAn
     // The banner goes away as soon as the next attempt starts.
     bool bannerDuringRetry = true;
     script.outcome = [&] { bannerDuringRetry = sheet.hasDeletionError(); };
-    test::waitOrThrow(sheet.performDeletion());
+    test::awaitTask(sheet.performDeletion());
     EXPECT_FALSE(bannerDuringRetry);
     EXPECT_EQ(script.calls, 2);
 }
@@ -128,7 +128,7 @@ TEST(MacDeleteAccountSheetModelTest, UnknownFailureShowsTheServerTextAndIsLogged
     MacDeleteAccountSheetModel sheet(script.deletion());
     typePhrase(sheet);
     LogCapture logs;
-    test::waitOrThrow(sheet.performDeletion());
+    test::awaitTask(sheet.performDeletion());
     EXPECT_EQ(sheet.deletionErrorText(), L10n::localized(QStringLiteral("settings.deleteAccount.error.server")));
     EXPECT_EQ(logs.messages(QStringLiteral("AccountDeletion")),
               QStringList({QStringLiteral("Account deletion failed: <private>")}));
@@ -148,14 +148,14 @@ TEST(MacDeleteAccountSheetModelTest, TwoStepDeletionAgainstTheBackendSignsOut) {
 
     typePhrase(sheet);
     QSignalSpy dismissed(&sheet, &MacDeleteAccountSheetModel::dismissRequested);
-    test::waitOrThrow(sheet.performDeletion());
+    test::awaitTask(sheet.performDeletion());
 
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_FALSE(sheet.hasDeletionError()) << sheet.deletionErrorText().toStdString();
     EXPECT_FALSE(state.isAuthenticated());
     EXPECT_FALSE(client.auth().currentSession().has_value());
     // The old session is no longer accepted by the backend.
-    EXPECT_ANY_THROW(test::waitOrThrow([](BackendClient& c) -> QCoro::Task<> {
+    EXPECT_ANY_THROW(test::awaitTask([](BackendClient& c) -> QCoro::Task<> {
         const UserAttributes none;
         co_await c.auth().update(none);
     }(client)));

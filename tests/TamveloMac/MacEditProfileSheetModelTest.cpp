@@ -88,7 +88,7 @@ TEST(MacEditProfileSheetModelTest, SavingTheNameUpdatesTheStateAndClosesTheSheet
     sheet->fillName();
     sheet->setDisplayName(QStringLiteral("  Renamed Person "));
     QSignalSpy dismissed(sheet.get(), &MacEditProfileSheetModel::dismissRequested);
-    test::waitOrThrow(sheet->saveDisplayName());
+    test::awaitTask(sheet->saveDisplayName());
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_FALSE(sheet->isSavingDisplayName());
     EXPECT_FALSE(sheet->hasError());
@@ -109,7 +109,7 @@ TEST(MacEditProfileSheetModelTest, LargePhotoIsUploadedAsASmallJpegAndBecomesThe
     ASSERT_TRUE(photo.save(path));
     QSignalSpy previews(sheet.get(), &MacEditProfileSheetModel::previewChanged);
 
-    test::waitOrThrow(sheet->importAvatarFile(path));
+    test::awaitTask(sheet->importAvatarFile(path));
 
     EXPECT_FALSE(sheet->hasError()) << sheet->errorMessageText().toStdString();
     EXPECT_FALSE(sheet->isUploadingAvatar());
@@ -135,7 +135,7 @@ TEST(MacEditProfileSheetModelTest, FileThatIsNoPictureIsRefused) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is not a picture");
     file.close();
-    test::waitOrThrow(sheet->importAvatarFile(path));
+    test::awaitTask(sheet->importAvatarFile(path));
     EXPECT_EQ(sheet->errorMessageText(), L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
     EXPECT_FALSE(sheet->hasPreview());
     EXPECT_FALSE(sheet->isUploadingAvatar());
@@ -148,7 +148,7 @@ TEST(MacEditProfileSheetModelTest, MissingOrOversizedFileIsNotRead) {
     ProfileRig rig;
     auto sheet = rig.sheet();
     test::ScratchDir dir;
-    test::waitOrThrow(sheet->importAvatarFile(dir.file(QStringLiteral("missing.png"))));
+    test::awaitTask(sheet->importAvatarFile(dir.file(QStringLiteral("missing.png"))));
     EXPECT_TRUE(sheet->hasError());
     sheet->dismissError();
 
@@ -157,7 +157,7 @@ TEST(MacEditProfileSheetModelTest, MissingOrOversizedFileIsNotRead) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.resize(MacEditProfileSheetModel::kMaxAvatarFileBytes + 1));
     file.close();
-    test::waitOrThrow(sheet->importAvatarFile(big));
+    test::awaitTask(sheet->importAvatarFile(big));
     EXPECT_EQ(sheet->errorMessageText(), L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
     EXPECT_FALSE(sheet->hasPreview());
     EXPECT_FALSE(sheet->isUploadingAvatar());

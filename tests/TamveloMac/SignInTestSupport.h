@@ -4,6 +4,7 @@
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/MemorySessionStorage.h"
 #include "TamveloMac/MacAuthState.h"
+#include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 
@@ -52,23 +53,6 @@ namespace tamvelo::test {
 template <typename Case>
 std::string caseName(const ::testing::TestParamInfo<Case>& info) {
     return info.param.name;
-}
-
-}  // namespace tamvelo::test
-
-namespace tamvelo::test {
-
-// Waits for `task` and rethrows what it threw (QCoro::waitFor would wait forever instead).
-inline void waitOrThrow(QCoro::Task<> task) {
-    std::exception_ptr error;
-    QCoro::waitFor([](QCoro::Task<> inner, std::exception_ptr& failure) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-    }(std::move(task), error));
-    if (error) std::rethrow_exception(error);
 }
 
 }  // namespace tamvelo::test
