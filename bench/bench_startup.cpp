@@ -6,11 +6,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -54,14 +58,39 @@ double timeOneStart(const QString& program, const QTemporaryDir& home) {
     return elapsed;
 }
 
+// The program reads its configuration beside itself. A missing public key stops it at start,
+// so it runs from a folder of its own whose Info.plist carries a key; the backend address
+// points at a closed loopback port, as the first frame needs no backend.
+QString stagedProgram(const QString& program, const QTemporaryDir& home) {
+    const QString folder = home.filePath("app");
+    QDir().mkpath(folder);
+    const QString staged = folder + "/tamvelo";
+    if (::link(program.toLocal8Bit().constData(), staged.toLocal8Bit().constData()) != 0 &&
+        !QFile::copy(program, staged))
+        return {};
+    QFile source(QFileInfo(program).dir().filePath("Info.plist"));
+    if (!source.open(QIODevice::ReadOnly)) return {};
+    QString plist = QString::fromUtf8(source.readAll());
+    for (const auto& [key, value] : {std::pair{QStringLiteral("SUPABASE_URL"), QStringLiteral("http://127.0.0.1:9")},
+                                     std::pair{QStringLiteral("SUPABASE_ANON_KEY"), QStringLiteral("startup-benchmark")}}) {
+        const QRegularExpression entry(QStringLiteral("(<key>%1</key>\\s*<string>)[^<]*(</string>)").arg(key));
+        plist.replace(entry, QStringLiteral("\\1") + value + QStringLiteral("\\2"));
+    }
+    QFile target(folder + "/Info.plist");
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    target.write(plist.toUtf8());
+    return staged;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const QString program = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAMVELO_APP_PATH);
     // One private home for all runs, so that the warm-up fills the caches a returning user
     // has (fonts, compiled shaders), as on a warm disk.
     QTemporaryDir home;
+    const QString program = stagedProgram(
+        argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(TAMVELO_APP_PATH), home);
     if (timeOneStart(program, home) < 0) {  // warm-up
         std::fprintf(stderr, "bench_startup: %s showed no frame\n", qPrintable(program));
         return 1;
