@@ -3,7 +3,9 @@
 set(TAMVELO_SUPABASE_URL "http://127.0.0.1:54321" CACHE STRING "Backend base address")
 set(TAMVELO_SUPABASE_ANON_KEY "" CACHE STRING "Backend public client key (the local backend fills it in)")
 set(TAMVELO_SENTRY_DSN "" CACHE STRING "Error-reporting endpoint; empty keeps reporting off")
-set(TAMVELO_GOOGLE_CLIENT_ID "" CACHE STRING "Google OAuth client identifier")
+# The default names the private local backend, which takes any client and checks the PKCE proof;
+# the sign-in callback's scheme is derived from it.
+set(TAMVELO_GOOGLE_CLIENT_ID "tamvelo-local.apps.googleusercontent.com" CACHE STRING "Google OAuth client identifier")
 set(TAMVELO_GLASSES_APP_URL "" CACHE STRING "Smart-glasses web-app address; empty uses the built-in one")
 set(TAMVELO_DEFAULT_GLASSES_APP_URL "https://glasses.tamvelo.app" CACHE STRING
     "Built-in smart-glasses web-app address")

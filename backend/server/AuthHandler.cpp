@@ -60,8 +60,13 @@ std::optional<HttpReply> checkAuthorize(const AuthorizeFields& f) {
 bool AuthHandler::isAllowedRedirect(const QString& text) {
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return false;
-    if (url.scheme() == QStringLiteral("tamvelo")) return true;
-    if (url.scheme() != QStringLiteral("http") && url.scheme() != QStringLiteral("https")) return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QStringLiteral("tamvelo")) return true;
+    // The app's callback derived from its client identifier: a private scheme only that app
+    // answers, and a stolen code is useless without the app's PKCE verifier.
+    static const QString clientScheme = QStringLiteral("com.googleusercontent.apps.");
+    if (scheme.startsWith(clientScheme) && scheme.size() > clientScheme.size()) return true;
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return false;
     const QString host = url.host();
     return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
 }

@@ -21,8 +21,8 @@ public:
     // segments after "auth/v1".
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
 
-    // Whether a sign-in may send its code to this address: the application's own scheme or
-    // a loopback web address.
+    // Whether a sign-in may send its code to this address: the application's own scheme, its
+    // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
     static bool isAllowedRedirect(const QString& url);
 
 private:

@@ -1,6 +1,7 @@
 #include "Platform/MainBundle.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <mutex>
 
 #include "Platform/PropertyList.h"
@@ -26,6 +27,8 @@ QString MainBundle::path() {
         std::lock_guard lock(overrideMutex());
         if (!overridePath().isEmpty()) return overridePath();
     }
+    // Some settings are read before the application object exists (WebEngine's set-up).
+    if (!QCoreApplication::instance()) return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
     return QCoreApplication::applicationDirPath();
 }
 

@@ -9,13 +9,18 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QUrlQuery>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+#include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace tamvelo {
 
 namespace {
 
 // The page may go anywhere the sign-in provider sends it; only a navigation to the callback
-// address is stopped and handed back.
+// address is stopped and handed back. A server's redirect to it reaches the scheme handler.
 constexpr auto kWindowQml = R"QML(
 import QtQuick
 import QtQuick.Window
@@ -30,6 +35,7 @@ Window {
     signal callbackReached(url address)
 
     WebEngineView {
+        objectName: "view"
         anchors.fill: parent
         url: window.startUrl
         onNavigationRequested: function(request) {
@@ -42,15 +48,26 @@ Window {
 }
 )QML";
 
-// Collects how the window ended and wakes the waiting sign-in.
+bool isWebScheme(const QString& scheme) {
+    static const QStringList web{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+                                 QStringLiteral("data"), QStringLiteral("javascript"), QStringLiteral("about"),
+                                 QStringLiteral("blob"), QStringLiteral("ws"), QStringLiteral("wss")};
+    return web.contains(scheme.toLower());
+}
+
+// Collects how the window ended and wakes the waiting sign-in. Only the redirect this flow
+// asked for ends it; any other address of the scheme is dropped.
 class Outcome final : public QObject {
     Q_OBJECT
 public:
+    Outcome(QUrl redirect, QString scheme) : m_redirect(std::move(redirect)), m_scheme(std::move(scheme)) {}
     std::optional<QUrl> callback;
     bool ended = false;
 
 public slots:
-    void reachCallback(const QUrl& address) { end(address); }
+    void reachCallback(const QUrl& address) {
+        if (WebAuthenticationWindow::isExpectedCallback(address, m_redirect, m_scheme)) end(address);
+    }
     void cancel() { end(std::nullopt); }
 
 signals:
@@ -63,12 +80,51 @@ private:
         callback = std::move(address);
         emit done();
     }
+    QUrl m_redirect;
+    QString m_scheme;
 };
 
 }  // namespace
 
+// Answers requests for the callback scheme: the address is taken, the load itself fails
+// quietly (the window closes right after).
+class CallbackSchemeHandler final : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    void requestStarted(QWebEngineUrlRequestJob* job) override {
+        const QUrl address = job->requestUrl();
+        job->fail(QWebEngineUrlRequestJob::RequestAborted);
+        emit reached(address);
+    }
+
+signals:
+    void reached(const QUrl& address);
+};
+
 WebAuthenticationWindow::WebAuthenticationWindow() = default;
 WebAuthenticationWindow::~WebAuthenticationWindow() = default;
+
+void WebAuthenticationWindow::registerCallbackScheme(const std::optional<QUrl>& redirect) {
+    if (!redirect || redirect->scheme().isEmpty() || isWebScheme(redirect->scheme())) return;
+    const QByteArray name = redirect->scheme().toLower().toLatin1();
+    if (QWebEngineUrlScheme::schemeByName(name).name() == name) return;
+    QWebEngineUrlScheme scheme(name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+bool WebAuthenticationWindow::isExpectedCallback(const QUrl& candidate, const QUrl& redirect,
+                                                 const QString& callbackScheme) {
+    if (redirect.isEmpty() || !redirect.isValid()) return isCallback(candidate, callbackScheme);
+    return candidate.scheme().compare(redirect.scheme(), Qt::CaseInsensitive) == 0 &&
+           candidate.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
+           candidate.port() == redirect.port() && candidate.path() == redirect.path();
+}
+
+QUrl WebAuthenticationWindow::redirectOf(const QUrl& authorizeUrl) {
+    const QString text = QUrlQuery(authorizeUrl).queryItemValue(QStringLiteral("redirect_to"), QUrl::FullyDecoded);
+    return text.isEmpty() ? QUrl() : QUrl(text, QUrl::StrictMode);
+}
 
 bool WebAuthenticationWindow::isCallback(const QUrl& candidate, const QString& callbackScheme) {
     return !callbackScheme.isEmpty() && candidate.scheme().compare(callbackScheme, Qt::CaseInsensitive) == 0;
@@ -85,8 +141,19 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
     if (!window) throw WebAuthenticationError(WebAuthenticationError::Code::PresentationContextInvalid);
     window->setTitle(L10n::localized(QStringLiteral("app.name")));
 
-    Outcome outcome;
+    Outcome outcome(redirectOf(url), callbackScheme);
     QObject::connect(window, SIGNAL(callbackReached(QUrl)), &outcome, SLOT(reachCallback(QUrl)));
+    if (!callbackScheme.isEmpty() && !isWebScheme(callbackScheme)) {
+        if (!m_handler) m_handler = std::make_unique<CallbackSchemeHandler>();
+        const QByteArray name = callbackScheme.toLower().toLatin1();
+        auto* view = root->findChild<QObject*>(QStringLiteral("view"));
+        auto* profile = view ? view->property("profile").value<QQuickWebEngineProfile*>() : nullptr;
+        if (profile && profile->urlSchemeHandler(name) != m_handler.get()) {
+            if (profile->urlSchemeHandler(name)) profile->removeUrlScheme(name);
+            profile->installUrlSchemeHandler(name, m_handler.get());
+        }
+        QObject::connect(m_handler.get(), &CallbackSchemeHandler::reached, &outcome, &Outcome::reachCallback);
+    }
     // A server redirect to the callback is no page navigation: the browser hands an address of
     // a scheme it cannot load to the desktop, where this window takes it while it is open.
     QDesktopServices::setUrlHandler(callbackScheme, &outcome, "reachCallback");

@@ -1,9 +1,11 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/SecureConfiguration.h"
 #include "TamveloMac/SceneGraphBackend.h"
 #include "TamveloMac/SingleInstance.h"
 #include "TamveloMac/TamveloMacApp.h"
+#include "TamveloMac/WebAuthenticationWindow.h"
 
 #include <QApplication>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -26,6 +28,8 @@ int main(int argc, char* argv[]) {
     // only starts without its sandbox.
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The sign-in callback comes back to the sign-in window through its own scheme.
+    tamvelo::WebAuthenticationWindow::registerCallbackScheme(tamvelo::SecureConfiguration::googleRedirectURL());
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
     app.setOrganizationName(QStringLiteral("Tamvelo"));

@@ -121,5 +121,23 @@ TEST(WebAuthenticationWindowTest, RecognisesOnlyTheCallbackScheme) {
     EXPECT_FALSE(WebAuthenticationWindow::isCallback(QUrl("tamvelo://x"), ""));
 }
 
+TEST(WebAuthenticationWindowTest, OnlyTheRedirectTheFlowAskedForCompletesIt) {
+    const QUrl redirect("com.googleusercontent.apps.tamvelo-local://google/callback");
+    const QString scheme = redirect.scheme();
+    const QUrl authorize("http://127.0.0.1:1/auth/v1/authorize?provider=google&redirect_to=" +
+                         QString::fromLatin1(QUrl::toPercentEncoding(redirect.toString())) + "&code_challenge=x");
+    EXPECT_EQ(WebAuthenticationWindow::redirectOf(authorize), redirect);
+    EXPECT_TRUE(WebAuthenticationWindow::isExpectedCallback(
+        QUrl("com.googleusercontent.apps.tamvelo-local://google/callback?code=abc"), redirect, scheme));
+    EXPECT_FALSE(WebAuthenticationWindow::isExpectedCallback(
+        QUrl("com.googleusercontent.apps.tamvelo-local://google/other?code=abc"), redirect, scheme));
+    EXPECT_FALSE(WebAuthenticationWindow::isExpectedCallback(
+        QUrl("com.googleusercontent.apps.tamvelo-local://elsewhere/callback?code=abc"), redirect, scheme));
+    EXPECT_FALSE(WebAuthenticationWindow::isExpectedCallback(QUrl("tamvelo://google/callback?code=abc"), redirect, scheme));
+    // Without a redirect in the authorize address, the scheme decides.
+    EXPECT_TRUE(WebAuthenticationWindow::redirectOf(QUrl("http://127.0.0.1:1/auth/v1/authorize")).isEmpty());
+    EXPECT_TRUE(WebAuthenticationWindow::isExpectedCallback(QUrl("tamvelo://x?code=1"), QUrl(), "tamvelo"));
+}
+
 }  // namespace
 }  // namespace tamvelo

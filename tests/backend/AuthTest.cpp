@@ -1,5 +1,7 @@
 // Sign-in, code exchange, refresh rotation, the user, sign-out and token checks.
 #include "support/BackendStandIn.h"
+#include "support/TestSupport.h"
+#include "AuthHandler.h"
 #include "GatewayClient.h"
 #include "JwtSigner.h"
 #include "PgConnection.h"
@@ -67,6 +69,52 @@ TEST_F(AuthTest, AuthorizeRefusesUnsafeRequests) {
     ASSERT_EQ(page.status, 200);
     EXPECT_FALSE(page.body.contains("<script>"));
 }
+
+TEST_F(AuthTest, TheAppsClientCallbackGetsTheCode) {
+    const QString callback = QStringLiteral("com.googleusercontent.apps.tamvelo-local://google/callback");
+    const QByteArray verifier = GatewayClient::makeVerifier();
+    const QByteArray challenge = GatewayClient::challengeFor(verifier);
+    const HttpResult page = client.send("GET", "/auth/v1/authorize?provider=google&code_challenge_method=s256&redirect_to=" +
+                                                   GatewayClient::encoded(callback) + "&code_challenge=" + challenge,
+                                        {}, {}, false);
+    ASSERT_EQ(page.status, 200);
+    EXPECT_TRUE(page.headers.value("content-security-policy").contains("com.googleusercontent.apps.tamvelo-local:"));
+    const HttpResult submitted = client.submitSignInForm(QStringLiteral("app@example.com"), QStringLiteral("App"), challenge, callback);
+    ASSERT_EQ(submitted.status, 303);
+    const QByteArray location = submitted.headers.value("location");
+    EXPECT_TRUE(location.startsWith(callback.toLatin1() + "?code=")) << location.constData();
+    EXPECT_EQ(client.exchange(GatewayClient::codeFromLocation(location), verifier).status, 200);
+}
+
+struct RedirectCase {
+    const char* name;
+    const char* address;
+    bool allowed;
+};
+TAMVELO_PRINT_CASE_BY_NAME(RedirectCase)
+
+class RedirectTest : public testing::TestWithParam<RedirectCase> {};
+
+TEST_P(RedirectTest, OnlyTheAppsOwnOrLoopbackAddressesGetACode) {
+    EXPECT_EQ(tamvelo::backend::AuthHandler::isAllowedRedirect(QString::fromUtf8(GetParam().address)), GetParam().allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, RedirectTest,
+    testing::Values(RedirectCase{"AppScheme", "tamvelo://auth-callback", true},
+                    RedirectCase{"ClientCallback", "com.googleusercontent.apps.tamvelo-local://google/callback", true},
+                    RedirectCase{"ClientCallbackSingleSlash", "com.googleusercontent.apps.123-abc:/oauth2redirect", true},
+                    RedirectCase{"ClientPrefixWithoutId", "com.googleusercontent.apps.://google/callback", false},
+                    RedirectCase{"OtherCustomScheme", "com.example.other://callback", false},
+                    RedirectCase{"Loopback", "http://127.0.0.1:8765/callback", true},
+                    RedirectCase{"LoopbackName", "http://localhost/callback", true},
+                    RedirectCase{"RemoteWeb", "https://evil.example/cb", false},
+                    RedirectCase{"LoopbackLookalike", "http://127.0.0.1.evil.example/cb", false},
+                    RedirectCase{"Script", "javascript:alert(1)", false},
+                    RedirectCase{"Data", "data:text/html,hi", false},
+                    RedirectCase{"File", "file:///etc/passwd", false},
+                    RedirectCase{"Relative", "/callback", false}),
+    testing::PrintToStringParamName());
 
 TEST_F(AuthTest, RefreshTokensRotate) {
     const SignedInUser user = client.signIn(QStringLiteral("rotate@example.com"), QStringLiteral("R"));
