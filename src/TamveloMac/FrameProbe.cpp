@@ -54,7 +54,9 @@ void FrameProbe::capture() {
     m_captured.insert(screen);
     const QImage image = m_window.grabWindow();
     const QString path = QDir(m_screenshotDir).filePath(screen + QStringLiteral(".png"));
-    if (!image.isNull() && image.save(path)) printLine("screenshot " + screen.toUtf8());
+    if (image.isNull() || !image.save(path)) return;
+    printLine("screenshot " + screen.toUtf8());
+    emit captured(screen);
 }
 
 }  // namespace tamvelo

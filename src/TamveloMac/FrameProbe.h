@@ -3,6 +3,8 @@
 // screenshot test: TAMVELO_FIRST_FRAME_MARKER prints "first-frame <screen> pid=<pid>" when the window's first
 // frame is on screen; TAMVELO_SCREENSHOT_DIR saves "<screen>.png" of each root screen once it
 // has settled and prints "screenshot <screen>". Does nothing when neither is set.
+// (TAMVELO_TEST_SIGN_IN_EMAIL/_NAME, read by the application and the web sign-in window, let a
+// screenshot run sign in against the backend stand-in once "signIn" is captured.)
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -20,6 +22,10 @@ public:
     // `onFirstFrame` runs once, after the first frame has been shown (and captured).
     FrameProbe(QQuickWindow& window, RootViewModel& root, std::function<void()> onFirstFrame,
                QObject* parent = nullptr);
+
+signals:
+    // A picture of `screen` was saved.
+    void captured(const QString& screen);
 
 private:
     void firstFrame();

@@ -5,6 +5,8 @@
 
 #include <QCoroSignal>
 #include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -33,6 +35,7 @@ Window {
     property url startUrl
     property string callbackScheme
     signal callbackReached(url address)
+    signal pageLoaded(url address)
 
     WebEngineView {
         objectName: "view"
@@ -43,6 +46,9 @@ Window {
                 request.action = WebEngineNavigationRequest.IgnoreRequest
                 window.callbackReached(request.url)
             }
+        }
+        onLoadingChanged: function(info) {
+            if (info.status === WebEngineLoadingInfo.LoadSucceededStatus) window.pageLoaded(info.url)
         }
     }
 }
@@ -82,6 +88,40 @@ private:
     }
     QUrl m_redirect;
     QString m_scheme;
+};
+
+// For screenshot runs against the backend stand-in: fills its sign-in page with the e-mail
+// and name given in TAMVELO_TEST_SIGN_IN_EMAIL / TAMVELO_TEST_SIGN_IN_NAME and sends it. Acts
+// only on the authorize page the flow opened (same origin and path), once.
+class TestSignInFiller final : public QObject {
+    Q_OBJECT
+public:
+    TestSignInFiller(QObject* view, QUrl authorizePage) : m_view(view), m_page(std::move(authorizePage)) {}
+
+    static bool isRequested() { return !qEnvironmentVariableIsEmpty("TAMVELO_TEST_SIGN_IN_EMAIL"); }
+
+public slots:
+    void pageLoaded(const QUrl& address) {
+        if (m_done || !m_view) return;
+        if (address.scheme() != m_page.scheme() || address.host() != m_page.host() ||
+            address.port() != m_page.port() || address.path() != m_page.path())
+            return;
+        m_done = true;
+        // The values travel as JSON so that they stay strings inside the script.
+        const QJsonArray values{qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_EMAIL"),
+                                qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_NAME")};
+        const QString script = QStringLiteral(
+            "(function(v){document.getElementById('email').value=v[0];"
+            "document.getElementById('name').value=v[1];"
+            "document.getElementById('continue').click();})(%1);")
+            .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)));
+        QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script));
+    }
+
+private:
+    QPointer<QObject> m_view;
+    QUrl m_page;
+    bool m_done = false;
 };
 
 }  // namespace
@@ -143,6 +183,11 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
 
     Outcome outcome(redirectOf(url), callbackScheme);
     QObject::connect(window, SIGNAL(callbackReached(QUrl)), &outcome, SLOT(reachCallback(QUrl)));
+    std::unique_ptr<TestSignInFiller> filler;
+    if (TestSignInFiller::isRequested()) {
+        filler = std::make_unique<TestSignInFiller>(root->findChild<QObject*>(QStringLiteral("view")), url);
+        QObject::connect(window, SIGNAL(pageLoaded(QUrl)), filler.get(), SLOT(pageLoaded(QUrl)));
+    }
     if (!callbackScheme.isEmpty() && !isWebScheme(callbackScheme)) {
         if (!m_handler) m_handler = std::make_unique<CallbackSchemeHandler>();
         const QByteArray name = callbackScheme.toLower().toLatin1();

@@ -1,6 +1,7 @@
-// Starts the real program on its own X server and keeps pictures of the launch screen and the
-// signed-out screen in the build tree (screenshots/launch.png, screenshots/signIn.png), for
-// people to look at. The test checks that both windows rendered something.
+// Starts the real program on its own X server and keeps pictures of the launch screen, the
+// signed-out screen and, after signing in through the web sign-in window against the backend
+// stand-in, the signed-in screen in the build tree (screenshots/launch.png, signIn.png,
+// signedIn.png), for people to look at. The test checks that the windows rendered something.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 #include "support/BackendStandIn.h"
@@ -51,32 +53,40 @@ QString stagedApp(const QDir& dir) {
     return program;
 }
 
-TEST(AppScreenshotTest, LaunchAndSignedOutScreensRender) {
+TEST(AppScreenshotTest, LaunchSignedOutAndSignedInScreensRender) {
     const QDir dir(QStringLiteral(TAMVELO_SCREENSHOT_DIR));
     QDir().mkpath(dir.path());
-    for (const char* name : {"launch.png", "signIn.png"}) QFile::remove(dir.filePath(name));
+    for (const char* name : {"launch.png", "signIn.png", "signedIn.png", "onboarding.png", "main.png"})
+        QFile::remove(dir.filePath(name));
 
     QProcess app;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("TAMVELO_SCREENSHOT_DIR", dir.path());
     env.insert("TAMVELO_FIRST_FRAME_MARKER", "1");
+    // A fresh user each run, so the signed-in screen is the one a new account sees.
+    env.insert("TAMVELO_TEST_SIGN_IN_EMAIL",
+               QStringLiteral("screenshot-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
+    env.insert("TAMVELO_TEST_SIGN_IN_NAME", "Screenshot User");
     env.remove("QT_QPA_PLATFORM");  // the X server of the wrapper, not offscreen
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString program = stagedApp(dir);
     ASSERT_FALSE(program.isEmpty());
-    app.start(QStringLiteral(TAMVELO_XVFB_WRAPPER), {program});
+    // Signing in keeps the sign-in's code verifier and the session in the keychain: the
+    // program gets a Secret Service of its own.
+    app.start(QStringLiteral(TAMVELO_KEYRING_WRAPPER), {QStringLiteral(TAMVELO_XVFB_WRAPPER), program});
     ASSERT_TRUE(app.waitForStarted(10000));
 
+    const QRegularExpression signedInShot(QStringLiteral("screenshot (onboarding|main)"));
     QString output;
     qint64 appPid = 0;
-    while (!output.contains("screenshot signIn") && app.state() == QProcess::Running) {
-        if (!app.waitForReadyRead(30000)) break;
+    while (!output.contains(signedInShot) && app.state() == QProcess::Running) {
+        if (!app.waitForReadyRead(60000)) break;
         output += QString::fromUtf8(app.readAllStandardOutput());
         const auto match = QRegularExpression("first-frame \\w+ pid=(\\d+)").match(output);
         if (match.hasMatch()) appPid = match.captured(1).toLongLong();
     }
-    // Ending the program lets the wrapper stop its X server.
+    // Ending the program lets the wrappers stop their servers.
     if (appPid > 0) ::kill(pid_t(appPid), SIGTERM);
     if (!app.waitForFinished(15000)) {
         app.kill();
@@ -85,8 +95,11 @@ TEST(AppScreenshotTest, LaunchAndSignedOutScreensRender) {
     ASSERT_TRUE(output.contains("first-frame launch")) << output.toStdString();
     ASSERT_TRUE(output.contains("screenshot launch")) << output.toStdString();
     ASSERT_TRUE(output.contains("screenshot signIn")) << output.toStdString();
+    const auto signedIn = signedInShot.match(output);
+    ASSERT_TRUE(signedIn.hasMatch()) << output.toStdString();
+    ASSERT_TRUE(QFile::rename(dir.filePath(signedIn.captured(1) + QStringLiteral(".png")), dir.filePath("signedIn.png")));
 
-    for (const char* name : {"launch.png", "signIn.png"}) {
+    for (const char* name : {"launch.png", "signIn.png", "signedIn.png"}) {
         const QImage image(dir.filePath(name));
         ASSERT_FALSE(image.isNull()) << name;
         EXPECT_EQ(image.size(), QSize(1100, 760)) << name;
