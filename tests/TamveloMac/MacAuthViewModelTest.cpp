@@ -44,7 +44,9 @@ QStringList metricLines(const LogCapture& logs) {
 void finishAttempt(MacAuthViewModel& model) {
     QSignalSpy finished(&model, &MacAuthViewModel::attemptFinished);
     model.signIn();
-    if (finished.isEmpty()) ASSERT_TRUE(finished.wait(20000));
+    if (finished.isEmpty()) {
+        ASSERT_TRUE(finished.wait(20000));
+    }
 }
 
 TEST(MacAuthViewModelTest, GoogleButtonSignsInThroughTheBackendPage) {
