@@ -27,6 +27,7 @@ public:
 
     const QUrl& baseUrl() const { return m_baseUrl; }
     const QByteArray& anonKey() const { return m_anonKey; }
+    QNetworkAccessManager& network() const { return m_network; }
     // The absolute address of a request (path and query encoded). Throws BackendError
     // (InvalidRequest) for a path with an empty, "." or ".." segment.
     QUrl urlFor(const QString& path, const QList<QPair<QString, QString>>& query = {}) const;

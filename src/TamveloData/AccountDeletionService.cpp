@@ -1,4 +1,5 @@
 #include "TamveloData/AccountDeletionService.h"
+#include "TamveloData/ApplicationKeychainNames.h"
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
@@ -32,13 +33,7 @@ std::optional<QString> envelopeCode(const QByteArray& body) {
     }
 }
 
-// The names other parts of the application store their items under.
-constexpr auto kSessionService = "com.tamvelo.macos.auth";
-constexpr auto kSessionKey = "com.tamvelo.macos.auth.session";
-constexpr auto kSessionVerifierSuffix = "-code-verifier";
-constexpr auto kBluetoothAccountKeyService = "com.tamvelo.ble.accountkey";
-constexpr auto kCacheKeyService = "com.tamvelo.cache";
-constexpr auto kCacheKeyAccount = "cache-encryption-key";
+using namespace ApplicationKeychainNames;
 
 }  // namespace
 

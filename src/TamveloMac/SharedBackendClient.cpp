@@ -4,6 +4,7 @@
 #include "BackendClient/KeychainSessionStorage.h"
 #include "Platform/SystemKeychain.h"
 #include "TamveloCore/SecureConfiguration.h"
+#include "TamveloData/ApplicationKeychainNames.h"
 #include "TamveloMac/WebAuthenticationWindow.h"
 
 namespace tamvelo::SharedBackend {
@@ -18,8 +19,8 @@ BackendClient& client() {
         const QUrl url = SecureConfiguration::supabaseURL();
         const QString anonKey = SecureConfiguration::supabaseAnonKey();
         BackendClientOptions options;
-        options.sessionStorage = std::make_shared<KeychainSessionStorage>(keychain(), QString::fromLatin1(kSessionService));
-        options.storageKey = QString::fromLatin1(kSessionStorageKey);
+        options.sessionStorage = std::make_shared<KeychainSessionStorage>(keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService));
+        options.storageKey = QString::fromLatin1(ApplicationKeychainNames::kSessionKey);
         options.redirectTo = SecureConfiguration::googleRedirectURL();
         options.webAuthentication = std::make_shared<WebAuthenticationWindow>();
         // Lives as long as the process: repositories and services hold references to it.

@@ -9,9 +9,6 @@ class Keychain;
 
 namespace SharedBackend {
 
-inline constexpr auto kSessionService = "com.tamvelo.macos.auth";
-inline constexpr auto kSessionStorageKey = "com.tamvelo.macos.auth.session";
-
 // The process-wide client; a missing address or key stops the process (build defect).
 BackendClient& client();
 // The keychain the client keeps its session in.

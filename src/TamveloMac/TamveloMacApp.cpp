@@ -9,6 +9,7 @@
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendTransport.h"
 #include "TamveloData/AccountDeletionService.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
@@ -41,7 +42,6 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QNetworkAccessManager>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -99,14 +99,13 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
 
 std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {
     BackendClient& client = sharedBackendClient();
-    static QNetworkAccessManager* network = new QNetworkAccessManager(QCoreApplication::instance());
     MacAuthState::AccountDeletion deletion{
         [&client]() -> QCoro::Task<> {
-            const AccountDeletionService service(client, QStringLiteral("delete-account"), *network);
+            const AccountDeletionService service(client, QStringLiteral("delete-account"), client.transport().network());
             co_await service.deleteAccount();
         },
         [&client](const std::optional<QUuid>& userId) {
-            AccountDeletionService(client, QStringLiteral("delete-account"), *network)
+            AccountDeletionService(client, QStringLiteral("delete-account"), client.transport().network())
                 .wipeKeychain(SharedBackend::keychain(), userId);
         }};
     auto state = std::make_unique<MacAuthState>(client, std::move(deletion));
