@@ -10,7 +10,6 @@ namespace tamvelo {
 namespace {
 
 using PowerPointSlideCounter::countPowerPointSlides;
-using PowerPointSlideCounter::lastIndexOfBytes;
 
 void put16(QByteArray& out, quint16 v) {
     char b[2];
@@ -28,25 +27,34 @@ void put64(QByteArray& out, quint64 v) {
     out.append(b, 8);
 }
 
+// A central directory entry of an empty stored file; `extra` bytes (0 or at least 4) make one
+// well-formed extra field of an unknown kind.
 QByteArray directoryEntry(const QByteArray& name, quint16 extra = 0, quint16 comment = 0) {
     QByteArray e("PK\x01\x02", 4);
-    e.append(24, '\0');  // versions, flags, method, times, crc, sizes
+    put16(e, 20);        // made by
+    put16(e, 20);        // needed to extract
+    e.append(20, '\0');  // flags, method, times, crc, sizes
     put16(e, quint16(name.size()));
     put16(e, extra);
     put16(e, comment);
     e.append(12, '\0');  // disk, attributes, local header offset
     e.append(name);
-    e.append(extra + comment, 'x');
+    if (extra >= 4) {
+        put16(e, 0x7a7a);
+        put16(e, quint16(extra - 4));
+        e.append(extra - 4, 'x');
+    }
+    e.append(comment, 'c');
     return e;
 }
 
-QByteArray endRecord(quint32 directoryOffset, quint16 entries) {
+QByteArray endRecord(quint32 directoryOffset, quint16 entries, quint32 directorySize) {
     QByteArray r("PK\x05\x06", 4);
     put16(r, 0);
     put16(r, 0);
     put16(r, entries);
     put16(r, entries);
-    put32(r, 0);  // directory size, unused by the count
+    put32(r, directorySize);
     put32(r, directoryOffset);
     put16(r, 0);
     return r;
@@ -61,16 +69,16 @@ QList<QByteArray> slideNames(int count) {
 
 // Some file data, the central directory, then the end record.
 QByteArray archive(const QList<QByteArray>& names) {
-    QByteArray out("PK\x03\x04 local file data", 22);
+    QByteArray out("PK\x03\x04 local file data..");  // 22 bytes
     const quint32 offset = quint32(out.size());
     for (const auto& name : names) out.append(directoryEntry(name));
-    out.append(endRecord(offset, quint16(names.size())));
+    out.append(endRecord(offset, quint16(names.size()), quint32(out.size()) - offset));
     return out;
 }
 
 // The same with the real offset only in the 64-bit end record, as large archives have it.
 QByteArray zip64Archive(const QList<QByteArray>& names, quint64 fakeOffset = 0) {
-    QByteArray out("PK\x03\x04 local file data", 22);
+    QByteArray out("PK\x03\x04 local file data..");  // 22 bytes
     const quint64 offset = out.size();
     for (const auto& name : names) out.append(directoryEntry(name));
     const quint64 zip64Position = out.size();
@@ -82,13 +90,13 @@ QByteArray zip64Archive(const QList<QByteArray>& names, quint64 fakeOffset = 0) 
     put32(out, 0);
     put64(out, names.size());
     put64(out, names.size());
-    put64(out, 0);
+    put64(out, zip64Position - offset);
     put64(out, fakeOffset ? fakeOffset : offset);
     out.append("PK\x06\x07", 4);
     put32(out, 0);
     put64(out, zip64Position);
     put32(out, 1);
-    out.append(endRecord(0xFFFFFFFFu, 0xFFFF));
+    out.append(endRecord(0xFFFFFFFFu, 0xFFFF, 0xFFFFFFFFu));
     return out;
 }
 
@@ -118,7 +126,7 @@ QByteArray withDamageAfterEntries(int goodEntries) {
     const auto names = slideNames(10);
     for (int i = 0; i < goodEntries; ++i) out.append(directoryEntry(names[i]));
     out.append(QByteArray("garbage that is not an entry header at all, long enough"));
-    out.append(endRecord(offset, 10));
+    out.append(endRecord(offset, 10, quint32(out.size()) - offset));
     return out;
 }
 
@@ -126,7 +134,7 @@ QByteArray nameRunningPastEnd() {
     // An entry whose name length overshoots the end of the file.
     QByteArray bad = directoryEntry("ppt/slides/slide2.xml");
     qToLittleEndian<quint16>(0xFFFF, bad.data() + 28);
-    return bad.left(50) + endRecord(0, 1);
+    return bad.left(50) + endRecord(0, 1, 50);
 }
 
 QByteArray endRecordTooCloseToEnd() {
@@ -145,7 +153,7 @@ QByteArray directoryLoopsBack() {
     // An entry whose lengths are all zero still advances by its fixed size: no endless loop.
     QByteArray out;
     for (int i = 0; i < 3; ++i) out.append(directoryEntry(""));
-    out.append(endRecord(0, 3));
+    out.append(endRecord(0, 3, quint32(out.size())));
     return out;
 }
 
@@ -164,12 +172,13 @@ INSTANTIATE_TEST_SUITE_P(
                       QByteArray out("PK\x03\x04", 4);
                       out.append(directoryEntry("ppt/slides/slide1.xml", 9, 4));
                       out.append(directoryEntry("ppt/slides/slide2.xml", 0, 30));
-                      out.append(endRecord(4, 2));
+                      out.append(endRecord(4, 2, quint32(out.size()) - 4));
                       return out;
                   }(), SourceFormat::pptx, 2},
-        CountCase{"damagedAfterThree", withDamageAfterEntries(3), SourceFormat::pptx, 3},
+        // A damaged directory is not trusted at all, not even its first entries.
+        CountCase{"damagedAfterThree", withDamageAfterEntries(3), SourceFormat::pptx, 0},
         CountCase{"truncatedEndRecord", endRecordTooCloseToEnd(), SourceFormat::pptx, 0},
-        CountCase{"truncatedInsideDirectory", archive(slideNames(5)).left(40) + endRecord(22, 8), SourceFormat::pptx, 0},
+        CountCase{"truncatedInsideDirectory", archive(slideNames(5)).left(40) + endRecord(22, 8, 400), SourceFormat::pptx, 0},
         CountCase{"nameRunsPastEnd", nameRunningPastEnd(), SourceFormat::pptx, 0},
         CountCase{"offsetBeyondFile", offsetBeyondFile(), SourceFormat::pptx, 0},
         CountCase{"zeroLengthEntries", directoryLoopsBack(), SourceFormat::pptx, 0},
@@ -182,42 +191,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CountSlidesFile, missingFileCountsZero) {
     EXPECT_EQ(countPowerPointSlides(QStringLiteral("/nonexistent/deck.pptx"), SourceFormat::pptx), 0);
 }
-
-TEST(CountSlidesFile, findsAnEndRecordSplitAcrossReadChunks) {
-    test::ScratchDir dir;
-    const QString path = dir.file(QStringLiteral("big.pptx"));
-    QByteArray bytes(3 * 1024 * 1024, 'a');
-    const quint32 offset = quint32(bytes.size());
-    for (const auto& name : slideNames(5)) bytes.append(directoryEntry(name));
-    bytes.append(endRecord(offset, 8));
-    // Trailing bytes place the record's signature across the boundary of the last 1 MiB.
-    bytes.append(QByteArray(1024 * 1024 - 20, 'b'));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    EXPECT_EQ(countPowerPointSlides(path, SourceFormat::pptx), 5);
-}
-
-struct IndexCase {
-    const char* name;
-    QByteArray needle;
-    QByteArray haystack;
-    std::optional<qsizetype> expected;
-};
-TAMVELO_PRINT_CASE_BY_NAME(IndexCase)
-
-class LastIndexOfBytes : public testing::TestWithParam<IndexCase> {};
-
-TEST_P(LastIndexOfBytes, findsTheLastOccurrence) {
-    EXPECT_EQ(lastIndexOfBytes(GetParam().needle, GetParam().haystack), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Bytes, LastIndexOfBytes,
-                         testing::Values(IndexCase{"last", "ab", "abxxab", 4}, IndexCase{"only", "ab", "xab", 1},
-                                         IndexCase{"absent", "ab", "xxxx", std::nullopt},
-                                         IndexCase{"longerThanHaystack", "abc", "ab", std::nullopt},
-                                         IndexCase{"whole", "abc", "abc", 0}));
 
 }  // namespace
 }  // namespace tamvelo

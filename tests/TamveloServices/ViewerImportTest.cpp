@@ -29,10 +29,16 @@ QByteArray pptxBytes(int slides) {
         directory.append(entry);
     }
     QByteArray end("PK\x05\x06", 4);
-    end.append(12, '\0');
-    char offset[4];
-    qToLittleEndian<quint32>(quint32(out.size()), offset);
-    end.append(offset, 4);
+    end.append(4, '\0');  // disk numbers
+    char field[4];
+    for (int copy = 0; copy < 2; ++copy) {  // entries on this disk, entries in all
+        qToLittleEndian<quint16>(quint16(slides), field);
+        end.append(field, 2);
+    }
+    qToLittleEndian<quint32>(quint32(directory.size()), field);
+    end.append(field, 4);
+    qToLittleEndian<quint32>(quint32(out.size()), field);
+    end.append(field, 4);
     end.append(2, '\0');
     return out + directory + end;
 }
