@@ -34,12 +34,27 @@ void SleepAwaiter::await_suspend(std::coroutine_handle<> coroutine) {
         clock->cancelScheduled(state->timer);
         detail::resumeLater(state->coroutine);
     });
+    std::erase_if(m_clock.m_sleepers, [](const auto& sleeper) {
+        const auto held = sleeper.lock();
+        return !held || held->woken;
+    });
+    m_clock.m_sleepers.push_back(m_state);
 }
 
 void SleepAwaiter::await_resume() {
     if (!m_state) throw CancellationError();  // cancelled before the sleep began
     m_token.removeCallback(m_state->cancelCallback);
     if (m_state->cancelled) throw CancellationError();
+}
+
+Clock::~Clock() {
+    for (const auto& sleeper : m_sleepers) {
+        const auto state = sleeper.lock();
+        if (!state || state->woken) continue;
+        state->woken = true;
+        state->cancelled = true;
+        detail::resumeLater(state->coroutine);
+    }
 }
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace tamvelo {
 
@@ -41,7 +42,12 @@ public:
     using Duration = std::chrono::nanoseconds;
     using TimerId = std::uint64_t;
 
-    virtual ~Clock() = default;
+    Clock() = default;
+    Clock(const Clock&) = delete;
+    Clock& operator=(const Clock&) = delete;
+    // Tasks still sleeping on this clock end as cancelled (CancellationError), from the event
+    // loop: their time will never come.
+    virtual ~Clock();
 
     // Wall-clock time in UTC; may jump when the user or the network sets the time.
     virtual QDateTime now() const = 0;
@@ -65,6 +71,10 @@ public:
     // Installs `clock` as the shared clock (the caller keeps ownership); null restores the
     // system clock. Returns the clock that was installed before.
     static Clock* setShared(Clock* clock);
+
+private:
+    friend class SleepAwaiter;
+    std::vector<std::weak_ptr<detail::SleepState>> m_sleepers;
 };
 
 }  // namespace tamvelo

@@ -6,6 +6,8 @@
 namespace tamvelo {
 
 void postToMainThread(std::function<void()> work) {
+    // Without an application (the process is ending) nothing would ever run the work.
+    if (!QCoreApplication::instance()) return;
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(work), Qt::QueuedConnection);
 }
 

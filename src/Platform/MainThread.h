@@ -6,7 +6,8 @@
 
 namespace tamvelo {
 
-// Runs `work` on the main thread's event loop, after the events already queued.
+// Runs `work` on the main thread's event loop, after the events already queued; dropped
+// when there is no application object (any more).
 void postToMainThread(std::function<void()> work);
 
 namespace detail {

@@ -131,6 +131,28 @@ TEST(RepeatingTimerTest, DestroyingTheTimerCancelsItsNextFiring) {
     EXPECT_EQ(clock.pendingCount(), 0u);
 }
 
+// A clock that goes ends its sleepers as cancelled, and their frames (with what they hold)
+// are freed, on either kind of clock.
+TEST(ClockLifetimeTest, DestroyingAClockEndsTheTasksSleepingOnIt) {
+    std::vector<std::unique_ptr<Clock>> clocks;
+    clocks.push_back(std::make_unique<ManualClock>());
+    clocks.push_back(std::make_unique<SystemClock>());
+    for (auto& clock : clocks) {
+        auto held = std::make_shared<int>(1);
+        const std::weak_ptr<int> watch = held;
+        TaskHandle sleeper = startTask([&clock, held = std::move(held)](CancellationToken token) -> QCoro::Task<> {
+            co_await clock->sleep(1h, token);
+        });
+        clock.reset();
+        EXPECT_FALSE(sleeper.isFinished());  // never inside the destructor
+        for (int i = 0; i < 10 && !sleeper.isFinished(); ++i) QCoreApplication::processEvents();
+        EXPECT_TRUE(sleeper.isFinished());
+        EXPECT_TRUE(sleeper.isCancelled());
+        EXPECT_FALSE(sleeper.failure());
+        EXPECT_TRUE(watch.expired());
+    }
+}
+
 TEST(SharedClockTest, TestsCanReplaceAndRestoreTheSharedClock) {
     ManualClock manual;
     Clock* previous = Clock::setShared(&manual);
