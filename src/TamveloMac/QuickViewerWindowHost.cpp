@@ -1,14 +1,12 @@
 #include "QuickViewerWindowHost.h"
 
-#include "PresentationSlideDisplay.h"
-#include "TamveloCore/L10n.h"
 #include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/PresentationDisplayViewModel.h"
 
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickImageProvider>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -16,36 +14,18 @@ namespace tamvelo {
 
 namespace {
 
-// Hands each audience window its current slide image; asked on the GUI thread, since the
-// windows load their images synchronously.
-class ViewerImageProvider final : public QQuickImageProvider {
-public:
-    explicit ViewerImageProvider(QPointer<QuickViewerWindowHost> host)
-        : QQuickImageProvider(QQuickImageProvider::Image), m_host(std::move(host)) {}
-
-    // The id is "<window id>/<revision>".
-    QImage requestImage(const QString& id, QSize* size, const QSize&) override {
-        const QImage image = m_host ? m_host->displayImage(id.section(QLatin1Char('/'), 0, 0).toULongLong()) : QImage();
-        if (size) *size = image.size();
-        return image;
-    }
-
-private:
-    QPointer<QuickViewerWindowHost> m_host;
-};
-
 ViewerScreen viewerScreen(const QScreen& screen) { return ViewerScreen{screen.name(), screen.geometry()}; }
 
 }  // namespace
 
 QuickViewerWindowHost::QuickViewerWindowHost(QQmlEngine& engine, QUrl qmlDirectory, QObject* parent)
-    : QObject(parent), m_engine(&engine), m_qmlDirectory(std::move(qmlDirectory)) {
-    m_engine->addImageProvider(QString::fromLatin1(kImageProviderId), new ViewerImageProvider(this));
-}
+    : QObject(parent), m_engine(&engine), m_qmlDirectory(std::move(qmlDirectory)) {}
 
 QuickViewerWindowHost::~QuickViewerWindowHost() {
-    for (auto& [id, open] : m_windows) delete open.window;
-    if (m_engine) m_engine->removeImageProvider(QString::fromLatin1(kImageProviderId));
+    for (auto& [id, open] : m_windows) {
+        delete open.window;
+        delete open.display;
+    }
 }
 
 std::vector<ViewerScreen> QuickViewerWindowHost::screens() const {
@@ -80,11 +60,9 @@ QQuickWindow* QuickViewerWindowHost::create(const QString& file, const QVariantM
 
 ViewerWindowId QuickViewerWindowHost::openPresentationWindow(PresentViewerService& viewer, const ViewerScreen& screen) {
     const ViewerWindowId id = ++m_nextId;
-    auto* display = new PresentationSlideDisplay(
-        viewer, QStringLiteral("image://%1/%2").arg(QLatin1String(kImageProviderId)).arg(id), this);
+    auto* display = new PresentationDisplayViewModel(viewer);
     QQuickWindow* window = create(QStringLiteral("PresentationWindow.qml"),
-                                  {{QStringLiteral("viewer"), QVariant::fromValue<QObject*>(&viewer)},
-                                   {QStringLiteral("display"), QVariant::fromValue<QObject*>(display)}});
+                                  {{QStringLiteral("display"), QVariant::fromValue<QObject*>(display)}});
     if (!window) {
         delete display;
         return id;
@@ -111,9 +89,7 @@ ViewerWindowId QuickViewerWindowHost::openPresenterWindow(PresentViewerService& 
                {{QStringLiteral("viewer"), QVariant::fromValue<QObject*>(&viewer)},
                 {QStringLiteral("title"), title},
                 {QStringLiteral("usesPlaceholder"), !content.has_value()},
-                {QStringLiteral("contentSource"), content.value_or(QUrl())},
-                {QStringLiteral("placeholderTitle"), L10n::Viewer::presenterDisplay()},
-                {QStringLiteral("placeholderHint"), L10n::Viewer::configureHint()}});
+                {QStringLiteral("contentSource"), content.value_or(QUrl())}});
     if (!window) return id;
     window->setScreen(qScreen(screen));
     window->setGeometry(frame);
@@ -138,9 +114,9 @@ QQuickWindow* QuickViewerWindowHost::window(ViewerWindowId id) const {
     return it == m_windows.end() ? nullptr : it->second.window;
 }
 
-QImage QuickViewerWindowHost::displayImage(ViewerWindowId id) const {
+PresentationDisplayViewModel* QuickViewerWindowHost::display(ViewerWindowId id) const {
     auto it = m_windows.find(id);
-    return it == m_windows.end() || !it->second.display ? QImage() : it->second.display->image();
+    return it == m_windows.end() ? nullptr : it->second.display;
 }
 
 }  // namespace tamvelo

@@ -14,7 +14,7 @@ class QScreen;
 
 namespace tamvelo {
 
-class PresentationSlideDisplay;
+class PresentationDisplayViewModel;
 
 class QuickViewerWindowHost final : public QObject, public ViewerWindowHost {
 public:
@@ -32,15 +32,13 @@ public:
 
     // The open window of an id, or null.
     QQuickWindow* window(ViewerWindowId id) const;
-    // The image an audience window shows, for the image provider.
-    QImage displayImage(ViewerWindowId id) const;
-
-    static constexpr const char* kImageProviderId = "tamvelo-viewer";
+    // What an audience window shows, or null for other windows.
+    PresentationDisplayViewModel* display(ViewerWindowId id) const;
 
 private:
     struct OpenWindow {
         QQuickWindow* window = nullptr;
-        PresentationSlideDisplay* display = nullptr;  // audience windows only
+        PresentationDisplayViewModel* display = nullptr;  // audience windows only
     };
 
     QScreen* qScreen(const ViewerScreen& screen) const;

@@ -1,13 +1,15 @@
 #pragma once
 // Draws one image scaled to fit the item with its aspect ratio kept, centred; what is left
-// around it stays transparent. For slide images that come from C++ as QImage.
+// around it stays transparent. For slide images that come from C++ as QImage. The image
+// becomes one scene-graph texture when it changes; resizing only moves the texture's
+// rectangle, and nothing else in the window is drawn again for a new slide.
 #include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace tamvelo {
 
-class SlideImageItem : public QQuickPaintedItem {
+class SlideImageItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
@@ -20,13 +22,16 @@ public:
     // Where the image is drawn inside the item; empty without an image.
     QRectF imageRect() const;
 
-    void paint(QPainter* painter) override;
-
 signals:
     void imageChanged();
 
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
 private:
     QImage m_image;
+    bool m_imageChanged = false;
 };
 
 }  // namespace tamvelo

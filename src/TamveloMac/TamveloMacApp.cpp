@@ -38,7 +38,6 @@
 #include "TamveloServices/PresentViewerAdapter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
-#include "TamveloServices/PresentationDisplayViewModel.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -94,7 +93,6 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
-    m_presentationDisplay = std::make_unique<PresentationDisplayViewModel>(m_presentation->viewerService());
 }
 
 std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {
@@ -124,7 +122,6 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     createPresentationServices(engine);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
-    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationDisplay", m_presentationDisplay.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());

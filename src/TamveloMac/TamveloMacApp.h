@@ -20,7 +20,6 @@ class KeyEventPoster;
 class NotesStorage;
 class PresentViewerService;
 class PresentationControlService;
-class PresentationDisplayViewModel;
 class QuickAlertPresenter;
 class QuickViewerWindowHost;
 class SystemClock;
@@ -49,7 +48,7 @@ public:
 
     // Creates the presentation services, whose windows and alerts need the engine, and makes
     // the shell's objects known to the views ("AppState", "Auth", "Root", "Theme", "Kit",
-    // "Commands", "Presentation", "Viewer", "PresentationDisplay" and the symbol images).
+    // "Commands", "Presentation", "Viewer" and the symbol images).
     void registerWithEngine(QQmlApplicationEngine& engine);
 
     PresentationControlService* presentationControl() const { return m_presentation.get(); }
@@ -96,7 +95,6 @@ private:
     std::unique_ptr<QuickAlertPresenter> m_alerts;
     std::unique_ptr<PresentationControlService> m_presentation;  // owns the viewer
     PresentViewerService* m_viewer = nullptr;
-    std::unique_ptr<PresentationDisplayViewModel> m_presentationDisplay;
 };
 
 }  // namespace tamvelo

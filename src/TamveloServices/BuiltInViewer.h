@@ -1,12 +1,10 @@
 #pragma once
-// The built-in PDF viewer as presentation control and the presentation display see it: its
-// published state, its presenting and paging operations, and the slide images it renders.
+// The built-in PDF viewer as presentation control sees it: its published state and its
+// presenting and paging operations.
 // The viewer service implements it (or an adapter around it does). Main thread only; no
 // member throws.
 #include "TamveloDomain/TamveloPresentation.h"
 
-#include <QCoroTask>
-#include <QImage>
 #include <functional>
 #include <optional>
 
@@ -14,6 +12,7 @@ namespace tamvelo {
 
 class BuiltInViewer {
 public:
+    // What covers the slides on the audience screen; the viewer service's own published type.
     enum class ScreenOverlay { normal, black, white };
     using ObserverId = quint64;
 
@@ -37,11 +36,6 @@ public:
     virtual void toggleWhiteScreen() = 0;
     virtual void setScreenOverlay(ScreenOverlay overlay) = 0;
     virtual void loadFromLibrary(const TamveloPresentation& presentation) = 0;
-
-    // A slide's image at exactly this size when it is cached, without waiting.
-    virtual std::optional<QImage> sizedSlideImage(qint64 slide, int width, int height) = 0;
-    // Renders it off the main thread; none when the slide cannot be drawn.
-    virtual QCoro::Task<std::optional<QImage>> renderSizedSlideImage(qint64 slide, int width, int height) = 0;
 
     // `observer` runs after every assignment of the viewer's published state.
     virtual ObserverId addChangeObserver(std::function<void()> observer) = 0;

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tamvelo {
 
@@ -62,6 +63,9 @@ PdfRenderQueue::~PdfRenderQueue() {
     m_thread->quit();
     m_thread->wait();
     delete worker;
+    // Results already rendered are still queued to this object and die with it; their
+    // waiters hear that the queue stopped.
+    for (auto& [job, completion] : std::exchange(m_pending, {})) completion(Result{std::nullopt, true});
 }
 
 void PdfRenderQueue::setDocument(const QString& path) {
@@ -70,17 +74,24 @@ void PdfRenderQueue::setDocument(const QString& path) {
 }
 
 void PdfRenderQueue::submit(int pageIndex, std::optional<QSizeF> size, Completion completion) {
+    const quint64 job = ++m_nextJob;
+    m_pending.emplace(job, std::move(completion));
     Worker* worker = m_worker;
     QMetaObject::invokeMethod(
         worker,
-        [this, worker, pageIndex, size, completion = std::move(completion)]() mutable {
+        [this, worker, job, pageIndex, size] {
             std::optional<QImage> image = worker->render(pageIndex, size);
             // Delivered through this main-thread object, so nothing arrives once it is gone.
             QMetaObject::invokeMethod(
-                this, [completion = std::move(completion), image = std::move(image)] { completion(image); },
+                this, [this, job, image = std::move(image)]() mutable { deliver(job, std::move(image)); },
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+void PdfRenderQueue::deliver(quint64 job, std::optional<QImage> image) {
+    auto pending = m_pending.extract(job);
+    if (pending) pending.mapped()(Result{std::move(image), false});
 }
 
 std::optional<QImage> PdfRenderQueue::renderBlocking(int pageIndex, std::optional<QSizeF> size) {

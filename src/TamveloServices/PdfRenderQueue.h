@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSizeF>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -28,9 +29,14 @@ public:
     // Jobs queued after this call render from the PDF at `path` (none when empty).
     void setDocument(const QString& path);
 
-    using Completion = std::function<void(std::optional<QImage>)>;
-    // Renders one page off the main thread and calls `completion` on the main thread, unless
-    // the queue was destroyed first.
+    struct Result {
+        std::optional<QImage> image;  // none when the page cannot be drawn
+        bool stopped = false;         // the queue went before the job ran: no image either
+    };
+    using Completion = std::function<void(Result)>;
+    // Renders one page off the main thread and calls `completion` once on the main thread:
+    // with the page, or with `stopped` from the queue's destructor when the queue goes first,
+    // so that nobody waits for a result that will never come.
     void submit(int pageIndex, std::optional<QSizeF> size, Completion completion);
     // Renders one page after every job queued before it, blocking the caller.
     std::optional<QImage> renderBlocking(int pageIndex, std::optional<QSizeF> size);
@@ -44,9 +50,13 @@ public:
     static std::optional<QSize> pixelSize(QSizeF mediaBox, std::optional<QSizeF> size);
 
 private:
+    void deliver(quint64 job, std::optional<QImage> image);
+
     class Worker;
     std::unique_ptr<QThread> m_thread;
     Worker* m_worker = nullptr;  // lives on m_thread
+    quint64 m_nextJob = 0;
+    std::map<quint64, Completion> m_pending;  // main thread
 };
 
 }  // namespace tamvelo

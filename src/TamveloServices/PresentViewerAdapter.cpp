@@ -4,29 +4,6 @@
 
 namespace tamvelo {
 
-namespace {
-
-// Both enumerations list normal, black and white, in that order.
-BuiltInViewer::ScreenOverlay toInterface(PresentViewerService::ScreenOverlay overlay) {
-    switch (overlay) {
-    case PresentViewerService::ScreenOverlay::black: return BuiltInViewer::ScreenOverlay::black;
-    case PresentViewerService::ScreenOverlay::white: return BuiltInViewer::ScreenOverlay::white;
-    case PresentViewerService::ScreenOverlay::normal: break;
-    }
-    return BuiltInViewer::ScreenOverlay::normal;
-}
-
-PresentViewerService::ScreenOverlay toViewer(BuiltInViewer::ScreenOverlay overlay) {
-    switch (overlay) {
-    case BuiltInViewer::ScreenOverlay::black: return PresentViewerService::ScreenOverlay::black;
-    case BuiltInViewer::ScreenOverlay::white: return PresentViewerService::ScreenOverlay::white;
-    case BuiltInViewer::ScreenOverlay::normal: break;
-    }
-    return PresentViewerService::ScreenOverlay::normal;
-}
-
-}  // namespace
-
 PresentViewerAdapter::PresentViewerAdapter(std::unique_ptr<PresentViewerService> viewer) : m_viewer(std::move(viewer)) {
     Q_ASSERT(m_viewer);
     PresentViewerService* v = m_viewer.get();
@@ -50,7 +27,7 @@ const TamveloPresentation* PresentViewerAdapter::presentation() const {
 qint64 PresentViewerAdapter::currentSlide() const { return m_viewer->currentSlide(); }
 bool PresentViewerAdapter::isPresentationMode() const { return m_viewer->isPresentationMode(); }
 std::optional<QString> PresentViewerAdapter::currentNotes() const { return m_viewer->currentNotes(); }
-BuiltInViewer::ScreenOverlay PresentViewerAdapter::screenOverlay() const { return toInterface(m_viewer->screenOverlay()); }
+BuiltInViewer::ScreenOverlay PresentViewerAdapter::screenOverlay() const { return m_viewer->screenOverlay(); }
 
 void PresentViewerAdapter::startPresentation() { m_viewer->startPresentation(std::nullopt); }
 void PresentViewerAdapter::endPresentation() { m_viewer->endPresentation(); }
@@ -61,17 +38,9 @@ void PresentViewerAdapter::previousSlide() { m_viewer->previousSlide(); }
 void PresentViewerAdapter::goToSlide(qint64 slide) { m_viewer->goToSlide(slide); }
 void PresentViewerAdapter::toggleBlackScreen() { m_viewer->toggleBlackScreen(); }
 void PresentViewerAdapter::toggleWhiteScreen() { m_viewer->toggleWhiteScreen(); }
-void PresentViewerAdapter::setScreenOverlay(ScreenOverlay overlay) { m_viewer->setScreenOverlay(toViewer(overlay)); }
+void PresentViewerAdapter::setScreenOverlay(ScreenOverlay overlay) { m_viewer->setScreenOverlay(overlay); }
 void PresentViewerAdapter::loadFromLibrary(const TamveloPresentation& presentation) {
     m_viewer->loadFromLibrary(presentation);
-}
-
-std::optional<QImage> PresentViewerAdapter::sizedSlideImage(qint64 slide, int width, int height) {
-    return m_viewer->sizedSlideImage(slide, width, height);
-}
-
-QCoro::Task<std::optional<QImage>> PresentViewerAdapter::renderSizedSlideImage(qint64 slide, int width, int height) {
-    return m_viewer->renderSizedSlideImage(slide, width, height);
 }
 
 BuiltInViewer::ObserverId PresentViewerAdapter::addChangeObserver(std::function<void()> observer) {

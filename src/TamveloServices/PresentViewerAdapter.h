@@ -1,5 +1,5 @@
 #pragma once
-// The built-in viewer service as presentation control and the presentation display see it.
+// The built-in viewer service as presentation control sees it.
 // Owns the viewer; every change the viewer announces reaches the observers at once. Main
 // thread only.
 #include "TamveloServices/BuiltInViewer.h"
@@ -37,9 +37,6 @@ public:
     void toggleWhiteScreen() override;
     void setScreenOverlay(ScreenOverlay overlay) override;
     void loadFromLibrary(const TamveloPresentation& presentation) override;
-
-    std::optional<QImage> sizedSlideImage(qint64 slide, int width, int height) override;
-    QCoro::Task<std::optional<QImage>> renderSizedSlideImage(qint64 slide, int width, int height) override;
 
     ObserverId addChangeObserver(std::function<void()> observer) override;
     void removeChangeObserver(ObserverId id) override;

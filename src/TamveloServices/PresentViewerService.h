@@ -4,10 +4,12 @@
 // application's window host. Main thread only; every published field announces each
 // assignment, also of an unchanged value.
 #include "Platform/Log.h"
+#include "Platform/SharedResult.h"
 #include "Platform/VirtualKeyCode.h"
 #include "TamveloDomain/LivePresentationInfo.h"
 #include "TamveloDomain/TamveloPresentation.h"
 #include "TamveloDomain/ViewerState.h"
+#include "TamveloServices/BuiltInViewer.h"
 #include "TamveloServices/PresentationConverter.h"
 #include "TamveloServices/SlideImageCache.h"
 #include "TamveloServices/ViewerWindowHost.h"
@@ -20,7 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
+#include <map>
 
 class QPdfDocument;
 
@@ -42,7 +44,7 @@ class PresentViewerService final : public QObject {
     Q_PROPERTY(bool isPresenterDisplayVisible READ isPresenterDisplayVisible NOTIFY isPresenterDisplayVisibleChanged)
 
 public:
-    enum class ScreenOverlay { normal, black, white };
+    using ScreenOverlay = BuiltInViewer::ScreenOverlay;
 
     static constexpr qsizetype kPageCacheCountLimit = 50;
     static constexpr qint64 kPageCacheByteLimit = 104'857'600;
@@ -120,7 +122,7 @@ public:
     static std::optional<QString> sizedCacheKey(qint64 slide, double width, double height);
     const SlideImageCache<qint64>& pageCache() const { return m_pageCache; }
     const SlideImageCache<QString>& sizedPageCache() const { return m_sizedPageCache; }
-    const std::set<QString>& sizedRendersInFlight() const { return m_sizedRendersInFlight; }
+    const auto& sizedRendersInFlight() const { return m_sizedRendersInFlight; }
 
     // Import and loading.
     QCoro::Task<> importPresentation(const QUrl& url);
@@ -161,6 +163,7 @@ private:
     void clearRenderedImages();
     void startThumbnailGeneration();
     void renderAhead();
+    QCoro::Task<std::optional<QImage>> makeSizedSlideImage(qint64 slide, double width, double height);
     QCoro::Task<std::optional<TamveloPresentation>> importFile(const QUrl& url, const QString& extension);
     void applyStoredNotes();
 
@@ -186,7 +189,8 @@ private:
     // A lookup refreshes an entry's place in the eviction order, also through const reads.
     mutable SlideImageCache<qint64> m_pageCache{kPageCacheCountLimit, kPageCacheByteLimit};
     SlideImageCache<QString> m_sizedPageCache{kSizedPageCacheCountLimit, kSizedPageCacheByteLimit};
-    std::set<QString> m_sizedRendersInFlight;
+    // Sized renders under way, by cache key; a second request for one waits for its result.
+    std::map<QString, SharedResult<std::optional<QImage>>::Future> m_sizedRendersInFlight;
     std::unique_ptr<PdfRenderQueue> m_pdfRenderQueue;
 
     // Changes whenever the document or deck is replaced, so that renders begun for the

@@ -3,6 +3,7 @@
 #include "TamveloServices/PresentViewerService.h"
 
 #include "Platform/MainThread.h"
+#include "Platform/SharedResult.h"
 #include "TamveloServices/PdfRenderQueue.h"
 
 #include <QBuffer>
@@ -20,21 +21,27 @@ namespace {
 constexpr double kThumbnailWidth = 120;
 constexpr double kThumbnailHeight = 90;
 
-// Suspends the caller until the render queue has rendered one page.
+// Suspends the caller until the render queue has rendered one page. When the queue goes
+// first (the viewer is being destroyed), the caller ends with CancellationError, resumed
+// from the event loop once the viewer is gone.
 struct RenderAwaiter {
     PdfRenderQueue& queue;
     int pageIndex;
     std::optional<QSizeF> size;
-    std::optional<QImage> result;
+    PdfRenderQueue::Result result;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> caller) {
-        queue.submit(pageIndex, size, [this, caller](std::optional<QImage> image) {
-            result = std::move(image);
-            caller.resume();
+        queue.submit(pageIndex, size, [this, caller](PdfRenderQueue::Result rendered) {
+            result = std::move(rendered);
+            if (result.stopped) detail::resumeLater(caller);
+            else caller.resume();
         });
     }
-    std::optional<QImage> await_resume() { return std::move(result); }
+    std::optional<QImage> await_resume() {
+        if (result.stopped) throw CancellationError();
+        return std::move(result.image);
+    }
 };
 
 // Lets other main-thread work run before the caller goes on.
@@ -78,7 +85,7 @@ QImage PresentViewerService::resizedImage(const QImage& image, double width, dou
 QCoro::Task<std::optional<QImage>> PresentViewerService::renderPDFPageImageOffMain(qint64 slide,
                                                                                  std::optional<QSizeF> size) {
     if (!m_pdfDocument || slide - 1 < 0 || slide - 1 >= m_pdfDocument->pageCount()) co_return std::nullopt;
-    RenderAwaiter render{*m_pdfRenderQueue, int(slide - 1), size, std::nullopt};
+    RenderAwaiter render{*m_pdfRenderQueue, int(slide - 1), size, {}};
     co_return co_await render;
 }
 
@@ -129,36 +136,40 @@ QCoro::Task<std::optional<QImage>> PresentViewerService::renderSizedSlideImage(q
     const auto key = sizedCacheKey(slide, width, height);
     if (!key) co_return std::nullopt;
     if (auto cached = m_sizedPageCache.object(*key)) co_return cached;
-    if (m_sizedRendersInFlight.count(*key)) co_return m_sizedPageCache.object(*key);
-    m_sizedRendersInFlight.insert(*key);
     if (slide == m_currentSlide && m_isPresentationMode) m_displaySize = QSizeF(width, height);
+    // The same image is being made already (a render ahead, another window): wait for it
+    // rather than start it twice, and get what it gives.
+    if (auto running = m_sizedRendersInFlight.find(*key); running != m_sizedRendersInFlight.end()) {
+        auto future = running->second;
+        co_return co_await future;
+    }
 
-    const TamveloSlide* found = m_presentation ? m_presentation->slide(slide) : nullptr;
-    if (!found) {
-        m_sizedRendersInFlight.erase(*key);
-        co_return std::nullopt;
-    }
-    if (found->imageData) {
-        if (auto decoded = decodeImage(*found->imageData)) {
-            QImage image = resizedImage(*decoded, width, height);
-            m_sizedPageCache.setObject(*key, image);
-            m_sizedRendersInFlight.erase(*key);
-            co_return image;
-        }
-    }
-    if (!m_pdfDocument) {
-        m_sizedRendersInFlight.erase(*key);
-        co_return std::nullopt;
-    }
+    SharedResult<std::optional<QImage>> shared;
+    m_sizedRendersInFlight.emplace(*key, shared.future());
     const quint64 generation = m_deckGeneration;
-    auto rendering = renderPDFPageImageOffMain(slide, QSizeF(width, height));
-    std::optional<QImage> image = co_await rendering;
-    // After a deck change the in-flight set was emptied and the old page must not be cached.
+    auto making = makeSizedSlideImage(slide, width, height);
+    std::optional<QImage> image = co_await making;
+    // After a deck change the in-flight renders were forgotten and the old page must not be
+    // cached or shown.
+    if (generation != m_deckGeneration) image.reset();
+    shared.set(image);
     if (generation != m_deckGeneration) co_return std::nullopt;
-    if (image) m_sizedPageCache.setObject(*key, *image);
     m_sizedRendersInFlight.erase(*key);
+    if (image) m_sizedPageCache.setObject(*key, *image);
     if (slide == m_currentSlide) renderAhead();
     co_return image;
+}
+
+QCoro::Task<std::optional<QImage>> PresentViewerService::makeSizedSlideImage(qint64 slide, double width,
+                                                                           double height) {
+    const TamveloSlide* found = m_presentation ? m_presentation->slide(slide) : nullptr;
+    if (!found) co_return std::nullopt;
+    if (found->imageData) {
+        if (auto decoded = decodeImage(*found->imageData)) co_return resizedImage(*decoded, width, height);
+    }
+    if (!m_pdfDocument) co_return std::nullopt;
+    auto rendering = renderPDFPageImageOffMain(slide, QSizeF(width, height));
+    co_return co_await rendering;
 }
 
 // While presenting, the slide after the current one is rendered at the audience window's

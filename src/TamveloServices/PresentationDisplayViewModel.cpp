@@ -1,34 +1,50 @@
 #include "TamveloServices/PresentationDisplayViewModel.h"
 
 #include "Platform/OwnerGuard.h"
+#include "TamveloServices/PresentViewerService.h"
 
 namespace tamvelo {
 
-PresentationDisplayViewModel::PresentationDisplayViewModel(BuiltInViewer& viewer, QObject* parent)
-    : QObject(parent), m_viewer(viewer) {
-    m_observation = m_viewer.addChangeObserver([this] {
-        emit viewerChanged();
+PresentationDisplayViewModel::PresentationDisplayViewModel(PresentViewerService& viewer, QObject* parent)
+    : QObject(parent), m_viewer(&viewer) {
+    connect(&viewer, &PresentViewerService::screenOverlayChanged, this, &PresentationDisplayViewModel::overlayChanged);
+    connect(&viewer, &PresentViewerService::currentSlideChanged, this, [this] {
+        emit counterTextChanged();
         update();
     });
+    connect(&viewer, &PresentViewerService::presentationChanged, this, [this] {
+        emit counterTextChanged();
+        // A different deck under the same slide number and size needs a new image; notes
+        // and thumbnails written back announce the same signal and change no image.
+        const auto& presentation = m_viewer->presentation();
+        const QUuid deck = presentation ? presentation->id : QUuid();
+        if (deck == m_deck) return;
+        m_deck = deck;
+        m_key.reset();
+        update();
+    });
+    const auto& presentation = viewer.presentation();
+    m_deck = presentation ? presentation->id : QUuid();
 }
 
-PresentationDisplayViewModel::~PresentationDisplayViewModel() {
-    m_loading.cancel();
-    m_viewer.removeChangeObserver(m_observation);
-}
+PresentationDisplayViewModel::~PresentationDisplayViewModel() { m_loading.cancel(); }
 
 QString PresentationDisplayViewModel::overlay() const {
-    switch (m_viewer.screenOverlay()) {
-    case BuiltInViewer::ScreenOverlay::black: return QStringLiteral("black");
-    case BuiltInViewer::ScreenOverlay::white: return QStringLiteral("white");
-    case BuiltInViewer::ScreenOverlay::normal: break;
+    switch (m_viewer ? m_viewer->screenOverlay() : PresentViewerService::ScreenOverlay::black) {
+    case PresentViewerService::ScreenOverlay::black: return QStringLiteral("black");
+    case PresentViewerService::ScreenOverlay::white: return QStringLiteral("white");
+    case PresentViewerService::ScreenOverlay::normal: break;
     }
     return QStringLiteral("normal");
 }
 
+bool PresentationDisplayViewModel::showsCounter() const {
+    return m_viewer && m_viewer->screenOverlay() == PresentViewerService::ScreenOverlay::normal;
+}
+
 QString PresentationDisplayViewModel::counterText() const {
-    const TamveloPresentation* presentation = m_viewer.presentation();
-    return QStringLiteral("%1/%2").arg(m_viewer.currentSlide()).arg(presentation ? presentation->slideCount() : 0);
+    if (!m_viewer) return {};
+    return QStringLiteral("%1/%2").arg(m_viewer->currentSlide()).arg(m_viewer->totalSlides());
 }
 
 void PresentationDisplayViewModel::setViewSize(double width, double height) {
@@ -38,7 +54,8 @@ void PresentationDisplayViewModel::setViewSize(double width, double height) {
 }
 
 void PresentationDisplayViewModel::update() {
-    const SlideRenderKey key = SlideRenderKey::make(m_viewer.currentSlide(), m_width, m_height);
+    if (!m_viewer) return;
+    const SlideRenderKey key = SlideRenderKey::make(m_viewer->currentSlide(), m_width, m_height);
     if (m_key == key) return;
     m_key = key;
     m_loading.cancel();
@@ -46,18 +63,18 @@ void PresentationDisplayViewModel::update() {
 }
 
 void PresentationDisplayViewModel::load(qint64 slide, double width, double height) {
-    if (width <= 0 || height <= 0) return;
-    const int w = int(std::lround(width));
-    const int h = int(std::lround(height));
-    if (auto cached = m_viewer.sizedSlideImage(slide, w, h)) {
+    if (!(width > 0) || !(height > 0)) return;
+    if (auto cached = m_viewer->sizedSlideImage(slide, width, height)) {
         setSlideImage(std::move(cached));
         return;
     }
-    m_loading = startTask([guard = OwnerGuard<PresentationDisplayViewModel>(this), slide, w,
-                           h](CancellationToken token) -> QCoro::Task<> {
-        std::optional<QImage> image = co_await guard->m_viewer.renderSizedSlideImage(slide, w, h);
+    m_loading = startTask([guard = OwnerGuard<PresentationDisplayViewModel>(this), slide, width,
+                           height](CancellationToken token) -> QCoro::Task<> {
+        // Ends with CancellationError when the viewer goes while it renders.
+        std::optional<QImage> image = co_await guard->m_viewer->renderSizedSlideImage(slide, width, height);
         token.throwIfCancelled();
-        if (guard->m_viewer.currentSlide() != slide) co_return;
+        const auto& viewer = guard->m_viewer;
+        if (!viewer || viewer->currentSlide() != slide) co_return;
         guard->setSlideImage(std::move(image));
     });
 }

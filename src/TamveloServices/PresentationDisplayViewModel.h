@@ -1,36 +1,38 @@
 #pragma once
-// What the audience window's view shows: the built-in viewer's current slide as an image
-// fitted to the view, the black and white screens, and the slide counter. The view (QML)
-// reports its size; images are asked for once per slide and rounded size, from the cache
-// first so that paging between rendered slides shows the image at once, else rendered while
-// the previous image stays on screen. A render that finishes after the slide changed is
-// dropped. Main thread.
+// What the audience window shows: the viewer's current slide as an image fitted to the view,
+// the black and white screens, and the slide counter. The view (QML) reports its size;
+// images are asked for once per slide and rounded size, from the cache first so that paging
+// between rendered slides shows the image at once, else rendered while the previous image
+// stays on screen. A render that finishes after the slide changed is dropped. One per
+// audience window, made by the window host. Main thread.
 #include "Platform/TaskHandle.h"
-#include "TamveloServices/BuiltInViewer.h"
 #include "TamveloServices/SlideRenderKey.h"
 
 #include <QImage>
 #include <QObject>
+#include <QPointer>
+#include <QUuid>
 #include <optional>
 
 namespace tamvelo {
 
+class PresentViewerService;
+
 class PresentationDisplayViewModel final : public QObject {
     Q_OBJECT
     // "normal", "black" or "white"
-    Q_PROPERTY(QString overlay READ overlay NOTIFY viewerChanged)
-    Q_PROPERTY(bool showsCounter READ showsCounter NOTIFY viewerChanged)
-    Q_PROPERTY(QString counterText READ counterText NOTIFY viewerChanged)
+    Q_PROPERTY(QString overlay READ overlay NOTIFY overlayChanged)
+    Q_PROPERTY(bool showsCounter READ showsCounter NOTIFY overlayChanged)
+    Q_PROPERTY(QString counterText READ counterText NOTIFY counterTextChanged)
     Q_PROPERTY(QImage slideImage READ slideImage NOTIFY slideImageChanged)
     Q_PROPERTY(bool hasSlideImage READ hasSlideImage NOTIFY slideImageChanged)
 
 public:
-    // `viewer` must outlive the model.
-    explicit PresentationDisplayViewModel(BuiltInViewer& viewer, QObject* parent = nullptr);
+    explicit PresentationDisplayViewModel(PresentViewerService& viewer, QObject* parent = nullptr);
     ~PresentationDisplayViewModel() override;
 
     QString overlay() const;
-    bool showsCounter() const { return m_viewer.screenOverlay() == BuiltInViewer::ScreenOverlay::normal; }
+    bool showsCounter() const;
     // The current slide, "/" and the deck's slide count (0 without a deck), as in "3/20".
     QString counterText() const;
     QImage slideImage() const { return m_slideImage.value_or(QImage()); }
@@ -41,7 +43,8 @@ public:
     Q_INVOKABLE void setViewSize(double width, double height);
 
 signals:
-    void viewerChanged();
+    void overlayChanged();
+    void counterTextChanged();
     void slideImageChanged();
 
 private:
@@ -49,8 +52,8 @@ private:
     void load(qint64 slide, double width, double height);
     void setSlideImage(std::optional<QImage> image);
 
-    BuiltInViewer& m_viewer;
-    BuiltInViewer::ObserverId m_observation = 0;
+    QPointer<PresentViewerService> m_viewer;
+    QUuid m_deck;  // of the deck the shown image belongs to
     double m_width = 0;
     double m_height = 0;
     std::optional<SlideRenderKey> m_key;

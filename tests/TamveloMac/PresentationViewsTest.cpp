@@ -1,11 +1,14 @@
 // The audience view and the presenter placeholder of the built-in viewer, loaded from their
-// QML files over a display model of a fake viewer.
+// QML files over the display model of a real viewer with a generated PDF deck.
 #include "Platform/UserDefaults.h"
 #include "TamveloMac/SlideImageItem.h"
+#include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
 #include "TamveloServices/PresentationDisplayViewModel.h"
-#include "TamveloServices/ServiceFakes.h"
+#include "Platform/ManualClock.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/ViewerTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <QQmlComponent>
@@ -23,8 +26,11 @@ protected:
         m_environment = std::make_unique<LocalizationEnvironment>(m_manager.get());
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_environment.get());
         qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
-        viewer.deck = test::makeDeck("Talk", 20);
-        viewer.slide = 3;
+        m_engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        const QString path = m_dir.file(QStringLiteral("Talk.pdf"));
+        test::writePdf(path, 20);
+        test::finish(viewer.importPresentation(QUrl::fromLocalFile(path)));
+        viewer.goToSlide(3);
     }
 
     std::unique_ptr<QQuickItem> load(const QString& file, const QVariantMap& properties = {}) {
@@ -44,7 +50,8 @@ protected:
     std::unique_ptr<LocalizationManager> m_manager;
     std::unique_ptr<LocalizationEnvironment> m_environment;
     QQmlEngine m_engine;
-    test::FakeViewer viewer;
+    ManualClock clock;
+    PresentViewerService viewer{nullptr, nullptr, &clock};
     PresentationDisplayViewModel display{viewer};
 };
 
@@ -56,8 +63,8 @@ TEST_F(PresentationViewsTest, DisplayShowsTheFittedSlideAndTheCounter) {
     EXPECT_EQ(display.renderKey()->width, 800);
     auto* image = view->findChild<SlideImageItem*>("slideImage");
     ASSERT_TRUE(image);
-    EXPECT_TRUE(image->isVisible());
-    EXPECT_EQ(image->image().size(), QSize(800, 600));
+    ASSERT_TRUE(test::runUntil([&] { return image->isVisible(); }));
+    EXPECT_EQ(image->image().size(), QSize(800, 450));  // the 16:9 page fitted into the view
     EXPECT_EQ(view->findChild<QObject*>("counterText")->property("text").toString(), "3/20");
     EXPECT_TRUE(shown(view.get(), "slideCounter"));
     EXPECT_FALSE(shown(view.get(), "blackScreen"));

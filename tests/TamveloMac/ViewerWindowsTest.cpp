@@ -3,14 +3,21 @@
 #include "TamveloMac/QuickViewerWindowHost.h"
 
 #include "Platform/ManualClock.h"
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/LocalizationManager.h"
+#include "TamveloMac/SlideImageItem.h"
+#include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "support/TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QKeyEvent>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,6 +59,23 @@ QColor centreOf(QQuickWindow* window) {
     return shot.pixelColor(shot.width() / 2, shot.height() / 2);
 }
 
+// What the application registers for the windows' views: the slide image item, the texts
+// and the symbols.
+class ViewTypes {
+public:
+    explicit ViewTypes(QQmlEngine& engine) {
+        qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &m_environment);
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    }
+
+private:
+    test::ScratchDir m_dir;
+    UserDefaults m_defaults{m_dir.file("prefs.conf")};
+    LocalizationManager m_manager{m_defaults, [] { return QStringList{"en"}; }};
+    LocalizationEnvironment m_environment{&m_manager};
+};
+
 class ViewerWindows : public testing::Test {
 protected:
     void SetUp() override {
@@ -70,6 +94,7 @@ protected:
 
     test::ScratchDir dir;
     QQmlEngine engine;
+    ViewTypes types{engine};
     QuickViewerWindowHost host{engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/"))};
     ManualClock clock;
     PresentViewerService viewer{nullptr, &host, &clock};
@@ -98,15 +123,41 @@ TEST_F(ViewerWindows, audienceWindowShowsTheSlideAndFollowsKeys) {
     EXPECT_EQ(audience->visibility(), QWindow::FullScreen);
 }
 
+// Two page-forwards that do not wait for each other: the second reaches a slide whose render
+// ahead is still under way, and the window shows it once that render is done.
+TEST_F(ViewerWindows, audienceWindowShowsTheSlideAfterQuickPageForwards) {
+    viewer.startPresentation();
+    QQuickWindow* audience = host.window(viewer.presentationWindow());
+    ASSERT_TRUE(audience);
+    ASSERT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(1)); }));
+    // Sent straight to the window: nothing runs between the two presses, so the render ahead
+    // of slide 3 that the first one starts is still under way at the second.
+    for (int press = 0; press < 2; ++press) {
+        QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+        QCoreApplication::sendEvent(audience, &right);
+    }
+    EXPECT_EQ(viewer.currentSlide(), 3);
+    EXPECT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(3)); }));
+    auto* counter = audience->findChild<QObject*>(QStringLiteral("counterText"));
+    ASSERT_TRUE(counter);
+    EXPECT_EQ(counter->property("text").toString(), QStringLiteral("3/3"));
+}
+
 TEST_F(ViewerWindows, presenterWindowShowsThePlaceholderAndClosesAtTheEnd) {
     viewer.startPresentation();
     viewer.togglePresenterDisplay();
     QQuickWindow* presenter = host.window(viewer.presenterWindow());
     ASSERT_TRUE(presenter);
     EXPECT_TRUE(presenter->title().contains(QStringLiteral("Launch Plan")));
-    auto* placeholder = presenter->findChild<QObject*>(QStringLiteral("placeholder"));
+    auto* placeholder = presenter->findChild<QQuickItem*>(QStringLiteral("placeholder"));
     ASSERT_TRUE(placeholder);
-    EXPECT_TRUE(placeholder->property("visible").toBool());
+    EXPECT_TRUE(placeholder->isVisible());
+    auto* title = placeholder->findChild<QObject*>(QStringLiteral("title"));
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(title->property("text").toString().isEmpty());
+    auto* symbol = placeholder->findChild<QQuickItem*>(QStringLiteral("person.wave.2.fill"));
+    ASSERT_TRUE(symbol);
+    EXPECT_TRUE(waitFor([&] { return symbol->property("status").toInt() == 1; }));  // Image.Ready
 
     const ViewerWindowId audience = viewer.presentationWindow();
     const ViewerWindowId presenterId = viewer.presenterWindow();

@@ -1,11 +1,15 @@
 #pragma once
-// A control service on fake key events, a fake workspace, a fake viewer and virtual time.
+// A control service on fake key events, a fake workspace, virtual time and the real built-in
+// viewer, whose windows a recording host stands in for.
 #include "Platform/FakeKeyEventPoster.h"
 #include "Platform/FakeWorkspace.h"
 #include "Platform/Log.h"
 #include "Platform/ManualClock.h"
 #include "ServiceFakes.h"
+#include "ViewerTestSupport.h"
 #include "TamveloServices/AlertPresenter.h"
+#include "TamveloServices/PresentViewerAdapter.h"
+#include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 
 #include <gtest/gtest.h>
@@ -60,8 +64,10 @@ protected:
     void SetUp() override { create(); }
 
     void create() {
-        auto fake = std::make_unique<FakeViewer>();
-        viewer = fake.get();
+        windows.screenList = {ViewerScreen{QStringLiteral("main"), QRect(0, 0, 1920, 1080)}};
+        windows.main = windows.screenList.front();
+        auto real = std::make_unique<PresentViewerService>(nullptr, &windows, &clock);
+        viewer = real.get();
         PresentationControlService::Environment env{keys, workspace, clock, {}, nullptr, {}, {}};
         env.screenSizes = [this] { return screens; };
         env.alerts = &alerts;
@@ -70,7 +76,7 @@ protected:
             return true;
         };
         env.revealInFileViewer = [this](const QString& path) { revealed.push_back(path); };
-        service = std::make_unique<PresentationControlService>(env, std::move(fake));
+        service = std::make_unique<PresentationControlService>(env, std::make_unique<PresentViewerAdapter>(std::move(real)));
     }
 
     // Selects and detects an external application (Keynote, PowerPoint or Google Slides).
@@ -87,10 +93,11 @@ protected:
     FakeKeyEventPoster keys;
     ManualClock clock;
     RecordingAlerts alerts;
+    RecordingWindowHost windows;
     std::vector<QSizeF> screens{QSizeF(1920, 1080)};
     std::vector<QUrl> opened;
     std::vector<QString> revealed;
-    FakeViewer* viewer = nullptr;
+    PresentViewerService* viewer = nullptr;  // owned by the service
     std::unique_ptr<PresentationControlService> service;
 };
 

@@ -184,7 +184,7 @@ TEST(PresentViewerAdapterImages, theDisplayModelShowsARealRenderedPage) {
     adapter.loadFromLibrary(libraryDeck(3, QUrl::fromLocalFile(pdf)));
     adapter.goToSlide(2);
 
-    PresentationDisplayViewModel display(adapter);
+    PresentationDisplayViewModel display(adapter.service());
     display.setViewSize(320, 180);
     ASSERT_TRUE(test::runUntil([&] { return display.hasSlideImage(); }));
     const QImage image = display.slideImage();
@@ -194,7 +194,7 @@ TEST(PresentViewerAdapterImages, theDisplayModelShowsARealRenderedPage) {
     EXPECT_NEAR(centre.green(), test::colorOf(2).green(), 3);
     EXPECT_NEAR(centre.blue(), test::colorOf(2).blue(), 3);
     // Now cached at that size: found without waiting.
-    EXPECT_TRUE(adapter.sizedSlideImage(2, 320, 180));
+    EXPECT_TRUE(adapter.service().sizedSlideImage(2, 320, 180));
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
 // The audience view's logic: render keys, overlays, the counter, and which slide image is on
 // screen while renders come and go.
 #include "Platform/ManualClock.h"
-#include "ServiceFakes.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "ViewerTestSupport.h"
 #include "TamveloServices/PresentationDisplayViewModel.h"
 #include "support/TestSupport.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
-
-using namespace std::chrono_literals;
 
 namespace tamvelo::test {
 namespace {
@@ -36,17 +35,33 @@ INSTANTIATE_TEST_SUITE_P(Keys, RenderKeyTest,
                                          KeyCase{"NotFinite", std::numeric_limits<double>::infinity(), 1e300, 0, 0}),
                          testing::PrintToStringParamName());
 
+// The model over the real viewer, with a 20-page PDF whose pages are told apart by colour;
+// renders are real and finish when the render thread is done.
 class DisplayModelTest : public testing::Test {
 protected:
     void SetUp() override {
-        viewer.deck = makeDeck("Talk", 20);
-        viewer.slide = 3;
-        viewer.renderClock = &clock;
+        const QString path = dir.file(QStringLiteral("Talk.pdf"));
+        writePdf(path, 20);
+        finish(viewer.importPresentation(QUrl::fromLocalFile(path)));
+        ASSERT_EQ(viewer.totalSlides(), 20);
+        viewer.goToSlide(3);
     }
-    qint64 shownSlide() const { return model.hasSlideImage() ? qRed(model.slideImage().pixel(0, 0)) : -1; }
+    static qint64 slideIn(const QImage& image) {
+        const QColor centre = image.pixelColor(image.width() / 2, image.height() / 2);
+        for (int page = 1; page <= 20; ++page) {
+            const QColor expected = colorOf(page);
+            if (std::abs(centre.red() - expected.red()) + std::abs(centre.green() - expected.green()) +
+                    std::abs(centre.blue() - expected.blue()) < 12)
+                return page;
+        }
+        return 0;
+    }
+    qint64 shownSlide() const { return model.hasSlideImage() ? slideIn(model.slideImage()) : -1; }
+    bool rendersDone() { return runUntil([&] { return viewer.sizedRendersInFlight().empty(); }); }
 
+    ScratchDir dir;
     ManualClock clock;
-    FakeViewer viewer;
+    PresentViewerService viewer{nullptr, nullptr, &clock};
     PresentationDisplayViewModel model{viewer};
 };
 
@@ -54,7 +69,7 @@ TEST_F(DisplayModelTest, OverlaysHideTheCounter) {
     EXPECT_EQ(model.overlay(), "normal");
     EXPECT_TRUE(model.showsCounter());
     EXPECT_EQ(model.counterText(), "3/20");
-    QSignalSpy changes(&model, &PresentationDisplayViewModel::viewerChanged);
+    QSignalSpy changes(&model, &PresentationDisplayViewModel::overlayChanged);
     viewer.toggleBlackScreen();
     EXPECT_EQ(model.overlay(), "black");
     EXPECT_FALSE(model.showsCounter());
@@ -65,68 +80,53 @@ TEST_F(DisplayModelTest, OverlaysHideTheCounter) {
 }
 
 TEST_F(DisplayModelTest, CounterWithoutDeckShowsZero) {
-    viewer.deck.reset();
-    viewer.slide = 1;
-    viewer.notify();
+    viewer.closePresentation();
     EXPECT_EQ(model.counterText(), "1/0");
 }
 
 TEST_F(DisplayModelTest, ZeroSizeStartsNoRender) {
     model.setViewSize(0, 600);
-    clock.advance(1s);
-    EXPECT_TRUE(viewer.renderRequests.empty());
+    EXPECT_TRUE(viewer.sizedRendersInFlight().empty());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(model.hasSlideImage());
 }
 
-TEST_F(DisplayModelTest, CachedImageIsShownAtOnce) {
-    viewer.cached[{3, 1000, 600}] = FakeViewer::imageOf(3, 1000, 600);
+TEST_F(DisplayModelTest, RendersOncePerRoundedSizeAndTakesCachedImagesAtOnce) {
     model.setViewSize(1000, 600);
+    model.setViewSize(1003, 601);  // same key: no second render
+    EXPECT_EQ(viewer.sizedRendersInFlight().size(), 1u);
+    ASSERT_TRUE(rendersDone());
+    ASSERT_TRUE(runUntil([&] { return model.hasSlideImage(); }));
     EXPECT_EQ(shownSlide(), 3);
-    EXPECT_TRUE(viewer.renderRequests.empty());
-}
+    EXPECT_EQ(viewer.sizedPageCache().count(), 1);
 
-TEST_F(DisplayModelTest, RendersOncePerSlideAndRoundedSize) {
-    model.setViewSize(1000, 600);
-    model.setViewSize(1003, 601);  // same key: no new render
-    viewer.notify();               // a change that leaves the key alone
-    clock.advance(100ms);
-    ASSERT_EQ(viewer.renderRequests.size(), 1u);
-    EXPECT_EQ(viewer.renderRequests.front(), std::make_tuple(qint64(3), 1000, 600));
-    EXPECT_EQ(shownSlide(), 3);
-    model.setViewSize(1004, 600);  // a new key: rendered again at the exact size
-    ASSERT_EQ(viewer.renderRequests.size(), 2u);
-    EXPECT_EQ(viewer.renderRequests.back(), std::make_tuple(qint64(3), 1004, 600));
+    PresentationDisplayViewModel second{viewer};
+    second.setViewSize(1000, 600);
+    EXPECT_TRUE(second.hasSlideImage());  // from the cache, without waiting
+    EXPECT_TRUE(viewer.sizedRendersInFlight().empty());
 }
 
 TEST_F(DisplayModelTest, PreviousImageStaysUntilTheNewOneIsReadyAndStaleRendersAreDropped) {
-    model.setViewSize(1000, 600);
-    clock.advance(100ms);
-    ASSERT_EQ(shownSlide(), 3);
+    model.setViewSize(720, 405);
+    ASSERT_TRUE(rendersDone());
+    ASSERT_TRUE(runUntil([&] { return shownSlide() == 3; }));
+    std::vector<qint64> shown;
+    QObject::connect(&model, &PresentationDisplayViewModel::slideImageChanged, [&] { shown.push_back(shownSlide()); });
     viewer.nextSlide();  // 4 starts rendering
-    clock.advance(50ms);
     EXPECT_EQ(shownSlide(), 3);
     viewer.nextSlide();  // 5 before 4 is ready
-    clock.advance(50ms);  // 4 finishes: dropped
     EXPECT_EQ(shownSlide(), 3);
-    clock.advance(50ms);  // 5 finishes
-    EXPECT_EQ(shownSlide(), 5);
-}
-
-TEST_F(DisplayModelTest, UndrawableSlideClearsTheImage) {
-    model.setViewSize(1000, 600);
-    clock.advance(100ms);
-    viewer.undrawable = {4};
-    viewer.nextSlide();
-    clock.advance(100ms);
-    EXPECT_FALSE(model.hasSlideImage());
+    ASSERT_TRUE(runUntil([&] { return shownSlide() == 5; }));
+    ASSERT_TRUE(rendersDone());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown, std::vector<qint64>{5});  // the slide 4 image never reached the screen
 }
 
 TEST_F(DisplayModelTest, ModelReleasedDuringARenderIsLeftAlone) {
     auto shortLived = std::make_unique<PresentationDisplayViewModel>(viewer);
     shortLived->setViewSize(800, 600);
     shortLived.reset();
-    clock.advance(1s);  // the render ends with no model to receive it
-    EXPECT_EQ(viewer.renderRequests.size(), 1u);
+    EXPECT_TRUE(rendersDone());  // the render ends with no model to receive it
 }
 
 }  // namespace

@@ -153,8 +153,10 @@ TEST_F(ControlServiceTest, LibraryDeckMirrorsTheViewer) {
               (TVLCapabilities{true, false, true, TVLDisplayCapabilities{true, true}, true, true, true}));
 
     service->goToSlide(25);  // the viewer gets the number itself and clamps
-    EXPECT_EQ(viewer->calls.back(), "goto 25");
+    EXPECT_EQ(viewer->currentSlide(), 12);
     EXPECT_EQ(service->currentSlide(), 12);
+    service->goToSlide(0);
+    EXPECT_EQ(viewer->currentSlide(), 1);
     EXPECT_TRUE(log.messages("Presentation").contains("Jump to slide 25"));
     EXPECT_TRUE(keys.posted().empty());
 }
@@ -174,10 +176,11 @@ TEST_F(ControlServiceTest, ViewerPresentingKeepsItsFirstStartTime) {
 }
 
 TEST_F(ControlServiceTest, ViewerThatCannotPresentIsNotReportedAsPresenting) {
-    viewer->hasScreen = false;
+    windows.screenList.clear();
+    windows.main.reset();
     service->loadFromLibrary(makeDeck("Talk", 3));
     service->startPresentation();
-    EXPECT_EQ(viewer->calls.back(), "start");
+    EXPECT_FALSE(viewer->isPresentationMode());
     EXPECT_FALSE(service->isSlideshowActive());
     EXPECT_FALSE(service->presentationStartTime());
     clock.advance(2s);
@@ -187,19 +190,26 @@ TEST_F(ControlServiceTest, ViewerThatCannotPresentIsNotReportedAsPresenting) {
 TEST_F(ControlServiceTest, ViewerScreensAndPaging) {
     service->loadFromLibrary(makeDeck("Talk", 3));
     service->toggleBlackScreen();
-    EXPECT_EQ(viewer->overlay, BuiltInViewer::ScreenOverlay::black);
+    EXPECT_EQ(viewer->screenOverlay(), BuiltInViewer::ScreenOverlay::black);
+    service->toggleWhiteScreen();  // white replaces black
+    EXPECT_EQ(viewer->screenOverlay(), BuiltInViewer::ScreenOverlay::white);
     service->returnToNormalScreen();
-    EXPECT_EQ(viewer->overlay, BuiltInViewer::ScreenOverlay::normal);
+    EXPECT_EQ(viewer->screenOverlay(), BuiltInViewer::ScreenOverlay::normal);
     service->toggleWhiteScreen();
     service->toggleWhiteScreen();
-    EXPECT_EQ(viewer->overlay, BuiltInViewer::ScreenOverlay::normal);
-    service->nextSlide();
-    EXPECT_EQ(service->currentSlide(), 2);
-    service->previousSlide();
+    EXPECT_EQ(viewer->screenOverlay(), BuiltInViewer::ScreenOverlay::normal);
+    service->previousSlide();  // nothing before the first slide
     EXPECT_EQ(service->currentSlide(), 1);
+    for (int i = 0; i < 4; ++i) service->nextSlide();  // nothing after the last
+    EXPECT_EQ(viewer->currentSlide(), 3);
+    EXPECT_EQ(service->currentSlide(), 3);
+    service->previousSlide();
+    EXPECT_EQ(service->currentSlide(), 2);
+    service->startPresentation();
     service->pausePresentation();
+    EXPECT_TRUE(viewer->isPaused());
     service->resumePresentation();
-    EXPECT_EQ(viewer->calls.mid(viewer->calls.size() - 2), (QStringList{"pause", "resume"}));
+    EXPECT_FALSE(viewer->isPaused());
 }
 
 TEST_F(ControlServiceTest, ViewerChangesReachTheServiceObservers) {
@@ -211,7 +221,7 @@ TEST_F(ControlServiceTest, ViewerChangesReachTheServiceObservers) {
 
 TEST_F(ControlServiceTest, ViewerWithoutDeckIsClearedByTheRefresh) {
     service->loadFromLibrary(makeDeck("Talk", 3));
-    viewer->deck.reset();
+    viewer->closePresentation();
     clock.advance(2s);
     EXPECT_EQ(service->currentSoftware(), PresentationSoftware::unknown);
     EXPECT_FALSE(service->isPresenting());
@@ -366,11 +376,11 @@ TEST_F(ControlServiceTest, LiveInfoOfAnExternalApplication) {
 TEST_F(ControlServiceTest, LiveInfoOfTheViewer) {
     EXPECT_DOUBLE_EQ(service->livePresentationInfo().elapsedTime, 0.0);
     service->loadFromLibrary(makeDeck("Talk", 4));
-    viewer->deck->setNotes("Second", 2);
-    EXPECT_EQ(service->livePresentationInfo().presentationId, viewer->deck->id);
+    viewer->setNotes("Second", 2);
+    EXPECT_EQ(service->livePresentationInfo().presentationId, viewer->presentation()->id);
     EXPECT_EQ(service->notesForSlide(2), "Second");
     EXPECT_EQ(service->notesForSlide(3), "");
-    viewer->deck.reset();
+    viewer->closePresentation();
     EXPECT_EQ(service->livePresentationInfo().presentationId, std::nullopt);
     EXPECT_EQ(service->notesForSlide(2), "");
     EXPECT_EQ(service->presenterContentForSlide(2), std::nullopt);
@@ -387,7 +397,7 @@ TEST_F(ControlServiceTest, RemoteRequestsDriveTheCurrentEngine) {
     const TVLJsonRpcResponse jump = service->dispatchRemoteRequest(TVLJsonRpcRequest::make(
         8, "navigation/goto", AnyCodableObject{{"slide", AnyCodableValue::integer(3)}}));
     ASSERT_TRUE(jump.error);
-    EXPECT_EQ(viewer->calls.filter("goto").size(), 0);
+    EXPECT_EQ(viewer->currentSlide(), 2);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
-// Stand-ins for the built-in viewer, the browser tab and its deck bridge, which presentation
-// control only reaches through its own small interfaces.
+// Stand-ins for the browser tab and its deck bridge, which presentation control only reaches
+// through its own small interfaces. The built-in viewer is the real one (it runs offscreen).
 #include "Platform/Clock.h"
 #include "TamveloServices/BrowserTab.h"
-#include "TamveloServices/BuiltInViewer.h"
+#include "TamveloDomain/TamveloPresentation.h"
 #include "TamveloServices/DeckBridge.h"
 
 #include <QColor>
@@ -29,97 +29,6 @@ public:
 private:
     quint64 m_nextId = 0;
     std::map<quint64, std::function<void()>> m_observers;
-};
-
-// A viewer that pages a deck like the real one and records what it was asked to do.
-class FakeViewer final : public BuiltInViewer {
-public:
-    std::optional<TamveloPresentation> deck;
-    qint64 slide = 1;
-    bool presenting = false;
-    bool paused = false;
-    bool hasScreen = true;  // without one, starting fails and it does not present
-    ScreenOverlay overlay = ScreenOverlay::normal;
-    QStringList calls;
-    Observers observers;
-    std::map<std::tuple<qint64, int, int>, QImage> cached;
-    std::vector<std::tuple<qint64, int, int>> renderRequests;
-    Clock* renderClock = nullptr;
-    std::chrono::milliseconds renderTime{100};
-    std::vector<qint64> undrawable;
-
-    const TamveloPresentation* presentation() const override { return deck ? &*deck : nullptr; }
-    qint64 currentSlide() const override { return slide; }
-    bool isPresentationMode() const override { return presenting; }
-    std::optional<QString> currentNotes() const override { return deck ? deck->notesFor(slide) : std::nullopt; }
-    ScreenOverlay screenOverlay() const override { return overlay; }
-
-    void startPresentation() override {
-        if (deck && hasScreen) presenting = true;
-        record("start");
-    }
-    void endPresentation() override {
-        presenting = false;
-        record("end");
-    }
-    void pausePresentation() override { record("pause"); }
-    void resumePresentation() override { record("resume"); }
-    void nextSlide() override {
-        if (deck && slide < deck->slideCount()) ++slide;
-        record("next");
-    }
-    void previousSlide() override {
-        if (slide >= 2) --slide;
-        record("previous");
-    }
-    void goToSlide(qint64 number) override {
-        slide = std::max<qint64>(std::min<qint64>(number, deck ? deck->slideCount() : 0), 1);
-        record(QStringLiteral("goto %1").arg(number));
-    }
-    void toggleBlackScreen() override {
-        overlay = overlay == ScreenOverlay::black ? ScreenOverlay::normal : ScreenOverlay::black;
-        record("black");
-    }
-    void toggleWhiteScreen() override {
-        overlay = overlay == ScreenOverlay::white ? ScreenOverlay::normal : ScreenOverlay::white;
-        record("white");
-    }
-    void setScreenOverlay(ScreenOverlay value) override {
-        overlay = value;
-        observers.notify();
-    }
-    void loadFromLibrary(const TamveloPresentation& presentation) override {
-        deck = presentation;
-        slide = 1;
-        record("load");
-    }
-    std::optional<QImage> sizedSlideImage(qint64 n, int width, int height) override {
-        const auto it = cached.find({n, width, height});
-        if (it == cached.end()) return std::nullopt;
-        return it->second;
-    }
-    // Renders take `renderTime` on `renderClock` and give a `width` x `height` image whose
-    // pixel holds the slide number; slides listed in `undrawable` give none.
-    QCoro::Task<std::optional<QImage>> renderSizedSlideImage(qint64 n, int width, int height) override {
-        renderRequests.push_back({n, width, height});
-        if (renderClock) co_await renderClock->sleep(renderTime);
-        if (std::find(undrawable.begin(), undrawable.end(), n) != undrawable.end()) co_return std::nullopt;
-        co_return imageOf(n, width, height);
-    }
-    static QImage imageOf(qint64 n, int width, int height) {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(QColor::fromRgb(int(n), 0, 0));
-        return image;
-    }
-    void notify() { observers.notify(); }
-    ObserverId addChangeObserver(std::function<void()> observer) override { return observers.add(std::move(observer)); }
-    void removeChangeObserver(ObserverId id) override { observers.remove(id); }
-
-private:
-    void record(const QString& call) {
-        calls << call;
-        observers.notify();
-    }
 };
 
 // A deck bridge that records its requests.

@@ -88,22 +88,28 @@ TEST_F(SlideRendering, sizedRenderFitsThePageIntoTheSize) {
     EXPECT_TRUE(viewer.sizedRendersInFlight().empty());
 }
 
+// A window that asks for an image already being made (a render ahead, another window) gets
+// that image when it is ready instead of none at once.
+TEST_F(SlideRendering, aSecondRequestForARenderInFlightGetsItsImage) {
+    std::optional<QImage> first, second;
+    int done = 0;
+    auto request = [&](std::optional<QImage>& into) -> QCoro::Task<> {
+        into = co_await viewer.renderSizedSlideImage(2, 800, 450);
+        ++done;
+    };
+    auto a = request(first);
+    auto b = request(second);
+    EXPECT_EQ(viewer.sizedRendersInFlight().size(), 1u);
+    ASSERT_TRUE(test::runUntil([&] { return done == 2; }));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(second->cacheKey(), first->cacheKey());
+    EXPECT_TRUE(closeTo(centre(*second), test::colorOf(2)));
+    EXPECT_TRUE(viewer.sizedRendersInFlight().empty());
+}
+
 TEST_F(SlideRendering, zeroWidthRendersNothing) {
     EXPECT_EQ(test::finish(viewer.renderSizedSlideImage(1, 0, 720)), std::nullopt);
     EXPECT_EQ(viewer.sizedPageCache().count(), 0);
-}
-
-TEST_F(SlideRendering, overlappingSizedRendersRenderOnce) {
-    std::optional<std::optional<QImage>> first;
-    // The lambda must outlive its coroutine, which refers to it.
-    auto body = [&]() -> QCoro::Task<> { first = co_await viewer.renderSizedSlideImage(3, 640, 360); };
-    auto running = body();
-    EXPECT_EQ(test::finish(viewer.renderSizedSlideImage(3, 640, 360)), std::nullopt);
-    ASSERT_TRUE(test::runUntil([&] { return first.has_value(); }));
-    ASSERT_TRUE(*first);
-    const auto third = test::finish(viewer.renderSizedSlideImage(3, 640, 360));
-    ASSERT_TRUE(third);
-    EXPECT_EQ(third->cacheKey(), (*first)->cacheKey());
 }
 
 TEST_F(SlideRendering, pagesOutsideTheDocumentYieldNothing) {
@@ -326,6 +332,54 @@ TEST(WhitePaperFormats, aPremultipliedImageIsConvertedThenPutOnWhite) {
     EXPECT_EQ(image.format(), QImage::Format_ARGB32);
     EXPECT_EQ(image.pixel(2, 0), qRgb(255, 255, 255));
 }
+
+// Tasks that wait for the viewer's renders end (cancelled) when the viewer goes, instead of
+// waiting forever with what they hold (a thumbnail run holds a copy of every slide).
+struct WaitingTask {
+    const char* name;
+    std::function<QCoro::Task<>(PresentViewerService&)> start;
+};
+TAMVELO_PRINT_CASE_BY_NAME(WaitingTask)
+
+class ViewerGoing : public testing::TestWithParam<WaitingTask> {};
+
+TEST_P(ViewerGoing, endsTheTasksWaitingOnIt) {
+    test::ScratchDir dir;
+    const QString path = dir.file(QStringLiteral("long.pdf"));
+    test::writePdf(path, 30);
+    ManualClock clock;
+    auto viewer = std::make_unique<PresentViewerService>(nullptr, nullptr, &clock);
+    test::finish(viewer->importPresentation(QUrl::fromLocalFile(path)));
+
+    bool ended = false, cancelled = false;
+    auto waiting = [&]() -> QCoro::Task<> {
+        try {
+            co_await GetParam().start(*viewer);
+        } catch (const CancellationError&) {
+            cancelled = true;
+        }
+        ended = true;
+    };
+    auto running = waiting();
+    viewer.reset();
+    EXPECT_TRUE(test::runUntil([&] { return ended; }));
+    EXPECT_TRUE(cancelled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renders, ViewerGoing,
+    testing::Values(
+        WaitingTask{"thumbnailRun", [](PresentViewerService& v) { return v.generateMissingThumbnails(); }},
+        WaitingTask{"fullRender",
+                    [](PresentViewerService& v) -> QCoro::Task<> { co_await v.loadSlideImage(7); }},
+        WaitingTask{"sizedRender",
+                    [](PresentViewerService& v) -> QCoro::Task<> { co_await v.renderSizedSlideImage(5, 640, 360); }},
+        WaitingTask{"secondRequestOfASizedRender",
+                    [](PresentViewerService& v) -> QCoro::Task<> {
+                        auto first = v.renderSizedSlideImage(5, 640, 360);
+                        co_await v.renderSizedSlideImage(5, 640, 360);
+                    }}),
+    testing::PrintToStringParamName());
 
 }  // namespace
 }  // namespace tamvelo

@@ -2,16 +2,20 @@ import QtQuick
 import Tamvelo
 
 // The whole content of the audience window: the current slide fitted to the screen, the
-// black and white screens, and a small slide counter. `display` is the viewer's
+// black and white screens, and a small slide counter. `display` is the window's
 // PresentationDisplayViewModel; this view only reports its size and draws what it says.
 Rectangle {
     id: root
     required property QtObject display
 
+    // The display model may go just before a window that is closing.
+    readonly property string overlay: display ? display.overlay : "black"
+
     color: "black"
 
     function reportSize() {
-        display.setViewSize(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+        if (display)
+            display.setViewSize(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
     }
     onWidthChanged: reportSize()
     onHeightChanged: reportSize()
@@ -20,7 +24,7 @@ Rectangle {
     SlideImageItem {
         objectName: "slideImage"
         anchors.fill: parent
-        visible: root.display.overlay === "normal" && root.display.hasSlideImage
+        visible: root.overlay === "normal" && root.display && root.display.hasSlideImage
         image: root.display.slideImage
     }
 
@@ -28,19 +32,19 @@ Rectangle {
         objectName: "blackScreen"
         anchors.fill: parent
         color: "black"
-        visible: root.display.overlay === "black"
+        visible: root.overlay === "black"
     }
 
     Rectangle {
         objectName: "whiteScreen"
         anchors.fill: parent
         color: "white"
-        visible: root.display.overlay === "white"
+        visible: root.overlay === "white"
     }
 
     Rectangle {
         objectName: "slideCounter"
-        visible: root.display.showsCounter
+        visible: root.overlay === "normal"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
@@ -54,7 +58,7 @@ Rectangle {
             objectName: "counterText"
             anchors.centerIn: parent
             textFormat: Text.PlainText
-            text: root.display.counterText
+            text: root.display ? root.display.counterText : ""
             color: Qt.rgba(1, 1, 1, 0.3)
             font.family: "monospace"
             font.pixelSize: 15

@@ -15,12 +15,16 @@ Rectangle {
         anchors.centerIn: parent
         spacing: 16
 
-        // The "person.wave.2.fill" symbol of the icon set, 48 points.
-        Item {
+        // The "person.wave.2.fill" symbol of the icon set, 48 points, in the secondary style.
+        Image {
             objectName: "person.wave.2.fill"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 48
             height: 48
+            sourceSize: Qt.size(96, 96)
+            fillMode: Image.PreserveAspectFit
+            source: "image://symbol/person.wave.2.fill?color=" + encodeURIComponent(systemPalette.windowText.toString())
+            opacity: 0.6
         }
 
         LocalizedText {
