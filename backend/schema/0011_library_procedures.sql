@@ -83,7 +83,7 @@ $$;
 GRANT EXECUTE ON FUNCTION public.hard_delete_presentation(uuid) TO authenticated;
 
 -- A copy of one of the caller's presentations with its slides' text and its links, named
--- "<name> (Copy)" unless a name is given. Stored files are not shared with the copy: removing
+-- "<name> (Copy)" unless a name with more than white space is given. Stored files are not shared with the copy: removing
 -- the original for good deletes its files, which would leave a copy pointing at nothing.
 CREATE OR REPLACE FUNCTION public.duplicate_presentation(p_presentation_id uuid, p_new_name text DEFAULT NULL)
 RETURNS uuid LANGUAGE plpgsql SECURITY INVOKER SET search_path = '' AS $$
@@ -92,7 +92,7 @@ DECLARE
 BEGIN
   INSERT INTO public.presentations (user_id, name, description, source_format, external_url, is_starred,
                                     folder_id, target_duration_minutes)
-  SELECT p.user_id, coalesce(p_new_name, p.name || ' (Copy)'), p.description, p.source_format, p.external_url, false,
+  SELECT p.user_id, coalesce(nullif(btrim(p_new_name), ''), left(p.name || ' (Copy)', 500)), p.description, p.source_format, p.external_url, false,
          p.folder_id, p.target_duration_minutes
   FROM public.presentations p
   WHERE p.id = p_presentation_id AND p.deleted_at IS NULL

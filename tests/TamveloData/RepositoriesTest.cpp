@@ -11,6 +11,7 @@
 #include "Platform/Log.h"
 
 #include "DataTestSupport.h"
+#include "UnusedRepositories.h"
 #include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
@@ -54,9 +55,9 @@ ScriptDTO storedScript() {
     return script;
 }
 
-class RecordingPresentations final : public PresentationsRepositoryProtocol {
+class RecordingPresentations final : public test::UnusedPresentations {
 public:
-    QCoro::Task<QUuid> requireUserId() override { co_return QUuid(); }
+    using PresentationsRepositoryProtocol::duplicate;
     QCoro::Task<QUuid> duplicate(QUuid presentationId, std::optional<QString> newName) override {
         QJsonObject arguments{{"presentationId", upper(presentationId)}};
         if (newName) arguments.insert("newName", *newName);
@@ -66,8 +67,10 @@ public:
     QList<RecordedCall> calls;
 };
 
-class RecordingScripts final : public ScriptsRepositoryProtocol {
+class RecordingScripts final : public test::UnusedScripts {
 public:
+    using ScriptsRepositoryProtocol::createScript;
+    using ScriptsRepositoryProtocol::linkScript;
     QCoro::Task<ScriptDTO> createScript(QString name, QString content, std::optional<QUuid> presentationId,
                                         TeleprompterSettingsDTO settings) override {
         QJsonObject arguments{{"name", name},

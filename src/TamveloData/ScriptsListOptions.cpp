@@ -1,0 +1,52 @@
+#include "TamveloData/ScriptsListOptions.h"
+
+#include "TamveloCore/L10n.h"
+
+namespace tamvelo {
+
+namespace {
+
+template <typename Enum, std::size_t N>
+std::optional<Enum> caseNamed(QStringView text, const std::array<Enum, N>& cases, QString (*raw)(Enum)) {
+    for (const Enum value : cases)
+        if (raw(value) == text) return value;
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString ScriptsFilterInfo::rawValue(ScriptsFilter filter) {
+    switch (filter) {
+    case ScriptsFilter::all: return QStringLiteral("all");
+    case ScriptsFilter::standalone: return QStringLiteral("standalone");
+    case ScriptsFilter::linked: return QStringLiteral("linked");
+    }
+    return {};
+}
+
+std::optional<ScriptsFilter> ScriptsFilterInfo::fromRawValue(QStringView text) {
+    return caseNamed(text, allCases, &rawValue);
+}
+
+QString ScriptsFilterInfo::displayName(ScriptsFilter filter) {
+    return L10n::localized(QStringLiteral("filter.") + rawValue(filter));
+}
+
+QString ScriptsSortInfo::rawValue(ScriptsSort sort) {
+    switch (sort) {
+    case ScriptsSort::recent: return QStringLiteral("recent");
+    case ScriptsSort::alphabetical: return QStringLiteral("alphabetical");
+    case ScriptsSort::duration: return QStringLiteral("duration");
+    }
+    return {};
+}
+
+std::optional<ScriptsSort> ScriptsSortInfo::fromRawValue(QStringView text) {
+    return caseNamed(text, allCases, &rawValue);
+}
+
+QString ScriptsSortInfo::displayName(ScriptsSort sort) {
+    return L10n::localized(QStringLiteral("sort.") + rawValue(sort));
+}
+
+}  // namespace tamvelo
