@@ -29,7 +29,12 @@ std::optional<ScriptsFilter> ScriptsFilterInfo::fromRawValue(QStringView text) {
 }
 
 QString ScriptsFilterInfo::displayName(ScriptsFilter filter) {
-    return L10n::localized(QStringLiteral("filter.") + rawValue(filter));
+    switch (filter) {
+    case ScriptsFilter::all: return L10n::Filter::all();
+    case ScriptsFilter::standalone: return L10n::Filter::standalone();
+    case ScriptsFilter::linked: return L10n::Filter::linked();
+    }
+    return {};
 }
 
 QString ScriptsSortInfo::rawValue(ScriptsSort sort) {
@@ -46,7 +51,12 @@ std::optional<ScriptsSort> ScriptsSortInfo::fromRawValue(QStringView text) {
 }
 
 QString ScriptsSortInfo::displayName(ScriptsSort sort) {
-    return L10n::localized(QStringLiteral("sort.") + rawValue(sort));
+    switch (sort) {
+    case ScriptsSort::recent: return L10n::Sort::recent();
+    case ScriptsSort::alphabetical: return L10n::Sort::alphabetical();
+    case ScriptsSort::duration: return L10n::Sort::duration();
+    }
+    return {};
 }
 
 }  // namespace tamvelo
