@@ -1,5 +1,7 @@
 #pragma once
-// The signed-in user's presentation folders in the backend.
+// The signed-in user's presentation folders in the backend: table "presentation_folders" for
+// reading, its procedures for every change. Stateless; main thread; failures are thrown
+// unchanged.
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/RepositoryBase.h"
 
@@ -8,6 +10,13 @@ namespace tamvelo {
 class PresentationFoldersRepository final : public RepositoryBase, public PresentationFoldersRepositoryProtocol {
 public:
     explicit PresentationFoldersRepository(BackendClient& client);
+
+    QCoro::Task<QList<FolderDTO>> fetchFolders() override;
+    QCoro::Task<FolderDTO> createFolder(QString name, std::optional<QUuid> parentFolderId, QString icon) override;
+    QCoro::Task<> renameFolder(QUuid id, QString name, std::optional<QString> icon) override;
+    QCoro::Task<> deleteFolder(QUuid id, PresentationFolderDeleteMode mode) override;
+    QCoro::Task<> movePresentation(QUuid presentationId, std::optional<QUuid> folderId) override;
+    QCoro::Task<> moveFolder(QUuid id, std::optional<QUuid> targetFolderId) override;
 };
 
 }  // namespace tamvelo

@@ -4,6 +4,8 @@
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/RepositoryError.h"
 
+#include <QJsonDocument>
+
 namespace tamvelo {
 
 RepositoryBase::RepositoryBase(BackendClient& client, const QString& subsystem, const QString& category)
@@ -23,5 +25,11 @@ QCoro::Task<QUuid> RepositoryBase::requireUserId() {
     }
     throw RepositoryError::notAuthenticated(failure);
 }
+
+FilterBuilder RepositoryBase::procedure(QLatin1String name, const QJsonObject& params) const {
+    return m_client->rpcJson(name, QJsonDocument(params).toJson(QJsonDocument::Compact));
+}
+
+FilterBuilder RepositoryBase::selectAll(QLatin1String table) const { return m_client->from(table).select(); }
 
 }  // namespace tamvelo

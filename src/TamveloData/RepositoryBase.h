@@ -4,12 +4,14 @@
 #include "Platform/Log.h"
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QString>
 #include <QUuid>
 
 namespace tamvelo {
 
 class BackendClient;
+class FilterBuilder;
 
 class RepositoryBase {
 public:
@@ -24,6 +26,13 @@ public:
 
     BackendClient& client() const { return *m_client; }
     const Logger& logger() const { return m_logger; }
+
+protected:
+    // A procedure call with its "p_..." parameters as one JSON object; absent optional
+    // parameters are simply not in `params`.
+    FilterBuilder procedure(QLatin1String name, const QJsonObject& params) const;
+    // Reads every column of `table`.
+    FilterBuilder selectAll(QLatin1String table) const;
 
 private:
     BackendClient* m_client;

@@ -1,6 +1,6 @@
 #pragma once
 // One row of "scripts", and the payloads that create and change one.
-#include "Platform/JSONFields.h"
+#include "TamveloData/RowIdentity.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 
 #include <QDateTime>
@@ -26,9 +26,9 @@ struct ScriptDTO {
     QDateTime updatedAt;
     std::optional<QDateTime> deletedAt;
     std::optional<QUuid> folderId;
-    TAMVELO_JSON_FIELDS(ScriptDTO, id, userId, presentationId, name, content, settings, wordCount,
-                        estimatedDurationSeconds, isStarred, isPrimaryForPresentation, lastAccessedAt, createdAt,
-                        updatedAt, deletedAt, folderId)
+    TAMVELO_ROW_FIELDS(ScriptDTO, id, userId, presentationId, name, content, settings, wordCount,
+                       estimatedDurationSeconds, isStarred, isPrimaryForPresentation, lastAccessedAt, createdAt,
+                       updatedAt, deletedAt, folderId)
 
     // A new row; the backend assigns the id, counts, flags and dates.
     struct Insert {

@@ -11,6 +11,7 @@
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendTransport.h"
 #include "TamveloData/AccountDeletionService.h"
+#include "TamveloData/Repositories.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloMac/AppDelegate.h"
@@ -55,6 +56,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
 
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
+    m_repositories = std::make_unique<Repositories>(sharedBackendClient());
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     // The local cache and session mode arrive with their subsystems; they hook in here.

@@ -36,6 +36,7 @@ class MacAppState;
 class MenuBarModel;
 class MenuBarTray;
 class PendingSignInFlows;
+class Repositories;
 class RootViewModel;
 class ThemeEnvironment;
 class UserDefaults;
@@ -52,6 +53,9 @@ public:
     void registerWithEngine(QQmlApplicationEngine& engine);
 
     PresentationControlService* presentationControl() const { return m_presentation.get(); }
+    // The library's repositories over the shared backend client, for the screens that show
+    // and change the user's presentations, scripts and folders.
+    const Repositories& repositories() const { return *m_repositories; }
     PresentViewerService* viewer() const { return m_viewer; }
     // Takes the main window once the engine has made it.
     void attachMainWindow(QQuickWindow& window);
@@ -71,6 +75,7 @@ private:
     AppearanceProvider& m_appearance;
     std::unique_ptr<MacAppState> m_appState;
     std::unique_ptr<AuthState> m_authState;
+    std::unique_ptr<Repositories> m_repositories;
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;

@@ -5,15 +5,21 @@
 #include "TamveloData/ProfileRepository.h"
 #include "TamveloData/RepositoryError.h"
 #include "TamveloData/ScriptsRepository.h"
+#include "TamveloData/LinksRepository.h"
+#include "TamveloData/SessionsRepository.h"
+#include "TamveloData/SlidesRepository.h"
+#include "TamveloData/SpeechFoldersRepository.h"
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
 
 #include "DataTestSupport.h"
+#include "UnusedRepositories.h"
 #include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <functional>
@@ -54,9 +60,9 @@ ScriptDTO storedScript() {
     return script;
 }
 
-class RecordingPresentations final : public PresentationsRepositoryProtocol {
+class RecordingPresentations final : public test::UnusedPresentations {
 public:
-    QCoro::Task<QUuid> requireUserId() override { co_return QUuid(); }
+    using PresentationsRepositoryProtocol::duplicate;
     QCoro::Task<QUuid> duplicate(QUuid presentationId, std::optional<QString> newName) override {
         QJsonObject arguments{{"presentationId", upper(presentationId)}};
         if (newName) arguments.insert("newName", *newName);
@@ -66,8 +72,10 @@ public:
     QList<RecordedCall> calls;
 };
 
-class RecordingScripts final : public ScriptsRepositoryProtocol {
+class RecordingScripts final : public test::UnusedScripts {
 public:
+    using ScriptsRepositoryProtocol::createScript;
+    using ScriptsRepositoryProtocol::linkScript;
     QCoro::Task<ScriptDTO> createScript(QString name, QString content, std::optional<QUuid> presentationId,
                                         TeleprompterSettingsDTO settings) override {
         QJsonObject arguments{{"name", name},
@@ -244,6 +252,9 @@ TEST(ScriptsRepositoryTest, CreateScriptInsertsTheSignedInUsersRowAndLogsIt) {
     EXPECT_EQ(log.messages("ScriptsRepo"), QStringList{"Created script '<private>' (<private>)"});
 }
 
+const QByteArray kFolderRow = R"({"id": "9A8B7C6D-3333-4E5F-8A9B-0C1D2E3F4A5B", "user_id": "9A8B7C6D-3333-4E5F-8A9B-0C1D2E3F4A5B",
+    "name": "F", "icon": "folder", "display_order": 0, "created_at": "2026-03-04T05:06:07Z", "updated_at": "2026-03-04T05:06:07Z"})";
+
 struct RequestCase {
     const char* name;
     std::function<QUuid(BackendClient&)> run;
@@ -265,8 +276,13 @@ TEST_P(RepositoryRequestTest, SendsTheParametersAndDecodesTheAnswer) {
     const QUuid result = GetParam().run(*client);
     ASSERT_EQ(backend.requests.size(), 1);
     EXPECT_EQ(backend.requests[0].path, GetParam().path);
-    EXPECT_EQ(parse(backend.requests[0].body), GetParam().body);
-    EXPECT_EQ(log.messages(GetParam().category), QStringList{GetParam().logLine});
+    QJsonObject expected = GetParam().body;
+    // The signed-in user's id is only known once the client exists.
+    if (expected.value("p_user_id") == "<user>")
+        expected["p_user_id"] = upper(test::awaitTask(client->auth().session()).user.id);
+    EXPECT_EQ(parse(backend.requests[0].body), expected);
+    const QStringList lines = log.messages(GetParam().category);
+    EXPECT_EQ(lines, GetParam().logLine.isEmpty() ? QStringList{} : QStringList{GetParam().logLine});
     EXPECT_FALSE(result.isNull());
 }
 
@@ -297,7 +313,62 @@ INSTANTIATE_TEST_SUITE_P(
                     QJsonObject{{"p_script_id", upper(kScriptId)},
                                 {"p_presentation_id", upper(kPresentationId)},
                                 {"p_make_primary", false}},
-                    "Linked script <private> to presentation <private>", "ScriptsRepo"}));
+                    "Linked script <private> to presentation <private>", "ScriptsRepo"},
+        RequestCase{"CreateTopLevelFolder",
+                    [](BackendClient& c) { return test::awaitTask(PresentationFoldersRepository(c).createFolder("F", std::nullopt, "folder")).id; },
+                    kFolderRow, "/rest/v1/rpc/create_folder", QJsonObject{{"p_name", "F"}, {"p_icon", "folder"}},
+                    "Created presentation folder '<private>' (<private>)", "PresentationFoldersRepo"},
+        RequestCase{"CreateNestedSpeechFolder",
+                    [](BackendClient& c) { return test::awaitTask(SpeechFoldersRepository(c).createFolder("F", kCopyId, "mic")).id; },
+                    kFolderRow, "/rest/v1/rpc/create_speech_folder",
+                    QJsonObject{{"p_name", "F"}, {"p_icon", "mic"}, {"p_parent_folder_id", upper(kCopyId)}},
+                    "Created speech folder '<private>' (<private>)", "SpeechFoldersRepo"},
+        RequestCase{"RenameWithoutIcon",
+                    [](BackendClient& c) { test::awaitTask(PresentationFoldersRepository(c).renameFolder(kCopyId, "G", std::nullopt)); return kCopyId; },
+                    "null", "/rest/v1/rpc/rename_folder", QJsonObject{{"p_folder_id", upper(kCopyId)}, {"p_name", "G"}},
+                    "Renamed presentation folder <private> to '<private>'", "PresentationFoldersRepo"},
+        RequestCase{"DeleteSpeechFolderWithItsScripts",
+                    [](BackendClient& c) { test::awaitTask(SpeechFoldersRepository(c).deleteFolder(kCopyId, SpeechFolderDeleteMode::deleteScripts)); return kCopyId; },
+                    "null", "/rest/v1/rpc/delete_speech_folder", QJsonObject{{"p_folder_id", upper(kCopyId)}, {"p_mode", "delete_scripts"}},
+                    "Deleted speech folder <private> (mode: <private>)", "SpeechFoldersRepo"},
+        RequestCase{"MovePresentationToTheRoot",
+                    [](BackendClient& c) { test::awaitTask(PresentationFoldersRepository(c).movePresentation(kPresentationId, std::nullopt)); return kCopyId; },
+                    "null", "/rest/v1/rpc/move_presentation_to_folder", QJsonObject{{"p_presentation_id", upper(kPresentationId)}},
+                    "Moved presentation <private> to folder <private>", "PresentationFoldersRepo"},
+        RequestCase{"MoveSpeechFolderToTheRoot",
+                    [](BackendClient& c) { test::awaitTask(SpeechFoldersRepository(c).moveFolder(kCopyId, std::nullopt)); return kCopyId; },
+                    "null", "/rest/v1/rpc/move_speech_folder_to_folder", QJsonObject{{"p_folder_id", upper(kCopyId)}},
+                    "Moved speech folder <private> into folder <private>", "SpeechFoldersRepo"},
+        RequestCase{"EndSessionWithoutADuration",
+                    [](BackendClient& c) { test::awaitTask(SessionsRepository(c).endSession(kCopyId, std::nullopt)); return kCopyId; },
+                    "null", "/rest/v1/rpc/end_presentation_session", QJsonObject{{"p_session_id", upper(kCopyId)}},
+                    "Ended session: <private>", "SessionsRepo"},
+        RequestCase{"EndSessionAfterNoTime",
+                    [](BackendClient& c) { test::awaitTask(SessionsRepository(c).endSession(kCopyId, 0)); return kCopyId; },
+                    "null", "/rest/v1/rpc/end_presentation_session",
+                    QJsonObject{{"p_session_id", upper(kCopyId)}, {"p_duration_seconds", 0}}, "Ended session: <private>", "SessionsRepo"},
+        RequestCase{"ReorderNoLinks",
+                    [](BackendClient& c) { test::awaitTask(LinksRepository(c).reorderLinks(kPresentationId, {})); return kCopyId; },
+                    "null", "/rest/v1/rpc/reorder_links",
+                    QJsonObject{{"p_presentation_id", upper(kPresentationId)}, {"p_ordered_ids", QJsonArray()}},
+                    "Reordered 0 links for presentation <private>", "LinksRepo"},
+        RequestCase{"UpsertSlides",
+                    [](BackendClient& c) { test::awaitTask(SlidesRepository(c).upsertSlides(kPresentationId, {{kPresentationId, 1, "T"}})); return kCopyId; },
+                    "null", "/rest/v1/rpc/upsert_slides",
+                    QJsonObject{{"p_presentation_id", upper(kPresentationId)},
+                                {"p_slides", QJsonArray{QJsonObject{{"presentation_id", upper(kPresentationId)}, {"slide_number", 1}, {"title", "T"}}}}},
+                    "Upserted 1 slides for presentation <private>", "SlidesRepo"},
+        RequestCase{"ReplaceNoSections",
+                    [](BackendClient& c) { test::awaitTask(ScriptsRepository(c).replaceSections(kScriptId, {})); return kCopyId; },
+                    "null", "/rest/v1/rpc/replace_sections",
+                    QJsonObject{{"p_script_id", upper(kScriptId)}, {"p_sections", QJsonArray()}},
+                    "Replaced 0 sections for script <private>", "ScriptsRepo"},
+        RequestCase{"UserAnalyticsWithNoRowAreEmpty",
+                    [](BackendClient& c) {
+                        const UserAnalytics figures = test::awaitTask(SessionsRepository(c).fetchUserAnalytics());
+                        return figures == UserAnalytics::empty() ? kCopyId : QUuid();
+                    },
+                    "[]", "/rest/v1/rpc/get_user_analytics", QJsonObject{{"p_user_id", "<user>"}}, "", ""}));
 
 TEST(PresentationsRepositoryTest, AnUndecodableCopyIdIsThrownAndNotLogged) {
     test::ScriptedBackend backend;

@@ -1,0 +1,183 @@
+// The library's three heaviest reads for one user with 10,000 presentations and 2,000 scripts
+// on a private stand-in started for this run: the whole active presentation list, a
+// "search_presentations" call for one word, and one presentation's 200 slides, 50 times each.
+// Prints list_ms=, search_ms=, slides_ms= (medians) and, last, worst_ms=<largest median>.
+#include "BackendClient/BackendClient.h"
+#include "Platform/Log.h"
+#include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/SlidesRepository.h"
+#include "support/AwaitTask.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+
+#include <QCoroNetworkReply>
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+using namespace tamvelo;
+
+namespace {
+
+constexpr int kRuns = 50;
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct StandIn {
+    QProcess process;
+    QString url;
+    QByteArray anonKey;
+    QString databaseConnection;
+};
+
+void start(StandIn& standIn, const QString& dataDirectory) {
+    standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
+                          {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--exit-with-parent")});
+    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
+    QByteArray output;
+    while (true) {
+        if (!standIn.process.waitForReadyRead(180000)) throw std::runtime_error("tamvelo-backend did not start");
+        output += standIn.process.readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(output));
+        if (!match.hasMatch()) continue;
+        standIn.url = match.captured(1);
+        standIn.anonKey = match.captured(2).toLatin1();
+        standIn.databaseConnection = QStringLiteral("host='%1/run' port=%2 user=postgres dbname=postgres")
+                                         .arg(dataDirectory, match.captured(3));
+        return;
+    }
+}
+
+// Signs a user in through the client: the sign-in form filled as a user would, then the code
+// exchange.
+QCoro::Task<AuthSession> signIn(BackendClient& client, QNetworkAccessManager& network) {
+    const QUrl redirect(QStringLiteral("tamvelo://auth-callback"));
+    const QUrlQuery flow(client.auth().oauthSignInURL(QStringLiteral("google"), redirect));
+    QUrlQuery form;
+    for (const char* key : {"provider", "redirect_to", "code_challenge", "code_challenge_method"})
+        form.addQueryItem(QLatin1String(key), flow.queryItemValue(QLatin1String(key), QUrl::FullyEncoded));
+    form.addQueryItem(QStringLiteral("email"), QStringLiteral("library-bench%40example.com"));
+    form.addQueryItem(QStringLiteral("name"), QStringLiteral("Bench"));
+    QNetworkRequest request(client.url().resolved(QUrl(QStringLiteral("/auth/v1/authorize"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, form.query(QUrl::FullyEncoded).toUtf8()));
+    co_await qCoro(reply.get()).waitForFinished();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
+        throw std::runtime_error("the sign-in form was refused");
+    co_return co_await client.auth().sessionFromCallback(QUrl::fromEncoded(reply->rawHeader("Location")));
+}
+
+// The user's library, written straight into the database: building it through the gateway
+// would only measure the set-up.
+QUuid seedLibrary(const QString& connection, const QUuid& userId) {
+    PGconn* db = PQconnectdb(connection.toUtf8().constData());
+    if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(db));
+    const QByteArray id = userId.toString(QUuid::WithoutBraces).toUtf8();
+    const char* values[] = {id.constData()};
+    const char* statements[] = {
+        // Every tenth deck mentions the roadmap; opening times spread over the last months.
+        "INSERT INTO public.presentations (user_id, name, description, source_format, last_accessed_at) "
+        "SELECT $1::uuid, 'Deck ' || g || CASE WHEN g % 10 = 0 THEN ' roadmap review' ELSE ' quarterly update' END, "
+        "'Slides for meeting ' || g, 'pdf', now() - make_interval(mins => g) FROM generate_series(1, 10000) g",
+        "INSERT INTO public.scripts (user_id, name, content, settings) "
+        "SELECT $1::uuid, 'Script ' || g, repeat('word ', 200), '{\"scroll_speed\": 1.0, \"font_size_pt\": 48, "
+        "\"font_family\": \"SF Pro Display\", \"background_color\": \"#0A0A0B\", \"text_color\": \"#FAFAFA\", "
+        "\"highlight_color\": \"#FDE047\", \"line_spacing\": 1.5, \"margin_px\": 40, \"mirror_horizontal\": false, "
+        "\"mirror_vertical\": false, \"highlight_current_line\": true, \"voice_activated\": false, "
+        "\"countdown_seconds\": 3}'::jsonb FROM generate_series(1, 2000) g",
+        "INSERT INTO public.slides (presentation_id, slide_number, title, notes, thumbnail_path, full_image_path) "
+        "SELECT p.id, g, 'Slide ' || g, 'Notes for slide ' || g, 'thumbs/' || g || '.jpg', 'slides/' || g || '.jpg' "
+        "FROM (SELECT id FROM public.presentations WHERE user_id = $1::uuid AND name = 'Deck 1 quarterly update') p, "
+        "generate_series(1, 200) g",
+        "ANALYZE",
+    };
+    for (const char* sql : statements) {
+        PGresult* result = PQexecParams(db, sql, std::string_view(sql) == "ANALYZE" ? 0 : 1, nullptr, values, nullptr,
+                                        nullptr, 0);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        const std::string message = PQresultErrorMessage(result);
+        PQclear(result);
+        if (!ok) throw std::runtime_error(message);
+    }
+    PGresult* deck = PQexecParams(db, "SELECT id FROM public.presentations WHERE user_id = $1::uuid AND name = 'Deck 1 quarterly update'",
+                                  1, nullptr, values, nullptr, nullptr, 0);
+    const QUuid deckId(QString::fromUtf8(PQgetvalue(deck, 0, 0)));
+    PQclear(deck);
+    PQfinish(db);
+    return deckId;
+}
+
+// Runs `read` kRuns times after one warm-up run and gives the median time; `expected` checks
+// each answer's size.
+template <typename Read>
+double measure(Read read, qsizetype expected) {
+    std::vector<double> times;
+    QElapsedTimer timer;
+    for (int i = 0; i <= kRuns; ++i) {
+        timer.start();
+        const qsizetype rows = read();
+        if (i > 0) times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (rows != expected) throw std::runtime_error("a read answered with the wrong number of rows");
+    }
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // One line per read would measure the terminal, not the library.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
+    QTemporaryDir scratch;
+    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
+    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    StandIn standIn;
+    try {
+        start(standIn, scratch.path() + QStringLiteral("/backend"));
+        QNetworkAccessManager network;
+        BackendClientOptions options;
+        options.network = &network;
+        BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
+        const AuthSession session = test::awaitTask(signIn(client, network));
+        const QUuid deckId = seedLibrary(standIn.databaseConnection, session.user.id);
+
+        PresentationsRepository presentations(client);
+        SlidesRepository slides(client);
+        const double list = measure([&] { return test::awaitTask(presentations.fetchAll()).size(); }, 10000);
+        const double search =
+            measure([&] { return test::awaitTask(presentations.search(QStringLiteral("roadmap"))).size(); }, 1000);
+        const double slideList = measure([&] { return test::awaitTask(slides.fetchSlides(deckId)).size(); }, 200);
+        std::printf("presentations=10000\nscripts=2000\nruns=%d\nlist_ms=%.3f\nsearch_ms=%.3f\nslides_ms=%.3f\n"
+                    "worst_ms=%.3f\n",
+                    kRuns, list, search, slideList, std::max({list, search, slideList}));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_library: %s\n", error.what());
+        standIn.process.terminate();
+        standIn.process.waitForFinished(60000);
+        return 1;
+    }
+    standIn.process.terminate();  // the gateway stops its cluster before it exits
+    standIn.process.waitForFinished(60000);
+    return 0;
+}
