@@ -77,6 +77,35 @@ private:
     CancellationToken::CallbackId m_callback = 0;
 };
 
+// The sign-in signInWithOAuth is waiting for: its redirect, the state the callback must bring
+// back, and the web window it may close when the callback arrives by another way.
+struct PendingSignIn {
+    QUrl redirect;
+    QByteArray state;
+    CancellationToken window;
+    std::optional<QUrl> arrived;
+};
+
+// The single `state` query item of an address, or nothing when it has none or several.
+std::optional<QByteArray> singleState(const QUrl& url) {
+    std::optional<QByteArray> found;
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key != u"state") continue;
+        if (found) return std::nullopt;
+        found = value.toUtf8();
+    }
+    return found;
+}
+
+bool answersSignIn(const QUrl& url, const PendingSignIn& flow) {
+    if (url.scheme().compare(flow.redirect.scheme(), Qt::CaseInsensitive) != 0 ||
+        url.host().compare(flow.redirect.host(), Qt::CaseInsensitive) != 0 || url.port() != flow.redirect.port() ||
+        url.path() != flow.redirect.path())
+        return false;
+    const std::optional<QByteArray> state = singleState(url);
+    return state && Crypto::constantTimeEquals(*state, flow.state);
+}
+
 }  // namespace
 
 struct AuthClient::Private : std::enable_shared_from_this<AuthClient::Private> {
@@ -92,6 +121,7 @@ struct AuthClient::Private : std::enable_shared_from_this<AuthClient::Private> {
     Clock::TimerId refreshTimer = 0;
     std::shared_ptr<RefreshFlight> flight;
     TaskHandle flightTask;
+    std::shared_ptr<PendingSignIn> pendingSignIn;
 
     QString verifierKey() const { return options.storageKey + QStringLiteral("-code-verifier"); }
 
@@ -269,9 +299,47 @@ QCoro::Task<AuthSession> AuthClient::signInWithOAuth(QString provider, std::opti
     if (redirectTo) redirect = redirectTo;
     QString scheme;
     if (redirect) scheme = redirect->scheme();
-    const QUrl address = oauthSignInURL(provider, redirect);
-    const QUrl callback = co_await web->authenticate(address, scheme, token);
+
+    // A newer sign-in replaces one still waiting; the older one's callback is refused.
+    auto flow = std::make_shared<PendingSignIn>();
+    flow->state = Crypto::randomBytes(32).toBase64(kBase64Url);
+    flow->window = token.child();
+    std::optional<QUrl> redirectWithState;
+    if (redirect) {
+        flow->redirect = *redirect;
+        QUrl withState = *redirect;
+        QUrlQuery query(withState);
+        query.addQueryItem(QStringLiteral("state"), QString::fromLatin1(flow->state));
+        withState.setQuery(query);
+        redirectWithState = withState;
+        d->pendingSignIn = flow;
+    }
+    const std::shared_ptr<Private> state = d;
+    const QUrl address = oauthSignInURL(provider, redirectWithState);
+    QUrl callback;
+    try {
+        callback = co_await web->authenticate(address, scheme, flow->window);
+    } catch (const std::exception&) {
+        // Closing the window for a callback that came the other way is no failure.
+        if (!flow->arrived || token.isCancelled()) {
+            if (state->pendingSignIn == flow) state->pendingSignIn.reset();
+            throw;
+        }
+    }
+    if (state->pendingSignIn == flow) state->pendingSignIn.reset();
+    if (flow->arrived) callback = *flow->arrived;
+    else if (redirect && !answersSignIn(callback, *flow))
+        throw BackendError::decoding(QStringLiteral("The sign-in callback answers another sign-in"));
     co_return co_await sessionFromCallback(callback, token);
+}
+
+bool AuthClient::handleCallbackURL(const QUrl& url) {
+    const std::shared_ptr<PendingSignIn> flow = d->pendingSignIn;
+    if (!flow || flow->arrived || !answersSignIn(url, *flow)) return false;
+    d->pendingSignIn.reset();
+    flow->arrived = url;
+    flow->window.cancel();
+    return true;
 }
 
 QCoro::Task<AuthSession> AuthClient::sessionFromCallback(QUrl callbackUrl, CancellationToken token) {

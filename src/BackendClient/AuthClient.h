@@ -71,10 +71,17 @@ public:
                         const QList<QPair<QString, QString>>& queryParams = {});
     // The whole sign-in: opens the authorize address in the web authentication session, waits
     // for the callback, exchanges its code, stores the session and reports "SIGNED_IN".
-    // Throws WebAuthenticationError (CanceledLogin when the user closed the window),
-    // BackendError or CancellationError.
+    // The redirect carries a random `state` that the callback must bring back. Throws
+    // WebAuthenticationError (CanceledLogin when the user closed the window), BackendError
+    // or CancellationError.
     QCoro::Task<AuthSession> signInWithOAuth(QString provider, std::optional<QUrl> redirectTo = std::nullopt,
                                              CancellationToken token = {});
+    // An address that reached the application from outside (a link opened by the desktop).
+    // Takes it only when it is the callback of the sign-in signInWithOAuth is waiting for:
+    // the flow's redirect address with exactly the flow's `state`. That flow then completes
+    // with it (its web window closes) and exchanges the code with its own verifier. Anything
+    // else is left alone; returns whether the address was taken.
+    bool handleCallbackURL(const QUrl& url);
     // Completes a sign-in from the callback address ("...?code=..." or an error).
     QCoro::Task<AuthSession> sessionFromCallback(QUrl callbackUrl, CancellationToken token = {});
     // Exchanges a sign-in code with the stored verifier; stores the session, reports "SIGNED_IN".

@@ -1,5 +1,6 @@
 #include "BackendClient/BackendTransport.h"
 
+#include "BackendClient/OwnedReply.h"
 #include "Platform/Error.h"
 #include "Platform/MainThread.h"
 
@@ -15,10 +16,6 @@ namespace tamvelo {
 namespace {
 
 constexpr int kTransferTimeoutMs = 60'000;
-
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
 
 std::optional<qint64> totalFromContentRange(const QByteArray& contentRange) {
     const qsizetype slash = contentRange.lastIndexOf('/');
@@ -79,7 +76,7 @@ QCoro::Task<BackendResponse> BackendTransport::send(BackendRequest request, Canc
     if (request.method == "GET") raw = m_network.get(httpRequest);
     else if (request.method == "HEAD") raw = m_network.head(httpRequest);
     else raw = m_network.sendCustomRequest(httpRequest, request.method, request.body);
-    const std::unique_ptr<QNetworkReply, ReplyDeleter> reply(raw);
+    const OwnedReply reply(raw);
 
     // Aborting finishes the reply at once; it is posted so the await resumes from the loop.
     const auto callback = token.onCancel([guarded = QPointer<QNetworkReply>(raw)] {

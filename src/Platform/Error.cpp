@@ -7,6 +7,11 @@
 
 namespace tamvelo {
 
+QString describeError(const std::exception& error) {
+    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
 QString errorTypeName(const std::exception& error) { return unqualifiedTypeName(typeid(error).name()); }
 
 QString unqualifiedTypeName(const char* mangled) {

@@ -26,6 +26,10 @@ public:
     QString localizedDescription() const override { return QStringLiteral("The operation was cancelled."); }
 };
 
+// The text of any error fit to show the user: an Error's localized description in the
+// current language, else what() of the standard error.
+QString describeError(const std::exception& error);
+
 // The unqualified name of an error's concrete type, as logs and error reports show it.
 QString errorTypeName(const std::exception& error);
 // The unqualified, readable name of a type from its std::type_info name.

@@ -150,9 +150,29 @@ void setPreferredLanguagesSource(std::function<QStringList()> source) {
     s.source = std::move(source);
 }
 
+namespace {
+
+// Qt's system list starts with the tag as the environment names it ("zh-TW", then
+// "zh-Hant-TW"), while the script is what tells the two Chinese tables apart: give the first
+// tag the script Qt's locale data assumes for it when it names none. Tags Qt does not know,
+// or maps to another language, stay as they are.
+QString withLikelyScript(const QString& tag) {
+    QStringList parts = tag.split(u'-');
+    if (parts.size() >= 2 && parts.at(1).size() == 4) return tag;
+    const QLocale locale(tag);
+    if (locale.language() == QLocale::C || QLocale::languageToCode(locale.language()) != parts.first())
+        return tag;
+    const QString script = QLocale::scriptToCode(locale.script());
+    if (script.isEmpty()) return tag;
+    parts.insert(1, script);
+    return parts.join(u'-');
+}
+
+}  // namespace
+
 std::optional<QString> preferredSupportedLanguage(const QStringList& preferredLanguages) {
     if (preferredLanguages.isEmpty()) return std::nullopt;
-    const QStringList parts = preferredLanguages.first().split(u'-');
+    const QStringList parts = withLikelyScript(preferredLanguages.first()).split(u'-');
     for (qsizetype n = parts.size(); n >= 1; --n) {
         const QString candidate = parts.mid(0, n).join(u'-');
         if (LocalizationConfig::isSupported(candidate)) return candidate;

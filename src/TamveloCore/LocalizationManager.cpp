@@ -1,6 +1,7 @@
 #include "TamveloCore/LocalizationManager.h"
 
 #include "Platform/Log.h"
+#include "TamveloCore/PrivacyLogger.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/LocalizationConfig.h"
@@ -10,11 +11,6 @@
 namespace tamvelo {
 
 namespace {
-
-const Logger& logger() {
-    static const Logger instance(QStringLiteral("com.tamvelo"), QStringLiteral("Localization"));
-    return instance;
-}
 
 // Native names of the scripts that supported codes carry (CLDR's names, written in the
 // script's own language), since Qt has script names in English only.
@@ -53,13 +49,14 @@ void LocalizationManager::setCurrentLocale(const QString& code) {
     if (previous == code) return;
     m_defaults.set(QString::fromLatin1(kPreferredLocaleKey), code);
     m_defaults.set(QString::fromLatin1(kAppleLanguagesKey), QStringList{code});
-    if (logger().isEnabled(LogLevel::Info)) logger().info(u"Locale changed to: %s", code);
+    const Logger& log = PrivacyLogger::localization().logger();
+    if (log.isEnabled(LogLevel::Info)) log.info(u"Locale changed to: %s", code);
     emit localeDidChange(code);
 }
 
 void LocalizationManager::setLocale(const QString& code) {
     if (!LocalizationConfig::isSupported(code)) {
-        logger().error(u"Attempted to set unsupported locale: %s", code);
+        PrivacyLogger::localization().logger().error(u"Attempted to set unsupported locale: %s", code);
         return;
     }
     setCurrentLocale(code);

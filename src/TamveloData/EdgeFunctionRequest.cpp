@@ -1,12 +1,12 @@
 #include "TamveloData/EdgeFunctionRequest.h"
 
 #include "BackendClient/BackendError.h"
+#include "BackendClient/OwnedReply.h"
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <memory>
 
 namespace tamvelo::EdgeFunctionRequest {
 
@@ -31,7 +31,7 @@ QNetworkRequest make(const QUrl& backendURL, const QByteArray& anonKey, const QB
 }
 
 QCoro::Task<EdgeFunctionResponse> send(QNetworkAccessManager& network, QNetworkRequest request, QByteArray body) {
-    std::unique_ptr<QNetworkReply> reply(network.post(request, body));
+    const OwnedReply reply(network.post(request, body));
     auto awaitable = qCoro(reply.get());
     co_await awaitable.waitForFinished();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

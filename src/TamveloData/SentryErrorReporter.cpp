@@ -1,7 +1,6 @@
 #include "TamveloData/SentryErrorReporter.h"
 
 #include "Platform/Error.h"
-#include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/ErrorTrackingClient.h"
 
 namespace tamvelo {
@@ -15,18 +14,15 @@ void SentryErrorReporter::report(const std::exception& error, const ErrorTags& t
     m_logger.logger().error(u"Reported handled error: %{public}s", errorTypeName(error));
 }
 
-bool SentryErrorReporter::installIfConfigured() {
-    const std::optional<QString> dsn = SecureConfiguration::sentryDSN();
-    if (!dsn) return false;
-    auto endpoint = ErrorTrackingClient::Endpoint::fromDSN(*dsn);
+std::shared_ptr<ErrorReporting> SentryErrorReporter::startClient(const QString& dsn) {
+    auto endpoint = ErrorTrackingClient::Endpoint::fromDSN(dsn);
     if (!endpoint) {
         Logger(QStringLiteral("com.tamvelo"), QStringLiteral("Observability"))
             .error(u"Error tracking stays off: the configured endpoint is not usable");
-        return false;
+        return nullptr;
     }
     ErrorTrackingClient::setShared(std::make_shared<ErrorTrackingClient>(std::move(*endpoint)));
-    ErrorReporter::setShared(std::make_shared<SentryErrorReporter>());
-    return true;
+    return std::make_shared<SentryErrorReporter>();
 }
 
 }  // namespace tamvelo

@@ -5,6 +5,8 @@
 #include "TamveloCore/PrivacyLogger.h"
 #include "TamveloDomain/ErrorReporter.h"
 
+#include <memory>
+
 namespace tamvelo {
 
 class SentryErrorReporter final : public ErrorReporting {
@@ -13,9 +15,9 @@ public:
     SentryErrorReporter();
     void report(const std::exception& error, const ErrorTags& tags) override;
 
-    // Reads the configured endpoint ("SENTRY_DSN" in the Info.plist); when there is a usable
-    // one, starts the error-tracking client and installs this reporter. Returns whether it did.
-    static bool installIfConfigured();
+    // Starts the shared error-tracking client for the endpoint (a project address) and returns
+    // the reporter that sends to it; null, with a log line, when the endpoint is not usable.
+    static std::shared_ptr<ErrorReporting> startClient(const QString& dsn);
 
 private:
     PrivacyLogger m_logger;

@@ -8,12 +8,14 @@ namespace tamvelo::SupabaseClientFactory {
 std::unique_ptr<BackendClient> makeClient(const QUrl& projectURL, const QString& anonKey,
                                           const std::optional<QUrl>& redirectURL,
                                           std::shared_ptr<AuthSessionStorage> sessionStorage,
-                                          const std::optional<QString>& storageKey) {
+                                          const std::optional<QString>& storageKey,
+                                          std::shared_ptr<WebAuthenticationSession> webAuthentication) {
     BackendClientOptions options;
     options.sessionStorage = std::move(sessionStorage);
     options.storageKey = storageKey;
     options.redirectTo = redirectURL;
     options.autoRefreshToken = true;
+    options.webAuthentication = std::move(webAuthentication);
     options.encoder = &sharedJSONEncoder();
     options.decoder = &sharedJSONDecoder();
     return std::make_unique<BackendClient>(projectURL, anonKey.toUtf8(), std::move(options));

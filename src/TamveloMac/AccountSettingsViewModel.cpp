@@ -1,5 +1,6 @@
 #include "TamveloMac/AccountSettingsViewModel.h"
 
+#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/ProfileRepository.h"
 #include "TamveloMac/MacAuthState.h"
@@ -26,9 +27,9 @@ AccountSettingsViewModel::AccountSettingsViewModel(MacAuthState& auth, BackendCl
 
 void AccountSettingsViewModel::signOut() {
     setSigningOut(true);
-    startTask([self = QPointer<AccountSettingsViewModel>(this), auth = &m_auth](CancellationToken) -> QCoro::Task<> {
+    startTask([self = OwnerGuard<AccountSettingsViewModel>(this), auth = &m_auth](CancellationToken) -> QCoro::Task<> {
         co_await auth->signOutEverywhere();
-        if (self) self->setSigningOut(false);
+        self->setSigningOut(false);
     });
 }
 

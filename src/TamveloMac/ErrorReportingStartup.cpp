@@ -1,7 +1,10 @@
 #include "TamveloMac/ErrorReportingStartup.h"
 
 #include "TamveloCore/PrivacyLogger.h"
+#include "TamveloData/ErrorTrackingClient.h"
+#include "TamveloData/SentryErrorReporter.h"
 #include "TamveloDomain/ErrorReporter.h"
+#include "TamveloMac/AuthState.h"
 
 namespace tamvelo {
 
@@ -20,17 +23,36 @@ ErrorReportingOptions ErrorReportingStartup::configureErrorReportingOptions(
 
 bool ErrorReportingStartup::start(const std::optional<QString>& dsn, SecureConfiguration::Environment environment,
                                   const ErrorReportingClientStarter& startClient) {
-    if (!dsn || dsn->isEmpty() || !startClient) {
+    std::shared_ptr<ErrorReporting> reporter;
+    if (dsn && !dsn->isEmpty() && startClient) reporter = startClient(configureErrorReportingOptions(*dsn, environment));
+    if (!reporter) {
         ErrorReporter::setShared(std::make_shared<NoOpErrorReporter>());
         PrivacyLogger::installErrorForwarder({});
         return false;
     }
-    ErrorReporter::setShared(startClient(configureErrorReportingOptions(*dsn, environment)));
+    ErrorReporter::setShared(std::move(reporter));
     // Reads the slot on every error, so a reporter installed later is the one that reports.
     PrivacyLogger::installErrorForwarder([](const std::exception& error, const ErrorContext& context) {
         ErrorReporter::shared()->report(error, context);
     });
     return true;
+}
+
+bool ErrorReportingStartup::startFromConfiguration() {
+    return start(SecureConfiguration::sentryDSN(), SecureConfiguration::environment(), &startErrorTrackingClient);
+}
+
+std::shared_ptr<ErrorReporting> ErrorReportingStartup::startErrorTrackingClient(const ErrorReportingOptions& options) {
+    return SentryErrorReporter::startClient(options.dsn);
+}
+
+void ErrorReportingStartup::followSignedInUser(AuthState& auth) {
+    const auto tell = [](const QString& userId) {
+        if (const auto client = ErrorTrackingClient::shared())
+            client->setUserId(userId.isEmpty() ? std::nullopt : std::optional<QString>(userId));
+    };
+    tell(auth.userId());
+    QObject::connect(&auth, &AuthState::userIdChanged, &auth, tell);
 }
 
 }  // namespace tamvelo

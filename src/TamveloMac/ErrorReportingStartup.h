@@ -12,6 +12,7 @@
 
 namespace tamvelo {
 
+class AuthState;
 class ErrorReporting;
 
 struct ErrorReportingOptions {
@@ -34,9 +35,18 @@ public:
 
     static ErrorReportingOptions configureErrorReportingOptions(const QString& dsn,
                                                                 SecureConfiguration::Environment environment);
-    // Returns whether reporting was turned on.
+    // Returns whether reporting was turned on. A starter that gives no reporter leaves it off.
     static bool start(const std::optional<QString>& dsn, SecureConfiguration::Environment environment,
                       const ErrorReportingClientStarter& startClient);
+    // What the application does at start-up: the endpoint and environment of the build
+    // configuration, and our error-tracking client as the one to start.
+    static bool startFromConfiguration();
+    // The client that starts: the shared error-tracking client with its reporter.
+    static std::shared_ptr<ErrorReporting> startErrorTrackingClient(const ErrorReportingOptions& options);
+
+    // Keeps the running error-tracking client told of the signed-in user's id, so that its
+    // scrubber takes the id out of every event. Nothing happens while reporting is off.
+    static void followSignedInUser(AuthState& auth);
 };
 
 }  // namespace tamvelo

@@ -1,9 +1,11 @@
 #include "TamveloMac/MacAuthState.h"
 
 #include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendTransport.h"
 #include "Platform/Log.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/AccountDeletionError.h"
+#include "TamveloData/AccountDeletionService.h"
 
 #include <QJsonValue>
 
@@ -26,7 +28,21 @@ MacAuthState::DeletionError mapDeletionError(const AccountDeletionError& error) 
     return MacAuthState::DeletionError::serverError;
 }
 
+// A free coroutine: nothing it uses lives in the function object that started it.
+QCoro::Task<> deleteThroughEdgeFunction(BackendClient& client) {
+    const AccountDeletionService service(client, QStringLiteral("delete-account"), client.transport().network());
+    co_await service.deleteAccount();
+}
+
 }  // namespace
+
+MacAuthState::AccountDeletion MacAuthState::applicationDeletion(BackendClient& client, Keychain& keychain) {
+    return {[&client] { return deleteThroughEdgeFunction(client); },
+            [&client, &keychain](const std::optional<QUuid>& userId) {
+                AccountDeletionService(client, QStringLiteral("delete-account"), client.transport().network())
+                    .wipeKeychain(keychain, userId);
+            }};
+}
 
 QString MacAuthState::DeletionFailure::localizedDescription() const {
     switch (m_kind) {

@@ -17,6 +17,7 @@
 namespace tamvelo {
 
 class BackendClient;
+class Keychain;
 class Logger;
 
 class MacAuthState final : public AuthState {
@@ -45,6 +46,10 @@ public:
         std::function<QCoro::Task<>()> deleteOnBackend;
         std::function<void(const std::optional<QUuid>& userId)> wipeKeychain;
     };
+
+    // The application's deletion: the "delete-account" edge function through `client`, and
+    // the wipe of every keychain item of the application from `keychain`.
+    static AccountDeletion applicationDeletion(BackendClient& client, Keychain& keychain);
 
     // The events the listener acts on; every other event changes nothing.
     static const QStringList& relevantAuthEvents();

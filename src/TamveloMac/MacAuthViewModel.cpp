@@ -2,11 +2,11 @@
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/WebAuthenticationSession.h"
+#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/EngagementAnalytics.h"
 #include "TamveloCore/L10n.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -36,7 +36,7 @@ void MacAuthViewModel::signIn() {
     setErrorMessage(std::nullopt);
     EngagementAnalytics::signInStarted(kProvider, kPlatform);
 
-    startTask([self = QPointer<MacAuthViewModel>(this), client = &m_client,
+    startTask([self = OwnerGuard<MacAuthViewModel>(this), client = &m_client,
                redirect = *callback](CancellationToken) -> QCoro::Task<> {
         enum class Result { succeeded, cancelled, failed } result = Result::failed;
         try {
@@ -50,17 +50,17 @@ void MacAuthViewModel::signIn() {
         } catch (...) {
             result = Result::failed;
         }
-        if (!self) co_return;
+        MacAuthViewModel* const model = self.get();
         switch (result) {
         case Result::succeeded: EngagementAnalytics::signInSucceeded(kProvider, kPlatform); break;
         case Result::cancelled: EngagementAnalytics::signInCancelled(kProvider, kPlatform); break;
         case Result::failed:
-            self->setErrorMessage(L10n::localized(QStringLiteral("auth.error.tryAgain")));
+            model->setErrorMessage(L10n::localized(QStringLiteral("auth.error.tryAgain")));
             EngagementAnalytics::signInFailed(kProvider, kPlatform);
             break;
         }
-        self->setLoading(false);
-        emit self->attemptFinished();
+        model->setLoading(false);
+        emit model->attemptFinished();
     });
 }
 

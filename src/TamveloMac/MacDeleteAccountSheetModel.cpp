@@ -1,20 +1,16 @@
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 
+#include "Platform/Error.h"
 #include "Platform/Log.h"
+#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/MacAuthState.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
 namespace {
-
-QString describe(const std::exception& error) {
-    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
 
 QString normalizedForMatch(const QString& text) {
     return text.trimmed().toLower().normalized(QString::NormalizationForm_C);
@@ -57,8 +53,8 @@ void MacDeleteAccountSheetModel::submitConfirmation() {
 }
 
 void MacDeleteAccountSheetModel::confirmDeletion() {
-    startTask([self = QPointer<MacDeleteAccountSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->performDeletion();
+    startTask([self = OwnerGuard<MacDeleteAccountSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
+        co_await self->performDeletion();
     });
 }
 
@@ -67,24 +63,29 @@ QCoro::Task<> MacDeleteAccountSheetModel::performDeletion() {
     emit releaseConfirmationField();
     setDeleting(true);
     setError(std::nullopt);
-    QPointer<MacDeleteAccountSheetModel> self(this);
+    // The sheet can close while the deletion runs: the task keeps the deletion it awaits and
+    // reads the sheet only through the guard afterwards.
+    const OwnerGuard<MacDeleteAccountSheetModel> self(this);
+    const Deletion deletion = m_deletion;
     std::optional<QString> failure;
     try {
-        co_await m_deletion();
+        co_await deletion();
     } catch (const MacAuthState::DeletionFailure& error) {
         failure = error.localizedDescription();
+    } catch (const CancellationError&) {
+        throw;
     } catch (const std::exception& error) {
         static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("AccountDeletion"));
-        logger.error(u"Account deletion failed: %s", describe(error));
+        logger.error(u"Account deletion failed: %s", describeError(error));
         failure = MacAuthState::DeletionFailure(MacAuthState::DeletionError::serverError).localizedDescription();
     }
-    if (!self) co_return;
+    MacDeleteAccountSheetModel* const sheet = self.get();
     if (failure) {
-        setError(failure);
+        sheet->setError(failure);
     } else {
-        emit dismissRequested();
+        emit sheet->dismissRequested();
     }
-    setDeleting(false);
+    sheet->setDeleting(false);
 }
 
 void MacDeleteAccountSheetModel::setDeleting(bool deleting) {

@@ -1,5 +1,7 @@
 #include "TamveloMac/MacEditProfileSheetModel.h"
 
+#include "Platform/Error.h"
+#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/ImageDownsampler.h"
 #include "TamveloCore/L10n.h"
@@ -8,17 +10,11 @@
 
 #include <QCoroFuture>
 #include <QFile>
-#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tamvelo {
 
 namespace {
-
-QString describe(const std::exception& error) {
-    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
 
 // The whole file, refused beyond the cap; throws the read failure's description.
 QByteArray readCapped(const QString& path, qint64 cap) {
@@ -33,7 +29,7 @@ QByteArray readCapped(const QString& path, qint64 cap) {
 
 }  // namespace
 
-MacEditProfileSheetModel::MacEditProfileSheetModel(MacAuthState& auth, std::unique_ptr<ProfileRepositoryProtocol> repository,
+MacEditProfileSheetModel::MacEditProfileSheetModel(MacAuthState& auth, std::shared_ptr<ProfileRepositoryProtocol> repository,
                                                    QObject* parent)
     : QObject(parent), m_auth(auth), m_repository(std::move(repository)) {
     connect(&m_auth, &AuthState::userChanged, this, &MacEditProfileSheetModel::canSaveChanged);
@@ -69,8 +65,8 @@ void MacEditProfileSheetModel::fillName() {
 }
 
 void MacEditProfileSheetModel::save() {
-    startTask([self = QPointer<MacEditProfileSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->saveDisplayName();
+    startTask([self = OwnerGuard<MacEditProfileSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
+        co_await self->saveDisplayName();
     });
 }
 
@@ -79,32 +75,44 @@ void MacEditProfileSheetModel::importAvatar(const QUrl& file) {
         setErrorMessage(L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
         return;
     }
-    startTask([self = QPointer<MacEditProfileSheetModel>(this), path = file.toLocalFile()](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->importAvatarFile(path);
+    startTask([self = OwnerGuard<MacEditProfileSheetModel>(this), path = file.toLocalFile()](CancellationToken) -> QCoro::Task<> {
+        co_await self->importAvatarFile(path);
     });
 }
 
+// The sheet can close while a request runs. Its task then keeps the repository, and reads
+// the sheet only through the guard once the request is back, which ends the task quietly.
 QCoro::Task<> MacEditProfileSheetModel::saveDisplayName() {
     if (!canSave()) co_return;
     setBusy(&m_isSavingDisplayName, true);
-    QPointer<MacEditProfileSheetModel> self(this);
+    const OwnerGuard<MacEditProfileSheetModel> self(this);
+    const std::shared_ptr<ProfileRepositoryProtocol> repository = m_repository;
+    const QString name = trimmedName();
+    std::optional<AuthUser> user;
+    std::optional<QString> failure;
     try {
-        const QString name = trimmedName();
-        const AuthUser user = co_await m_repository->updateDisplayName(name);
-        if (!self) co_return;
-        m_auth.updateUser(user);
-        emit dismissRequested();
+        const AuthUser updated = co_await repository->updateDisplayName(name);
+        user = updated;
+    } catch (const CancellationError&) {
+        throw;
     } catch (const std::exception& error) {
-        if (!self) co_return;
-        setErrorMessage(describe(error));
+        failure = describeError(error);
     }
-    setBusy(&m_isSavingDisplayName, false);
+    MacEditProfileSheetModel* const sheet = self.get();
+    if (user) {
+        sheet->m_auth.updateUser(*user);
+        emit sheet->dismissRequested();
+    } else {
+        sheet->setErrorMessage(failure);
+    }
+    sheet->setBusy(&sheet->m_isSavingDisplayName, false);
 }
 
 QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     if (m_isUploadingAvatar) co_return;
     setBusy(&m_isUploadingAvatar, true);
-    QPointer<MacEditProfileSheetModel> self(this);
+    const OwnerGuard<MacEditProfileSheetModel> self(this);
+    const std::shared_ptr<ProfileRepositoryProtocol> repository = m_repository;
     QByteArray data;
     try {
         data = readCapped(path, kMaxAvatarFileBytes);
@@ -121,23 +129,29 @@ QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     QFuture<std::optional<DownsampledImage>> shrinking = QtConcurrent::run(
         [data] { return ImageDownsampler::downsampleAndEncode(data, kAvatarMaxPixelSize, kAvatarJpegQuality); });
     const std::optional<DownsampledImage> image = co_await shrinking;
-    if (!self) co_return;
     if (!image) {
-        setPreview({});
-        setErrorMessage(L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
-        setBusy(&m_isUploadingAvatar, false);
+        MacEditProfileSheetModel* const sheet = self.get();
+        sheet->setPreview({});
+        sheet->setErrorMessage(L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
+        sheet->setBusy(&sheet->m_isUploadingAvatar, false);
         co_return;
     }
+    std::optional<AuthUser> user;
+    std::optional<QString> failure;
     try {
-        const AuthUser user = co_await m_repository->uploadAvatar(image->data);
-        if (!self) co_return;
-        m_auth.updateUser(user);
+        self.get();  // no upload for a sheet that has closed
+        const AuthUser updated = co_await repository->uploadAvatar(image->data);
+        user = updated;
+    } catch (const CancellationError&) {
+        throw;
     } catch (const std::exception& error) {
-        if (!self) co_return;
-        setErrorMessage(describe(error));
+        failure = describeError(error);
     }
-    setPreview({});
-    setBusy(&m_isUploadingAvatar, false);
+    MacEditProfileSheetModel* const sheet = self.get();
+    if (user) sheet->m_auth.updateUser(*user);
+    else sheet->setErrorMessage(failure);
+    sheet->setPreview({});
+    sheet->setBusy(&sheet->m_isUploadingAvatar, false);
 }
 
 void MacEditProfileSheetModel::setErrorMessage(std::optional<QString> message) {

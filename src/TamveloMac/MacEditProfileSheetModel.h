@@ -2,7 +2,8 @@
 // The logic of the profile editing sheet: the display name, saved by Save, and the avatar,
 // read from a picked file (size-capped), shrunk to a JPEG of at most 1024 pixels off the GUI
 // thread and uploaded at once. Each change hands the backend's updated user to the sign-in
-// state. Each presentation starts from a fresh model. GUI thread.
+// state. Each presentation starts from a fresh model, which QML drops when the sheet closes:
+// a request still running then ends quietly, with the repository kept by its task. GUI thread.
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,7 +35,7 @@ public:
     static constexpr int kAvatarMaxPixelSize = 1024;
     static constexpr double kAvatarJpegQuality = 0.85;
 
-    MacEditProfileSheetModel(MacAuthState& auth, std::unique_ptr<ProfileRepositoryProtocol> repository,
+    MacEditProfileSheetModel(MacAuthState& auth, std::shared_ptr<ProfileRepositoryProtocol> repository,
                              QObject* parent = nullptr);
     ~MacEditProfileSheetModel() override;
 
@@ -81,7 +82,7 @@ private:
     void setBusy(bool* flag, bool value);
 
     MacAuthState& m_auth;
-    std::unique_ptr<ProfileRepositoryProtocol> m_repository;
+    std::shared_ptr<ProfileRepositoryProtocol> m_repository;
     QString m_displayName;
     QByteArray m_preview;
     bool m_isUploadingAvatar = false;

@@ -5,6 +5,7 @@
 #include "Platform/SystemKeychain.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/ApplicationKeychainNames.h"
+#include "TamveloData/SupabaseClientFactory.h"
 #include "TamveloMac/WebAuthenticationWindow.h"
 
 namespace tamvelo::SharedBackend {
@@ -18,13 +19,13 @@ BackendClient& client() {
     static BackendClient* const shared = [] {
         const QUrl url = SecureConfiguration::supabaseURL();
         const QString anonKey = SecureConfiguration::supabaseAnonKey();
-        BackendClientOptions options;
-        options.sessionStorage = std::make_shared<KeychainSessionStorage>(keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService));
-        options.storageKey = QString::fromLatin1(ApplicationKeychainNames::kSessionKey);
-        options.redirectTo = SecureConfiguration::googleRedirectURL();
-        options.webAuthentication = std::make_shared<WebAuthenticationWindow>();
         // Lives as long as the process: repositories and services hold references to it.
-        return new BackendClient(url, anonKey.toUtf8(), std::move(options));
+        return SupabaseClientFactory::makeClient(
+                   url, anonKey, SecureConfiguration::googleRedirectURL(),
+                   std::make_shared<KeychainSessionStorage>(
+                       keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService)),
+                   QString::fromLatin1(ApplicationKeychainNames::kSessionKey), std::make_shared<WebAuthenticationWindow>())
+            .release();
     }();
     return *shared;
 }

@@ -9,8 +9,6 @@
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "BackendClient/BackendClient.h"
-#include "BackendClient/BackendTransport.h"
-#include "TamveloData/AccountDeletionService.h"
 #include "TamveloData/Repositories.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
@@ -27,7 +25,6 @@
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuBarTray.h"
-#include "TamveloMac/PendingSignInFlows.h"
 #include "TamveloMac/QuickAlertPresenter.h"
 #include "TamveloMac/QuickViewerWindowHost.h"
 #include "TamveloMac/RootViewModel.h"
@@ -50,22 +47,23 @@ namespace tamvelo {
 
 TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appearance, QObject* parent)
     : QObject(parent), m_defaults(defaults), m_appearance(appearance) {
-    // Error reporting first, so that it exists before any state object or window. The
-    // error-tracking client plugs in here; until then an endpoint alone reports nothing.
-    ErrorReportingStartup::start(SecureConfiguration::sentryDSN(), SecureConfiguration::environment(), {});
+    // Error reporting first, so that it exists before any state object or window.
+    ErrorReportingStartup::startFromConfiguration();
 
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
+    ErrorReportingStartup::followSignedInUser(*m_authState);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     // The local cache and session mode arrive with their subsystems; they hook in here.
     m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults, RootViewModel::SignOutActions{});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
-    m_signInFlows = std::make_unique<PendingSignInFlows>();
-    // No deep-link router and no sign-in completion yet: such links are dropped.
-    m_router = std::make_unique<IncomingURLRouter>(*this, nullptr, m_signInFlows.get(), nullptr);
+    // No deep-link router yet; a link that is no sign-in callback is dropped.
+    m_router = std::make_unique<IncomingURLRouter>(*this, nullptr, [](const QUrl& url) {
+        return sharedBackendClient().auth().handleCallbackURL(url);
+    });
 
     m_tray = std::make_unique<MenuBarTray>(*m_menuBar);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
@@ -99,16 +97,7 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
 
 std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {
     BackendClient& client = sharedBackendClient();
-    MacAuthState::AccountDeletion deletion{
-        [&client]() -> QCoro::Task<> {
-            const AccountDeletionService service(client, QStringLiteral("delete-account"), client.transport().network());
-            co_await service.deleteAccount();
-        },
-        [&client](const std::optional<QUuid>& userId) {
-            AccountDeletionService(client, QStringLiteral("delete-account"), client.transport().network())
-                .wipeKeychain(SharedBackend::keychain(), userId);
-        }};
-    auto state = std::make_unique<MacAuthState>(client, std::move(deletion));
+    auto state = std::make_unique<MacAuthState>(client, MacAuthState::applicationDeletion(client, SharedBackend::keychain()));
     m_macAuthState = state.get();
     m_signIn = std::make_unique<MacAuthViewModel>(client, [] { return SecureConfiguration::googleRedirectURL(); });
     m_account = std::make_unique<AccountSettingsViewModel>(*state, client, [] {

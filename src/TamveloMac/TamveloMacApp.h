@@ -35,7 +35,6 @@ class MacEditableAvatarView;
 class MacAppState;
 class MenuBarModel;
 class MenuBarTray;
-class PendingSignInFlows;
 class Repositories;
 class RootViewModel;
 class ThemeEnvironment;
@@ -86,7 +85,6 @@ private:
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<MenuBarTray> m_tray;
-    std::unique_ptr<PendingSignInFlows> m_signInFlows;
     std::unique_ptr<IncomingURLRouter> m_router;
     std::unique_ptr<FrameProbe> m_probe;
     QQuickWindow* m_window = nullptr;

@@ -2,9 +2,12 @@
 
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloCore/LocalizationConfig.h"
 #include "support/TestSupport.h"
 
+#include <QLocale>
+#include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -52,6 +55,54 @@ INSTANTIATE_TEST_SUITE_P(
                     StartCase{"storedWins", QString("fr"), {"de"}, "fr"},
                     StartCase{"storedUnsupportedKeptButIgnored", QString("xx"), {"de"}, "en"},
                     StartCase{"traditionalChinese", std::nullopt, {"zh-Hant-TW"}, "zh-Hant"}));
+
+// The list Qt gives as the system's preferred languages for a user whose LANG is `locale`.
+QStringList systemUiLanguages(const char* locale) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("LANG"), QString::fromLatin1(locale) + QStringLiteral(".UTF-8"));
+    QProcess probe;
+    probe.setProcessEnvironment(env);
+    probe.start(QStringLiteral(TAMVELO_UI_LANGUAGES_PROBE), {});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) return {};
+    return QString::fromUtf8(probe.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+struct SystemLocaleCase {
+    const char* name;
+    const char* locale;
+    QString reduced;   // the preferred supported language
+    QString starting;  // the manager's first language
+};
+TAMVELO_PRINT_CASE_BY_NAME(SystemLocaleCase)
+
+class SystemLocaleStartTest : public LocalizationManagerTest,
+                              public testing::WithParamInterface<SystemLocaleCase> {};
+
+// Qt lists a system language as the environment names it first ("zh-TW, zh-Hant-TW"), a
+// locale's own list puts the script first ("zh-Hant-TW, zh-TW"): both must pick the same
+// language.
+TEST_P(SystemLocaleStartTest, RealQtListsPickTheLanguage) {
+    const SystemLocaleCase& c = GetParam();
+    const QStringList system = systemUiLanguages(c.locale);
+    ASSERT_FALSE(system.isEmpty());
+    const QStringList ownList = QLocale(QString::fromLatin1(c.locale)).uiLanguages();
+    for (const QStringList& list : {system, ownList}) {
+        SCOPED_TRACE(list.join(u", ").toStdString());
+        EXPECT_EQ(L10n::preferredSupportedLanguage(list), c.reduced);
+        EXPECT_EQ(start(list)->currentLocale(), c.starting);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SystemLocaleStartTest,
+    testing::Values(SystemLocaleCase{"taiwan", "zh_TW", "zh-Hant", "zh-Hant"},
+                    SystemLocaleCase{"hongKong", "zh_HK", "zh-Hant", "zh-Hant"},
+                    SystemLocaleCase{"mainlandChina", "zh_CN", "zh", "zh"},
+                    SystemLocaleCase{"brazil", "pt_BR", "pt", "pt"},
+                    SystemLocaleCase{"portugal", "pt_PT", "pt", "pt"},
+                    SystemLocaleCase{"britain", "en_GB", "en", "en"},
+                    SystemLocaleCase{"serbianUnsupported", "sr_RS", "sr", "en"}));
 
 TEST_F(LocalizationManagerTest, SetLocaleStoresLogsAndAnnounces) {
     auto manager = start({"en"});

@@ -6,7 +6,6 @@
 
 #include "BackendClient/BackendError.h"
 #include "Platform/Log.h"
-#include "Platform/MainBundle.h"
 
 #include "DataTestSupport.h"
 #include "support/TestSupport.h"
@@ -99,40 +98,28 @@ protected:
         });
         port = server.listen(QHostAddress::LocalHost, 0);
         ASSERT_NE(port, 0);
-        MainBundle::setPathForTesting(bundle.path());
     }
     void TearDown() override {
-        MainBundle::setPathForTesting({});
         ErrorTrackingClient::setShared(nullptr);
         ErrorReporter::setShared(nullptr);
     }
     QString dsn() const { return QStringLiteral("http://pubkey@127.0.0.1:%1/7").arg(port); }
-    void writeInfoPlist(const QByteArray& body) {
-        QFile file(bundle.file("Info.plist"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>");
-    }
 
     QHttpServer server;
     quint16 port = 0;
     QList<QByteArray> bodies;
     QList<QByteArray> auth;
-    test::ScratchDir bundle;
 };
 
-TEST_F(ErrorTrackingTest, WithoutAConfiguredEndpointNothingIsInstalledOrSent) {
-    writeInfoPlist("<key>SENTRY_DSN</key><string></string>");
-    EXPECT_FALSE(SentryErrorReporter::installIfConfigured());
+TEST_F(ErrorTrackingTest, AnUnusableEndpointStartsNothing) {
+    EXPECT_FALSE(SentryErrorReporter::startClient(QStringLiteral("https://errors.example.org/not-a-project")));
     EXPECT_FALSE(ErrorTrackingClient::shared());
-    EXPECT_NE(dynamic_cast<NoOpErrorReporter*>(ErrorReporter::shared().get()), nullptr);
-    EXPECT_TRUE(reportHandledError(RepositoryError::unknown(), "auth", "require-session"));
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(bodies.isEmpty());
 }
 
 TEST_F(ErrorTrackingTest, AReportedErrorArrivesScrubbedWithItsTags) {
-    writeInfoPlist("<key>SENTRY_DSN</key><string>" + dsn().toUtf8() + "</string>");
-    ASSERT_TRUE(SentryErrorReporter::installIfConfigured());
+    const auto reporter = SentryErrorReporter::startClient(dsn());
+    ASSERT_TRUE(reporter);
+    ErrorReporter::setShared(reporter);
     const QString userId = "1b4e28ba-2fa1-11d2-883f-0016d3cca427";
     ErrorTrackingClient::shared()->setUserId(userId);
     LogCapture log;

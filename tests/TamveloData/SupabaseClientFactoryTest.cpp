@@ -26,4 +26,17 @@ TEST(SupabaseClientFactoryTest, MakesIndependentClientsThatSignInAndStoreUnderTh
     EXPECT_EQ(test::awaitTask(first->auth().session()).user.id, session.user.id);
 }
 
+// The application's client signs in through the web sign-in window it was built with.
+TEST(SupabaseClientFactoryTest, ClientSignsInThroughTheGivenWebSignInWindow) {
+    test::BackendStandIn& standIn = test::BackendStandIn::shared();
+    const QString email = test::uniqueEmail(QStringLiteral("factory-web"));
+    auto client = SupabaseClientFactory::makeClient(
+        QUrl(standIn.url()), QString::fromLatin1(standIn.anonKey()), QUrl(test::kTestRedirect),
+        std::make_shared<MemorySessionStorage>(), std::nullopt,
+        std::make_shared<test::StandInWebAuthentication>(email, QStringLiteral("Web")));
+    const AuthSession session = test::awaitTask(client->auth().signInWithOAuth(QStringLiteral("google")));
+    EXPECT_EQ(session.user.email, email);
+    EXPECT_EQ(client->auth().currentSession()->user.id, session.user.id);
+}
+
 }  // namespace

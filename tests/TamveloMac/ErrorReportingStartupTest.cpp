@@ -1,9 +1,19 @@
 // Error reporting starts only with a configured endpoint; its options follow the environment.
+#include "Platform/MainBundle.h"
 #include "TamveloCore/PrivacyLogger.h"
+#include "TamveloData/ErrorTrackingClient.h"
 #include "TamveloDomain/ErrorReporter.h"
+#include "TamveloMac/AuthState.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "support/TestSupport.h"
 
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -93,6 +103,84 @@ TEST_F(ErrorReportingStartupTest, WithEndpointLoggedErrorsReachTheCurrentReporte
     logger.error("failed again", std::runtime_error("boom"), {});
     EXPECT_EQ(started->reports, 1);
     EXPECT_EQ(later->reports, 1);
+}
+
+// The start-up the application runs, against a local stand-in of the error-tracking service
+// named in the build configuration.
+class ApplicationErrorReportingTest : public testing::Test {
+protected:
+    struct SignedInState final : AuthState {
+        void checkSession() override {}
+        void signOut() override { setUser(std::nullopt); }
+        void signIn(const QString& id) { setUser(SignedInUser{id, QStringLiteral("ada@example.org"), {}}); }
+    };
+
+    void SetUp() override {
+        server.route("/api/7/store/", QHttpServerRequest::Method::Post, [this](const QHttpServerRequest& request) {
+            bodies << request.body();
+            return QHttpServerResponse(QHttpServerResponder::StatusCode::Ok);
+        });
+        port = server.listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(port, 0);
+        MainBundle::setPathForTesting(bundle.path());
+    }
+    void TearDown() override {
+        MainBundle::setPathForTesting({});
+        ErrorTrackingClient::setShared(nullptr);
+        ErrorReporter::setShared(nullptr);
+        PrivacyLogger::installErrorForwarder({});
+    }
+    void configure(const QString& dsn) {
+        QFile file(bundle.file("Info.plist"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>SENTRY_DSN</key><string>" +
+                   dsn.toUtf8() + "</string><key>ENVIRONMENT</key><string>staging</string></dict></plist>");
+    }
+
+    QHttpServer server;
+    quint16 port = 0;
+    QList<QByteArray> bodies;
+    test::ScratchDir bundle;
+    SignedInState auth;
+};
+
+TEST_F(ApplicationErrorReportingTest, ConfiguredEndpointReceivesLoggedErrorsScrubbed) {
+    configure(QStringLiteral("http://pubkey@127.0.0.1:%1/7").arg(port));
+    ASSERT_TRUE(ErrorReportingStartup::startFromConfiguration());
+    ErrorReportingStartup::followSignedInUser(auth);
+    const QString userId = QStringLiteral("6f1c2a9e-55b1-4d0c-9a77-0e2f4a6b8c11");
+    auth.signIn(userId);
+
+    PrivacyLogger(QStringLiteral("com.tamvelo"), QStringLiteral("Test"))
+        .error(QStringLiteral("Saving failed"),
+               std::runtime_error(("no profile row for " + userId + " (ada@example.org)").toStdString()),
+               {{QStringLiteral("feature"), QStringLiteral("profile")}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bodies.isEmpty(); }, 10000));
+
+    const QByteArray body = bodies.first();
+    EXPECT_FALSE(body.toLower().contains(userId.toUtf8())) << body.toStdString();
+    EXPECT_FALSE(body.contains("ada@example.org")) << body.toStdString();
+    const QJsonObject event = QJsonDocument::fromJson(body).object();
+    EXPECT_EQ(event[QStringLiteral("tags")].toObject()[QStringLiteral("feature")].toString(), QStringLiteral("profile"));
+    EXPECT_TRUE(event[QStringLiteral("exception")][QStringLiteral("values")][0][QStringLiteral("value")]
+                    .toString()
+                    .contains(QStringLiteral("[redacted]")));
+}
+
+TEST_F(ApplicationErrorReportingTest, WithoutAnEndpointNothingIsSent) {
+    configure(QString());
+    EXPECT_FALSE(ErrorReportingStartup::startFromConfiguration());
+    ErrorReportingStartup::followSignedInUser(auth);
+    auth.signIn(QStringLiteral("6f1c2a9e-55b1-4d0c-9a77-0e2f4a6b8c11"));
+    EXPECT_FALSE(ErrorTrackingClient::shared());
+    EXPECT_FALSE(PrivacyLogger::currentErrorForwarder());
+
+    PrivacyLogger(QStringLiteral("com.tamvelo"), QStringLiteral("Test"))
+        .error(QStringLiteral("Saving failed"), std::runtime_error("boom"), {});
+    ErrorReporter::shared()->report(std::runtime_error("boom"), {});
+    QTest::qWait(0);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(bodies.isEmpty());
 }
 
 }  // namespace

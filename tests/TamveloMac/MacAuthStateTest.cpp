@@ -1,10 +1,13 @@
 // The sign-in state against the running backend stand-in: the session check, the reaction to
 // each auth event, a straight switch to another user, sign-out and account deletion.
+#include "BackendClient/KeychainSessionStorage.h"
 #include "Platform/Log.h"
+#include "Platform/MemoryKeychain.h"
 #include "Platform/UserDefaults.h"
 #include "SignInTestSupport.h"
 #include "TamveloData/AccountDeletionError.h"
 #include "TamveloData/AccountDeletionService.h"
+#include "TamveloData/ApplicationKeychainNames.h"
 #include "TamveloMac/RootViewModel.h"
 #include "PgConnection.h"
 #include "support/TestSupport.h"
@@ -304,25 +307,37 @@ INSTANTIATE_TEST_SUITE_P(
         DeletionErrorCase{"Other", [] { throw std::runtime_error("boom"); }, MacAuthState::DeletionError::serverError, true}),
     test::caseName<DeletionErrorCase>);
 
-TEST(MacAuthStateTest, DeletionThroughTheEdgeFunctionSignsOutWipesAndClears) {
-    auto user = makeSignedInUser(QStringLiteral("Leaving Person"));
-    QNetworkAccessManager network;
-    std::optional<QUuid> wipedFor;
-    BackendClient& client = *user.client;
-    MacAuthState state(client, {[&]() -> QCoro::Task<> {
-                                    const AccountDeletionService service(client, QStringLiteral("delete-account"), network);
-                                    co_await service.deleteAccount();
-                                },
-                                [&](const std::optional<QUuid>& id) { wipedFor = id; }});
-    state.updateUser(user.session.user);
+// The deletion the application wires: the edge function through the client, and the wipe of
+// the application's items from the keychain its session is kept in.
+TEST(MacAuthStateTest, ApplicationDeletionDeletesSignsOutWipesAndClears) {
+    MemoryKeychain keychain;
+    BackendClientOptions options;
+    options.sessionStorage = std::make_shared<KeychainSessionStorage>(
+        keychain, QString::fromLatin1(ApplicationKeychainNames::kSessionService));
+    options.storageKey = QString::fromLatin1(ApplicationKeychainNames::kSessionKey);
+    auto client = test::makeStandInClient(std::move(options));
+    const AuthSession session = test::signInThroughClient(*client, test::uniqueEmail(QStringLiteral("leaving")),
+                                                          QStringLiteral("Leaving Person"));
+    const QUuid userId = session.user.id;
+    const QString bluetoothService = QString::fromLatin1(ApplicationKeychainNames::kBluetoothAccountKeyService);
+    keychain.write(bluetoothService, userId.toString(QUuid::WithoutBraces), QByteArray(32, 'k'));
+    keychain.write(QStringLiteral("com.example.other"), QStringLiteral("item"), "kept");
+    ASSERT_TRUE(keychain.read(QString::fromLatin1(ApplicationKeychainNames::kSessionService),
+                              QString::fromLatin1(ApplicationKeychainNames::kSessionKey)));
+    MacAuthState state(*client, MacAuthState::applicationDeletion(*client, keychain));
+    state.updateUser(session.user);
 
     test::awaitTask(state.deleteAccount());
 
     EXPECT_FALSE(state.isAuthenticated());
-    EXPECT_FALSE(client.auth().currentSession().has_value());
-    EXPECT_EQ(wipedFor, std::optional(user.id()));
+    EXPECT_FALSE(client->auth().currentSession().has_value());
+    EXPECT_FALSE(keychain.read(QString::fromLatin1(ApplicationKeychainNames::kSessionService),
+                               QString::fromLatin1(ApplicationKeychainNames::kSessionKey)));
+    EXPECT_FALSE(keychain.read(bluetoothService, userId.toString(QUuid::WithoutBraces)));
+    EXPECT_EQ(keychain.read(QStringLiteral("com.example.other"), QStringLiteral("item")), QByteArray("kept"));
+    EXPECT_EQ(keychain.itemCount(), 1);
     const auto rows = test::BackendStandIn::shared().database().exec(
-        "SELECT count(*) FROM auth.users WHERE id = $1::uuid", {user.id().toString(QUuid::WithoutBraces).toUtf8()});
+        "SELECT count(*) FROM auth.users WHERE id = $1::uuid", {userId.toString(QUuid::WithoutBraces).toUtf8()});
     EXPECT_EQ(rows.text(0, 0), "0");
 }
 

@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -161,6 +163,66 @@ TEST(MacEditProfileSheetModelTest, MissingOrOversizedFileIsNotRead) {
     EXPECT_EQ(sheet->errorMessageText(), L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
     EXPECT_FALSE(sheet->hasPreview());
     EXPECT_FALSE(sheet->isUploadingAvatar());
+}
+
+// What happened to the repository behind a sheet: kept outside it, since the sheet and the
+// repository may both be gone when the test looks.
+struct UploadWatch {
+    std::function<void()> uploadStarted;
+    bool uploading = false;
+    bool uploadEnded = false;
+    bool destroyed = false;
+    bool destroyedMidUpload = false;
+};
+
+// The real repository, watched: notes when an upload starts and ends and when it is destroyed.
+class WatchedRepository final : public ProfileRepositoryProtocol {
+public:
+    WatchedRepository(BackendClient& client, std::shared_ptr<UploadWatch> watch)
+        : m_real(client), m_watch(std::move(watch)) {}
+    ~WatchedRepository() override {
+        m_watch->destroyed = true;
+        if (m_watch->uploading) m_watch->destroyedMidUpload = true;
+    }
+    QCoro::Task<AuthUser> updateDisplayName(QString displayName) override {
+        co_return co_await m_real.updateDisplayName(displayName);
+    }
+    QCoro::Task<AuthUser> uploadAvatar(QByteArray imageData) override {
+        const std::shared_ptr<UploadWatch> watch = m_watch;
+        watch->uploading = true;
+        watch->uploadStarted();
+        const AuthUser user = co_await m_real.uploadAvatar(imageData);
+        watch->uploading = false;
+        watch->uploadEnded = true;
+        co_return user;
+    }
+
+private:
+    ProfileRepository m_real;
+    std::shared_ptr<UploadWatch> m_watch;
+};
+
+// QML drops the sheet's model when the sheet closes, here while its upload is on the wire:
+// the upload runs to its end on a repository that is still there, and the closed sheet
+// hands nothing to the sign-in state.
+TEST(MacEditProfileSheetModelTest, ClosingTheSheetMidUploadEndsItsTaskQuietly) {
+    ProfileRig rig;
+    test::ScratchDir dir;
+    QImage photo(800, 600, QImage::Format_RGB32);
+    photo.fill(Qt::darkMagenta);
+    const QString path = dir.file(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(path));
+    auto watch = std::make_shared<UploadWatch>();
+    QPointer<MacEditProfileSheetModel> sheet =
+        new MacEditProfileSheetModel(rig.state, std::make_shared<WatchedRepository>(*rig.user.client, watch));
+    watch->uploadStarted = [&] { sheet->deleteLater(); };
+
+    sheet->importAvatar(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch->destroyed; }, 30000));
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_TRUE(watch->uploadEnded);
+    EXPECT_FALSE(watch->destroyedMidUpload);
+    EXPECT_FALSE(rig.state.userAvatarURL().has_value());
 }
 
 }  // namespace
