@@ -2,6 +2,7 @@
 
 #include "Platform/TaskHandle.h"
 #include "Platform/UserDefaults.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloBrowser/PageScripts.h"
 #include "TamveloBrowser/ScriptEvaluationError.h"
 #include "TamveloBrowser/TVLBridgeService.h"
@@ -118,6 +119,11 @@ QString WebViewService::urlText() const {
 
 bool WebViewService::isSecure() const {
     return m_navigationState.currentURL && m_navigationState.currentURL->scheme() == QStringLiteral("https");
+}
+
+QString WebViewService::slideText() const {
+    if (!m_currentSlideNumber) return {};
+    return L10n::localized(QStringLiteral("browser.slide.number"), {*m_currentSlideNumber});
 }
 
 QString WebViewService::platformName() const { return PresentationPlatformInfo::displayName(m_detectedPlatform); }

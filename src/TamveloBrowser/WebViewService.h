@@ -38,8 +38,10 @@ class WebViewService final : public QObject, public ScriptMessage::Receiver {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY changed)
     Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY changed)
     Q_PROPERTY(QString platformName READ platformName NOTIFY changed)
+    Q_PROPERTY(bool hasDeckPlatform READ hasDeckPlatform NOTIFY changed)
     Q_PROPERTY(QString platformIcon READ platformIcon NOTIFY changed)
     Q_PROPERTY(int currentSlideNumber READ currentSlideNumberOrZero NOTIFY changed)
+    Q_PROPERTY(QString slideText READ slideText NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     Q_PROPERTY(bool isTVLEnabled READ isTVLEnabled NOTIFY changed)
     Q_PROPERTY(QString screenEffect READ screenEffectText NOTIFY changed)
@@ -111,8 +113,10 @@ private:
     bool canGoBack() const { return m_navigationState.canGoBack; }
     bool canGoForward() const { return m_navigationState.canGoForward; }
     QString platformName() const;
+    bool hasDeckPlatform() const { return m_detectedPlatform != PresentationPlatform::unknown; }
     QString platformIcon() const;
     int currentSlideNumberOrZero() const { return int(m_currentSlideNumber.value_or(0)); }
+    QString slideText() const;  // "Slide N", empty without a slide number
     QString errorText() const { return m_error ? m_error->localizedDescription() : QString(); }
     QString screenEffectText() const { return screenEffectName(m_screenEffect); }
 

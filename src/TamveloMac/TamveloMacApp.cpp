@@ -13,6 +13,7 @@
 #include "TamveloData/AccountDeletionService.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
+#include "TamveloMac/BrowserScreenModel.h"
 #include "TamveloMac/AppDelegate.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
@@ -137,6 +138,9 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<MacEditProfileSheetModel>("Tamvelo", 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
+    qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+    qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
+    qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
 }
 
