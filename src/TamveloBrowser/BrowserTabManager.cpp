@@ -1,5 +1,6 @@
 #include "TamveloBrowser/BrowserTabManager.h"
 
+#include "TamveloBrowser/FaviconCache.h"
 #include "TamveloCore/L10n.h"
 
 #include <algorithm>
@@ -16,7 +17,13 @@ QString newTabTitle() { return L10n::localized(QStringLiteral("browser.tab.new")
 
 BrowserTabManager::BrowserTabManager(ServiceFactory makeService, QObject* parent)
     : QObject(parent), m_makeService(std::move(makeService)),
-      m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("BrowserTabs")) {}
+      m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("BrowserTabs")) {
+    // A tab's icon that arrives later redraws the strip.
+    connect(&FaviconCache::shared(), &FaviconCache::imageStored, this, [this](const QUrl& url) {
+        if (std::any_of(m_tabs.begin(), m_tabs.end(), [&](const auto& tab) { return tab.faviconURL == url; }))
+            emit tabsChanged();
+    });
+}
 
 BrowserTabManager::~BrowserTabManager() {
     for (auto& [id, connection] : m_observations) disconnect(connection);
@@ -146,7 +153,9 @@ QVariantList BrowserTabManager::tabBarItemsForViews() const {
                                                  : PresentationPlatformInfo::iconName(item.platform)},
             {QStringLiteral("isActive"), item.isActive},
             {QStringLiteral("isLoading"), item.isLoading},
-            {QStringLiteral("faviconURL"), item.faviconURL ? item.faviconURL->toString() : QString()}});
+            {QStringLiteral("favicon"), item.faviconURL && FaviconCache::shared().image(*item.faviconURL)
+                                            ? FaviconCache::source(*item.faviconURL)
+                                            : QString()}});
     }
     return items;
 }
@@ -180,6 +189,7 @@ void BrowserTabManager::updateTab(const QUuid& id, const BrowserNavigationState&
     if (index < 0) return;
     browser::BrowserTab updated = applyNavigationState(m_tabs[index], state, platform);
     if (updated == m_tabs[index]) return;
+    if (updated.faviconURL && updated.faviconURL != m_tabs[index].faviconURL) FaviconCache::shared().load(*updated.faviconURL);
     m_tabs[index] = std::move(updated);
     emit tabsChanged();
 }

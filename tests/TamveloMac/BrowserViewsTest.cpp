@@ -8,6 +8,7 @@
 #include "Platform/UserDefaults.h"
 #include "ShellTestSupport.h"
 #include "TamveloBrowser/BrowserTabManager.h"
+#include "TamveloBrowser/FaviconCache.h"
 #include "TamveloBrowser/TVLBridgeService.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
@@ -54,6 +55,7 @@ protected:
         qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
         qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
         m_engine.addImageProvider("symbol", new SymbolImageProvider);
+        m_engine.addImageProvider("favicon", new FaviconImageProvider);
         m_server.route(QStringLiteral("/<arg>"), [](const QString& name) {
             const QString path = QStringLiteral(TAMVELO_BROWSER_PAGES "/") + name;
             if (name.contains(QLatin1String("..")) || !QFile::exists(path))

@@ -43,7 +43,21 @@ Rectangle {
                     anchors.leftMargin: 8
                     anchors.rightMargin: 4
                     spacing: 6
-                    SymbolImage { name: tab.modelData.platformIcon; size: 14; color: Theme.colors.textSecondary }
+                    SymbolImage {
+                        visible: tab.modelData.favicon.length === 0
+                        name: tab.modelData.platformIcon
+                        size: 14
+                        color: Theme.colors.textSecondary
+                    }
+                    Image {
+                        visible: tab.modelData.favicon.length > 0
+                        source: tab.modelData.favicon
+                        Layout.preferredWidth: 14
+                        Layout.preferredHeight: 14
+                        sourceSize.width: 28
+                        sourceSize.height: 28
+                        fillMode: Image.PreserveAspectFit
+                    }
                     Text {
                         Layout.fillWidth: true
                         text: tab.modelData.title

@@ -16,6 +16,8 @@ FocusScope {
     readonly property var service: tabs ? tabs.activeWebService : null
     readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading)
     readonly property bool hasDeck: service !== null && service.hasDeckPlatform
+    // A page element in full screen (a deck's own present mode) gets the whole screen.
+    readonly property bool chromeHidden: isFullscreen || (service !== null && service.isElementFullScreen)
 
     BrowserScreenModel {
         id: model
@@ -60,14 +62,14 @@ FocusScope {
 
         BrowserTabBar {
             Layout.fillWidth: true
-            visible: !screen.isFullscreen
+            visible: !screen.chromeHidden
             tabManager: screen.tabs
         }
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: !screen.isFullscreen }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: !screen.chromeHidden }
         BrowserToolbar {
             id: toolbar
             Layout.fillWidth: true
-            visible: !screen.isFullscreen
+            visible: !screen.chromeHidden
             service: screen.service
             text: screen.urlText
             onTextEdited: function (text) { screen.urlText = text }
@@ -116,10 +118,10 @@ FocusScope {
             }
         }
 
-        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: screen.hasDeck && !screen.isFullscreen }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: screen.hasDeck && !screen.chromeHidden }
         PresentationControlBar {
             Layout.fillWidth: true
-            visible: screen.hasDeck && !screen.isFullscreen
+            visible: screen.hasDeck && !screen.chromeHidden
             platformName: screen.service ? screen.service.platformName : ""
             slideText: screen.service ? screen.service.slideText : ""
             onPrevious: model.previousSlide()
