@@ -10,6 +10,7 @@
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloBrowser/TVLBridgeService.h"
+#include "TamveloBrowser/WebEnginePage.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
@@ -19,6 +20,7 @@
 #include "TamveloMac/ThemeEnvironment.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/ServiceFakes.h"
+#include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -141,6 +143,28 @@ TEST_F(BrowserViewsTest, AWebDeckInTheActiveTabIsDrivenByPresentationControl) {
     m_presentation->nextSlide();
     ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 2; }, 10000));
     save("browser-deck.png");
+}
+
+TEST_F(BrowserViewsTest, SlideKeysNeverComeFromTheAddressField) {
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    WebViewService* deck = tabs->activeWebService();
+    deck->load(QUrl(url("plain-deck.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->detectedPlatform() != PresentationPlatform::unknown; }, 30000));
+    const auto keys = [&] {
+        return test::awaitTask(deck->page().evaluate(QStringLiteral("window.__keys"), WebEnginePage::World::page))
+            .toStringList();
+    };
+    auto* address = named("addressField");
+    ASSERT_TRUE(address);
+    address->forceActiveFocus();
+    QTest::keyClick(&m_window, Qt::Key_Right);
+    QTest::keyClick(&m_window, Qt::Key_Space);
+    EXPECT_TRUE(keys().isEmpty());
+    address->setFocus(false);  // as after Return: the screen itself has the keys
+    ASSERT_TRUE(m_screen->hasActiveFocus());
+    QTest::keyClick(&m_window, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys() == QStringList{QStringLiteral("ArrowRight")}; }, 10000));
 }
 
 }  // namespace

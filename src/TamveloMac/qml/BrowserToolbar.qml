@@ -69,12 +69,6 @@ Rectangle {
                         toolbar.submitted()
                         address.focus = false
                     }
-                    // Keys typed here never reach the slide keys.
-                    Keys.onPressed: function (event) {
-                        if (event.key === Qt.Key_Left || event.key === Qt.Key_Right || event.key === Qt.Key_Space
-                                || event.key === Qt.Key_Escape)
-                            event.accepted = true
-                    }
                 }
             }
         }

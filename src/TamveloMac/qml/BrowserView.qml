@@ -46,7 +46,10 @@ FocusScope {
 
     // Slide keys reach the screen only when neither the address field nor the page has focus.
     Keys.onPressed: function (event) {
-        if (!screen.hasDeck) return
+        // What the page hands back unhandled (an input's Escape, say) and what the address
+        // field does not take are no slide keys either.
+        if (!screen.hasDeck || toolbar.addressHasFocus) return
+        if (screen.service.webView && screen.service.webView.activeFocus) return
         if (event.key === Qt.Key_Left) model.previousSlide()
         else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) model.nextSlide()
         else if (event.key === Qt.Key_Escape) {

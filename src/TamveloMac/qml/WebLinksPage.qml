@@ -15,6 +15,9 @@ Rectangle {
         spacing: 18
         TamveloEmptyState {
             Layout.alignment: Qt.AlignHCenter
+            Layout.preferredWidth: 420
+            Layout.preferredHeight: 220
+            compact: true
             icon: "globe"
             title: Localization.currentLocale, Localization.text("browser.links.empty.title")
             subtitle: Localization.currentLocale, Localization.text("browser.links.empty.subtitle")
