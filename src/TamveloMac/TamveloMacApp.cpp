@@ -12,6 +12,8 @@
 #include "TamveloData/Repositories.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
+#include "TamveloBrowser/FaviconCache.h"
+#include "TamveloMac/BrowserScreenModel.h"
 #include "TamveloMac/AppDelegate.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
@@ -125,6 +127,10 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<MacEditProfileSheetModel>("Tamvelo", 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
+    qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+    engine.addImageProvider(QStringLiteral("favicon"), new FaviconImageProvider);
+    qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
+    qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
 }
 

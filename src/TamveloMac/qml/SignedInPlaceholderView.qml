@@ -47,6 +47,13 @@ Rectangle {
                 Accessible.name: Localization.currentLocale, Localization.text("profile.accountMenuHint")
                 onClicked: accountMenu.popup(accountButton, 0, accountButton.height + 4)
             }
+            TamveloButton {
+                objectName: "openBrowserButton"
+                variant: 1
+                icon: "globe"
+                title: Localization.currentLocale, Localization.text("browser.title")
+                onClicked: browserWindow.visible = true
+            }
         }
     }
 
@@ -60,6 +67,23 @@ Rectangle {
         color: Theme.colors.background
         onClosing: AppState.isShowingSettings = false
         AccountSettingsView { anchors.fill: parent }
+    }
+
+    // Stands in for the main window's browser section: the browser screen, whose tabs live
+    // as long as the window is open.
+    Window {
+        id: browserWindow
+        objectName: "browserWindow"
+        width: 1100
+        height: 760
+        title: Localization.currentLocale, Localization.text("browser.title")
+        color: Theme.colors.background
+        Loader {
+            anchors.fill: parent
+            active: browserWindow.visible
+            focus: true
+            source: "BrowserView.qml"
+        }
     }
 
     Menu {

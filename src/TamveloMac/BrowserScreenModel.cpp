@@ -1,0 +1,114 @@
+#include "TamveloMac/BrowserScreenModel.h"
+
+#include "Platform/TaskHandle.h"
+#include "TamveloBrowser/TVLBridgeService.h"
+#include "TamveloMac/WebDeckTab.h"
+#include "TamveloServices/PresentationControlService.h"
+
+#include <QFileDialog>
+#include <QQmlEngine>
+
+namespace tamvelo {
+
+BrowserScreenModel::BrowserScreenModel(QObject* parent) : QObject(parent) {}
+
+BrowserScreenModel::~BrowserScreenModel() {
+    disconnect(m_followConnection);
+    // The screen's tabs end with it: presentation control lets go of the deck it drove here.
+    if (m_presentation && m_handedOver && m_presentation->browserService() == m_handedOver) {
+        m_presentation->setBrowserService(nullptr);
+        m_presentation->resetToIdle();
+    }
+    m_tabs.reset();
+}
+
+QObject* BrowserScreenModel::presentation() const { return m_presentation; }
+
+void BrowserScreenModel::setPresentation(QObject* presentation) {
+    m_presentation = qobject_cast<PresentationControlService*>(presentation);
+}
+
+void BrowserScreenModel::componentComplete() {
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine) return;
+    QPointer<QQmlEngine> guardedEngine(engine);
+    m_tabs = std::make_unique<BrowserTabManager>([guardedEngine] {
+        auto service = std::make_unique<WebViewService>(*guardedEngine);
+        // A file input gets a panel for exactly one file, shown without blocking the window.
+        service->fileChooser = [](std::function<void(const QStringList&)> answer) {
+            auto* dialog = new QFileDialog();
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto answered = std::make_shared<bool>(false);
+            QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer, answered](const QString& file) {
+                *answered = true;
+                answer({QUrl::fromLocalFile(file).toString()});
+            });
+            QObject::connect(dialog, &QFileDialog::finished, dialog, [answer, answered](int) {
+                if (!*answered) answer({});
+                *answered = true;
+            });
+            dialog->open();
+        };
+        return service;
+    });
+    connect(m_tabs.get(), &BrowserTabManager::activeTabChanged, this, &BrowserScreenModel::followActiveTab);
+    emit tabManagerChanged();
+}
+
+void BrowserScreenModel::appear() {
+    if (m_tabs && m_tabs->tabCount() == 0) m_tabs->createTab();
+}
+
+void BrowserScreenModel::go(const QString& text) {
+    if (WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr) service->loadURL(text);
+}
+
+namespace {
+// A deck task: looks the active tab up when it runs; nothing waits for it.
+void deckTask(BrowserTabManager* tabs, QCoro::Task<> (WebViewService::*operation)()) {
+    QPointer<BrowserTabManager> guarded(tabs);
+    startTask([guarded, operation](CancellationToken) -> QCoro::Task<> {
+        QPointer<WebViewService> service = guarded ? guarded->activeWebService() : nullptr;
+        if (service) co_await (service.data()->*operation)();
+    });
+}
+}  // namespace
+
+void BrowserScreenModel::previousSlide() { deckTask(m_tabs.get(), &WebViewService::previousSlide); }
+void BrowserScreenModel::nextSlide() { deckTask(m_tabs.get(), &WebViewService::nextSlide); }
+void BrowserScreenModel::startPresentation() { deckTask(m_tabs.get(), &WebViewService::startPresentation); }
+void BrowserScreenModel::exitPresentation() { deckTask(m_tabs.get(), &WebViewService::exitPresentation); }
+
+std::shared_ptr<WebDeckTab> BrowserScreenModel::deckTab(WebViewService* service) {
+    for (auto it = m_deckTabs.begin(); it != m_deckTabs.end();) {
+        if (!it->second->service()) it = m_deckTabs.erase(it);  // its tab was closed
+        else ++it;
+    }
+    auto& tab = m_deckTabs[service];
+    if (!tab) tab = std::make_shared<WebDeckTab>(service);
+    return tab;
+}
+
+void BrowserScreenModel::followActiveTab() {
+    WebViewService* active = m_tabs ? m_tabs->activeWebService() : nullptr;
+    if (active == m_followed) return;
+    disconnect(m_followConnection);
+    m_followed = active;
+    if (active) m_followConnection = connect(active, &WebViewService::changed, this, &BrowserScreenModel::handOverDeck);
+    handOverDeck();
+}
+
+void BrowserScreenModel::handOverDeck() {
+    // The active tab becomes presentation control's engine once it holds a web deck: a deck
+    // platform was detected in it or its deck speaks TVL.
+    WebViewService* active = m_followed;
+    if (!m_presentation || !active) return;
+    if (active->detectedPlatform() == PresentationPlatform::unknown && !active->isTVLEnabled()) return;
+    std::shared_ptr<WebDeckTab> tab = deckTab(active);
+    if (m_presentation->browserService() == tab && m_presentation->isWebBrowserActive()) return;
+    m_handedOver = tab;
+    m_presentation->activateWebBrowserMode(tab);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,62 @@
+#pragma once
+// The state behind the browser screen: its tab manager (which lives exactly as long as the
+// screen), the deck tasks of its control bar and slide keys, and the hand-over of a tab that
+// holds a web deck to presentation control. GUI thread.
+#include "TamveloBrowser/BrowserTabManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <map>
+#include <memory>
+
+namespace tamvelo {
+
+class PresentationControlService;
+class WebDeckTab;
+
+class BrowserScreenModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(tamvelo::BrowserTabManager* tabManager READ tabManager NOTIFY tabManagerChanged)
+    Q_PROPERTY(QObject* presentation READ presentation WRITE setPresentation)
+public:
+    explicit BrowserScreenModel(QObject* parent = nullptr);
+    ~BrowserScreenModel() override;
+
+    BrowserTabManager* tabManager() const { return m_tabs.get(); }
+    QObject* presentation() const;
+    void setPresentation(QObject* presentation);
+
+    // Opens the first tab when there is none (each time the screen is shown).
+    Q_INVOKABLE void appear();
+    // The Go action: the address field's text into the active tab.
+    Q_INVOKABLE void go(const QString& text);
+    // Deck tasks on the active tab; each returns at once.
+    Q_INVOKABLE void previousSlide();
+    Q_INVOKABLE void nextSlide();
+    Q_INVOKABLE void startPresentation();
+    Q_INVOKABLE void exitPresentation();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // A tab to drive: the adapter presentation control holds for it.
+    std::shared_ptr<WebDeckTab> deckTab(WebViewService* service);
+
+signals:
+    void tabManagerChanged();
+
+private:
+    void followActiveTab();
+    void handOverDeck();
+
+    std::unique_ptr<BrowserTabManager> m_tabs;
+    QPointer<PresentationControlService> m_presentation;
+    std::map<WebViewService*, std::shared_ptr<WebDeckTab>> m_deckTabs;
+    QPointer<WebViewService> m_followed;
+    QMetaObject::Connection m_followConnection;
+    std::shared_ptr<WebDeckTab> m_handedOver;
+};
+
+}  // namespace tamvelo

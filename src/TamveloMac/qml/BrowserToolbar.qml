@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// Back, forward, reload or stop, and the address field; Return opens what was typed.
+Rectangle {
+    id: toolbar
+    property var service: null
+    property string text: ""
+    readonly property bool addressHasFocus: address.activeFocus
+    signal textEdited(string text)
+    signal submitted()
+    function focusAddress() { address.forceActiveFocus() }
+
+    implicitHeight: 44
+    color: Theme.colors.surface
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 6
+        IconButton {
+            icon: "chevron.backward"
+            enabled: toolbar.service !== null && toolbar.service.canGoBack
+            opacity: enabled ? 1 : 0.35
+            onClicked: toolbar.service.goBack()
+        }
+        IconButton {
+            icon: "chevron.forward"
+            enabled: toolbar.service !== null && toolbar.service.canGoForward
+            opacity: enabled ? 1 : 0.35
+            onClicked: toolbar.service.goForward()
+        }
+        IconButton {
+            icon: toolbar.service && toolbar.service.isLoading ? "xmark" : "arrow.clockwise"
+            enabled: toolbar.service !== null
+            onClicked: toolbar.service.isLoading ? toolbar.service.stopLoading() : toolbar.service.reload()
+        }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 30
+            radius: 8
+            color: Theme.colors.surfaceMuted
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 10
+                anchors.rightMargin: 10
+                spacing: 6
+                SymbolImage {
+                    name: toolbar.service && toolbar.service.isSecure ? "lock.fill" : "globe"
+                    size: 12
+                    color: Theme.colors.textTertiary
+                }
+                TextField {
+                    id: address
+                    objectName: "addressField"
+                    Layout.fillWidth: true
+                    text: toolbar.text
+                    placeholderText: Localization.currentLocale, Localization.text("browser.url.placeholder")
+                    background: null
+                    color: Theme.colors.textPrimary
+                    font.pixelSize: 13
+                    selectByMouse: true
+                    inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    onTextEdited: toolbar.textEdited(text)
+                    onAccepted: {
+                        toolbar.submitted()
+                        address.focus = false
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The built-in browser: tab strip, toolbar, the active tab's page (with its loading bar, error
+// card and screen cover), the web-links page while a tab has no page, and the deck control bar
+// while the page holds a deck. Slide keys apply to the screen, never to the address field or
+// to what the page itself has focused.
+FocusScope {
+    id: screen
+    objectName: "browserScreen"
+    property bool isFullscreen: false
+    property string urlText: ""
+    readonly property var tabs: model.tabManager
+    readonly property var service: tabs ? tabs.activeWebService : null
+    readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading)
+    readonly property bool hasDeck: service !== null && service.hasDeckPlatform
+    // A page element in full screen (a deck's own present mode) gets the whole screen.
+    readonly property bool chromeHidden: isFullscreen || (service !== null && service.isElementFullScreen)
+
+    BrowserScreenModel {
+        id: model
+        presentation: Presentation
+    }
+
+    function go() { model.go(screen.urlText) }
+    function toggleFullscreen() {
+        screen.isFullscreen = !screen.isFullscreen
+        if (screen.isFullscreen) model.startPresentation()
+    }
+
+    Component.onCompleted: {
+        model.appear()
+        toolbar.focusAddress()
+    }
+    onServiceChanged: screen.urlText = service ? service.urlText : ""
+    Connections {
+        target: screen.service
+        function onChanged() {
+            if (!toolbar.addressHasFocus) screen.urlText = screen.service.urlText
+        }
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.colors.background }
+
+    // Slide keys reach the screen only when neither the address field nor the page has focus.
+    Keys.onPressed: function (event) {
+        // What the page hands back unhandled (an input's Escape, say) and what the address
+        // field does not take are no slide keys either.
+        if (!screen.hasDeck || toolbar.addressHasFocus) return
+        if (screen.service.webView && screen.service.webView.activeFocus) return
+        if (event.key === Qt.Key_Left) model.previousSlide()
+        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) model.nextSlide()
+        else if (event.key === Qt.Key_Escape) {
+            if (screen.isFullscreen) screen.isFullscreen = false
+            model.exitPresentation()
+        } else return
+        event.accepted = true
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        BrowserTabBar {
+            Layout.fillWidth: true
+            visible: !screen.chromeHidden
+            tabManager: screen.tabs
+        }
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: !screen.chromeHidden }
+        BrowserToolbar {
+            id: toolbar
+            Layout.fillWidth: true
+            visible: !screen.chromeHidden
+            service: screen.service
+            text: screen.urlText
+            onTextEdited: function (text) { screen.urlText = text }
+            onSubmitted: screen.go()
+        }
+
+        Item {
+            id: pageArea
+            objectName: "browserPageArea"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+
+            WebViewHost {
+                anchors.fill: parent
+                service: screen.service
+            }
+            Rectangle {
+                visible: screen.service !== null && screen.service.isLoading
+                anchors.top: parent.top
+                anchors.left: parent.left
+                height: 2
+                width: parent.width * Math.max(screen.service ? screen.service.estimatedProgress : 0, 0.05)
+                color: Theme.brandPrimary
+                Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
+            }
+            BrowserErrorCard {
+                anchors.fill: parent
+                visible: screen.service !== null && screen.service.errorText.length > 0
+                message: screen.service ? screen.service.errorText : ""
+                onRetry: screen.service.reload()
+            }
+            WebLinksPage {
+                anchors.fill: parent
+                visible: screen.showingLinks
+                onOpenAddress: function (address) {
+                    screen.urlText = address
+                    screen.go()
+                }
+            }
+            Rectangle {
+                objectName: "screenEffectCover"
+                anchors.fill: parent
+                visible: screen.service !== null && screen.service.screenEffect !== "normal"
+                color: screen.service && screen.service.screenEffect === "white" ? "white" : "black"
+            }
+        }
+
+        Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: screen.hasDeck && !screen.chromeHidden }
+        PresentationControlBar {
+            Layout.fillWidth: true
+            visible: screen.hasDeck && !screen.chromeHidden
+            platformName: screen.service ? screen.service.platformName : ""
+            slideText: screen.service ? screen.service.slideText : ""
+            onPrevious: model.previousSlide()
+            onNext: model.nextSlide()
+            onPresent: model.startPresentation()
+            onExit: model.exitPresentation()
+            onToggleFullscreen: screen.toggleFullscreen()
+        }
+        BrowserFullscreenOverlay {
+            Layout.fillWidth: true
+            visible: screen.isFullscreen
+            platformName: screen.service ? screen.service.platformName : ""
+            slideText: screen.service ? screen.service.slideText : ""
+            onPrevious: model.previousSlide()
+            onNext: model.nextSlide()
+            onExit: screen.toggleFullscreen()
+        }
+    }
+}

@@ -1,0 +1,103 @@
+// The tab engine's own rules: typed addresses, allowed keys, the screen effect and the
+// script actions it accepts.
+#include "BrowserTestSupport.h"
+#include "Platform/Log.h"
+#include "TamveloBrowser/WebViewService.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+struct TypedCase {
+    const char* name;
+    QString text;
+    bool looksLikeURL;
+};
+TAMVELO_PRINT_CASE_BY_NAME(TypedCase)
+
+class LooksLikeURLTest : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(LooksLikeURLTest, Decides) { EXPECT_EQ(WebViewService::looksLikeURL(GetParam().text), GetParam().looksLikeURL); }
+
+INSTANTIATE_TEST_SUITE_P(Cases, LooksLikeURLTest, ::testing::Values(
+    TypedCase{"Domain", QStringLiteral("example.com"), true},
+    TypedCase{"Localhost", QStringLiteral("localhost:3000"), true},
+    TypedCase{"Address", QStringLiteral("192.168.1.10/deck"), true},
+    TypedCase{"PortAfterSubdomain", QStringLiteral("deck.example.com:8080/x"), true},
+    TypedCase{"ShortEnding", QStringLiteral("a.b"), false},
+    TypedCase{"Word", QStringLiteral("hello"), false},
+    TypedCase{"Space", QStringLiteral("my deck.com"), false},
+    TypedCase{"AboutBlank", QStringLiteral("about:blank"), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class WebViewServiceTest : public ::testing::Test {
+protected:
+    WebViewService service{test::sharedQmlEngine()};
+    AnyCodableObject payload(std::initializer_list<std::pair<const QString, AnyCodableValue>> members) {
+        return AnyCodableObject(members);
+    }
+};
+
+TEST_F(WebViewServiceTest, TypedTextThatIsNoAddressIsIgnoredWithoutAnError) {
+    service.loadURL(QStringLiteral("   "));
+    service.loadURL(QStringLiteral("hello"));
+    EXPECT_FALSE(service.error());
+    service.loadURL(QStringLiteral("file:///tmp/x.html"));
+    ASSERT_TRUE(service.error());
+    EXPECT_EQ(service.error()->value(), BrowserError::Case(BrowserError::InvalidURL{QStringLiteral("file:///tmp/x.html")}));
+}
+
+TEST_F(WebViewServiceTest, TheSameScreenEffectTwiceIsLoggedOnce) {
+    LogCapture capture;
+    service.setScreenEffect(ScreenEffect::black);
+    service.setScreenEffect(ScreenEffect::black);
+    EXPECT_EQ(capture.messages(QStringLiteral("Browser")), QStringList{QStringLiteral("Screen effect: black")});
+    EXPECT_EQ(service.screenEffect(), ScreenEffect::black);
+}
+
+TEST_F(WebViewServiceTest, APlatformReportCountsOnlyFromTheIsolatedWorld) {
+    const auto report = payload({{QStringLiteral("platform"), AnyCodableValue::string(QStringLiteral("reveal-js"))},
+                                 {QStringLiteral("currentSlide"), AnyCodableValue::null()},
+                                 {QStringLiteral("faviconURL"), AnyCodableValue::string(QStringLiteral("https://d.example/i.png"))}});
+    service.handleBridgeAction(QStringLiteral("tamveloTVL"), QStringLiteral("platformDetected"), report);
+    EXPECT_EQ(service.detectedPlatform(), PresentationPlatform::unknown);
+    EXPECT_FALSE(service.navigationState().faviconURL);
+    service.handleBridgeAction(QStringLiteral("tamveloBridge"), QStringLiteral("platformDetected"), report);
+    EXPECT_EQ(service.detectedPlatform(), PresentationPlatform::revealJS);
+    EXPECT_FALSE(service.currentSlideNumber());
+    EXPECT_EQ(service.navigationState().faviconURL, QUrl(QStringLiteral("https://d.example/i.png")));
+    // An unknown id leaves the platform, but its slide still counts.
+    service.handleBridgeAction(QStringLiteral("tamveloBridge"), QStringLiteral("platformDetected"),
+                               payload({{QStringLiteral("platform"), AnyCodableValue::string(QStringLiteral("keynote"))},
+                                        {QStringLiteral("currentSlide"), AnyCodableValue::integer(4)}}));
+    EXPECT_EQ(service.detectedPlatform(), PresentationPlatform::revealJS);
+    EXPECT_EQ(service.currentSlideNumber(), 4);
+}
+
+TEST_F(WebViewServiceTest, OnlyWebFaviconAddressesWithAHostAreKept) {
+    const auto check = [](const AnyCodableValue& value) { return WebViewService::validatedFaviconURL(&value).has_value(); };
+    EXPECT_TRUE(check(AnyCodableValue::string(QStringLiteral("http://d.example/favicon.ico"))));
+    EXPECT_FALSE(check(AnyCodableValue::string(QStringLiteral("data:image/png;base64,AAAA"))));
+    EXPECT_FALSE(check(AnyCodableValue::string(QStringLiteral("ftp://d.example/i.png"))));
+    EXPECT_FALSE(check(AnyCodableValue::string(QString())));
+    EXPECT_FALSE(check(AnyCodableValue::integer(3)));
+    EXPECT_FALSE(WebViewService::validatedFaviconURL(nullptr));
+}
+
+TEST_F(WebViewServiceTest, UnknownActionsAndPageErrorsAreOnlyLogged) {
+    LogCapture capture;
+    service.handleBridgeAction(QStringLiteral("tamveloTVL"), QStringLiteral("dance"), {});
+    service.handleBridgeAction(QStringLiteral("tamveloTVL"), QStringLiteral("tvlMessage"), {});  // no bridge yet
+    service.handleBridgeAction(QStringLiteral("tamveloBridge"), QStringLiteral("slideChanged"),
+                               payload({{QStringLiteral("slide"), AnyCodableValue::integer(7)}}));
+    EXPECT_EQ(service.currentSlideNumber(), 7);
+    const auto records = capture.records();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].format, QStringLiteral("Unknown message action: %s"));
+    EXPECT_EQ(records[0].message, QStringLiteral("Unknown message action: <private>"));
+}
+
+}  // namespace
+}  // namespace tamvelo
