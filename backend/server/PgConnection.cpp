@@ -1,5 +1,7 @@
 #include "PgConnection.h"
 
+#include <QScopeGuard>
+
 #include <libpq-fe.h>
 
 namespace tamvelo::backend {
@@ -26,8 +28,8 @@ QByteArray PgResult::value(int row, int column) const {
 }
 int PgResult::affectedRows() const { return QByteArray(PQcmdTuples(m_result.get())).toInt(); }
 
-PgConnection::PgConnection(const QString& connectionInfo) {
-    m_conn = PQconnectdb(connectionInfo.toUtf8().constData());
+PgConnection::PgConnection(const QString& connectionInfo) : m_connectionInfo(connectionInfo.toUtf8()) {
+    m_conn = PQconnectdb(m_connectionInfo.constData());
     if (PQstatus(m_conn) != CONNECTION_OK) {
         const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         PQfinish(m_conn);
@@ -40,7 +42,20 @@ PgConnection::~PgConnection() {
     if (m_conn) PQfinish(m_conn);
 }
 
+void PgConnection::ensureConnected() {
+    if (PQstatus(m_conn) == CONNECTION_OK) return;
+    // Inside a transaction a fresh connection would run the rest of it outside: fail instead.
+    if (m_transactionDepth > 0) throw PgError(QStringLiteral("08006"), QStringLiteral("no connection to the server"));
+    // The server dropped us (restart, a statement it refused to keep): one fresh try per use,
+    // so a lost connection costs one failed request, never every later one.
+    PQreset(m_conn);
+    if (PQstatus(m_conn) != CONNECTION_OK)
+        throw PgError(QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    m_resets++;
+}
+
 PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& params) {
+    ensureConnected();
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
@@ -59,6 +74,7 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
 }
 
 void PgConnection::execScript(const QByteArray& sql) {
+    ensureConnected();
     PGresult* raw = PQexec(m_conn, sql.constData());
     PgResult result(raw);
     const auto status = PQresultStatus(raw);
@@ -73,9 +89,11 @@ bool PgConnection::inTransaction() const {
 
 PgTransaction::PgTransaction(PgConnection& connection) : m_connection(connection) {
     m_connection.exec("BEGIN");
+    ++m_connection.m_transactionDepth;
 }
 
 PgTransaction::~PgTransaction() {
+    const auto leave = qScopeGuard([this] { --m_connection.m_transactionDepth; });
     if (m_done) return;
     try {
         m_connection.exec("ROLLBACK");
@@ -85,8 +103,8 @@ PgTransaction::~PgTransaction() {
 }
 
 void PgTransaction::commit() {
-    m_connection.exec("COMMIT");
     m_done = true;
+    m_connection.exec("COMMIT");
 }
 
 }  // namespace tamvelo::backend

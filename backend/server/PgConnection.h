@@ -52,9 +52,16 @@ public:
     // Runs several statements without parameters (migrations).
     void execScript(const QByteArray& sql);
     bool inTransaction() const;
+    // How often the connection was made again after it was lost.
+    int resets() const { return m_resets; }
 
 private:
+    void ensureConnected();
+    QByteArray m_connectionInfo;
     pg_conn* m_conn = nullptr;
+    int m_resets = 0;
+    int m_transactionDepth = 0;
+    friend class PgTransaction;
 };
 
 // Opens a transaction and rolls it back unless commit() was called.
