@@ -1,7 +1,7 @@
 -- Local accounts sign in with a password (an Argon2id hash, never the password itself).
 -- Object bytes move out of the database into files named after each stored version; the row
--- keeps the metadata and the access rules. Objects go with their owner's account, and image
--- buckets take image types only.
+-- keeps the metadata and the access rules. Objects go with their owner's account, and the
+-- avatar bucket takes image types only.
 
 ALTER TABLE auth.users ADD COLUMN encrypted_password text
   CHECK (encrypted_password IS NULL OR encrypted_password LIKE '$argon2id$%');
@@ -19,4 +19,4 @@ ALTER TABLE storage.objects ADD CONSTRAINT objects_owner_fkey
 ALTER TABLE storage.buckets ADD COLUMN allowed_mime_types text[];
 UPDATE storage.buckets SET allowed_mime_types = ARRAY['image/jpeg', 'image/png', 'image/webp', 'image/gif',
                                                        'image/avif', 'image/heic', 'image/heif']
-WHERE id IN ('profile-avatars', 'presentation-assets');
+WHERE id = 'profile-avatars';

@@ -188,6 +188,7 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
         userId = created.value(0, 0);
     }
     m_shared.accountThrottle.succeeded(accountKey);
+    m_shared.addressThrottle.succeeded(addressKey);
     return std::nullopt;
 }
 

@@ -175,7 +175,9 @@ void HttpConnection::readSome() {
         if (m_drainBytes > kDrainBytes) close();
         return;
     }
-    if (m_state == State::Closed) return;
+    // While a request is handled or answered, what comes next waits in the socket's bounded
+    // buffer (and then in the kernel), not in ours.
+    if (m_state != State::Head && m_state != State::Body) return;
     m_buffer += m_socket->readAll();
     process();
 }
@@ -380,6 +382,7 @@ void HttpConnection::finishReply() {
     }
     m_bodyLeft = 0;
     m_state = State::Head;
+    m_buffer += m_socket->readAll();
     if (!m_buffer.isEmpty()) process();
 }
 

@@ -61,6 +61,14 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
     for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
     PGresult* raw = PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr,
                                  values.data(), nullptr, nullptr, 0);
+    // The connection was cut while idle: a statement that changes nothing (a read, or the
+    // start of a transaction) is sent once more on a fresh one.
+    if (PQstatus(m_conn) == CONNECTION_BAD && m_transactionDepth == 0 &&
+        (sql.startsWith("SELECT") || sql == "BEGIN")) {
+        PQclear(raw);
+        ensureConnected();
+        raw = PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+    }
     PgResult result(raw);
     const auto status = PQresultStatus(raw);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
