@@ -10,6 +10,9 @@ struct Caller;
 class CallerTransaction {
 public:
     CallerTransaction(PgConnection& connection, const Caller& caller);
+    // One statement as the caller in its own transaction, in a single round trip.
+    static PgResult runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
+                            const std::vector<PgParam>& params);
     void commit() { m_transaction.commit(); }
 
 private:

@@ -81,6 +81,51 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
     return result;
 }
 
+PgResult PgConnection::execPipelined(const std::vector<Statement>& statements, size_t resultIndex) {
+    if (m_transactionDepth > 0) throw std::logic_error("a pipeline runs outside a transaction");
+    ensureConnected();
+    const auto lost = [this] {
+        const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) PQexitPipelineMode(m_conn);
+        return PgError(QStringLiteral("08006"), message);
+    };
+    if (PQenterPipelineMode(m_conn) != 1) throw lost();
+    for (const Statement& statement : statements) {
+        std::vector<const char*> values;
+        for (const auto& p : statement.params) values.push_back(p ? p->constData() : nullptr);
+        if (PQsendQueryParams(m_conn, statement.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
+                              nullptr, 0) != 1)
+            throw lost();
+    }
+    if (PQpipelineSync(m_conn) != 1) throw lost();
+    std::optional<PgResult> wanted;
+    std::optional<PgError> failure;
+    for (size_t i = 0; i < statements.size(); ++i) {
+        PGresult* raw = PQgetResult(m_conn);
+        if (!raw) throw lost();
+        PgResult result(raw);
+        const auto status = PQresultStatus(raw);
+        if (status == PGRES_FATAL_ERROR && !failure) {
+            QString state = field(raw, PG_DIAG_SQLSTATE);
+            if (state.isEmpty()) state = QStringLiteral("08006");
+            failure = PgError(state, field(raw, PG_DIAG_MESSAGE_PRIMARY), field(raw, PG_DIAG_MESSAGE_DETAIL),
+                              field(raw, PG_DIAG_MESSAGE_HINT));
+        }
+        if (i == resultIndex) wanted = result;
+        while (PGresult* extra = PQgetResult(m_conn)) PQclear(extra);  // the end of this statement's results
+    }
+    PGresult* sync = PQgetResult(m_conn);
+    const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
+    PQclear(sync);
+    PQexitPipelineMode(m_conn);
+    if (!synced) throw PgError(QStringLiteral("08006"), QStringLiteral("no connection to the server"));
+    if (failure) {
+        if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) exec("ROLLBACK");
+        throw *failure;
+    }
+    return *wanted;
+}
+
 void PgConnection::execScript(const QByteArray& sql) {
     ensureConnected();
     PGresult* raw = PQexec(m_conn, sql.constData());

@@ -49,6 +49,14 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     PgResult exec(const QByteArray& sql, const std::vector<PgParam>& params = {});
+    // Runs the statements in one round trip (a pipeline) and gives the result of the one at
+    // `resultIndex`; the first failure is thrown. A transaction the statements left open after
+    // a failure is rolled back.
+    struct Statement {
+        QByteArray sql;
+        std::vector<PgParam> params;
+    };
+    PgResult execPipelined(const std::vector<Statement>& statements, size_t resultIndex);
     // Runs several statements without parameters (migrations).
     void execScript(const QByteArray& sql);
     bool inTransaction() const;

@@ -108,9 +108,7 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
                          : "SELECT count(*), coalesce(json_agg(_r), '[]')::text, " +
                                (exactCount ? count : QByteArray("NULL::bigint")) + " FROM (" + rows + ") _r";
 
-    CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params);
-    transaction.commit();
+    const PgResult result = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params);
     const int rowCount = result.text(0, 0).toInt();
     QByteArray body = result.value(0, 1);
     const std::optional<qint64> total = !exactCount || result.isNull(0, 2)

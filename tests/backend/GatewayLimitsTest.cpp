@@ -5,7 +5,10 @@
 #include "GatewayClient.h"
 #include "PgConnection.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
@@ -136,6 +139,33 @@ TEST_F(GatewayLimitsTest, LostDatabaseConnectionsAreMadeAgain) {
     EXPECT_EQ(served, 20);
     const SignedInUser other = client.signIn(uniqueEmailFor("after-cut"), QStringLiteral("After"));
     EXPECT_EQ(client.as(&other, "POST", "/rest/v1/rpc/ble_account_secret").status, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in's folder, keys and files are its owner's alone; a folder it was given keeps
+// the mode it had.
+TEST(DataFolderTest, OwnerOnlyFilesAndGivenFoldersKeepTheirMode) {
+    BackendStandIn& standIn = BackendStandIn::shared();
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x0777; };
+    for (const char* name : {"gateway.json", "jwt-secret"})
+        EXPECT_EQ(mode(standIn.dataDirectory() + "/" + name), QFile::ReadUser | QFile::WriteUser) << name;
+    EXPECT_EQ(mode(standIn.dataDirectory() + "/objects"), QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    const QString given = QFileInfo(standIn.dataDirectory()).dir().filePath(
+        QStringLiteral("given-") + QUuid::createUuid().toString(QUuid::Id128).left(8));
+    ASSERT_TRUE(QDir().mkpath(given));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(given, open));
+    QProcess program;
+    program.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), {QStringLiteral("--init-only"), QStringLiteral("--data-dir"), given});
+    ASSERT_TRUE(program.waitForFinished(180000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QFile::permissions(given), open);
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), given});
 }
 
 }  // namespace
