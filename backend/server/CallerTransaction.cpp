@@ -24,7 +24,15 @@ CallerTransaction::CallerTransaction(PgConnection& connection, const Caller& cal
 
 PgResult CallerTransaction::runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
                                     const std::vector<PgParam>& params) {
-    return connection.execPipelined({{"BEGIN", {}}, {kBecomeCaller, callerParams(caller)}, {sql, params}, {"COMMIT", {}}}, 2);
+    const std::vector<PgConnection::Statement> statements{
+        {"BEGIN", {}}, {kBecomeCaller, callerParams(caller)}, {sql, params}, {"COMMIT", {}}};
+    try {
+        return connection.execPipelined(statements, 2);
+    } catch (const PgError& error) {
+        // A connection cut while idle fails the first use: a read is safe to send once more.
+        if (!error.sqlState.startsWith(QStringLiteral("08"))) throw;
+        return connection.execPipelined(statements, 2);
+    }
 }
 
 }  // namespace tamvelo::backend

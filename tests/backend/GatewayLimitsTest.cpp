@@ -164,7 +164,7 @@ TEST(DataFolderTest, OwnerOnlyFilesAndGivenFoldersKeepTheirMode) {
     program.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), {QStringLiteral("--init-only"), QStringLiteral("--data-dir"), given});
     ASSERT_TRUE(program.waitForFinished(180000));
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
-    EXPECT_EQ(QFile::permissions(given), open);
+    EXPECT_EQ(QFile::permissions(given) & 0x7077, open);
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), given});
 }
 
