@@ -21,7 +21,7 @@ struct GatewayConfig {
     QString objectDirectory;    // object bytes live here, one file per stored version
     qint64 maxObjectBytes = 50 * 1024 * 1024;
     int ioThreads = 2;
-    int workers = 8;
+    int workers = 16;
     HttpLimits limits;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
