@@ -1,10 +1,12 @@
 #include "AuthHandler.h"
 
-#include "JwtSigner.h"
+#include "GatewayShared.h"
+#include "PasswordHasher.h"
 #include "PgConnection.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -88,59 +90,146 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
     }
 }
 
+qint64 AuthHandler::now() const { return m_shared.now(); }
+
 HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
     const AuthorizeFields f{request.queryValue(QStringLiteral("provider")).value_or(QString()),
                             request.queryValue(QStringLiteral("redirect_to")).value_or(QString()),
                             request.queryValue(QStringLiteral("code_challenge")).value_or(QString()),
                             request.queryValue(QStringLiteral("code_challenge_method")).value_or(QString())};
     if (auto refused = checkAuthorize(f)) return *refused;
+    // The form token is bound to a cookie only this browser holds, and to this flow.
+    const QByteArray cookie = randomToken();
+    const QByteArray formToken = m_shared.signer.sign(
+        QJsonObject{{QStringLiteral("purpose"), QStringLiteral("sign-in-form")},
+                    {QStringLiteral("cookie"), QString::fromLatin1(tokenHash(cookie))},
+                    {QStringLiteral("challenge"), f.challenge},
+                    {QStringLiteral("exp"), now() + kFormSeconds}});
     const QString page = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Choose an account</title></head><body>"
-        "<h1>Choose an account</h1><p>to continue to Tamvelo</p>"
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>"
+        "<h1>Sign in</h1><p>to continue to Tamvelo. A new account is created with the password you choose "
+        "at its first sign-in.</p>"
         "<form method=\"post\" action=\"/auth/v1/authorize\">"
         "<input type=\"hidden\" name=\"provider\" value=\"%1\">"
         "<input type=\"hidden\" name=\"redirect_to\" value=\"%2\">"
         "<input type=\"hidden\" name=\"code_challenge\" value=\"%3\">"
         "<input type=\"hidden\" name=\"code_challenge_method\" value=\"%4\">"
+        "<input type=\"hidden\" name=\"csrf_token\" value=\"%5\">"
         "<label>E-mail <input type=\"email\" name=\"email\" id=\"email\" required></label>"
-        "<label>Name <input type=\"text\" name=\"name\" id=\"name\" required></label>"
+        "<label>Password <input type=\"password\" name=\"password\" id=\"password\" minlength=\"8\" required></label>"
+        "<label>Name (new accounts) <input type=\"text\" name=\"name\" id=\"name\"></label>"
         "<button type=\"submit\" id=\"continue\">Continue</button></form></body></html>");
     return HttpReply{200,
                      {{"Content-Type", "text/html; charset=utf-8"},
                       // A browser also checks the form's redirect to the callback against form-action.
                       {"Content-Security-Policy",
                        "default-src 'none'; form-action 'self' " + QUrl(f.redirectTo).scheme().toLatin1() + ":"},
+                      {"Set-Cookie", QByteArray(kFormCookie) + '=' + cookie +
+                                         "; Path=/auth/v1/authorize; HttpOnly; SameSite=Strict; Max-Age=" +
+                                         QByteArray::number(kFormSeconds)},
+                      {"X-Frame-Options", "DENY"},
                       {"Cache-Control", "no-store"}},
                      page.arg(htmlEscaped(f.provider), htmlEscaped(f.redirectTo), htmlEscaped(f.challenge),
-                              htmlEscaped(f.method))
+                              htmlEscaped(f.method), QString::fromLatin1(formToken))
                          .toUtf8()};
 }
 
+std::optional<HttpReply> AuthHandler::checkFormOrigin(const GatewayRequest& request) const {
+    const HttpReply refused = HttpReply::authError(403, QStringLiteral("bad_form"),
+                                                   QStringLiteral("The sign-in form did not come from this page"));
+    // A browser names the page that sent the form: it must be our own.
+    const QByteArray origin = request.header("origin");
+    if (!origin.isEmpty() && origin != "http://" + request.header("host")) return refused;
+    const QByteArray site = request.header("sec-fetch-site");
+    if (!site.isEmpty() && site != "same-origin" && site != "none") return refused;
+    return std::nullopt;
+}
+
+std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& request, const QString& email,
+                                                    const QString& name, const QByteArray& password, QByteArray& userId) {
+    const QByteArray accountKey = "account:" + email.toUtf8();
+    const QByteArray addressKey = "address:" + request.peerAddress;
+    const qint64 waitMs = std::max(m_shared.accountThrottle.waitMs(accountKey), m_shared.addressThrottle.waitMs(addressKey));
+    if (waitMs > 0) {
+        HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                               QStringLiteral("Too many failed sign-ins; try again later"));
+        reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
+        return reply;
+    }
+    const auto fail = [&] {
+        m_shared.accountThrottle.failed(accountKey);
+        m_shared.addressThrottle.failed(addressKey);
+        return HttpReply::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
+    };
+    if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
+        return HttpReply::authError(400, QStringLiteral("weak_password"),
+                                    QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
+    const PgResult found = m_admin.exec("SELECT id, encrypted_password FROM auth.users WHERE lower(email) = $1", {email.toUtf8()});
+    if (found.rows() == 1 && !found.isNull(0, 1)) {
+        if (!PasswordHasher::verify(found.value(0, 1), password)) return fail();
+        userId = found.value(0, 0);
+    } else if (found.rows() == 1) {
+        // An account from before passwords: its first sign-in with a password sets it.
+        userId = found.value(0, 0);
+        const PgResult set = m_admin.exec(
+            "UPDATE auth.users SET encrypted_password = $2 WHERE id = $1 AND encrypted_password IS NULL RETURNING id",
+            {userId, PasswordHasher::hash(password)});
+        if (set.rows() != 1) return fail();
+    } else {
+        if (name.isEmpty() || name.size() > 200)
+            return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
+        const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
+                                   {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
+        const PgResult created = m_admin.exec(
+            "INSERT INTO auth.users (email, raw_user_meta_data, encrypted_password) VALUES ($1, $2::jsonb, $3) "
+            "ON CONFLICT (lower(email)) DO NOTHING RETURNING id",
+            {email.toUtf8(), QJsonDocument(metadata).toJson(QJsonDocument::Compact), PasswordHasher::hash(password)});
+        if (created.rows() != 1) return fail();  // created at the same moment by another sign-in
+        userId = created.value(0, 0);
+    }
+    m_shared.accountThrottle.succeeded(accountKey);
+    m_shared.addressThrottle.succeeded(addressKey);
+    return std::nullopt;
+}
+
 HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
+    if (auto refused = checkFormOrigin(request)) return *refused;
     QByteArray form = request.body;
     form.replace('+', ' ');
     const QUrlQuery fields{QString::fromUtf8(form)};
     const auto value = [&](const char* key) { return fields.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
     const AuthorizeFields f{value("provider"), value("redirect_to"), value("code_challenge"), value("code_challenge_method")};
     if (auto refused = checkAuthorize(f)) return *refused;
+
+    QByteArray cookie;
+    for (const QByteArray& item : request.header("cookie").split(';')) {
+        const QByteArray trimmed = item.trimmed();
+        if (trimmed.startsWith(QByteArray(kFormCookie) + '=')) cookie = trimmed.mid(qstrlen(kFormCookie) + 1);
+    }
+    const auto formClaims = m_shared.signer.verify(value("csrf_token").toLatin1(), now());
+    if (cookie.isEmpty() || !formClaims ||
+        formClaims->value(QStringLiteral("purpose")).toString() != QStringLiteral("sign-in-form") ||
+        formClaims->value(QStringLiteral("cookie")).toString().toLatin1() != tokenHash(cookie) ||
+        formClaims->value(QStringLiteral("challenge")).toString() != f.challenge)
+        return HttpReply::authError(403, QStringLiteral("bad_form"),
+                                    QStringLiteral("The sign-in form has expired; open the sign-in page again"));
+
     const QString email = value("email").trimmed().toLower();
     const QString name = value("name").trimmed();
     if (!plausibleEmail(email))
         return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
-    if (name.isEmpty() || name.size() > 200)
-        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
+    QByteArray password = value("password").toUtf8();
+    const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
 
     PgTransaction transaction(m_admin);
-    const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
-                               {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
-    // A new user starts with the typed name; a returning one keeps the metadata they set.
-    const PgResult user = m_admin.exec(
-        "INSERT INTO auth.users (email, raw_user_meta_data) VALUES ($1, $2::jsonb) "
-        "ON CONFLICT (lower(email)) DO UPDATE SET email = auth.users.email RETURNING id",
-        {email.toUtf8(), QJsonDocument(metadata).toJson(QJsonDocument::Compact)});
+    QByteArray userId;
+    if (auto refused = checkPassword(request, email, name, password, userId)) {
+        transaction.commit();
+        return *refused;
+    }
     const QByteArray code = randomToken();
     m_admin.exec("INSERT INTO auth.flow_state (code_hash, user_id, code_challenge, created_epoch) VALUES ($1, $2, $3, $4)",
-                 {tokenHash(code), user.value(0, 0), f.challenge.toUtf8(), QByteArray::number(m_now())});
+                 {tokenHash(code), userId, f.challenge.toUtf8(), QByteArray::number(now())});
     transaction.commit();
 
     QUrl target(f.redirectTo);
@@ -165,16 +254,20 @@ HttpReply AuthHandler::exchangeCode(const QJsonObject& body) {
     const QByteArray verifier = body.value(QStringLiteral("code_verifier")).toString().toUtf8();
     const HttpReply refused = HttpReply::authError(400, QStringLiteral("invalid_grant"),
                                                    QStringLiteral("Invalid or expired sign-in code"));
-    if (code.isEmpty() || verifier.size() < 43 || verifier.size() > 128) return refused;
+    if (code.isEmpty()) return refused;
     PgTransaction transaction(m_admin);
-    // A code works once: it is gone whether or not the exchange succeeds.
+    // A code works once: it is gone whether or not the exchange succeeds, a missing verifier included.
     const PgResult flow = m_admin.exec(
         "DELETE FROM auth.flow_state WHERE code_hash = $1 RETURNING user_id, code_challenge, created_epoch",
         {tokenHash(code)});
     if (flow.rows() != 1) return refused;
+    if (verifier.size() < 43 || verifier.size() > 128) {
+        transaction.commit();
+        return refused;
+    }
     const QByteArray expected = flow.value(0, 1);
     const QByteArray actual = QCryptographicHash::hash(verifier, QCryptographicHash::Sha256).toBase64(kBase64Url);
-    const qint64 age = m_now() - flow.text(0, 2).toLongLong();
+    const qint64 age = now() - flow.text(0, 2).toLongLong();
     const bool matches = expected.size() == actual.size() &&
                          CRYPTO_memcmp(expected.constData(), actual.constData(), size_t(actual.size())) == 0;
     if (!matches || age < 0 || age > kAuthCodeSeconds) {
@@ -200,9 +293,15 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         {tokenHash(token)});
     if (found.rows() != 1 || found.text(0, 3) == QStringLiteral("t"))
         return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
-    if (found.text(0, 0) == QStringLiteral("t"))
+    if (found.text(0, 0) == QStringLiteral("t")) {
+        // A rotated token came back: someone holds a copy. The whole session ends, for the
+        // copy's holder and the rightful one alike.
+        m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE id = $1 AND revoked_at IS NULL", {found.value(0, 1)});
+        transaction.commit();
+        m_shared.sessions.forgetSession(found.text(0, 1));
         return HttpReply::authError(400, QStringLiteral("refresh_token_already_used"),
                                     QStringLiteral("Invalid Refresh Token: Already Used"));
+    }
     m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true WHERE token_hash = $1", {tokenHash(token)});
     HttpReply reply = issueSession(found.text(0, 2), found.text(0, 1));
     transaction.commit();
@@ -214,7 +313,7 @@ HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessio
     m_admin.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
                  {tokenHash(refreshToken), sessionId.toUtf8()});
     const QJsonObject user = QJsonDocument::fromJson(userJson(userId)).object();
-    const qint64 now = m_now();
+    const qint64 now = this->now();
     const QJsonObject claims{{QStringLiteral("iss"), QStringLiteral("tamvelo-backend")},
                              {QStringLiteral("sub"), userId},
                              {QStringLiteral("aud"), QStringLiteral("authenticated")},
@@ -226,7 +325,7 @@ HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessio
                              {QStringLiteral("app_metadata"), user.value(QStringLiteral("app_metadata"))},
                              {QStringLiteral("user_metadata"), user.value(QStringLiteral("user_metadata"))},
                              {QStringLiteral("is_anonymous"), false}};
-    return HttpReply::json(200, QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(m_signer.sign(claims))},
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(m_shared.signer.sign(claims))},
                                             {QStringLiteral("token_type"), QStringLiteral("bearer")},
                                             {QStringLiteral("expires_in"), kAccessTokenSeconds},
                                             {QStringLiteral("expires_at"), now + kAccessTokenSeconds},
@@ -245,16 +344,8 @@ QByteArray AuthHandler::userJson(const QString& userId) {
     return result.rows() == 1 ? result.value(0, 0) : QByteArray();
 }
 
-bool AuthHandler::hasLiveSession(const Caller& caller) {
-    if (!caller.isUser() || caller.sessionId.isEmpty()) return false;
-    return m_admin
-               .exec("SELECT 1 FROM auth.sessions WHERE id::text = $1 AND user_id::text = $2 AND revoked_at IS NULL",
-                     {caller.sessionId.toUtf8(), caller.userId.toUtf8()})
-               .rows() == 1;
-}
-
 HttpReply AuthHandler::user(const GatewayRequest& request) {
-    if (!hasLiveSession(request.caller))
+    if (!request.caller.isUser())
         return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
     const QByteArray json = userJson(request.caller.userId);
     if (json.isEmpty()) return HttpReply::authError(404, QStringLiteral("user_not_found"), QStringLiteral("User not found"));
@@ -262,18 +353,19 @@ HttpReply AuthHandler::user(const GatewayRequest& request) {
 }
 
 HttpReply AuthHandler::updateUser(const GatewayRequest& request) {
-    if (!hasLiveSession(request.caller))
+    if (!request.caller.isUser())
         return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
     const QJsonObject body = document.object();
     for (const QString& key : body.keys()) {
-        if (key != QStringLiteral("data"))
+        // Clients send unused fields as null (a code challenge, say): nothing to change there.
+        if (key != QStringLiteral("data") && !body.value(key).isNull())
             return HttpReply::authError(422, QStringLiteral("validation_failed"),
                                         QStringLiteral("Only the user metadata can be changed here"));
     }
-    if (body.contains(QStringLiteral("data"))) {
+    if (body.contains(QStringLiteral("data")) && !body.value(QStringLiteral("data")).isNull()) {
         if (!body.value(QStringLiteral("data")).isObject())
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
         m_admin.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
@@ -285,7 +377,7 @@ HttpReply AuthHandler::updateUser(const GatewayRequest& request) {
 }
 
 HttpReply AuthHandler::logout(const GatewayRequest& request) {
-    if (!hasLiveSession(request.caller))
+    if (!request.caller.isUser())
         return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("No signed-in session"));
     const QString scope = request.queryValue(QStringLiteral("scope")).value_or(QStringLiteral("global"));
     QByteArray condition;
@@ -296,6 +388,8 @@ HttpReply AuthHandler::logout(const GatewayRequest& request) {
     m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE revoked_at IS NULL AND " + condition +
                      (condition.contains("$2") ? "" : " AND $2::text IS NOT NULL"),
                  {request.caller.userId.toUtf8(), request.caller.sessionId.toUtf8()});
+    if (scope == QStringLiteral("local")) m_shared.sessions.forgetSession(request.caller.sessionId);
+    else m_shared.sessions.forgetUser(request.caller.userId);
     return HttpReply::empty(204);
 }
 

@@ -1,22 +1,25 @@
 #pragma once
-// Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the Google
-// account chooser, the PKCE code exchange, rotating refresh tokens, the user and sign-out.
+// Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
+// provider (local accounts with a password chosen at first sign-in; the form carries a token
+// tied to a cookie of the page, its Origin is checked and failures back off), the PKCE code
+// exchange, rotating refresh tokens whose reuse ends the session, the user and sign-out.
 #include "GatewayRequest.h"
 
-#include <functional>
 
 namespace tamvelo::backend {
 
-class JwtSigner;
 class PgConnection;
+struct GatewayShared;
 
 class AuthHandler {
 public:
     static constexpr qint64 kAccessTokenSeconds = 3600;
     static constexpr qint64 kAuthCodeSeconds = 300;
 
-    AuthHandler(PgConnection& admin, const JwtSigner& signer, std::function<qint64()> now)
-        : m_admin(admin), m_signer(signer), m_now(std::move(now)) {}
+    static constexpr qint64 kFormSeconds = 900;
+    static constexpr auto kFormCookie = "tamvelo_signin";
+
+    AuthHandler(PgConnection& admin, GatewayShared& shared) : m_admin(admin), m_shared(shared) {}
 
     // segments after "auth/v1".
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
@@ -29,6 +32,10 @@ private:
     HttpReply authorizePage(const GatewayRequest& request);
     HttpReply authorizeSubmit(const GatewayRequest& request);
     HttpReply token(const GatewayRequest& request);
+    std::optional<HttpReply> checkFormOrigin(const GatewayRequest& request) const;
+    // The account for the e-mail when the password is right (or sets it at first sign-in).
+    std::optional<HttpReply> checkPassword(const GatewayRequest& request, const QString& email, const QString& name,
+                                           const QByteArray& password, QByteArray& userId);
     HttpReply exchangeCode(const QJsonObject& body);
     HttpReply refresh(const QJsonObject& body);
     HttpReply user(const GatewayRequest& request);
@@ -36,12 +43,11 @@ private:
     HttpReply logout(const GatewayRequest& request);
     // A new refresh token for the session and the whole token answer.
     HttpReply issueSession(const QString& userId, const QString& sessionId);
-    bool hasLiveSession(const Caller& caller);
     QByteArray userJson(const QString& userId);
+    qint64 now() const;
 
     PgConnection& m_admin;
-    const JwtSigner& m_signer;
-    std::function<qint64()> m_now;
+    GatewayShared& m_shared;
 };
 
 }  // namespace tamvelo::backend

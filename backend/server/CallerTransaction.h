@@ -10,6 +10,10 @@ struct Caller;
 class CallerTransaction {
 public:
     CallerTransaction(PgConnection& connection, const Caller& caller);
+    // One statement as the caller in its own transaction, in a single round trip. For reads
+    // only: a lost connection makes it run once more.
+    static PgResult runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
+                            const std::vector<PgParam>& params);
     void commit() { m_transaction.commit(); }
 
 private:

@@ -48,7 +48,7 @@ void Catalogue::reload() {
         "              coalesce(p.proargnames, array_fill(''::text, ARRAY[cardinality(coalesce(p.proallargtypes, p.proargtypes::oid[]))]))) "
         "       WITH ORDINALITY AS a(typ, mode, name, ord) WHERE a.mode IN ('i', 'b')), '[]')::text "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
-        "WHERE n.nspname = $1 AND p.prokind = 'f'",
+        "WHERE n.nspname = $1 AND p.prokind = 'f' AND p.prorettype <> 'trigger'::regtype",
         {QByteArray(kSchema)});
     for (int row = 0; row < procs.rows(); ++row) {
         CatalogueFunction function;

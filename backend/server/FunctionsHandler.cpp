@@ -1,6 +1,9 @@
 #include "FunctionsHandler.h"
 
+#include "GatewayShared.h"
 #include "PgConnection.h"
+
+#include <QFile>
 
 namespace tamvelo::backend {
 
@@ -21,17 +24,25 @@ HttpReply FunctionsHandler::handle(const GatewayRequest& request, const QStringL
 
 HttpReply FunctionsHandler::deleteAccount(const GatewayRequest& request) {
     if (!request.caller.isUser()) return envelope(401, QStringLiteral("not_authenticated"));
+    QStringList versions;
     try {
         PgTransaction transaction(m_admin);
         const PgResult session = m_admin.exec(
             "SELECT 1 FROM auth.sessions WHERE id::text = $1 AND user_id::text = $2 AND revoked_at IS NULL",
             {request.caller.sessionId.toUtf8(), request.caller.userId.toUtf8()});
         if (session.rows() != 1) return envelope(401, QStringLiteral("not_authenticated"));
+        // The account's objects go with it, bytes included.
+        const PgResult files = m_admin.exec(
+            "SELECT version FROM storage.objects WHERE lower(split_part(name, '/', 1)) = $1 OR owner = $1::uuid",
+            {request.caller.userId.toUtf8()});
+        for (int i = 0; i < files.rows(); ++i) versions << files.text(i, 0);
         m_admin.exec("SELECT private.delete_user_data($1::uuid)", {request.caller.userId.toUtf8()});
         transaction.commit();
     } catch (const PgError&) {
         return envelope(500, QStringLiteral("delete_failed"));
     }
+    m_shared.sessions.forgetUser(request.caller.userId);
+    for (const QString& version : versions) QFile::remove(m_shared.objectDirectory + QLatin1Char('/') + version);
     return HttpReply::json(200, QJsonObject{{QStringLiteral("deleted"), true}});
 }
 

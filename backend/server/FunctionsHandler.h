@@ -6,15 +6,17 @@
 namespace tamvelo::backend {
 
 class PgConnection;
+struct GatewayShared;
 
 class FunctionsHandler {
 public:
-    explicit FunctionsHandler(PgConnection& admin) : m_admin(admin) {}
+    FunctionsHandler(PgConnection& admin, GatewayShared& shared) : m_admin(admin), m_shared(shared) {}
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
 
 private:
     HttpReply deleteAccount(const GatewayRequest& request);
     PgConnection& m_admin;
+    GatewayShared& m_shared;
 };
 
 }  // namespace tamvelo::backend

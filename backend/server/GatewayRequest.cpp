@@ -28,6 +28,12 @@ HttpReply HttpReply::json(int status, const QJsonObject& body) {
     return json(status, QJsonDocument(body).toJson(QJsonDocument::Compact));
 }
 
+QByteArray HttpReply::header(const QByteArray& lowerName) const {
+    for (const auto& [key, value] : headers)
+        if (key.toLower() == lowerName) return value;
+    return {};
+}
+
 HttpReply HttpReply::empty(int status) { return HttpReply{status, {}, {}}; }
 
 HttpReply HttpReply::restError(int status, const QString& code, const QString& message,

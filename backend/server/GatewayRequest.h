@@ -27,6 +27,10 @@ struct GatewayRequest {
     QList<QPair<QString, QString>> query;     // decoded query items in order
     QHash<QByteArray, QByteArray> headers;    // keys lower case
     QByteArray body;
+    // A body streamed to disk instead (storage uploads): the file's path; the gateway removes it.
+    QString bodyFile;
+    qint64 bodyFileSize = 0;
+    QByteArray peerAddress;                   // the client's IP address, for rate limits
     Caller caller;
 
     QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }
@@ -36,9 +40,17 @@ struct GatewayRequest {
 };
 
 struct HttpReply {
+    HttpReply() = default;
+    HttpReply(int s, QList<QPair<QByteArray, QByteArray>> h, QByteArray b)
+        : status(s), headers(std::move(h)), body(std::move(b)) {}
+
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    // A reply whose body is a file: sent from disk in pieces, `fileLength` bytes from `fileOffset`.
+    QString bodyFile;
+    qint64 fileOffset = 0;
+    qint64 fileLength = 0;
 
     void addHeader(const QByteArray& name, const QByteArray& value) { headers.append({name, value}); }
     static HttpReply json(int status, const QByteArray& body);
@@ -49,6 +61,7 @@ struct HttpReply {
                                const QString& details = {}, const QString& hint = {});
     // The authentication error shape: {"code", "error_code", "msg"}.
     static HttpReply authError(int status, const QString& errorCode, const QString& message);
+    QByteArray header(const QByteArray& lowerName) const;
 };
 
 }  // namespace tamvelo::backend

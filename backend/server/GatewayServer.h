@@ -1,57 +1,53 @@
 #pragma once
-// The tamvelo-backend HTTP gateway: checks every request's API key and bearer token, then
-// hands it to the table, auth, storage or edge-function handler.
-#include <QAbstractHttpServer>
+// The tamvelo-backend HTTP gateway: admits each request on the I/O threads (API key, bearer
+// token and body cap, before any body byte is read), then a worker thread checks that the
+// token's session is live and hands the request to the table, auth, storage or edge-function
+// handler.
+#include "HttpServer.h"
+
+#include <QHostAddress>
+#include <QObject>
 #include <functional>
 #include <memory>
 
 namespace tamvelo::backend {
 
-class AuthHandler;
-class Catalogue;
-class FunctionsHandler;
-class JwtSigner;
-class PgConnection;
-class RestHandler;
-class StorageHandler;
-struct GatewayRequest;
-struct HttpReply;
+struct GatewayShared;
 
 struct GatewayConfig {
     QString adminConnection;    // libpq connection string of the superuser
     QString requestConnection;  // libpq connection string of the request role
     QByteArray jwtSecret;
+    QString objectDirectory;    // object bytes live here, one file per stored version
+    qint64 maxObjectBytes = 50 * 1024 * 1024;
+    int ioThreads = 2;
+    int workers = 16;
+    HttpLimits limits;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 
-class GatewayServer final : public QAbstractHttpServer {
+class GatewayServer final : public QObject {
     Q_OBJECT
 public:
+    // Body caps of the routes other than storage uploads.
+    static constexpr qint64 kTableBodyBytes = 2 * 1024 * 1024;
+    static constexpr qint64 kSmallBodyBytes = 64 * 1024;
+
     explicit GatewayServer(const GatewayConfig& config, QObject* parent = nullptr);
     ~GatewayServer() override;
 
+    // The chosen port, or 0 when listening failed.
+    quint16 listen(const QHostAddress& address, quint16 port);
     // The public client key: a token of the "anon" role, stable for a data directory.
     QByteArray anonKey() const;
-    // Handles one request without the network; the HTTP server calls it for every request.
-    HttpReply dispatch(GatewayRequest& request);
-
-protected:
-    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
-    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    std::optional<HttpReply> admit(GatewayRequest& request, BodyPolicy& policy) const;
     // Fills the request's caller from its API key and bearer token, or gives the refusal.
     std::optional<HttpReply> authenticate(GatewayRequest& request) const;
 
-    std::function<qint64()> m_now;
-    std::unique_ptr<JwtSigner> m_signer;
-    std::unique_ptr<PgConnection> m_admin;
-    std::unique_ptr<PgConnection> m_requests;
-    std::unique_ptr<Catalogue> m_catalogue;
-    std::unique_ptr<RestHandler> m_rest;
-    std::unique_ptr<AuthHandler> m_auth;
-    std::unique_ptr<StorageHandler> m_storage;
-    std::unique_ptr<FunctionsHandler> m_functions;
+    std::shared_ptr<GatewayShared> m_shared;
+    std::unique_ptr<HttpServer> m_http;
 };
 
 }  // namespace tamvelo::backend

@@ -57,8 +57,12 @@ QByteArray JwtSigner::sign(const QJsonObject& claims) const {
 std::optional<QJsonObject> JwtSigner::verify(const QByteArray& token, qint64 now) const {
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3) return std::nullopt;
-    const auto decode = [](const QByteArray& part) {
-        return QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    // One spelling per token: unpadded Base64url whose unused trailing bits are zero, so a
+    // token cannot be varied and still pass.
+    const auto decode = [](const QByteArray& part) -> std::optional<QByteArray> {
+        auto decoded = QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || decoded.decoded.toBase64(kBase64Url) != part) return std::nullopt;
+        return decoded.decoded;
     };
     const auto decodedSignature = decode(parts[2]);
     if (!decodedSignature) return std::nullopt;

@@ -49,12 +49,27 @@ public:
     PgConnection& operator=(const PgConnection&) = delete;
 
     PgResult exec(const QByteArray& sql, const std::vector<PgParam>& params = {});
+    // Runs the statements in one round trip (a pipeline) and gives the result of the one at
+    // `resultIndex`; the first failure is thrown. A transaction the statements left open after
+    // a failure is rolled back.
+    struct Statement {
+        QByteArray sql;
+        std::vector<PgParam> params;
+    };
+    PgResult execPipelined(const std::vector<Statement>& statements, size_t resultIndex);
     // Runs several statements without parameters (migrations).
     void execScript(const QByteArray& sql);
     bool inTransaction() const;
+    // How often the connection was made again after it was lost.
+    int resets() const { return m_resets; }
 
 private:
+    void ensureConnected();
+    QByteArray m_connectionInfo;
     pg_conn* m_conn = nullptr;
+    int m_resets = 0;
+    int m_transactionDepth = 0;
+    friend class PgTransaction;
 };
 
 // Opens a transaction and rolls it back unless commit() was called.

@@ -90,11 +90,13 @@ QString PostgresCluster::runTool(const QString& tool, const QStringList& argumen
 }
 
 void PostgresCluster::prepareDirectories() {
+    const bool created = !QFileInfo::exists(m_dataDirectory);
     QDir().mkpath(m_dataDirectory);
     QDir().mkpath(socketDirectory());
+    // Only a folder we made gets our mode: a folder someone gave us keeps theirs. Nobody else
+    // may list ours; as root, the service user may pass through it.
+    if (created) ::chmod(QFile::encodeName(m_dataDirectory).constData(), m_asPostgresUser ? 0711 : 0700);
     if (m_asPostgresUser) {
-        // The data folder stays ours; the service user may only pass through it.
-        ::chmod(QFile::encodeName(m_dataDirectory).constData(), 0711);
         giveToServiceUser(socketDirectory());
         if (QFileInfo::exists(clusterDirectory())) giveToServiceUser(clusterDirectory());
     }

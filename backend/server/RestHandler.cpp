@@ -54,7 +54,9 @@ HttpReply RestHandler::errorReply(const PgError& error, const Caller& caller) {
         {QStringLiteral("22008"), 400}, {QStringLiteral("22003"), 400}, {QStringLiteral("22023"), 400},
         {QStringLiteral("22001"), 400}, {QStringLiteral("42703"), 400}, {QStringLiteral("42883"), 404},
         {QStringLiteral("42P01"), 404}, {QStringLiteral("P0002"), 404}, {QStringLiteral("40001"), 409},
-        {QStringLiteral("25006"), 405}, {QStringLiteral("0A000"), 400}};
+        {QStringLiteral("25006"), 405}, {QStringLiteral("0A000"), 400},
+        // Mistakes in the request: on_conflict without a unique index, writing a generated column.
+        {QStringLiteral("42P10"), 400}, {QStringLiteral("428C9"), 400}, {QStringLiteral("42804"), 400}};
     int status = statuses.value(error.sqlState, 0);
     if (error.sqlState == QStringLiteral("42501")) status = caller.isUser() ? 403 : 401;
     else if (error.sqlState == QStringLiteral("28000")) status = 401;
@@ -106,9 +108,7 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
                          : "SELECT count(*), coalesce(json_agg(_r), '[]')::text, " +
                                (exactCount ? count : QByteArray("NULL::bigint")) + " FROM (" + rows + ") _r";
 
-    CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params);
-    transaction.commit();
+    const PgResult result = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params);
     const int rowCount = result.text(0, 0).toInt();
     QByteArray body = result.value(0, 1);
     const std::optional<qint64> total = !exactCount || result.isNull(0, 2)
@@ -124,6 +124,7 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
                                 SqlStatement& statement, int successStatus) {
     const RestQueryBuilder query(relation, request);
     const bool representation = request.preference(QStringLiteral("return")) == QStringLiteral("representation");
+    const bool exactCount = request.preference(QStringLiteral("count")) == QStringLiteral("exact");
     statement.sql = "WITH _w AS (" + statement.sql + " RETURNING _t.*) SELECT count(*), " +
                     (representation ? "coalesce(json_agg(_r), '[]')::text" : "NULL") + " FROM (SELECT " +
                     query.projection() + " FROM _w _t) _r";
@@ -140,7 +141,8 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
     } else {
         reply = HttpReply::empty(successStatus == 201 ? 201 : 204);
     }
-    reply.addHeader("Content-Range", contentRange(0, rowCount, std::nullopt));
+    // A write's total is the number of rows it touched.
+    reply.addHeader("Content-Range", contentRange(0, rowCount, exactCount ? std::optional<qint64>(rowCount) : std::nullopt));
     return reply;
 }
 
@@ -154,7 +156,13 @@ HttpReply RestHandler::insert(const GatewayRequest& request, const CatalogueRela
 
     QStringList columns;
     if (auto given = request.queryValue(QStringLiteral("columns"))) {
-        for (const QString& name : given->split(QLatin1Char(','))) columns << name.trimmed();
+        // Client libraries quote each name ("name","deleted_at").
+        for (const QString& raw : given->split(QLatin1Char(','))) {
+            QString name = raw.trimmed();
+            if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"')))
+                name = name.mid(1, name.size() - 2);
+            columns << name;
+        }
     } else {
         for (const QJsonValue& row : rows) {
             if (!row.isObject())

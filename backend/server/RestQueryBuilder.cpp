@@ -15,7 +15,7 @@ RestRequestError parseError(const QString& message, const QString& details = {})
 qint64 nonNegative(const QString& text, const QString& what) {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
-    if (!ok || value < 0) throw parseError(QStringLiteral("\"%1\" must be a whole number, not negative").arg(what));
+    if (!ok || value < 0 || value > 999'999'999'999'999) throw parseError(QStringLiteral("\"%1\" must be a whole number, not negative").arg(what));
     return value;
 }
 
@@ -108,7 +108,8 @@ void RestQueryBuilder::parseRange(const GatewayRequest& request) {
     if (auto offset = request.queryValue(QStringLiteral("offset"))) m_offset = nonNegative(*offset, QStringLiteral("offset"));
     const QString range = QString::fromUtf8(request.header("range")).trimmed();
     if (range.isEmpty()) return;
-    static const QRegularExpression pattern(QStringLiteral("^(\\d+)-(\\d*)$"));
+    // At most 15 digits: every bound and the span between them fit in 64 bits.
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{1,15})-(\\d{0,15})$"));
     const auto match = pattern.match(range);
     if (!match.hasMatch())
         throw RestRequestError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"));

@@ -1,12 +1,18 @@
 #include "StorageHandler.h"
 
 #include "CallerTransaction.h"
-#include "JwtSigner.h"
+#include "GatewayShared.h"
+#include "MultipartBody.h"
 #include "PgConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QUrl>
+#include <QUuid>
 
 namespace tamvelo::backend {
 
@@ -36,15 +42,12 @@ bool isSafeHeaderValue(const QByteArray& value) {
     return true;
 }
 
-HttpReply fileReply(const PgResult& row) {
-    return HttpReply{200,
-                     {{"Content-Type", row.value(0, 1)}, {"Cache-Control", row.value(0, 2)},
-                      {"X-Content-Type-Options", "nosniff"}},
-                     QByteArray::fromHex(row.value(0, 0))};
+QByteArray mediaType(const QByteArray& contentType) {
+    return contentType.split(';').first().trimmed().toLower();
 }
 
 const QByteArray kReadObject =
-    "SELECT encode(content, 'hex'), content_type, cache_control FROM storage.objects WHERE bucket_id = $1 AND name = $2";
+    "SELECT version, size, content_type, cache_control FROM storage.objects WHERE bucket_id = $1 AND name = $2";
 
 QByteArray textArrayLiteral(const QStringList& values) {
     QByteArrayList items;
@@ -57,6 +60,25 @@ QByteArray textArrayLiteral(const QStringList& values) {
 }
 
 }  // namespace
+
+bool StorageHandler::isInertImageType(const QByteArray& contentType) {
+    // SVG is an image that can carry script: it is not among these.
+    static const QByteArrayList types{"image/jpeg", "image/png", "image/gif", "image/webp", "image/avif",
+                                      "image/heic", "image/heif", "image/bmp"};
+    return types.contains(mediaType(contentType));
+}
+
+QString StorageHandler::objectFile(const QString& version) const {
+    return m_shared.objectDirectory + QLatin1Char('/') + QUuid(version).toString(QUuid::WithoutBraces);
+}
+
+bool StorageHandler::isUpload(const QString& method, const QStringList& s) {
+    if (s.value(0) != QStringLiteral("object") || s.size() < 3) return false;
+    if (method != QStringLiteral("POST") && method != QStringLiteral("PUT")) return false;
+    static const QStringList modes{QStringLiteral("public"), QStringLiteral("sign"), QStringLiteral("list"),
+                                   QStringLiteral("authenticated")};
+    return !modes.contains(s[1]);
+}
 
 bool StorageHandler::isOpenPath(const QString& method, const QStringList& s) {
     if (s.value(0) != QStringLiteral("object") || method != QStringLiteral("GET")) return false;
@@ -113,24 +135,82 @@ HttpReply StorageHandler::handle(const GatewayRequest& request, const QStringLis
 
 HttpReply StorageHandler::upload(const GatewayRequest& request, const QString& bucket, const QString& path, bool upsert) {
     if (!request.caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in to upload"));
+    if (request.bodyFile.isEmpty())
+        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("The upload has no body"));
     QByteArray contentType = request.header("content-type");
     if (contentType.isEmpty()) contentType = "application/octet-stream";
     QByteArray cacheControl = request.header("cache-control");
+    QString bytesFile = request.bodyFile;
+    qint64 size = request.bodyFileSize;
+    // A browser's File or Blob arrives as a form: the object is the file part, not the envelope.
+    const QByteArray boundary = MultipartBody::boundary(contentType);
+    QString extracted;
+    if (!boundary.isEmpty()) {
+        extracted = request.bodyFile + QStringLiteral(".part");
+        const auto part = MultipartBody::extract(request.bodyFile, boundary, extracted);
+        if (!part) return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Malformed multipart upload"));
+        contentType = part->contentType;
+        if (!part->cacheControl.isEmpty()) cacheControl = part->cacheControl;
+        bytesFile = extracted;
+        size = QFileInfo(extracted).size();
+    }
+    const auto cleanup = qScopeGuard([&] {
+        if (!extracted.isEmpty()) QFile::remove(extracted);
+    });
+    if (size > m_shared.maxObjectBytes)
+        return storageError(413, QStringLiteral("Payload too large"), QStringLiteral("The object exceeded the maximum allowed size"));
     if (cacheControl.isEmpty()) cacheControl = "max-age=3600";
     else if (!cacheControl.contains('=')) cacheControl = "max-age=" + cacheControl;
     if (!isSafeHeaderValue(contentType) || !isSafeHeaderValue(cacheControl))
         return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Invalid content type or cache control"));
-    QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, content, content_type, cache_control) "
-                     "VALUES ($1, $2, decode($3, 'hex'), $4, $5)";
+    const PgResult allowed = m_admin.exec("SELECT allowed_mime_types IS NULL OR $2 = ANY (allowed_mime_types) "
+                                          "FROM storage.buckets WHERE id = $1",
+                                          {bucket.toUtf8(), mediaType(contentType)});
+    if (allowed.rows() != 1 || allowed.text(0, 0) != QStringLiteral("t"))
+        return storageError(415, QStringLiteral("invalid_mime_type"),
+                            QStringLiteral("mime type %1 is not supported").arg(QString::fromLatin1(mediaType(contentType))));
+
+    const QString version = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QByteArray sql = "WITH previous AS (SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2) "
+                     "INSERT INTO storage.objects (bucket_id, name, version, size, content_type, cache_control) "
+                     "VALUES ($1, $2, $3, $4, $5, $6)";
     if (upsert)
-        sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET content = EXCLUDED.content, "
-               "content_type = EXCLUDED.content_type, cache_control = EXCLUDED.cache_control, updated_at = now()";
+        sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET version = EXCLUDED.version, size = EXCLUDED.size, "
+               "content = NULL, content_type = EXCLUDED.content_type, cache_control = EXCLUDED.cache_control, "
+               "updated_at = now()";
     CallerTransaction transaction(m_requests, request.caller);
-    const PgResult result = m_requests.exec(sql + " RETURNING id",
-                                            {bucket.toUtf8(), path.toUtf8(), request.body.toHex(), contentType, cacheControl});
-    transaction.commit();
+    const PgResult result = m_requests.exec(sql + " RETURNING id, (SELECT version FROM previous)",
+                                            {bucket.toUtf8(), path.toUtf8(), version.toUtf8(), QByteArray::number(size),
+                                             contentType, cacheControl});
+    // The bytes take their place before the row becomes visible; a failed commit takes them back.
+    if (!QFile::rename(bytesFile, objectFile(version)))
+        return storageError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot store the object"));
+    try {
+        transaction.commit();
+    } catch (const PgError&) {
+        QFile::remove(objectFile(version));
+        throw;
+    }
+    if (!result.isNull(0, 1)) QFile::remove(objectFile(result.text(0, 1)));
     return HttpReply::json(200, QJsonObject{{QStringLiteral("Key"), bucket + QLatin1Char('/') + path},
                                             {QStringLiteral("Id"), result.text(0, 0)}});
+}
+
+HttpReply StorageHandler::fileReply(const PgResult& row, const QString& path) const {
+    const QByteArray contentType = row.value(0, 2);
+    HttpReply reply{200,
+                    {{"Content-Type", contentType}, {"Cache-Control", row.value(0, 3)},
+                     {"X-Content-Type-Options", "nosniff"}},
+                    {}};
+    // Anything but a plain image is downloaded, never shown as a page of our own origin.
+    if (!isInertImageType(contentType)) {
+        QByteArray name = QUrl::toPercentEncoding(path.section(QLatin1Char('/'), -1));
+        reply.addHeader("Content-Disposition", "attachment; filename*=UTF-8''" + name);
+        reply.addHeader("Content-Security-Policy", "default-src 'none'; sandbox");
+    }
+    reply.bodyFile = objectFile(row.text(0, 0));
+    reply.fileLength = row.text(0, 1).toLongLong();
+    return reply;
 }
 
 HttpReply StorageHandler::download(const GatewayRequest& request, const QString& bucket, const QString& path) {
@@ -138,7 +218,7 @@ HttpReply StorageHandler::download(const GatewayRequest& request, const QString&
     const PgResult row = m_requests.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
     transaction.commit();
     if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
-    return fileReply(row);
+    return fileReply(row, path);
 }
 
 HttpReply StorageHandler::downloadPublic(const QString& bucket, const QString& path) {
@@ -146,39 +226,43 @@ HttpReply StorageHandler::downloadPublic(const QString& bucket, const QString& p
         return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("The bucket is not public"));
     const PgResult row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
     if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
-    return fileReply(row);
+    return fileReply(row, path);
 }
 
 HttpReply StorageHandler::sign(const GatewayRequest& request, const QString& bucket, const QString& path) {
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     const double expiresIn = body.value(QStringLiteral("expiresIn")).toDouble(-1);
-    if (!(expiresIn >= 1 && expiresIn <= 315360000))
-        return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("expiresIn must be a positive number of seconds"));
+    if (!(expiresIn >= 1 && expiresIn <= kMaxSignedSeconds))
+        return storageError(400, QStringLiteral("InvalidRequest"),
+                            QStringLiteral("expiresIn must be between 1 and %1 seconds").arg(kMaxSignedSeconds));
     CallerTransaction transaction(m_requests, request.caller);
-    const bool readable = m_requests.exec("SELECT 1 FROM storage.objects WHERE bucket_id = $1 AND name = $2",
-                                          {bucket.toUtf8(), path.toUtf8()}).rows() == 1;
+    const PgResult row = m_requests.exec("SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2",
+                                         {bucket.toUtf8(), path.toUtf8()});
     transaction.commit();
-    if (!readable) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
-    const qint64 now = m_now();
-    const QByteArray token = m_signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-download")},
-                                                       {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
-                                                       {QStringLiteral("iat"), now},
-                                                       {QStringLiteral("exp"), now + qint64(expiresIn)}});
-    QByteArrayList encoded;
-    for (const QString& segment : (bucket + QLatin1Char('/') + path).split(QLatin1Char('/')))
-        encoded << QUrl::toPercentEncoding(segment);
-    return HttpReply::json(200, QJsonObject{{QStringLiteral("signedURL"),
-                                             QString::fromLatin1("/object/sign/" + encoded.join('/') + "?token=" + token)}});
+    if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    const qint64 now = m_shared.now();
+    // The link names the stored version: a replaced object is not served under an old link.
+    const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-download")},
+                                                              {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
+                                                              {QStringLiteral("version"), row.text(0, 0)},
+                                                              {QStringLiteral("iat"), now},
+                                                              {QStringLiteral("exp"), now + qint64(expiresIn)}});
+    // The path is given as stored, not escaped: clients escape the whole address once.
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("signedURL"), QStringLiteral("/object/sign/") + bucket +
+                                                                               QLatin1Char('/') + path + QStringLiteral("?token=") +
+                                                                               QString::fromLatin1(token)}});
 }
 
 HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {
-    const auto claims = m_signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), m_now());
+    const auto claims = m_shared.signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), m_shared.now());
+    const HttpReply refused = storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
     if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("storage-download") ||
         claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + path)
-        return storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
+        return refused;
     const PgResult row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
     if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
-    return fileReply(row);
+    if (row.text(0, 0) != claims->value(QStringLiteral("version")).toString()) return refused;
+    return fileReply(row, path);
 }
 
 HttpReply StorageHandler::list(const GatewayRequest& request, const QString& bucket) {
@@ -195,7 +279,7 @@ HttpReply StorageHandler::list(const GatewayRequest& request, const QString& buc
                             QStringLiteral("desc");
     const QByteArray direction = descending ? " DESC" : " ASC";
     const QByteArray sql =
-        "WITH o AS (SELECT id, octet_length(content) AS size, content_type, cache_control, created_at, updated_at, "
+        "WITH o AS (SELECT id, size, content_type, cache_control, created_at, updated_at, "
         "  substr(name, length($2) + 1) AS rest FROM storage.objects WHERE bucket_id = $1 AND left(name, length($2)) = $2), "
         "e AS (SELECT DISTINCT ON (entry) split_part(rest, '/', 1) AS entry, position('/' IN rest) > 0 AS folder, o.* "
         "  FROM o WHERE lower(left(split_part(rest, '/', 1), length($3))) = lower($3) "
@@ -227,11 +311,55 @@ HttpReply StorageHandler::remove(const GatewayRequest& request, const QString& b
     CallerTransaction transaction(m_requests, request.caller);
     const PgResult result = m_requests.exec(
         "WITH d AS (DELETE FROM storage.objects WHERE bucket_id = $1 AND name = ANY ($2::text[]) "
-        "RETURNING name, bucket_id, id) "
-        "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, 'id', id)), '[]')::text FROM d",
+        "RETURNING name, bucket_id, id, version) "
+        "SELECT coalesce(json_agg(json_build_object('name', name, 'bucket_id', bucket_id, 'id', id)), '[]')::text, "
+        "coalesce(array_agg(version), '{}')::text[] FROM d",
         {bucket.toUtf8(), textArrayLiteral(paths)});
     transaction.commit();
+    removeVersionFiles(result.text(0, 1));
     return HttpReply::json(200, result.value(0, 0));
+}
+
+}  // namespace tamvelo::backend
+
+namespace tamvelo::backend {
+
+void StorageHandler::removeVersionFiles(const QString& arrayText) const {
+    QString inner = arrayText;
+    inner.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    for (const QString& version : inner.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!QUuid(version).isNull()) QFile::remove(objectFile(version));
+}
+
+void StorageHandler::prepareObjectDirectory(const GatewayShared& shared) {
+    const QString folder = shared.objectDirectory;
+    if (!QFileInfo::exists(folder)) {
+        if (!QDir().mkpath(folder)) throw std::runtime_error("cannot create the object folder");
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    PgConnection admin(shared.adminConnection);
+    // Bytes that older versions of the gateway kept in the row move into their file.
+    while (true) {
+        const PgResult rows = admin.exec("SELECT id, version, content FROM storage.objects WHERE content IS NOT NULL LIMIT 20");
+        if (rows.rows() == 0) break;
+        for (int i = 0; i < rows.rows(); ++i) {
+            QFile file(folder + QLatin1Char('/') + rows.text(i, 1));
+            const QByteArray hex = rows.value(i, 2);
+            const QByteArray bytes = QByteArray::fromHex(hex.startsWith("\\x") ? hex.mid(2) : hex);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+                throw std::runtime_error("cannot move stored objects into files");
+            file.close();
+            admin.exec("UPDATE storage.objects SET content = NULL, size = $2 WHERE id = $1",
+                       {rows.value(i, 0), QByteArray::number(bytes.size())});
+        }
+    }
+    // Unfinished uploads and files of versions no row names any more are left-overs.
+    QSet<QString> versions;
+    const PgResult all = admin.exec("SELECT version FROM storage.objects");
+    for (int i = 0; i < all.rows(); ++i) versions.insert(all.text(i, 0));
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!versions.contains(name)) QFile::remove(folder + QLatin1Char('/') + name);
+    }
 }
 
 }  // namespace tamvelo::backend

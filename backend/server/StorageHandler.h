@@ -1,27 +1,39 @@
 #pragma once
 // File storage under /storage/v1/: upload, download, list, remove, public and signed URLs.
-// Object rows are read and written as the caller, so the buckets' owner-folder policies
-// decide every access; public and signed downloads are the only reads made without them.
+// Object rows (metadata) are read and written as the caller, so the buckets' owner-folder
+// policies decide every access; public and signed downloads are the only reads made without
+// them. The bytes of each stored version live in a file of their own under the object folder,
+// named after the version; a replaced or removed version's file goes after the change commits.
 #include "GatewayRequest.h"
-
-#include <functional>
 
 namespace tamvelo::backend {
 
-class JwtSigner;
 class PgConnection;
+class PgResult;
+struct GatewayShared;
 
 class StorageHandler {
 public:
-    StorageHandler(PgConnection& requests, PgConnection& admin, const JwtSigner& signer, std::function<qint64()> now)
-        : m_requests(requests), m_admin(admin), m_signer(signer), m_now(std::move(now)) {}
+    static constexpr qint64 kMultipartOverheadBytes = 64 * 1024;
+    static constexpr qint64 kMaxSignedSeconds = 7 * 24 * 3600;
+
+    StorageHandler(PgConnection& requests, PgConnection& admin, GatewayShared& shared)
+        : m_requests(requests), m_admin(admin), m_shared(shared) {}
 
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
     // Paths reached without an API key: public-bucket files and signed links.
     static bool isOpenPath(const QString& method, const QStringList& segments);
+    // Whether a request stores an object (its body is streamed to a file).
+    static bool isUpload(const QString& method, const QStringList& segments);
     // Whether an object path is acceptable: segments neither empty nor "." or "..", no
     // separators or control characters hidden inside a segment.
     static bool isValidObjectPath(const QStringList& segments);
+    // Image types a browser shows without running anything; every other type is served as
+    // an attachment.
+    static bool isInertImageType(const QByteArray& contentType);
+    // Creates the object folder (owner only), removes unfinished uploads and files no row
+    // names, and moves bytes that older versions kept in the database into files.
+    static void prepareObjectDirectory(const GatewayShared& shared);
 
 private:
     HttpReply upload(const GatewayRequest& request, const QString& bucket, const QString& path, bool upsert);
@@ -32,11 +44,14 @@ private:
     HttpReply list(const GatewayRequest& request, const QString& bucket);
     HttpReply remove(const GatewayRequest& request, const QString& bucket);
     std::optional<bool> bucketIsPublic(const QString& bucket);
+    HttpReply fileReply(const PgResult& row, const QString& path) const;
+    // Removes the files of the versions in a PostgreSQL array text ("{a,b}").
+    void removeVersionFiles(const QString& arrayText) const;
+    QString objectFile(const QString& version) const;
 
     PgConnection& m_requests;
     PgConnection& m_admin;
-    const JwtSigner& m_signer;
-    std::function<qint64()> m_now;
+    GatewayShared& m_shared;
 };
 
 }  // namespace tamvelo::backend

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tamvelo::backend;
@@ -50,6 +51,7 @@ void installSignalHandlers() {
 void writeConnectionFile(const QString& path, const QString& url, const QByteArray& anonKey) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     file.write(QJsonDocument(QJsonObject{{QStringLiteral("url"), url}, {QStringLiteral("anon_key"), QString::fromLatin1(anonKey)}})
                    .toJson(QJsonDocument::Compact));
     file.commit();
@@ -69,9 +71,12 @@ int main(int argc, char** argv) {
                                   QStringLiteral("port"), QStringLiteral("54321"));
     const QCommandLineOption initOnly(QStringLiteral("init-only"),
                                       QStringLiteral("Create the cluster and apply the schema, then stop."));
+    const QCommandLineOption maxObject(QStringLiteral("max-object-mb"),
+                                       QStringLiteral("Largest storage object in MB (default 50)."), QStringLiteral("mb"),
+                                       QStringLiteral("50"));
     const QCommandLineOption exitWithParent(QStringLiteral("exit-with-parent"),
                                             QStringLiteral("Shut down when the starting process ends."));
-    parser.addOptions({dataDir, port, initOnly, exitWithParent});
+    parser.addOptions({dataDir, port, initOnly, maxObject, exitWithParent});
     parser.process(app);
     if (!parser.isSet(dataDir)) {
         std::fprintf(stderr, "tamvelo-backend: --data-dir is required\n");
@@ -79,6 +84,8 @@ int main(int argc, char** argv) {
     }
     if (parser.isSet(exitWithParent)) ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     installSignalHandlers();
+    // Everything the stand-in writes (tokens' secret, objects, its address file) is its owner's alone.
+    ::umask(077);
 
     const QString root = QDir(parser.value(dataDir)).absolutePath();
     PostgresCluster cluster(root);
@@ -94,10 +101,16 @@ int main(int argc, char** argv) {
         }
         const QByteArray secret = JwtSigner::loadOrCreateSecret(root + QStringLiteral("/jwt-secret"));
         GatewayConfig config;
-        config.adminConnection = cluster.connectionInfo() + QStringLiteral(" options='-c TimeZone=UTC'");
+        // No statement of a request may hold a worker for long.
+        config.adminConnection = cluster.connectionInfo() + QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
         config.requestConnection = cluster.connectionInfo(QStringLiteral("authenticator")) +
-                                   QStringLiteral(" options='-c TimeZone=UTC'");
+                                   QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
         config.jwtSecret = secret;
+        config.objectDirectory = root + QStringLiteral("/objects");
+        bool sizeOk = false;
+        const qint64 maxMb = parser.value(maxObject).toLongLong(&sizeOk);
+        if (!sizeOk || maxMb < 1 || maxMb > 100 * 1024) throw std::runtime_error("--max-object-mb must be between 1 and 102400");
+        config.maxObjectBytes = maxMb * 1024 * 1024;
         GatewayServer server(config);
         const quint16 chosen = server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()));
         if (chosen == 0) throw std::runtime_error("the gateway port is taken");

@@ -136,9 +136,11 @@ QCoro::Task<QUrl> StorageBucket::createSignedURL(QString path, qint64 expiresInS
     const QString signedPath = QJsonDocument::fromJson(response.data).object().value(QStringLiteral("signedURL")).toString();
     if (!signedPath.startsWith(QLatin1Char('/')))
         throw BackendError::decoding(QStringLiteral("The signed address is missing"));
-    // The answer is relative to the storage service and already encoded.
+    // The answer is relative to the storage service, with the object path as stored: escape it
+    // once, keeping the characters an address may carry as they are (as encodeURI does).
     const QByteArray base = transport.baseUrl().toEncoded(QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::StripTrailingSlash);
-    co_return QUrl::fromEncoded(base + "/storage/v1" + signedPath.toUtf8(), QUrl::StrictMode);
+    const QByteArray escaped = QUrl::toPercentEncoding(signedPath, ";,/?:@&=+$-_.!~*'()#");
+    co_return QUrl::fromEncoded(base + "/storage/v1" + escaped, QUrl::StrictMode);
 }
 
 }  // namespace tamvelo

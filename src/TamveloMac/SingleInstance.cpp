@@ -1,9 +1,12 @@
 #include "TamveloMac/SingleInstance.h"
 
+#include "Platform/LocalPeer.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
+#include <unistd.h>
 
 namespace tamvelo {
 
@@ -13,9 +16,12 @@ SingleInstance::SingleInstance(QString socketPath, QObject* parent)
 SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::defaultSocketPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty()) folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("tamvelo.socket"));
+    const QString folder = LocalPeer::privateRuntimeFolder();
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("tamvelo.socket"));
+}
+
+bool SingleInstance::isTrustedPath(const QString& socketPath) {
+    return !socketPath.isEmpty() && LocalPeer::isPrivateFolder(QFileInfo(socketPath).absolutePath());
 }
 
 QByteArray SingleInstance::encode(const QStringList& links) {
@@ -40,10 +46,14 @@ QList<QUrl> SingleInstance::decode(const QByteArray& message) {
 }
 
 bool SingleInstance::forwardOrListen(const QStringList& links, int timeoutMs) {
+    // Sign-in callbacks and share links travel here: only through a folder no one else can
+    // reach, and only to and from a process of this same user.
+    if (!isTrustedPath(m_socketPath)) return false;
     {
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(timeoutMs)) {
+            if (LocalPeer::userId(socket.socketDescriptor()) != uint(::geteuid())) return false;
             socket.write(encode(links));
             if (socket.waitForBytesWritten(timeoutMs)) {
                 socket.disconnectFromServer();
@@ -65,6 +75,11 @@ bool SingleInstance::isListening() const { return m_server && m_server->isListen
 
 void SingleInstance::acceptConnection() {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        if (LocalPeer::userId(socket->socketDescriptor()) != uint(::geteuid())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto* buffer = new QByteArray;
         connect(socket, &QLocalSocket::readyRead, socket, [socket, buffer] {
             *buffer += socket->readAll();

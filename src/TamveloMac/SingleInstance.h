@@ -1,8 +1,8 @@
 #pragma once
 // One running instance per user: the first process listens on a local socket in the user's
 // private runtime folder; a later one hands its links (possibly none: "come forward") to it
-// and ends. The socket is reachable only by the same user; a message is bounded in size and
-// in the number of links. GUI thread.
+// and ends. The folder must be the user's alone, and both ends check that the other is a
+// process of the same user; a message is bounded in size and in the number of links. GUI thread.
 #include <QObject>
 #include <QStringList>
 #include <QUrl>
@@ -17,7 +17,7 @@ public:
     static constexpr qsizetype kMaxMessageBytes = 64 * 1024;
     static constexpr qsizetype kMaxLinks = 16;
 
-    // `socketPath` empty: "tamvelo.socket" in $XDG_RUNTIME_DIR (or the temporary folder).
+    // `socketPath` empty: "tamvelo.socket" in the user's private runtime folder.
     explicit SingleInstance(QString socketPath = {}, QObject* parent = nullptr);
     ~SingleInstance() override;
 
@@ -27,7 +27,10 @@ public:
     bool isListening() const;
     const QString& socketPath() const { return m_socketPath; }
 
+    // Empty when no private folder can be had: the instance then neither forwards nor listens.
     static QString defaultSocketPath();
+    // Whether the socket's folder is this user's alone.
+    static bool isTrustedPath(const QString& socketPath);
     // The message a later instance sends: one link per line, then an empty line.
     static QByteArray encode(const QStringList& links);
     // The links of a message; invalid ones and any beyond the limit are left out.

@@ -90,8 +90,8 @@ private:
     QString m_scheme;
 };
 
-// For screenshot runs against the backend stand-in: fills its sign-in page with the e-mail
-// and name given in TAMVELO_TEST_SIGN_IN_EMAIL / TAMVELO_TEST_SIGN_IN_NAME and sends it. Acts
+// For screenshot runs against the backend stand-in: fills its sign-in page with the e-mail,
+// name and password given in TAMVELO_TEST_SIGN_IN_EMAIL / _NAME / _PASSWORD and sends it. Acts
 // only on the authorize page the flow opened (same origin and path), once.
 class TestSignInFiller final : public QObject {
     Q_OBJECT
@@ -109,10 +109,12 @@ public slots:
         m_done = true;
         // The values travel as JSON so that they stay strings inside the script.
         const QJsonArray values{qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_EMAIL"),
-                                qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_NAME")};
+                                qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_NAME"),
+                                qEnvironmentVariable("TAMVELO_TEST_SIGN_IN_PASSWORD")};
         const QString script = QStringLiteral(
             "(function(v){document.getElementById('email').value=v[0];"
             "document.getElementById('name').value=v[1];"
+            "document.getElementById('password').value=v[2];"
             "document.getElementById('continue').click();})(%1);")
             .arg(QString::fromUtf8(QJsonDocument(values).toJson(QJsonDocument::Compact)));
         QMetaObject::invokeMethod(m_view, "runJavaScript", Q_ARG(QString, script));

@@ -34,7 +34,7 @@ TEST(AccountDeletionServiceTest, DeletesTheAccountItsProfileFilesAndSecret) {
     test::TestUser user = test::makeSignedInUser("Leaving");
     BackendClient& client = *user.client;
     const QString folder = user.id().toString(QUuid::WithoutBraces);
-    test::awaitTask(client.storage().from("profile-avatars").upload(folder + "/a.jpg", "x"));
+    test::awaitTask(client.storage().from("profile-avatars").upload(folder + "/a.jpg", "x", FileOptions{.contentType = "image/jpeg"}));
     test::awaitTask(client.rpc("ble_account_secret").execute());
     const QJsonObject row{{"user_id", folder}, {"display_name", "Leaving"}};
     test::awaitTask(client.from("user_profiles").insert(row).execute());

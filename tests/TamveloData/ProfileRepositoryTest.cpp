@@ -126,7 +126,7 @@ TEST(ProfileRepositoryTest, AnOldAvatarInAnUpperCaseFolderIsRecognisedAndRemoved
     TestUser user = test::makeSignedInUser();
     const StorageBucket bucket = user.client->storage().from("profile-avatars");
     const QString upperPath = lowerId(user).toUpper() + "/old.jpg";
-    test::awaitTask(bucket.upload(upperPath, "old"));
+    test::awaitTask(bucket.upload(upperPath, "old", FileOptions{.contentType = "image/jpeg"}));
     setMetadata(user, {{"avatar_url", bucket.publicURL(upperPath).toString()}});
     ProfileRepository repository(*user.client);
     test::awaitTask(repository.uploadAvatar("new"));
@@ -138,7 +138,7 @@ TEST(ProfileRepositoryTest, AnotherUsersAvatarIsNeverRemoved) {
     TestUser other = test::makeSignedInUser();
     const StorageBucket ownerBucket = owner.client->storage().from("profile-avatars");
     const QString ownerPath = lowerId(owner) + "/mine.jpg";
-    test::awaitTask(ownerBucket.upload(ownerPath, "mine"));
+    test::awaitTask(ownerBucket.upload(ownerPath, "mine", FileOptions{.contentType = "image/jpeg"}));
     setMetadata(other, {{"avatar_url", ownerBucket.publicURL(ownerPath).toString()}});
     ProfileRepository repository(*other.client);
     test::awaitTask(repository.uploadAvatar("other"));

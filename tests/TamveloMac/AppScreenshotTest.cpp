@@ -67,6 +67,7 @@ TEST(AppScreenshotTest, LaunchSignedOutAndSignedInScreensRender) {
     env.insert("TAMVELO_TEST_SIGN_IN_EMAIL",
                QStringLiteral("screenshot-%1@example.com").arg(QUuid::createUuid().toString(QUuid::Id128).left(12)));
     env.insert("TAMVELO_TEST_SIGN_IN_NAME", "Screenshot User");
+    env.insert("TAMVELO_TEST_SIGN_IN_PASSWORD", "screenshot password");
     env.remove("QT_QPA_PLATFORM");  // the X server of the wrapper, not offscreen
     app.setProcessEnvironment(env);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -52,6 +52,7 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
     QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral(
         "document.getElementById('email').value = 'web-window@example.com';"
         "document.getElementById('name').value = 'Web Window';"
+        "document.getElementById('password').value = 'web window password';"
         "document.getElementById('continue').click();")));
     ASSERT_TRUE(test::waitUntil(view, loading, [&] { return finished; }));
 

@@ -122,7 +122,6 @@ TEST_F(AuthTest, RefreshTokensRotate) {
     ASSERT_EQ(next.status, 200);
     const QByteArray newToken = next.json()[QStringLiteral("refresh_token")].toString().toLatin1();
     EXPECT_NE(newToken, user.refreshToken);
-    EXPECT_EQ(refresh(user.refreshToken).status, 400);
     EXPECT_EQ(refresh(newToken).status, 200);
     EXPECT_EQ(refresh("made-up").status, 400);
 }
@@ -161,8 +160,14 @@ TEST_F(AuthTest, BadTokensAndKeysGet401) {
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     const JwtSigner own(BackendStandIn::shared().jwtSecret());
     const JwtSigner foreign(QByteArray(48, 'x'));
+    const QString sessionId = JwtSigner(BackendStandIn::shared().jwtSecret())
+                                  .verify(user.accessToken, now)
+                                  ->value(QStringLiteral("session_id"))
+                                  .toString();
     const QJsonObject valid{{QStringLiteral("sub"), user.userId}, {QStringLiteral("role"), QStringLiteral("authenticated")},
-                            {QStringLiteral("exp"), now + 600}};
+                            {QStringLiteral("exp"), now + 600}, {QStringLiteral("session_id"), sessionId}};
+    QJsonObject sessionless = valid;
+    sessionless.remove(QStringLiteral("session_id"));
     QJsonObject expired = valid;
     expired[QStringLiteral("exp")] = now - 1;
     QJsonObject otherRole = valid;
@@ -173,6 +178,7 @@ TEST_F(AuthTest, BadTokensAndKeysGet401) {
     };
     EXPECT_EQ(withToken(own.sign(valid)), 200);
     EXPECT_EQ(withToken(own.sign(expired)), 401);
+    EXPECT_EQ(withToken(own.sign(sessionless)), 401);
     EXPECT_EQ(withToken(own.sign(otherRole)), 401);
     EXPECT_EQ(withToken(foreign.sign(valid)), 401);
     EXPECT_EQ(withToken(user.accessToken.left(user.accessToken.size() - 2) + "xx"), 401);

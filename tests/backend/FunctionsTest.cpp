@@ -17,7 +17,7 @@ TEST(FunctionsTest, DeleteAccountRemovesOnlyTheCallersData) {
     for (const SignedInUser* user : {&gone, &stays}) {
         ASSERT_EQ(client.as(user, "POST", "/rest/v1/user_profiles",
                             QStringLiteral(R"({"user_id": "%1"})").arg(user->userId).toUtf8()).status, 201);
-        ASSERT_EQ(client.as(user, "POST", "/storage/v1/object/profile-avatars/" + user->userId.toUtf8() + "/a.jpg", "x").status, 200);
+        ASSERT_EQ(client.as(user, "POST", "/storage/v1/object/profile-avatars/" + user->userId.toUtf8() + "/a.jpg", "x", {{"Content-Type", "image/jpeg"}}).status, 200);
         ASSERT_EQ(client.as(user, "POST", "/rest/v1/rpc/ble_account_secret").status, 200);
     }
     const HttpResult deleted = client.as(&gone, "POST", "/functions/v1/delete-account", "{}");

@@ -8,6 +8,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -62,16 +63,24 @@ QByteArray GatewayClient::challengeFor(const QByteArray& verifier) {
 }
 
 HttpResult GatewayClient::submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
-                                           const QString& redirectTo) const {
+                                           const FormOptions& options) const {
+    const HttpResult page = send("GET", "/auth/v1/authorize?provider=google&redirect_to=" + encoded(options.redirectTo) +
+                                            "&code_challenge=" + challenge + "&code_challenge_method=s256",
+                                 {}, {}, false);
+    static const QRegularExpression tokenField(QStringLiteral("name=\"csrf_token\" value=\"([^\"]*)\""));
+    const QString formToken = tokenField.match(QString::fromUtf8(page.body)).captured(1);
     QUrlQuery form;
     form.addQueryItem(QStringLiteral("provider"), QStringLiteral("google"));
-    form.addQueryItem(QStringLiteral("redirect_to"), QString::fromUtf8(encoded(redirectTo)));
+    form.addQueryItem(QStringLiteral("redirect_to"), QString::fromUtf8(encoded(options.redirectTo)));
     form.addQueryItem(QStringLiteral("code_challenge"), QString::fromLatin1(challenge));
     form.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("s256"));
+    if (options.withFormToken) form.addQueryItem(QStringLiteral("csrf_token"), formToken);
     form.addQueryItem(QStringLiteral("email"), QString::fromUtf8(encoded(email)));
+    form.addQueryItem(QStringLiteral("password"), QString::fromUtf8(encoded(options.password)));
     form.addQueryItem(QStringLiteral("name"), QString::fromUtf8(encoded(name)));
-    return send("POST", "/auth/v1/authorize", form.query(QUrl::FullyEncoded).toUtf8(),
-                {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
+    Headers headers{{"Content-Type", "application/x-www-form-urlencoded"}};
+    headers += options.headers;
+    return send("POST", "/auth/v1/authorize", form.query(QUrl::FullyEncoded).toUtf8(), headers, false);
 }
 
 QByteArray GatewayClient::codeFromLocation(const QByteArray& location) {
@@ -84,15 +93,12 @@ HttpResult GatewayClient::exchange(const QByteArray& code, const QByteArray& ver
     return send("POST", "/auth/v1/token?grant_type=pkce", QJsonDocument(body).toJson());
 }
 
-SignedInUser GatewayClient::signIn(const QString& email, const QString& name) const {
+SignedInUser GatewayClient::signIn(const QString& email, const QString& name, const QString& password) const {
     const QByteArray verifier = makeVerifier();
     const QByteArray challenge = challengeFor(verifier);
-    const HttpResult page = send("GET", "/auth/v1/authorize?provider=google&redirect_to=" +
-                                            encoded(QStringLiteral("tamvelo://auth-callback")) +
-                                            "&code_challenge=" + challenge + "&code_challenge_method=s256",
-                                 {}, {}, false);
-    if (page.status != 200 || !page.body.contains("<form")) throw std::runtime_error("no sign-in page");
-    const HttpResult submitted = submitSignInForm(email, name, challenge);
+    FormOptions options;
+    options.password = password;
+    const HttpResult submitted = submitSignInForm(email, name, challenge, options);
     if (submitted.status != 303) throw std::runtime_error("sign-in form refused: " + submitted.body.toStdString());
     const HttpResult token = exchange(codeFromLocation(submitted.headers.value("location")), verifier);
     if (token.status != 200) throw std::runtime_error("code exchange failed: " + token.body.toStdString());

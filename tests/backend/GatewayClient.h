@@ -36,13 +36,28 @@ public:
     HttpResult as(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
                   const QByteArray& body = {}, Headers headers = {}) const;
 
+    static constexpr auto kPassword = "correct horse battery staple";
+
     // Signs in through the sign-in page and the PKCE exchange.
-    SignedInUser signIn(const QString& email, const QString& name) const;
+    SignedInUser signIn(const QString& email, const QString& name, const QString& password = QString::fromLatin1(kPassword)) const;
     // Steps of the sign-in flow, for tests of its failures.
     static QByteArray makeVerifier();
     static QByteArray challengeFor(const QByteArray& verifier);
+    // Fetches the sign-in page (its cookie stays in the client's jar) and sends its form.
+    struct FormOptions {
+        QString password = QString::fromLatin1(kPassword);
+        QString redirectTo = QStringLiteral("tamvelo://auth-callback");
+        bool withFormToken = true;
+        Headers headers;  // extra headers of the form's request (Origin, ...)
+    };
     HttpResult submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
-                                const QString& redirectTo = QStringLiteral("tamvelo://auth-callback")) const;
+                                const FormOptions& options) const;
+    HttpResult submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                const QString& redirectTo = QStringLiteral("tamvelo://auth-callback")) const {
+        FormOptions options;
+        options.redirectTo = redirectTo;
+        return submitSignInForm(email, name, challenge, options);
+    }
     HttpResult exchange(const QByteArray& code, const QByteArray& verifier) const;
     static QByteArray codeFromLocation(const QByteArray& location);
 

@@ -66,7 +66,7 @@ TEST_F(StorageTest, RemoveDeletesTheNamedObjects) {
 
 TEST_F(StorageTest, PublicAndSignedLinks) {
     const QByteArray avatarPath = user.userId.toUtf8() + "/a.jpg";
-    ASSERT_EQ(client.as(&user, "POST", "/storage/v1/object/profile-avatars/" + avatarPath, "img").status, 200);
+    ASSERT_EQ(client.as(&user, "POST", "/storage/v1/object/profile-avatars/" + avatarPath, "img", {{"Content-Type", "image/jpeg"}}).status, 200);
     EXPECT_EQ(client.send("GET", "/storage/v1/object/public/profile-avatars/" + avatarPath, {}, {}, false).body, "img");
     const QByteArray privatePath = object("presentation-assets", "p/thumbnails/001.jpg");
     ASSERT_EQ(client.as(&user, "POST", privatePath, "thumb").status, 200);

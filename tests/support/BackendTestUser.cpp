@@ -40,7 +40,8 @@ QCoro::Task<QUrl> StandInWebAuthentication::authenticate(QUrl url, QString callb
     if (page->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200 || !html.contains(QStringLiteral("<form")))
         throw std::runtime_error("the sign-in page did not show a form: " + html.toStdString());
 
-    // The hidden fields carry the flow; the user types the e-mail and the name.
+    // The hidden fields carry the flow and the form token (the page's cookie stays in the
+    // network's cookie jar); the user types the e-mail, the password and the name.
     static const QRegularExpression hidden(QStringLiteral("<input type=\"hidden\" name=\"([^\"]+)\" value=\"([^\"]*)\">"));
     QUrlQuery form;
     for (auto it = hidden.globalMatch(html); it.hasNext();) {
@@ -52,6 +53,7 @@ QCoro::Task<QUrl> StandInWebAuthentication::authenticate(QUrl url, QString callb
         form.addQueryItem(match.captured(1), QString::fromUtf8(QUrl::toPercentEncoding(value)));
     }
     form.addQueryItem(QStringLiteral("email"), QString::fromUtf8(QUrl::toPercentEncoding(m_email)));
+    form.addQueryItem(QStringLiteral("password"), QString::fromUtf8(QUrl::toPercentEncoding(m_password)));
     form.addQueryItem(QStringLiteral("name"), QString::fromUtf8(QUrl::toPercentEncoding(m_name)));
 
     QNetworkRequest submit(url.resolved(QUrl(QStringLiteral("/auth/v1/authorize"))));
@@ -80,10 +82,10 @@ std::unique_ptr<BackendClient> makeStandInClient(BackendClientOptions options) {
     return std::make_unique<BackendClient>(QUrl(standIn.url()), standIn.anonKey(), std::move(options));
 }
 
-AuthSession signInThroughClient(BackendClient& client, const QString& email, const QString& name) {
+AuthSession signInThroughClient(BackendClient& client, const QString& email, const QString& name, const QString& password) {
     const QUrl redirect(QString::fromLatin1(kTestRedirect));
     const QUrl address = client.auth().oauthSignInURL(QStringLiteral("google"), redirect);
-    StandInWebAuthentication web(email, name);
+    StandInWebAuthentication web(email, name, password);
     const QUrl callback = awaitTask(web.authenticate(address, redirect.scheme(), CancellationToken()));
     return awaitTask(client.auth().sessionFromCallback(callback));
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Clients of the running stand-in and signed-in users made through the client's real PKCE
-// sign-in: the authorize page is fetched, its form filled with an e-mail and a name the way a
-// user would, and the code from the callback exchanged by the client. For any test program
+// sign-in: the authorize page is fetched, its form filled with an e-mail, a password and a name
+// the way a user would, and the code from the callback exchanged by the client. For any test program
 // that links tamvelo_backend_test_support (and requires the backend_cluster fixture).
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/WebAuthenticationSession.h"
@@ -14,18 +14,22 @@ namespace tamvelo::test {
 
 // The address the stand-in accepts as the sign-in callback in tests.
 inline constexpr auto kTestRedirect = "tamvelo://auth-callback";
+// The password test accounts are created with at their first sign-in.
+inline constexpr auto kTestPassword = "correct horse battery staple";
 
-// Stands in for the web sign-in window: fills the stand-in's sign-in page with `email` and
-// `name`. With cancelling set it fails as a user closing the window does.
+// Stands in for the web sign-in window: fills the stand-in's sign-in page with `email`,
+// `password` and `name`. With cancelling set it fails as a user closing the window does.
 class StandInWebAuthentication final : public WebAuthenticationSession {
 public:
-    StandInWebAuthentication(QString email, QString name) : m_email(std::move(email)), m_name(std::move(name)) {}
+    StandInWebAuthentication(QString email, QString name, QString password = QString::fromLatin1(kTestPassword))
+        : m_email(std::move(email)), m_name(std::move(name)), m_password(std::move(password)) {}
     void setCancelling(bool cancelling) { m_cancelling = cancelling; }
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CancellationToken token) override;
 
 private:
     QString m_email;
     QString m_name;
+    QString m_password;
     bool m_cancelling = false;
 };
 
@@ -39,7 +43,8 @@ std::unique_ptr<BackendClient> makeStandInClient(BackendClientOptions options = 
 // Runs the whole sign-in through `client` and waits for it: authorize address with a PKCE
 // challenge, the filled sign-in page, the code exchange. The client stores the session and
 // reports "SIGNED_IN". Throws what the client throws.
-AuthSession signInThroughClient(BackendClient& client, const QString& email, const QString& name);
+AuthSession signInThroughClient(BackendClient& client, const QString& email, const QString& name,
+                                const QString& password = QString::fromLatin1(kTestPassword));
 
 struct TestUser {
     std::unique_ptr<BackendClient> client;

@@ -1,0 +1,34 @@
+#pragma once
+// What all worker threads of the gateway share: the token signer, the clock, the session
+// registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
+#include "JwtSigner.h"
+#include "SessionRegistry.h"
+#include "SignInThrottle.h"
+
+#include <QString>
+#include <functional>
+
+namespace tamvelo::backend {
+
+struct GatewayShared {
+    GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds)
+        : signer(std::move(secret)),
+          now(std::move(nowSeconds)),
+          nowMs([n = now] { return n() * 1000; }),
+          sessions(nowMs),
+          accountThrottle(nowMs, 5),
+          addressThrottle(nowMs, 20) {}
+
+    JwtSigner signer;
+    std::function<qint64()> now;    // seconds
+    std::function<qint64()> nowMs;  // the same clock in milliseconds
+    SessionRegistry sessions;
+    SignInThrottle accountThrottle;
+    SignInThrottle addressThrottle;
+    QString adminConnection;
+    QString requestConnection;
+    QString objectDirectory;
+    qint64 maxObjectBytes = 0;
+};
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,412 @@
+#include "HttpConnection.h"
+
+#include "HttpIoThread.h"
+#include "HttpWorkerPool.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QUuid>
+
+#include <sys/socket.h>
+
+namespace tamvelo::backend {
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
+constexpr qint64 kDrainMs = 1000;
+
+bool isToken(const QByteArray& text) {
+    if (text.isEmpty()) return false;
+    for (const char c : text) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        QByteArrayView("!#$%&'*+-.^_`|~").contains(c);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool isFieldValue(const QByteArray& value) {
+    for (const char c : value)
+        if ((c >= 0 && c < 0x20 && c != '\t') || c == 0x7f) return false;
+    return true;
+}
+
+QByteArray reason(int status) {
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 206: return "Partial Content";
+    case 303: return "See Other";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 411: return "Length Required";
+    case 413: return "Content Too Large";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 422: return "Unprocessable Content";
+    case 429: return "Too Many Requests";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+HttpHead refusedHead(int status) {
+    HttpHead head;
+    head.refusal = status;
+    return head;
+}
+
+QString decodeQueryPart(QByteArray part) {
+    part.replace('+', ' ');
+    return QUrl::fromPercentEncoding(part);
+}
+
+}  // namespace
+
+HttpHead HttpConnection::parseHead(const QByteArray& head, int maxHeaderCount) {
+    HttpHead out;
+    const QList<QByteArray> lines = head.split('\n');
+    const auto line = [&](qsizetype i) {
+        QByteArray l = lines[i];
+        if (l.endsWith('\r')) l.chop(1);
+        return l;
+    };
+    const QList<QByteArray> start = line(0).split(' ');
+    if (start.size() != 3 || !isToken(start[0]) || !start[1].startsWith('/')) return refusedHead(400);
+    if (start[2] == "HTTP/1.0") out.http10 = true;
+    else if (start[2] != "HTTP/1.1") return refusedHead(505);
+    for (const char c : start[1])
+        if (c <= 0x20 || c == 0x7f) return refusedHead(400);
+    out.method = start[0];
+    out.target = start[1];
+    if (lines.size() - 1 > maxHeaderCount) return refusedHead(431);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray l = line(i);
+        const qsizetype colon = l.indexOf(':');
+        // No folded lines and no space before the colon: both hide one header inside another.
+        if (colon <= 0 || !isToken(l.left(colon))) return refusedHead(400);
+        const QByteArray value = l.mid(colon + 1).trimmed();
+        if (!isFieldValue(value)) return refusedHead(400);
+        out.headers.append({l.left(colon).toLower(), value});
+    }
+    return out;
+}
+
+GatewayRequest HttpConnection::toRequest(const HttpHead& head) {
+    GatewayRequest out;
+    out.method = QString::fromLatin1(head.method);
+    const qsizetype mark = head.target.indexOf('?');
+    const QByteArray path = mark < 0 ? head.target : head.target.left(mark);
+    QList<QByteArray> raw = path.split('/');
+    if (!raw.isEmpty() && raw.first().isEmpty()) raw.removeFirst();
+    for (const QByteArray& segment : raw) out.segments << QUrl::fromPercentEncoding(segment);
+    if (mark >= 0) {
+        // Form encoding, as browsers and other URL builders write it: "+" is a space.
+        for (const QByteArray& item : head.target.mid(mark + 1).split('&')) {
+            if (item.isEmpty()) continue;
+            const qsizetype eq = item.indexOf('=');
+            out.query.append({decodeQueryPart(eq < 0 ? item : item.left(eq)),
+                              eq < 0 ? QString() : decodeQueryPart(item.mid(eq + 1))});
+        }
+    }
+    for (const auto& [key, value] : head.headers) {
+        // Repeated headers join with commas, as HTTP allows.
+        auto it = out.headers.find(key);
+        if (it == out.headers.end()) out.headers.insert(key, value);
+        else *it += ", " + value;
+    }
+    return out;
+}
+
+HttpConnection::HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io)
+    : m_server(server), m_io(io), m_id(id), m_socket(new QTcpSocket(this)) {
+    m_lastActivityMs = m_server.nowMs();
+    if (!m_socket->setSocketDescriptor(descriptor)) {
+        QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+        return;
+    }
+    // A bounded read buffer: a client sending faster than we take it is held back by TCP.
+    m_socket->setReadBufferSize(kChunk);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readSome);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
+        m_lastActivityMs = m_server.nowMs();
+        pump();
+    });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { close(); });
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_state != State::Handling) close();
+    });
+}
+
+HttpConnection::~HttpConnection() {
+    if (m_bodyOut) {
+        m_bodyOut->close();
+        QFile::remove(m_bodyOut->fileName());
+    }
+}
+
+void HttpConnection::close() {
+    if (m_state == State::Closed) return;
+    m_state = State::Closed;
+    m_socket->abort();
+    // A worker still holding the request answers into the void: once forgotten, its reply is dropped.
+    m_io.forget(m_id);
+}
+
+void HttpConnection::readSome() {
+    m_lastActivityMs = m_server.nowMs();
+    if (m_state == State::Draining) {
+        m_drainBytes += m_socket->skip(m_socket->bytesAvailable());
+        if (m_drainBytes > kDrainBytes) close();
+        return;
+    }
+    // While a request is handled or answered, what comes next waits in the socket's bounded
+    // buffer (and then in the kernel), not in ours.
+    if (m_state != State::Head && m_state != State::Body) return;
+    m_buffer += m_socket->readAll();
+    process();
+}
+
+void HttpConnection::process() {
+    while (m_state == State::Head || m_state == State::Body) {
+        if (m_state == State::Body) {
+            takeBody();
+            if (m_state == State::Body) return;
+            continue;
+        }
+        if (m_buffer.isEmpty()) return;
+        if (m_requestStartMs < 0) m_requestStartMs = m_server.nowMs();
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        const qsizetype limit = m_server.limits().maxHeadBytes;
+        if (end < 0) {
+            if (m_buffer.size() > limit) refuse(431, "Request header fields too large");
+            return;
+        }
+        if (end + 4 > limit) {
+            refuse(431, "Request header fields too large");
+            return;
+        }
+        const QByteArray head = m_buffer.left(end);
+        m_buffer.remove(0, end + 4);
+        if (!startRequest(head)) return;
+    }
+}
+
+bool HttpConnection::startRequest(const QByteArray& headBytes) {
+    const HttpHead head = parseHead(headBytes, m_server.limits().maxHeaderCount);
+    if (head.refusal) {
+        refuse(head.refusal, "Malformed request");
+        return false;
+    }
+    m_request = toRequest(head);
+    m_headOnly = head.method == "HEAD";
+    m_request.peerAddress = m_socket->peerAddress().toString().toLatin1();
+    const QByteArray connection = m_request.header("connection").toLower();
+    m_closeAfterReply = head.http10 ? !connection.contains("keep-alive") : connection.contains("close");
+    if (!m_request.header("transfer-encoding").isEmpty()) {
+        refuse(501, "Chunked request bodies are not supported; send a Content-Length");
+        return false;
+    }
+    const QByteArray lengthText = m_request.header("content-length");
+    bool ok = true;
+    const qint64 length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&ok);
+    if (!ok || length < 0 || lengthText.contains(',')) {
+        refuse(400, "Invalid Content-Length");
+        return false;
+    }
+    BodyPolicy policy;
+    if (auto refusal = m_server.m_gate(m_request, policy)) {
+        m_bodyLeft = length;
+        if (length > 0) m_closeAfterReply = true;
+        m_state = State::Handling;
+        send(std::move(*refusal));
+        return false;
+    }
+    if (length > policy.maxBytes) {
+        m_bodyLeft = length;
+        refuse(413, "The request body is too large");
+        return false;
+    }
+    m_bodyLeft = length;
+    if (!policy.fileFolder.isEmpty()) {
+        m_bodyOut = std::make_unique<QFile>(QDir(policy.fileFolder).filePath(
+            QStringLiteral(".incoming-") + QUuid::createUuid().toString(QUuid::Id128)));
+        if (!m_bodyOut->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            m_bodyOut.reset();
+            refuse(500, "Cannot store the upload");
+            return false;
+        }
+        m_bodyOut->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        m_request.body.reserve(length);
+    }
+    if (length > 0 && m_request.header("expect").toLower() == "100-continue")
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+    m_state = State::Body;
+    return true;
+}
+
+void HttpConnection::takeBody() {
+    const qint64 take = std::min<qint64>(m_bodyLeft, m_buffer.size());
+    if (take > 0) {
+        if (m_bodyOut) {
+            if (m_bodyOut->write(m_buffer.constData(), take) != take) {
+                refuse(500, "Cannot store the upload");
+                return;
+            }
+        } else {
+            m_request.body.append(m_buffer.constData(), take);
+        }
+        m_buffer.remove(0, take);
+        m_bodyLeft -= take;
+    }
+    if (m_bodyLeft > 0) return;
+    if (m_bodyOut) {
+        m_bodyOut->close();
+        m_request.bodyFile = m_bodyOut->fileName();
+        m_request.bodyFileSize = m_bodyOut->size();
+        m_bodyOut.reset();
+    }
+    dispatch();
+}
+
+void HttpConnection::dispatch() {
+    m_state = State::Handling;
+    HttpIoThread* io = &m_io;
+    const quint64 id = m_id;
+    m_server.m_workers->post([io, id, request = std::move(m_request)](HttpHandler* handler) mutable {
+        HttpReply reply;
+        if (!handler) {
+            reply = HttpReply::restError(503, QStringLiteral("PGRST000"), QStringLiteral("The database is not reachable"));
+        } else {
+            try {
+                reply = handler->handle(request);
+            } catch (const std::exception&) {
+                reply = HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Internal error"));
+            }
+        }
+        if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
+        io->deliver(id, std::move(reply));
+    });
+    m_request = GatewayRequest();
+}
+
+void HttpConnection::deliver(HttpReply reply) {
+    if (m_state != State::Handling) return;
+    send(std::move(reply));
+}
+
+void HttpConnection::refuse(int status, const QByteArray& message) {
+    if (m_bodyOut) {
+        m_bodyOut->close();
+        QFile::remove(m_bodyOut->fileName());
+        m_bodyOut.reset();
+    }
+    m_closeAfterReply = true;
+    m_state = State::Handling;
+    send(HttpReply::restError(status, QString::number(status), QString::fromLatin1(message)));
+}
+
+void HttpConnection::send(HttpReply reply) {
+    const bool head = m_headOnly;
+    qint64 length = reply.body.size();
+    if (!reply.bodyFile.isEmpty()) {
+        m_sendFile = std::make_unique<QFile>(reply.bodyFile);
+        if (!m_sendFile->open(QIODevice::ReadOnly) || !m_sendFile->seek(reply.fileOffset)) {
+            m_sendFile.reset();
+            reply = HttpReply::restError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot read the object"));
+            length = reply.body.size();
+        } else {
+            length = reply.fileLength;
+        }
+    }
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + reason(reply.status) + "\r\n";
+    for (const auto& [key, value] : reply.headers) out += key + ": " + value + "\r\n";
+    if (reply.status != 204 && reply.status >= 200) out += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    out += m_closeAfterReply ? "Connection: close\r\n\r\n" : "Connection: keep-alive\r\n\r\n";
+    if (!head && !m_sendFile) out += reply.body;
+    m_sendLeft = head ? 0 : (m_sendFile ? length : 0);
+    if (head) m_sendFile.reset();
+    m_state = State::Writing;
+    m_lastActivityMs = m_server.nowMs();
+    m_socket->write(out);
+    pump();
+}
+
+void HttpConnection::pump() {
+    if (m_state != State::Writing) return;
+    while (m_sendFile && m_sendLeft > 0 && m_socket->bytesToWrite() < kChunk) {
+        const QByteArray piece = m_sendFile->read(std::min(kChunk, m_sendLeft));
+        if (piece.isEmpty()) {
+            close();  // the file shrank under us: the length already sent cannot be kept
+            return;
+        }
+        m_sendLeft -= piece.size();
+        m_socket->write(piece);
+    }
+    if (m_sendLeft == 0 && m_socket->bytesToWrite() == 0) finishReply();
+}
+
+void HttpConnection::finishReply() {
+    m_sendFile.reset();
+    m_requestStartMs = -1;
+    m_request = GatewayRequest();
+    if (m_closeAfterReply) {
+        if (m_bodyLeft > 0 || m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty()) {
+            // Unread body bytes would turn our close into a reset that can swallow the reply:
+            // end our side, then discard a bounded amount until the client closes.
+            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+            m_state = State::Draining;
+            m_buffer.clear();
+            return;
+        }
+        m_socket->disconnectFromHost();
+        m_state = State::Closed;
+        m_io.forget(m_id);
+        return;
+    }
+    m_bodyLeft = 0;
+    m_state = State::Head;
+    m_buffer += m_socket->readAll();
+    if (!m_buffer.isEmpty()) process();
+}
+
+void HttpConnection::checkTime(qint64 now) {
+    const HttpLimits& limits = m_server.limits();
+    const qint64 idle = now - m_lastActivityMs;
+    switch (m_state) {
+    case State::Head:
+        if (m_requestStartMs >= 0 && now - m_requestStartMs > limits.headMs) refuse(408, "Request timeout");
+        else if (idle > limits.idleMs) close();
+        break;
+    case State::Body:
+        if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs) refuse(408, "Request timeout");
+        break;
+    case State::Writing:
+        if (idle > limits.idleMs) close();
+        break;
+    case State::Draining:
+        if (idle > kDrainMs || now - m_lastActivityMs > kDrainMs) close();
+        break;
+    case State::Handling:
+    case State::Closed:
+        break;
+    }
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,73 @@
+#pragma once
+// One client connection of the HTTP server, on its I/O thread: reads a bounded head, asks the
+// gate, reads the body within its cap (into memory or a file), hands the request to a worker,
+// and writes the reply; then the next request of a kept-alive connection.
+#include "GatewayRequest.h"
+#include "HttpServer.h"
+
+#include <QObject>
+#include <memory>
+
+class QFile;
+class QTcpSocket;
+
+namespace tamvelo::backend {
+
+class HttpIoThread;
+
+// A parsed request head, or the status to refuse it with.
+struct HttpHead {
+    int refusal = 0;  // 0: parsed
+    QByteArray method;
+    QByteArray target;
+    bool http10 = false;
+    QList<QPair<QByteArray, QByteArray>> headers;  // names lower case, in order
+};
+
+class HttpConnection final : public QObject {
+public:
+    HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io);
+    ~HttpConnection() override;
+
+    void deliver(HttpReply reply);
+    void checkTime(qint64 nowMs);
+
+    // Parses "METHOD target HTTP/1.x" and the header lines (the head without its final blank line).
+    static HttpHead parseHead(const QByteArray& head, int maxHeaderCount);
+    // The request a head names: method, decoded path segments, query items ("+" is a space) and headers.
+    static GatewayRequest toRequest(const HttpHead& head);
+
+private:
+    enum class State { Head, Body, Handling, Writing, Draining, Closed };
+
+    void readSome();
+    void process();
+    bool startRequest(const QByteArray& headBytes);
+    void takeBody();
+    void dispatch();
+    // Refuses the request at hand; a body not read yet ends the connection after the reply.
+    void refuse(int status, const QByteArray& message);
+    void send(HttpReply reply);
+    void pump();
+    void finishReply();
+    void close();
+
+    HttpServer& m_server;
+    HttpIoThread& m_io;
+    quint64 m_id;
+    QTcpSocket* m_socket;
+    State m_state = State::Head;
+    QByteArray m_buffer;
+    GatewayRequest m_request;
+    qint64 m_bodyLeft = 0;
+    std::unique_ptr<QFile> m_bodyOut;
+    std::unique_ptr<QFile> m_sendFile;
+    qint64 m_sendLeft = 0;
+    bool m_closeAfterReply = false;
+    bool m_headOnly = false;
+    qint64 m_requestStartMs = -1;
+    qint64 m_lastActivityMs = 0;
+    qint64 m_drainBytes = 0;
+};
+
+}  // namespace tamvelo::backend

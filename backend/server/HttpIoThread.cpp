@@ -1,0 +1,66 @@
+#include "HttpIoThread.h"
+
+#include "HttpConnection.h"
+#include "HttpServer.h"
+
+#include <QTimer>
+
+namespace tamvelo::backend {
+
+HttpIoThread::HttpIoThread(HttpServer& server) : m_server(server) {
+    m_thread.setObjectName(QStringLiteral("http-io"));
+    m_host = new QObject;
+    m_host->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_host, [this] {
+        auto* timer = new QTimer(m_host);
+        QObject::connect(timer, &QTimer::timeout, m_host, [this] { sweepHere(); });
+        timer->start(1000);
+    });
+}
+
+HttpIoThread::~HttpIoThread() {
+    QMetaObject::invokeMethod(
+        m_host,
+        [this] {
+            const auto connections = m_connections;
+            m_connections.clear();
+            qDeleteAll(connections);
+            qDeleteAll(m_host->children());
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_host;
+}
+
+void HttpIoThread::adopt(qintptr descriptor) {
+    ++m_count;
+    QMetaObject::invokeMethod(m_host, [this, descriptor] {
+        const quint64 id = ++m_nextId;
+        m_connections.insert(id, new HttpConnection(descriptor, id, m_server, *this));
+    });
+}
+
+void HttpIoThread::deliver(quint64 id, HttpReply reply) {
+    QMetaObject::invokeMethod(m_host, [this, id, reply = std::move(reply)]() mutable {
+        if (HttpConnection* connection = m_connections.value(id)) connection->deliver(std::move(reply));
+    });
+}
+
+void HttpIoThread::sweep() { QMetaObject::invokeMethod(m_host, [this] { sweepHere(); }, Qt::BlockingQueuedConnection); }
+
+void HttpIoThread::sweepHere() {
+    const qint64 now = m_server.nowMs();
+    const auto connections = m_connections;  // a check may close and forget a connection
+    for (HttpConnection* connection : connections) connection->checkTime(now);
+}
+
+void HttpIoThread::forget(quint64 id) {
+    if (HttpConnection* connection = m_connections.take(id)) {
+        --m_count;
+        connection->deleteLater();
+    }
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,44 @@
+#pragma once
+// One I/O thread of the HTTP server: owns the connections handed to it and sweeps them for
+// time limits every second. Everything but the constructor, destructor, adopt(), deliver(),
+// sweep() and count() runs on the thread itself.
+#include "GatewayRequest.h"
+
+#include <QHash>
+#include <QThread>
+#include <atomic>
+
+namespace tamvelo::backend {
+
+class HttpConnection;
+class HttpServer;
+
+class HttpIoThread {
+public:
+    explicit HttpIoThread(HttpServer& server);
+    ~HttpIoThread();
+    HttpIoThread(const HttpIoThread&) = delete;
+    HttpIoThread& operator=(const HttpIoThread&) = delete;
+
+    void adopt(qintptr descriptor);
+    // From a worker thread: the reply for connection `id` (dropped when it has closed since).
+    void deliver(quint64 id, HttpReply reply);
+    // Closes the connections whose time ran out; waits until done.
+    void sweep();
+    int count() const { return m_count.load(); }
+
+    // On the thread: a connection has closed and deletes itself.
+    void forget(quint64 id);
+
+private:
+    void sweepHere();
+
+    HttpServer& m_server;
+    QThread m_thread;
+    QObject* m_host = nullptr;  // lives on m_thread; the context of every posted call
+    QHash<quint64, HttpConnection*> m_connections;
+    std::atomic<int> m_count{0};
+    quint64 m_nextId = 0;
+};
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,47 @@
+#include "HttpServer.h"
+
+#include "HttpIoThread.h"
+#include "HttpWorkerPool.h"
+
+#include <QDateTime>
+
+#include <unistd.h>
+
+namespace tamvelo::backend {
+
+HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
+                       std::function<qint64()> nowMs, QObject* parent)
+    : QTcpServer(parent),
+      m_gate(std::move(gate)),
+      m_limits(limits),
+      m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_workers(std::make_unique<HttpWorkerPool>(workers, std::move(makeHandler))) {
+    for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
+}
+
+HttpServer::~HttpServer() {
+    close();
+    // Workers first: a job under way still delivers its reply to a live I/O thread.
+    m_workers.reset();
+    m_io.clear();
+}
+
+void HttpServer::incomingConnection(qintptr descriptor) {
+    if (connectionCount() >= m_limits.maxConnections) {
+        ::close(int(descriptor));
+        return;
+    }
+    m_io[m_next++ % m_io.size()]->adopt(descriptor);
+}
+
+void HttpServer::sweep() {
+    for (const auto& io : m_io) io->sweep();
+}
+
+int HttpServer::connectionCount() const {
+    int total = 0;
+    for (const auto& io : m_io) total += io->count();
+    return total;
+}
+
+}  // namespace tamvelo::backend

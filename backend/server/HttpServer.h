@@ -1,0 +1,73 @@
+#pragma once
+// A small HTTP/1.1 server for the gateway. Sockets are served by a few I/O threads that never
+// wait for the database: a request's head is read and bounded, the gate admits or refuses it
+// before any body byte is read, the body is read (into memory, or into a file for uploads),
+// and the handling runs on one of the worker threads, each with a handler of its own. Replies
+// that are files are sent from disk in pieces. Idle, head and whole-request times are capped.
+#include "GatewayRequest.h"
+
+#include <QTcpServer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace tamvelo::backend {
+
+class HttpIoThread;
+class HttpWorkerPool;
+
+struct HttpLimits {
+    qsizetype maxHeadBytes = 16 * 1024;  // request line and headers together
+    int maxHeaderCount = 100;
+    qint64 headMs = 10'000;      // from the first byte of a request to the end of its head
+    qint64 idleMs = 30'000;      // no byte moved while the server waits for the client
+    qint64 requestMs = 600'000;  // from the first byte to the end of the body
+    int maxConnections = 1024;
+};
+
+// How the body of an admitted request is read.
+struct BodyPolicy {
+    qint64 maxBytes = 0;
+    QString fileFolder;  // not empty: the body goes to a new file in this folder
+};
+
+// Called on the I/O threads (concurrently) with a request whose head is complete: fills the
+// body policy, or returns the refusal. Must not block.
+using HttpGate = std::function<std::optional<HttpReply>(GatewayRequest& request, BodyPolicy& policy)>;
+
+// Handles whole requests on one worker thread; each worker makes its own.
+class HttpHandler {
+public:
+    virtual ~HttpHandler() = default;
+    virtual HttpReply handle(GatewayRequest& request) = 0;
+};
+using HttpHandlerFactory = std::function<std::unique_ptr<HttpHandler>()>;
+
+class HttpServer final : public QTcpServer {
+    Q_OBJECT
+public:
+    HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
+               std::function<qint64()> nowMs = {}, QObject* parent = nullptr);
+    ~HttpServer() override;
+
+    const HttpLimits& limits() const { return m_limits; }
+    qint64 nowMs() const { return m_nowMs(); }
+    // Closes every connection whose time ran out; runs by itself every second.
+    void sweep();
+    // Open connections over all I/O threads.
+    int connectionCount() const;
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    friend class HttpConnection;
+    HttpGate m_gate;
+    HttpLimits m_limits;
+    std::function<qint64()> m_nowMs;
+    std::unique_ptr<HttpWorkerPool> m_workers;
+    std::vector<std::unique_ptr<HttpIoThread>> m_io;
+    size_t m_next = 0;
+};
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,64 @@
+#include "BenchStandIn.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRegularExpression>
+#include <QUrlQuery>
+
+#include <stdexcept>
+
+namespace tamvelo::bench {
+
+StandIn::~StandIn() {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();  // the gateway stops its cluster before it exits
+    process.waitForFinished(60000);
+}
+
+void start(StandIn& standIn, const QString& dataDirectory) {
+    standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
+                          {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
+                           QStringLiteral("--exit-with-parent")});
+    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
+    QByteArray output;
+    while (true) {
+        if (!standIn.process.waitForReadyRead(180000)) throw std::runtime_error("tamvelo-backend did not start");
+        output += standIn.process.readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(output));
+        if (!match.hasMatch()) continue;
+        standIn.url = match.captured(1);
+        standIn.anonKey = match.captured(2).toLatin1();
+        standIn.databaseConnection = QStringLiteral("host='%1/run' port=%2 user=postgres dbname=postgres")
+                                         .arg(dataDirectory, match.captured(3));
+        return;
+    }
+}
+
+QCoro::Task<AuthSession> signIn(BackendClient& client, QNetworkAccessManager& network, QString email) {
+    const QUrl redirect(QStringLiteral("tamvelo://auth-callback"));
+    const QUrl page = client.auth().oauthSignInURL(QStringLiteral("google"), redirect);
+    std::unique_ptr<QNetworkReply> shown(network.get(QNetworkRequest(page)));
+    co_await qCoro(shown.get()).waitForFinished();
+    static const QRegularExpression tokenField(QStringLiteral("name=\"csrf_token\" value=\"([^\"]*)\""));
+    const QString formToken = tokenField.match(QString::fromUtf8(shown->readAll())).captured(1);
+    const QUrlQuery flow(page);
+    QUrlQuery form;
+    for (const char* key : {"provider", "redirect_to", "code_challenge", "code_challenge_method"})
+        form.addQueryItem(QLatin1String(key), flow.queryItemValue(QLatin1String(key), QUrl::FullyEncoded));
+    form.addQueryItem(QStringLiteral("csrf_token"), formToken);
+    form.addQueryItem(QStringLiteral("email"), QString::fromLatin1(QUrl::toPercentEncoding(email)));
+    form.addQueryItem(QStringLiteral("password"), QStringLiteral("bench-password"));
+    form.addQueryItem(QStringLiteral("name"), QStringLiteral("Bench"));
+    QNetworkRequest request(client.url().resolved(QUrl(QStringLiteral("/auth/v1/authorize"))));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    std::unique_ptr<QNetworkReply> reply(network.post(request, form.query(QUrl::FullyEncoded).toUtf8()));
+    co_await qCoro(reply.get()).waitForFinished();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
+        throw std::runtime_error("the sign-in form was refused: " + reply->readAll().toStdString());
+    co_return co_await client.auth().sessionFromCallback(QUrl::fromEncoded(reply->rawHeader("Location")));
+}
+
+}  // namespace tamvelo::bench

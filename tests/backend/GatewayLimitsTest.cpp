@@ -1,0 +1,171 @@
+// Bounded requests against the running stand-in: heads, bodies and unauthenticated bodies are
+// refused before they are read, a slow or huge request never holds up another user's read,
+// and the gateway keeps serving after its database connections were cut.
+#include "support/BackendStandIn.h"
+#include "GatewayClient.h"
+#include "PgConnection.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace tamvelo::test;
+
+namespace {
+
+// A raw connection to the gateway, for requests no well-behaved client would send.
+class RawConnection {
+public:
+    RawConnection() {
+        const QUrl url(BackendStandIn::shared().url());
+        m_socket.connectToHost(url.host(), quint16(url.port()));
+        EXPECT_TRUE(m_socket.waitForConnected(5000));
+    }
+    void send(const QByteArray& bytes) {
+        m_socket.write(bytes);
+        m_socket.waitForBytesWritten(5000);
+    }
+    // The status of the answer, or 0 when none came.
+    int status(int timeoutMs = 10000) {
+        while (!m_received.contains("\r\n\r\n")) {
+            if (!m_socket.waitForReadyRead(timeoutMs)) break;
+            m_received += m_socket.readAll();
+        }
+        return m_received.startsWith("HTTP/1.1 ") ? m_received.mid(9, 3).toInt() : 0;
+    }
+    QTcpSocket& socket() { return m_socket; }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_received;
+};
+
+class GatewayLimitsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        reader = client.signIn(uniqueEmailFor("reader"), QStringLiteral("Reader"));
+        ASSERT_EQ(client.as(&reader, "POST", "/rest/v1/user_profiles",
+                            QJsonDocument(QJsonObject{{QStringLiteral("user_id"), reader.userId},
+                                                      {QStringLiteral("display_name"), QStringLiteral("R")}})
+                                .toJson())
+                      .status,
+                  201);
+    }
+    static QString uniqueEmailFor(const QString& prefix) {
+        return prefix + QStringLiteral("-") + QUuid::createUuid().toString(QUuid::Id128).left(10) + QStringLiteral("@example.com");
+    }
+    // Milliseconds one read of the reader's own row takes.
+    double timedRead() {
+        QElapsedTimer timer;
+        timer.start();
+        const HttpResult row = client.as(&reader, "GET", "/rest/v1/user_profiles?user_id=eq." + reader.userId.toUtf8());
+        EXPECT_EQ(row.status, 200);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+    QByteArray apiHead(const QByteArray& requestLine, const SignedInUser* user, qint64 length) const {
+        QByteArray head = requestLine + " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + BackendStandIn::shared().anonKey() + "\r\n";
+        if (user) head += "Authorization: Bearer " + user->accessToken + "\r\n";
+        return head + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n";
+    }
+    GatewayClient client;
+    SignedInUser reader;
+};
+
+TEST_F(GatewayLimitsTest, OversizedHeadsAndBodiesAreRefusedBeforeTheyAreRead) {
+    struct Case {
+        const char* name;
+        QByteArray head;
+        int status;
+    };
+    const QByteArray anonKey = BackendStandIn::shared().anonKey();
+    const QByteArray object = "POST /storage/v1/object/presentation-sources/" + reader.userId.toUtf8() + "/big.pdf";
+    const std::vector<Case> cases{
+        {"HugeHeader", "GET /rest/v1/user_profiles HTTP/1.1\r\nX-Filler: " + QByteArray(64 * 1024, 'a') + "\r\n\r\n", 431},
+        {"UnauthenticatedBody", "POST /rest/v1/user_profiles HTTP/1.1\r\nContent-Length: 419430400\r\n\r\n", 401},
+        {"UnauthenticatedUpload", object + " HTTP/1.1\r\napikey: " + anonKey + "\r\nContent-Length: 419430400\r\n\r\n", 403},
+        {"TableBodyOverCap", apiHead("POST /rest/v1/user_profiles", &reader, 3 * 1024 * 1024), 413},
+        {"ObjectOverCap", apiHead(object, &reader, 60 * 1024 * 1024), 413},
+        {"ChunkedBody", "POST /rest/v1/user_profiles HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n", 501},
+        {"FoldedHeader", "GET /rest/v1/user_profiles HTTP/1.1\r\nX-A: 1\r\n  folded\r\n\r\n", 400},
+    };
+    for (const Case& c : cases) {
+        RawConnection connection;
+        connection.send(c.head);  // no body byte is ever sent
+        EXPECT_EQ(connection.status(), c.status) << c.name;
+    }
+    EXPECT_LT(timedRead(), 1000);
+}
+
+TEST_F(GatewayLimitsTest, ASlowOrHugeUploadDoesNotDelayAnotherUsersRead) {
+    const SignedInUser uploader = client.signIn(uniqueEmailFor("uploader"), QStringLiteral("Uploader"));
+    // Half-sent requests: a head that never ends, and an upload that stops after 1 MB of 40.
+    std::vector<std::unique_ptr<RawConnection>> stalled;
+    for (int i = 0; i < 50; ++i) {
+        stalled.push_back(std::make_unique<RawConnection>());
+        stalled.back()->send("GET /rest/v1/user_profiles HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    }
+    RawConnection slow;
+    slow.send(apiHead("POST /storage/v1/object/presentation-sources/" + uploader.userId.toUtf8() + "/slow.pdf", &uploader,
+                      40 * 1024 * 1024));
+    slow.send(QByteArray(1024 * 1024, 's'));
+    // A whole 40 MB upload under way on another connection.
+    RawConnection big;
+    big.send(apiHead("POST /storage/v1/object/presentation-sources/" + uploader.userId.toUtf8() + "/big.pdf", &uploader,
+                     40 * 1024 * 1024));
+    const QByteArray chunk(1024 * 1024, 'b');
+    std::vector<double> reads;
+    for (int i = 0; i < 40; ++i) {
+        big.socket().write(chunk);
+        reads.push_back(timedRead());
+    }
+    EXPECT_EQ(big.status(60000), 200);
+    std::sort(reads.begin(), reads.end());
+    EXPECT_LT(reads[reads.size() / 2], 50.0);
+    const HttpResult stored = client.as(&uploader, "GET", "/storage/v1/object/presentation-sources/" + uploader.userId.toUtf8() + "/big.pdf");
+    EXPECT_EQ(stored.body.size(), 40 * 1024 * 1024);
+}
+
+TEST_F(GatewayLimitsTest, LostDatabaseConnectionsAreMadeAgain) {
+    // Cut every connection the gateway holds, as a crashed or restarted server would.
+    BackendStandIn::shared().database().exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'");
+    int served = 0;
+    for (int i = 0; i < 20; ++i) served += client.as(&reader, "GET", "/rest/v1/user_profiles").status == 200;
+    EXPECT_EQ(served, 20);
+    const SignedInUser other = client.signIn(uniqueEmailFor("after-cut"), QStringLiteral("After"));
+    EXPECT_EQ(client.as(&other, "POST", "/rest/v1/rpc/ble_account_secret").status, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The stand-in's folder, keys and files are its owner's alone; a folder it was given keeps
+// the mode it had.
+TEST(DataFolderTest, OwnerOnlyFilesAndGivenFoldersKeepTheirMode) {
+    BackendStandIn& standIn = BackendStandIn::shared();
+    const auto mode = [](const QString& path) { return QFileInfo(path).permissions() & 0x0777; };
+    for (const char* name : {"gateway.json", "jwt-secret"})
+        EXPECT_EQ(mode(standIn.dataDirectory() + "/" + name), QFile::ReadUser | QFile::WriteUser) << name;
+    EXPECT_EQ(mode(standIn.dataDirectory() + "/objects"), QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+
+    const QString given = QFileInfo(standIn.dataDirectory()).dir().filePath(
+        QStringLiteral("given-") + QUuid::createUuid().toString(QUuid::Id128).left(8));
+    ASSERT_TRUE(QDir().mkpath(given));
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(given, open));
+    QProcess program;
+    program.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), {QStringLiteral("--init-only"), QStringLiteral("--data-dir"), given});
+    ASSERT_TRUE(program.waitForFinished(180000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(QFile::permissions(given) & 0x7077, open);
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), given});
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// The gateway's HTTP server on its own (no database): heads are parsed strictly, query
+// strings decode as forms, and connections whose time is up are closed on the next sweep,
+// with the clock under the test's control.
+#include "HttpConnection.h"
+#include "HttpServer.h"
+
+#include <QCoreApplication>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+
+using namespace tamvelo::backend;
+
+namespace {
+
+class OkHandler final : public HttpHandler {
+public:
+    HttpReply handle(GatewayRequest& request) override { return HttpReply(200, {}, "ok:" + request.body); }
+};
+
+// Runs `work` on another thread while this one serves events, and gives its result.
+template <typename Work>
+auto whileServing(Work work) {
+    auto future = std::async(std::launch::async, std::move(work));
+    while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return future.get();
+}
+
+class HttpServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        HttpLimits limits;
+        limits.headMs = 1000;
+        limits.idleMs = 5000;
+        limits.requestMs = 20000;
+        server = std::make_unique<HttpServer>(
+            [](GatewayRequest&, BodyPolicy& policy) -> std::optional<HttpReply> {
+                policy.maxBytes = 1024;
+                return std::nullopt;
+            },
+            [] { return std::make_unique<OkHandler>(); }, 1, 2, limits, [this] { return now.load(); });
+        ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
+    }
+    std::atomic<qint64> now{1'000'000};
+    std::unique_ptr<HttpServer> server;
+};
+
+TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
+    struct Case {
+        const char* name;
+        QByteArray sent;
+        qint64 advanceMs;
+        bool closed;
+    };
+    const std::vector<Case> cases{
+        {"HalfHeadInTime", "GET / HTTP/1.1\r\nHost: x\r\n", 500, false},
+        {"HalfHeadTooLong", "GET / HTTP/1.1\r\nHost: x\r\n", 1500, true},
+        {"StalledBody", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 6000, true},
+        {"IdleAfterAnswer", "GET / HTTP/1.1\r\n\r\n", 6000, true},
+        {"SilentConnection", "", 6000, true},
+    };
+    const quint16 port = server->serverPort();
+    for (const Case& c : cases) {
+        std::promise<void> sent, swept;
+        std::future<void> sweptSignal = swept.get_future();
+        // The client lives on a thread of its own; this one serves, moves the clock and sweeps.
+        auto client = std::async(std::launch::async, [&] {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, port);
+            socket.waitForConnected(3000);
+            socket.write(c.sent);
+            socket.waitForBytesWritten(3000);
+            if (c.sent.endsWith("\r\n\r\n")) socket.waitForReadyRead(3000);  // the answer
+            socket.readAll();
+            sent.set_value();
+            sweptSignal.wait();
+            if (socket.state() == QAbstractSocket::ConnectedState) socket.waitForDisconnected(1000);
+            return socket.state() != QAbstractSocket::ConnectedState;
+        });
+        const int before = server->connectionCount();
+        whileServing([f = sent.get_future()]() mutable { f.wait(); return 0; });
+        // The server takes the connection, then (an event-loop turn later) what was sent,
+        // before the clock moves.
+        while (server->connectionCount() <= before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 3; ++i) server->sweep();
+        now += c.advanceMs;
+        server->sweep();
+        swept.set_value();
+        const bool closed = whileServing([&] { return client.get(); });
+        EXPECT_EQ(closed, c.closed) << c.name;
+    }
+}
+
+TEST_F(HttpServerTest, PipelinedRequestsAnswerInOrder) {
+    const quint16 port = server->serverPort();
+    const QByteArray answers = whileServing([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.waitForConnected(3000);
+        socket.write("POST /a HTTP/1.1\r\nContent-Length: 3\r\n\r\none"
+                     "POST /b HTTP/1.1\r\nContent-Length: 3\r\n\r\ntwo");
+        QByteArray got;
+        while (got.count("ok:") < 2 && socket.waitForReadyRead(3000)) got += socket.readAll();
+        return got;
+    });
+    EXPECT_LT(answers.indexOf("ok:one"), answers.indexOf("ok:two"));
+    EXPECT_GE(answers.indexOf("ok:one"), 0);
+}
+
+struct HeadCase {
+    const char* name;
+    QByteArray head;
+    int refusal;
+};
+
+TEST(HttpHeadTest, ParsesStrictlyAndDecodesForms) {
+    const std::vector<HeadCase> cases{
+        {"Plain", "GET /rest/v1/x?a=1 HTTP/1.1\r\nHost: h", 0},
+        {"Http10", "GET / HTTP/1.0", 0},
+        {"NoTarget", "GET HTTP/1.1", 400},
+        {"OtherVersion", "GET / HTTP/2.0", 505},
+        {"SpaceBeforeColon", "GET / HTTP/1.1\r\nHost : h", 400},
+        {"Folded", "GET / HTTP/1.1\r\nA: 1\r\n 2", 400},
+        {"ControlInValue", "GET / HTTP/1.1\r\nA: 1\x01", 400},
+        {"TooManyHeaders", "GET / HTTP/1.1" + QByteArray("\r\nA: 1").repeated(101), 431},
+    };
+    for (const HeadCase& c : cases) EXPECT_EQ(HttpConnection::parseHead(c.head, 100).refusal, c.refusal) << c.name;
+    const GatewayRequest request =
+        HttpConnection::toRequest(HttpConnection::parseHead("GET /rest/v1/t%20x?name=eq.a+b&tag=c%2Bd&flag HTTP/1.1", 100));
+    EXPECT_EQ(request.segments, (QStringList{"rest", "v1", "t x"}));
+    EXPECT_EQ(request.queryValue("name"), QStringLiteral("eq.a b"));
+    EXPECT_EQ(request.queryValue("tag"), QStringLiteral("c+d"));
+    EXPECT_EQ(request.queryValue("flag"), QString());
+}
+
+}  // namespace
