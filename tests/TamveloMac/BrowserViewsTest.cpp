@@ -19,7 +19,10 @@
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
 #include "TamveloServices/PresentationControlService.h"
+#include "TamveloServices/PresentViewerAdapter.h"
+#include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/ServiceFakes.h"
+#include "TamveloServices/ViewerTestSupport.h"
 #include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
@@ -103,9 +106,10 @@ protected:
     FakeWorkspace m_workspace;
     FakeKeyEventPoster m_keys;
     ManualClock m_clock;
+    test::RecordingWindowHost m_windows;
     std::unique_ptr<PresentationControlService> m_presentation = std::make_unique<PresentationControlService>(
         PresentationControlService::Environment{m_keys, m_workspace, m_clock, {}, nullptr, {}, {}},
-        std::make_unique<test::FakeViewer>());
+        std::make_unique<PresentViewerAdapter>(std::make_unique<PresentViewerService>(nullptr, &m_windows, &m_clock)));
     QHttpServer m_server;
     quint16 m_port = 0;
     QQmlEngine m_engine;
