@@ -11,7 +11,7 @@ namespace tamvelo {
 
 namespace {
 
-QString describe(const std::exception& error) {
+QString describeFailure(const std::exception& error) {
     if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
     return QString::fromUtf8(error.what());
 }
@@ -75,7 +75,7 @@ QCoro::Task<> MacDeleteAccountSheetModel::performDeletion() {
         failure = error.localizedDescription();
     } catch (const std::exception& error) {
         static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("AccountDeletion"));
-        logger.error(u"Account deletion failed: %s", describe(error));
+        logger.error(u"Account deletion failed: %s", describeFailure(error));
         failure = MacAuthState::DeletionFailure(MacAuthState::DeletionError::serverError).localizedDescription();
     }
     if (!self) co_return;
