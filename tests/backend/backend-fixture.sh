@@ -7,7 +7,7 @@
 #            one of its own and starts its own gateway on it (tests/support/BackendStandIn).
 #   cleanup: stops the server and removes the folder and <state>, whatever the tests did.
 set -euo pipefail
-action=$1 program=$2 state=$3
+action=$1 program=$(realpath "$2") state=$(realpath -m "$3")
 # The database user's tools must be able to stand in the working folder.
 cd /
 pgbin=$(pg_config --bindir 2>/dev/null || echo /usr/lib/postgresql/15/bin)
