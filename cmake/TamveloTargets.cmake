@@ -1,3 +1,17 @@
+# Unity builds (TAMVELO_UNITY_BUILD) batch a target's sources into a few files. A source that
+# includes the X11 headers stays alone: their macros (None, Bool, Status) would reach the
+# sources after it.
+function(tamvelo_unity_exclusions)
+  foreach(source ${ARGN})
+    if(source MATCHES "\\.cpp$")
+      file(STRINGS ${source} x11_includes REGEX "#include <X11/" LIMIT_COUNT 1)
+      if(x11_includes)
+        set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
 # One static library per module folder. Sources are picked up from the folder, so adding a
 # file never means editing a build file.
 function(tamvelo_add_module name)
@@ -14,6 +28,7 @@ function(tamvelo_add_module name)
     target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_LIBS})
     return()
   endif()
+  tamvelo_unity_exclusions(${sources})
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
@@ -33,6 +48,19 @@ function(tamvelo_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tamvelo_test_support ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
+  # Test files keep their own small helpers and case tables (often of the same names), so they
+  # are compiled one by one, with the headers every test uses precompiled once per program.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  tamvelo_test_precompiled_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
+endfunction()
+
+# The headers nearly every test file includes, compiled once per test program.
+function(tamvelo_test_precompiled_headers name)
+  if(TAMVELO_UNITY_BUILD)
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QObject> <QString> <QByteArray> <QList>
+                              <QDateTime> <QUrl> <QUuid> <QJsonObject> <QCoroTask> <memory> <optional>
+                              <vector> <functional> <variant>)
+  endif()
 endfunction()

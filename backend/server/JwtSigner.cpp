@@ -15,7 +15,7 @@ namespace tamvelo::backend {
 
 namespace {
 
-constexpr auto kBase64Url = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+constexpr auto kJwtBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
 
 }  // namespace
 
@@ -49,9 +49,9 @@ QByteArray JwtSigner::mac(const QByteArray& data) const {
 
 QByteArray JwtSigner::sign(const QJsonObject& claims) const {
     static const QByteArray header =
-        QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(kBase64Url);
-    const QByteArray input = header + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(kBase64Url);
-    return input + '.' + mac(input).toBase64(kBase64Url);
+        QByteArray(R"({"alg":"HS256","typ":"JWT"})").toBase64(kJwtBase64);
+    const QByteArray input = header + '.' + QJsonDocument(claims).toJson(QJsonDocument::Compact).toBase64(kJwtBase64);
+    return input + '.' + mac(input).toBase64(kJwtBase64);
 }
 
 std::optional<QJsonObject> JwtSigner::verify(const QByteArray& token, qint64 now) const {

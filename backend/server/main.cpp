@@ -1,6 +1,8 @@
 // tamvelo-backend: the private stand-in for the hosted backend. Starts (and on first start
 // creates) a PostgreSQL cluster in the data directory, applies the schema, and serves the
-// gateway on loopback until SIGTERM or SIGINT, then stops the cluster.
+// gateway on loopback until SIGTERM or SIGINT, then stops the cluster. With --database-host it
+// serves one database of a server that is already running instead (the tests share one
+// server and give each test program a database of its own).
 #include "GatewayServer.h"
 #include "JwtSigner.h"
 #include "MigrationRunner.h"
@@ -18,6 +20,8 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -48,6 +52,16 @@ void installSignalHandlers() {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { QCoreApplication::quit(); });
 }
 
+// A libpq connection string; values are quoted the libpq way.
+QString connectionInfo(const QString& host, int port, const QString& database, const QString& user) {
+    auto quoted = [](QString v) {
+        v.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+        return QLatin1Char('\'') + v + QLatin1Char('\'');
+    };
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 connect_timeout=10")
+        .arg(quoted(host), QString::number(port), quoted(database), quoted(user));
+}
+
 void writeConnectionFile(const QString& path, const QString& url, const QByteArray& anonKey) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return;
@@ -76,7 +90,15 @@ int main(int argc, char** argv) {
                                        QStringLiteral("50"));
     const QCommandLineOption exitWithParent(QStringLiteral("exit-with-parent"),
                                             QStringLiteral("Shut down when the starting process ends."));
-    parser.addOptions({dataDir, port, initOnly, maxObject, exitWithParent});
+    const QCommandLineOption databaseHost(QStringLiteral("database-host"),
+                                          QStringLiteral("Serve a database of the running PostgreSQL server whose "
+                                                         "socket is in this folder, instead of a cluster of our own."),
+                                          QStringLiteral("folder"));
+    const QCommandLineOption databasePort(QStringLiteral("database-port"), QStringLiteral("That server's port."),
+                                          QStringLiteral("port"), QStringLiteral("5432"));
+    const QCommandLineOption databaseName(QStringLiteral("database-name"), QStringLiteral("The database to serve there."),
+                                          QStringLiteral("name"), QStringLiteral("postgres"));
+    parser.addOptions({dataDir, port, initOnly, maxObject, exitWithParent, databaseHost, databasePort, databaseName});
     parser.process(app);
     if (!parser.isSet(dataDir)) {
         std::fprintf(stderr, "tamvelo-backend: --data-dir is required\n");
@@ -88,22 +110,36 @@ int main(int argc, char** argv) {
     ::umask(077);
 
     const QString root = QDir(parser.value(dataDir)).absolutePath();
-    PostgresCluster cluster(root);
+    QDir().mkpath(root);
+    std::unique_ptr<PostgresCluster> cluster;
     try {
-        cluster.start();
+        std::function<QString(const QString&)> database;
+        int databasePortNumber = 0;
+        if (parser.isSet(databaseHost)) {
+            databasePortNumber = parser.value(databasePort).toInt();
+            database = [&, host = parser.value(databaseHost), name = parser.value(databaseName)](const QString& user) {
+                return connectionInfo(host, databasePortNumber, name, user);
+            };
+        } else {
+            cluster = std::make_unique<PostgresCluster>(root);
+            cluster->start();
+            databasePortNumber = cluster->port();
+            database = [&](const QString& user) { return cluster->connectionInfo(user); };
+        }
+        const QString superuser = QStringLiteral("postgres");
         {
-            PgConnection admin(cluster.connectionInfo() + QStringLiteral(" options='-c client_min_messages=warning'"));
+            PgConnection admin(database(superuser) + QStringLiteral(" options='-c client_min_messages=warning'"));
             MigrationRunner(admin).applyAll();
         }
         if (parser.isSet(initOnly)) {
-            cluster.stop();
+            if (cluster) cluster->stop();
             return 0;
         }
         const QByteArray secret = JwtSigner::loadOrCreateSecret(root + QStringLiteral("/jwt-secret"));
         GatewayConfig config;
         // No statement of a request may hold a worker for long.
-        config.adminConnection = cluster.connectionInfo() + QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
-        config.requestConnection = cluster.connectionInfo(QStringLiteral("authenticator")) +
+        config.adminConnection = database(superuser) + QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
+        config.requestConnection = database(QStringLiteral("authenticator")) +
                                    QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
         config.jwtSecret = secret;
         config.objectDirectory = root + QStringLiteral("/objects");
@@ -117,14 +153,14 @@ int main(int argc, char** argv) {
         const QString url = QStringLiteral("http://127.0.0.1:%1").arg(chosen);
         writeConnectionFile(root + QStringLiteral("/gateway.json"), url, server.anonKey());
         std::printf("tamvelo-backend ready url=%s anon_key=%s database_port=%d\n", qPrintable(url),
-                    server.anonKey().constData(), cluster.port());
+                    server.anonKey().constData(), databasePortNumber);
         std::fflush(stdout);
         const int code = app.exec();
-        cluster.stop();
+        if (cluster) cluster->stop();
         return code;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "tamvelo-backend: %s\n", error.what());
-        cluster.stop();
+        if (cluster) cluster->stop();
         return 1;
     }
 }

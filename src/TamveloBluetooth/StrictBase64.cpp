@@ -3,15 +3,28 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+// The vector paths are x86 code. Elsewhere, and in builds that define
+// TAMVELO_BASE64_PLAIN_ONLY (CI keeps one, so the plain path is built and tested on its own),
+// only the plain loops exist and every unit asked for takes them.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(TAMVELO_BASE64_PLAIN_ONLY)
+#define TAMVELO_BASE64_X86 1
 #include <immintrin.h>
+#else
+#define TAMVELO_BASE64_X86 0
+#endif
 
 namespace tamvelo {
 
 StrictBase64::VectorUnit StrictBase64::bestVectorUnit() {
+#if TAMVELO_BASE64_X86
     static const VectorUnit unit = __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw")
                                        ? VectorUnit::avx512vbmi
                                        : __builtin_cpu_supports("avx2") ? VectorUnit::avx2 : VectorUnit::none;
     return unit;
+#else
+    return VectorUnit::none;
+#endif
 }
 
 namespace {
@@ -44,6 +57,7 @@ const std::array<char, 8192>& pairTable() {
     return table;
 }
 
+#if TAMVELO_BASE64_X86
 // Whole blocks in vector registers where the processor has them: with AVX-512 VBMI 48 bytes
 // become 64 characters and back per step, with AVX2 24 bytes and 32 characters, the lookups
 // done by byte permutes and shuffles. The scalar loops finish the rest and are the whole code
@@ -167,6 +181,7 @@ __attribute__((target("avx2"))) qsizetype decodeBlocksAvx2(const unsigned char* 
     }
     return i;
 }
+#endif  // TAMVELO_BASE64_X86
 
 }  // namespace
 
@@ -178,8 +193,12 @@ void StrictBase64::append(QByteArray& out, QByteArrayView data, VectorUnit unit)
     char* dst = out.data() + start;
     const char* pairs = pairTable().data();
     qsizetype i = 0;
+#if TAMVELO_BASE64_X86
     if (unit == VectorUnit::avx512vbmi) i = encodeBlocksAvx512(in, length, dst);
     else if (unit == VectorUnit::avx2) i = encodeBlocksAvx2(in, length, dst);
+#else
+    (void)unit;
+#endif
     dst += i / 3 * 4;
     for (; i + 3 <= length; i += 3, dst += 4) {
         const std::uint32_t v = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
@@ -211,9 +230,13 @@ bool StrictBase64::decode(QByteArrayView text, QByteArray& out, VectorUnit unit)
     auto* dst = reinterpret_cast<unsigned char*>(out.data());
     std::uint32_t bad = 0;
     qsizetype i = 0;
+#if TAMVELO_BASE64_X86
     if (unit == VectorUnit::avx512vbmi) i = decodeBlocksAvx512(in, whole, dst);
     else if (unit == VectorUnit::avx2) i = decodeBlocksAvx2(in, whole, dst);
     if (i < 0) return false;
+#else
+    (void)unit;
+#endif
     dst += i / 4 * 3;
     for (; i < whole; i += 4, dst += 3) {
         const std::uint32_t v = table0[in[i]] | table1[in[i + 1]] | table2[in[i + 2]] | table3[in[i + 3]];

@@ -2,6 +2,7 @@
 // Base64 in the standard alphabet with padding, as the wire's byte fields carry it, at the
 // speed the sealed channel needs: whole blocks go through the processor's vector unit (AVX-512
 // VBMI or AVX2, when it has one), the rest through plain code; every path gives the same bytes.
+// Off x86, and in builds with TAMVELO_BASE64_PLAIN_ONLY, there is only the plain code.
 #include <QByteArray>
 #include <QByteArrayView>
 

@@ -11,7 +11,7 @@ namespace tamvelo {
 
 namespace {
 
-const Logger& logger() {
+const Logger& networkLogger() {
     static const Logger instance(QStringLiteral("com.tamvelo"), QStringLiteral("Network"));
     return instance;
 }
@@ -39,7 +39,7 @@ void NetworkMonitor::startMonitoring() {
             if (weak) weak->applyPathUpdate(connected, type);
         });
     });
-    logger().info(u"Network monitoring started");
+    networkLogger().info(u"Network monitoring started");
 }
 
 void NetworkMonitor::applyPathUpdate(bool connected, ConnectionType type) {
@@ -54,8 +54,8 @@ void NetworkMonitor::applyPathUpdate(bool connected, ConnectionType type) {
     }
     // A change of interface kind alone is neither logged nor streamed.
     if (connected == wasConnected) return;
-    if (connected) logger().info(u"Network connected (%s)", rawValue(type));
-    else logger().error(u"Network disconnected");
+    if (connected) networkLogger().info(u"Network connected (%s)", rawValue(type));
+    else networkLogger().error(u"Network disconnected");
     for (const auto& [key, continuation] : m_continuations) continuation.yield(connected);
 }
 

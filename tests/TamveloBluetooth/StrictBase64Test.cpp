@@ -99,3 +99,13 @@ INSTANTIATE_TEST_SUITE_P(Units, StrictBase64Test,
                          ::testing::Values(UnitCase{"plain", Unit::none}, UnitCase{"avx2", Unit::avx2},
                                            UnitCase{"avx512vbmi", Unit::avx512vbmi}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+#ifdef TAMVELO_BASE64_PLAIN_ONLY
+// The build other processors get: no vector unit, and one asked for anyway takes the plain path.
+TEST(StrictBase64PlainBuild, HasOnlyThePlainPath) {
+    EXPECT_EQ(StrictBase64::bestVectorUnit(), Unit::none);
+    const QByteArray data = patterned(200);
+    EXPECT_EQ(encoded(data, Unit::avx512vbmi), data.toBase64());
+    EXPECT_EQ(decoded(data.toBase64(), Unit::avx2), data);
+}
+#endif

@@ -11,7 +11,11 @@
 #include <QUuid>
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamvelo::test {
 
@@ -35,60 +39,139 @@ BackendStandIn& BackendStandIn::shared() {
 
 void BackendStandIn::stopShared() { g_shared.reset(); }
 
-BackendStandIn::BackendStandIn() {
-    const QString root = QStringLiteral(TAMVELO_BACKEND_TEST_ROOT);
-    QDir().mkpath(root);
-    m_dataDirectory = root + QStringLiteral("/run-") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    const QString templateDirectory = root + QStringLiteral("/template");
-    if (QFileInfo::exists(templateDirectory + QStringLiteral("/pg/PG_VERSION"))) {
-        // cp keeps the cluster's owner and modes, which PostgreSQL insists on.
-        QProcess copy;
-        copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), templateDirectory, m_dataDirectory});
-        if (!copy.waitForFinished(60000) || copy.exitCode() != 0) throw std::runtime_error("cannot copy the template cluster");
-        QFile::remove(m_dataDirectory + QStringLiteral("/pg/postmaster.pid"));
+namespace {
+
+// libpq quoting for a connection string value.
+QString quotedValue(QString value) {
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+
+struct SharedServer {
+    QString folder;  // the run's private folder, removed by the fixture's cleanup
+    QString socket;
+    int port = 0;
+};
+
+// The server the backend_cluster fixture started for this test run, if it is running.
+std::optional<SharedServer> sharedServer() {
+    QFile state(QStringLiteral(TAMVELO_BACKEND_TEST_STATE));
+    if (!state.open(QIODevice::ReadOnly)) return std::nullopt;
+    SharedServer server;
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0) continue;
+        const QByteArray key = line.left(equals);
+        const QString value = QString::fromLocal8Bit(line.mid(equals + 1));
+        if (key == "folder") server.folder = value;
+        else if (key == "socket") server.socket = value;
+        else if (key == "port") server.port = value.toInt();
     }
-    m_process = std::make_unique<QProcess>();
-    m_process->setProcessChannelMode(QProcess::SeparateChannels);
-    m_process->start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
-                     {QStringLiteral("--data-dir"), m_dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
-                      QStringLiteral("--exit-with-parent")});
-    QByteArray output;
-    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
-    while (true) {
-        if (!m_process->waitForReadyRead(120000)) {
-            stop();
-            throw std::runtime_error("tamvelo-backend did not start: " + m_process->readAllStandardError().toStdString());
+    const QString socketFile = server.socket + QStringLiteral("/.s.PGSQL.") + QString::number(server.port);
+    if (server.folder.isEmpty() || !QFileInfo::exists(socketFile)) return std::nullopt;
+    return server;
+}
+
+// A new private folder for a cluster of our own. As root the server runs as postgres, which
+// must be able to pass through it; the temporary folder is used only when it can.
+QString makePrivateFolder() {
+    QString base = QDir::tempPath();
+    if (geteuid() == 0 && QProcess::execute(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("postgres"),
+                                                                       QStringLiteral("--"), QStringLiteral("test"),
+                                                                       QStringLiteral("-x"), base}) != 0)
+        base = QStringLiteral("/tmp");
+    QByteArray pattern = QFile::encodeName(base + QStringLiteral("/tamvelo-test-backend.XXXXXX"));
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("cannot make a folder for the backend stand-in");
+    if (geteuid() == 0) ::chmod(pattern.constData(), 0711);
+    return QFile::decodeName(pattern);
+}
+
+}  // namespace
+
+BackendStandIn::BackendStandIn() {
+    const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")};
+    try {
+        if (const auto server = sharedServer()) {
+            m_sharedServer = true;
+            m_databaseHost = server->socket;
+            m_databasePort = server->port;
+            m_scratchDirectory = server->folder + QStringLiteral("/gateway-") + id;
+            m_dataDirectory = m_scratchDirectory;
+            m_databaseName = QStringLiteral("test_") + id;
+            createDatabase();
+            arguments << QStringLiteral("--database-host") << m_databaseHost << QStringLiteral("--database-port")
+                      << QString::number(m_databasePort) << QStringLiteral("--database-name") << m_databaseName;
+        } else {
+            m_scratchDirectory = makePrivateFolder();
+            m_dataDirectory = m_scratchDirectory + QStringLiteral("/backend");
+            m_databaseHost = m_dataDirectory + QStringLiteral("/run");
         }
-        output += m_process->readAllStandardOutput();
-        const auto match = ready.match(QString::fromUtf8(output));
-        if (match.hasMatch()) {
-            m_url = match.captured(1);
-            m_anonKey = match.captured(2).toLatin1();
-            m_databasePort = match.captured(3).toInt();
-            break;
+        arguments << QStringLiteral("--data-dir") << m_dataDirectory;
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), arguments);
+        QByteArray output;
+        static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
+        while (true) {
+            if (!m_process->waitForReadyRead(120000))
+                throw std::runtime_error("tamvelo-backend did not start: " + m_process->readAllStandardError().toStdString());
+            output += m_process->readAllStandardOutput();
+            const auto match = ready.match(QString::fromUtf8(output));
+            if (match.hasMatch()) {
+                m_url = match.captured(1);
+                m_anonKey = match.captured(2).toLatin1();
+                m_databasePort = match.captured(3).toInt();
+                break;
+            }
         }
+    } catch (...) {
+        stop();
+        throw;
     }
 }
 
 BackendStandIn::~BackendStandIn() { stop(); }
 
+QString BackendStandIn::connectionInfo(const QString& database) const {
+    return QStringLiteral("host=%1 port=%2 user=postgres dbname=%3 options='-c client_min_messages=warning'")
+        .arg(quotedValue(m_databaseHost))
+        .arg(m_databasePort)
+        .arg(quotedValue(database));
+}
+
+void BackendStandIn::createDatabase() {
+    // Copying the prepared database is much faster than a cluster of our own, and leaves
+    // every test program a database no other one touches.
+    backend::PgConnection server(connectionInfo(QStringLiteral("postgres")));
+    server.exec("CREATE DATABASE " + m_databaseName.toLatin1() + " TEMPLATE tamvelo_template");
+}
+
 void BackendStandIn::stop() {
     m_database.reset();
     if (m_process && m_process->state() != QProcess::NotRunning) {
-        m_process->terminate();  // SIGTERM: the gateway stops its cluster before it exits
+        m_process->terminate();  // SIGTERM: the gateway stops its own cluster, if any, before it exits
         if (!m_process->waitForFinished(60000)) m_process->kill();
     }
     m_process.reset();
-    if (!m_dataDirectory.isEmpty()) QDir(m_dataDirectory).removeRecursively();
+    if (m_sharedServer && m_databaseName.startsWith(QStringLiteral("test_"))) {
+        try {
+            backend::PgConnection server(connectionInfo(QStringLiteral("postgres")));
+            server.exec("DROP DATABASE IF EXISTS " + m_databaseName.toLatin1() + " WITH (FORCE)");
+        } catch (const std::exception&) {
+            // The fixture's cleanup removes the whole server anyway.
+        }
+    }
+    m_databaseName.clear();
+    if (!m_scratchDirectory.isEmpty()) QDir(m_scratchDirectory).removeRecursively();
+    m_scratchDirectory.clear();
     m_dataDirectory.clear();
 }
 
 backend::PgConnection& BackendStandIn::database() {
     if (!m_database) {
         m_database = std::make_unique<backend::PgConnection>(
-            QStringLiteral("host='%1/run' port=%2 user=postgres dbname=postgres options='-c client_min_messages=warning'")
-                .arg(m_dataDirectory)
-                .arg(m_databasePort));
+            connectionInfo(m_sharedServer ? m_databaseName : QStringLiteral("postgres")));
     }
     return *m_database;
 }

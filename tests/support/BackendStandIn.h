@@ -1,6 +1,8 @@
 #pragma once
-// The real tamvelo-backend, started for one test process on a copy of the prepared cluster,
-// with a direct database connection for setting up test tables.
+// The real tamvelo-backend, started for one test process on a database of its own, with a
+// direct database connection for setting up test tables. Under CTest the database is a copy
+// of the prepared one on the test run's shared server (the backend_cluster fixture); a
+// program started by hand gets a private cluster of its own, made and removed here.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -34,9 +36,15 @@ public:
 
 private:
     void stop();
+    void createDatabase();
+    QString connectionInfo(const QString& database) const;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<backend::PgConnection> m_database;
-    QString m_dataDirectory;
+    QString m_scratchDirectory;  // removed at the end
+    QString m_dataDirectory;     // the gateway's
+    QString m_databaseHost;      // the socket folder of the server
+    QString m_databaseName;
+    bool m_sharedServer = false;
     QString m_url;
     QByteArray m_anonKey;
     int m_databasePort = 0;
