@@ -56,9 +56,20 @@ public:
     void send(const BLEAuthMessage& message) { write(TamveloBLE::Characteristic::auth, message.encode()); }
 
     // The handshake messages received so far, decoded.
+    // Whole messages out of the values received on one characteristic.
+    static QList<QByteArray> messages(const QList<QByteArray>& values) {
+        QList<QByteArray> out;
+        BLEPayloadReassembler reassembler;
+        const QDateTime t = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+        for (const QByteArray& bytes : values) {
+            const auto result = reassembler.accept(bytes, t);
+            if (result.outcome == BLEPayloadReassembler::Result::Outcome::complete) out.append(result.message);
+        }
+        return out;
+    }
     QList<BLEAuthMessage> authMessages() const {
         QList<BLEAuthMessage> out;
-        for (const QByteArray& bytes : authValues) out.append(BLEAuthMessage::decode(bytes));
+        for (const QByteArray& m : messages(authValues)) out.append(BLEAuthMessage::decode(m));
         return out;
     }
     std::optional<BLEAuthMessage::AuthResult> lastResult() const {
