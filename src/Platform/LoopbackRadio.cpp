@@ -340,6 +340,12 @@ void LoopbackRadio::dropLink(const QUuid& id) {
     if (Central* c = central(id)) c->linkLost(true);
 }
 
+void LoopbackRadio::injectNotification(const QUuid& id, const QUuid& characteristic, const QByteArray& value) {
+    post([this, id, characteristic, value] {
+        if (Central* c = central(id)) c->deliverValue(characteristic, value);
+    });
+}
+
 void LoopbackRadio::advertiseAgain(int rssi) {
     for (Central* c : std::as_const(m_centrals)) reportAdvertisement(*c, rssi);
 }

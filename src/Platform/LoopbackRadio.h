@@ -46,6 +46,8 @@ public:
     // The link breaks: the central hears of a disconnection with an error, the peripheral of
     // unsubscriptions.
     void dropLink(const QUuid& central);
+    // The central receives a notification the peripheral never sent (a forged or garbled value).
+    void injectNotification(const QUuid& central, const QUuid& characteristic, const QByteArray& value);
     // Scanning centrals hear the advertisement again, with this signal strength.
     void advertiseAgain(int rssi = -50);
 

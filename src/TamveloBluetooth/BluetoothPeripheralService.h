@@ -89,6 +89,9 @@ public:
     // The radio's state name, and why it cannot be used (empty while it can).
     QString radioState() const;
     Q_INVOKABLE QString radioUnavailableReason() const;
+    // Looks at the radio now (creating the manager), so that its state and, when it cannot
+    // be used, the reason are published before anyone asks to advertise.
+    Q_INVOKABLE void checkRadio() { peripheralManager(); }
 
     // Where the per-account secret is cached; its copy is deleted when the account goes.
     void setKeychain(Keychain* keychain) { m_keychain = keychain; }

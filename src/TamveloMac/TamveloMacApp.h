@@ -15,6 +15,8 @@ class QQuickWindow;
 namespace tamvelo {
 
 class AccountSettingsViewModel;
+class BluetoothPeripheralService;
+class MacBluetoothLink;
 class AppCommands;
 class KeyEventPoster;
 class NotesStorage;
@@ -49,7 +51,8 @@ public:
 
     // Creates the presentation services, whose windows and alerts need the engine, and makes
     // the shell's objects known to the views ("AppState", "Auth", "Root", "Theme", "Kit",
-    // "Commands", "Presentation", "Viewer", "PresentationDisplay" and the symbol images).
+    // "Commands", "Presentation", "Viewer", "PresentationDisplay", "Bluetooth" and the symbol
+    // images).
     void registerWithEngine(QQmlApplicationEngine& engine);
 
     PresentationControlService* presentationControl() const { return m_presentation.get(); }
@@ -97,6 +100,11 @@ private:
     std::unique_ptr<PresentationControlService> m_presentation;  // owns the viewer
     PresentViewerService* m_viewer = nullptr;
     std::unique_ptr<PresentationDisplayViewModel> m_presentationDisplay;
+
+    // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
+    std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
+    std::unique_ptr<MacBluetoothLink> m_bluetoothLink;
+    void createBluetoothPeripheral();
 };
 
 }  // namespace tamvelo

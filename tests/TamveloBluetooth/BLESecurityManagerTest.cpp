@@ -235,7 +235,9 @@ TEST(BLESecurityManager, InvalidDatesCountAsExpired) {
         const QByteArray sessionChallenge = session.generateChallenge(t0);
         ASSERT_TRUE(session.verifyChallengeResponse(*session.signChallenge(sessionChallenge, user, secret), user, t0));
         const QString token = *session.sessionToken();
-        if (!c.checked.isValid()) EXPECT_FALSE(session.validateSessionToken(token, c.checked));
+        if (!c.checked.isValid()) {
+            EXPECT_FALSE(session.validateSessionToken(token, c.checked));
+        }
     }
     // A session whose start was stamped with an invalid date never validates.
     BLESecurityManager stamped;
