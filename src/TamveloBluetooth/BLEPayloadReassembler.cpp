@@ -77,6 +77,7 @@ void BLEPayloadReassembler::evictOldestIfFull() {
 }
 
 bool BLEPayloadReassembler::isFresh(const PendingMessage& entry, const QDateTime& now) const {
+    if (!entry.lastUpdated.isValid() || !now.isValid()) return false;
     const qint64 ageMs = entry.lastUpdated.msecsTo(now);
     return ageMs >= 0 && double(ageMs) < fragmentLifetime * 1000.0;
 }

@@ -35,6 +35,8 @@ QByteArray BLESecurityManager::drawRandom(qsizetype count) const {
 }
 
 bool BLESecurityManager::isWithin(const QDateTime& stored, const QDateTime& now, double window) const {
+    // msecsTo() answers 0 when either date is invalid, which would keep a window open forever.
+    if (!stored.isValid() || !now.isValid()) return false;
     const qint64 ageMs = stored.msecsTo(now);
     return ageMs >= 0 && double(ageMs) < window * 1000.0;
 }

@@ -15,6 +15,8 @@ class QQuickWindow;
 namespace tamvelo {
 
 class AccountSettingsViewModel;
+class BluetoothPeripheralService;
+class MacBluetoothLink;
 class AppCommands;
 class KeyEventPoster;
 class NotesStorage;
@@ -48,7 +50,7 @@ public:
 
     // Creates the presentation services, whose windows and alerts need the engine, and makes
     // the shell's objects known to the views ("AppState", "Auth", "Root", "Theme", "Kit",
-    // "Commands", "Presentation", "Viewer" and the symbol images).
+    // "Commands", "Presentation", "Viewer", "Bluetooth" and the symbol images).
     void registerWithEngine(QQmlApplicationEngine& engine);
 
     PresentationControlService* presentationControl() const { return m_presentation.get(); }
@@ -98,6 +100,10 @@ private:
     std::unique_ptr<QuickAlertPresenter> m_alerts;
     std::unique_ptr<PresentationControlService> m_presentation;  // owns the viewer
     PresentViewerService* m_viewer = nullptr;
+    // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
+    std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
+    std::unique_ptr<MacBluetoothLink> m_bluetoothLink;
+    void createBluetoothPeripheral();
 };
 
 }  // namespace tamvelo

@@ -119,3 +119,11 @@ TEST(BLEPayloadReassembler, ExpiresTenSecondsAfterTheLastNewFragment) {
     EXPECT_EQ(back.accept(f[0], t0).outcome, Outcome::incomplete);
     EXPECT_EQ(back.accept(f[1], t0.addSecs(-1)).outcome, Outcome::incomplete);  // clock went back
 }
+
+TEST(BLEPayloadReassembler, FragmentsStampedWithAnInvalidDateDoNotLinger) {
+    BLEPayloadReassembler r;
+    const auto f = framesOf(payloadOf(12, 'a'), 6);
+    EXPECT_EQ(r.accept(f[0], QDateTime()).outcome, Outcome::incomplete);
+    EXPECT_EQ(r.accept(f[1], t0).outcome, Outcome::incomplete);  // the unreadable entry was swept
+    EXPECT_EQ(r.pendingMessages.value(6).fragments.size(), 1);
+}

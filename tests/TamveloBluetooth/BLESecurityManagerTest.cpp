@@ -202,3 +202,49 @@ TEST(BLESecurityManager, QRNonces) {
     resetOne.reset();
     EXPECT_FALSE(resetOne.verifyNonce(third, t0));
 }
+
+// A date that cannot be read (an unset clock, a broken conversion) closes every window:
+// QDateTime::msecsTo() answers 0 for it, which once kept challenges, nonces and sessions open.
+TEST(BLESecurityManager, InvalidDatesCountAsExpired) {
+    const QDateTime invalid;
+    struct Case {
+        const char* name;
+        QDateTime issued;
+        QDateTime checked;
+    };
+    for (const Case& c : {Case{"issued at an invalid date", invalid, t0}, Case{"checked at an invalid date", t0, invalid},
+                          Case{"both invalid", invalid, invalid}}) {
+        SCOPED_TRACE(c.name);
+        BLESecurityManager owner;
+        owner.setAccountKey(secret);
+        const QByteArray challenge = owner.generateChallenge(c.issued);
+        EXPECT_FALSE(owner.verifyChallengeResponse(*owner.signChallenge(challenge, user, secret), user, c.checked));
+        EXPECT_FALSE(owner.isAuthenticated());
+
+        BLESecurityManager guest;
+        const QString code = guest.generatePairingCode();
+        const QByteArray guestChallenge = guest.generateChallenge(c.issued);
+        EXPECT_FALSE(guest.verifyGuestChallengeProof(BLESecurityManager::guestChallengeProof(guestChallenge, code), c.checked));
+
+        BLESecurityManager link;
+        const QString nonce = link.generateNonce(c.issued);
+        EXPECT_FALSE(link.verifyNonce(nonce, c.checked));
+
+        BLESecurityManager session;
+        session.setAccountKey(secret);
+        const QByteArray sessionChallenge = session.generateChallenge(t0);
+        ASSERT_TRUE(session.verifyChallengeResponse(*session.signChallenge(sessionChallenge, user, secret), user, t0));
+        const QString token = *session.sessionToken();
+        if (!c.checked.isValid()) {
+            EXPECT_FALSE(session.validateSessionToken(token, c.checked));
+        }
+    }
+    // A session whose start was stamped with an invalid date never validates.
+    BLESecurityManager stamped;
+    stamped.setAccountKey(secret);
+    const QByteArray challenge = stamped.generateChallenge(t0);
+    ASSERT_TRUE(stamped.verifyChallengeResponse(*stamped.signChallenge(challenge, user, secret), user, t0));
+    EXPECT_TRUE(stamped.validateSessionToken(*stamped.sessionToken(), t0));
+    EXPECT_FALSE(stamped.validateSessionToken(*stamped.sessionToken(), QDateTime()));
+    EXPECT_FALSE(stamped.isAuthenticated());
+}
