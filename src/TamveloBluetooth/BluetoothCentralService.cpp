@@ -389,4 +389,8 @@ void BluetoothCentralService::pruneStaleDevices() {
     publish();
 }
 
+QString BluetoothCentralService::shortName(const QUuid& uuid) {
+    return uuid.toString(QUuid::WithoutBraces).toUpper().right(6);
+}
+
 }  // namespace tamvelo

@@ -96,6 +96,8 @@ signals:
     void stateChanged();
 
 private:
+    // The last six hex digits of a characteristic id: enough to tell ours apart in a log line.
+    static QString shortName(const QUuid& uuid);
     // Publishing.
     void setConnectionState(const BLEConnectionState& state);
     void setAuthError(const std::optional<QString>& error);

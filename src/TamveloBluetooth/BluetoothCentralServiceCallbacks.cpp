@@ -11,10 +11,6 @@ namespace tamvelo {
 
 using namespace std::chrono_literals;
 
-namespace {
-QString shortName(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper().right(6); }
-}  // namespace
-
 void BluetoothCentralService::centralManagerDidUpdateState() {
     const BluetoothManagerState state = m_centralManager ? m_centralManager->state() : BluetoothManagerState::unknown;
     m_callbackLogger.info(u"Bluetooth state changed: %{public}s", bluetoothManagerStateName(state));

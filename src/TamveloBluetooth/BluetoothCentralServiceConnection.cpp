@@ -12,10 +12,6 @@ namespace tamvelo {
 
 using namespace std::chrono_literals;
 
-namespace {
-QString shortName(const QUuid& uuid) { return uuid.toString(QUuid::WithoutBraces).toUpper().right(6); }
-}  // namespace
-
 void BluetoothCentralService::handleConnected(const QUuid& peripheral, const std::optional<QString>& name) {
     if (!isSelected(peripheral)) {
         m_logger.debug(u"Cancelling stale connection callback for an unselected peripheral");
