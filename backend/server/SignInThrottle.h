@@ -11,7 +11,8 @@ namespace tamvelo::backend {
 
 class SignInThrottle {
 public:
-        static constexpr qint64 kFirstDelayMs = 1000;
+    // Long enough that the next attempt of a busy client still meets it.
+    static constexpr qint64 kFirstDelayMs = 5000;
     static constexpr qint64 kMaxDelayMs = 15 * 60 * 1000;
     static constexpr qsizetype kMaxKeys = 100000;
 
