@@ -2,6 +2,7 @@
 // on a private stand-in started for this run: the whole active presentation list, a
 // "search_presentations" call for one word, and one presentation's 200 slides, 50 times each.
 // Prints list_ms=, search_ms=, slides_ms= (medians) and, last, worst_ms=<largest median>.
+#include "BenchStandIn.h"
 #include "BackendClient/BackendClient.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationsRepository.h"
@@ -13,18 +14,12 @@
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QUrlQuery>
 
-#include <QCoroNetworkReply>
 #include <libpq-fe.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -38,53 +33,6 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t middle = values.size() / 2;
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
-struct StandIn {
-    QProcess process;
-    QString url;
-    QByteArray anonKey;
-    QString databaseConnection;
-};
-
-void start(StandIn& standIn, const QString& dataDirectory) {
-    standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
-                          {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
-                           QStringLiteral("--exit-with-parent")});
-    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
-    QByteArray output;
-    while (true) {
-        if (!standIn.process.waitForReadyRead(180000)) throw std::runtime_error("tamvelo-backend did not start");
-        output += standIn.process.readAllStandardOutput();
-        const auto match = ready.match(QString::fromUtf8(output));
-        if (!match.hasMatch()) continue;
-        standIn.url = match.captured(1);
-        standIn.anonKey = match.captured(2).toLatin1();
-        standIn.databaseConnection = QStringLiteral("host='%1/run' port=%2 user=postgres dbname=postgres")
-                                         .arg(dataDirectory, match.captured(3));
-        return;
-    }
-}
-
-// Signs a user in through the client: the sign-in form filled as a user would, then the code
-// exchange.
-QCoro::Task<AuthSession> signIn(BackendClient& client, QNetworkAccessManager& network) {
-    const QUrl redirect(QStringLiteral("tamvelo://auth-callback"));
-    const QUrlQuery flow(client.auth().oauthSignInURL(QStringLiteral("google"), redirect));
-    QUrlQuery form;
-    for (const char* key : {"provider", "redirect_to", "code_challenge", "code_challenge_method"})
-        form.addQueryItem(QLatin1String(key), flow.queryItemValue(QLatin1String(key), QUrl::FullyEncoded));
-    form.addQueryItem(QStringLiteral("email"), QStringLiteral("library-bench%40example.com"));
-    form.addQueryItem(QStringLiteral("name"), QStringLiteral("Bench"));
-    QNetworkRequest request(client.url().resolved(QUrl(QStringLiteral("/auth/v1/authorize"))));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(network.post(request, form.query(QUrl::FullyEncoded).toUtf8()));
-    co_await qCoro(reply.get()).waitForFinished();
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
-        throw std::runtime_error("the sign-in form was refused");
-    co_return co_await client.auth().sessionFromCallback(QUrl::fromEncoded(reply->rawHeader("Location")));
 }
 
 // The user's library, written straight into the database: building it through the gateway
@@ -152,14 +100,14 @@ int main(int argc, char** argv) {
     // The cluster runs as an unprivileged user when started as root, who must reach the folder.
     QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                               QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
-    StandIn standIn;
+    bench::StandIn standIn;
     try {
-        start(standIn, scratch.path() + QStringLiteral("/backend"));
+        bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
         QNetworkAccessManager network;
         BackendClientOptions options;
         options.network = &network;
         BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
-        const AuthSession session = test::awaitTask(signIn(client, network));
+        const AuthSession session = test::awaitTask(bench::signIn(client, network, QStringLiteral("library-bench@example.com")));
         const QUuid deckId = seedLibrary(standIn.databaseConnection, session.user.id);
 
         PresentationsRepository presentations(client);
@@ -173,11 +121,7 @@ int main(int argc, char** argv) {
                     kRuns, list, search, slideList, std::max({list, search, slideList}));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_library: %s\n", error.what());
-        standIn.process.terminate();
-        standIn.process.waitForFinished(60000);
         return 1;
     }
-    standIn.process.terminate();  // the gateway stops its cluster before it exits
-    standIn.process.waitForFinished(60000);
     return 0;
 }
