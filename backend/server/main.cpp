@@ -110,12 +110,14 @@ int main(int argc, char** argv) {
     ::umask(077);
 
     const QString root = QDir(parser.value(dataDir)).absolutePath();
-    QDir().mkpath(root);
     std::unique_ptr<PostgresCluster> cluster;
     try {
         std::function<QString(const QString&)> database;
         int databasePortNumber = 0;
         if (parser.isSet(databaseHost)) {
+            // Without a cluster of our own the folder holds only our keys and objects. With one,
+            // the cluster makes it, so that a folder it made gets the mode its server user needs.
+            QDir().mkpath(root);
             databasePortNumber = parser.value(databasePort).toInt();
             database = [&, host = parser.value(databaseHost), name = parser.value(databaseName)](const QString& user) {
                 return connectionInfo(host, databasePortNumber, name, user);
