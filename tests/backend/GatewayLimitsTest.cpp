@@ -131,9 +131,11 @@ TEST_F(GatewayLimitsTest, ASlowOrHugeUploadDoesNotDelayAnotherUsersRead) {
 }
 
 TEST_F(GatewayLimitsTest, LostDatabaseConnectionsAreMadeAgain) {
-    // Cut every connection the gateway holds, as a crashed or restarted server would.
+    // Cut every connection the gateway holds, as a crashed or restarted server would. Only
+    // this test's own database: other tests of the run share the server.
     BackendStandIn::shared().database().exec(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'");
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
+        "AND backend_type = 'client backend' AND datname = current_database()");
     int served = 0;
     for (int i = 0; i < 20; ++i) served += client.as(&reader, "GET", "/rest/v1/user_profiles").status == 200;
     EXPECT_EQ(served, 20);
