@@ -1,0 +1,167 @@
+// The Qt Bluetooth central without a radio: what a discovery error means for the radio state,
+// and the state reported when BlueZ or the adapter is missing or switched off (a fake BlueZ,
+// python3-dbusmock's bluez5 template, plays the system bus). Qt Bluetooth reads the system bus
+// itself, so these tests point it at their own bus; each runs in its own process under ctest.
+#include "Platform/QtCentralManager.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+
+namespace {
+
+using E = QBluetoothDeviceDiscoveryAgent::Error;
+using S = BluetoothManagerState;
+
+struct ErrorCase {
+    E error;
+    std::optional<S> state;
+};
+
+class DiscoveryErrorMapping : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(DiscoveryErrorMapping, GivesTheRadioStateTheErrorMeans) {
+    const auto effect = QtCentralManager::effectOfDiscoveryError(GetParam().error);
+    EXPECT_EQ(effect.state, GetParam().state);
+    EXPECT_EQ(effect.reason.isEmpty(), GetParam().error == E::NoError);
+}
+
+INSTANTIATE_TEST_SUITE_P(QtCentralManager, DiscoveryErrorMapping,
+                         ::testing::Values(ErrorCase{E::NoError, std::nullopt}, ErrorCase{E::PoweredOffError, S::poweredOff},
+                                           ErrorCase{E::InvalidBluetoothAdapterError, S::unsupported},
+                                           ErrorCase{E::UnsupportedPlatformError, S::unsupported},
+                                           ErrorCase{E::UnsupportedDiscoveryMethod, S::unsupported},
+                                           ErrorCase{E::MissingPermissionsError, S::unauthorized},
+                                           // Errors that say nothing about the radio keep its state.
+                                           ErrorCase{E::InputOutputError, std::nullopt},
+                                           ErrorCase{E::LocationServiceTurnedOffError, std::nullopt},
+                                           ErrorCase{E::UnknownError, std::nullopt}),
+                         [](const auto& info) { return "error" + std::to_string(int(info.param.error)); });
+
+TEST(QtCentralManager, PeripheralIdsFollowTheDeviceAddress) {
+    const QBluetoothDeviceInfo a(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:01")), QStringLiteral("Desk"), 0);
+    const QBluetoothDeviceInfo again(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:01")), QStringLiteral("Renamed"), 0);
+    const QBluetoothDeviceInfo b(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:02")), QStringLiteral("Desk"), 0);
+    EXPECT_EQ(QtCentralManager::peripheralId(a), QtCentralManager::peripheralId(again));
+    EXPECT_NE(QtCentralManager::peripheralId(a), QtCentralManager::peripheralId(b));
+}
+
+// Counts what reaches the delegate.
+struct Recorder final : CentralManagerDelegate {
+    int stateUpdates = 0;
+    QList<QUuid> failedConnects;
+    QList<BluetoothDiscoveryReport> discovered;
+    void centralManagerDidUpdateState() override { ++stateUpdates; }
+    void centralManagerDidDiscover(const BluetoothDiscoveryReport& report) override { discovered << report; }
+    void centralManagerDidConnect(const QUuid&, const std::optional<QString>&) override {}
+    void centralManagerDidFailToConnect(const QUuid& p, const std::optional<QString>&) override { failedConnects << p; }
+    void centralManagerDidDisconnect(const QUuid&, const std::optional<QString>&, bool) override {}
+    void peripheralDidModifyServices(const QUuid&, const QList<QUuid>&) override {}
+    void peripheralDidDiscoverServices(const QUuid&, const std::optional<QList<QUuid>>&, const std::optional<QString>&) override {}
+    void peripheralDidDiscoverCharacteristics(const QUuid&, const std::optional<QList<RemoteCharacteristic>>&,
+                                              const std::optional<QString>&) override {}
+    void peripheralDidUpdateNotificationState(const QUuid&, const QUuid&, bool, const std::optional<QString>&) override {}
+    void peripheralDidUpdateValue(const QUuid&, const QUuid&, const std::optional<QByteArray>&, const std::optional<QString>&) override {}
+    void peripheralDidWriteValue(const QUuid&, const QUuid&, const std::optional<QString>&) override {}
+};
+
+bool toolsPresent() {
+    return QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")) && QFile::exists(QStringLiteral("/usr/bin/python3")) &&
+           QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) == 0;
+}
+
+// A private bus that Qt Bluetooth takes for the system bus, optionally with a fake bluetoothd.
+class FakeSystemBus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Qt keeps its first system-bus connection for the whole process.
+        if (QDBusConnection(QStringLiteral("qt_default_system_bus")).isConnected())
+            GTEST_SKIP() << "the system bus was opened earlier in this process";
+        if (!toolsPresent()) GTEST_SKIP() << "dbus-daemon or python3-dbusmock missing";
+        m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        ASSERT_TRUE(m_bus.waitForReadyRead(5000));
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", m_address.toUtf8());
+        m_connection = std::make_unique<QDBusConnection>(QDBusConnection::connectToBus(m_address, QStringLiteral("fake-bluetoothd")));
+        ASSERT_TRUE(m_connection->isConnected());
+    }
+    void TearDown() override {
+        m_connection.reset();
+        QDBusConnection::disconnectFromBus(QStringLiteral("fake-bluetoothd"));
+        for (QProcess* p : {&m_mock, &m_bus}) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) p->kill();
+        }
+    }
+    bool startBlueZ(bool withAdapter) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+        m_mock.setProcessEnvironment(env);
+        m_mock.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                                                          QStringLiteral("--template"), QStringLiteral("bluez5")});
+        if (!QTest::qWaitFor([&] { return m_connection->interface()->isServiceRegistered(QStringLiteral("org.bluez")).value(); }, 10000))
+            return false;
+        if (!withAdapter) return true;
+        return call(QStringLiteral("/org/bluez"), QStringLiteral("org.bluez.Mock"), QStringLiteral("AddAdapter"),
+                    {QStringLiteral("hci0"), QStringLiteral("Desk")});
+    }
+    bool call(const QString& path, const QString& interface, const QString& method, const QVariantList& arguments) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), path, interface, method);
+        m.setArguments(arguments);
+        return m_connection->call(m).type() != QDBusMessage::ErrorMessage;
+    }
+
+    QProcess m_bus, m_mock;
+    QString m_address;
+    std::unique_ptr<QDBusConnection> m_connection;
+};
+
+TEST_F(FakeSystemBus, WithoutBlueZTheStateIsUnsupportedAndSaysWhy) {
+    QtCentralManager manager;
+    Recorder recorder;
+    manager.setDelegate(&recorder);
+    EXPECT_EQ(manager.state(), S::unsupported);
+    EXPECT_FALSE(manager.unavailableReason().isEmpty());
+    // The news reaches the delegate later, never from inside the call that caused it.
+    const QUuid peripheral = QUuid::createUuid();
+    manager.scanForPeripherals({QUuid::createUuid()}, true);
+    manager.connect(peripheral);
+    EXPECT_EQ(recorder.stateUpdates, 0);
+    EXPECT_TRUE(recorder.failedConnects.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.stateUpdates == 1 && recorder.failedConnects.size() == 1; }, 5000));
+    EXPECT_EQ(recorder.failedConnects.front(), peripheral);
+    EXPECT_TRUE(recorder.discovered.isEmpty());
+}
+
+TEST_F(FakeSystemBus, AnAdapterThatIsSwitchedOffAndOnIsFollowed) {
+    ASSERT_TRUE(startBlueZ(true));
+    QtCentralManager manager;
+    Recorder recorder;
+    manager.setDelegate(&recorder);
+    EXPECT_EQ(manager.state(), S::poweredOn);
+    EXPECT_TRUE(manager.unavailableReason().isEmpty());
+
+    ASSERT_TRUE(call(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("UpdateProperties"),
+                     {QStringLiteral("org.bluez.Adapter1"), QVariantMap{{QStringLiteral("Powered"), false}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == S::poweredOff; }, 5000));
+    EXPECT_FALSE(manager.unavailableReason().isEmpty());
+    ASSERT_TRUE(call(QStringLiteral("/org/bluez/hci0"), QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("UpdateProperties"),
+                     {QStringLiteral("org.bluez.Adapter1"), QVariantMap{{QStringLiteral("Powered"), true}}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return manager.state() == S::poweredOn; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.stateUpdates >= 3; }, 5000));
+}
+
+TEST_F(FakeSystemBus, BlueZWithoutAnAdapterIsUnsupported) {
+    ASSERT_TRUE(startBlueZ(false));
+    QtCentralManager manager;
+    EXPECT_EQ(manager.state(), S::unsupported);
+    EXPECT_FALSE(manager.unavailableReason().isEmpty());
+}
+
+}  // namespace
