@@ -157,6 +157,56 @@ TEST_F(FakeSystemBus, AnAdapterThatIsSwitchedOffAndOnIsFollowed) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.stateUpdates >= 3; }, 5000));
 }
 
+// bluetoothd finds a device while the scan runs: an LE device that advertises the service.
+const char* kAddDevice = R"py(
+import dbus, sys
+bus = dbus.SystemBus()
+mock = dbus.Interface(bus.get_object('org.bluez', '/'), 'org.freedesktop.DBus.Mock')
+path = '/org/bluez/hci0/dev_' + sys.argv[1].replace(':', '_')
+props = dbus.Dictionary({
+    'Address': sys.argv[1], 'AddressType': 'random', 'Name': sys.argv[2], 'Alias': sys.argv[2],
+    'Class': dbus.UInt32(0), 'UUIDs': dbus.Array(sys.argv[3].split(',') if sys.argv[3] else [], signature='s'),
+    'RSSI': dbus.Int16(-48), 'Adapter': dbus.ObjectPath('/org/bluez/hci0'), 'Paired': False,
+    'Connected': False, 'Trusted': False, 'Blocked': False, 'ServicesResolved': False}, signature='sv')
+mock.AddObject(path, 'org.bluez.Device1', props, dbus.Array([], signature='(ssss)'))
+mock.EmitSignal('org.freedesktop.DBus.ObjectManager', 'InterfacesAdded', 'oa{sa{sv}}',
+                [dbus.ObjectPath(path), dbus.Dictionary({'org.bluez.Device1': props}, signature='sa{sv}')])
+)py";
+
+TEST_F(FakeSystemBus, AScanReportsTheDevicesThatAdvertiseTheService) {
+    ASSERT_TRUE(startBlueZ(true));
+    QtCentralManager manager;
+    Recorder recorder;
+    manager.setDelegate(&recorder);
+    ASSERT_EQ(manager.state(), S::poweredOn);
+    const QUuid service = QUuid::createUuid();
+    manager.scanForPeripherals({service}, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.bluez"), QStringLiteral("/org/bluez/hci0"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << QStringLiteral("org.bluez.Adapter1") << QStringLiteral("Discovering");
+        return m_connection->call(get).arguments().value(0).value<QDBusVariant>().variant().toBool();
+    }, 5000));
+    const auto addDevice = [&](const QString& address, const QString& name, const QString& uuids) {
+        QProcess python;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_address);
+        python.setProcessEnvironment(env);
+        python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromLatin1(kAddDevice), address, name, uuids});
+        return python.waitForFinished(10000) && python.exitCode() == 0;
+    };
+    ASSERT_TRUE(addDevice(QStringLiteral("AA:BB:CC:DD:EE:02"), QStringLiteral("Other"), QString()));
+    ASSERT_TRUE(addDevice(QStringLiteral("AA:BB:CC:DD:EE:01"), QStringLiteral("Desk 1a2b3c"), service.toString(QUuid::WithoutBraces)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.discovered.isEmpty(); }, 5000));
+    const BluetoothDiscoveryReport report = recorder.discovered.front();
+    EXPECT_EQ(report.localName, QStringLiteral("Desk 1a2b3c"));
+    EXPECT_EQ(report.rssi, -48);
+    EXPECT_TRUE(report.hasService);
+    const QBluetoothDeviceInfo desk(QBluetoothAddress(QStringLiteral("AA:BB:CC:DD:EE:01")), QString(), 0);
+    EXPECT_EQ(report.peripheral, QtCentralManager::peripheralId(desk));
+    for (const auto& r : std::as_const(recorder.discovered)) EXPECT_EQ(r.peripheral, report.peripheral);  // never the other device
+}
+
 TEST_F(FakeSystemBus, BlueZWithoutAnAdapterIsUnsupported) {
     ASSERT_TRUE(startBlueZ(false));
     QtCentralManager manager;
