@@ -36,8 +36,13 @@ QtCentralManager::QtCentralManager(QObject* parent) : QObject(parent) { refreshA
 
 QtCentralManager::~QtCentralManager() {
     *m_alive = false;
-    if (m_agent) m_agent->stop();
-    for (const auto& link : std::as_const(m_links)) link->controller->disconnectFromDevice();
+    if (m_agent) {
+        m_agent->disconnect(this);
+        m_agent->stop();
+    }
+    // Each link lets go of its signals before it is closed, so closing reports nothing back.
+    const QList<QUuid> ids = m_links.keys();
+    for (const QUuid& id : ids) dropLink(id);
 }
 
 QUuid QtCentralManager::peripheralId(const QBluetoothDeviceInfo& device) {
