@@ -7,21 +7,21 @@
 namespace tamvelo {
 
 namespace {
-QuickAccessButton::PlatformItem item(const char* id, const char* key, const char* image, const char* url) {
+QuickAccessButton::PlatformItem serviceItem(const char* id, const char* key, const char* image, const char* url) {
     return {QString::fromLatin1(id), L10n::localized(QString::fromLatin1(key)), QString::fromLatin1(image), QString::fromLatin1(url)};
 }
 }  // namespace
 
 const QList<QuickAccessButton::PlatformItem>& QuickAccessButton::platforms() {
     static const QList<PlatformItem> list{
-        item("google-slides", "browser.quickLink.googleSlides", "GoogleSlidesIcon", "https://docs.google.com/presentation"),
-        item("canva", "browser.quickLink.canva", "CanvaIcon", "https://www.canva.com"),
-        item("gamma", "browser.quickLink.gamma", "GammaIcon", "https://gamma.app"),
-        item("prezi", "browser.quickLink.prezi", "PreziIcon", "https://prezi.com"),
-        item("pitch", "browser.quickLink.pitch", "PitchIcon", "https://pitch.com"),
-        item("beautiful-ai", "browser.quickLink.beautifulAI", "BeautifulAIIcon", "https://www.beautiful.ai"),
-        item("mentimeter", "browser.quickLink.mentimeter", "MentimeterIcon", "https://www.mentimeter.com"),
-        item("visme", "browser.quickLink.visme", "VismeIcon", "https://www.visme.co")};
+        serviceItem("google-slides", "browser.quickLink.googleSlides", "GoogleSlidesIcon", "https://docs.google.com/presentation"),
+        serviceItem("canva", "browser.quickLink.canva", "CanvaIcon", "https://www.canva.com"),
+        serviceItem("gamma", "browser.quickLink.gamma", "GammaIcon", "https://gamma.app"),
+        serviceItem("prezi", "browser.quickLink.prezi", "PreziIcon", "https://prezi.com"),
+        serviceItem("pitch", "browser.quickLink.pitch", "PitchIcon", "https://pitch.com"),
+        serviceItem("beautiful-ai", "browser.quickLink.beautifulAI", "BeautifulAIIcon", "https://www.beautiful.ai"),
+        serviceItem("mentimeter", "browser.quickLink.mentimeter", "MentimeterIcon", "https://www.mentimeter.com"),
+        serviceItem("visme", "browser.quickLink.visme", "VismeIcon", "https://www.visme.co")};
     return list;
 }
 
