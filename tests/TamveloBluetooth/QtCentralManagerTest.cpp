@@ -80,9 +80,12 @@ bool toolsPresent() {
 class FakeSystemBus : public ::testing::Test {
 protected:
     void SetUp() override {
-        // Qt keeps its first system-bus connection for the whole process.
-        if (QDBusConnection(QStringLiteral("qt_default_system_bus")).isConnected())
+        // Qt keeps its first system-bus connection, and what it learnt of BlueZ there, for the
+        // whole process: one such test per process (as ctest runs them).
+        static bool busTakenOver = false;
+        if (busTakenOver || QDBusConnection(QStringLiteral("qt_default_system_bus")).isConnected())
             GTEST_SKIP() << "the system bus was opened earlier in this process";
+        busTakenOver = true;
         if (!toolsPresent()) GTEST_SKIP() << "dbus-daemon or python3-dbusmock missing";
         m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         ASSERT_TRUE(m_bus.waitForReadyRead(5000));
