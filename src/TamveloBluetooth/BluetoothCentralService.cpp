@@ -3,11 +3,11 @@
 #include "Platform/Error.h"
 #include "TamveloBluetooth/BLEAccountKeyStore.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloBluetooth/BLEAccountSecretResolution.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/TamveloBLE.h"
 #include "TamveloDomain/PresentationCommand.h"
 
-#include <QPointer>
 #include <QSysInfo>
 #include <chrono>
 
@@ -96,32 +96,14 @@ void BluetoothCentralService::configure(const QString& userId, const std::option
 
 QCoro::Task<bool> BluetoothCentralService::provisionAccountSecret(const BLEAccountSecretProvisioner& provisioner,
                                                                   std::function<bool()> isCancelled) {
-    if (!m_userId) {
-        m_logger.error(u"Cannot provision BLE secret: user not configured");
-        co_return false;
-    }
-    const QString requested = *m_userId;
-    QPointer<BluetoothCentralService> self(this);
-    std::optional<QByteArray> secret;
-    try {
-        secret = co_await provisioner.resolveIfAvailable(requested);
-    } catch (const CancellationError&) {
-        secret.reset();
-    }
-    if (!self) co_return false;
-    if (isCancelled && isCancelled()) {
-        m_logger.info(u"Discarding canceled BLE secret resolution");
-        co_return false;
-    }
-    if (!m_userId || *m_userId != requested) {
-        m_logger.info(u"Discarding BLE secret resolved for a no-longer-active account");
-        co_return false;
-    }
-    m_securityManager.setAccountKey(secret);
+    const std::optional<BLEAccountSecretAnswer> answer =
+        co_await resolveBLEAccountSecret(this, [this] { return m_userId; }, provisioner, std::move(isCancelled), m_logger);
+    if (!answer) co_return false;
+    m_securityManager.setAccountKey(answer->secret);
     m_isAccountSecretResolutionComplete = true;
     const bool signInError = m_connectionState == BLEConnectionState::error(text("connection.bluetooth.signInRequired"));
     if (m_shouldScanWhenReady && (m_connectionState.kind() == BLEConnectionState::Kind::disconnected || signInError)) start();
-    co_return secret.has_value();
+    co_return answer->secret.has_value();
 }
 
 void BluetoothCentralService::resetAccount() {

@@ -5,9 +5,9 @@
 #include "Platform/Error.h"
 #include "TamveloBluetooth/BLEAccountKeyStore.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloBluetooth/BLEAccountSecretResolution.h"
 #include "TamveloCore/TamveloBLE.h"
 
-#include <QPointer>
 #include <chrono>
 
 namespace tamvelo {
@@ -72,29 +72,11 @@ void BluetoothPeripheralService::applyAccountSecret(const std::optional<QByteArr
 
 QCoro::Task<bool> BluetoothPeripheralService::resolveAccountSecret(const BLEAccountSecretProvisioner& provisioner,
                                                                    std::function<bool()> isCancelled) {
-    if (!m_userId) {
-        m_logger.error(u"Cannot provision BLE secret: user not configured");
-        co_return false;
-    }
-    const QString requested = *m_userId;
-    QPointer<BluetoothPeripheralService> self(this);
-    std::optional<QByteArray> secret;
-    try {
-        secret = co_await provisioner.resolveIfAvailable(requested);
-    } catch (const CancellationError&) {
-        secret.reset();
-    }
-    if (!self) co_return false;
-    if (isCancelled && isCancelled()) {
-        m_logger.info(u"Discarding canceled BLE secret resolution");
-        co_return false;
-    }
-    if (!m_userId || *m_userId != requested) {
-        m_logger.info(u"Discarding BLE secret resolved for a no-longer-active account");
-        co_return false;
-    }
-    applyAccountSecret(secret);
-    co_return secret.has_value();
+    const std::optional<BLEAccountSecretAnswer> answer =
+        co_await resolveBLEAccountSecret(this, [this] { return m_userId; }, provisioner, std::move(isCancelled), m_logger);
+    if (!answer) co_return false;
+    applyAccountSecret(answer->secret);
+    co_return answer->secret.has_value();
 }
 
 void BluetoothPeripheralService::propagateAccountKey() {

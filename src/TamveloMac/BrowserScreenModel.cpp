@@ -2,6 +2,8 @@
 
 #include "Platform/TaskHandle.h"
 #include "TamveloBrowser/TVLBridgeService.h"
+#include "TamveloMac/BrowserTabStrip.h"
+#include "TamveloMac/QuickAccessButton.h"
 #include "TamveloMac/WebDeckTab.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -109,6 +111,26 @@ void BrowserScreenModel::handOverDeck() {
     if (m_presentation->browserService() == tab && m_presentation->isWebBrowserActive()) return;
     m_handedOver = tab;
     m_presentation->activateWebBrowserMode(tab);
+}
+
+QVariantList BrowserScreenModel::quickAccessPlatforms() { return QuickAccessButton::platformsForViews(); }
+
+void BrowserScreenModel::dropTab(const QString& id, const QVariantList& centres, double x) {
+    if (!m_tabs) return;
+    const QUuid tab = QUuid::fromString(id);
+    int from = -1;
+    for (int i = 0; i < m_tabs->tabCount(); ++i)
+        if (m_tabs->tabs()[std::size_t(i)].id == tab) from = i;
+    // Centres drawn for another list (a tab closed meanwhile) are not trusted.
+    if (from < 0 || centres.size() != m_tabs->tabCount()) return;
+    QList<double> points;
+    for (const QVariant& centre : centres) points << centre.toDouble();
+    const int position = BrowserTabStrip::dropPosition(points, x);
+    if (BrowserTabStrip::changesOrder(from, position)) m_tabs->moveTab(from, position);
+}
+
+bool BrowserScreenModel::duplicateTab(const QString& id) {
+    return m_tabs && m_tabs->duplicateTab(QUuid::fromString(id)).has_value();
 }
 
 }  // namespace tamvelo

@@ -20,6 +20,7 @@ class BrowserScreenModel : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(tamvelo::BrowserTabManager* tabManager READ tabManager NOTIFY tabManagerChanged)
     Q_PROPERTY(QObject* presentation READ presentation WRITE setPresentation)
+    Q_PROPERTY(QVariantList quickAccessPlatforms READ quickAccessPlatforms CONSTANT)
 public:
     explicit BrowserScreenModel(QObject* parent = nullptr);
     ~BrowserScreenModel() override;
@@ -37,6 +38,12 @@ public:
     Q_INVOKABLE void nextSlide();
     Q_INVOKABLE void startPresentation();
     Q_INVOKABLE void exitPresentation();
+    // The tab strip: a tab dragged to `x` against the drawn tabs' centres moves there; a
+    // duplicate opens last and active, unless ten tabs are open (then false, nothing opens).
+    Q_INVOKABLE void dropTab(const QString& id, const QVariantList& centres, double x);
+    Q_INVOKABLE bool duplicateTab(const QString& id);
+
+    static QVariantList quickAccessPlatforms();
 
     void classBegin() override {}
     void componentComplete() override;

@@ -3,7 +3,7 @@
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 
-#include <QPointer>
+#include "Platform/OwnerGuard.h"
 
 namespace tamvelo {
 
@@ -11,8 +11,8 @@ MacBluetoothLink::MacBluetoothLink(BluetoothPeripheralService& service, Provisio
     : QObject(parent), m_service(service), m_provisioners(std::move(provisioners)) {
     // Guests are admitted by the hand-picked list; the contacts behind "my friends" reach
     // this desktop with the sharing subsystem, until then nobody passes that level.
-    m_service.getAllowedUserIds = [service = QPointer<BluetoothPeripheralService>(&service)](PairingAccessLevel level) {
-        if (!service || level != PairingAccessLevel::specificUsers) return QList<QUuid>{};
+    m_service.getAllowedUserIds = [service = OwnerGuard<BluetoothPeripheralService>(&service)](PairingAccessLevel level) {
+        if (!service.isAlive() || level != PairingAccessLevel::specificUsers) return QList<QUuid>{};
         return QList<QUuid>(service->allowedSpecificUserIds().cbegin(), service->allowedSpecificUserIds().cend());
     };
 }
@@ -40,13 +40,12 @@ void MacBluetoothLink::startResolution(const QString& account) {
     const QUuid generation = QUuid::createUuid();
     auto provisioner = m_provisioners();
     m_resolution = Resolution{generation, account, {}};
-    QPointer<MacBluetoothLink> self(this);
-    TaskHandle task = startTask([self, generation, provisioner](CancellationToken token) -> QCoro::Task<> {
-        if (!self) co_return;
+    TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, provisioner](CancellationToken token) -> QCoro::Task<> {
         const bool resolved = co_await self->m_service.resolveAccountSecret(*provisioner, [token] { return token.isCancelled(); });
-        if (!self) co_return;
-        if (!resolved) self->m_logger.debug(u"BLE per-account secret unavailable; v5 owner pairing will fail closed");
-        if (self->m_resolution && self->m_resolution->generation == generation) self->m_resolution.reset();
+        // The link may have gone while the secret was fetched: the read ends the task quietly.
+        MacBluetoothLink* link = self.get();
+        if (!resolved) link->m_logger.debug(u"BLE per-account secret unavailable; v5 owner pairing will fail closed");
+        if (link->m_resolution && link->m_resolution->generation == generation) link->m_resolution.reset();
     });
     // A resolution that needed no wait has already ended and cleared its record.
     if (m_resolution && m_resolution->generation == generation) m_resolution->task = task;

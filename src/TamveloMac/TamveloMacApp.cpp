@@ -32,6 +32,7 @@
 #include "TamveloMac/MacEditableAvatarView.h"
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MenuBarModel.h"
+#include "TamveloMac/MenuCommandSets.h"
 #include "TamveloMac/MenuBarTray.h"
 #include "TamveloMac/QuickAlertPresenter.h"
 #include "TamveloMac/QuickViewerWindowHost.h"
@@ -150,6 +151,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", m_commands.get());
+    m_menuCommands = std::make_unique<MenuCommandSets>();
+    m_menuCommands->registerWithQml();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SignIn", m_signIn.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Account", m_account.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", m_avatarText.get());

@@ -18,6 +18,7 @@ class AccountSettingsViewModel;
 class BluetoothPeripheralService;
 class MacBluetoothLink;
 class AppCommands;
+class MenuCommandSets;
 class KeyEventPoster;
 class NotesStorage;
 class PresentViewerService;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<DesignKit> m_kit;
     std::unique_ptr<RootViewModel> m_root;
     std::unique_ptr<AppCommands> m_commands;
+    std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<MenuBarTray> m_tray;
     std::unique_ptr<IncomingURLRouter> m_router;

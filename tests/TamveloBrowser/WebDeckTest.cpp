@@ -3,6 +3,8 @@
 #include "BrowserTestSupport.h"
 #include "PageServer.h"
 #include "Platform/Log.h"
+#include "Platform/ManualClock.h"
+#include "Platform/TaskHandle.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloBrowser/TVLBridgeService.h"
 #include "TamveloBrowser/WebEnginePage.h"
@@ -17,7 +19,12 @@ namespace {
 class WebDeckTest : public ::testing::Test {
 protected:
     void SetUp() override { UserDefaults::standard().remove(QStringLiteral("tvlEnabled")); }
-    void TearDown() override { UserDefaults::standard().remove(QStringLiteral("tvlEnabled")); }
+    void TearDown() override {
+        if (m_previousClock) Clock::setShared(*m_previousClock);
+        UserDefaults::standard().remove(QStringLiteral("tvlEnabled"));
+    }
+    // From here on every delay of the bridge runs on `clock`.
+    void useManualClock() { m_previousClock = Clock::setShared(&clock); }
 
     bool loadAndWait(const QString& page) {
         bool finished = false;
@@ -47,6 +54,9 @@ protected:
         return std::any_of(records.begin(), records.end(), [&](const LogRecord& r) { return r.format == format; });
     }
 
+    // Outlives the service, whose waits may still be scheduled on it.
+    ManualClock clock;
+    std::optional<Clock*> m_previousClock;
     test::PageServer server;
     WebViewService service{test::sharedQmlEngine()};
 };
@@ -86,6 +96,35 @@ TEST_F(WebDeckTest, ADeckThatSpeaksTVLIsInitialisedAndDrivenThroughTheBridge) {
     const auto notes = test::awaitTask(bridge.requestNotes(3));
     ASSERT_TRUE(notes);
     EXPECT_EQ(notes->notes, QStringLiteral("Numbers first"));
+}
+
+TEST_F(WebDeckTest, ANotesQueryTheDeckLeavesUnansweredEndsWithoutNotesAfterFiveSeconds) {
+    ASSERT_TRUE(connectDeck());
+    TVLBridgeService& bridge = *service.tvlBridge();
+    // The notes the bridge fetches by itself for the first slides have come in.
+    ASSERT_TRUE(test::waitFor([&] { return bridge.watchStateSnapshot().nextNotesExcerpt.has_value(); }));
+    pageValue(QStringLiteral("window.__holdNotes = true"));
+    useManualClock();
+
+    std::optional<std::optional<TVLNotesResult>> result;
+    TaskHandle query = startTask([&](CancellationToken) -> QCoro::Task<> { result = co_await bridge.requestNotes(3); });
+    ASSERT_TRUE(test::waitFor([&] {
+        return pageValue(QStringLiteral("window.__received.some(m => m.method === 'content/notes' && m.params.slide === 3)")).toBool();
+    }));
+    clock.advance(std::chrono::milliseconds(4999));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(result) << "ended before its time-out";
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_TRUE(test::waitFor([&] { return result.has_value(); }));
+    EXPECT_FALSE(*result);
+
+    // The answer that comes too late finds no query; the next query is answered as usual.
+    pageValue(QStringLiteral("window.__holdNotes = false"));
+    EXPECT_EQ(pageValue(QStringLiteral("window.__answerHeldNotes()")).toInt(), 1);
+    const auto notes = test::awaitTask(bridge.requestNotes(4));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->slide, 4);
+    EXPECT_EQ(notes->notes, QStringLiteral("Next quarter"));
 }
 
 TEST_F(WebDeckTest, ADeckThatSendsTextIsReadTheSame) {

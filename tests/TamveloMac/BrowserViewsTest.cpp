@@ -16,6 +16,8 @@
 #include "TamveloCore/LocalizationManager.h"
 #include "TamveloMac/BrowserScreenModel.h"
 #include "TamveloMac/DesignKit.h"
+#include "TamveloMac/MenuCommandSets.h"
+#include "TamveloMac/QuickAccessButton.h"
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
 #include "TamveloServices/PresentationControlService.h"
@@ -42,6 +44,28 @@
 namespace tamvelo {
 namespace {
 
+// Collects the warnings QML writes ("<file>.qml:<line>: ...") while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        s_list = &m_list;
+        m_previous = qInstallMessageHandler(&QmlWarnings::handle);
+    }
+    ~QmlWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_list = nullptr;
+    }
+    const QStringList& list() const { return m_list; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (s_list && type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String(".qml"))) s_list->append(message);
+    }
+    static inline QStringList* s_list = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_list;
+};
+
 class BrowserViewsTest : public testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -57,6 +81,7 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
         qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+        m_menuCommands.registerWithQml();
         qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
         qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
         m_engine.addImageProvider("symbol", new SymbolImageProvider);
@@ -96,6 +121,7 @@ protected:
         image.save(QDir(TAMVELO_SCREENSHOT_DIR).filePath(file));
     }
 
+    MenuCommandSets m_menuCommands;
     test::ScratchDir m_dir;
     UserDefaults m_defaults{m_dir.file("prefs.conf")};
     std::unique_ptr<LocalizationManager> m_manager;
@@ -125,6 +151,30 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheWebLinksPage) {
     EXPECT_TRUE(named("webLinksPage")->isVisible());
     EXPECT_FALSE(named("presentationControlBar")->isVisible());
     save("browser-links.png");
+}
+
+TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
+    QmlWarnings warnings;
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("webLinksPage")->isVisible(); }, 10000));
+    // The web-links page shows the services' tiles in grid order.
+    QStringList titles;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->property("imageAsset").isValid()) titles << item->property("title").toString();
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(named("webLinksPage"));
+    QStringList expected;
+    for (const auto& platform : QuickAccessButton::platforms()) expected << platform.title;
+    EXPECT_EQ(titles, expected);
+    // The toolbar's button opens the same panel and closes it again.
+    QQuickItem* button = named("quickAccessButton");
+    ASSERT_TRUE(button);
+    button->setProperty("showPopover", true);
+    EXPECT_TRUE(button->property("showPopover").toBool());
+    button->setProperty("showPopover", false);
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BrowserViewsTest, AWebDeckInTheActiveTabIsDrivenByPresentationControl) {

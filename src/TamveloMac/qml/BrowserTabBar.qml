@@ -1,15 +1,29 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
 // The tabs in order, the active one marked; a close button while more than one is open, and
-// a new-tab button that is refused (disabled) at the limit of ten.
+// a new-tab button that is refused (disabled) at the limit of ten. A tab dragged along the
+// strip moves where it is dropped; its context menu duplicates or closes it.
 Rectangle {
     id: bar
     objectName: "browserTabBar"
     property var tabManager: null
+    // The screen's model: where drops and duplicates go.
+    property var screenModel: null
     implicitHeight: 36
     color: Theme.colors.surfaceMuted
+
+    // The centre of every drawn tab, in strip order.
+    function tabCentres() {
+        var centres = []
+        for (var i = 0; i < tabs.count; ++i) {
+            var item = tabs.itemAt(i)
+            if (item) centres.push(item.mapToItem(bar, item.width / 2, 0).x)
+        }
+        return centres
+    }
 
     RowLayout {
         anchors.fill: parent
@@ -18,15 +32,21 @@ Rectangle {
         spacing: 4
 
         Repeater {
+            id: tabs
             model: bar.tabManager ? bar.tabManager.tabBarItems : []
             delegate: Rectangle {
                 id: tab
                 required property var modelData
+                property real dragOffset: 0
+                property bool dragging: false
                 Layout.preferredWidth: 200
                 Layout.maximumWidth: 220
                 Layout.fillHeight: true
                 Layout.topMargin: 4
                 radius: 6
+                z: dragging ? 1 : 0
+                opacity: dragging ? 0.85 : 1
+                transform: Translate { x: tab.dragOffset }
                 color: modelData.isActive ? Theme.colors.surface : (hover.containsMouse ? Theme.colors.hoverFill : "transparent")
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
@@ -36,7 +56,48 @@ Rectangle {
                     id: hover
                     anchors.fill: parent
                     hoverEnabled: true
-                    onClicked: bar.tabManager.selectTabId(tab.modelData.id)
+                    acceptedButtons: Qt.LeftButton | Qt.RightButton
+                    property real pressX: 0
+                    property bool justDragged: false
+                    onPressed: function (mouse) {
+                        pressX = mouse.x
+                        justDragged = false
+                    }
+                    onPositionChanged: function (mouse) {
+                        if (!pressed || !(pressedButtons & Qt.LeftButton)) return
+                        const moved = mouse.x - pressX
+                        if (!tab.dragging && Math.abs(moved) < 6) return
+                        tab.dragging = true
+                        tab.dragOffset = moved
+                    }
+                    onReleased: function (mouse) {
+                        if (!tab.dragging) return
+                        const dropX = tab.mapToItem(bar, tab.width / 2 + tab.dragOffset, 0).x
+                        const centres = bar.tabCentres()
+                        tab.dragging = false
+                        tab.dragOffset = 0
+                        justDragged = true
+                        // After this press has ended: the move redraws every tab, this one too.
+                        if (bar.screenModel) Qt.callLater(bar.screenModel.dropTab, tab.modelData.id, centres, dropX)
+                    }
+                    onClicked: function (mouse) {
+                        if (mouse.button === Qt.RightButton) tabMenu.popup()
+                        else if (!justDragged) bar.tabManager.selectTabId(tab.modelData.id)
+                    }
+                }
+                Menu {
+                    id: tabMenu
+                    MenuItem {
+                        objectName: "duplicateTabItem"
+                        text: Localization.currentLocale, Localization.text("library.action.duplicate")
+                        enabled: bar.screenModel !== null && bar.tabManager !== null && bar.tabManager.tabCount < 10
+                        onTriggered: bar.screenModel.duplicateTab(tab.modelData.id)
+                    }
+                    MenuItem {
+                        text: Localization.currentLocale, Localization.text("browser.tab.close")
+                        enabled: bar.tabManager !== null && bar.tabManager.canCloseTabs
+                        onTriggered: bar.tabManager.closeTabId(tab.modelData.id)
+                    }
                 }
                 RowLayout {
                     anchors.fill: parent

@@ -3,14 +3,17 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// Back, forward, reload or stop, and the address field; Return opens what was typed.
+// Back, forward, reload or stop, the address field (Return opens what was typed) and, at the
+// trailing end, quick access to the web presentation services.
 Rectangle {
     id: toolbar
     property var service: null
     property string text: ""
+    property var platforms: []
     readonly property bool addressHasFocus: address.activeFocus
     signal textEdited(string text)
     signal submitted()
+    signal quickAccessSelected(string url)
     function focusAddress() { address.forceActiveFocus() }
 
     implicitHeight: 44
@@ -71,6 +74,10 @@ Rectangle {
                     }
                 }
             }
+        }
+        QuickAccessButton {
+            platforms: toolbar.platforms
+            onSelectPlatform: function (url) { toolbar.quickAccessSelected(url) }
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import QtQuick.Window
 import Tamvelo
 
 // The built-in browser: tab strip, toolbar, the active tab's page (with its loading bar, error
@@ -30,10 +31,19 @@ FocusScope {
         if (screen.isFullscreen) model.startPresentation()
     }
 
+    // The menu commands act on this screen's tabs while its window is in front.
+    readonly property bool windowActive: Window.active
+    function publishTabs() {
+        if (screen.windowActive) FocusedValues.publishTabManager(model.tabManager)
+        else FocusedValues.withdrawTabManager(model.tabManager)
+    }
+    onWindowActiveChanged: publishTabs()
     Component.onCompleted: {
         model.appear()
         toolbar.focusAddress()
+        publishTabs()
     }
+    Component.onDestruction: FocusedValues.withdrawTabManager(model.tabManager)
     onServiceChanged: screen.urlText = service ? service.urlText : ""
     Connections {
         target: screen.service
@@ -67,6 +77,7 @@ FocusScope {
             Layout.fillWidth: true
             visible: !screen.chromeHidden
             tabManager: screen.tabs
+            screenModel: model
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: !screen.chromeHidden }
         BrowserToolbar {
@@ -77,6 +88,11 @@ FocusScope {
             text: screen.urlText
             onTextEdited: function (text) { screen.urlText = text }
             onSubmitted: screen.go()
+            platforms: model.quickAccessPlatforms
+            onQuickAccessSelected: function (url) {
+                screen.urlText = url
+                screen.go()
+            }
         }
 
         Item {
@@ -108,6 +124,7 @@ FocusScope {
             WebLinksPage {
                 anchors.fill: parent
                 visible: screen.showingLinks
+                platforms: model.quickAccessPlatforms
                 onOpenAddress: function (address) {
                     screen.urlText = address
                     screen.go()

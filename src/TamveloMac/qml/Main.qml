@@ -32,4 +32,31 @@ ApplicationWindow {
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }
     Shortcut { sequence: Commands.quitShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.quit() }
+
+    // The library and browser commands act on what the frontmost window publishes.
+    Shortcut { sequence: LibraryCommands.importShortcut; context: Qt.ApplicationShortcut; onActivated: LibraryCommands.importFile() }
+    Shortcut {
+        sequence: LibraryCommands.newFolderShortcut; context: Qt.ApplicationShortcut
+        enabled: LibraryCommands.canCreateFolder; onActivated: LibraryCommands.newFolder()
+    }
+    Shortcut {
+        sequence: BrowserCommands.newTabShortcut; context: Qt.ApplicationShortcut
+        enabled: BrowserCommands.canNewTab; onActivated: BrowserCommands.newTab()
+    }
+    Shortcut {
+        sequence: BrowserCommands.closeTabShortcut; context: Qt.ApplicationShortcut
+        enabled: BrowserCommands.canCloseTab; onActivated: BrowserCommands.closeTab()
+    }
+    Shortcut {
+        sequence: BrowserCommands.reloadShortcut; context: Qt.ApplicationShortcut
+        enabled: BrowserCommands.canReload; onActivated: BrowserCommands.reload()
+    }
+    Shortcut {
+        sequence: BrowserCommands.backShortcut; context: Qt.ApplicationShortcut
+        enabled: BrowserCommands.canGoBack; onActivated: BrowserCommands.goBack()
+    }
+    Shortcut {
+        sequence: BrowserCommands.forwardShortcut; context: Qt.ApplicationShortcut
+        enabled: BrowserCommands.canGoForward; onActivated: BrowserCommands.goForward()
+    }
 }

@@ -7,6 +7,7 @@ import Tamvelo
 Rectangle {
     id: page
     objectName: "webLinksPage"
+    property var platforms: []
     signal openAddress(string address)
     color: Theme.colors.background
 
@@ -22,36 +23,12 @@ Rectangle {
             title: Localization.currentLocale, Localization.text("browser.links.empty.title")
             subtitle: Localization.currentLocale, Localization.text("browser.links.empty.subtitle")
         }
-        LocalizedText {
-            key: "browser.quickAccess.title"
+        BrowserQuickAccessPopover {
             Layout.alignment: Qt.AlignHCenter
-            font.pixelSize: 13
-            font.weight: Font.DemiBold
-            color: Theme.colors.textSecondary
-        }
-        Flow {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: 560
-            spacing: 8
-            Repeater {
-                model: [
-                    { key: "browser.quickLink.googleSlides", address: "https://docs.google.com/presentation" },
-                    { key: "browser.quickLink.canva", address: "https://www.canva.com" },
-                    { key: "browser.quickLink.prezi", address: "https://prezi.com" },
-                    { key: "browser.quickLink.gamma", address: "https://gamma.app" },
-                    { key: "browser.quickLink.pitch", address: "https://pitch.com" },
-                    { key: "browser.quickLink.beautifulAI", address: "https://www.beautiful.ai" },
-                    { key: "browser.quickLink.visme", address: "https://www.visme.co" },
-                    { key: "browser.quickLink.mentimeter", address: "https://www.mentimeter.com" }
-                ]
-                delegate: TamveloButton {
-                    required property var modelData
-                    variant: 1
-                    size: 0
-                    title: Localization.currentLocale, Localization.text(modelData.key)
-                    onClicked: page.openAddress(modelData.address)
-                }
-            }
+            Layout.preferredWidth: 340
+            platforms: page.platforms
+            columns: 4
+            onSelectURL: function (url) { page.openAddress(url) }
         }
     }
 }

@@ -1,0 +1,93 @@
+// Resolving the account secret for either Bluetooth role: the answer is kept only if it still
+// applies when it arrives (role alive, not cancelled, same account configured); a failed fetch
+// settles the question without a secret.
+#include "Platform/ManualClock.h"
+#include "Platform/MemoryKeychain.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloBluetooth/BLEAccountSecretResolution.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using namespace tamvelo;
+
+namespace {
+
+enum class Meanwhile { nothing, accountChanged, ownerGone, cancelled };
+
+struct ResolutionCase {
+    const char* name;
+    bool configured;
+    bool fetchFails;
+    Meanwhile meanwhile;
+    bool answered;   // an answer that applies
+    bool hasSecret;  // ... and holds a secret
+};
+
+class BLEAccountSecretResolution : public ::testing::TestWithParam<ResolutionCase> {};
+
+TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
+    const ResolutionCase& c = GetParam();
+    const QString user = QStringLiteral("5D3C9E8A-1B2F-4C6D-8E7F-0A1B2C3D4E5F");
+    ManualClock clock;
+    MemoryKeychain keychain;
+    int fetches = 0;
+    const bool fails = c.fetchFails;
+    BLEAccountSecretProvisioner provisioner(
+        [&]() -> QCoro::Task<QByteArray> {
+            ++fetches;
+            co_await clock.sleep(std::chrono::seconds(1));
+            if (fails) throw std::runtime_error("offline");
+            co_return QByteArray(32, 'k');
+        },
+        keychain);
+    auto owner = std::make_unique<QObject>();
+    std::optional<QString> account;
+    if (c.configured) account = user;
+    int readsAfterOwnerGone = 0;
+    bool ownerGone = false;
+    bool cancelled = false;
+
+    bool done = false;
+    std::optional<BLEAccountSecretAnswer> answer;
+    TaskHandle task = startTask([&](CancellationToken) -> QCoro::Task<> {
+        answer = co_await resolveBLEAccountSecret(
+            owner.get(),
+            [&] {
+                if (ownerGone) ++readsAfterOwnerGone;
+                return account;
+            },
+            provisioner, [&] { return cancelled; }, Logger(QStringLiteral("com.tamvelo.bluetooth"), QStringLiteral("Test")));
+        done = true;
+    });
+    switch (c.meanwhile) {
+    case Meanwhile::nothing: break;
+    case Meanwhile::accountChanged: account = QStringLiteral("0F1E2D3C-4B5A-6978-8796-A5B4C3D2E1F0"); break;
+    case Meanwhile::ownerGone:
+        owner.reset();
+        ownerGone = true;
+        break;
+    case Meanwhile::cancelled: cancelled = true; break;
+    }
+    clock.advance(std::chrono::seconds(1));
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(done);
+    EXPECT_EQ(fetches, c.configured ? 1 : 0);
+    EXPECT_EQ(answer.has_value(), c.answered);
+    if (answer) EXPECT_EQ(answer->secret.has_value(), c.hasSecret);
+    EXPECT_EQ(readsAfterOwnerGone, 0);  // a gone role is never read
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BLEAccountSecretResolution, ::testing::Values(
+    ResolutionCase{"NoAccountConfigured", false, false, Meanwhile::nothing, false, false},
+    ResolutionCase{"Resolved", true, false, Meanwhile::nothing, true, true},
+    ResolutionCase{"FetchFailedWithoutAStoredCopy", true, true, Meanwhile::nothing, true, false},
+    ResolutionCase{"AccountChangedMeanwhile", true, false, Meanwhile::accountChanged, false, false},
+    ResolutionCase{"RoleGoneMeanwhile", true, false, Meanwhile::ownerGone, false, false},
+    ResolutionCase{"CancelledMeanwhile", true, false, Meanwhile::cancelled, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
