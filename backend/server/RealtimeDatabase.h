@@ -64,6 +64,8 @@ private:
     void readNotifications();
     void dropListener();
     void takeChanges(const QList<QByteArray>& ids);
+    void announce(const QString& schema, const QString& table, const QString& type, const QJsonObject& record,
+                  const QJsonObject& oldRow, const QString& at);
     const TableInfo* tableInfo(const QString& schema, const QString& table);
 
     std::shared_ptr<GatewayShared> m_shared;

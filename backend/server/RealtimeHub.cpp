@@ -448,14 +448,13 @@ void RealtimeHub::changeArrived(const RealtimeChange& change) {
 void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible) {
     const std::shared_ptr<PendingDelivery> pending = m_pendingDeliveries.take(check);
     if (!pending || visible.isEmpty()) return;
-    const QJsonObject data = realtime::changeData(pending->change);
+    // The row is encoded once; each subscriber's message differs only in topic and ids.
+    const QByteArray data = QJsonDocument(realtime::changeData(pending->change)).toJson(QJsonDocument::Compact);
     for (const auto& target : pending->targets) {
         const std::shared_ptr<RealtimeMember> member = target.member.lock();
         if (!member || !visible.contains(target.key)) continue;
         if (member->connection->members.value(member->topic) != member) continue;  // left since
-        member->connection->sendFrame(realtime::frame(
-            member->topic, QStringLiteral("postgres_changes"),
-            QJsonObject{{QStringLiteral("ids"), target.ids}, {QStringLiteral("data"), data}}));
+        member->connection->sendFrame(realtime::changeFrame(member->topic, target.ids, data));
     }
 }
 

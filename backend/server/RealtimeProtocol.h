@@ -71,6 +71,8 @@ QByteArray frame(const QString& topic, const QString& event, const QJsonObject& 
                  const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
 QByteArray reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
 QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
+// A postgres_changes push around an already encoded "data" object.
+QByteArray changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
 QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message);
 
 // Reads a join's "postgres_changes" list; gives the reason when it is not acceptable.

@@ -223,12 +223,15 @@ TEST(RealtimeHubTest, RowChangesArriveWithTheHostedShapeAndFilters) {
             {owner.userId.toUtf8()});
     db.exec("UPDATE public.test_items SET name = 'uno' WHERE id = 1");
     db.exec("DELETE FROM public.test_items WHERE id = 1");
+    // A row larger than a database announcement can carry.
+    db.exec("INSERT INTO public.test_items (id, owner, name) VALUES (3, $1, repeat('x', 20000))", {owner.userId.toUtf8()});
 
-    // The unfiltered INSERT channel sees both inserts in commit order, and nothing else.
-    for (const int id : {2, 1}) {
+    // The unfiltered INSERT channel sees the inserts in commit order, and nothing else.
+    for (const int id : {2, 1, 3}) {
         const QJsonObject message = client.waitForEvent(QStringLiteral("realtime:all"), QStringLiteral("postgres_changes"));
         const QJsonObject data = message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject();
         EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), id);
+        if (id == 3) EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("name")).toString().size(), 20000);
         EXPECT_EQ(message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("ids")).toArray(), QJsonArray{idOf(all)});
     }
     // The filtered channel sees row 1 only: insert, update, delete, each in the hosted shape.
