@@ -22,12 +22,20 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <libpq-fe.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 using namespace tamvelo;
@@ -79,112 +87,173 @@ QString joinMessage(const QString& topic, const QJsonObject& config, const QByte
                                  .toJson(QJsonDocument::Compact));
 }
 
-// Subscribers spread over a few threads, so that the measuring side does not serialise them.
-// Each records, per round, when its message arrived (ns on g_clock).
-class SubscriberGroup : public QObject {
+// Subscribers as lean raw WebSocket clients spread over a few threads (epoll, no Qt objects),
+// so that the measuring side costs little next to the hub. Each records, per round, when its
+// message arrived (ns on g_clock).
+class SubscriberGroup {
 public:
-    SubscriberGroup(QUrl url, QString topic, QString join, QString event, int count, int rounds)
-        : m_url(std::move(url)), m_topic(std::move(topic)), m_join(std::move(join)), m_event(std::move(event)),
-          m_count(count), arrivals(size_t(count) * size_t(rounds), -1), m_rounds(rounds) {}
-
-    void start() {
-        for (int i = 0; i < m_count; ++i) {
-            auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-            connect(socket, &QWebSocket::connected, this, [this, socket] { socket->sendTextMessage(m_join); });
-            connect(socket, &QWebSocket::textMessageReceived, this, [this, i](const QString& text) { received(i, text); });
-            socket->open(m_url);
-            m_sockets.push_back(socket);
+    SubscriberGroup(const QUrl& url, const QByteArray& join, QByteArray marker, int count, int rounds)
+        : counts(size_t(rounds)), arrivals(size_t(count) * size_t(rounds), -1), m_marker(std::move(marker)),
+          m_rounds(rounds) {
+        const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
+        const QByteArray hello = "GET " + target + " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
+                                 clientFrame(join);
+        m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+        for (int i = 0; i < count; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(quint16(url.port()));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                throw std::runtime_error("a subscriber could not connect");
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            if (::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) != hello.size())
+                throw std::runtime_error("a subscriber could not send its join");
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+            m_subscribers.push_back({fd, {}, false});
+            epoll_event event{};
+            event.events = EPOLLIN;
+            event.data.u32 = quint32(i);
+            ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
         }
-        auto* beat = new QTimer(this);
-        connect(beat, &QTimer::timeout, this, [this] {
-            for (QWebSocket* s : m_sockets)
-                s->sendTextMessage(QStringLiteral(R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"hb"})"));
-        });
-        beat->start(20'000);
+        m_thread = std::thread([this] { run(); });
     }
-    void stop() {
-        for (QWebSocket* s : m_sockets) s->abort();
+    ~SubscriberGroup() {
+        m_stop = true;
+        m_thread.join();
+        for (const auto& s : m_subscribers) ::close(s.fd);
+        ::close(m_epoll);
+    }
+
+    static QByteArray clientFrame(const QByteArray& text) {
+        QByteArray frame("\x81", 1);
+        if (text.size() < 126) {
+            frame.append(char(0x80 | text.size()));
+        } else {
+            frame.append(char(0x80 | 126)).append(char(text.size() >> 8)).append(char(text.size() & 0xFF));
+        }
+        return frame.append(QByteArray(4, '\0')).append(text);  // a zero mask leaves the text as it is
     }
 
     std::atomic<int> joined{0};
     std::atomic<int> failedJoins{0};
-    std::vector<std::atomic<int>> counts = std::vector<std::atomic<int>>(size_t(kRounds));
+    std::vector<std::atomic<int>> counts;
     std::vector<qint64> arrivals;
 
 private:
-    void received(int index, const QString& text) {
-        const qint64 at = g_clock.nsecsElapsed();
-        const QJsonObject message = QJsonDocument::fromJson(text.toUtf8()).object();
-        const QString event = message.value(QStringLiteral("event")).toString();
-        if (event == QStringLiteral("phx_reply") && message.value(QStringLiteral("ref")) == QStringLiteral("1")) {
-            const bool ok = message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("status")) == QStringLiteral("ok");
-            (ok ? joined : failedJoins)++;
+    struct Subscriber {
+        int fd;
+        QByteArray buffer;
+        bool upgraded;
+    };
+
+    void run() {
+        epoll_event events[64];
+        QElapsedTimer beat;
+        beat.start();
+        const QByteArray heartbeat = clientFrame(R"({"topic":"phoenix","event":"heartbeat","payload":{},"ref":"hb"})");
+        while (!m_stop) {
+            const int n = ::epoll_wait(m_epoll, events, 64, 10);
+            const qint64 at = g_clock.nsecsElapsed();
+            for (int e = 0; e < n; ++e) read(int(events[e].data.u32), at);
+            if (beat.elapsed() > 20'000) {
+                for (const auto& s : m_subscribers) ::send(s.fd, heartbeat.constData(), size_t(heartbeat.size()), MSG_NOSIGNAL);
+                beat.restart();
+            }
+        }
+    }
+
+    void read(int index, qint64 at) {
+        Subscriber& s = m_subscribers[size_t(index)];
+        char chunk[65536];
+        while (true) {
+            const ssize_t got = ::recv(s.fd, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            s.buffer.append(chunk, qsizetype(got));
+        }
+        if (!s.upgraded) {
+            const qsizetype end = s.buffer.indexOf("\r\n\r\n");
+            if (end < 0) return;
+            s.upgraded = true;
+            s.buffer.remove(0, end + 4);
+        }
+        while (s.buffer.size() >= 2) {
+            const auto* p = reinterpret_cast<const uchar*>(s.buffer.constData());
+            qsizetype length = p[1] & 0x7F;
+            qsizetype header = 2;
+            if (length == 126) {
+                if (s.buffer.size() < 4) return;
+                length = (qsizetype(p[2]) << 8) | p[3];
+                header = 4;
+            } else if (length == 127) {
+                if (s.buffer.size() < 10) return;
+                length = 0;
+                for (int i = 2; i < 10; ++i) length = (length << 8) | p[i];
+                header = 10;
+            }
+            if (s.buffer.size() < header + length) return;
+            message(index, QByteArrayView(s.buffer.constData() + header, length), at);
+            s.buffer.remove(0, header + length);
+        }
+    }
+
+    void message(int index, QByteArrayView text, qint64 at) {
+        if (text.contains("\"phx_reply\"") && text.contains("\"ref\":\"1\"")) {
+            (text.contains("\"status\":\"ok\"") ? joined : failedJoins)++;
             return;
         }
-        if (event != m_event) return;
-        QJsonObject payload = message.value(QStringLiteral("payload")).toObject();
-        int round = -1;
-        if (event == QStringLiteral("broadcast")) {
-            round = payload.value(QStringLiteral("payload")).toObject().value(QStringLiteral("n")).toInt(-1);
-        } else {
-            const QJsonObject record = payload.value(QStringLiteral("data")).toObject().value(QStringLiteral("record")).toObject();
-            round = record.value(QStringLiteral("name")).toString().mid(6).toInt();
+        const qsizetype mark = text.indexOf(m_marker);
+        if (mark < 0) return;
+        qsizetype i = mark + m_marker.size();
+        int round = 0;
+        bool any = false;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            round = round * 10 + (text[i++] - '0');
+            any = true;
         }
-        if (round < 0 || round >= m_rounds) return;
+        if (!any || round >= m_rounds) return;
         arrivals[size_t(index) * size_t(m_rounds) + size_t(round)] = at;
         counts[size_t(round)]++;
     }
 
-    QUrl m_url;
-    QString m_topic;
-    QString m_join;
-    QString m_event;
-    int m_count;
+    QByteArray m_marker;
     int m_rounds;
-    std::vector<QWebSocket*> m_sockets;
+    int m_epoll = -1;
+    std::vector<Subscriber> m_subscribers;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };
 
 struct Groups {
-    std::vector<std::unique_ptr<QThread>> threads;
-    std::vector<SubscriberGroup*> groups;
+    std::vector<std::unique_ptr<SubscriberGroup>> groups;
 
-    Groups(const QUrl& url, const QString& topic, const QString& join, const QString& event, int total, int rounds) {
-        for (int t = 0; t < kThreads; ++t) {
-            auto thread = std::make_unique<QThread>();
-            auto* group = new SubscriberGroup(url, topic, join, event, total / kThreads + (t < total % kThreads), rounds);
-            group->moveToThread(thread.get());
-            thread->start();
-            QMetaObject::invokeMethod(group, [group] { group->start(); });
-            groups.push_back(group);
-            threads.push_back(std::move(thread));
-        }
-    }
-    ~Groups() {
-        for (size_t i = 0; i < groups.size(); ++i) {
-            QMetaObject::invokeMethod(groups[i], [g = groups[i]] { g->stop(); delete g; }, Qt::BlockingQueuedConnection);
-            threads[i]->quit();
-            threads[i]->wait();
-        }
+    Groups(const QUrl& url, const QString& join, const QByteArray& marker, int total, int rounds) {
+        for (int t = 0; t < kThreads; ++t)
+            groups.push_back(std::make_unique<SubscriberGroup>(url, join.toUtf8(), marker,
+                                                               total / kThreads + (t < total % kThreads), rounds));
     }
     int joined() const {
         int n = 0;
-        for (auto* g : groups) n += g->joined.load() + g->failedJoins.load();
+        for (const auto& g : groups) n += g->joined.load() + g->failedJoins.load();
         return n;
     }
     int failed() const {
         int n = 0;
-        for (auto* g : groups) n += g->failedJoins.load();
+        for (const auto& g : groups) n += g->failedJoins.load();
         return n;
     }
     int count(int round) const {
         int n = 0;
-        for (auto* g : groups) n += g->counts[size_t(round)].load();
+        for (const auto& g : groups) n += g->counts[size_t(round)].load();
         return n;
     }
     // Per round, when the first subscriber had it: the spread to the last is the fan-out.
     std::vector<double> firsts(const std::vector<qint64>& sentAt, int rounds) const {
         std::vector<double> out(size_t(rounds), 1e9);
-        for (auto* g : groups)
+        for (const auto& g : groups)
             for (size_t i = 0; i < g->arrivals.size(); ++i) {
                 const size_t round = i % size_t(rounds);
                 if (g->arrivals[i] >= 0) out[round] = std::min(out[round], double(g->arrivals[i] - sentAt[round]) / 1e6);
@@ -193,7 +262,7 @@ struct Groups {
     }
     std::vector<double> latencies(const std::vector<qint64>& sentAt, int rounds) const {
         std::vector<double> out;
-        for (auto* g : groups)
+        for (const auto& g : groups)
             for (size_t i = 0; i < g->arrivals.size(); ++i) {
                 const qint64 at = g->arrivals[i];
                 const size_t round = i % size_t(rounds);
@@ -254,7 +323,7 @@ int main(int argc, char** argv) {
         std::vector<double> broadcast;
         std::vector<double> firstBroadcast;
         {
-            Groups subscribers(url, topic, plainJoin, QStringLiteral("broadcast"), kSubscribers, kRounds);
+            Groups subscribers(url, plainJoin, "\"n\":", kSubscribers, kRounds);
             if (!spinUntil([&] { return subscribers.joined() == kSubscribers; }, 60000) || subscribers.failed())
                 throw std::runtime_error("the subscribers could not all join");
             std::vector<std::unique_ptr<QWebSocket>> senders;
@@ -295,8 +364,7 @@ int main(int argc, char** argv) {
                                                              {QStringLiteral("table"), QStringLiteral("presentations")},
                                                              {QStringLiteral("filter"), QStringLiteral("id=eq.") + QString::fromLatin1(presentation)}}}}};
             const QString join = joinMessage(QStringLiteral("realtime:bench-rows"), config, session.accessToken);
-            Groups subscribers(url, QStringLiteral("realtime:bench-rows"), join, QStringLiteral("postgres_changes"),
-                               kRowSubscribers, kRowRounds);
+            Groups subscribers(url, join, "\"name\":\"round-", kRowSubscribers, kRowRounds);
             if (!spinUntil([&] { return subscribers.joined() == kRowSubscribers; }, 60000) || subscribers.failed())
                 throw std::runtime_error("the row subscribers could not all join");
             std::vector<qint64> sentAt(kRowRounds, -1);
