@@ -71,7 +71,7 @@ void RealtimeDatabase::listen() {
         m_retry->start(kRetryMs);
         return;
     }
-    PGresult* result = PQexec(m_listener, "LISTEN realtime_changes; LISTEN realtime_sessions");
+    PGresult* result = PQexec(m_listener, "LISTEN realtime_changes; LISTEN realtime_sessions; LISTEN realtime_reauthorize");
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok || PQsetnonblocking(m_listener, 1) != 0) {
@@ -112,6 +112,8 @@ void RealtimeDatabase::readNotifications() {
                      o.value(QStringLiteral("old_record")).toObject(), o.value(QStringLiteral("commit_timestamp")).toString());
         } else if (channel == "realtime_changes") {
             changeIds.append(payload);
+        } else if (channel == "realtime_reauthorize") {
+            m_hooks.topicRightsChanged(QString::fromUtf8(payload));
         } else if (channel == "realtime_sessions") {
             m_shared->sessions.forgetSession(QString::fromLatin1(payload));
             m_hooks.sessionEnded(QString::fromLatin1(payload));

@@ -42,6 +42,7 @@ public:
         std::function<void(RealtimeChange)> changeArrived;
         std::function<void(quint64 check, QSet<QString> visibleKeys)> visibilityDecided;
         std::function<void(QString sessionId)> sessionEnded;
+        std::function<void(QString topicName)> topicRightsChanged;
     };
     RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks);
     ~RealtimeDatabase() override;

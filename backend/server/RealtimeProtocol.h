@@ -22,7 +22,7 @@ struct RealtimeLimits {
     double messageBurst = 200;               // and at once
     qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
     qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
-    int maxConnections = 10'000;
+    int maxConnections = 2'000;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each
