@@ -11,6 +11,7 @@
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloMac/CloudIngestionService.h"
+#include "TamveloMac/IngestionSlideRenderer.h"
 #include "TamveloMac/LocalCacheManager.h"
 #include "TamveloMac/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
@@ -103,9 +104,19 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the backend does not hold every slide");
         const double peak = peakResidentMegabytes();
 
+        // The drawing and encoding alone, to tell it from the uploads in the figures.
+        timer.restart();
+        auto rendering = [&]() -> QCoro::Task<> {
+            AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(pdf, deck.slides);
+            while (co_await stream.next()) {
+            }
+        };
+        test::awaitTask(rendering());
+        const double render = double(timer.nsecsElapsed()) / 1e9;
+
         const double baseline = baselineSeconds(pdf, scratch.path() + QStringLiteral("/baseline"));
-        std::printf("pages=%d\ningest_s=%.3f\nbaseline_s=%.3f\npeak_rss_mb=%.1f\nratio=%.3f\n", kPages, ingest, baseline,
-                    peak, ingest / baseline);
+        std::printf("pages=%d\nrender_s=%.3f\ningest_s=%.3f\nbaseline_s=%.3f\npeak_rss_mb=%.1f\nratio=%.3f\n", kPages,
+                    render, ingest, baseline, peak, ingest / baseline);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_ingest: %s\n", error.what());
         return 1;
