@@ -86,6 +86,13 @@ CloudIngestionService::~CloudIngestionService() {
     for (const auto& [id, task] : m_activeTasks) task.cancel();
 }
 
+QCoro::Task<> CloudIngestionService::shutDown() {
+    std::vector<TaskHandle> running{m_networkObservationTask};
+    for (const auto& [id, task] : m_activeTasks) running.push_back(task);
+    for (const TaskHandle& task : running) task.cancel();
+    for (const TaskHandle& task : running) co_await task.finished();
+}
+
 void CloudIngestionService::setState(IngestionState state) {
     if (m_state == state) return;
     m_state = std::move(state);

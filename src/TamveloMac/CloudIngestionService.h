@@ -82,6 +82,10 @@ public:
     AssetUploader& assetUploader() const { return *m_assetUploader; }
     NetworkMonitor& networkMonitor() const { return *m_networkMonitor; }
 
+    // Stops the replay and every ingestion, and completes once none of them runs any more:
+    // only then may the service be deleted, as their pending requests still refer to it.
+    QCoro::Task<> shutDown();
+
     // Tries every queued operation of the signed-in user once; never fails.
     QCoro::Task<> processPendingOperations(CancellationToken token = {});
 

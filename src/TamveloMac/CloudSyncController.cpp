@@ -1,6 +1,7 @@
 #include "TamveloMac/CloudSyncController.h"
 
 #include "Platform/Clock.h"
+#include "Platform/TaskHandle.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloMac/AssetDownloader.h"
 #include "TamveloMac/AuthState.h"
@@ -31,8 +32,14 @@ CloudSyncController::~CloudSyncController() { PendingOperationsQueue::shared().f
 void CloudSyncController::followSignIn() {
     if (m_auth->isAuthenticated() == bool(m_ingestion)) return;
     if (!m_auth->isAuthenticated()) {
-        m_ingestion.reset();
         m_notes.reset();
+        // Requests of a running replay or ingestion still refer to the service: it goes once
+        // they have ended.
+        CloudIngestionService* retiring = m_ingestion.release();
+        startTask([retiring](CancellationToken) -> QCoro::Task<> {
+            co_await retiring->shutDown();
+            delete retiring;
+        });
         return;
     }
     m_notes = std::make_unique<CloudNotesService>(sharedBackendClient(), LocalCacheManager::shared(),

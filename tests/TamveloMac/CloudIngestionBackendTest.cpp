@@ -242,6 +242,17 @@ TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
     EXPECT_EQ(queue.pendingOperations()[0].retryCount, 1);
 }
 
+TEST_F(CloudIngestionBackendTest, ShuttingDownDuringAReplayEndsItBeforeTheServiceGoes) {
+    auto service = makeService(*user.client);
+    for (int i = 0; i < 10; ++i) queued(PendingOperationType::touchPresentation, QUuid::createUuid());
+    setConnected(*service, false);
+    network->deliver(path(true));  // the replay starts with the first request in flight
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->networkMonitor().isConnected(); }, 5000));
+    test::awaitTask(service->shutDown());
+    service.reset();  // no request of the replay is left to come back to it
+    EXPECT_GE(queue.pendingCount(), 1);
+}
+
 TEST_F(CloudIngestionBackendTest, TheDownloaderFillsAnEmptyCacheAndThenFetchesNothingMore) {
     auto service = makeService(*user.client);
     const QString file = writePdf(3);
