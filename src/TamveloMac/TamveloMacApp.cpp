@@ -15,6 +15,8 @@
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloMac/BrowserScreenModel.h"
 #include "TamveloMac/AppDelegate.h"
+#include "TamveloMac/AssetDownloader.h"
+#include "TamveloMac/CloudSyncController.h"
 #include "TamveloMac/DesignKit.h"
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"
@@ -65,8 +67,10 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     ErrorReportingStartup::followSignedInUser(*m_authState);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
-    // The local cache and session mode arrive with their subsystems; they hook in here.
-    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults, RootViewModel::SignOutActions{});
+    m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
+    // The session mode arrives with its subsystem; it hooks in here.
+    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults,
+                                             RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, {}});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
     // No deep-link router yet; a link that is no sign-in callback is dropped.
@@ -102,6 +106,7 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
+    m_cloudSync->watchViewer(*m_viewer);
     createBluetoothPeripheral();
 }
 
@@ -145,6 +150,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());

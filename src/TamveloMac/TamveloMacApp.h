@@ -19,6 +19,7 @@ class BluetoothPeripheralService;
 class MacBluetoothLink;
 class AppCommands;
 class MenuCommandSets;
+class CloudSyncController;
 class KeyEventPoster;
 class NotesStorage;
 class PresentViewerService;
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<MacAppState> m_appState;
     std::unique_ptr<AuthState> m_authState;
     std::unique_ptr<Repositories> m_repositories;
+    std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;

@@ -1,0 +1,67 @@
+#include "TamveloMac/CloudSyncController.h"
+
+#include "Platform/Clock.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/NetworkMonitor.h"
+#include "TamveloMac/AssetDownloader.h"
+#include "TamveloMac/AuthState.h"
+#include "TamveloMac/CloudIngestionService.h"
+#include "TamveloMac/CloudNotesService.h"
+#include "TamveloMac/LocalCacheManager.h"
+#include "TamveloMac/PendingOperationsQueue.h"
+#include "TamveloMac/SharedBackendClient.h"
+#include "TamveloServices/PresentViewerService.h"
+
+#include <QCoreApplication>
+
+namespace tamvelo {
+
+CloudSyncController::CloudSyncController(AuthState& auth, QObject* parent) : QObject(parent), m_auth(&auth) {
+    PendingOperationsQueue& queue = PendingOperationsQueue::shared();
+    m_downloader = std::make_unique<AssetDownloader>(sharedBackendClient(), LocalCacheManager::shared(), Clock::shared());
+    // Files of decks whose upload is still queued are never evicted from the cache.
+    LocalCacheManager::shared().setEvictionGuard([&queue](const QUuid& id) { return queue.hasOperationsFor(id); });
+    if (QCoreApplication* app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, [&queue] { queue.flush(); });
+    connect(m_auth, &AuthState::isAuthenticatedChanged, this, &CloudSyncController::followSignIn);
+    followSignIn();
+}
+
+CloudSyncController::~CloudSyncController() { PendingOperationsQueue::shared().flush(); }
+
+void CloudSyncController::followSignIn() {
+    if (m_auth->isAuthenticated() == bool(m_ingestion)) return;
+    if (!m_auth->isAuthenticated()) {
+        m_notes.reset();
+        // Requests of a running replay or ingestion still refer to the service: it goes once
+        // they have ended.
+        CloudIngestionService* retiring = m_ingestion.release();
+        startTask([retiring](CancellationToken) -> QCoro::Task<> {
+            co_await retiring->shutDown();
+            delete retiring;
+        });
+        return;
+    }
+    m_notes = std::make_unique<CloudNotesService>(sharedBackendClient(), LocalCacheManager::shared(),
+                                                  PendingOperationsQueue::shared());
+    m_ingestion = std::make_unique<CloudIngestionService>(sharedBackendClient(), LocalCacheManager::shared(),
+                                                          PendingOperationsQueue::shared(),
+                                                          std::make_unique<NetworkMonitor>());
+}
+
+void CloudSyncController::watchViewer(PresentViewerService& viewer) {
+    // An import is the one way into the viewer that passes through loading; a library deck
+    // becomes ready at once. So loading followed by ready is a file just imported.
+    auto wasLoading = std::make_shared<bool>(false);
+    connect(&viewer, &PresentViewerService::stateChanged, this, [this, &viewer, wasLoading] {
+        const bool loading = std::holds_alternative<ViewerState::Loading>(viewer.state().value);
+        const bool ready = std::holds_alternative<ViewerState::Ready>(viewer.state().value);
+        if (ready && *wasLoading && viewer.presentation() && m_ingestion)
+            m_ingestion->ingest(*viewer.presentation(), viewer.presentation()->sourceURL);
+        *wasLoading = loading;
+    });
+}
+
+void CloudSyncController::clearLocalCache() { LocalCacheManager::shared().clearAll(); }
+
+}  // namespace tamvelo

@@ -1,0 +1,42 @@
+#pragma once
+// Ties the local cache, the pending-operations queue and the cloud ingestion to the running
+// application: the ingestion service (with its uploader and network monitor, so the queue is
+// replayed when the network comes back) exists while a user is signed in; decks imported into
+// the built-in viewer are ingested; sign-out clears the cache; the queue is written out at
+// quit. GUI thread.
+#include <QObject>
+#include <memory>
+
+namespace tamvelo {
+
+class AssetDownloader;
+class AuthState;
+class CloudIngestionService;
+class CloudNotesService;
+class PresentViewerService;
+
+class CloudSyncController : public QObject {
+    Q_OBJECT
+public:
+    explicit CloudSyncController(AuthState& auth, QObject* parent = nullptr);
+    ~CloudSyncController() override;
+
+    // Imports into `viewer` are sent to the backend library from now on.
+    void watchViewer(PresentViewerService& viewer);
+    // What sign-out does to the local files: the cache goes, the key and the queue stay.
+    static void clearLocalCache();
+
+    CloudIngestionService* ingestion() const { return m_ingestion.get(); }
+    // Fills the cache before a library deck whose source is not cached is opened.
+    AssetDownloader* downloader() const { return m_downloader.get(); }
+
+private:
+    void followSignIn();
+
+    AuthState* m_auth;
+    std::unique_ptr<CloudIngestionService> m_ingestion;
+    std::unique_ptr<AssetDownloader> m_downloader;
+    std::unique_ptr<CloudNotesService> m_notes;  // state only, for now
+};
+
+}  // namespace tamvelo

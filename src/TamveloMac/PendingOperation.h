@@ -1,0 +1,59 @@
+#pragma once
+// One backend operation that could not be carried out when it was asked for, kept in the
+// pending-operations file (platform-default JSON: field names as keys, dates as seconds since
+// 2001-01-01, UUIDs upper case, payload bytes as Base64, absent optionals left out).
+#include "Platform/JSONFields.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+#include <QUuid>
+#include <optional>
+
+namespace tamvelo {
+
+enum class PendingOperationType {
+    createPresentation,
+    updatePresentation,
+    deletePresentation,
+    touchPresentation,
+    starPresentation,
+    uploadSource,
+    uploadAssets,
+    updateSlideNotes,
+    createScript,
+    updateScript,
+    deleteScript,
+};
+TAMVELO_JSON_RAW_ENUM(PendingOperationType, (createPresentation, "createPresentation"),
+                      (updatePresentation, "updatePresentation"), (deletePresentation, "deletePresentation"),
+                      (touchPresentation, "touchPresentation"), (starPresentation, "starPresentation"),
+                      (uploadSource, "uploadSource"), (uploadAssets, "uploadAssets"),
+                      (updateSlideNotes, "updateSlideNotes"), (createScript, "createScript"),
+                      (updateScript, "updateScript"), (deleteScript, "deleteScript"))
+
+QString pendingOperationTypeName(PendingOperationType type);
+
+struct PendingOperation {
+    QUuid id;
+    PendingOperationType type = PendingOperationType::createPresentation;
+    std::optional<QUuid> entityId;
+    std::optional<QByteArray> payload;  // UTF-8 JSON
+    QDateTime createdAt;
+    qint64 retryCount = 0;
+    std::optional<QString> lastError;
+    // The signed-in user who asked for it: replay carries out only the current user's work.
+    std::optional<QUuid> ownerId;
+
+    TAMVELO_JSON_FIELDS(PendingOperation, id, type, entityId, payload, createdAt, retryCount, lastError, ownerId)
+
+    // A new operation: fresh id, created now, no retries, no error.
+    static PendingOperation make(PendingOperationType type, std::optional<QUuid> entityId,
+                                 std::optional<QByteArray> payload, std::optional<QUuid> ownerId);
+    // "uploadSource" for the presentation, with {"url": <file-system path>} as payload.
+    static PendingOperation makeSourceUpload(const QUuid& presentationId, const QUrl& location,
+                                             std::optional<QUuid> ownerId);
+};
+
+}  // namespace tamvelo
