@@ -33,6 +33,7 @@
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuBarTray.h"
+#include "TamveloMac/PresentingWidgets.h"
 #include "TamveloMac/QuickAlertPresenter.h"
 #include "TamveloMac/QuickViewerWindowHost.h"
 #include "TamveloMac/RootViewModel.h"
@@ -101,6 +102,7 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
+    m_presentingWidgets = std::make_unique<PresentingWidgets>(engine, qmlDirectory, *m_presentation, m_viewer, *m_clock);
     createBluetoothPeripheral();
 }
 
