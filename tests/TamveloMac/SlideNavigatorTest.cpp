@@ -2,12 +2,14 @@
 // (late results dropped), quick-jump chips, the thumbnail strip's cells and selection, the
 // navigation commands, the views loading without warnings, and a drawn annotation.
 #include "PresentingWidgetsFixture.h"
+#include "TamveloMac/FloatingControlWindowController.h"
 #include "TamveloMac/MacAnnotationCanvas.h"
 #include "TamveloMac/MacNavigatorViewModel.h"
 #include "TamveloMac/NavigatorThumbnailStripModel.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtTest/QTest>
 
 namespace tamvelo {
 namespace {
@@ -110,6 +112,21 @@ TEST_F(SlideNavigatorTest, StripHasACellPerSlideAndFollowsTheCurrentSlide) {
     EXPECT_FALSE(strip.data(strip.index(0), NavigatorThumbnailStripModel::IsSelectedRole).toBool());
 }
 
+TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsTheNavigator) {
+    QQmlEngine appEngine;
+    const QUrl qmlDirectory = QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/"));
+    PresentingWidgets widgets(appEngine, qmlDirectory, *control, viewer, clock);
+    host.screenList.push_back(ViewerScreen{QStringLiteral("Projector"), QRect(1920, 0, 1920, 1080)});
+    loadDeck(5);
+    control->startPresentation();
+    ASSERT_TRUE(viewer->presenterWindow());
+    const auto* presenter = host.window(viewer->presenterWindow());
+    ASSERT_TRUE(presenter && presenter->isPresenter);
+    EXPECT_EQ(presenter->content, qmlDirectory.resolved(QUrl(QStringLiteral("MacNavigatorView.qml"))));
+    // Our own viewer presenting is no slideshow in other software: no floating bubble.
+    EXPECT_FALSE(widgets.floatingControl().isShowing());
+}
+
 struct ViewCase {
     const char* name;
     const char* qml;
@@ -159,9 +176,19 @@ TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
     ASSERT_TRUE(area);
     const double w = area->width();
     const double h = area->height();
-    for (double x = 0.2; x <= 0.6; x += 0.05) canvas->addPoint(x, 0.3, w, h);
-    canvas->endStroke();
+    // A drag with the pointer over the slide draws; one that starts on the tool bar does not.
+    const auto at = [&](double x, double y) { return area->mapToScene(QPointF(x * w, y * h)).toPoint(); };
+    QTest::mousePress(&window, Qt::LeftButton, {}, at(0.2, 0.3));
+    for (double x = 0.25; x <= 0.6; x += 0.05) QTest::mouseMove(&window, at(x, 0.3));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at(0.6, 0.3));
     ASSERT_EQ(canvas->strokeCount(), 1);
+    auto* toolBar = view->findChild<QQuickItem*>("annotationToolBar");
+    ASSERT_TRUE(toolBar);
+    const QPoint onBar = toolBar->mapToScene(QPointF(toolBar->width() / 2, 4)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, {}, onBar);
+    QTest::mouseMove(&window, onBar - QPoint(0, 60));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, onBar - QPoint(0, 60));
+    EXPECT_EQ(canvas->strokeCount(), 1);
 
     QImage image;
     const QPoint probe = area->mapToScene(QPointF(0.4 * w, 0.3 * h)).toPoint();
@@ -173,6 +200,14 @@ TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
     image.save(screenshotPath(QStringLiteral("navigator-annotation.png")));
     EXPECT_TRUE(drawn) << "colour at the stroke: " << image.pixelColor(probe).name().toStdString();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+
+    // Moving to slide 17 by any means centres its cell in the strip.
+    auto* strip = view->findChild<QQuickItem*>("thumbnailStrip");
+    ASSERT_TRUE(strip);
+    control->goToSlide(17);
+    const double centred = 16 * (72 + 8) + 36 - strip->width() / 2;
+    EXPECT_TRUE(test::runUntil([&] { return std::abs(strip->property("contentX").toDouble() - centred) < 1; }))
+        << strip->property("contentX").toDouble() << " instead of " << centred;
 
     // Close: the navigator leaves annotation mode and the strokes go with the overlay.
     QMetaObject::invokeMethod(view->findChild<QObject*>("macAnnotation.close"), "clicked");

@@ -303,11 +303,16 @@ Item {
                     thumbnailSize: Qt.size(72, 54)
                     onTapped: stripModel.select(number)
                 }
+                // Scrolls, animated, so that the cell of `index` sits in the middle (within bounds).
                 function centre(index) {
-                    const cell = 72 + spacing
-                    const target = index * cell + 36 - width / 2
-                    const limit = Math.max(-leftMargin, contentWidth + rightMargin - width)
-                    centring.to = Math.max(-leftMargin, Math.min(target, limit))
+                    // Not laid out yet: the strip starts at its leading end.
+                    if (width <= 0 || count === 0) return
+                    const from = contentX
+                    positionViewAtIndex(index, ListView.Center)
+                    const to = contentX
+                    contentX = from
+                    centring.from = from
+                    centring.to = to
                     centring.restart()
                 }
                 NumberAnimation { id: centring; target: strip; property: "contentX"; duration: 200; easing.type: Easing.OutQuad }
