@@ -36,6 +36,7 @@
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
 #include "TamveloMac/MenuBarTray.h"
+#include "TamveloMac/PresentingWidgets.h"
 #include "TamveloMac/QuickAlertPresenter.h"
 #include "TamveloMac/QuickViewerWindowHost.h"
 #include "TamveloMac/RootViewModel.h"
@@ -107,6 +108,7 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
     m_cloudSync->watchViewer(*m_viewer);
+    m_presentingWidgets = std::make_unique<PresentingWidgets>(engine, qmlDirectory, *m_presentation, m_viewer, *m_clock);
     createBluetoothPeripheral();
 }
 

@@ -24,6 +24,7 @@ class KeyEventPoster;
 class NotesStorage;
 class PresentViewerService;
 class PresentationControlService;
+class PresentingWidgets;
 class QuickAlertPresenter;
 class QuickViewerWindowHost;
 class SystemClock;
@@ -104,6 +105,8 @@ private:
     std::unique_ptr<QuickAlertPresenter> m_alerts;
     std::unique_ptr<PresentationControlService> m_presentation;  // owns the viewer
     PresentViewerService* m_viewer = nullptr;
+    // The floating control bubble, the navigator in the presenter window, annotations.
+    std::unique_ptr<PresentingWidgets> m_presentingWidgets;
     // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
     std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
     std::unique_ptr<MacBluetoothLink> m_bluetoothLink;

@@ -1,0 +1,99 @@
+#pragma once
+// A QML engine with the application's shared objects, the presenting widgets' types and a
+// real built-in viewer driven by presentation control (windows recorded, time manual), for
+// the presenting widgets' tests. Decks are generated PDFs rendered by QtPdf.
+#include "Platform/FakeKeyEventPoster.h"
+#include "Platform/FakeWorkspace.h"
+#include "Platform/ManualClock.h"
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/AppearanceProvider.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/LocalizationManager.h"
+#include "TamveloMac/DesignKit.h"
+#include "TamveloMac/PresentingWidgets.h"
+#include "TamveloMac/SlideImageItem.h"
+#include "TamveloMac/SymbolImageProvider.h"
+#include "TamveloMac/ThemeEnvironment.h"
+#include "TamveloServices/PresentViewerAdapter.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/PresentationControlService.h"
+#include "TamveloServices/ViewerTestSupport.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+namespace tamvelo::test {
+
+class PresentingWidgetsFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
+        m_localization = std::make_unique<LocalizationEnvironment>(m_manager.get());
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_localization.get());
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", control.get());
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
+        qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
+        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        PresentingWidgets::registerTypes(engine, viewer);
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
+            for (const QQmlError& error : list) warnings << error.toString();
+        });
+    }
+
+    // A PDF deck of `slides` pages loaded into the viewer through presentation control.
+    void loadDeck(int slides, std::map<qint64, QString> notes = {}) {
+        const QString path = m_dir.file(QStringLiteral("Deck%1.pdf").arg(slides));
+        writePdf(path, slides);
+        TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf,
+                                 QUrl::fromLocalFile(path), {}, {}, QDateTime::currentDateTimeUtc()};
+        for (int i = 1; i <= slides; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});
+        for (const auto& [slide, text] : notes) deck.setNotes(text, slide);
+        control->loadFromLibrary(deck);
+    }
+
+    std::unique_ptr<QObject> create(const QByteArray& body) {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Tamvelo\n" + body,
+                          QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/Test.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        return object;
+    }
+
+    static QString screenshotPath(const QString& name) {
+        QDir().mkpath(QStringLiteral(TAMVELO_SCREENSHOT_DIR));
+        return QStringLiteral(TAMVELO_SCREENSHOT_DIR "/") + name;
+    }
+
+    ScratchDir m_dir;
+    UserDefaults m_defaults{m_dir.file("prefs.conf")};
+    std::unique_ptr<LocalizationManager> m_manager;
+    std::unique_ptr<LocalizationEnvironment> m_localization;
+    AppearanceProvider m_appearance{m_defaults};
+    ThemeEnvironment m_theme{m_appearance};
+    DesignKit m_kit;
+    ManualClock clock;
+    RecordingWindowHost host;
+    FakeKeyEventPoster keys;
+    FakeWorkspace workspace;
+    PresentViewerService* viewer = nullptr;
+    std::unique_ptr<PresentationControlService> control = [this] {
+        host.screenList = {ViewerScreen{QStringLiteral("Main"), QRect(0, 0, 1920, 1080)}};
+        host.main = host.screenList.front();
+        auto service = std::make_unique<PresentViewerService>(nullptr, &host, &clock);
+        viewer = service.get();
+        PresentationControlService::Environment env{keys, workspace, clock, {}, nullptr, {}, {}};
+        env.screenSizes = [] { return std::vector<QSizeF>{QSizeF(1920, 1080)}; };
+        return std::make_unique<PresentationControlService>(env, std::make_unique<PresentViewerAdapter>(std::move(service)));
+    }();
+    QQmlEngine engine;
+    QStringList warnings;
+};
+
+}  // namespace tamvelo::test
