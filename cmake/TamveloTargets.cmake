@@ -49,18 +49,9 @@ function(tamvelo_add_test_program name)
   target_link_libraries(${name} PRIVATE tamvelo_test_support ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
   # Test files keep their own small helpers and case tables (often of the same names), so they
-  # are compiled one by one, with the headers every test uses precompiled once per program.
+  # are compiled one by one. No precompiled header: with GCC, loading one of gtest, Qt and QCoro
+  # (150 MB) costs each test file more than parsing the headers it includes itself.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  tamvelo_test_precompiled_headers(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
-endfunction()
-
-# The headers nearly every test file includes, compiled once per test program.
-function(tamvelo_test_precompiled_headers name)
-  if(TAMVELO_UNITY_BUILD)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <QObject> <QString> <QByteArray> <QList>
-                              <QDateTime> <QUrl> <QUuid> <QJsonObject> <QCoroTask> <memory> <optional>
-                              <vector> <functional> <variant>)
-  endif()
 endfunction()
