@@ -266,7 +266,7 @@ void RealtimeChannel::handle(const RealtimeMessage& message) {
         if (m_status == RealtimeChannelStatus::Unsubscribing) return;
         channelLogger().info(u"The hub closed %s", m_topic);
         if (m_client) m_client->forget(shared_from_this());
-        finish(RealtimeError::closed(QStringLiteral("the hub closed the channel")));
+        finish(RealtimeError::closed(m_closeReason.isEmpty() ? QStringLiteral("the hub closed the channel") : m_closeReason));
     } else if (event == u"phx_error") {
         if (m_status == RealtimeChannelStatus::Unsubscribing || !m_wantsJoin) return;
         channelLogger().error(u"The hub reported an error on %s", m_topic);
@@ -277,7 +277,11 @@ void RealtimeChannel::handle(const RealtimeMessage& message) {
     } else if (event == u"system") {
         const QString status = message.payload.value(QStringLiteral("status")).toString();
         const QString text = message.payload.value(QStringLiteral("message")).toString();
-        if (status == u"error") channelLogger().error(u"Hub message on %s: %s", m_topic, text);
+        // The hub tells why before it ends a membership ("Token has expired", ...).
+        if (status == u"error") {
+            m_closeReason = text;
+            channelLogger().error(u"Hub message on %s: %s", m_topic, text);
+        }
         else channelLogger().debug(u"Hub message on %s: %s", m_topic, text);
     }
 }

@@ -135,6 +135,7 @@ private:
     std::optional<RealtimeReply> m_joinReply;
     std::optional<RealtimeReply> m_leaveReply;
     QString m_leaveRef;
+    QString m_closeReason;  // the hub's last error message, the reason of a close that follows
     ClockTimer m_joinTimer;
     ClockTimer m_rejoinTimer;
     ClockTimer m_leaveTimer;
