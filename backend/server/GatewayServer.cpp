@@ -2,6 +2,7 @@
 
 #include "GatewayShared.h"
 #include "GatewayWorker.h"
+#include "RealtimeHub.h"
 #include "StorageHandler.h"
 
 #include <QDateTime>
@@ -34,6 +35,11 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
+    m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
+    m_http->setUpgradeHandler({&RealtimeHub::isRealtimeRequest,
+                               [hub = m_realtime.get()](GatewayRequest request, int descriptor, QByteArray early) {
+                                   hub->adopt(std::move(request), descriptor, std::move(early));
+                               }});
 }
 
 GatewayServer::~GatewayServer() = default;

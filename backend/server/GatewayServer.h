@@ -4,6 +4,7 @@
 // token's session is live and hands the request to the table, auth, storage or edge-function
 // handler.
 #include "HttpServer.h"
+#include "RealtimeProtocol.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -13,6 +14,7 @@
 namespace tamvelo::backend {
 
 struct GatewayShared;
+class RealtimeHub;
 
 struct GatewayConfig {
     QString adminConnection;    // libpq connection string of the superuser
@@ -23,6 +25,7 @@ struct GatewayConfig {
     int ioThreads = 2;
     int workers = 16;
     HttpLimits limits;
+    RealtimeLimits realtime;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 
@@ -47,6 +50,7 @@ private:
     std::optional<HttpReply> authenticate(GatewayRequest& request) const;
 
     std::shared_ptr<GatewayShared> m_shared;
+    std::unique_ptr<RealtimeHub> m_realtime;  // outlives the HTTP server that hands it sockets
     std::unique_ptr<HttpServer> m_http;
 };
 

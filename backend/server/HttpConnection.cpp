@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 
 namespace tamvelo::backend {
@@ -214,6 +215,10 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         return false;
     }
     m_request = toRequest(head);
+    if (m_server.m_upgrade.accepts && !m_request.header("upgrade").isEmpty() && m_server.m_upgrade.accepts(m_request)) {
+        handOver();
+        return false;
+    }
     m_headOnly = head.method == "HEAD";
     m_request.peerAddress = m_socket->peerAddress().toString().toLatin1();
     const QByteArray connection = m_request.header("connection").toLower();
@@ -259,6 +264,16 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     m_state = State::Body;
     return true;
+}
+
+void HttpConnection::handOver() {
+    m_request.peerAddress = m_socket->peerAddress().toString().toLatin1();
+    const int descriptor = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    QByteArray early = m_buffer + m_socket->readAll();
+    m_buffer.clear();
+    if (descriptor >= 0) m_server.m_upgrade.take(std::move(m_request), descriptor, std::move(early));
+    m_request = GatewayRequest();
+    close();  // closes our descriptor only: the connection lives on in the duplicate
 }
 
 void HttpConnection::takeBody() {

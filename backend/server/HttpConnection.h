@@ -44,6 +44,8 @@ private:
     void process();
     bool startRequest(const QByteArray& headBytes);
     void takeBody();
+    // Gives the socket to the server's upgrade handler and forgets it.
+    void handOver();
     void dispatch();
     // Refuses the request at hand; a body not read yet ends the connection after the reply.
     void refuse(int status, const QByteArray& message);

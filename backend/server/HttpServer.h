@@ -43,6 +43,14 @@ public:
 };
 using HttpHandlerFactory = std::function<std::unique_ptr<HttpHandler>()>;
 
+// Takes over connections whose request asks to switch protocols (WebSocket). `accepts` runs on
+// an I/O thread for a request with an Upgrade header; when it says yes, `take` gets the head, a
+// duplicate of the socket's descriptor (then its own to close) and the bytes read after the head.
+struct HttpUpgradeHandler {
+    std::function<bool(const GatewayRequest& request)> accepts;
+    std::function<void(GatewayRequest request, int descriptor, QByteArray early)> take;
+};
+
 class HttpServer final : public QTcpServer {
     Q_OBJECT
 public:
@@ -56,6 +64,8 @@ public:
     void sweep();
     // Open connections over all I/O threads.
     int connectionCount() const;
+    // Set before listening.
+    void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -63,6 +73,7 @@ protected:
 private:
     friend class HttpConnection;
     HttpGate m_gate;
+    HttpUpgradeHandler m_upgrade;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
     std::unique_ptr<HttpWorkerPool> m_workers;

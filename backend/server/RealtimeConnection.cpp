@@ -1,0 +1,136 @@
+#include "RealtimeConnection.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tamvelo::backend {
+
+namespace {
+
+// What the socket may hold beyond our own queue: enough to keep the kernel busy.
+constexpr qint64 kSocketWindow = 64 * 1024;
+constexpr qint64 kReadChunk = 64 * 1024;
+
+}  // namespace
+
+RealtimeConnection::RealtimeConnection(quint64 id, qintptr descriptor, qint64 maxMessageBytes, qint64 maxQueuedBytes,
+                                       Callbacks callbacks, QObject* parent)
+    : QObject(parent),
+      m_id(id),
+      m_socket(new QTcpSocket(this)),
+      m_reader(maxMessageBytes),
+      m_maxQueued(maxQueuedBytes),
+      m_callbacks(std::move(callbacks)) {
+    if (!m_socket->setSocketDescriptor(descriptor)) {
+        m_open = false;
+        QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_socket->setReadBufferSize(kReadChunk);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    connect(m_socket, &QTcpSocket::readyRead, this, &RealtimeConnection::readSome);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &RealtimeConnection::pump);
+    connect(m_socket, &QTcpSocket::disconnected, this, &RealtimeConnection::finish);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, &RealtimeConnection::finish);
+}
+
+RealtimeConnection::~RealtimeConnection() = default;
+
+void RealtimeConnection::sendRaw(const QByteArray& bytes) {
+    if (m_open) m_socket->write(bytes);
+}
+
+void RealtimeConnection::sendFrame(const QByteArray& frame) {
+    if (!m_open || m_closing) return;
+    m_queue.push_back(frame);
+    m_queued += frame.size();
+    pump();
+    if (m_queued > m_maxQueued && m_callbacks.overflow) m_callbacks.overflow(*this);
+}
+
+void RealtimeConnection::discardQueue() {
+    m_queue.clear();
+    m_queued = 0;
+}
+
+void RealtimeConnection::pump() {
+    while (m_open && !m_queue.empty() && m_socket->bytesToWrite() < kSocketWindow) {
+        m_queued -= m_queue.front().size();
+        m_socket->write(m_queue.front());
+        m_queue.pop_front();
+    }
+    if (m_closing && m_queue.empty() && m_socket->bytesToWrite() == 0) m_socket->disconnectFromHost();
+}
+
+void RealtimeConnection::closeWith(WsClose code, const QByteArray& reason, int graceMs) {
+    if (!m_open || m_closing) return;
+    m_queue.push_back(webSocketCloseFrame(code, reason));
+    m_queued += m_queue.back().size();
+    endAfterWrites(graceMs);
+}
+
+void RealtimeConnection::endAfterWrites(int graceMs) {
+    if (!m_open || m_closing) return;
+    m_closing = true;
+    pump();
+    // A peer that never reads must not keep the socket: end it after a grace period.
+    QTimer::singleShot(graceMs, this, [this] { abort(); });
+}
+
+void RealtimeConnection::abort() {
+    if (!m_open) return;
+    m_socket->abort();
+    finish();
+}
+
+void RealtimeConnection::feed(const QByteArray& bytes) {
+    if (!m_open || m_closing || bytes.isEmpty()) return;
+    QList<WebSocketReader::Message> messages;
+    const int failure = m_reader.feed(bytes, messages);
+    for (const auto& message : messages) {
+        if (!m_open || m_closing) return;
+        switch (message.opcode) {
+        case WsOpcode::Text:
+            if (m_callbacks.text) m_callbacks.text(*this, message.payload);
+            break;
+        case WsOpcode::Binary:
+            closeWith(WsClose::Unsupported, "text frames only");
+            return;
+        case WsOpcode::Ping:
+            // Control answers go ahead of the queue's cap check: they are small and bounded by the reader.
+            m_queue.push_back(webSocketFrame(WsOpcode::Pong, message.payload));
+            m_queued += m_queue.back().size();
+            pump();
+            break;
+        case WsOpcode::Close:
+            closeWith(WsClose::Normal);
+            return;
+        default:
+            break;
+        }
+    }
+    if (failure) closeWith(WsClose(failure), failure == int(WsClose::TooBig) ? "message too big" : "protocol error");
+}
+
+void RealtimeConnection::readSome() {
+    // Bytes after a close we sent are not read: the socket ends soon.
+    if (m_closing) {
+        m_socket->skip(m_socket->bytesAvailable());
+        return;
+    }
+    feed(m_socket->readAll());
+}
+
+void RealtimeConnection::finish() {
+    const bool wasOpen = m_open;
+    m_open = false;
+    m_queue.clear();
+    m_queued = 0;
+    if (wasOpen || m_callbacks.closed) {
+        auto closed = std::move(m_callbacks.closed);
+        m_callbacks = {};
+        if (closed) closed(*this);
+    }
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,77 @@
+#pragma once
+// One WebSocket of the realtime hub, on the hub's thread: reads masked client frames within the
+// message cap, answers pings and closes, and writes server frames from a bounded queue of its
+// own, so that a subscriber that reads too slowly costs the hub a bounded amount of memory and
+// is dropped, while the others are served on.
+#include "GatewayRequest.h"
+#include "WebSocketFrame.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+
+namespace tamvelo::backend {
+
+struct RealtimeMember;
+
+class RealtimeConnection final : public QObject {
+public:
+    struct Callbacks {
+        std::function<void(RealtimeConnection&, const QByteArray&)> text;
+        std::function<void(RealtimeConnection&)> overflow;  // the queue passed its cap
+        std::function<void(RealtimeConnection&)> closed;    // the socket is gone; delete later
+    };
+    RealtimeConnection(quint64 id, qintptr descriptor, qint64 maxMessageBytes, qint64 maxQueuedBytes,
+                       Callbacks callbacks, QObject* parent = nullptr);
+    ~RealtimeConnection() override;
+
+    quint64 id() const { return m_id; }
+    bool isOpen() const { return m_open; }
+    // Queues one server frame (shared, never copied per subscriber).
+    void sendFrame(const QByteArray& frame);
+    // Writes raw bytes ahead of the frame stream (the handshake answer).
+    void sendRaw(const QByteArray& bytes);
+    // Bytes queued and not yet handed to the socket.
+    qint64 queuedBytes() const { return m_queued; }
+    // Drops what is queued but not started: the next frames are the last ones.
+    void discardQueue();
+    // Sends a close frame after what is queued, then ends the socket once written, or after
+    // `graceMs` when the peer does not read.
+    void closeWith(WsClose code, const QByteArray& reason = {}, int graceMs = 2000);
+    // Ends the socket once what is queued (and sent raw) is written.
+    void endAfterWrites(int graceMs = 2000);
+    void abort();
+    // Feeds bytes that arrived before the hub took the socket.
+    void feed(const QByteArray& bytes);
+
+    // Protocol state the hub keeps per connection.
+    Caller apiKeyCaller;
+    qint64 lastSeenMs = 0;
+    double sendTokens = 0;
+    qint64 tokensAtMs = 0;
+    QHash<QString, std::shared_ptr<RealtimeMember>> members;  // by topic
+    QHash<QString, quint64> pendingJoins;                     // topic -> join attempt
+    bool dropped = false;
+
+private:
+    void readSome();
+    void pump();
+    void finish();
+
+    quint64 m_id;
+    QTcpSocket* m_socket;
+    WebSocketReader m_reader;
+    qint64 m_maxQueued;
+    Callbacks m_callbacks;
+    std::deque<QByteArray> m_queue;
+    qint64 m_queued = 0;
+    bool m_open = true;
+    bool m_closing = false;
+};
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,243 @@
+#include "RealtimeDatabase.h"
+
+#include "CallerTransaction.h"
+#include "GatewayShared.h"
+#include "PgConnection.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <libpq-fe.h>
+
+namespace tamvelo::backend {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcRealtimeDb, "tamvelo.backend.realtime")
+
+constexpr qint64 kTableInfoMs = 10'000;
+constexpr int kRetryMs = 1000;
+constexpr int kStaleSweepMs = 60'000;
+
+QByteArray quotedIdentifier(const QString& name) {
+    QByteArray text = name.toUtf8();
+    text.replace('"', "\"\"");
+    return '"' + text + '"';
+}
+
+QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+}  // namespace
+
+RealtimeDatabase::RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks)
+    : m_shared(std::move(shared)), m_hooks(std::move(hooks)) {}
+
+RealtimeDatabase::~RealtimeDatabase() { dropListener(); }
+
+void RealtimeDatabase::start() {
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    connect(m_retry, &QTimer::timeout, this, [this] { listen(); });
+    auto* sweep = new QTimer(this);
+    connect(sweep, &QTimer::timeout, this, [this] {
+        // Changes nobody announced to us (a listener that was down) are not kept for ever.
+        try {
+            if (m_admin) m_admin->exec("DELETE FROM realtime.changes WHERE commit_timestamp < now() - interval '1 minute'");
+        } catch (const PgError&) {
+        }
+    });
+    sweep->start(kStaleSweepMs);
+    listen();
+}
+
+void RealtimeDatabase::listen() {
+    dropListener();
+    try {
+        if (!m_admin) m_admin = std::make_unique<PgConnection>(m_shared->adminConnection);
+        if (!m_requests) m_requests = std::make_unique<PgConnection>(m_shared->requestConnection);
+        // Changes made while no hub listened have no subscriber waiting for them.
+        m_admin->exec("DELETE FROM realtime.changes");
+    } catch (const PgError& error) {
+        qCWarning(lcRealtimeDb) << "realtime: the database is not reachable:" << error.sqlState;
+        m_retry->start(kRetryMs);
+        return;
+    }
+    m_listener = PQconnectdb(m_shared->adminConnection.toUtf8().constData());
+    if (PQstatus(m_listener) != CONNECTION_OK) {
+        dropListener();
+        m_retry->start(kRetryMs);
+        return;
+    }
+    PGresult* result = PQexec(m_listener, "LISTEN realtime_changes; LISTEN realtime_sessions");
+    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+    PQclear(result);
+    if (!ok || PQsetnonblocking(m_listener, 1) != 0) {
+        dropListener();
+        m_retry->start(kRetryMs);
+        return;
+    }
+    m_notifier = new QSocketNotifier(PQsocket(m_listener), QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, [this] { readNotifications(); });
+}
+
+void RealtimeDatabase::dropListener() {
+    delete m_notifier;
+    m_notifier = nullptr;
+    if (m_listener) PQfinish(m_listener);
+    m_listener = nullptr;
+}
+
+void RealtimeDatabase::readNotifications() {
+    if (!m_listener) return;
+    if (!PQconsumeInput(m_listener) || PQstatus(m_listener) != CONNECTION_OK) {
+        qCWarning(lcRealtimeDb) << "realtime: lost the change listener; listening again";
+        dropListener();
+        m_retry->start(kRetryMs);
+        return;
+    }
+    QList<QByteArray> changeIds;
+    while (PGnotify* notice = PQnotifies(m_listener)) {
+        const QByteArray channel(notice->relname);
+        const QByteArray payload(notice->extra);
+        PQfreemem(notice);
+        if (channel == "realtime_changes") {
+            changeIds.append(payload);
+        } else if (channel == "realtime_sessions") {
+            m_shared->sessions.forgetSession(QString::fromLatin1(payload));
+            m_hooks.sessionEnded(QString::fromLatin1(payload));
+        }
+    }
+    if (!changeIds.isEmpty()) takeChanges(changeIds);
+}
+
+void RealtimeDatabase::takeChanges(const QList<QByteArray>& ids) {
+    PgResult rows(nullptr);
+    try {
+        rows = m_admin->exec(
+            "WITH taken AS (DELETE FROM realtime.changes WHERE id = ANY ($1::bigint[]) "
+            "RETURNING id, schema_name, table_name, type, record, old_record, "
+            "to_char(commit_timestamp AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"') AS at) "
+            "SELECT schema_name, table_name, type, record, old_record, at FROM taken ORDER BY id",
+            {"{" + ids.join(',') + "}"});
+    } catch (const PgError& error) {
+        qCWarning(lcRealtimeDb) << "realtime: cannot read changes:" << error.sqlState;
+        return;
+    }
+    for (int i = 0; i < rows.rows(); ++i) {
+        RealtimeChange change;
+        change.schema = rows.text(i, 0);
+        change.table = rows.text(i, 1);
+        change.type = rows.text(i, 2);
+        if (!rows.isNull(i, 3)) change.record = QJsonDocument::fromJson(rows.value(i, 3)).object();
+        if (!rows.isNull(i, 4)) change.oldRow = QJsonDocument::fromJson(rows.value(i, 4)).object();
+        change.commitTimestamp = rows.text(i, 5);
+        const TableInfo* info = tableInfo(change.schema, change.table);
+        if (!info) continue;
+        change.columns = info->columns;
+        change.primaryKey = info->primaryKey;
+        m_hooks.changeArrived(std::move(change));
+    }
+}
+
+const RealtimeDatabase::TableInfo* RealtimeDatabase::tableInfo(const QString& schema, const QString& table) {
+    const QString key = schema + QLatin1Char('.') + table;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto it = m_tables.find(key);
+    if (it != m_tables.end() && now - it->loadedMs < kTableInfoMs) return &*it;
+    try {
+        const PgResult rows = m_admin->exec(
+            "WITH t AS (SELECT to_regclass(quote_ident($1) || '.' || quote_ident($2)) AS oid) "
+            "SELECT a.attname, ty.typname, coalesce(a.attnum = ANY (i.indkey), false), "
+            "EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = t.oid AND g.tgname = 'realtime_capture') "
+            "FROM t JOIN pg_attribute a ON a.attrelid = t.oid JOIN pg_type ty ON ty.oid = a.atttypid "
+            "LEFT JOIN pg_index i ON i.indrelid = t.oid AND i.indisprimary "
+            "WHERE a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
+            {schema.toUtf8(), table.toUtf8()});
+        TableInfo info;
+        info.loadedMs = now;
+        for (int i = 0; i < rows.rows(); ++i) {
+            info.columns.append(QJsonObject{{QStringLiteral("name"), rows.text(i, 0)}, {QStringLiteral("type"), rows.text(i, 1)}});
+            info.names.insert(rows.text(i, 0));
+            if (rows.text(i, 2) == QStringLiteral("t")) info.primaryKey << rows.text(i, 0);
+            info.enabled = rows.text(i, 3) == QStringLiteral("t");
+        }
+        if (m_tables.size() > 1000) m_tables.clear();
+        it = m_tables.insert(key, info);
+        return &*it;
+    } catch (const PgError& error) {
+        qCWarning(lcRealtimeDb) << "realtime: cannot read a table's columns:" << error.sqlState;
+        return nullptr;
+    }
+}
+
+void RealtimeDatabase::checkJoin(const RealtimeJoinCheck& check) {
+    RealtimeJoinVerdict verdict;
+    verdict.attempt = check.attempt;
+    try {
+        if (!m_admin || !m_requests) throw PgError(QStringLiteral("08006"), QStringLiteral("not connected"));
+        if (check.caller.isUser() && !m_shared->sessions.isLive(*m_admin, check.caller.sessionId, check.caller.userId)) {
+            verdict.error = QStringLiteral("Invalid token: the session has ended");
+            return m_hooks.joinDecided(verdict);
+        }
+        for (const ChangeBinding& binding : check.bindings) {
+            const TableInfo* info = tableInfo(binding.schema, binding.table);
+            if (!info || !info->enabled) {
+                verdict.error = QStringLiteral("Unable to subscribe to changes: %1 is not enabled for realtime")
+                                    .arg(binding.qualifiedTable());
+                return m_hooks.joinDecided(verdict);
+            }
+            if (!binding.filterColumn.isEmpty() && !info->names.contains(binding.filterColumn)) {
+                verdict.error = QStringLiteral("Unable to subscribe to changes: %1 has no column %2")
+                                    .arg(binding.qualifiedTable(), binding.filterColumn);
+                return m_hooks.joinDecided(verdict);
+            }
+        }
+        verdict.canWrite = true;
+        if (check.isPrivate) {
+            // The policies of realtime.messages decide, as the caller, with the topic set.
+            CallerTransaction transaction(*m_requests, check.caller);
+            m_requests->exec("SELECT set_config('realtime.topic', $1, true)", {check.name.toUtf8()});
+            const QByteArray row = compact(QJsonObject{{QStringLiteral("topic"), check.name},
+                                                       {QStringLiteral("extension"), QStringLiteral("broadcast")},
+                                                       {QStringLiteral("private"), true}});
+            const PgResult result = m_requests->exec(
+                "SELECT realtime.policy_check('realtime.messages', 'SELECT', $1::jsonb), "
+                "realtime.policy_check('realtime.messages', 'INSERT', $1::jsonb)",
+                {row});
+            if (result.text(0, 0) != QStringLiteral("t")) {
+                verdict.error =
+                    QStringLiteral("Unauthorized: You do not have permissions to read from this Channel topic: %1")
+                        .arg(check.name);
+                return m_hooks.joinDecided(verdict);
+            }
+            verdict.canWrite = result.text(0, 1) == QStringLiteral("t");
+        }
+    } catch (const PgError& error) {
+        qCWarning(lcRealtimeDb) << "realtime: a join could not be checked:" << error.sqlState;
+        verdict.error = QStringLiteral("Unable to join: the database is not available");
+    }
+    m_hooks.joinDecided(verdict);
+}
+
+void RealtimeDatabase::checkVisibility(quint64 check, const RealtimeChange& change,
+                                       const QHash<QString, Caller>& callers) {
+    QSet<QString> visible;
+    const QByteArray table = quotedIdentifier(change.schema) + '.' + quotedIdentifier(change.table);
+    const QByteArray row = compact(change.type == QStringLiteral("DELETE") ? change.oldRow : change.record);
+    for (auto it = callers.cbegin(); it != callers.cend(); ++it) {
+        try {
+            const PgResult result = CallerTransaction::runOnce(
+                *m_requests, it.value(), "SELECT realtime.policy_check($1::regclass, 'SELECT', $2::jsonb)", {table, row});
+            if (result.text(0, 0) == QStringLiteral("t")) visible.insert(it.key());
+        } catch (const PgError& error) {
+            // Not delivered: a change nobody could check is nobody's to see.
+            qCWarning(lcRealtimeDb) << "realtime: a change could not be checked:" << error.sqlState;
+        }
+    }
+    m_hooks.visibilityDecided(check, std::move(visible));
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,79 @@
+#pragma once
+// The realtime hub's database side, on a thread of its own so that sockets never wait for
+// PostgreSQL: listens for captured row changes and ended sessions, takes each change from the
+// change table, decides joins (live session, realtime tables, private-topic policies) and
+// which callers may see a change, each as the caller under row-level security.
+#include "RealtimeProtocol.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+struct pg_conn;
+class QSocketNotifier;
+class QTimer;
+
+namespace tamvelo::backend {
+
+class PgConnection;
+struct GatewayShared;
+
+struct RealtimeJoinCheck {
+    quint64 attempt = 0;
+    Caller caller;
+    QString name;
+    bool isPrivate = false;
+    QList<ChangeBinding> bindings;
+};
+
+struct RealtimeJoinVerdict {
+    quint64 attempt = 0;
+    QString error;  // empty: admitted
+    bool canWrite = false;
+};
+
+class RealtimeDatabase final : public QObject {
+public:
+    // Called on the database thread; each hook posts to the hub's own thread.
+    struct Hooks {
+        std::function<void(RealtimeJoinVerdict)> joinDecided;
+        std::function<void(RealtimeChange)> changeArrived;
+        std::function<void(quint64 check, QSet<QString> visibleKeys)> visibilityDecided;
+        std::function<void(QString sessionId)> sessionEnded;
+    };
+    RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks);
+    ~RealtimeDatabase() override;
+
+    // On the database thread, as queued calls.
+    void start();
+    void checkJoin(const RealtimeJoinCheck& check);
+    // Which of the callers (by key) may read the change's row.
+    void checkVisibility(quint64 check, const RealtimeChange& change, const QHash<QString, Caller>& callers);
+
+private:
+    struct TableInfo {
+        bool enabled = false;
+        QJsonArray columns;
+        QStringList primaryKey;
+        QSet<QString> names;
+        qint64 loadedMs = 0;
+    };
+    void listen();
+    void readNotifications();
+    void dropListener();
+    void takeChanges(const QList<QByteArray>& ids);
+    const TableInfo* tableInfo(const QString& schema, const QString& table);
+
+    std::shared_ptr<GatewayShared> m_shared;
+    Hooks m_hooks;
+    std::unique_ptr<PgConnection> m_admin;
+    std::unique_ptr<PgConnection> m_requests;
+    pg_conn* m_listener = nullptr;
+    QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_retry = nullptr;
+    QHash<QString, TableInfo> m_tables;
+};
+
+}  // namespace tamvelo::backend

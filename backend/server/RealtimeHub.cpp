@@ -1,0 +1,462 @@
+#include "RealtimeHub.h"
+
+#include "GatewayShared.h"
+#include "RealtimeConnection.h"
+#include "RealtimeDatabase.h"
+
+#include <QJsonDocument>
+#include <QTimer>
+
+namespace tamvelo::backend {
+
+namespace {
+
+const QString kPhoenix = QStringLiteral("phoenix");
+constexpr int kSlowGraceMs = 10'000;
+constexpr qsizetype kMaxPendingDeliveries = 10'000;
+constexpr qsizetype kMaxTopicBytes = 255;
+
+QString topicKey(const RealtimeMember& member) {
+    return (member.isPrivate ? QStringLiteral("private|") : QStringLiteral("public|")) + member.topic;
+}
+
+QByteArray httpRefusal(int status, const QByteArray& reason, const QString& message) {
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("message"), message}}).toJson(QJsonDocument::Compact);
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    if (status == 426) out += "Sec-WebSocket-Version: 13\r\n";
+    out += "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+           "\r\nConnection: close\r\n\r\n" + body;
+    return out;
+}
+
+}  // namespace
+
+struct RealtimeHub::PendingJoin {
+    std::shared_ptr<RealtimeMember> member;
+    std::weak_ptr<RealtimeMember> tokenUpdateOf;  // set: a token update's session check
+    quint64 connection = 0;
+    QJsonValue ref;
+};
+
+struct RealtimeHub::PendingDelivery {
+    struct Target {
+        std::weak_ptr<RealtimeMember> member;
+        QJsonArray ids;
+        QString key;
+    };
+    RealtimeChange change;
+    QList<Target> targets;
+};
+
+RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits)
+    : m_shared(std::move(shared)), m_limits(limits) {
+    m_thread.setObjectName(QStringLiteral("realtime-hub"));
+    m_host = new QObject;
+    m_host->moveToThread(&m_thread);
+    m_thread.start();
+    QMetaObject::invokeMethod(m_host, [this] {
+        auto* timer = new QTimer(m_host);
+        QObject::connect(timer, &QTimer::timeout, m_host, [this] { sweep(); });
+        timer->start(1000);
+    });
+
+    RealtimeDatabase::Hooks hooks;
+    hooks.joinDecided = [this](RealtimeJoinVerdict verdict) {
+        QMetaObject::invokeMethod(m_host, [this, verdict] { joinDecided(verdict.attempt, verdict.error, verdict.canWrite); });
+    };
+    hooks.changeArrived = [this](RealtimeChange change) {
+        QMetaObject::invokeMethod(m_host, [this, change = std::move(change)] { changeArrived(change); });
+    };
+    hooks.visibilityDecided = [this](quint64 check, QSet<QString> visible) {
+        QMetaObject::invokeMethod(m_host, [this, check, visible = std::move(visible)] { visibilityDecided(check, visible); });
+    };
+    hooks.sessionEnded = [this](QString sessionId) {
+        QMetaObject::invokeMethod(m_host, [this, sessionId] { sessionEnded(sessionId); });
+    };
+    m_database = new RealtimeDatabase(m_shared, std::move(hooks));
+    m_database->moveToThread(&m_databaseThread);
+    m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
+    m_databaseThread.start();
+    QMetaObject::invokeMethod(m_database, [database = m_database] { database->start(); });
+}
+
+RealtimeHub::~RealtimeHub() {
+    // The database side first: nothing it posts may reach a hub being taken down.
+    QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
+    m_databaseThread.quit();
+    m_databaseThread.wait();
+    QMetaObject::invokeMethod(
+        m_host,
+        [this] {
+            m_pendingJoins.clear();
+            m_pendingDeliveries.clear();
+            m_changeMembers.clear();
+            m_topics.clear();
+            for (RealtimeConnection* connection : std::as_const(m_connections)) connection->members.clear();
+            qDeleteAll(m_connections);
+            m_connections.clear();
+            qDeleteAll(m_host->children());
+        },
+        Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+    delete m_host;
+}
+
+bool RealtimeHub::isRealtimeRequest(const GatewayRequest& request) {
+    return request.segments == QStringList{QStringLiteral("realtime"), QStringLiteral("v1"), QStringLiteral("websocket")};
+}
+
+void RealtimeHub::adopt(GatewayRequest request, int descriptor, QByteArray early) {
+    ++m_count;
+    QMetaObject::invokeMethod(m_host, [this, request = std::move(request), descriptor, early = std::move(early)] {
+        adoptHere(request, descriptor, early);
+    });
+}
+
+void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const QByteArray& early) {
+    RealtimeConnection::Callbacks callbacks;
+    callbacks.text = [this](RealtimeConnection& c, const QByteArray& text) { onText(c, text); };
+    callbacks.overflow = [this](RealtimeConnection& c) { onOverflow(c); };
+    callbacks.closed = [this](RealtimeConnection& c) { onClosed(c); };
+    const quint64 id = ++m_nextConnection;
+    auto* connection = new RealtimeConnection(id, descriptor, m_limits.maxMessageBytes, m_limits.maxQueuedBytes,
+                                              std::move(callbacks), m_host);
+    m_connections.insert(id, connection);
+    if (!connection->isOpen()) return;  // closes itself
+
+    const auto refuse = [&](int status, const QByteArray& reason, const QString& message) {
+        connection->sendRaw(httpRefusal(status, reason, message));
+        connection->endAfterWrites();
+    };
+    if (m_connections.size() > m_limits.maxConnections)
+        return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
+    if (request.method != QStringLiteral("GET") || !request.header("upgrade").toLower().contains("websocket") ||
+        !request.header("connection").toLower().contains("upgrade"))
+        return refuse(400, "Bad Request", QStringLiteral("Expected a WebSocket upgrade"));
+    if (request.header("sec-websocket-version").trimmed() != "13")
+        return refuse(426, "Upgrade Required", QStringLiteral("Unsupported WebSocket version"));
+    const QByteArray key = request.header("sec-websocket-key").trimmed();
+    if (QByteArray::fromBase64(key).size() != 16)
+        return refuse(400, "Bad Request", QStringLiteral("Invalid Sec-WebSocket-Key"));
+    const QString vsn = request.queryValue(QStringLiteral("vsn")).value_or(QStringLiteral("1.0.0"));
+    if (vsn != QStringLiteral("1.0.0"))
+        return refuse(400, "Bad Request", QStringLiteral("Unsupported protocol version: use vsn=1.0.0"));
+    QByteArray apiKey = request.queryValue(QStringLiteral("apikey")).value_or(QString()).toUtf8();
+    if (apiKey.isEmpty()) apiKey = request.header("apikey");
+    qint64 expiresAt = 0;
+    QString reason;
+    const auto caller = realtime::callerFromToken(m_shared->signer, apiKey, m_shared->now(), expiresAt, reason);
+    if (!caller || caller->role != QStringLiteral("anon"))
+        return refuse(401, "Unauthorized", QStringLiteral("Invalid API key"));
+
+    connection->apiKeyCaller = *caller;
+    connection->lastSeenMs = m_shared->nowMs();
+    connection->sendRaw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                        "Sec-WebSocket-Accept: " + webSocketAcceptKey(key) + "\r\n\r\n");
+    connection->feed(early);
+}
+
+bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
+    if (connection.tokensAtMs == 0) {
+        connection.tokensAtMs = nowMs;
+        connection.sendTokens = m_limits.messageBurst;
+    }
+    if (nowMs > connection.tokensAtMs) {
+        connection.sendTokens = std::min(m_limits.messageBurst,
+                                         connection.sendTokens + double(nowMs - connection.tokensAtMs) *
+                                                                     m_limits.messagesPerSecond / 1000.0);
+        connection.tokensAtMs = nowMs;
+    }
+    if (connection.sendTokens < 1) return false;
+    connection.sendTokens -= 1;
+    return true;
+}
+
+void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text) {
+    const qint64 now = m_shared->nowMs();
+    connection.lastSeenMs = now;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        connection.sendFrame(realtime::errorReply(kPhoenix, QJsonValue::Null, QJsonValue::Null,
+                                                  QStringLiteral("malformed message: expected a JSON object")));
+        return;
+    }
+    const QJsonObject message = document.object();
+    const QJsonValue topicValue = message.value(QStringLiteral("topic"));
+    const QJsonValue eventValue = message.value(QStringLiteral("event"));
+    const QJsonValue payloadValue = message.value(QStringLiteral("payload"));
+    QJsonValue ref = message.value(QStringLiteral("ref"));
+    QJsonValue joinRef = message.value(QStringLiteral("join_ref"));
+    if (!ref.isString() && !ref.isDouble()) ref = QJsonValue::Null;
+    if (!joinRef.isString() && !joinRef.isDouble()) joinRef = QJsonValue::Null;
+    if (!topicValue.isString() || !eventValue.isString() || !(payloadValue.isObject() || payloadValue.isUndefined())) {
+        connection.sendFrame(realtime::errorReply(topicValue.isString() ? topicValue.toString() : kPhoenix, ref, joinRef,
+                                                  QStringLiteral("malformed message: needs topic, event and an object payload")));
+        return;
+    }
+    const QString topic = topicValue.toString();
+    const QString event = eventValue.toString();
+    const QJsonObject payload = payloadValue.toObject();
+    if (!takeToken(connection, now)) {
+        connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("rate limit exceeded: too many messages")));
+        return;
+    }
+    if (topic == kPhoenix) {
+        if (event == QStringLiteral("heartbeat")) connection.sendFrame(realtime::reply(topic, ref, joinRef, {}));
+        else connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("unknown event")));
+        return;
+    }
+    if (event == QStringLiteral("phx_join")) return join(connection, topic, payload, ref, joinRef);
+    const std::shared_ptr<RealtimeMember> member = connection.members.value(topic);
+    if (!member) {
+        connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("unmatched topic")));
+        return;
+    }
+    if (event == QStringLiteral("broadcast")) return broadcast(*member, payload, ref);
+    if (event == QStringLiteral("phx_leave")) {
+        connection.sendFrame(realtime::reply(topic, ref, member->joinRef, {}));
+        connection.sendFrame(realtime::frame(topic, QStringLiteral("phx_close"), {}, member->joinRef, member->joinRef));
+        removeMember(*member);
+        return;
+    }
+    if (event == QStringLiteral("access_token")) return updateToken(*member, payload);
+    connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("unknown event")));
+}
+
+void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload,
+                       const QJsonValue& ref, const QJsonValue& joinRef) {
+    const auto fail = [&](const QString& reason) { connection.sendFrame(realtime::errorReply(topic, ref, joinRef, reason)); };
+    const QString name = topic.mid(9);
+    if (!topic.startsWith(QStringLiteral("realtime:")) || name.isEmpty() || name.toUtf8().size() > kMaxTopicBytes)
+        return fail(QStringLiteral("invalid topic: expected realtime:<name>"));
+    // A join of a topic already joined (or joining) replaces the earlier one, as a rejoin does.
+    if (const auto earlier = connection.members.value(topic)) removeMember(*earlier);
+    if (const quint64 attempt = connection.pendingJoins.take(topic)) m_pendingJoins.remove(attempt);
+    if (connection.members.size() + connection.pendingJoins.size() >= m_limits.maxChannelsPerConnection)
+        return fail(QStringLiteral("too many channels on this connection"));
+
+    const QJsonObject config = payload.value(QStringLiteral("config")).toObject();
+    const QJsonObject broadcastConfig = config.value(QStringLiteral("broadcast")).toObject();
+    auto member = std::make_shared<RealtimeMember>();
+    member->connection = &connection;
+    member->topic = topic;
+    member->name = name;
+    member->joinRef = joinRef.isNull() ? ref : joinRef;
+    member->self = broadcastConfig.value(QStringLiteral("self")).toBool(false);
+    member->ack = broadcastConfig.value(QStringLiteral("ack")).toBool(false);
+    member->isPrivate = config.value(QStringLiteral("private")).toBool(false);
+    if (const auto problem = realtime::parseBindings(config.value(QStringLiteral("postgres_changes")), member->bindings))
+        return fail(*problem);
+    const QJsonValue token = payload.value(QStringLiteral("access_token"));
+    if (token.isString() && !token.toString().isEmpty()) {
+        QString reason;
+        const auto caller = realtime::callerFromToken(m_shared->signer, token.toString().toUtf8(), m_shared->now(),
+                                                      member->expiresAt, reason);
+        if (!caller) return fail(reason);
+        member->caller = *caller;
+    } else {
+        member->caller = connection.apiKeyCaller;
+        member->expiresAt = qint64(connection.apiKeyCaller.claims.value(QStringLiteral("exp")).toDouble(0));
+    }
+
+    const quint64 attempt = ++m_nextAttempt;
+    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
+    if (!member->caller.isUser() && !member->isPrivate && member->bindings.isEmpty())
+        return joinDecided(attempt, {}, true);
+    connection.pendingJoins.insert(topic, attempt);
+    RealtimeJoinCheck check{attempt, member->caller, name, member->isPrivate, member->bindings};
+    QMetaObject::invokeMethod(m_database, [database = m_database, check] { database->checkJoin(check); });
+}
+
+void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWrite) {
+    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.take(attempt);
+    if (!pending) return;
+    if (const auto member = pending->tokenUpdateOf.lock()) {
+        if (!error.isEmpty() && member->connection->members.value(member->topic) == member) endMember(*member, error);
+        return;
+    }
+    RealtimeConnection* connection = m_connections.value(pending->connection);
+    const std::shared_ptr<RealtimeMember>& member = pending->member;
+    if (!member || !connection || !connection->isOpen() || connection->dropped) return;
+    if (connection->pendingJoins.value(member->topic, attempt) != attempt) return;  // replaced by a later join
+    connection->pendingJoins.remove(member->topic);
+    if (!error.isEmpty()) {
+        connection->sendFrame(realtime::errorReply(member->topic, pending->ref, member->joinRef, error));
+        return;
+    }
+    member->canWrite = canWrite;
+    QJsonArray bindings;
+    for (ChangeBinding& binding : member->bindings) {
+        binding.id = ++m_nextBindingId;
+        QJsonObject item{{QStringLiteral("id"), binding.id},
+                         {QStringLiteral("event"), binding.event},
+                         {QStringLiteral("schema"), binding.schema},
+                         {QStringLiteral("table"), binding.table}};
+        if (!binding.filter.isEmpty()) item.insert(QStringLiteral("filter"), binding.filter);
+        bindings.append(item);
+    }
+    addMember(member);
+    connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
+                                          QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
+    if (!member->bindings.isEmpty())
+        connection->sendFrame(realtime::system(member->topic, QStringLiteral("postgres_changes"), QStringLiteral("ok"),
+                                               QStringLiteral("Subscribed to PostgreSQL")));
+}
+
+void RealtimeHub::addMember(const std::shared_ptr<RealtimeMember>& member) {
+    member->connection->members.insert(member->topic, member);
+    m_topics[topicKey(*member)].append(member);
+    if (!member->bindings.isEmpty()) m_changeMembers.append(member);
+}
+
+void RealtimeHub::removeMember(RealtimeMember& member) {
+    const std::shared_ptr<RealtimeMember> keep = member.connection->members.take(member.topic);
+    if (keep.get() != &member) {
+        if (keep) member.connection->members.insert(member.topic, keep);
+        return;
+    }
+    const QString key = topicKey(member);
+    auto it = m_topics.find(key);
+    if (it != m_topics.end()) {
+        it->removeIf([&](const auto& m) { return m.get() == &member; });
+        if (it->isEmpty()) m_topics.erase(it);
+    }
+    if (!member.bindings.isEmpty()) m_changeMembers.removeIf([&](const auto& m) { return m.get() == &member; });
+}
+
+void RealtimeHub::endMember(RealtimeMember& member, const QString& message) {
+    RealtimeConnection* connection = member.connection;
+    connection->sendFrame(realtime::system(member.topic, QStringLiteral("system"), QStringLiteral("error"), message));
+    connection->sendFrame(realtime::frame(member.topic, QStringLiteral("phx_close"), {}, member.joinRef, member.joinRef));
+    removeMember(member);
+}
+
+void RealtimeHub::broadcast(RealtimeMember& member, const QJsonObject& payload, const QJsonValue& ref) {
+    RealtimeConnection* sender = member.connection;
+    if (payload.value(QStringLiteral("type")).toString() != QStringLiteral("broadcast") ||
+        !payload.value(QStringLiteral("event")).isString()) {
+        sender->sendFrame(realtime::errorReply(member.topic, ref, member.joinRef,
+                                               QStringLiteral("invalid broadcast: needs type \"broadcast\" and an event")));
+        return;
+    }
+    if (member.isPrivate && !member.canWrite) {
+        sender->sendFrame(realtime::errorReply(
+            member.topic, ref, member.joinRef,
+            QStringLiteral("Unauthorized: You do not have permissions to write to this Channel topic: %1").arg(member.name)));
+        return;
+    }
+    // One encoded frame for every receiver; a copy of the list, as a slow receiver dropped on
+    // the way leaves the topic.
+    const QByteArray out = realtime::frame(member.topic, QStringLiteral("broadcast"), payload);
+    const bool ack = member.ack;
+    const QString topic = member.topic;
+    const QJsonValue joinRef = member.joinRef;
+    const QList<std::shared_ptr<RealtimeMember>> receivers = m_topics.value(topicKey(member));
+    for (const auto& receiver : receivers) {
+        if (receiver.get() == &member && !member.self) continue;
+        receiver->connection->sendFrame(out);
+    }
+    if (ack) sender->sendFrame(realtime::reply(topic, ref, joinRef, {}));
+}
+
+void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload) {
+    QString reason;
+    qint64 expiresAt = 0;
+    const auto caller = realtime::callerFromToken(
+        m_shared->signer, payload.value(QStringLiteral("access_token")).toString().toUtf8(), m_shared->now(), expiresAt, reason);
+    if (!caller) return endMember(member, reason);
+    // What the channel was admitted for was decided for one user: another one joins anew.
+    if (caller->userId != member.caller.userId && (member.isPrivate || !member.bindings.isEmpty() || member.caller.isUser()))
+        return endMember(member, QStringLiteral("Invalid token: it belongs to another user; join again"));
+    member.caller = *caller;
+    member.expiresAt = expiresAt;
+    if (!caller->isUser()) return;
+    const std::shared_ptr<RealtimeMember> shared = member.connection->members.value(member.topic);
+    const quint64 attempt = ++m_nextAttempt;
+    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, shared, member.connection->id(), {}}));
+    RealtimeJoinCheck check{attempt, *caller, member.name, false, {}};
+    QMetaObject::invokeMethod(m_database, [database = m_database, check] { database->checkJoin(check); });
+}
+
+void RealtimeHub::onOverflow(RealtimeConnection& connection) {
+    if (connection.dropped) return;
+    connection.dropped = true;
+    connection.discardQueue();
+    const auto members = connection.members;
+    for (const auto& member : members)
+        endMember(*member, QStringLiteral("Subscriber too slow: messages were dropped and the connection is closed"));
+    connection.closeWith(WsClose::Policy, "subscriber too slow", kSlowGraceMs);
+}
+
+void RealtimeHub::onClosed(RealtimeConnection& connection) {
+    const auto members = connection.members;
+    for (const auto& member : members) removeMember(*member);
+    for (const quint64 attempt : std::as_const(connection.pendingJoins)) m_pendingJoins.remove(attempt);
+    connection.pendingJoins.clear();
+    if (m_connections.remove(connection.id())) --m_count;
+    connection.deleteLater();
+}
+
+void RealtimeHub::sweep() {
+    const qint64 nowMs = m_shared->nowMs();
+    const qint64 now = m_shared->now();
+    const auto connections = m_connections;
+    for (RealtimeConnection* connection : connections) {
+        if (!connection->isOpen() || connection->dropped) continue;
+        if (nowMs - connection->lastSeenMs > m_limits.idleMs) {
+            connection->closeWith(WsClose::Policy, "heartbeat timeout");
+            continue;
+        }
+        const auto members = connection->members;
+        for (const auto& member : members)
+            if (member->expiresAt > 0 && member->expiresAt <= now) endMember(*member, QStringLiteral("Token has expired"));
+    }
+}
+
+void RealtimeHub::sessionEnded(const QString& sessionId) {
+    const auto connections = m_connections;
+    for (RealtimeConnection* connection : connections) {
+        const auto members = connection->members;
+        for (const auto& member : members)
+            if (member->caller.sessionId == sessionId) endMember(*member, QStringLiteral("Invalid token: the session has ended"));
+    }
+}
+
+void RealtimeHub::changeArrived(const RealtimeChange& change) {
+    auto pending = std::make_shared<PendingDelivery>();
+    QHash<QString, Caller> callers;
+    for (const auto& member : std::as_const(m_changeMembers)) {
+        QJsonArray ids;
+        for (const ChangeBinding& binding : member->bindings)
+            if (realtime::matches(binding, change)) ids.append(binding.id);
+        if (ids.isEmpty()) continue;
+        const QString key = realtime::callerKey(member->caller);
+        callers.insert(key, member->caller);
+        pending->targets.append({member, ids, key});
+    }
+    if (pending->targets.isEmpty() || m_pendingDeliveries.size() >= kMaxPendingDeliveries) return;
+    pending->change = change;
+    const quint64 check = ++m_nextCheck;
+    m_pendingDeliveries.insert(check, std::move(pending));
+    QMetaObject::invokeMethod(m_database, [database = m_database, check, change, callers] {
+        database->checkVisibility(check, change, callers);
+    });
+}
+
+void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible) {
+    const std::shared_ptr<PendingDelivery> pending = m_pendingDeliveries.take(check);
+    if (!pending || visible.isEmpty()) return;
+    const QJsonObject data = realtime::changeData(pending->change);
+    for (const auto& target : pending->targets) {
+        const std::shared_ptr<RealtimeMember> member = target.member.lock();
+        if (!member || !visible.contains(target.key)) continue;
+        if (member->connection->members.value(member->topic) != member) continue;  // left since
+        member->connection->sendFrame(realtime::frame(
+            member->topic, QStringLiteral("postgres_changes"),
+            QJsonObject{{QStringLiteral("ids"), target.ids}, {QStringLiteral("data"), data}}));
+    }
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,82 @@
+#pragma once
+// The realtime hub of the gateway: WebSocket channels in the hosted service's Phoenix protocol
+// (JSON, "1.0.0") on the gateway's own port. The HTTP server hands over a socket whose request
+// asks for /realtime/v1/websocket; the hub answers the upgrade and serves it on its own thread:
+// joins (with broadcast options, row-change subscriptions and private topics), broadcasts to
+// the topic's other members in send order, captured row changes to the subscribers whose
+// row-level security lets them read the row, heartbeats and token updates, within the bounds
+// of RealtimeLimits. Database work runs on a second thread (RealtimeDatabase).
+#include "GatewayRequest.h"
+#include "RealtimeProtocol.h"
+
+#include <QHash>
+#include <QSet>
+#include <QThread>
+#include <atomic>
+#include <memory>
+
+namespace tamvelo::backend {
+
+class RealtimeConnection;
+class RealtimeDatabase;
+struct GatewayShared;
+
+class RealtimeHub {
+public:
+    RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits);
+    ~RealtimeHub();
+    RealtimeHub(const RealtimeHub&) = delete;
+    RealtimeHub& operator=(const RealtimeHub&) = delete;
+
+    static bool isRealtimeRequest(const GatewayRequest& request);
+    // From an I/O thread: takes over the socket `descriptor` (the hub closes it), whose request
+    // head is `request` and which already sent `early` bytes after it.
+    void adopt(GatewayRequest request, int descriptor, QByteArray early);
+    int connectionCount() const { return m_count.load(); }
+
+private:
+    struct PendingJoin;
+    struct PendingDelivery;
+
+    void adoptHere(const GatewayRequest& request, int descriptor, const QByteArray& early);
+    void onText(RealtimeConnection& connection, const QByteArray& text);
+    void onOverflow(RealtimeConnection& connection);
+    void onClosed(RealtimeConnection& connection);
+    bool takeToken(RealtimeConnection& connection, qint64 nowMs);
+
+    void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
+              const QJsonValue& joinRef);
+    void joinDecided(quint64 attempt, const QString& error, bool canWrite);
+    void broadcast(RealtimeMember& member, const QJsonObject& payload, const QJsonValue& ref);
+    void updateToken(RealtimeMember& member, const QJsonObject& payload);
+    void addMember(const std::shared_ptr<RealtimeMember>& member);
+    void removeMember(RealtimeMember& member);
+    // Ends a membership the hub decided to end: a system message, then phx_close.
+    void endMember(RealtimeMember& member, const QString& message);
+
+    void changeArrived(const RealtimeChange& change);
+    void visibilityDecided(quint64 check, const QSet<QString>& visible);
+    void sessionEnded(const QString& sessionId);
+    void sweep();
+
+    std::shared_ptr<GatewayShared> m_shared;
+    RealtimeLimits m_limits;
+    QThread m_thread;
+    QObject* m_host = nullptr;  // on m_thread: the context of every posted call
+    QThread m_databaseThread;
+    RealtimeDatabase* m_database = nullptr;
+    std::atomic<int> m_count{0};
+
+    // On m_thread only.
+    quint64 m_nextConnection = 0;
+    quint64 m_nextAttempt = 0;
+    quint64 m_nextCheck = 0;
+    qint64 m_nextBindingId = 0;
+    QHash<quint64, RealtimeConnection*> m_connections;
+    QHash<QString, QList<std::shared_ptr<RealtimeMember>>> m_topics;  // private and public apart
+    QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
+    QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;
+    QHash<quint64, std::shared_ptr<PendingDelivery>> m_pendingDeliveries;
+};
+
+}  // namespace tamvelo::backend

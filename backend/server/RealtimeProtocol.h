@@ -1,0 +1,92 @@
+#pragma once
+// The realtime hub's records and the Phoenix channel messages (JSON, protocol 1.0.0) it sends:
+// {"topic", "event", "payload", "ref", "join_ref"}. Topics are "realtime:" and a channel name.
+#include "GatewayRequest.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace tamvelo::backend {
+
+class JwtSigner;
+class RealtimeConnection;
+
+struct RealtimeLimits {
+    qint64 maxMessageBytes = 256 * 1024;     // one client message, after reassembly
+    int maxChannelsPerConnection = 100;      // joined and joining topics of one socket
+    double messagesPerSecond = 100;          // client messages of one socket, on average
+    double messageBurst = 200;               // and at once
+    qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
+    qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
+    int maxConnections = 10'000;
+};
+
+// A row-change subscription of a joined channel; `id` is what the join reply and each
+// delivered change name it by.
+struct ChangeBinding {
+    qint64 id = 0;
+    QString event;   // "*", "INSERT", "UPDATE" or "DELETE"
+    QString schema;
+    QString table;
+    QString filter;  // as the client gave it ("column=eq.value"), or empty
+    QString filterColumn;
+    QString filterValue;
+    QString qualifiedTable() const { return schema + QLatin1Char('.') + table; }
+};
+
+// One channel a socket has joined.
+struct RealtimeMember {
+    RealtimeConnection* connection = nullptr;
+    QString topic;    // "realtime:<name>"
+    QString name;     // <name>
+    QJsonValue joinRef;
+    bool isPrivate = false;
+    bool self = false;
+    bool ack = false;
+    bool canWrite = true;
+    Caller caller;
+    qint64 expiresAt = 0;  // seconds since the epoch; 0: the token has no expiry
+    QList<ChangeBinding> bindings;
+};
+
+// A captured row change, as the database gave it.
+struct RealtimeChange {
+    QString schema;
+    QString table;
+    QString type;        // INSERT, UPDATE or DELETE
+    QJsonObject record;  // the new row (INSERT, UPDATE)
+    QJsonObject oldRow;  // the whole old row (UPDATE, DELETE): matched and checked, never sent
+    QString commitTimestamp;
+    QJsonArray columns;      // [{"name", "type"}] in table order
+    QStringList primaryKey;  // column names
+};
+
+namespace realtime {
+
+QByteArray frame(const QString& topic, const QString& event, const QJsonObject& payload,
+                 const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
+QByteArray reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
+QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
+QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message);
+
+// Reads a join's "postgres_changes" list; gives the reason when it is not acceptable.
+std::optional<QString> parseBindings(const QJsonValue& value, QList<ChangeBinding>& out);
+// Whether the change is of the binding's table and event and passes its filter.
+bool matches(const ChangeBinding& binding, const RealtimeChange& change);
+// The payload's "data" of a change: the record (insert, update) and only the primary key of the old row.
+QJsonObject changeData(const RealtimeChange& change);
+
+// The caller a token stands for (anon key or a user's access token), with its expiry, or none
+// with the reason.
+std::optional<Caller> callerFromToken(const JwtSigner& signer, const QByteArray& token, qint64 now,
+                                      qint64& expiresAt, QString& reason);
+// Callers with one key see the same rows: the role, the user and their other claims.
+QString callerKey(const Caller& caller);
+
+}  // namespace realtime
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,145 @@
+#include "RealtimeTestClient.h"
+
+#include "support/BackendStandIn.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QTimer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+namespace tamvelo::test {
+
+namespace {
+
+// Runs the event loop until `done` holds or the time is up; `done` is asked until it holds
+// and never again after.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
+    bool held = done();
+    if (held) return true;
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    deadline.start(timeoutMs);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!held && done()) {
+            held = true;
+            loop.quit();
+        }
+    });
+    poll.start(1);
+    loop.exec();
+    return held;
+}
+
+}  // namespace
+
+RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey) : m_socket(std::make_unique<QWebSocket>()) {
+    auto& standIn = BackendStandIn::shared();
+    QUrl url(standIn.url());
+    url.setScheme(QStringLiteral("ws"));
+    url.setPath(QStringLiteral("/realtime/v1/websocket"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("apikey"), QString::fromLatin1(apiKey.isEmpty() ? standIn.anonKey() : apiKey));
+    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
+    url.setQuery(query);
+    m_socket->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
+    QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, [this](const QString& text) {
+        m_received.append(QJsonDocument::fromJson(text.toUtf8()).object());
+    });
+    QObject::connect(m_socket.get(), &QWebSocket::disconnected, [this] {
+        m_closed = true;
+        m_closeCode = int(m_socket->closeCode());
+    });
+    m_socket->open(url);
+    spinUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState || m_closed; }, 5000);
+    EXPECT_EQ(m_socket->state(), QAbstractSocket::ConnectedState) << "realtime socket did not open";
+}
+
+RealtimeTestClient::~RealtimeTestClient() { m_socket->abort(); }
+
+QString RealtimeTestClient::send(const QString& topic, const QString& event, const QJsonObject& payload,
+                                 const QString& joinRef) {
+    const QString ref = QString::number(++m_nextRef);
+    QJsonObject message{{QStringLiteral("topic"), topic},
+                        {QStringLiteral("event"), event},
+                        {QStringLiteral("payload"), payload},
+                        {QStringLiteral("ref"), ref}};
+    message.insert(QStringLiteral("join_ref"), joinRef.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(joinRef));
+    sendRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
+    return ref;
+}
+
+void RealtimeTestClient::sendRaw(const QByteArray& text) { m_socket->sendTextMessage(QString::fromUtf8(text)); }
+
+void RealtimeTestClient::sendBinary(const QByteArray& bytes) { m_socket->sendBinaryMessage(bytes); }
+
+QJsonObject RealtimeTestClient::join(const QString& topic, const QJsonObject& config, const QByteArray& accessToken) {
+    QJsonObject payload{{QStringLiteral("config"), config}};
+    if (!accessToken.isEmpty()) payload.insert(QStringLiteral("access_token"), QString::fromLatin1(accessToken));
+    const QString ref = QString::number(m_nextRef + 1);
+    send(topic, QStringLiteral("phx_join"), payload, ref);
+    return waitForReply(ref).value(QStringLiteral("payload")).toObject();
+}
+
+QJsonObject RealtimeTestClient::broadcast(const QString& topic, const QString& event, const QJsonObject& message) {
+    const QString ref = send(topic, QStringLiteral("broadcast"),
+                             QJsonObject{{QStringLiteral("type"), QStringLiteral("broadcast")},
+                                         {QStringLiteral("event"), event},
+                                         {QStringLiteral("payload"), message}});
+    return QJsonObject{{QStringLiteral("ref"), ref}};
+}
+
+QJsonObject RealtimeTestClient::waitFor(const std::function<bool(const QJsonObject&)>& match, int timeoutMs) {
+    QJsonObject found;
+    spinUntil(
+        [&] {
+            for (qsizetype i = 0; i < m_received.size(); ++i) {
+                if (match(m_received[i])) {
+                    found = m_received.takeAt(i);
+                    return true;
+                }
+            }
+            return false;
+        },
+        timeoutMs);
+    return found;
+}
+
+QJsonObject RealtimeTestClient::waitForReply(const QString& ref, int timeoutMs) {
+    return waitFor(
+        [&](const QJsonObject& m) {
+            return m.value(QStringLiteral("event")) == QStringLiteral("phx_reply") && m.value(QStringLiteral("ref")) == ref;
+        },
+        timeoutMs);
+}
+
+QJsonObject RealtimeTestClient::waitForEvent(const QString& topic, const QString& event, int timeoutMs) {
+    return waitFor(
+        [&](const QJsonObject& m) {
+            return m.value(QStringLiteral("topic")) == topic && m.value(QStringLiteral("event")) == event;
+        },
+        timeoutMs);
+}
+
+QList<QJsonObject> RealtimeTestClient::drain() {
+    if (!m_closed) {
+        const QString ref = send(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {});
+        waitForReply(ref);
+    }
+    return std::exchange(m_received, {});
+}
+
+bool RealtimeTestClient::waitForClose(int timeoutMs) {
+    return spinUntil([this] { return m_closed; }, timeoutMs);
+}
+
+bool RealtimeTestClient::isConnected() const { return !m_closed && m_socket->state() == QAbstractSocket::ConnectedState; }
+
+int RealtimeTestClient::closeCode() const { return m_closeCode; }
+
+}  // namespace tamvelo::test
