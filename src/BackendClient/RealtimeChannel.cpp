@@ -80,6 +80,7 @@ QCoro::Task<> RealtimeChannel::subscribe(CancellationToken token) {
         setStatus(RealtimeChannelStatus::Subscribing);
         m_client->requestJoin(*this);
     }
+    if (!m_joinReply) m_joinReply.emplace();  // joining again after a lost connection
     const RealtimeReply reply = *m_joinReply;
     co_await reply.wait(token);
 }

@@ -151,6 +151,12 @@ TEST(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
                                                QStringLiteral("presentations"), QStringLiteral("name=eq.Other"));
     auto deleted = channel->postgresChanges(RealtimeChangeAction::Delete, QStringLiteral("public"), QStringLiteral("presentations"));
     awaitTask(channel->subscribe());
+    // Another user listening to the same table sees only rows it may read.
+    TestUser stranger = makeSignedInUser();
+    auto strangerChannel = stranger.client->channel(uniqueName(QStringLiteral("rows")));
+    auto strangers = strangerChannel->postgresChanges(RealtimeChangeAction::All, QStringLiteral("public"),
+                                                      QStringLiteral("presentations"));
+    awaitTask(strangerChannel->subscribe());
 
     const QJsonObject row = QJsonDocument::fromJson(
         awaitTask(user.client->from(QStringLiteral("presentations"))
@@ -184,6 +190,8 @@ TEST(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
     EXPECT_EQ(nextOf(mineInserted).record.value(QStringLiteral("name")).toString(), QStringLiteral("Other"));
     // The filtered listener skipped "Deck".
     EXPECT_EQ(nextOf(otherNamed).record.value(QStringLiteral("name")).toString(), QStringLiteral("Other"));
+    awaitTask(stranger.client->from(QStringLiteral("presentations")).insertJson(R"({"name":"Theirs"})").execute());
+    EXPECT_EQ(nextOf(strangers).record.value(QStringLiteral("name")).toString(), QStringLiteral("Theirs"));
     const RealtimePostgresChange gone = nextOf(deleted);
     EXPECT_EQ(gone.action, RealtimeChangeAction::Delete);
     EXPECT_TRUE(gone.record.isEmpty());

@@ -136,9 +136,11 @@ TEST_F(RealtimeTransportTest, MissedHeartbeatReconnectsAndRejoins) {
     ASSERT_TRUE(waitUntil([&] { return peer.openConnections() == 0; }));
     EXPECT_EQ(channel->status(), Status::Subscribing);
     EXPECT_EQ(peer.connectionsAccepted(), 1);
+    TaskHandle waiting = startSubscribe(channel);  // waits for the rejoin
 
     clock.advance(7s);  // the reconnect delay
-    ASSERT_TRUE(waitUntil([&] { return channel->status() == Status::Subscribed; }));
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == Status::Subscribed && !outcome->isEmpty(); }));
+    EXPECT_EQ(*outcome, QStringLiteral("joined"));
     EXPECT_EQ(peer.connectionsAccepted(), 2);
     EXPECT_EQ(peer.received(QStringLiteral("phx_join")).size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return statuses.seen().size() == 5; }));
