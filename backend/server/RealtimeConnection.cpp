@@ -21,7 +21,10 @@ RealtimeConnection::RealtimeConnection(quint64 id, qintptr descriptor, qint64 ma
       m_reader(maxMessageBytes),
       m_maxQueued(maxQueuedBytes),
       m_callbacks(std::move(callbacks)) {
-    if (!m_socket->setSocketDescriptor(descriptor)) {
+    // Unbuffered: a frame goes to the kernel at once, not on a later turn of the event loop;
+    // what the kernel does not take waits in the socket's buffer, within kSocketWindow.
+    if (!m_socket->setSocketDescriptor(descriptor, QAbstractSocket::ConnectedState,
+                                       QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         m_open = false;
         QMetaObject::invokeMethod(this, [this] { finish(); }, Qt::QueuedConnection);
         return;

@@ -71,7 +71,7 @@ void RealtimeDatabase::listen() {
         m_retry->start(kRetryMs);
         return;
     }
-    PGresult* result = PQexec(m_listener, "LISTEN realtime_changes; LISTEN realtime_sessions");
+    PGresult* result = PQexec(m_listener, "LISTEN realtime_changes; LISTEN realtime_sessions; LISTEN realtime_reauthorize");
     const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
     PQclear(result);
     if (!ok || PQsetnonblocking(m_listener, 1) != 0) {
@@ -103,8 +103,17 @@ void RealtimeDatabase::readNotifications() {
         const QByteArray channel(notice->relname);
         const QByteArray payload(notice->extra);
         PQfreemem(notice);
-        if (channel == "realtime_changes") {
+        if (channel == "realtime_changes" && payload.startsWith('{')) {
+            // Changes before this one that wait in the table go first, in order.
+            if (!changeIds.isEmpty()) takeChanges(std::exchange(changeIds, {}));
+            const QJsonObject o = QJsonDocument::fromJson(payload).object();
+            announce(o.value(QStringLiteral("schema_name")).toString(), o.value(QStringLiteral("table_name")).toString(),
+                     o.value(QStringLiteral("type")).toString(), o.value(QStringLiteral("record")).toObject(),
+                     o.value(QStringLiteral("old_record")).toObject(), o.value(QStringLiteral("commit_timestamp")).toString());
+        } else if (channel == "realtime_changes") {
             changeIds.append(payload);
+        } else if (channel == "realtime_reauthorize") {
+            m_hooks.topicRightsChanged(QString::fromUtf8(payload));
         } else if (channel == "realtime_sessions") {
             m_shared->sessions.forgetSession(QString::fromLatin1(payload));
             m_hooks.sessionEnded(QString::fromLatin1(payload));
@@ -126,20 +135,25 @@ void RealtimeDatabase::takeChanges(const QList<QByteArray>& ids) {
         qCWarning(lcRealtimeDb) << "realtime: cannot read changes:" << error.sqlState;
         return;
     }
-    for (int i = 0; i < rows.rows(); ++i) {
-        RealtimeChange change;
-        change.schema = rows.text(i, 0);
-        change.table = rows.text(i, 1);
-        change.type = rows.text(i, 2);
-        if (!rows.isNull(i, 3)) change.record = QJsonDocument::fromJson(rows.value(i, 3)).object();
-        if (!rows.isNull(i, 4)) change.oldRow = QJsonDocument::fromJson(rows.value(i, 4)).object();
-        change.commitTimestamp = rows.text(i, 5);
-        const TableInfo* info = tableInfo(change.schema, change.table);
-        if (!info) continue;
-        change.columns = info->columns;
-        change.primaryKey = info->primaryKey;
-        m_hooks.changeArrived(std::move(change));
-    }
+    for (int i = 0; i < rows.rows(); ++i)
+        announce(rows.text(i, 0), rows.text(i, 1), rows.text(i, 2), QJsonDocument::fromJson(rows.value(i, 3)).object(),
+                 QJsonDocument::fromJson(rows.value(i, 4)).object(), rows.text(i, 5));
+}
+
+void RealtimeDatabase::announce(const QString& schema, const QString& table, const QString& type,
+                                const QJsonObject& record, const QJsonObject& oldRow, const QString& at) {
+    const TableInfo* info = tableInfo(schema, table);
+    if (!info) return;
+    RealtimeChange change;
+    change.schema = schema;
+    change.table = table;
+    change.type = type;
+    change.record = record;
+    change.oldRow = oldRow;
+    change.commitTimestamp = at;
+    change.columns = info->columns;
+    change.primaryKey = info->primaryKey;
+    m_hooks.changeArrived(std::move(change));
 }
 
 const RealtimeDatabase::TableInfo* RealtimeDatabase::tableInfo(const QString& schema, const QString& table) {

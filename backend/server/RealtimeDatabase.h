@@ -42,6 +42,7 @@ public:
         std::function<void(RealtimeChange)> changeArrived;
         std::function<void(quint64 check, QSet<QString> visibleKeys)> visibilityDecided;
         std::function<void(QString sessionId)> sessionEnded;
+        std::function<void(QString topicName)> topicRightsChanged;
     };
     RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks);
     ~RealtimeDatabase() override;
@@ -64,6 +65,8 @@ private:
     void readNotifications();
     void dropListener();
     void takeChanges(const QList<QByteArray>& ids);
+    void announce(const QString& schema, const QString& table, const QString& type, const QJsonObject& record,
+                  const QJsonObject& oldRow, const QString& at);
     const TableInfo* tableInfo(const QString& schema, const QString& table);
 
     std::shared_ptr<GatewayShared> m_shared;

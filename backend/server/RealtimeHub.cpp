@@ -33,7 +33,7 @@ QByteArray httpRefusal(int status, const QByteArray& reason, const QString& mess
 
 struct RealtimeHub::PendingJoin {
     std::shared_ptr<RealtimeMember> member;
-    std::weak_ptr<RealtimeMember> tokenUpdateOf;  // set: a token update's session check
+    std::weak_ptr<RealtimeMember> recheckOf;  // set: a joined membership decided again
     quint64 connection = 0;
     QJsonValue ref;
 };
@@ -72,6 +72,9 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     };
     hooks.sessionEnded = [this](QString sessionId) {
         QMetaObject::invokeMethod(m_host, [this, sessionId] { sessionEnded(sessionId); });
+    };
+    hooks.topicRightsChanged = [this](QString name) {
+        QMetaObject::invokeMethod(m_host, [this, name] { topicRightsChanged(name); });
     };
     m_database = new RealtimeDatabase(m_shared, std::move(hooks));
     m_database->moveToThread(&m_databaseThread);
@@ -273,8 +276,10 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
 void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWrite) {
     const std::shared_ptr<PendingJoin> pending = m_pendingJoins.take(attempt);
     if (!pending) return;
-    if (const auto member = pending->tokenUpdateOf.lock()) {
-        if (!error.isEmpty() && member->connection->members.value(member->topic) == member) endMember(*member, error);
+    if (const auto member = pending->recheckOf.lock()) {
+        if (member->connection->members.value(member->topic) != member) return;
+        if (!error.isEmpty()) endMember(*member, error);
+        else member->canWrite = canWrite;
         return;
     }
     RealtimeConnection* connection = m_connections.value(pending->connection);
@@ -372,12 +377,21 @@ void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload
         return endMember(member, QStringLiteral("Invalid token: it belongs to another user; join again"));
     member.caller = *caller;
     member.expiresAt = expiresAt;
-    if (!caller->isUser()) return;
-    const std::shared_ptr<RealtimeMember> shared = member.connection->members.value(member.topic);
+    if (caller->isUser() || member.isPrivate) recheck(member.connection->members.value(member.topic));
+}
+
+void RealtimeHub::recheck(const std::shared_ptr<RealtimeMember>& member) {
+    if (!member) return;
     const quint64 attempt = ++m_nextAttempt;
-    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, shared, member.connection->id(), {}}));
-    RealtimeJoinCheck check{attempt, *caller, member.name, false, {}};
+    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, member, member->connection->id(), {}}));
+    RealtimeJoinCheck check{attempt, member->caller, member->name, member->isPrivate, {}};
     QMetaObject::invokeMethod(m_database, [database = m_database, check] { database->checkJoin(check); });
+}
+
+void RealtimeHub::topicRightsChanged(const QString& name) {
+    const QString topic = QStringLiteral("realtime:") + name;
+    const auto members = m_topics.value(QStringLiteral("private|") + topic);
+    for (const auto& member : members) recheck(member);
 }
 
 void RealtimeHub::onOverflow(RealtimeConnection& connection) {
@@ -448,14 +462,13 @@ void RealtimeHub::changeArrived(const RealtimeChange& change) {
 void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible) {
     const std::shared_ptr<PendingDelivery> pending = m_pendingDeliveries.take(check);
     if (!pending || visible.isEmpty()) return;
-    const QJsonObject data = realtime::changeData(pending->change);
+    // The row is encoded once; each subscriber's message differs only in topic and ids.
+    const QByteArray data = QJsonDocument(realtime::changeData(pending->change)).toJson(QJsonDocument::Compact);
     for (const auto& target : pending->targets) {
         const std::shared_ptr<RealtimeMember> member = target.member.lock();
         if (!member || !visible.contains(target.key)) continue;
         if (member->connection->members.value(member->topic) != member) continue;  // left since
-        member->connection->sendFrame(realtime::frame(
-            member->topic, QStringLiteral("postgres_changes"),
-            QJsonObject{{QStringLiteral("ids"), target.ids}, {QStringLiteral("data"), data}}));
+        member->connection->sendFrame(realtime::changeFrame(member->topic, target.ids, data));
     }
 }
 

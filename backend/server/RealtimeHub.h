@@ -57,6 +57,9 @@ private:
     void changeArrived(const RealtimeChange& change);
     void visibilityDecided(quint64 check, const QSet<QString>& visible);
     void sessionEnded(const QString& sessionId);
+    void topicRightsChanged(const QString& name);
+    // Decides a joined membership's rights again (its session; for a private topic its policies).
+    void recheck(const std::shared_ptr<RealtimeMember>& member);
     void sweep();
 
     std::shared_ptr<GatewayShared> m_shared;

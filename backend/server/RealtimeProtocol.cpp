@@ -32,6 +32,15 @@ QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonVa
                  ref, joinRef);
 }
 
+QByteArray changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData) {
+    QByteArray topicText = QJsonDocument(QJsonArray{topic}).toJson(QJsonDocument::Compact);
+    topicText = topicText.mid(1, topicText.size() - 2);  // the string without the array's brackets
+    const QByteArray text = "{\"topic\":" + topicText + ",\"event\":\"postgres_changes\",\"payload\":{\"ids\":" +
+                            QJsonDocument(ids).toJson(QJsonDocument::Compact) + ",\"data\":" + encodedData +
+                            "},\"ref\":null,\"join_ref\":null}";
+    return webSocketFrame(WsOpcode::Text, text);
+}
+
 QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message) {
     const QString channel = topic.startsWith(QStringLiteral("realtime:")) ? topic.mid(9) : topic;
     return frame(topic, QStringLiteral("system"),

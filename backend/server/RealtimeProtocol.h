@@ -22,7 +22,7 @@ struct RealtimeLimits {
     double messageBurst = 200;               // and at once
     qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
     qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
-    int maxConnections = 10'000;
+    int maxConnections = 2'000;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each
@@ -71,6 +71,8 @@ QByteArray frame(const QString& topic, const QString& event, const QJsonObject& 
                  const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
 QByteArray reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
 QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
+// A postgres_changes push around an already encoded "data" object.
+QByteArray changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
 QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message);
 
 // Reads a join's "postgres_changes" list; gives the reason when it is not acceptable.

@@ -62,6 +62,10 @@ CREATE POLICY test_user_topic_send ON realtime.messages FOR INSERT TO authentica
   WITH CHECK (realtime.topic() = 'user-' || auth.uid()::text);
 CREATE POLICY test_board_read ON realtime.messages FOR SELECT TO authenticated
   USING (realtime.topic() LIKE 'board-%');
+CREATE TABLE public.test_realtime_bans (user_id uuid PRIMARY KEY);
+GRANT SELECT ON public.test_realtime_bans TO authenticated;
+CREATE POLICY test_not_banned ON realtime.messages AS RESTRICTIVE FOR SELECT TO authenticated
+  USING (NOT EXISTS (SELECT 1 FROM public.test_realtime_bans b WHERE b.user_id = auth.uid()));
 )sql");
 }
 
@@ -223,12 +227,15 @@ TEST(RealtimeHubTest, RowChangesArriveWithTheHostedShapeAndFilters) {
             {owner.userId.toUtf8()});
     db.exec("UPDATE public.test_items SET name = 'uno' WHERE id = 1");
     db.exec("DELETE FROM public.test_items WHERE id = 1");
+    // A row larger than a database announcement can carry.
+    db.exec("INSERT INTO public.test_items (id, owner, name) VALUES (3, $1, repeat('x', 20000))", {owner.userId.toUtf8()});
 
-    // The unfiltered INSERT channel sees both inserts in commit order, and nothing else.
-    for (const int id : {2, 1}) {
+    // The unfiltered INSERT channel sees the inserts in commit order, and nothing else.
+    for (const int id : {2, 1, 3}) {
         const QJsonObject message = client.waitForEvent(QStringLiteral("realtime:all"), QStringLiteral("postgres_changes"));
         const QJsonObject data = message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject();
         EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), id);
+        if (id == 3) EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("name")).toString().size(), 20000);
         EXPECT_EQ(message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("ids")).toArray(), QJsonArray{idOf(all)});
     }
     // The filtered channel sees row 1 only: insert, update, delete, each in the hosted shape.
@@ -350,6 +357,26 @@ TEST(RealtimeHubTest, EndedSessionOrBadTokenEndsMemberships) {
     // A join with the ended session's token is refused.
     const QJsonObject again = client.join(own, broadcastConfig(false, false, true), a.accessToken);
     EXPECT_TRUE(reason(again).contains(QStringLiteral("session has ended"))) << reason(again).toStdString();
+}
+
+TEST(RealtimeHubTest, RightsDecidedAgainEndOnlyTheRefusedMemberships) {
+    installRealtimeTestSchema();
+    const SignedInUser a = signIn(QStringLiteral("stays"));
+    const SignedInUser b = signIn(QStringLiteral("banned"));
+    const QString topic = QStringLiteral("realtime:board-7");
+    RealtimeTestClient stays;
+    RealtimeTestClient banned;
+    ASSERT_EQ(status(stays.join(topic, broadcastConfig(false, false, true), a.accessToken)), QStringLiteral("ok"));
+    ASSERT_EQ(status(banned.join(topic, broadcastConfig(false, false, true), b.accessToken)), QStringLiteral("ok"));
+    auto& db = BackendStandIn::shared().database();
+    db.exec("INSERT INTO public.test_realtime_bans VALUES ($1)", {b.userId.toUtf8()});
+    db.exec("SELECT realtime.reauthorize('board-7')");
+    const QJsonObject notice = banned.waitForEvent(topic, QStringLiteral("system"));
+    EXPECT_TRUE(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString()
+                    .startsWith(QStringLiteral("Unauthorized"))) << "banned member was not told";
+    EXPECT_FALSE(banned.waitForEvent(topic, QStringLiteral("phx_close")).isEmpty());
+    for (const QJsonObject& m : stays.drain())
+        EXPECT_NE(m.value(QStringLiteral("event")), QStringLiteral("phx_close")) << "an allowed member was ended";
 }
 
 TEST(RealtimeHubTest, HostileFramesAreRefusedWhileOthersAreServed) {
