@@ -37,13 +37,26 @@ BackendClient::BackendClient(QUrl url, QByteArray anonKey, BackendClientOptions 
     m_auth = std::make_unique<AuthClient>(*m_transport, std::move(auth));
     m_storage = std::make_unique<StorageClient>(*m_transport);
     m_functions = std::make_unique<FunctionsClient>(*m_transport);
+    RealtimeClientOptions realtime = options.realtime;
+    if (!realtime.clock) realtime.clock = options.clock;
+    m_realtime = std::make_unique<RealtimeClient>(*m_transport, *m_auth, realtime);
 }
 
-BackendClient::~BackendClient() = default;
+// The realtime client listens to the auth client: it goes first.
+BackendClient::~BackendClient() { m_realtime.reset(); }
 
 AuthClient& BackendClient::auth() { return *m_auth; }
 StorageClient& BackendClient::storage() { return *m_storage; }
 FunctionsClient& BackendClient::functions() { return *m_functions; }
+RealtimeClient& BackendClient::realtime() { return *m_realtime; }
+
+std::shared_ptr<RealtimeChannel> BackendClient::channel(const QString& name, RealtimeChannelOptions options) {
+    return m_realtime->channel(name, options);
+}
+
+QCoro::Task<> BackendClient::removeChannel(std::shared_ptr<RealtimeChannel> channel) {
+    return m_realtime->removeChannel(std::move(channel));
+}
 
 TableQuery BackendClient::from(const QString& table) const {
     return TableQuery(*m_transport, BackendTransport::checkedSegment(table), *m_encoder, *m_decoder);

@@ -1,9 +1,10 @@
 #pragma once
 // The hosted-backend client: one object per backend, made once and shared; auth, tables,
-// procedures, storage and edge functions all go through it. Realtime channels will join as
-// another member beside these. Main thread only.
+// procedures, storage, edge functions and realtime channels (one shared connection per
+// client) all go through it. Main thread only.
 #include "BackendClient/AuthClient.h"
 #include "BackendClient/FunctionsClient.h"
+#include "BackendClient/RealtimeClient.h"
 #include "BackendClient/StorageClient.h"
 #include "BackendClient/TableQuery.h"
 
@@ -33,6 +34,8 @@ struct BackendClientOptions {
     HeaderList headers;
     QNetworkAccessManager* network = nullptr;
     Clock* clock = nullptr;
+    // Realtime timing; its clock defaults to `clock` above.
+    RealtimeClientOptions realtime;
 };
 
 class BackendClient {
@@ -48,6 +51,11 @@ public:
     AuthClient& auth();
     StorageClient& storage();
     FunctionsClient& functions();
+    RealtimeClient& realtime();
+
+    // Realtime channels, as RealtimeClient::channel() and removeChannel() make and remove them.
+    std::shared_ptr<RealtimeChannel> channel(const QString& name, RealtimeChannelOptions options = {});
+    QCoro::Task<> removeChannel(std::shared_ptr<RealtimeChannel> channel);
 
     // A table or view by name. Throws BackendError (InvalidRequest) for a name that is no
     // single path segment; so does rpc().
@@ -71,6 +79,7 @@ private:
     std::unique_ptr<AuthClient> m_auth;
     std::unique_ptr<StorageClient> m_storage;
     std::unique_ptr<FunctionsClient> m_functions;
+    std::unique_ptr<RealtimeClient> m_realtime;
     const json::JSONEncoder* m_encoder;
     const json::JSONDecoder* m_decoder;
 };

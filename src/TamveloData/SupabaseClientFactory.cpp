@@ -18,6 +18,12 @@ std::unique_ptr<BackendClient> makeClient(const QUrl& projectURL, const QString&
     options.webAuthentication = std::move(webAuthentication);
     options.encoder = &sharedJSONEncoder();
     options.decoder = &sharedJSONDecoder();
+    // Realtime: no extra headers; one shared connection opened by the first subscription.
+    options.realtime.heartbeatInterval = std::chrono::seconds(25);
+    options.realtime.reconnectDelay = std::chrono::seconds(7);
+    options.realtime.timeout = std::chrono::seconds(10);
+    options.realtime.maxReconnectAttempts = 5;
+    options.realtime.disconnectOnSessionLoss = true;
     return std::make_unique<BackendClient>(projectURL, anonKey.toUtf8(), std::move(options));
 }
 

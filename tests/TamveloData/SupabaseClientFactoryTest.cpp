@@ -24,6 +24,11 @@ TEST(SupabaseClientFactoryTest, MakesIndependentClientsThatSignInAndStoreUnderTh
     EXPECT_TRUE(storage->retrieve("app.session").has_value());
     EXPECT_FALSE(second->auth().currentSession());
     EXPECT_EQ(test::awaitTask(first->auth().session()).user.id, session.user.id);
+    // The application's client has realtime channels, with a heartbeat every 25 s.
+    EXPECT_EQ(first->realtime().options().heartbeatInterval, std::chrono::seconds(25));
+    auto channel = first->channel(QStringLiteral("factory-") + QUuid::createUuid().toString(QUuid::Id128));
+    test::awaitTask(channel->subscribe());
+    EXPECT_EQ(channel->status(), RealtimeChannelStatus::Subscribed);
 }
 
 // The application's client signs in through the web sign-in window it was built with.

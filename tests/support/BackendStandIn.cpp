@@ -8,7 +8,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -108,27 +111,46 @@ BackendStandIn::BackendStandIn() {
             m_databaseHost = m_dataDirectory + QStringLiteral("/run");
         }
         arguments << QStringLiteral("--data-dir") << m_dataDirectory;
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::SeparateChannels);
-        m_process->start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), arguments);
-        QByteArray output;
-        static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
-        while (true) {
-            if (!m_process->waitForReadyRead(120000))
-                throw std::runtime_error("tamvelo-backend did not start: " + m_process->readAllStandardError().toStdString());
-            output += m_process->readAllStandardOutput();
-            const auto match = ready.match(QString::fromUtf8(output));
-            if (match.hasMatch()) {
-                m_url = match.captured(1);
-                m_anonKey = match.captured(2).toLatin1();
-                m_databasePort = match.captured(3).toInt();
-                break;
-            }
-        }
+        m_arguments = arguments;
+        startGateway(arguments);
     } catch (...) {
         stop();
         throw;
     }
+}
+
+void BackendStandIn::startGateway(const QStringList& arguments) {
+    m_process = std::make_unique<QProcess>();
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    m_process->start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), arguments);
+    QByteArray output;
+    static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
+    while (true) {
+        if (!m_process->waitForReadyRead(120000))
+            throw std::runtime_error("tamvelo-backend did not start: " + m_process->readAllStandardError().toStdString());
+        output += m_process->readAllStandardOutput();
+        const auto match = ready.match(QString::fromUtf8(output));
+        if (match.hasMatch()) {
+            m_url = match.captured(1);
+            m_anonKey = match.captured(2).toLatin1();
+            m_databasePort = match.captured(3).toInt();
+            break;
+        }
+    }
+}
+
+void BackendStandIn::restartGateway() {
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->terminate();
+        if (!m_process->waitForFinished(60000)) m_process->kill();
+    }
+    QStringList arguments = m_arguments;
+    arguments[arguments.indexOf(QStringLiteral("--port")) + 1] = QString::number(QUrl(m_url).port());
+    startGateway(arguments);
+}
+
+void BackendStandIn::pauseGateway(bool paused) {
+    if (m_process) ::kill(pid_t(m_process->processId()), paused ? SIGSTOP : SIGCONT);
 }
 
 BackendStandIn::~BackendStandIn() { stop(); }

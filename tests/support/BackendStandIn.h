@@ -5,6 +5,7 @@
 // program started by hand gets a private cluster of its own, made and removed here.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QProcess;
@@ -33,12 +34,19 @@ public:
     backend::PgConnection& database();
     // The data directory's token secret, to make tokens the server must refuse or accept.
     QByteArray jwtSecret() const;
+    // Stops the gateway and starts it again on the same address, data and database: its
+    // clients' connections are lost and must be made again.
+    void restartGateway();
+    // Stops (SIGSTOP) or resumes the gateway process: a server that no longer answers.
+    void pauseGateway(bool paused);
 
 private:
     void stop();
+    void startGateway(const QStringList& arguments);
     void createDatabase();
     QString connectionInfo(const QString& database) const;
     std::unique_ptr<QProcess> m_process;
+    QStringList m_arguments;
     std::unique_ptr<backend::PgConnection> m_database;
     QString m_scratchDirectory;  // removed at the end
     QString m_dataDirectory;     // the gateway's
