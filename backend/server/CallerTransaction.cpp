@@ -8,6 +8,9 @@ namespace tamvelo::backend {
 
 namespace {
 
+// Prepared once per connection: it runs before every request. The requests' own statements
+// stay unnamed, so each is planned for its values (with row-level security a generic plan
+// of a slide read measured twice as slow).
 const QByteArray kBecomeCaller =
     "SELECT set_config('role', $1, true), set_config('request.jwt.claim.role', $1, true), "
     "set_config('request.jwt.claim.sub', $2, true), set_config('request.jwt.claims', $3, true)";
@@ -23,7 +26,7 @@ CallerTransaction::CallerTransaction(PgConnection& connection, const Caller& cal
 
 PgResult CallerTransaction::runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
                                     const std::vector<PgParam>& params) {
-    return readAll(connection, caller, {{sql, params, true}}).front();
+    return readAll(connection, caller, {{sql, params, false}}).front();
 }
 
 std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const Caller& caller,

@@ -119,8 +119,8 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     if (query.offset()) rows += " OFFSET " + QByteArray::number(query.offset());
     // Each row as JSON text of its own; the total, when asked, in the same snapshot.
     std::vector<PgConnection::Statement> reads;
-    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, true});
-    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, true});
+    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, false});
+    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, false});
     const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads);
 
     const int rowCount = head ? 0 : results.front().rows();
@@ -141,7 +141,7 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
                     (representation ? "SELECT to_json(_r)::text FROM (SELECT " + query.projection() + " FROM _w _t) _r"
                                     : QByteArray("SELECT count(*) FROM _w"));
     CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params, true);
+    const PgResult result = m_connection.exec(statement.sql, statement.params);
     const int rowCount = representation ? result.rows() : result.text(0, 0).toInt();
     if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
     transaction.commit();
@@ -322,7 +322,7 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
 
     CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params, true);
+    const PgResult result = m_connection.exec(statement.sql, statement.params);
     transaction.commit();
     if (chosen->returnsVoid) return HttpReply::empty(204);
     if (chosen->returnsSet) return HttpReply::json(200, jsonArray(result));
