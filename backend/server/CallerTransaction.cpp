@@ -8,6 +8,9 @@ namespace tamvelo::backend {
 
 namespace {
 
+// Prepared once per connection: it runs before every request. The requests' own statements
+// stay unnamed, so each is planned for its values (with row-level security a generic plan
+// of a slide read measured twice as slow).
 const QByteArray kBecomeCaller =
     "SELECT set_config('role', $1, true), set_config('request.jwt.claim.role', $1, true), "
     "set_config('request.jwt.claim.sub', $2, true), set_config('request.jwt.claims', $3, true)";
@@ -18,20 +21,33 @@ std::vector<PgParam> callerParams(const Caller& caller) {
 
 }  // namespace
 
-CallerTransaction::CallerTransaction(PgConnection& connection, const Caller& caller) : m_transaction(connection) {
-    connection.exec(kBecomeCaller, callerParams(caller));
-}
+CallerTransaction::CallerTransaction(PgConnection& connection, const Caller& caller)
+    : m_transaction(connection, {kBecomeCaller, callerParams(caller), true}) {}
 
 PgResult CallerTransaction::runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
                                     const std::vector<PgParam>& params) {
-    const std::vector<PgConnection::Statement> statements{
-        {"BEGIN", {}}, {kBecomeCaller, callerParams(caller)}, {sql, params}, {"COMMIT", {}}};
+    return readAll(connection, caller, {{sql, params, false}}).front();
+}
+
+std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const Caller& caller,
+                                                 const std::vector<PgConnection::Statement>& reads) {
+    std::vector<PgConnection::Statement> statements;
+    statements.reserve(reads.size() + 3);
+    // Several reads (rows and their total) must agree with each other.
+    statements.push_back({reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, false});
+    statements.push_back({kBecomeCaller, callerParams(caller), true});
+    statements.insert(statements.end(), reads.begin(), reads.end());
+    statements.push_back({"COMMIT", {}, false});
+    const auto run = [&] {
+        std::vector<PgResult> results = connection.execPipelinedAll(statements);
+        return std::vector<PgResult>(results.begin() + 2, results.end() - 1);
+    };
     try {
-        return connection.execPipelined(statements, 2);
+        return run();
     } catch (const PgError& error) {
         // A connection cut while idle fails the first use: a read is safe to send once more.
         if (!error.sqlState.startsWith(QStringLiteral("08"))) throw;
-        return connection.execPipelined(statements, 2);
+        return run();
     }
 }
 

@@ -14,6 +14,9 @@ public:
     // only: a lost connection makes it run once more.
     static PgResult runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
                             const std::vector<PgParam>& params);
+    // The same for several reads, which see one snapshot; their results in order.
+    static std::vector<PgResult> readAll(PgConnection& connection, const Caller& caller,
+                                         const std::vector<PgConnection::Statement>& statements);
     void commit() { m_transaction.commit(); }
 
 private:

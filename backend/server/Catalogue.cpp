@@ -17,7 +17,7 @@ QByteArray Catalogue::quote(const QString& identifier) {
 void Catalogue::reload() {
     QHash<QString, CatalogueRelation> relations;
     const PgResult columns = m_connection.exec(
-        "SELECT c.relname, a.attname FROM pg_class c "
+        "SELECT c.relname, a.attname, a.attnotnull FROM pg_class c "
         "JOIN pg_namespace n ON n.oid = c.relnamespace "
         "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
         "WHERE n.nspname = $1 AND c.relkind IN ('r', 'v', 'm', 'p', 'f') "
@@ -27,6 +27,7 @@ void Catalogue::reload() {
         CatalogueRelation& relation = relations[columns.text(row, 0)];
         relation.name = columns.text(row, 0);
         relation.columns << columns.text(row, 1);
+        if (columns.text(row, 2) == QStringLiteral("t")) relation.notNull << columns.text(row, 1);
     }
     const PgResult keys = m_connection.exec(
         "SELECT c.relname, a.attname FROM pg_index i "

@@ -17,6 +17,7 @@ struct CatalogueRelation {
     QString name;
     QStringList columns;     // in table order
     QStringList primaryKey;  // empty for views
+    QStringList notNull;     // columns that can never hold NULL (none for views)
     bool contains(const QString& column) const { return columns.contains(column); }
 };
 

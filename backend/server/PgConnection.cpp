@@ -26,6 +26,9 @@ bool PgResult::isNull(int row, int column) const { return PQgetisnull(m_result.g
 QByteArray PgResult::value(int row, int column) const {
     return QByteArray(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
 }
+QByteArrayView PgResult::view(int row, int column) const {
+    return QByteArrayView(PQgetvalue(m_result.get(), row, column), PQgetlength(m_result.get(), row, column));
+}
 int PgResult::affectedRows() const { return QByteArray(PQcmdTuples(m_result.get())).toInt(); }
 
 PgConnection::PgConnection(const QString& connectionInfo) : m_connectionInfo(connectionInfo.toUtf8()) {
@@ -49,70 +52,130 @@ void PgConnection::ensureConnected() {
     // The server dropped us (restart, a statement it refused to keep): one fresh try per use,
     // so a lost connection costs one failed request, never every later one.
     PQreset(m_conn);
+    m_prepared.clear();  // a new server session knows none of them
     if (PQstatus(m_conn) != CONNECTION_OK)
         throw PgError(QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
     m_resets++;
 }
 
-PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& params) {
+void PgConnection::forgetPreparedWhenFull() {
+    if (m_prepared.size() < kMaxPrepared || m_transactionDepth > 0 || PQtransactionStatus(m_conn) != PQTRANS_IDLE)
+        return;
+    PQclear(PQexec(m_conn, "DEALLOCATE ALL"));
+    m_prepared.clear();
+}
+
+QByteArray PgConnection::preparedName(const QByteArray& sql, bool& known) {
+    const auto it = m_prepared.constFind(sql);
+    known = it != m_prepared.constEnd();
+    return known ? *it : "tamvelo_" + QByteArray::number(++m_nextPrepared);
+}
+
+PgError PgConnection::errorOf(const pg_result* raw) const {
+    QString state = field(raw, PG_DIAG_SQLSTATE);
+    QString message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
+    if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    if (state.isEmpty()) state = QStringLiteral("08006");
+    return PgError(state, message, field(raw, PG_DIAG_MESSAGE_DETAIL), field(raw, PG_DIAG_MESSAGE_HINT));
+}
+
+PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& params, bool prepared) {
     ensureConnected();
+    forgetPreparedWhenFull();
     std::vector<const char*> values;
     values.reserve(params.size());
     for (const auto& p : params) values.push_back(p ? p->constData() : nullptr);
-    PGresult* raw = PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr,
-                                 values.data(), nullptr, nullptr, 0);
+    const int count = int(params.size());
+    const auto run = [&]() -> PGresult* {
+        if (!prepared) return PQexecParams(m_conn, sql.constData(), count, nullptr, values.data(), nullptr, nullptr, 0);
+        bool known = false;
+        const QByteArray name = preparedName(sql, known);
+        if (!known) {
+            PGresult* made = PQprepare(m_conn, name.constData(), sql.constData(), count, nullptr);
+            if (PQresultStatus(made) != PGRES_COMMAND_OK) return made;  // the statement's own error
+            PQclear(made);
+            m_prepared.insert(sql, name);
+        }
+        return PQexecPrepared(m_conn, name.constData(), count, values.data(), nullptr, nullptr, 0);
+    };
+    PGresult* raw = run();
     // The connection was cut while idle: a statement that changes nothing (a read, or the
     // start of a transaction) is sent once more on a fresh one.
     if (PQstatus(m_conn) == CONNECTION_BAD && m_transactionDepth == 0 &&
         (sql.startsWith("SELECT") || sql == "BEGIN")) {
         PQclear(raw);
         ensureConnected();
-        raw = PQexecParams(m_conn, sql.constData(), int(params.size()), nullptr, values.data(), nullptr, nullptr, 0);
+        raw = run();
     }
     PgResult result(raw);
     const auto status = PQresultStatus(raw);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-        QString state = field(raw, PG_DIAG_SQLSTATE);
-        QString message = field(raw, PG_DIAG_MESSAGE_PRIMARY);
-        if (message.isEmpty()) message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        if (state.isEmpty()) state = QStringLiteral("08006");
-        throw PgError(state, message, field(raw, PG_DIAG_MESSAGE_DETAIL), field(raw, PG_DIAG_MESSAGE_HINT));
+        PgError error = errorOf(raw);
+        if (error.sqlState == QStringLiteral("26000")) m_prepared.clear();  // dropped behind our back
+        throw error;
     }
     return result;
 }
 
 PgResult PgConnection::execPipelined(const std::vector<Statement>& statements, size_t resultIndex) {
+    return execPipelinedAll(statements).at(resultIndex);
+}
+
+std::vector<PgResult> PgConnection::execPipelinedAll(const std::vector<Statement>& statements) {
     if (m_transactionDepth > 0) throw std::logic_error("a pipeline runs outside a transaction");
     ensureConnected();
+    forgetPreparedWhenFull();
     const auto lost = [this] {
         const QString message = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
         if (PQpipelineStatus(m_conn) != PQ_PIPELINE_OFF) PQexitPipelineMode(m_conn);
         return PgError(QStringLiteral("08006"), message);
     };
+    // What comes back, in order: a statement's result, or the outcome of preparing one.
+    struct Expected {
+        size_t statement;
+        QByteArray preparedSql;  // not empty: the result of preparing this text
+        QByteArray name;
+    };
+    std::vector<Expected> expected;
+    QHash<QByteArray, QByteArray> preparing;  // prepared in this pipeline, not yet confirmed
     if (PQenterPipelineMode(m_conn) != 1) throw lost();
-    for (const Statement& statement : statements) {
+    for (size_t i = 0; i < statements.size(); ++i) {
+        const Statement& statement = statements[i];
         std::vector<const char*> values;
         for (const auto& p : statement.params) values.push_back(p ? p->constData() : nullptr);
-        if (PQsendQueryParams(m_conn, statement.sql.constData(), int(values.size()), nullptr, values.data(), nullptr,
-                              nullptr, 0) != 1)
-            throw lost();
+        const int count = int(values.size());
+        int sent = 0;
+        if (statement.prepared) {
+            bool known = false;
+            QByteArray name = preparing.value(statement.sql);
+            if (name.isEmpty()) name = preparedName(statement.sql, known);
+            else known = true;
+            if (!known) {
+                if (PQsendPrepare(m_conn, name.constData(), statement.sql.constData(), count, nullptr) != 1)
+                    throw lost();
+                preparing.insert(statement.sql, name);
+                expected.push_back({i, statement.sql, name});
+            }
+            sent = PQsendQueryPrepared(m_conn, name.constData(), count, values.data(), nullptr, nullptr, 0);
+        } else {
+            sent = PQsendQueryParams(m_conn, statement.sql.constData(), count, nullptr, values.data(), nullptr,
+                                     nullptr, 0);
+        }
+        if (sent != 1) throw lost();
+        expected.push_back({i, {}, {}});
     }
     if (PQpipelineSync(m_conn) != 1) throw lost();
-    std::optional<PgResult> wanted;
+    std::vector<std::optional<PgResult>> results(statements.size());
     std::optional<PgError> failure;
-    for (size_t i = 0; i < statements.size(); ++i) {
+    for (const Expected& next : expected) {
         PGresult* raw = PQgetResult(m_conn);
         if (!raw) throw lost();
         PgResult result(raw);
         const auto status = PQresultStatus(raw);
-        if (status == PGRES_FATAL_ERROR && !failure) {
-            QString state = field(raw, PG_DIAG_SQLSTATE);
-            if (state.isEmpty()) state = QStringLiteral("08006");
-            failure = PgError(state, field(raw, PG_DIAG_MESSAGE_PRIMARY), field(raw, PG_DIAG_MESSAGE_DETAIL),
-                              field(raw, PG_DIAG_MESSAGE_HINT));
-        }
-        if (i == resultIndex) wanted = result;
-        while (PGresult* extra = PQgetResult(m_conn)) PQclear(extra);  // the end of this statement's results
+        if (status == PGRES_FATAL_ERROR && !failure) failure = errorOf(raw);
+        if (next.preparedSql.isEmpty()) results[next.statement] = result;
+        else if (status == PGRES_COMMAND_OK) m_prepared.insert(next.preparedSql, next.name);
+        while (PGresult* extra = PQgetResult(m_conn)) PQclear(extra);  // the end of this one's results
     }
     PGresult* sync = PQgetResult(m_conn);
     const bool synced = sync && PQresultStatus(sync) == PGRES_PIPELINE_SYNC;
@@ -120,10 +183,14 @@ PgResult PgConnection::execPipelined(const std::vector<Statement>& statements, s
     PQexitPipelineMode(m_conn);
     if (!synced) throw PgError(QStringLiteral("08006"), QStringLiteral("no connection to the server"));
     if (failure) {
+        if (failure->sqlState == QStringLiteral("26000")) m_prepared.clear();
         if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) exec("ROLLBACK");
         throw *failure;
     }
-    return *wanted;
+    std::vector<PgResult> out;
+    out.reserve(results.size());
+    for (auto& result : results) out.push_back(std::move(*result));
+    return out;
 }
 
 void PgConnection::execScript(const QByteArray& sql) {
@@ -142,6 +209,18 @@ bool PgConnection::inTransaction() const {
 
 PgTransaction::PgTransaction(PgConnection& connection) : m_connection(connection) {
     m_connection.exec("BEGIN");
+    ++m_connection.m_transactionDepth;
+}
+
+PgTransaction::PgTransaction(PgConnection& connection, const PgConnection::Statement& first) : m_connection(connection) {
+    const std::vector<PgConnection::Statement> start{{"BEGIN", {}, false}, first};
+    try {
+        m_connection.execPipelined(start, 1);
+    } catch (const PgError& error) {
+        // A connection cut while idle fails the first use; nothing ran, so it is sent once more.
+        if (!error.sqlState.startsWith(QStringLiteral("08"))) throw;
+        m_connection.execPipelined(start, 1);
+    }
     ++m_connection.m_transactionDepth;
 }
 

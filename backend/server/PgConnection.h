@@ -1,7 +1,10 @@
 #pragma once
 // A small synchronous libpq connection. Every value travels as a bound text parameter;
 // only identifiers that were checked against the catalogue ever become part of SQL text.
+// Statements a caller marks as repeated are prepared once per connection and then only
+// executed, so the server parses and plans each request shape once.
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -32,6 +35,8 @@ public:
     int columns() const;
     bool isNull(int row, int column) const;
     QByteArray value(int row, int column) const;
+    // The value in place, valid while this result lives.
+    QByteArrayView view(int row, int column) const;
     QString text(int row, int column) const { return QString::fromUtf8(value(row, column)); }
     // Number of rows a write statement touched.
     int affectedRows() const;
@@ -48,27 +53,41 @@ public:
     PgConnection(const PgConnection&) = delete;
     PgConnection& operator=(const PgConnection&) = delete;
 
-    PgResult exec(const QByteArray& sql, const std::vector<PgParam>& params = {});
+    // `prepared`: the statement is kept prepared on this connection under its text.
+    PgResult exec(const QByteArray& sql, const std::vector<PgParam>& params = {}, bool prepared = false);
     // Runs the statements in one round trip (a pipeline) and gives the result of the one at
     // `resultIndex`; the first failure is thrown. A transaction the statements left open after
     // a failure is rolled back.
     struct Statement {
         QByteArray sql;
         std::vector<PgParam> params;
+        bool prepared = false;
     };
     PgResult execPipelined(const std::vector<Statement>& statements, size_t resultIndex);
+    // The same, giving the results of every statement, in order.
+    std::vector<PgResult> execPipelinedAll(const std::vector<Statement>& statements);
     // Runs several statements without parameters (migrations).
     void execScript(const QByteArray& sql);
     bool inTransaction() const;
     // How often the connection was made again after it was lost.
     int resets() const { return m_resets; }
 
+    // Statements kept prepared on this connection now.
+    qsizetype preparedCount() const { return m_prepared.size(); }
+    // Beyond this many request shapes the prepared statements are dropped and made afresh.
+    static constexpr qsizetype kMaxPrepared = 256;
+
 private:
     void ensureConnected();
+    void forgetPreparedWhenFull();
+    PgError errorOf(const pg_result* raw) const;
+    QByteArray preparedName(const QByteArray& sql, bool& known);
     QByteArray m_connectionInfo;
     pg_conn* m_conn = nullptr;
     int m_resets = 0;
     int m_transactionDepth = 0;
+    QHash<QByteArray, QByteArray> m_prepared;  // SQL text -> statement name on the server
+    quint64 m_nextPrepared = 0;
     friend class PgTransaction;
 };
 
@@ -76,6 +95,8 @@ private:
 class PgTransaction {
 public:
     explicit PgTransaction(PgConnection& connection);
+    // Opens it and runs `first` inside it, in one round trip.
+    PgTransaction(PgConnection& connection, const PgConnection::Statement& first);
     ~PgTransaction();
     PgTransaction(const PgTransaction&) = delete;
     PgTransaction& operator=(const PgTransaction&) = delete;

@@ -22,13 +22,27 @@ HttpReply singleObjectError(int rows) {
                                 QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
-// The body of a JSON array answer, or the one object when the single-object type was asked.
-// Returns false when the single object cannot be given.
-bool shapeBody(const GatewayRequest& request, QByteArray& body, int rows) {
-    if (!wantsSingleObject(request)) return true;
-    if (rows != 1) return false;
-    body = QJsonDocument(QJsonDocument::fromJson(body).array().at(0).toObject()).toJson(QJsonDocument::Compact);
-    return true;
+// One JSON array of the rows' first column, each already JSON text made by the database;
+// built here in one piece, because PostgreSQL aggregating a large answer into one value costs
+// far more than sending its rows.
+QByteArray jsonArray(const PgResult& result) {
+    const int rows = result.rows();
+    qsizetype size = 2 + rows;
+    for (int row = 0; row < rows; ++row) size += result.isNull(row, 0) ? 4 : result.view(row, 0).size();
+    QByteArray out;
+    out.reserve(size);
+    out += '[';
+    for (int row = 0; row < rows; ++row) {
+        if (row) out += ',';
+        out += result.isNull(row, 0) ? QByteArrayView("null") : result.view(row, 0);
+    }
+    out += ']';
+    return out;
+}
+
+// The answer body: the array, or the one object when the single-object type was asked.
+QByteArray shapeBody(const GatewayRequest& request, const PgResult& result) {
+    return wantsSingleObject(request) ? result.value(0, 0) : jsonArray(result);
 }
 
 QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
@@ -103,20 +117,18 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     QByteArray rows = "SELECT " + query.projection() + from + where + query.orderBy();
     if (query.limit()) rows += " LIMIT " + QByteArray::number(*query.limit());
     if (query.offset()) rows += " OFFSET " + QByteArray::number(query.offset());
-    const QByteArray count = "(SELECT count(*)" + from + where + ")";
-    statement.sql = head ? "SELECT 0, '[]', " + count
-                         : "SELECT count(*), coalesce(json_agg(_r), '[]')::text, " +
-                               (exactCount ? count : QByteArray("NULL::bigint")) + " FROM (" + rows + ") _r";
+    // Each row as JSON text of its own; the total, when asked, in the same snapshot.
+    std::vector<PgConnection::Statement> reads;
+    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, false});
+    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, false});
+    const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads);
 
-    const PgResult result = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params);
-    const int rowCount = result.text(0, 0).toInt();
-    QByteArray body = result.value(0, 1);
-    const std::optional<qint64> total = !exactCount || result.isNull(0, 2)
-                                            ? std::nullopt
-                                            : std::optional<qint64>(result.text(0, 2).toLongLong());
-    if (!head && !shapeBody(request, body, rowCount)) return singleObjectError(rowCount);
-    HttpReply reply = HttpReply::json(200, head ? QByteArray() : body);
-    reply.addHeader("Content-Range", contentRange(query.offset(), head ? 0 : rowCount, total));
+    const int rowCount = head ? 0 : results.front().rows();
+    std::optional<qint64> total;
+    if (exactCount) total = results.back().text(0, 0).toLongLong();
+    if (!head && wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);
+    HttpReply reply = HttpReply::json(200, head ? QByteArray() : shapeBody(request, results.front()));
+    reply.addHeader("Content-Range", contentRange(query.offset(), rowCount, total));
     return reply;
 }
 
@@ -125,22 +137,16 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
     const RestQueryBuilder query(relation, request);
     const bool representation = request.preference(QStringLiteral("return")) == QStringLiteral("representation");
     const bool exactCount = request.preference(QStringLiteral("count")) == QStringLiteral("exact");
-    statement.sql = "WITH _w AS (" + statement.sql + " RETURNING _t.*) SELECT count(*), " +
-                    (representation ? "coalesce(json_agg(_r), '[]')::text" : "NULL") + " FROM (SELECT " +
-                    query.projection() + " FROM _w _t) _r";
+    statement.sql = "WITH _w AS (" + statement.sql + " RETURNING _t.*) " +
+                    (representation ? "SELECT to_json(_r)::text FROM (SELECT " + query.projection() + " FROM _w _t) _r"
+                                    : QByteArray("SELECT count(*) FROM _w"));
     CallerTransaction transaction(m_connection, request.caller);
     const PgResult result = m_connection.exec(statement.sql, statement.params);
-    const int rowCount = result.text(0, 0).toInt();
-    QByteArray body = result.value(0, 1);
+    const int rowCount = representation ? result.rows() : result.text(0, 0).toInt();
     if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
     transaction.commit();
-    HttpReply reply;
-    if (representation) {
-        shapeBody(request, body, rowCount);
-        reply = HttpReply::json(successStatus, body);
-    } else {
-        reply = HttpReply::empty(successStatus == 201 ? 201 : 204);
-    }
+    HttpReply reply = representation ? HttpReply::json(successStatus, shapeBody(request, result))
+                                     : HttpReply::empty(successStatus == 201 ? 201 : 204);
     // A write's total is the number of rows it touched.
     reply.addHeader("Content-Range", contentRange(0, rowCount, exactCount ? std::optional<qint64>(rowCount) : std::nullopt));
     return reply;
@@ -214,7 +220,13 @@ HttpReply RestHandler::insert(const GatewayRequest& request, const CatalogueRela
 HttpReply RestHandler::update(const GatewayRequest& request, const CatalogueRelation& relation) {
     const RestQueryBuilder query(relation, request);
     const QJsonDocument document = parseBody(request.body);
-    if (!document.isObject() || document.object().isEmpty())
+    // Client libraries send a change that sets nothing as {} (or [] and [{}]).
+    const QJsonArray list = document.array();
+    const bool setsNothing = (document.isObject() && document.object().isEmpty()) ||
+                             (document.isArray() && (list.isEmpty() || (list.size() == 1 && list.at(0).isObject() &&
+                                                                          list.at(0).toObject().isEmpty())));
+    if (setsNothing) return updateNothing(request, relation);
+    if (!document.isObject())
         throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("An update needs a JSON object of columns"));
     const QByteArray target = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name);
     SqlStatement statement;
@@ -229,6 +241,25 @@ HttpReply RestHandler::update(const GatewayRequest& request, const CatalogueRela
     statement.sql = "UPDATE " + target + " AS _t SET " + sets.join(", ") + " FROM json_populate_record(NULL::" +
                     target + ", " + payload + "::json) _p" + query.where(statement);
     return runWrite(request, relation, statement, 200);
+}
+
+HttpReply RestHandler::updateNothing(const GatewayRequest& request, const CatalogueRelation& relation) {
+    // As the hosted REST layer does: no row changes, yet the relation is still read as the
+    // caller, so a caller without rights is refused as for any read; then the answer is the
+    // one for zero rows.
+    const RestQueryBuilder query(relation, request);
+    SqlStatement statement;
+    const QByteArray where = query.where(statement);
+    statement.sql = "SELECT " + query.projection() + " FROM " + QByteArray(Catalogue::kSchema) + '.' +
+                    Catalogue::quote(relation.name) + " _t" + (where.isEmpty() ? QByteArray(" WHERE") : where + " AND") +
+                    " false";
+    CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params);
+    if (wantsSingleObject(request)) return singleObjectError(0);
+    const bool representation = request.preference(QStringLiteral("return")) == QStringLiteral("representation");
+    const bool exactCount = request.preference(QStringLiteral("count")) == QStringLiteral("exact");
+    HttpReply reply = representation ? HttpReply::json(200, QByteArray("[]")) : HttpReply::empty(204);
+    reply.addHeader("Content-Range", contentRange(0, 0, exactCount ? std::optional<qint64>(0) : std::nullopt));
+    return reply;
 }
 
 HttpReply RestHandler::remove(const GatewayRequest& request, const CatalogueRelation& relation) {
@@ -286,7 +317,7 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
     if (chosen->returnsVoid)
         statement.sql = "SELECT NULL FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
     else if (chosen->returnsSet)
-        statement.sql = "SELECT coalesce(json_agg(_r), '[]')::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+        statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
     else
         statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
 
@@ -294,6 +325,7 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
     const PgResult result = m_connection.exec(statement.sql, statement.params);
     transaction.commit();
     if (chosen->returnsVoid) return HttpReply::empty(204);
+    if (chosen->returnsSet) return HttpReply::json(200, jsonArray(result));
     return HttpReply::json(200, result.rows() == 0 || result.isNull(0, 0) ? QByteArray("null") : result.value(0, 0));
 }
 

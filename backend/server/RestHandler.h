@@ -24,6 +24,8 @@ private:
     HttpReply read(const GatewayRequest& request, const CatalogueRelation& relation);
     HttpReply insert(const GatewayRequest& request, const CatalogueRelation& relation);
     HttpReply update(const GatewayRequest& request, const CatalogueRelation& relation);
+    // An update whose body sets no column.
+    HttpReply updateNothing(const GatewayRequest& request, const CatalogueRelation& relation);
     HttpReply remove(const GatewayRequest& request, const CatalogueRelation& relation);
     HttpReply rpc(const GatewayRequest& request, const QString& name);
     // Runs a write whose statement yields the changed rows as "_w", answering as Prefer asks.

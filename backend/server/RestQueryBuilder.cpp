@@ -189,12 +189,15 @@ QByteArray RestQueryBuilder::orderBy() const {
     for (const QString& raw : order->split(QLatin1Char(','))) {
         const QStringList parts = raw.trimmed().split(QLatin1Char('.'));
         QByteArray term = qualified(parts.value(0));
+        // Where NULL cannot occur, where NULLs sort changes nothing; leaving it out lets an
+        // index in the plain order serve the sort.
+        const bool nullable = !m_relation.notNull.contains(parts.value(0));
         for (qsizetype i = 1; i < parts.size(); ++i) {
             const QString modifier = parts[i];
             if (modifier == QStringLiteral("asc")) term += " ASC";
             else if (modifier == QStringLiteral("desc")) term += " DESC";
-            else if (modifier == QStringLiteral("nullsfirst")) term += " NULLS FIRST";
-            else if (modifier == QStringLiteral("nullslast")) term += " NULLS LAST";
+            else if (modifier == QStringLiteral("nullsfirst")) term += nullable ? " NULLS FIRST" : "";
+            else if (modifier == QStringLiteral("nullslast")) term += nullable ? " NULLS LAST" : "";
             else throw parseError(QStringLiteral("failed to parse order (%1)").arg(*order));
         }
         terms << term;

@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -57,11 +58,11 @@ bool isCanonicalUuidText(QStringView text) {
 int digits(QStringView text, qsizetype from, qsizetype count, bool& ok) {
     int value = 0;
     for (qsizetype i = from; i < from + count; ++i) {
-        if (i >= text.size() || !text[i].isDigit() || text[i].unicode() > 127) {
+        if (i >= text.size() || text[i] < u'0' || text[i] > u'9') {
             ok = false;
             return 0;
         }
-        value = value * 10 + text[i].digitValue();
+        value = value * 10 + (text[i].unicode() - u'0');
     }
     return value;
 }
@@ -81,11 +82,16 @@ std::optional<QDateTime> parseInternetDateTime(QStringView text, bool withFracti
         if (pos >= text.size() || text[pos] != u'.') return std::nullopt;
         ++pos;
         const qsizetype start = pos;
-        while (pos < text.size() && text[pos].isDigit() && text[pos].unicode() < 128) ++pos;
-        if (pos == start) return std::nullopt;
         // Milliseconds are kept; finer digits are dropped.
-        const QString fraction = (text.mid(start, pos - start).toString() + QStringLiteral("00")).left(3);
-        millis = fraction.toInt();
+        int kept = 0;
+        for (; pos < text.size() && text[pos] >= u'0' && text[pos] <= u'9'; ++pos) {
+            if (kept < 3) {
+                millis = millis * 10 + (text[pos].unicode() - u'0');
+                ++kept;
+            }
+        }
+        if (pos == start) return std::nullopt;
+        for (; kept < 3; ++kept) millis *= 10;
     }
     if (pos >= text.size()) return std::nullopt;
     int offsetSeconds = 0;
@@ -104,8 +110,12 @@ std::optional<QDateTime> parseInternetDateTime(QStringView text, bool withFracti
     const QDate date(year, month, day);
     const QTime time(hour, minute, second, millis);
     if (!date.isValid() || !time.isValid()) return std::nullopt;
-    QDateTime result(date, time, Qt::OffsetFromUTC, offsetSeconds);
-    return result.toUTC();
+    // The instant in UTC straight from its parts: a date-time with an offset would be built
+    // and converted for every value of a large list.
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    const qint64 ms = (date.toJulianDay() - unixEpochJulianDay) * 86'400'000LL + time.msecsSinceStartOfDay() -
+                      qint64(offsetSeconds) * 1000;
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
 }  // namespace
@@ -367,7 +377,17 @@ QUuid Codec<QUuid>::decode(const QJsonValue& v, const Context&) {
     if (!v.isString()) detail::typeMismatch("a string", v);
     const QString text = v.toString();
     if (!isCanonicalUuidText(text)) detail::dataCorrupted(QStringLiteral("Attempted to decode UUID from invalid UUID string."));
-    return QUuid::fromString(text);
+    // The text is known canonical: read its 32 hex digits straight into the 16 bytes.
+    std::array<uchar, 16> bytes{};
+    int nibble = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'-') continue;
+        const int digit = u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
+        bytes[size_t(nibble / 2)] = uchar(bytes[size_t(nibble / 2)] << 4 | digit);
+        ++nibble;
+    }
+    return QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(bytes.data()), 16));
 }
 
 void Codec<QDateTime>::write(JsonWriter& writer, const QDateTime& v, const Context& context) {
@@ -415,7 +435,8 @@ QUrl Codec<QUrl>::decode(const QJsonValue& v, const Context&) {
 }
 
 QJsonValue parseDocument(QByteArrayView text) {
-    const QByteArray trimmed = text.trimmed().toByteArray();
+    // Read in place: the parser keeps nothing of its input, and a large answer is not copied.
+    const QByteArray trimmed = QByteArray::fromRawData(text.data(), text.size()).trimmed();
     const bool container = trimmed.startsWith('{') || trimmed.startsWith('[');
     QJsonParseError error{};
     // A lone scalar is wrapped in an array, the one form the document parser takes.

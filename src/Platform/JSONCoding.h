@@ -165,6 +165,19 @@ const std::vector<QString>& fieldKeys(KeyStyle style) {
     return style == KeyStyle::AsIs ? asIs : snake;
 }
 
+// The same keys as Latin-1 text: looking them up that way skips a conversion per member.
+template <typename T>
+const std::vector<QByteArray>& fieldKeysLatin1(KeyStyle style) {
+    static const auto build = [](KeyStyle s) {
+        std::vector<QByteArray> out;
+        for (const QString& key : fieldKeys<T>(s)) out.push_back(key.toLatin1());
+        return out;
+    };
+    static const std::vector<QByteArray> asIs = build(KeyStyle::AsIs);
+    static const std::vector<QByteArray> snake = build(KeyStyle::SnakeCase);
+    return style == KeyStyle::AsIs ? asIs : snake;
+}
+
 // Reading in snake_case matches a JSON key when its camelCase form is the field's name, so a
 // field whose name does not survive the round trip (avatarURL) is never found.
 template <typename T>
@@ -197,8 +210,11 @@ void writeMember(JsonWriter& writer, const QString& key, const M& value, const C
 }
 
 template <typename M>
-void decodeMember(const QJsonObject& object, const QString& key, bool matchable, M& out, const Context& context) {
-    const QJsonValue value = matchable ? object.value(key) : QJsonValue(QJsonValue::Undefined);
+void decodeMember(const QJsonObject& object, const QString& key, bool matchable, M& out, const Context& context,
+                  const QByteArray* latin1Key = nullptr) {
+    const QJsonValue value = !matchable ? QJsonValue(QJsonValue::Undefined)
+                             : latin1Key ? object.value(QLatin1StringView(*latin1Key))
+                                         : object.value(key);
     try {
         if constexpr (IsOptional<M>::value) {
             if (value.isUndefined() || value.isNull()) out.reset();
@@ -232,11 +248,14 @@ template <typename T>
 T decodeFields(const QJsonObject& object, const Context& context) {
     T value{};
     const auto& keys = fieldKeys<T>(context.options.keys);
+    const auto& latin1Keys = fieldKeysLatin1<T>(context.options.keys);
     const bool snake = context.options.keys == KeyStyle::SnakeCase;
+    const std::vector<bool>& matches = snakeKeyMatches<T>();
     std::size_t index = 0;
     std::apply(
         [&](const auto&... field) {
-            ((decodeMember(object, keys[index], !snake || snakeKeyMatches<T>()[index], value.*(field.member), context),
+            ((decodeMember(object, keys[index], !snake || matches[index], value.*(field.member), context,
+                           &latin1Keys[index]),
               ++index),
              ...);
         },

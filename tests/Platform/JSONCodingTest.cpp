@@ -346,10 +346,18 @@ INSTANTIATE_TEST_SUITE_P(Dates, BackendDateTest,
                                          DateCase{"no_fraction", "2024-05-01T09:30:00Z", 1714555800000},
                                          DateCase{"offset", "2024-05-01T11:30:00+02:00", 1714555800000},
                                          DateCase{"microseconds", "2024-05-01T09:30:00.123456+00:00", 1714555800123},
+                                         DateCase{"one_fraction_digit", "2024-05-01T09:30:00.5Z", 1714555800500},
+                                         DateCase{"behind_utc_before_1970", "1969-12-31T23:00:00.25-01:30", 1800250},
                                          DateCase{"date_only", "2024-05-01", -1},
                                          DateCase{"empty", "", -1},
                                          DateCase{"no_zone", "2024-05-01T09:30:00", -1},
                                          DateCase{"impossible_day", "2024-02-30T09:30:00Z", -1}));
+
+TEST(BackendCoderTest, UuidsReadInEitherCaseGiveTheSameValue) {
+    for (const char* text : {"e621e1f8-c36c-495a-93fc-0c247a3e6e5f", "E621E1F8-C36C-495A-93FC-0C247A3E6E5F",
+                             "e621E1F8-c36C-495a-93Fc-0c247A3E6E5f"})
+        EXPECT_EQ(sharedJSONDecoder().decode<QUuid>(QByteArray("\"") + text + '"'), kId) << text;
+}
 
 TEST(BackendCoderTest, MillisecondsAreLostOnTheWayBack) {
     const auto profile = sharedJSONDecoder().decode<ProfileDTO>(

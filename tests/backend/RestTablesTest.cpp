@@ -203,7 +203,45 @@ TEST_F(RestTablesTest, BadBodiesAndUnknownTablesAreRefused) {
     EXPECT_EQ(unknownColumn.status, 400);
     EXPECT_EQ(unknownColumn.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST204"));
     EXPECT_EQ(client.as(&owner, "GET", "/rest/v1/no_such_table").status, 404);
-    EXPECT_EQ(client.as(&owner, "PATCH", "/rest/v1/test_items?id=eq.1", "{}").status, 400);
+    EXPECT_EQ(client.as(&owner, "PATCH", "/rest/v1/test_items?id=eq.1", R"([{"name": "x"}])").status, 400);
 }
+
+// A change that sets no column touches no row and answers as the hosted REST layer does for
+// zero rows; a caller without rights on the table is still refused.
+struct EmptyUpdateCase {
+    const char* name;
+    const char* body;
+    QByteArray prefer;
+    bool anonymous = false;
+    int status = 204;
+    QByteArray answer = {};
+};
+TAMVELO_PRINT_CASE_BY_NAME(EmptyUpdateCase)
+
+class RestEmptyUpdateTest : public RestTablesTest, public testing::WithParamInterface<EmptyUpdateCase> {};
+
+TEST_P(RestEmptyUpdateTest, ChangesNoRow) {
+    const EmptyUpdateCase& c = GetParam();
+    const HttpResult before = client.as(&owner, "GET", "/rest/v1/test_items?order=id");
+    Headers headers;
+    if (!c.prefer.isEmpty()) headers.append({"Prefer", c.prefer});
+    const HttpResult result = client.as(c.anonymous ? nullptr : &owner, "PATCH", "/rest/v1/test_items?tag=eq.red", c.body, headers);
+    EXPECT_EQ(result.status, c.status) << result.body.toStdString();
+    if (c.status < 300) {
+        EXPECT_EQ(result.body, c.answer);
+        EXPECT_EQ(result.headers.value("content-range"), c.prefer.contains("count=exact") ? "*/0" : "*/*");
+    }
+    EXPECT_EQ(client.as(&owner, "GET", "/rest/v1/test_items?order=id").body, before.body);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, RestEmptyUpdateTest,
+    testing::Values(EmptyUpdateCase{"EmptyObject", "{}", {}},
+                    EmptyUpdateCase{"EmptyArray", "[]", {}},
+                    EmptyUpdateCase{"ArrayOfAnEmptyObject", "[{}]", {}},
+                    EmptyUpdateCase{"RowsAsked", "{}", "return=representation", false, 200, "[]"},
+                    EmptyUpdateCase{"ExactCount", "{}", "count=exact", false, 204, {}},
+                    EmptyUpdateCase{"NoRightsOnTheTable", "{}", {}, true, 401}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
