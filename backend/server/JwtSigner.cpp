@@ -61,7 +61,7 @@ std::optional<QJsonObject> JwtSigner::verify(const QByteArray& token, qint64 now
     // token cannot be varied and still pass.
     const auto decode = [](const QByteArray& part) -> std::optional<QByteArray> {
         auto decoded = QByteArray::fromBase64Encoding(part, QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
-        if (!decoded || decoded.decoded.toBase64(kBase64Url) != part) return std::nullopt;
+        if (!decoded || decoded.decoded.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals) != part) return std::nullopt;
         return decoded.decoded;
     };
     const auto decodedSignature = decode(parts[2]);
