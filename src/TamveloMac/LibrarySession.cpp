@@ -2,6 +2,10 @@
 
 #include "TamveloMac/AuthState.h"
 #include "TamveloMac/LibraryViewModel.h"
+#include "TamveloMac/LocalLibraryCache.h"
+#include "TamveloMac/SharedBackendClient.h"
+
+#include <QQmlEngine>
 
 namespace tamvelo {
 
@@ -12,6 +16,18 @@ LibrarySession::LibrarySession(AuthState& auth, Factory factory, QObject* parent
 }
 
 LibrarySession::~LibrarySession() = default;
+
+std::unique_ptr<LibrarySession> LibrarySession::forApplication(AuthState& auth, const Repositories& repositories) {
+    return std::make_unique<LibrarySession>(auth, [&repositories] {
+        static LocalLibraryCache cache(LocalCacheManager::shared());
+        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, sharedBackendClient()), cache);
+    });
+}
+
+void LibrarySession::registerTypes() {
+    qmlRegisterUncreatableType<LibraryViewModel>("Tamvelo", 1, 0, "LibraryViewModel", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryListModel>("Tamvelo", 1, 0, "LibraryListModel", QStringLiteral("made by Library"));
+}
 
 void LibrarySession::followUser(const QString& userId) {
     if (userId == m_userId && (m_viewModel || userId.isEmpty())) return;

@@ -2,6 +2,8 @@
 // Holds the library view model of the signed-in user: made when someone signs in, reset and
 // dropped when they sign out or another user takes their place, so nothing of one account is
 // ever shown to the next. The views reach the model through `viewModel` (null while signed out).
+#include "TamveloMac/LibraryViewModel.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -10,7 +12,7 @@
 namespace tamvelo {
 
 class AuthState;
-class LibraryViewModel;
+class Repositories;
 
 class LibrarySession : public QObject {
     Q_OBJECT
@@ -19,6 +21,12 @@ public:
     using Factory = std::function<std::unique_ptr<LibraryViewModel>()>;
     LibrarySession(AuthState& auth, Factory factory, QObject* parent = nullptr);
     ~LibrarySession() override;
+
+    // The application's session: view models over `repositories` and the shared backend
+    // client, caching in the process-wide encrypted cache. Both arguments outlive it.
+    static std::unique_ptr<LibrarySession> forApplication(AuthState& auth, const Repositories& repositories);
+    // Makes the view model and list model types known to the views.
+    static void registerTypes();
 
     LibraryViewModel* viewModel() const { return m_viewModel.get(); }
     // The signed-in view has appeared: the library loads now, and again whenever another

@@ -78,7 +78,7 @@ struct Detail {
     test::TestUser user = test::makeSignedInUser("Detail");
     Repositories bundle{*user.client};
     LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
-    test::MemoryLibraryCache cache;
+    test::TestCache cache;
 
     PresentationDTO makeDeck(const QString& name) {
         PresentationDTO::Insert insert;
@@ -173,7 +173,7 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     cachedSlide.id = QUuid::createUuid();
     cachedSlide.presentationId = deck.id;
     cachedSlide.slideNumber = 9;
-    detail.cache.cacheSlides({cachedSlide}, deck.id);
+    detail.cache.manager.cacheSlides({cachedSlide}, deck.id);
 
     LibraryViewModel vm(detail.repos, detail.cache);
     awaitTask(vm.loadLibrary());
@@ -181,11 +181,13 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     vm.setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation().has_value(); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 1);  // the cached list, at once
-    ASSERT_TRUE(test::runUntil([&] { return detail.cache.thumbnails.size() == 2; }));
+    const LocalCacheManager& cached = detail.cache.manager;
+    ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
     ASSERT_TRUE(test::runUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 4);
-    EXPECT_EQ(detail.cache.slides.value(deck.id).size(), 4);
-    EXPECT_EQ(detail.cache.loadThumbnail(deck.id, 3), QByteArray("thumb-3"));
+    EXPECT_EQ(cached.loadCachedSlides(deck.id).size(), 4);
+    EXPECT_FALSE(cached.loadThumbnail(deck.id, 2));
+    EXPECT_EQ(cached.loadThumbnail(deck.id, 3), QByteArray("thumb-3"));
     EXPECT_EQ(log.messages("LibraryVM").filter("Failed to download thumbnail").first(),
               "Failed to download thumbnail 2: <private>");
 }

@@ -26,7 +26,7 @@ const NavigationCase kNavigationCases[] = {
 class FolderNavigationTest : public ::testing::TestWithParam<NavigationCase> {};
 
 TEST_P(FolderNavigationTest, EachTreeFollowsTheSteps) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     const FolderDTO a = test::folder("A");
     const FolderDTO b = test::folder("B", a.id);
@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, FolderNavigationTest, ::testing::ValuesIn(kNavig
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(FolderNavigationTest, WebLinkAndPresentationTreesAreIndependent) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     const FolderDTO a = test::folder("A");
     vm.setFolders({a});

@@ -166,7 +166,7 @@ const ListCase kListCases[] = {
 class LibraryListsTest : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(LibraryListsTest, ShowsWhatTheRulesSay) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     Library library;
     vm.setPresentations(library.presentations);
@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, LibraryListsTest, ::testing::ValuesIn(kListCases
                          [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(LibraryListsTest, RecentFilterTakesTheFirstTenInListOrderBeforeSorting) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     for (const int count : {11, 10, 3}) {
         QList<PresentationDTO> list;
@@ -196,7 +196,7 @@ TEST(LibraryListsTest, RecentFilterTakesTheFirstTenInListOrderBeforeSorting) {
 }
 
 TEST(LibraryListsTest, SortsAreStable) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     const QList<PresentationDTO> list{deck("beta"), deck("Alpha"), deck("alpha"), deck("ALPHA")};
     vm.setPresentations(list);  // every deck accessed at the same moment
@@ -206,7 +206,7 @@ TEST(LibraryListsTest, SortsAreStable) {
 }
 
 TEST(LibraryListsTest, CountsPerFolder) {
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     Library library;
     vm.setPresentations(library.presentations);
@@ -228,7 +228,7 @@ TEST(LibraryListsTest, SortAndFilterAcceptExactlyTheirRawValues) {
     EXPECT_FALSE(json::fromRawValue<LibrarySort>(u"Created"));
     EXPECT_FALSE(json::fromRawValue<LibrarySort>(u""));
     EXPECT_EQ(json::fromRawValue<LibraryFilter>(u"scripts"), LibraryFilter::scripts);
-    test::MemoryLibraryCache cache;
+    test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     vm.setProperty("sort", "NAME");
     EXPECT_EQ(vm.sort(), LibrarySort::recent);

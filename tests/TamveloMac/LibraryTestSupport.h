@@ -1,36 +1,25 @@
 #pragma once
 // Records and a view model for the library view-model tests.
-#include "TamveloMac/LibraryCache.h"
+#include "Platform/MemoryKeychain.h"
+#include "TamveloMac/LocalLibraryCache.h"
 #include "TamveloMac/LibraryViewModel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QHash>
-#include <map>
+#include <QTemporaryDir>
 
 namespace tamvelo::test {
 
-// A cache in memory: what the view model stores, it reads back.
-class MemoryLibraryCache final : public LibraryCache {
-public:
-    void cachePresentation(const PresentationDTO& presentation) override { presentations[presentation.id] = presentation; }
-    QList<PresentationDTO> loadAllCachedPresentations() override { return presentations.values(); }
-    void cacheSlides(const QList<SlideDTO>& list, const QUuid& id) override { slides[id] = list; }
-    QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return slides.value(id); }
-    void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 number) override { thumbnails[{id, number}] = data; }
-    std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 number) override {
-        const auto found = thumbnails.find({id, number});
-        return found == thumbnails.end() ? std::nullopt : std::optional<QByteArray>(found->second);
-    }
-    void deleteCache(const QUuid& id) override {
-        presentations.remove(id);
-        slides.remove(id);
-        std::erase_if(thumbnails, [&](const auto& entry) { return entry.first.first == id; });
-    }
-
-    QHash<QUuid, PresentationDTO> presentations;
-    QHash<QUuid, QList<SlideDTO>> slides;
-    std::map<std::pair<QUuid, qint64>, QByteArray> thumbnails;
+// The application's encrypted cache in a folder of the test's own (none: a cache that keeps
+// nothing, for the tests that never read it back).
+struct TestCache {
+    explicit TestCache(bool keep = true) : manager(keep ? std::optional<QString>(dir.path()) : std::nullopt, keychain) {}
+    QTemporaryDir dir;
+    MemoryKeychain keychain;
+    LocalCacheManager manager;
+    LocalLibraryCache cache{manager};
+    operator LibraryCache&() { return cache; }
 };
 
 inline PresentationDTO deck(const QString& name, SourceFormatDTO format = SourceFormatDTO::pdf) {

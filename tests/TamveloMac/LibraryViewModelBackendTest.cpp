@@ -28,7 +28,7 @@ namespace {
 struct Library {
     test::TestUser user = test::makeSignedInUser("Library");
     Repositories bundle{*user.client};
-    test::MemoryLibraryCache cache;
+    test::TestCache cache;
     LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
     LibraryViewModel vm{repos, cache};
 
@@ -76,7 +76,7 @@ TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOn
     EXPECT_FALSE(library.vm.selectedSpeechFolderId());
     EXPECT_FALSE(library.vm.isLoading());
     EXPECT_FALSE(library.vm.hasError());
-    EXPECT_EQ(library.cache.presentations.size(), 2);
+    EXPECT_EQ(library.cache.manager.loadAllCachedPresentations().size(), 2);
     EXPECT_TRUE(log.messages("LibraryVM").contains("Loaded 2 presentations, 1 scripts, 1 folders, 1 speech folders"));
     EXPECT_EQ(library.vm.presentationsModel()->count(), 2);
 
@@ -89,7 +89,7 @@ TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeeps
     Library library;
     library.makeDeck("Online");
     PresentationDTO cached = test::deck("Cached");
-    library.cache.cachePresentation(cached);
+    library.cache.manager.cachePresentation(cached);
     awaitTask(library.user.client->auth().signOut());
     LogCapture log;
     awaitTask(library.vm.loadLibrary());
@@ -119,11 +119,13 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     EXPECT_EQ(rows.inserted.size() + rows.removed.size() + rows.reset.size(), 0);
 
     // Deleting another deck leaves the selection; deleting the selected one clears it.
-    library.cache.slides[second.id] = {};
+    SlideDTO slide;
+    slide.presentationId = second.id;
+    library.cache.manager.cacheSlides({slide}, second.id);
     awaitTask(library.vm.deletePresentation(second.id));
     EXPECT_EQ(library.vm.presentations().size(), 1);
     EXPECT_EQ(rows.removed.size(), 1);
-    EXPECT_FALSE(library.cache.slides.contains(second.id));
+    EXPECT_TRUE(library.cache.manager.loadCachedSlides(second.id).isEmpty());
     EXPECT_EQ(library.vm.selectedPresentationId(), first.id);
 
     awaitTask(library.vm.duplicatePresentation(first.id));
