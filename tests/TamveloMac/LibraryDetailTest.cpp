@@ -173,6 +173,7 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     cachedSlide.id = QUuid::createUuid();
     cachedSlide.presentationId = deck.id;
     cachedSlide.slideNumber = 9;
+    cachedSlide.createdAt = cachedSlide.updatedAt = QDateTime::currentDateTimeUtc();
     detail.cache.manager.cacheSlides({cachedSlide}, deck.id);
 
     LibraryViewModel vm(detail.repos, detail.cache);
@@ -182,8 +183,8 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation().has_value(); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 1);  // the cached list, at once
     const LocalCacheManager& cached = detail.cache.manager;
-    ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
     ASSERT_TRUE(test::runUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 4);
     EXPECT_EQ(cached.loadCachedSlides(deck.id).size(), 4);
     EXPECT_FALSE(cached.loadThumbnail(deck.id, 2));
