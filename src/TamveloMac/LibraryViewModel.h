@@ -47,7 +47,7 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(bool webLinksStarredOnly READ webLinksStarredOnly WRITE setWebLinksStarredOnly NOTIFY webLinksStarredOnlyChanged)
     Q_PROPERTY(QString webLinksSearchQuery READ webLinksSearchQuery WRITE setWebLinksSearchQuery NOTIFY webLinksSearchQueryChanged)
     // Sheets and their targets; identifiers as text, records as maps (null for none).
-    Q_PROPERTY(QVariant editingScript READ editingScriptValue NOTIFY editingScriptChanged)
+    Q_PROPERTY(QVariant editingScript READ editingScriptValue WRITE setEditingScriptValue NOTIFY editingScriptChanged)
     Q_PROPERTY(bool isShowingNewScript READ isShowingNewScript WRITE setIsShowingNewScript NOTIFY isShowingNewScriptChanged)
     Q_PROPERTY(QString newScriptPresentationId READ newScriptPresentationIdText NOTIFY newScriptPresentationIdChanged)
     Q_PROPERTY(bool openEditorInAddBulletMode READ openEditorInAddBulletMode WRITE setOpenEditorInAddBulletMode NOTIFY openEditorInAddBulletModeChanged)
@@ -296,6 +296,9 @@ public:
     Q_INVOKABLE void deleteScript(const QString& id);
     Q_INVOKABLE void createScript(const QString& name, const QString& content, const QString& presentationId);
     Q_INVOKABLE void duplicateScript(const QString& id);
+    // A null name or content is left as stored.
+    Q_INVOKABLE void updateScript(const QString& id, const QVariant& name, const QVariant& content);
+    Q_INVOKABLE void duplicateAndLinkScript(const QString& scriptId, const QString& presentationId, bool makePrimary);
     Q_INVOKABLE void linkScript(const QString& scriptId, const QString& presentationId, bool makePrimary);
     Q_INVOKABLE void unlinkScript(const QString& scriptId);
     Q_INVOKABLE void setPrimaryScript(const QString& scriptId);
@@ -323,6 +326,8 @@ public:
     QString webLinksSortText() const;
     void setWebLinksSortText(const QString& value);
     QVariant editingScriptValue() const { return libraryRecordVariant(m_editingScript); }
+    // A script of `scripts` or of the detail by its id (or record); null closes the editor.
+    void setEditingScriptValue(const QVariant& value);
     QString newScriptPresentationIdText() const;
     QString newFolderParentIdText() const;
     void setNewFolderParentIdText(const QString& value);

@@ -395,6 +395,33 @@ void LibraryViewModel::linkScript(const QString& scriptId, const QString& presen
     });
 }
 
+void LibraryViewModel::duplicateAndLinkScript(const QString& scriptId, const QString& presentationId, bool makePrimary) {
+    const auto script = findScript(m_scripts, m_selectedPresentationScripts, scriptId);
+    const auto presentation = scriptIdFromText(presentationId);
+    if (!script || !presentation) return;
+    startDetached([self = QPointer<LibraryViewModel>(this), script = *script, presentation = *presentation,
+                   makePrimary]() -> QCoro::Task<> {
+        if (self) co_await self->duplicateAndLinkScript(script, presentation, makePrimary);
+    });
+}
+
+void LibraryViewModel::updateScript(const QString& id, const QVariant& name, const QVariant& content) {
+    const auto scriptId = scriptIdFromText(id);
+    if (!scriptId) return;
+    const auto text = [](const QVariant& value) {
+        return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
+    };
+    startDetached([self = QPointer<LibraryViewModel>(this), scriptId = *scriptId, name = text(name),
+                   content = text(content)]() -> QCoro::Task<> {
+        if (self) co_await self->updateScript(scriptId, name, content);
+    });
+}
+
+void LibraryViewModel::setEditingScriptValue(const QVariant& value) {
+    const QString id = value.typeId() == QMetaType::QVariantMap ? value.toMap().value("id").toString() : value.toString();
+    setEditingScript(findScript(m_scripts, m_selectedPresentationScripts, id));
+}
+
 void LibraryViewModel::unlinkScript(const QString& scriptId) {
     const auto script = findScript(m_selectedPresentationScripts, m_scripts, scriptId);
     if (!script) return;
