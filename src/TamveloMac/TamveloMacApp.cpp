@@ -21,6 +21,7 @@
 #include "TamveloMac/ErrorReportingStartup.h"
 #include "TamveloMac/FrameProbe.h"
 #include "TamveloMac/IncomingURLRouter.h"
+#include "TamveloMac/LibrarySession.h"
 #include "Platform/BlueZPeripheralManager.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
@@ -65,6 +66,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
+    m_library = LibrarySession::forApplication(*m_authState, *m_repositories);
     ErrorReportingStartup::followSignedInUser(*m_authState);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
@@ -156,6 +158,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
+    LibrarySession::registerTypes();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", m_commands.get());

@@ -34,6 +34,7 @@ class AuthState;
 class DesignKit;
 class FrameProbe;
 class IncomingURLRouter;
+class LibrarySession;
 class MacAuthState;
 class MacAuthViewModel;
 class MacEditableAvatarView;
@@ -81,6 +82,7 @@ private:
     std::unique_ptr<AuthState> m_authState;
     std::unique_ptr<Repositories> m_repositories;
     std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
+    std::unique_ptr<LibrarySession> m_library;  // the signed-in user's library state
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;

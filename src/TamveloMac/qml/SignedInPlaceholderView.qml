@@ -11,6 +11,9 @@ Rectangle {
     color: Theme.colors.background
     readonly property string who: Auth.userDisplayName.length > 0 ? Auth.userDisplayName : Auth.userEmail
 
+    // The library loads once the signed-in window is shown.
+    Component.onCompleted: Library.start()
+
     BackgroundView { anchors.fill: parent }
 
     SurfaceCard {

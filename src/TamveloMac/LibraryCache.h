@@ -1,0 +1,29 @@
+#pragma once
+// What the library view model keeps in and reads from the local cache. Like the cache itself,
+// none of these fail their caller: a missing or unreadable entry reads as nothing.
+#include "TamveloData/PresentationDTO.h"
+#include "TamveloData/SlideDTO.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QUuid>
+#include <optional>
+
+namespace tamvelo {
+
+class LibraryCache {
+public:
+    virtual ~LibraryCache() = default;
+    virtual void cachePresentation(const PresentationDTO& presentation) = 0;
+    // Most recently accessed first.
+    virtual QList<PresentationDTO> loadAllCachedPresentations() = 0;
+    virtual void cacheSlides(const QList<SlideDTO>& slides, const QUuid& presentationId) = 0;
+    // Empty when nothing is cached.
+    virtual QList<SlideDTO> loadCachedSlides(const QUuid& presentationId) = 0;
+    virtual void saveThumbnail(const QByteArray& data, const QUuid& presentationId, qint64 slideNumber) = 0;
+    virtual std::optional<QByteArray> loadThumbnail(const QUuid& presentationId, qint64 slideNumber) = 0;
+    // Everything cached for the presentation.
+    virtual void deleteCache(const QUuid& presentationId) = 0;
+};
+
+}  // namespace tamvelo

@@ -1,0 +1,128 @@
+// The links of the presentation on the detail page, and web decks saved as presentations.
+#include "TamveloMac/LibraryViewModel.h"
+
+#include "TamveloData/LinksRepository.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+
+#include <QPointer>
+#include <QUrl>
+
+namespace tamvelo {
+
+QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QString title) {
+    QPointer<LibraryViewModel> self(this);
+    const auto repo = m_repos.links;
+    PresentationLinkDTO::Insert link;
+    link.presentationId = presentationId;
+    link.url = url;
+    link.title = title;
+    link.linkType = LinkType::resource;
+    link.displayOrder = 0;
+    std::exception_ptr failure;
+    PresentationLinkDTO stored;
+    try {
+        stored = co_await repo->addLink(link);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) co_return fail(failure, u"Failed to add link: %@", true);
+    setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{stored});
+}
+
+QCoro::Task<> LibraryViewModel::deleteLink(QUuid linkId) {
+    QPointer<LibraryViewModel> self(this);
+    const auto repo = m_repos.links;
+    std::exception_ptr failure;
+    try {
+        co_await repo->deleteLink(linkId);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (failure) co_return fail(failure, u"Failed to delete link: %@", true);
+    QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
+    links.removeIf([&](const PresentationLinkDTO& link) { return link.id == linkId; });
+    setSelectedPresentationLinks(links);
+}
+
+bool LibraryViewModel::hasPresentationWithExternalURL(const QString& url) const {
+    // Canonically equivalent texts are the same address; nothing else is normalised.
+    const QString wanted = url.normalized(QString::NormalizationForm_C);
+    for (const PresentationDTO& presentation : m_presentations)
+        if (presentation.externalUrl && presentation.externalUrl->normalized(QString::NormalizationForm_C) == wanted)
+            return true;
+    return false;
+}
+
+SourceFormatDTO LibraryViewModel::sourceFormatFor(PresentationPlatform platform) {
+    switch (platform) {
+    case PresentationPlatform::googleSlides: return SourceFormatDTO::googleSlides;
+    case PresentationPlatform::canva: return SourceFormatDTO::canva;
+    case PresentationPlatform::prezi: return SourceFormatDTO::prezi;
+    case PresentationPlatform::gamma: return SourceFormatDTO::gamma;
+    case PresentationPlatform::pitch: return SourceFormatDTO::pitch;
+    case PresentationPlatform::beautifulAI: return SourceFormatDTO::beautifulAI;
+    case PresentationPlatform::visme: return SourceFormatDTO::visme;
+    case PresentationPlatform::slidebean: return SourceFormatDTO::slidebean;
+    case PresentationPlatform::powtoon: return SourceFormatDTO::powtoon;
+    case PresentationPlatform::mentimeter:
+    case PresentationPlatform::slidesCom:
+    case PresentationPlatform::revealJS:
+    case PresentationPlatform::genericSlides:
+    case PresentationPlatform::unknown: break;
+    }
+    return SourceFormatDTO::url;
+}
+
+QString LibraryViewModel::webPresentationName(const QString& url, const QString& title) {
+    if (!title.isEmpty()) return title;
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (parsed.isValid() && !parsed.host().isEmpty()) return parsed.host();
+    return url;
+}
+
+QCoro::Task<bool> LibraryViewModel::saveWebPresentation(QString url, QString title, PresentationPlatform platform) {
+    QPointer<LibraryViewModel> self(this);
+    const auto repo = m_repos.presentations;
+    const QString name = webPresentationName(url, title);
+    std::exception_ptr failure;
+    PresentationDTO stored;
+    try {
+        PresentationDTO::Insert insert;
+        insert.userId = co_await repo->requireUserId();
+        insert.name = name;
+        insert.sourceFormat = sourceFormatFor(platform);
+        insert.externalUrl = url;
+        insert.isStarred = false;
+        stored = co_await repo->create(insert);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) co_return false;
+    if (failure) {
+        fail(failure, u"Failed to save web presentation: %@");
+        co_return false;
+    }
+    setPresentations(QList<PresentationDTO>{stored} + m_presentations);
+    m_logger.info(u"Saved web presentation: %s", name);
+    co_return true;
+}
+
+void LibraryViewModel::addLink(const QString& presentationId, const QString& url, const QString& title) {
+    const QUuid id = QUuid::fromString(presentationId);
+    if (id.isNull()) return;
+    startDetached([self = QPointer<LibraryViewModel>(this), id, url, title]() -> QCoro::Task<> {
+        if (self) co_await self->addLink(id, url, title);
+    });
+}
+
+void LibraryViewModel::saveWebPresentation(const QString& url, const QString& title, const QString& platform) {
+    const PresentationPlatform parsed =
+        json::fromRawValue<PresentationPlatform>(platform).value_or(PresentationPlatform::unknown);
+    startDetached([self = QPointer<LibraryViewModel>(this), url, title, parsed]() -> QCoro::Task<> {
+        if (self) co_await self->saveWebPresentation(url, title, parsed);
+    });
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,28 @@
+#pragma once
+// The library view model's cache: the encrypted local cache of the application.
+#include "TamveloMac/LibraryCache.h"
+#include "TamveloMac/LocalCacheManager.h"
+
+namespace tamvelo {
+
+class LocalLibraryCache final : public LibraryCache {
+public:
+    explicit LocalLibraryCache(LocalCacheManager& cache) : m_cache(cache) {}
+
+    void cachePresentation(const PresentationDTO& presentation) override { m_cache.cachePresentation(presentation); }
+    QList<PresentationDTO> loadAllCachedPresentations() override { return m_cache.loadAllCachedPresentations(); }
+    void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
+    QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
+    void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 number) override {
+        m_cache.saveThumbnail(data, id, number);
+    }
+    std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 number) override {
+        return m_cache.loadThumbnail(id, number);
+    }
+    void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
+
+private:
+    LocalCacheManager& m_cache;
+};
+
+}  // namespace tamvelo

@@ -1,0 +1,325 @@
+// The library view model against the running stand-in: loading, the detail, and every
+// change to presentations, scripts, folders, links and saved web decks, with the lists
+// changed in place and by id.
+#include "LibraryTestSupport.h"
+
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/StorageBucket.h"
+#include "BackendClient/StorageClient.h"
+#include "Platform/Log.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
+#include "TamveloData/SlidesRepository.h"
+#include "TamveloData/SpeechFoldersRepository.h"
+#include "TamveloData/UUIDString.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+using test::awaitTask;
+
+namespace {
+
+struct Library {
+    test::TestUser user = test::makeSignedInUser("Library");
+    Repositories bundle{*user.client};
+    test::TestCache cache;
+    LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    LibraryViewModel vm{repos, cache};
+
+    PresentationDTO makeDeck(const QString& name, SourceFormatDTO format = SourceFormatDTO::pdf) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = name;
+        insert.sourceFormat = format;
+        return awaitTask(repos.presentations->create(insert));
+    }
+    FolderDTO makeFolder(const QString& name, std::optional<QUuid> parent = std::nullopt) {
+        return awaitTask(repos.folders->createFolder(name, parent, QStringLiteral("folder")));
+    }
+    PresentationDTO find(const QUuid& id) const {
+        for (const PresentationDTO& p : vm.presentations())
+            if (p.id == id) return p;
+        return {};
+    }
+};
+
+// What a list model announced: in-place changes only, never a reset.
+struct ModelChanges {
+    explicit ModelChanges(LibraryListModel* model)
+        : inserted(model, &QAbstractItemModel::rowsInserted), removed(model, &QAbstractItemModel::rowsRemoved),
+          changed(model, &QAbstractItemModel::dataChanged), reset(model, &QAbstractItemModel::modelReset) {}
+    QSignalSpy inserted, removed, changed, reset;
+};
+
+TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOnlyExistingFolderSelections) {
+    Library library;
+    library.makeDeck("First");
+    library.makeDeck("Second");
+    const FolderDTO kept = library.makeFolder("Kept");
+    awaitTask(library.repos.scripts->createScript("Talk", "Hello", std::nullopt));
+    awaitTask(library.repos.speechFolders->createFolder("Speeches", std::nullopt, "folder"));
+    library.vm.setSelectedFolderId(QUuid::createUuid());  // deleted elsewhere
+    library.vm.setSelectedSpeechFolderId(QUuid::createUuid());
+    LogCapture log;
+    awaitTask(library.vm.loadLibrary());
+    EXPECT_EQ(library.vm.presentations().size(), 2);
+    EXPECT_EQ(test::namesOf(library.vm.scripts()), QStringList{"Talk"});
+    EXPECT_EQ(test::namesOf(library.vm.folders()), QStringList{"Kept"});
+    EXPECT_EQ(test::namesOf(library.vm.speechFolders()), QStringList{"Speeches"});
+    EXPECT_FALSE(library.vm.selectedFolderId());
+    EXPECT_FALSE(library.vm.selectedSpeechFolderId());
+    EXPECT_FALSE(library.vm.isLoading());
+    EXPECT_FALSE(library.vm.hasError());
+    EXPECT_EQ(library.cache.manager.loadAllCachedPresentations().size(), 2);
+    EXPECT_TRUE(log.messages("LibraryVM").contains("Loaded 2 presentations, 1 scripts, 1 folders, 1 speech folders"));
+    EXPECT_EQ(library.vm.presentationsModel()->count(), 2);
+
+    library.vm.setSelectedFolderId(kept.id);
+    awaitTask(library.vm.loadLibrary());
+    EXPECT_EQ(library.vm.selectedFolderId(), kept.id);
+}
+
+TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeepsTheError) {
+    Library library;
+    library.makeDeck("Online");
+    PresentationDTO cached = test::deck("Cached");
+    library.cache.manager.cachePresentation(cached);
+    awaitTask(library.user.client->auth().signOut());
+    LogCapture log;
+    awaitTask(library.vm.loadLibrary());
+    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{"Cached"});
+    EXPECT_TRUE(library.vm.hasError());
+    EXPECT_FALSE(library.vm.isLoading());
+    EXPECT_TRUE(log.messages("LibraryVM").filter("Failed to load library: ").size() == 1) << log.messages().join('\n').toStdString();
+}
+
+TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
+    Library library;
+    const PresentationDTO first = library.makeDeck("First");
+    const PresentationDTO second = library.makeDeck("Second");
+    awaitTask(library.vm.loadLibrary());
+    library.vm.setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+
+    ModelChanges rows(library.vm.presentationsModel());
+    awaitTask(library.vm.toggleStar(first.id));
+    EXPECT_TRUE(library.find(first.id).isStarred);
+    EXPECT_TRUE(library.vm.selectedPresentation()->isStarred);
+    awaitTask(library.vm.renamePresentation(first.id, "Renamed"));
+    EXPECT_EQ(library.find(first.id).name, "Renamed");
+    EXPECT_EQ(library.vm.selectedPresentation()->name, "Renamed");
+    EXPECT_GT(library.vm.selectedPresentation()->updatedAt, first.updatedAt);  // the stored row, whole
+    EXPECT_EQ(rows.changed.size(), 2);
+    EXPECT_EQ(rows.inserted.size() + rows.removed.size() + rows.reset.size(), 0);
+
+    // Deleting another deck leaves the selection; deleting the selected one clears it.
+    SlideDTO slide;
+    slide.presentationId = second.id;
+    library.cache.manager.cacheSlides({slide}, second.id);
+    awaitTask(library.vm.deletePresentation(second.id));
+    EXPECT_EQ(library.vm.presentations().size(), 1);
+    EXPECT_EQ(rows.removed.size(), 1);
+    EXPECT_TRUE(library.cache.manager.loadCachedSlides(second.id).isEmpty());
+    EXPECT_EQ(library.vm.selectedPresentationId(), first.id);
+
+    awaitTask(library.vm.duplicatePresentation(first.id));
+    EXPECT_EQ(library.vm.presentations().size(), 2);
+    ASSERT_TRUE(library.vm.selectedPresentationId());
+    EXPECT_NE(*library.vm.selectedPresentationId(), first.id);
+    const QUuid copy = *library.vm.selectedPresentationId();
+    EXPECT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
+
+    library.vm.setSelectedPresentationId(first.id);
+    awaitTask(library.vm.deletePresentation(first.id));
+    EXPECT_FALSE(library.vm.selectedPresentationId());
+    EXPECT_TRUE(test::runUntil([&] { return !library.vm.selectedPresentation(); }));
+}
+
+TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
+    Library library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    library.vm.setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ModelChanges rows(library.vm.scriptsModel());
+
+    const auto standalone = awaitTask(library.vm.createScript("Standalone", "Hi", std::nullopt));
+    const auto linked = awaitTask(library.vm.createScript("Linked", "Hello", deck.id));
+    ASSERT_TRUE(standalone && linked);
+    EXPECT_EQ(test::namesOf(library.vm.scripts()), (QStringList{"Linked", "Standalone"}));
+    EXPECT_EQ(test::namesOf(library.vm.selectedPresentationScripts()), QStringList{"Linked"});
+    EXPECT_EQ(rows.inserted.size(), 2);
+
+    awaitTask(library.vm.toggleScriptStar(standalone->id));
+    EXPECT_TRUE(library.vm.scripts()[1].isStarred);
+    awaitTask(library.vm.updateScript(standalone->id, QStringLiteral("Solo"), std::nullopt));
+    EXPECT_EQ(library.vm.scripts()[1].name, "Solo");
+    EXPECT_EQ(library.vm.scripts()[1].content, "Hi");
+
+    const QList<BulletItem> bullets{{QUuid::createUuid(), "Intro", "Hello", 30, 1}, {QUuid::createUuid(), "", "Thanks", {}, {}}};
+    awaitTask(library.vm.saveScriptBullets(standalone->id, bullets));
+    EXPECT_EQ(library.vm.scripts()[1].content, "Intro\nHello\n\nThanks");
+    const auto sections = awaitTask(library.vm.loadScriptSections(standalone->id));
+    ASSERT_EQ(sections.size(), 2);
+    EXPECT_EQ(sections[0].sectionOrder, 1);
+    EXPECT_EQ(sections[0].estimatedDurationSeconds, 30);
+    EXPECT_EQ(sections[0].linkedSlideNumber, 1);
+    EXPECT_FALSE(sections[1].title);
+
+    awaitTask(library.vm.duplicateScript(standalone->id));
+    EXPECT_EQ(library.vm.scripts().size(), 3);
+    EXPECT_EQ(library.vm.selectedScriptId(), library.vm.scripts().first().id);
+    EXPECT_EQ(rows.reset.size(), 0);
+
+    // Linking reloads the detail; unlinking a linked script takes it out of the detail.
+    const auto relinked = awaitTask(library.vm.linkScript(*standalone, deck.id, false));
+    ASSERT_TRUE(relinked);
+    EXPECT_EQ(relinked->presentationId, deck.id);
+    EXPECT_EQ(library.vm.selectedPresentationScripts().size(), 2);
+    const auto unlinked = awaitTask(library.vm.unlinkScript(*relinked));
+    ASSERT_TRUE(unlinked);
+    EXPECT_FALSE(unlinked->presentationId);
+    EXPECT_EQ(test::namesOf(library.vm.selectedPresentationScripts()), QStringList{"Linked"});
+
+    library.vm.setSelectedScriptId(linked->id);
+    awaitTask(library.vm.deleteScript(linked->id));
+    EXPECT_FALSE(library.vm.selectedScriptId());
+    EXPECT_TRUE(library.vm.selectedPresentationScripts().isEmpty());
+    EXPECT_EQ(library.vm.scripts().size(), 2);
+}
+
+TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfADeletedFolder) {
+    Library library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    LogCapture log;
+
+    awaitTask(library.vm.createFolder("   ", "folder", std::nullopt));
+    EXPECT_TRUE(library.vm.folders().isEmpty());
+    awaitTask(library.vm.createFolder("  Top  ", "folder", std::nullopt));
+    ASSERT_EQ(test::namesOf(library.vm.folders()), QStringList{"Top"});
+    const FolderDTO top = library.vm.folders().first();
+    awaitTask(library.vm.createFolder("Middle", "star", top.id));
+    const FolderDTO middle = library.vm.folders().last();
+    awaitTask(library.vm.createFolder("Inner", "folder", middle.id));
+    const FolderDTO inner = library.vm.folders().last();
+    awaitTask(library.vm.renameFolder(top, "Outer", std::nullopt));
+    EXPECT_EQ(library.vm.folders().first().name, "Outer");
+    EXPECT_EQ(library.vm.folders().first().icon, "folder");
+
+    awaitTask(library.vm.movePresentationToFolder(deck.id, inner.id));
+    EXPECT_EQ(library.find(deck.id).folderId, inner.id);
+    awaitTask(library.vm.movePresentationToFolder(deck.id, std::nullopt));
+    EXPECT_FALSE(library.find(deck.id).folderId);
+    awaitTask(library.vm.movePresentationToFolder(deck.id, inner.id));
+
+    // Standing in Inner (path [Outer, Middle]) when Inner goes: one level up.
+    library.vm.openPresentationFolder(top);
+    library.vm.openPresentationFolder(middle);
+    library.vm.openPresentationFolder(inner);
+    library.vm.openWebLinksFolder(inner);
+    awaitTask(library.vm.deleteFolder(inner, PresentationFolderDeleteMode::moveToRoot));
+    EXPECT_EQ(library.vm.currentPresentationFolder()->id, middle.id);
+    EXPECT_EQ(test::namesOf(library.vm.currentPresentationFolderPath()), QStringList{"Top"});
+    EXPECT_EQ(library.vm.selectedFolderId(), middle.id);
+    EXPECT_FALSE(library.vm.currentWebLinksFolder());
+    EXPECT_FALSE(library.find(deck.id).folderId);
+    EXPECT_EQ(library.vm.presentations().size(), 1);
+
+    awaitTask(library.vm.movePresentationToFolder(deck.id, middle.id));
+    awaitTask(library.vm.deleteFolder(top, PresentationFolderDeleteMode::deletePresentations));
+    EXPECT_TRUE(library.vm.folders().isEmpty());  // the folder and its direct sub-folder
+    EXPECT_EQ(library.vm.presentations().size(), 1);  // the deck lay in the sub-folder
+
+    awaitTask(library.vm.createSpeechFolder("Speeches", "folder", std::nullopt));
+    const auto script = awaitTask(library.vm.createScript("Talk", "", std::nullopt));
+    const FolderDTO speeches = library.vm.speechFolders().first();
+    awaitTask(library.vm.moveScriptToFolder(script->id, speeches.id));
+    EXPECT_EQ(library.vm.scripts().first().folderId, speeches.id);
+    awaitTask(library.vm.deleteSpeechFolder(speeches, SpeechFolderDeleteMode::deleteScripts));
+    EXPECT_TRUE(library.vm.speechFolders().isEmpty());
+    EXPECT_TRUE(library.vm.scripts().isEmpty());
+    EXPECT_FALSE(library.vm.hasError());
+}
+
+TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
+    Library library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    library.vm.setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+
+    awaitTask(library.vm.addLink(deck.id, "https://example.com/a", "A"));
+    awaitTask(library.vm.addLink(deck.id, "https://example.com/b", "B"));
+    ASSERT_EQ(library.vm.selectedPresentationLinks().size(), 2);
+    EXPECT_EQ(library.vm.selectedPresentationLinks().last().title, "B");
+    EXPECT_EQ(library.vm.selectedPresentationLinks().first().linkType, LinkType::resource);
+    awaitTask(library.vm.deleteLink(QUuid::createUuid()));
+    EXPECT_EQ(library.vm.selectedPresentationLinks().size(), 2);
+    awaitTask(library.vm.deleteLink(library.vm.selectedPresentationLinks().first().id));
+    EXPECT_EQ(library.vm.linksModel()->count(), 1);
+
+    LogCapture log;
+    EXPECT_TRUE(awaitTask(library.vm.saveWebPresentation("https://slides.example.org/x", "", PresentationPlatform::revealJS)));
+    EXPECT_TRUE(awaitTask(library.vm.saveWebPresentation("https://canva.example/d", "Canva deck", PresentationPlatform::canva)));
+    ASSERT_EQ(library.vm.presentations().size(), 3);
+    EXPECT_EQ(library.vm.presentations()[0].name, "Canva deck");
+    EXPECT_EQ(library.vm.presentations()[0].sourceFormat, SourceFormatDTO::canva);
+    EXPECT_EQ(library.vm.presentations()[1].name, "slides.example.org");
+    EXPECT_EQ(library.vm.presentations()[1].sourceFormat, SourceFormatDTO::url);
+    EXPECT_FALSE(library.vm.presentations()[1].folderId);
+    EXPECT_EQ(test::namesOf(library.vm.filteredWebLinks()).size(), 2);
+    EXPECT_TRUE(library.vm.hasPresentationWithExternalURL("https://canva.example/d"));
+    EXPECT_FALSE(library.vm.hasPresentationWithExternalURL("https://canva.example/d/"));
+    EXPECT_FALSE(library.vm.hasPresentationWithExternalURL("https://CANVA.example/d"));
+    EXPECT_TRUE(log.messages("LibraryVM").contains("Saved web presentation: <private>"));
+}
+
+// Every operation that fails keeps the failure in `error` and writes its "Failed to" line;
+// the next operation that succeeds clears it.
+TEST(LibraryViewModelBackendTest, FailuresSetTheErrorAndLogTheirLine) {
+    Library library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    const QUuid missing = QUuid::createUuid();
+    const FolderDTO ghost = test::folder("Ghost");
+    const ScriptDTO ghostScript = test::script("Ghost");
+    const struct {
+        const char* line;
+        std::function<QCoro::Task<>()> run;
+    } failures[] = {
+        {"Failed to toggle star: ", [&]() -> QCoro::Task<> { co_await library.vm.toggleStar(missing); }},
+        {"Failed to rename presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.renamePresentation(missing, "X"); }},
+        {"Failed to duplicate presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.duplicatePresentation(missing); }},
+        {"Failed to toggle script star: ", [&]() -> QCoro::Task<> { co_await library.vm.toggleScriptStar(missing); }},
+        {"Failed to update script: ", [&]() -> QCoro::Task<> { co_await library.vm.updateScript(missing, "X", {}); }},
+        {"Failed to link script: ", [&]() -> QCoro::Task<> { co_await library.vm.linkScript(ghostScript, deck.id, false); }},
+        {"Failed to create folder: ", [&]() -> QCoro::Task<> { co_await library.vm.createFolder("Child", "folder", missing); }},
+        {"Failed to move presentation folder: ", [&]() -> QCoro::Task<> { co_await library.vm.moveFolderToFolder(ghost.id, missing); }},
+        {"Failed to add link: ", [&]() -> QCoro::Task<> { co_await library.vm.addLink(deck.id, "javascript:alert(1)", "X"); }},
+    };
+    for (const auto& failure : failures) {
+        LogCapture log;
+        awaitTask(failure.run());
+        EXPECT_TRUE(library.vm.hasError()) << failure.line;
+        EXPECT_FALSE(library.vm.errorText().isEmpty()) << failure.line;
+        EXPECT_EQ(log.messages("LibraryVM").filter(QString::fromLatin1(failure.line)).size(), 1) << failure.line;
+        awaitTask(library.vm.toggleStar(deck.id));
+        EXPECT_FALSE(library.vm.hasError()) << failure.line;
+    }
+    EXPECT_EQ(library.vm.presentations().size(), 1);
+
+    // A signed-out save fails and returns false; the list stays.
+    awaitTask(library.user.client->auth().signOut());
+    EXPECT_FALSE(awaitTask(library.vm.saveWebPresentation("https://example.com", "X", PresentationPlatform::unknown)));
+    EXPECT_TRUE(library.vm.hasError());
+    EXPECT_EQ(library.vm.presentations().size(), 1);
+}
+
+}  // namespace
