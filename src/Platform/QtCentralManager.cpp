@@ -288,7 +288,7 @@ void QtCentralManager::watchService(const QUuid& peripheral, QLowEnergyService* 
                      });
     QObject::connect(service, &QLowEnergyService::characteristicWritten, this, [this, peripheral](const QLowEnergyCharacteristic& c) {
         Link* l = link(peripheral);
-        if (!l || l->pendingWrites.empty() || l->pendingWrites.front() != c.uuid()) return;
+        if (!l || l->pendingWrites.empty() || l->pendingWrites.front() != QUuid(c.uuid())) return;
         l->pendingWrites.pop_front();
         post([this, peripheral, uuid = QUuid(c.uuid())] {
             if (delegate()) delegate()->peripheralDidWriteValue(peripheral, uuid, std::nullopt);
