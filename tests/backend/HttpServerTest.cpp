@@ -5,6 +5,7 @@
 #include "HttpServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,18 @@ auto whileServing(Work work) {
     while (future.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return future.get();
+}
+
+// Serves events until `done` holds, for at most ten seconds; false when it never did.
+template <typename Done>
+bool servingUntil(Done done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(10'000)) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 class HttpServerTest : public testing::Test {
@@ -80,17 +93,18 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
             if (socket.state() == QAbstractSocket::ConnectedState) socket.waitForDisconnected(1000);
             return socket.state() != QAbstractSocket::ConnectedState;
         });
-        const int before = server->connectionCount();
         whileServing([f = sent.get_future()]() mutable { f.wait(); return 0; });
         // The server takes the connection, then (an event-loop turn later) what was sent,
-        // before the clock moves.
-        while (server->connectionCount() <= before) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // before the clock moves. The previous case's connection may still be closing on a
+        // busy machine, so count this one only once that one is gone.
+        ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 1; })) << c.name;
         for (int i = 0; i < 3; ++i) server->sweep();
         now += c.advanceMs;
         server->sweep();
         swept.set_value();
         const bool closed = whileServing([&] { return client.get(); });
         EXPECT_EQ(closed, c.closed) << c.name;
+        ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 0; })) << c.name;
     }
 }
 
