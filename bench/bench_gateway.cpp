@@ -3,6 +3,7 @@
 // Prints gateway_median_ms=, direct_median_ms= and, last, added_ms=<difference>.
 #include "BackendClient/BackendClient.h"
 #include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -32,12 +33,6 @@ namespace {
 
 constexpr int kReads = 1000;
 
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 QCoro::Task<std::vector<double>> gatewayReads(BackendClient& client, QString userId) {
     std::vector<double> times;
@@ -97,9 +92,9 @@ int main(int argc, char** argv) {
                   .execute());
 
         test::awaitTask(gatewayReads(client, userId));  // warm-up: connections, plans, caches
-        const double gateway = median(test::awaitTask(gatewayReads(client, userId)));
+        const double gateway = bench::median(test::awaitTask(gatewayReads(client, userId)));
         directReads(standIn.databaseConnection, userId);
-        const double direct = median(directReads(standIn.databaseConnection, userId));
+        const double direct = bench::median(directReads(standIn.databaseConnection, userId));
         std::printf("reads=%d\ngateway_median_ms=%.3f\ndirect_median_ms=%.3f\nadded_ms=%.3f\n", kReads, gateway, direct,
                     gateway - direct);
     } catch (const std::exception& error) {

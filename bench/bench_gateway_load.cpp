@@ -4,6 +4,7 @@
 // Prints reads=, read_p50_ms=, uploads=, uploads_mb_s= and, last, read_p99_ms=<value>.
 #include "BackendClient/BackendClient.h"
 #include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -70,11 +71,6 @@ private:
     QTcpSocket m_socket;
 };
 
-double percentile(std::vector<double>& values, double p) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, size_t(p * double(values.size())))];
-}
 
 }  // namespace
 
@@ -151,8 +147,8 @@ int main(int argc, char** argv) {
         stop = true;
         for (std::thread& thread : threads) thread.join();
         const double seconds = double(run.nsecsElapsed()) / 1e9;
-        const double p50 = percentile(times, 0.50);
-        const double p99 = percentile(times, 0.99);
+        const double p50 = bench::percentile(times, 50);
+        const double p99 = bench::percentile(times, 99);
         std::printf("reads=%zu\nfailures=%d\nread_p50_ms=%.3f\nuploads=%d\nuploads_mb_s=%.1f\nread_p99_ms=%.3f\n",
                     times.size(), failures.load(), p50, uploads.load(),
                     double(uploadedBytes.load()) / (1024.0 * 1024.0) / seconds, p99);

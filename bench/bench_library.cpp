@@ -3,6 +3,7 @@
 // "search_presentations" call for one word, and one presentation's 200 slides, 50 times each.
 // Prints list_ms=, search_ms=, slides_ms= (medians) and, last, worst_ms=<largest median>.
 #include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "BackendClient/BackendClient.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationsRepository.h"
@@ -28,12 +29,6 @@ using namespace tamvelo;
 namespace {
 
 constexpr int kRuns = 50;
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
 
 // The user's library, written straight into the database: building it through the gateway
 // would only measure the set-up.
@@ -87,7 +82,7 @@ double measure(Read read, qsizetype expected) {
         if (i > 0) times.push_back(double(timer.nsecsElapsed()) / 1e6);
         if (rows != expected) throw std::runtime_error("a read answered with the wrong number of rows");
     }
-    return median(times);
+    return bench::median(times);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 // the memory figures and, last, broadcast_p95_ms=<value>.
 #include "BackendClient/BackendClient.h"
 #include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -50,13 +51,6 @@ constexpr int kSenders = 4;  // rounds alternate between them, each within its s
 constexpr int kThreads = 4;
 
 QElapsedTimer g_clock;
-
-double percentile(std::vector<double> values, double p) {
-    if (values.empty()) return -1;
-    std::sort(values.begin(), values.end());
-    const size_t index = std::min(values.size() - 1, size_t(p / 100.0 * double(values.size() - 1) + 0.5));
-    return values[index];
-}
 
 bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer waited;
@@ -411,13 +405,13 @@ int main(int argc, char** argv) {
         const bool dropped = tail.contains("Subscriber too slow");
 
         std::printf("subscribers=%d\nrounds=%d\nbroadcast_p50_ms=%.3f\nbroadcast_p99_ms=%.3f\n", kSubscribers, kRounds,
-                    percentile(broadcast, 50), percentile(broadcast, 99));
-        std::printf("broadcast_first_receiver_p50_ms=%.3f\n", percentile(firstBroadcast, 50));
+                    bench::percentile(broadcast, 50), bench::percentile(broadcast, 99));
+        std::printf("broadcast_first_receiver_p50_ms=%.3f\n", bench::percentile(firstBroadcast, 50));
         std::printf("row_subscribers=%d\nrow_change_p50_ms=%.3f\nrow_change_p95_ms=%.3f\n", kRowSubscribers,
-                    percentile(rowChanges, 50), percentile(rowChanges, 95));
+                    bench::percentile(rowChanges, 50), bench::percentile(rowChanges, 95));
         std::printf("lag_stream_mb=16\nslow_subscriber_dropped=%d\nhub_rss_growth_mb=%.1f\n", dropped ? 1 : 0,
                     double(rssPeak - rssBefore) / 1024.0);
-        std::printf("broadcast_p95_ms=%.3f\n", percentile(broadcast, 95));
+        std::printf("broadcast_p95_ms=%.3f\n", bench::percentile(broadcast, 95));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_realtime: %s\n", error.what());
         return 1;

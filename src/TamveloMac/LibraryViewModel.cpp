@@ -1,6 +1,7 @@
 #include "TamveloMac/LibraryViewModel.h"
 
 #include "Platform/Error.h"
+#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/LibraryCache.h"
@@ -192,8 +193,8 @@ void LibraryViewModel::setSelectedPresentationId(std::optional<QUuid> value) {
     QMetaObject::invokeMethod(
         this,
         [this] {
-            startDetached([self = QPointer<LibraryViewModel>(this)]() -> QCoro::Task<> {
-                if (self) co_await self->loadPresentationDetail(self->m_selectedPresentationId);
+            startDetached([self = OwnerGuard<LibraryViewModel>(this)]() -> QCoro::Task<> {
+                co_await self->loadPresentationDetail(self->m_selectedPresentationId);
             });
         },
         Qt::QueuedConnection);
@@ -232,6 +233,23 @@ void LibraryViewModel::fail(const std::exception_ptr& failure, QStringView forma
     if (!evenWhenCancelled && isCancellation(failure)) return;
     setError(failure);
     m_logger.error(format, errorDescriptionOf(failure));
+}
+
+QCoro::Task<bool> LibraryViewModel::request(const Request& call, QStringView failureFormat, bool evenWhenCancelled) {
+    const OwnerGuard<LibraryViewModel> self(this);
+    std::exception_ptr failure;
+    try {
+        co_await call();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // Gone meanwhile: the operation ends quietly, as it never throws.
+    if (!self.isAlive()) co_return false;
+    if (failure) {
+        fail(failure, failureFormat, evenWhenCancelled);
+        co_return false;
+    }
+    co_return true;
 }
 
 QString LibraryViewModel::errorText() const { return errorDescriptionOf(m_error); }

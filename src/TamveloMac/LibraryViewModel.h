@@ -437,6 +437,29 @@ private:
     QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides);
     // Runs an operation for a view; it is not awaited.
     void startDetached(std::function<QCoro::Task<>()> body);
+    // The backend request of one operation; it writes the answer into the operation's locals.
+    using Request = std::function<QCoro::Task<>()>;
+    // Awaits `call` and reports its failure through `fail`. True when the request succeeded and
+    // this view model still exists, so the operation may go on to change the lists.
+    QCoro::Task<bool> request(const Request& call, QStringView failureFormat, bool evenWhenCancelled = false);
+
+    // One of the two folder trees: where its folders are kept and the texts its changes log.
+    struct FolderTree {
+        QList<FolderDTO> LibraryViewModel::*folders;
+        void (LibraryViewModel::*setFolders)(QList<FolderDTO>);
+        QStringView createFailed, created, renameFailed, renamed, moveFailed, moved;
+    };
+    static const FolderTree presentationFolderTree;
+    static const FolderTree speechFolderTree;
+    template <typename Repository>
+    QCoro::Task<> createFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QString name, QString icon,
+                                 std::optional<QUuid> parentId);
+    template <typename Repository>
+    QCoro::Task<> renameFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, FolderDTO folder, QString name,
+                                 std::optional<QString> icon);
+    template <typename Repository>
+    QCoro::Task<> moveFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QUuid folderId,
+                               std::optional<QUuid> targetId);
 
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};
     LibraryRepositories m_repos;

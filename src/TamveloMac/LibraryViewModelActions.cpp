@@ -2,10 +2,10 @@
 // change only then, matched by id in the lists as they are at that moment.
 #include "TamveloMac/LibraryViewModel.h"
 
+#include "Platform/OwnerGuard.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloMac/LibraryCache.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 namespace {
@@ -18,18 +18,11 @@ std::optional<QUuid> presentationIdFromText(const QString& text) {
 }  // namespace
 
 QCoro::Task<> LibraryViewModel::toggleStar(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.presentations;
     setError(nullptr);
-    std::exception_ptr failure;
     bool starred = false;
-    try {
-        starred = co_await repo->toggleStar(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to toggle star: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { starred = co_await repo->toggleStar(id); };
+    if (!co_await request(call, u"Failed to toggle star: %@", true)) co_return;
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {
@@ -45,17 +38,10 @@ QCoro::Task<> LibraryViewModel::toggleStar(QUuid id) {
 }
 
 QCoro::Task<> LibraryViewModel::deletePresentation(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.presentations;
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->softDelete(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to delete presentation: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
+    if (!co_await request(call, u"Failed to delete presentation: %@", true)) co_return;
     QList<PresentationDTO> list = m_presentations;
     list.removeIf([&](const PresentationDTO& presentation) { return presentation.id == id; });
     setPresentations(list);
@@ -64,38 +50,25 @@ QCoro::Task<> LibraryViewModel::deletePresentation(QUuid id) {
 }
 
 QCoro::Task<> LibraryViewModel::duplicatePresentation(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.presentations;
     setError(nullptr);
-    std::exception_ptr failure;
     QUuid copyId;
-    try {
-        copyId = co_await repo->duplicate(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to duplicate presentation: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
+    if (!co_await request(call, u"Failed to duplicate presentation: %@", true)) co_return;
     co_await loadLibrary();
-    if (!self) co_return;
+    if (!self.isAlive()) co_return;
     setSelectedPresentationId(copyId);
 }
 
 QCoro::Task<> LibraryViewModel::renamePresentation(QUuid id, QString name) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.presentations;
     setError(nullptr);
     PresentationDTO::Update changes;
     changes.name = name;  // as given: no trimming, an empty name included
-    std::exception_ptr failure;
     PresentationDTO stored;
-    try {
-        stored = co_await repo->update(id, changes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to rename presentation: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
+    if (!co_await request(call, u"Failed to rename presentation: %@", true)) co_return;
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {
@@ -112,8 +85,8 @@ QCoro::Task<> LibraryViewModel::renamePresentation(QUuid id, QString name) {
     void LibraryViewModel::name(const QString& idText) {                                         \
         const std::optional<QUuid> id = presentationIdFromText(idText);                          \
         if (!id) return;                                                                         \
-        startDetached([self = QPointer<LibraryViewModel>(this), id = *id]() -> QCoro::Task<> {   \
-            if (self) co_await self->name(id);                                                   \
+        startDetached([self = OwnerGuard<LibraryViewModel>(this), id = *id]() -> QCoro::Task<> {   \
+            co_await self->name(id);                                                   \
         });                                                                                      \
     }
 TAMVELO_LIBRARY_START_BY_ID(toggleStar)
@@ -128,8 +101,8 @@ TAMVELO_LIBRARY_START_BY_ID(deleteLink)
 void LibraryViewModel::renamePresentation(const QString& idText, const QString& name) {
     const std::optional<QUuid> id = presentationIdFromText(idText);
     if (!id) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), id = *id, name]() -> QCoro::Task<> {
-        if (self) co_await self->renamePresentation(id, name);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), id = *id, name]() -> QCoro::Task<> {
+        co_await self->renamePresentation(id, name);
     });
 }
 

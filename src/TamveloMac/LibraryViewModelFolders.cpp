@@ -5,7 +5,7 @@
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
 
-#include <QPointer>
+#include "Platform/OwnerGuard.h"
 
 namespace tamvelo {
 namespace {
@@ -31,6 +31,29 @@ bool reparentIn(QList<FolderDTO>& folders, const QUuid& id, const std::optional<
     for (FolderDTO& folder : folders)
         if (folder.id == id) {
             folder.parentFolderId = parent;
+            return true;
+        }
+    return false;
+}
+
+// The deleted folder and its direct subfolders leave `folders`; its items are deleted with it
+// or taken to the root.
+template <typename Item>
+void dropFolder(QList<FolderDTO>& folders, QList<Item>& items, const QUuid& gone, bool deleteItems) {
+    folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
+    if (deleteItems) {
+        items.removeIf([&](const Item& item) { return item.folderId == gone; });
+    } else {
+        for (Item& item : items)
+            if (item.folderId == gone) item.folderId.reset();
+    }
+}
+// The first item with that id goes into `folder`.
+template <typename Item>
+bool moveInto(QList<Item>& items, const QUuid& id, const std::optional<QUuid>& folder) {
+    for (Item& item : items)
+        if (item.id == id) {
+            item.folderId = folder;
             return true;
         }
     return false;
@@ -110,69 +133,86 @@ void LibraryViewModel::openWebLinksFolder(const QString& id) {
     if (const auto folder = folderById(m_folders, id)) openWebLinksFolder(*folder);
 }
 
+// --- Both folder trees ---
+
+const LibraryViewModel::FolderTree LibraryViewModel::presentationFolderTree{
+    &LibraryViewModel::m_folders,
+    &LibraryViewModel::setFolders,
+    u"Failed to create folder: %@",
+    u"Created folder: %s",
+    u"Failed to rename folder: %@",
+    u"Renamed folder %s to '%s'",
+    u"Failed to move presentation folder: %@",
+    u"Moved presentation folder %s into %s",
+};
+const LibraryViewModel::FolderTree LibraryViewModel::speechFolderTree{
+    &LibraryViewModel::m_speechFolders,
+    &LibraryViewModel::setSpeechFolders,
+    u"Failed to create speech folder: %@",
+    u"Created speech folder: %s",
+    u"Failed to rename speech folder: %@",
+    u"Renamed speech folder %s to '%s'",
+    u"Failed to move speech folder: %@",
+    u"Moved speech folder %s into %s",
+};
+
+template <typename Repository>
+QCoro::Task<> LibraryViewModel::createFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QString name,
+                                               QString icon, std::optional<QUuid> parentId) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) co_return;
+    setError(nullptr);
+    FolderDTO created;
+    const Request call = [&]() -> QCoro::Task<> { created = co_await repo->createFolder(trimmed, parentId, icon); };
+    if (!co_await request(call, tree.createFailed)) co_return;
+    (this->*tree.setFolders)(this->*tree.folders + QList{created});
+    m_logger.info(tree.created, created.name);
+}
+
+template <typename Repository>
+QCoro::Task<> LibraryViewModel::renameFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, FolderDTO folder,
+                                               QString name, std::optional<QString> icon) {
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty()) co_return;
+    setError(nullptr);
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->renameFolder(folder.id, trimmed, icon); };
+    if (!co_await request(call, tree.renameFailed)) co_return;
+    QList<FolderDTO> list = this->*tree.folders;
+    if (renameIn(list, folder.id, trimmed, icon)) (this->*tree.setFolders)(list);
+    m_logger.info(tree.renamed, upperUUIDString(folder.id), trimmed);
+}
+
+template <typename Repository>
+QCoro::Task<> LibraryViewModel::moveFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QUuid folderId,
+                                             std::optional<QUuid> targetId) {
+    setError(nullptr);
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->moveFolder(folderId, targetId); };
+    if (!co_await request(call, tree.moveFailed)) co_return;
+    QList<FolderDTO> list = this->*tree.folders;
+    if (reparentIn(list, folderId, targetId)) (this->*tree.setFolders)(list);
+    m_logger.info(tree.moved, upperUUIDString(folderId), targetText(targetId));
+}
+
 // --- Presentation folders ---
 
 QCoro::Task<> LibraryViewModel::createFolder(QString name, QString icon, std::optional<QUuid> parentId) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) co_return;
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.folders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    FolderDTO created;
-    try {
-        created = co_await repo->createFolder(trimmed, parentId, icon);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to create folder: %@");
-    setFolders(m_folders + QList{created});
-    m_logger.info(u"Created folder: %s", created.name);
+    return createFolderIn(presentationFolderTree, m_repos.folders, std::move(name), std::move(icon), parentId);
 }
 
 QCoro::Task<> LibraryViewModel::renameFolder(FolderDTO folder, QString name, std::optional<QString> icon) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) co_return;
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.folders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->renameFolder(folder.id, trimmed, icon);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to rename folder: %@");
-    QList<FolderDTO> list = m_folders;
-    if (renameIn(list, folder.id, trimmed, icon)) setFolders(list);
-    m_logger.info(u"Renamed folder %s to '%s'", upperUUIDString(folder.id), trimmed);
+    return renameFolderIn(presentationFolderTree, m_repos.folders, std::move(folder), std::move(name), std::move(icon));
 }
 
 QCoro::Task<> LibraryViewModel::deleteFolder(FolderDTO folder, PresentationFolderDeleteMode mode) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.folders;
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->deleteFolder(folder.id, mode);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to delete folder: %@");
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
+    if (!co_await request(call, u"Failed to delete folder: %@")) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_folders;
-    folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
-    setFolders(folders);
     QList<PresentationDTO> presentations = m_presentations;
-    if (mode == PresentationFolderDeleteMode::deletePresentations) {
-        presentations.removeIf([&](const PresentationDTO& p) { return p.folderId == gone; });
-    } else {
-        for (PresentationDTO& p : presentations)
-            if (p.folderId == gone) p.folderId.reset();
-    }
+    dropFolder(folders, presentations, gone, mode == PresentationFolderDeleteMode::deletePresentations);
+    setFolders(folders);
     setPresentations(presentations);
     if (m_selectedFolderId == gone) setSelectedFolderId(std::nullopt);
     if (m_currentPresentationFolder && m_currentPresentationFolder->id == gone) navigatePresentationFolderUp();
@@ -181,107 +221,39 @@ QCoro::Task<> LibraryViewModel::deleteFolder(FolderDTO folder, PresentationFolde
 }
 
 QCoro::Task<> LibraryViewModel::movePresentationToFolder(QUuid presentationId, std::optional<QUuid> folderId) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.folders;
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->movePresentation(presentationId, folderId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to move presentation: %@");
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->movePresentation(presentationId, folderId); };
+    if (!co_await request(call, u"Failed to move presentation: %@")) co_return;
     QList<PresentationDTO> list = m_presentations;
-    for (PresentationDTO& p : list)
-        if (p.id == presentationId) {
-            p.folderId = folderId;
-            setPresentations(list);
-            break;
-        }
+    if (moveInto(list, presentationId, folderId)) setPresentations(list);
     m_logger.info(u"Moved presentation to folder %s", targetText(folderId));
 }
 
 QCoro::Task<> LibraryViewModel::moveFolderToFolder(QUuid folderId, std::optional<QUuid> targetId) {
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.folders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->moveFolder(folderId, targetId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to move presentation folder: %@");
-    QList<FolderDTO> list = m_folders;
-    if (reparentIn(list, folderId, targetId)) setFolders(list);
-    m_logger.info(u"Moved presentation folder %s into %s", upperUUIDString(folderId), targetText(targetId));
+    return moveFolderIn(presentationFolderTree, m_repos.folders, folderId, targetId);
 }
 
 // --- Speech folders ---
 
 QCoro::Task<> LibraryViewModel::createSpeechFolder(QString name, QString icon, std::optional<QUuid> parentId) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) co_return;
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.speechFolders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    FolderDTO created;
-    try {
-        created = co_await repo->createFolder(trimmed, parentId, icon);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to create speech folder: %@");
-    setSpeechFolders(m_speechFolders + QList{created});
-    m_logger.info(u"Created speech folder: %s", created.name);
+    return createFolderIn(speechFolderTree, m_repos.speechFolders, std::move(name), std::move(icon), parentId);
 }
 
 QCoro::Task<> LibraryViewModel::renameSpeechFolder(FolderDTO folder, QString name, std::optional<QString> icon) {
-    const QString trimmed = name.trimmed();
-    if (trimmed.isEmpty()) co_return;
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.speechFolders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->renameFolder(folder.id, trimmed, icon);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to rename speech folder: %@");
-    QList<FolderDTO> list = m_speechFolders;
-    if (renameIn(list, folder.id, trimmed, icon)) setSpeechFolders(list);
-    m_logger.info(u"Renamed speech folder %s to '%s'", upperUUIDString(folder.id), trimmed);
+    return renameFolderIn(speechFolderTree, m_repos.speechFolders, std::move(folder), std::move(name), std::move(icon));
 }
 
 QCoro::Task<> LibraryViewModel::deleteSpeechFolder(FolderDTO folder, SpeechFolderDeleteMode mode) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.speechFolders;
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->deleteFolder(folder.id, mode);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to delete speech folder: %@");
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
+    if (!co_await request(call, u"Failed to delete speech folder: %@")) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_speechFolders;
-    folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
-    setSpeechFolders(folders);
     QList<ScriptDTO> scripts = m_scripts;
-    if (mode == SpeechFolderDeleteMode::deleteScripts) {
-        scripts.removeIf([&](const ScriptDTO& s) { return s.folderId == gone; });
-    } else {
-        for (ScriptDTO& s : scripts)
-            if (s.folderId == gone) s.folderId.reset();
-    }
+    dropFolder(folders, scripts, gone, mode == SpeechFolderDeleteMode::deleteScripts);
+    setSpeechFolders(folders);
     setScripts(scripts);
     if (m_selectedSpeechFolderId == gone) setSelectedSpeechFolderId(std::nullopt);
     if (m_currentSpeechFolder && m_currentSpeechFolder->id == gone) navigateSpeechFolderUp();
@@ -289,53 +261,28 @@ QCoro::Task<> LibraryViewModel::deleteSpeechFolder(FolderDTO folder, SpeechFolde
 }
 
 QCoro::Task<> LibraryViewModel::moveScriptToFolder(QUuid scriptId, std::optional<QUuid> folderId) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.speechFolders;
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->moveScript(scriptId, folderId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to move script to folder: %@");
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->moveScript(scriptId, folderId); };
+    if (!co_await request(call, u"Failed to move script to folder: %@")) co_return;
     QList<ScriptDTO> list = m_scripts;
-    for (ScriptDTO& s : list)
-        if (s.id == scriptId) {
-            s.folderId = folderId;
-            setScripts(list);
-            break;
-        }
+    if (moveInto(list, scriptId, folderId)) setScripts(list);
 }
 
 QCoro::Task<> LibraryViewModel::moveSpeechFolderToFolder(QUuid folderId, std::optional<QUuid> targetId) {
-    QPointer<LibraryViewModel> self(this);
-    const auto repo = m_repos.speechFolders;
-    setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->moveFolder(folderId, targetId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to move speech folder: %@");
-    QList<FolderDTO> list = m_speechFolders;
-    if (reparentIn(list, folderId, targetId)) setSpeechFolders(list);
-    m_logger.info(u"Moved speech folder %s into %s", upperUUIDString(folderId), targetText(targetId));
+    return moveFolderIn(speechFolderTree, m_repos.speechFolders, folderId, targetId);
 }
 
 // --- For the views ---
 
 void LibraryViewModel::createFolder(const QString& name, const QString& icon, const QString& parentId) {
-    startDetached([self = QPointer<LibraryViewModel>(this), name, icon, parent = optionalIdFromText(parentId)]() -> QCoro::Task<> {
-        if (self) co_await self->createFolder(name, icon, parent);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), name, icon, parent = optionalIdFromText(parentId)]() -> QCoro::Task<> {
+        co_await self->createFolder(name, icon, parent);
     });
 }
 void LibraryViewModel::createSpeechFolder(const QString& name, const QString& icon, const QString& parentId) {
-    startDetached([self = QPointer<LibraryViewModel>(this), name, icon, parent = optionalIdFromText(parentId)]() -> QCoro::Task<> {
-        if (self) co_await self->createSpeechFolder(name, icon, parent);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), name, icon, parent = optionalIdFromText(parentId)]() -> QCoro::Task<> {
+        co_await self->createSpeechFolder(name, icon, parent);
     });
 }
 // An empty icon keeps the folder's icon.
@@ -343,32 +290,32 @@ void LibraryViewModel::renameFolder(const QString& id, const QString& name, cons
     const auto folder = folderById(m_folders, id);
     if (!folder) return;
     const std::optional<QString> newIcon = icon.isEmpty() ? std::nullopt : std::optional<QString>(icon);
-    startDetached([self = QPointer<LibraryViewModel>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
-        if (self) co_await self->renameFolder(folder, name, newIcon);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
+        co_await self->renameFolder(folder, name, newIcon);
     });
 }
 void LibraryViewModel::renameSpeechFolder(const QString& id, const QString& name, const QString& icon) {
     const auto folder = folderById(m_speechFolders, id);
     if (!folder) return;
     const std::optional<QString> newIcon = icon.isEmpty() ? std::nullopt : std::optional<QString>(icon);
-    startDetached([self = QPointer<LibraryViewModel>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
-        if (self) co_await self->renameSpeechFolder(folder, name, newIcon);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
+        co_await self->renameSpeechFolder(folder, name, newIcon);
     });
 }
 void LibraryViewModel::deleteFolder(const QString& id, const QString& modeText) {
     const auto folder = folderById(m_folders, id);
     const auto mode = json::fromRawValue<PresentationFolderDeleteMode>(modeText);
     if (!folder || !mode) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
-        if (self) co_await self->deleteFolder(folder, mode);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
+        co_await self->deleteFolder(folder, mode);
     });
 }
 void LibraryViewModel::deleteSpeechFolder(const QString& id, const QString& modeText) {
     const auto folder = folderById(m_speechFolders, id);
     const auto mode = json::fromRawValue<SpeechFolderDeleteMode>(modeText);
     if (!folder || !mode) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
-        if (self) co_await self->deleteSpeechFolder(folder, mode);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
+        co_await self->deleteSpeechFolder(folder, mode);
     });
 }
 
@@ -376,9 +323,9 @@ void LibraryViewModel::deleteSpeechFolder(const QString& id, const QString& mode
     void LibraryViewModel::name(const QString& itemId, const QString& targetId) {                         \
         const std::optional<QUuid> item = optionalIdFromText(itemId);                                     \
         if (!item) return;                                                                                \
-        startDetached([self = QPointer<LibraryViewModel>(this), item = *item,                             \
+        startDetached([self = OwnerGuard<LibraryViewModel>(this), item = *item,                             \
                        target = optionalIdFromText(targetId)]() -> QCoro::Task<> {                        \
-            if (self) co_await self->name(item, target);                                                  \
+            co_await self->name(item, target);                                                  \
         });                                                                                               \
     }
 TAMVELO_LIBRARY_START_MOVE(movePresentationToFolder)

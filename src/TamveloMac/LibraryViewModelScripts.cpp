@@ -2,11 +2,11 @@
 // link, unlink, primary, and opening the editor for a new script.
 #include "TamveloMac/LibraryViewModel.h"
 
+#include "Platform/OwnerGuard.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 #include "TamveloData/UUIDString.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 namespace {
@@ -57,18 +57,11 @@ QList<ScriptSectionDTO::Insert> LibraryViewModel::sectionsFromBullets(const QUui
 }
 
 QCoro::Task<> LibraryViewModel::toggleScriptStar(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     bool starred = false;
-    try {
-        starred = co_await repo->toggleStar(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to toggle script star: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { starred = co_await repo->toggleStar(id); };
+    if (!co_await request(call, u"Failed to toggle script star: %@", true)) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -79,7 +72,6 @@ QCoro::Task<> LibraryViewModel::toggleScriptStar(QUuid id) {
 }
 
 QCoro::Task<> LibraryViewModel::deleteScript(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     // The script's presentation, read before the call.
     std::optional<QUuid> presentationId;
@@ -96,14 +88,8 @@ QCoro::Task<> LibraryViewModel::deleteScript(QUuid id) {
             }
     }
     setError(nullptr);
-    std::exception_ptr failure;
-    try {
-        co_await repo->softDelete(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to delete script: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
+    if (!co_await request(call, u"Failed to delete script: %@", true)) co_return;
     auto isGone = [&](const ScriptDTO& script) { return script.id == id; };
     QList<ScriptDTO> scripts = m_scripts;
     scripts.removeIf(isGone);
@@ -117,21 +103,14 @@ QCoro::Task<> LibraryViewModel::deleteScript(QUuid id) {
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::createScript(QString name, QString content,
                                                                      std::optional<QUuid> presentationId) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     ScriptDTO stored;
-    try {
-        stored = co_await repo->createScript(name, content, presentationId, TeleprompterSettingsDTO::defaultSettings());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to create script: %@");
-        co_return std::nullopt;
-    }
+    const Request call = [&]() -> QCoro::Task<> {
+        const TeleprompterSettingsDTO settings = TeleprompterSettingsDTO::defaultSettings();
+        stored = co_await repo->createScript(name, content, presentationId, settings);
+    };
+    if (!co_await request(call, u"Failed to create script: %@")) co_return std::nullopt;
     setScripts(QList{stored} + m_scripts);
     // A standalone script never joins the detail list, also when nothing is selected.
     if (m_selectedPresentationId && stored.presentationId == m_selectedPresentationId)
@@ -141,21 +120,14 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::createScript(QString nam
 }
 
 QCoro::Task<> LibraryViewModel::updateScript(QUuid id, std::optional<QString> name, std::optional<QString> content) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
     ScriptDTO::Update changes;
     changes.name = name;
     changes.content = content;
-    std::exception_ptr failure;
     ScriptDTO stored;
-    try {
-        stored = co_await repo->update(id, changes);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to update script: %@");
+    const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
+    if (!co_await request(call, u"Failed to update script: %@")) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -167,7 +139,7 @@ QCoro::Task<> LibraryViewModel::updateScript(QUuid id, std::optional<QString> na
 }
 
 QCoro::Task<QList<ScriptSectionDTO>> LibraryViewModel::loadScriptSections(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     std::exception_ptr failure;
     QList<ScriptSectionDTO> sections;
@@ -176,7 +148,7 @@ QCoro::Task<QList<ScriptSectionDTO>> LibraryViewModel::loadScriptSections(QUuid 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return {};
+    if (!self.isAlive()) co_return {};
     if (failure) {
         // The editor shows no talking points; `error` stays as it was.
         m_logger.error(u"Failed to load sections: %@", errorDescriptionOf(failure));
@@ -187,18 +159,14 @@ QCoro::Task<QList<ScriptSectionDTO>> LibraryViewModel::loadScriptSections(QUuid 
 }
 
 QCoro::Task<> LibraryViewModel::saveScriptBullets(QUuid id, QList<BulletItem> bullets) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     const QString content = composeScriptContent(bullets);
-    std::exception_ptr failure;
-    try {
-        co_await repo->replaceSections(id, sectionsFromBullets(id, bullets));
+    const Request call = [&]() -> QCoro::Task<> {
+        const QList<ScriptSectionDTO::Insert> sections = sectionsFromBullets(id, bullets);
+        co_await repo->replaceSections(id, sections);
         co_await repo->updateContent(id, content);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to save bullets: %@");
+    };
+    if (!co_await request(call, u"Failed to save bullets: %@")) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -210,20 +178,15 @@ QCoro::Task<> LibraryViewModel::saveScriptBullets(QUuid id, QList<BulletItem> bu
 }
 
 QCoro::Task<> LibraryViewModel::duplicateScript(QUuid id) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     QUuid copyId;
     std::optional<ScriptDTO> copy;
-    try {
+    const Request call = [&]() -> QCoro::Task<> {
         copyId = co_await repo->duplicate(id);
         copy = co_await repo->fetchScript(copyId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to duplicate script: %@");
+    };
+    if (!co_await request(call, u"Failed to duplicate script: %@")) co_return;
     if (copy) {
         setScripts(QList{*copy} + m_scripts);
         if (m_selectedPresentationId && copy->presentationId == m_selectedPresentationId)
@@ -234,20 +197,10 @@ QCoro::Task<> LibraryViewModel::duplicateScript(QUuid id) {
 }
 
 QCoro::Task<QList<ScriptDTO>> LibraryViewModel::fetchStandaloneScripts() {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
-    std::exception_ptr failure;
     QList<ScriptDTO> scripts;
-    try {
-        scripts = co_await repo->fetchStandaloneScripts();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return {};
-    if (failure) {
-        fail(failure, u"Failed to fetch standalone scripts: %@");
-        co_return {};
-    }
+    const Request call = [&]() -> QCoro::Task<> { scripts = co_await repo->fetchStandaloneScripts(); };
+    if (!co_await request(call, u"Failed to fetch standalone scripts: %@")) co_return {};
     co_return scripts;
 }
 
@@ -264,95 +217,61 @@ void LibraryViewModel::upsertScript(const ScriptDTO& script) {
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::linkScript(ScriptDTO script, QUuid presentationId,
                                                                    bool makePrimary) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     ScriptDTO linked;
-    try {
-        linked = co_await repo->linkScript(script.id, presentationId, makePrimary);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to link script: %@");
-        co_return std::nullopt;
-    }
+    const Request call = [&]() -> QCoro::Task<> { linked = co_await repo->linkScript(script.id, presentationId, makePrimary); };
+    if (!co_await request(call, u"Failed to link script: %@")) co_return std::nullopt;
     upsertScript(linked);
     co_await loadPresentationDetail(presentationId);
-    if (!self) co_return linked;
+    if (!self.isAlive()) co_return linked;
     m_logger.info(u"Linked script %s to presentation %s", script.name, upperUUIDString(presentationId));
     co_return linked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::duplicateAndLinkScript(ScriptDTO script, QUuid presentationId,
                                                                                bool makePrimary) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     ScriptDTO linked;
-    try {
+    const Request call = [&]() -> QCoro::Task<> {
         const QUuid copyId = co_await repo->duplicate(script.id);
         linked = co_await repo->linkScript(copyId, presentationId, makePrimary);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to duplicate and link script: %@");
-        co_return std::nullopt;
-    }
+    };
+    if (!co_await request(call, u"Failed to duplicate and link script: %@")) co_return std::nullopt;
     upsertScript(linked);
     co_await loadPresentationDetail(presentationId);
-    if (!self) co_return linked;
+    if (!self.isAlive()) co_return linked;
     m_logger.info(u"Duplicated and linked script %s to presentation %s", script.name, upperUUIDString(presentationId));
     co_return linked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::unlinkScript(ScriptDTO script) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     ScriptDTO unlinked;
-    try {
-        unlinked = co_await repo->unlinkScript(script.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to unlink script: %@");
-        co_return std::nullopt;
-    }
+    const Request call = [&]() -> QCoro::Task<> { unlinked = co_await repo->unlinkScript(script.id); };
+    if (!co_await request(call, u"Failed to unlink script: %@")) co_return std::nullopt;
     upsertScript(unlinked);
     if (script.presentationId) co_await loadPresentationDetail(script.presentationId);
-    if (!self) co_return unlinked;
+    if (!self.isAlive()) co_return unlinked;
     m_logger.info(u"Unlinked script: %s", script.name);
     co_return unlinked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::setPrimaryScript(ScriptDTO script) {
-    QPointer<LibraryViewModel> self(this);
+    const OwnerGuard<LibraryViewModel> self(this);
     const auto repo = m_repos.scripts;
     setError(nullptr);
-    std::exception_ptr failure;
     ScriptDTO primary;
-    try {
-        primary = co_await repo->setPrimaryScript(script.id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to set primary script: %@");
-        co_return std::nullopt;
-    }
+    const Request call = [&]() -> QCoro::Task<> { primary = co_await repo->setPrimaryScript(script.id); };
+    if (!co_await request(call, u"Failed to set primary script: %@")) co_return std::nullopt;
     if (script.presentationId) co_await loadPresentationDetail(script.presentationId);
     else upsertScript(primary);
-    if (!self) co_return primary;
+    if (!self.isAlive()) co_return primary;
     m_logger.info(u"Set primary script: %s", script.name);
     co_return primary;
 }
@@ -368,9 +287,9 @@ void LibraryViewModel::beginNewScript(std::optional<QUuid> presentationId) {
 void LibraryViewModel::beginNewScript(const QString& presentationId) { beginNewScript(scriptIdFromText(presentationId)); }
 
 void LibraryViewModel::createScript(const QString& name, const QString& content, const QString& presentationId) {
-    startDetached([self = QPointer<LibraryViewModel>(this), name, content,
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), name, content,
                    presentation = scriptIdFromText(presentationId)]() -> QCoro::Task<> {
-        if (self) co_await self->createScript(name, content, presentation);
+        co_await self->createScript(name, content, presentation);
     });
 }
 
@@ -389,9 +308,9 @@ void LibraryViewModel::linkScript(const QString& scriptId, const QString& presen
     const auto script = findScript(m_scripts, m_selectedPresentationScripts, scriptId);
     const auto presentation = scriptIdFromText(presentationId);
     if (!script || !presentation) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), script = *script, presentation = *presentation,
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), script = *script, presentation = *presentation,
                    makePrimary]() -> QCoro::Task<> {
-        if (self) co_await self->linkScript(script, presentation, makePrimary);
+        co_await self->linkScript(script, presentation, makePrimary);
     });
 }
 
@@ -399,9 +318,9 @@ void LibraryViewModel::duplicateAndLinkScript(const QString& scriptId, const QSt
     const auto script = findScript(m_scripts, m_selectedPresentationScripts, scriptId);
     const auto presentation = scriptIdFromText(presentationId);
     if (!script || !presentation) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), script = *script, presentation = *presentation,
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), script = *script, presentation = *presentation,
                    makePrimary]() -> QCoro::Task<> {
-        if (self) co_await self->duplicateAndLinkScript(script, presentation, makePrimary);
+        co_await self->duplicateAndLinkScript(script, presentation, makePrimary);
     });
 }
 
@@ -411,9 +330,9 @@ void LibraryViewModel::updateScript(const QString& id, const QVariant& name, con
     const auto text = [](const QVariant& value) {
         return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
     };
-    startDetached([self = QPointer<LibraryViewModel>(this), scriptId = *scriptId, name = text(name),
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), scriptId = *scriptId, name = text(name),
                    content = text(content)]() -> QCoro::Task<> {
-        if (self) co_await self->updateScript(scriptId, name, content);
+        co_await self->updateScript(scriptId, name, content);
     });
 }
 
@@ -425,16 +344,16 @@ void LibraryViewModel::setEditingScriptValue(const QVariant& value) {
 void LibraryViewModel::unlinkScript(const QString& scriptId) {
     const auto script = findScript(m_selectedPresentationScripts, m_scripts, scriptId);
     if (!script) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), script = *script]() -> QCoro::Task<> {
-        if (self) co_await self->unlinkScript(script);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), script = *script]() -> QCoro::Task<> {
+        co_await self->unlinkScript(script);
     });
 }
 
 void LibraryViewModel::setPrimaryScript(const QString& scriptId) {
     const auto script = findScript(m_selectedPresentationScripts, m_scripts, scriptId);
     if (!script) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), script = *script]() -> QCoro::Task<> {
-        if (self) co_await self->setPrimaryScript(script);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), script = *script]() -> QCoro::Task<> {
+        co_await self->setPrimaryScript(script);
     });
 }
 

@@ -1,16 +1,15 @@
 // The links of the presentation on the detail page, and web decks saved as presentations.
 #include "TamveloMac/LibraryViewModel.h"
 
+#include "Platform/OwnerGuard.h"
 #include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 
-#include <QPointer>
 #include <QUrl>
 
 namespace tamvelo {
 
 QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QString title) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.links;
     PresentationLinkDTO::Insert link;
     link.presentationId = presentationId;
@@ -18,29 +17,16 @@ QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QStri
     link.title = title;
     link.linkType = LinkType::resource;
     link.displayOrder = 0;
-    std::exception_ptr failure;
     PresentationLinkDTO stored;
-    try {
-        stored = co_await repo->addLink(link);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to add link: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->addLink(link); };
+    if (!co_await request(call, u"Failed to add link: %@", true)) co_return;
     setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{stored});
 }
 
 QCoro::Task<> LibraryViewModel::deleteLink(QUuid linkId) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.links;
-    std::exception_ptr failure;
-    try {
-        co_await repo->deleteLink(linkId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) co_return fail(failure, u"Failed to delete link: %@", true);
+    const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteLink(linkId); };
+    if (!co_await request(call, u"Failed to delete link: %@", true)) co_return;
     QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
     links.removeIf([&](const PresentationLinkDTO& link) { return link.id == linkId; });
     setSelectedPresentationLinks(links);
@@ -83,12 +69,10 @@ QString LibraryViewModel::webPresentationName(const QString& url, const QString&
 }
 
 QCoro::Task<bool> LibraryViewModel::saveWebPresentation(QString url, QString title, PresentationPlatform platform) {
-    QPointer<LibraryViewModel> self(this);
     const auto repo = m_repos.presentations;
     const QString name = webPresentationName(url, title);
-    std::exception_ptr failure;
     PresentationDTO stored;
-    try {
+    const Request call = [&]() -> QCoro::Task<> {
         PresentationDTO::Insert insert;
         insert.userId = co_await repo->requireUserId();
         insert.name = name;
@@ -96,14 +80,8 @@ QCoro::Task<bool> LibraryViewModel::saveWebPresentation(QString url, QString tit
         insert.externalUrl = url;
         insert.isStarred = false;
         stored = co_await repo->create(insert);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return false;
-    if (failure) {
-        fail(failure, u"Failed to save web presentation: %@");
-        co_return false;
-    }
+    };
+    if (!co_await request(call, u"Failed to save web presentation: %@")) co_return false;
     setPresentations(QList<PresentationDTO>{stored} + m_presentations);
     m_logger.info(u"Saved web presentation: %s", name);
     co_return true;
@@ -112,16 +90,16 @@ QCoro::Task<bool> LibraryViewModel::saveWebPresentation(QString url, QString tit
 void LibraryViewModel::addLink(const QString& presentationId, const QString& url, const QString& title) {
     const QUuid id = QUuid::fromString(presentationId);
     if (id.isNull()) return;
-    startDetached([self = QPointer<LibraryViewModel>(this), id, url, title]() -> QCoro::Task<> {
-        if (self) co_await self->addLink(id, url, title);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), id, url, title]() -> QCoro::Task<> {
+        co_await self->addLink(id, url, title);
     });
 }
 
 void LibraryViewModel::saveWebPresentation(const QString& url, const QString& title, const QString& platform) {
     const PresentationPlatform parsed =
         json::fromRawValue<PresentationPlatform>(platform).value_or(PresentationPlatform::unknown);
-    startDetached([self = QPointer<LibraryViewModel>(this), url, title, parsed]() -> QCoro::Task<> {
-        if (self) co_await self->saveWebPresentation(url, title, parsed);
+    startDetached([self = OwnerGuard<LibraryViewModel>(this), url, title, parsed]() -> QCoro::Task<> {
+        co_await self->saveWebPresentation(url, title, parsed);
     });
 }
 

@@ -14,6 +14,7 @@
 #include "TamveloMac/MacEditableAvatarView.h"
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
+#include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
 #include <QQmlComponent>
@@ -28,22 +29,16 @@ namespace {
 constexpr auto kOutsideName = "<b>Ann</b> <img src=x>";
 constexpr auto kOutsideEmail = "<i>ann</i>@example.com";
 
-class AccountViewsTest : public testing::Test {
+class AccountViewsTest : public test::ViewStyleFixture {
 protected:
     void SetUp() override {
-        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
-        m_localization = std::make_unique<LocalizationEnvironment>(m_manager.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_localization.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &m_appearance);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
+        registerViewStyle(m_engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &m_auth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SignIn", &m_signIn);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Account", &m_account);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", &m_avatarText);
         qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", "made by Account");
         qmlRegisterUncreatableType<MacEditProfileSheetModel>("Tamvelo", 1, 0, "MacEditProfileSheetModel", "made by Account");
-        m_engine.addImageProvider("symbol", new SymbolImageProvider);
 
         AuthUser user;
         user.id = QUuid::createUuid();
@@ -72,13 +67,6 @@ protected:
         return count;
     }
 
-    test::ScratchDir m_dir;
-    UserDefaults m_defaults{m_dir.file("prefs.conf")};
-    std::unique_ptr<LocalizationManager> m_manager;
-    std::unique_ptr<LocalizationEnvironment> m_localization;
-    AppearanceProvider m_appearance{m_defaults};
-    ThemeEnvironment m_theme{m_appearance};
-    DesignKit m_kit;
     std::unique_ptr<BackendClient> m_client = test::makeStandInClient();
     MacAuthState m_auth{*m_client, test::noDeletion()};
     MacAuthViewModel m_signIn{*m_client, [] { return std::optional<QUrl>(); }};

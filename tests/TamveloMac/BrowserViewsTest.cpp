@@ -26,6 +26,7 @@
 #include "TamveloServices/ServiceFakes.h"
 #include "TamveloServices/ViewerTestSupport.h"
 #include "support/AwaitTask.h"
+#include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -66,25 +67,19 @@ private:
     QStringList m_list;
 };
 
-class BrowserViewsTest : public testing::Test {
+class BrowserViewsTest : public test::ViewStyleFixture {
 protected:
     static void SetUpTestSuite() {
         if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         QtWebEngineQuick::initialize();
     }
     void SetUp() override {
-        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
-        m_localization = std::make_unique<LocalizationEnvironment>(m_manager.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_localization.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &m_appearance);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
+        registerViewStyle(m_engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
         qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
         m_menuCommands.registerWithQml();
         qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
         qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
-        m_engine.addImageProvider("symbol", new SymbolImageProvider);
         m_engine.addImageProvider("favicon", new FaviconImageProvider);
         m_server.route(QStringLiteral("/<arg>"), [](const QString& name) {
             const QString path = QStringLiteral(TAMVELO_BROWSER_PAGES "/") + name;
@@ -122,13 +117,6 @@ protected:
     }
 
     MenuCommandSets m_menuCommands;
-    test::ScratchDir m_dir;
-    UserDefaults m_defaults{m_dir.file("prefs.conf")};
-    std::unique_ptr<LocalizationManager> m_manager;
-    std::unique_ptr<LocalizationEnvironment> m_localization;
-    AppearanceProvider m_appearance{m_defaults};
-    ThemeEnvironment m_theme{m_appearance};
-    DesignKit m_kit;
     FakeWorkspace m_workspace;
     FakeKeyEventPoster m_keys;
     ManualClock m_clock;

@@ -12,6 +12,7 @@
 #include "TamveloMac/SFSymbolPicker.h"
 #include "TamveloMac/SymbolImageProvider.h"
 #include "TamveloMac/ThemeEnvironment.h"
+#include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -25,21 +26,15 @@
 namespace tamvelo {
 namespace {
 
-class KitViewsTest : public testing::Test {
+class KitViewsTest : public test::ViewStyleFixture {
 protected:
     void SetUp() override {
-        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
-        m_localization = std::make_unique<LocalizationEnvironment>(m_manager.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_localization.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &m_appearance);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
+        registerViewStyle(m_engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &m_appState);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &m_auth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &m_root);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", &m_commands);
         qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
-        m_engine.addImageProvider("symbol", new SymbolImageProvider);
     }
 
     std::unique_ptr<QObject> create(const QByteArray& body) {
@@ -53,13 +48,6 @@ protected:
 
     static QObject* named(QObject* root, const char* name) { return root->findChild<QObject*>(name); }
 
-    test::ScratchDir m_dir;
-    UserDefaults m_defaults{m_dir.file("prefs.conf")};
-    std::unique_ptr<LocalizationManager> m_manager;
-    std::unique_ptr<LocalizationEnvironment> m_localization;
-    AppearanceProvider m_appearance{m_defaults};
-    ThemeEnvironment m_theme{m_appearance};
-    DesignKit m_kit;
     MacAppState m_appState;
     test::ScriptedAuthState m_auth;
     test::RecordingShell m_shell;

@@ -18,6 +18,7 @@
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/ViewerTestSupport.h"
+#include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -28,18 +29,13 @@
 
 namespace tamvelo::test {
 
-class PresentingWidgetsFixture : public testing::Test {
+class PresentingWidgetsFixture : public ViewStyleFixture {
 protected:
     void SetUp() override {
-        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
-        m_localization = std::make_unique<LocalizationEnvironment>(m_manager.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_localization.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
+        registerViewStyle(engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", control.get());
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
         qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
-        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
         PresentingWidgets::registerTypes(engine, viewer);
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
             for (const QQmlError& error : list) warnings << error.toString();
@@ -71,13 +67,6 @@ protected:
         return QStringLiteral(TAMVELO_SCREENSHOT_DIR "/") + name;
     }
 
-    ScratchDir m_dir;
-    UserDefaults m_defaults{m_dir.file("prefs.conf")};
-    std::unique_ptr<LocalizationManager> m_manager;
-    std::unique_ptr<LocalizationEnvironment> m_localization;
-    AppearanceProvider m_appearance{m_defaults};
-    ThemeEnvironment m_theme{m_appearance};
-    DesignKit m_kit;
     ManualClock clock;
     RecordingWindowHost host;
     FakeKeyEventPoster keys;
