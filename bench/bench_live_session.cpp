@@ -34,6 +34,8 @@ constexpr int kViewers = 300;
 constexpr int kSignInBatch = 25;
 
 struct Participant {
+    // Its own network access: the sign-in page's form token lives in a cookie.
+    std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<BackendClient> client;
     QUuid userId;
     std::unique_ptr<ViewerSessionService> session;
@@ -56,8 +58,8 @@ std::unique_ptr<BackendClient> makeClient(const bench::StandIn& standIn, QNetwor
     return std::make_unique<BackendClient>(QUrl(standIn.url), standIn.anonKey, options);
 }
 
-QCoro::Task<> signInAndJoin(Participant& viewer, QNetworkAccessManager& network, QString email, QString code) {
-    const AuthSession session = co_await bench::signIn(*viewer.client, network, email);
+QCoro::Task<> signInAndJoin(Participant& viewer, QString email, QString code) {
+    const AuthSession session = co_await bench::signIn(*viewer.client, *viewer.network, email);
     viewer.userId = session.user.id;
     viewer.session = std::make_unique<ViewerSessionService>(std::make_unique<LiveSessionRepository>(*viewer.client),
                                                             *viewer.client);
@@ -107,8 +109,9 @@ int main(int argc, char** argv) {
         for (int start = 0; start < kViewers; start += kSignInBatch) {
             std::vector<QCoro::Task<>> joins;
             for (int i = start; i < std::min(kViewers, start + kSignInBatch); ++i) {
-                viewers[i].client = makeClient(standIn, network);
-                joins.push_back(signInAndJoin(viewers[i], network, QStringLiteral("live-viewer-%1@example.com").arg(i), code));
+                viewers[i].network = std::make_unique<QNetworkAccessManager>();
+                viewers[i].client = makeClient(standIn, *viewers[i].network);
+                joins.push_back(signInAndJoin(viewers[i], QStringLiteral("live-viewer-%1@example.com").arg(i), code));
             }
             for (auto& join : joins) test::awaitTask(std::move(join));
         }
