@@ -220,7 +220,15 @@ void HandRaisingService::handleDeletedHand(const QUuid& handId) {
 }
 
 QCoro::Task<> HandRaisingService::subscribe(QUuid sessionId) {
-    if (m_handsChannel) co_return;
+    // A subscription still on its way counts as held.
+    if (m_handsChannel || m_isSubscribing) co_return;
+    m_isSubscribing = true;
+    const OwnerGuard<HandRaisingService> guard(this);
+    co_await subscribeChannel(sessionId);
+    guard->m_isSubscribing = false;
+}
+
+QCoro::Task<> HandRaisingService::subscribeChannel(QUuid sessionId) {
     const QString key = upperUUIDString(sessionId);
     RealtimeChannelOptions options;
     options.isPrivate = true;  // only the session's presenter and participants may join

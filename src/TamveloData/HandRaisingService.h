@@ -69,6 +69,7 @@ signals:
     void stateChanged();
 
 private:
+    QCoro::Task<> subscribeChannel(QUuid sessionId);
     void refreshMyHandState();
     void handleInsertedHand(const RaisedHandDTO& hand);
     void handleUpdatedHand(const RaisedHandDTO& hand);
@@ -97,6 +98,7 @@ private:
     BackendClient& m_client;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("HandRaising")};
     std::shared_ptr<RealtimeChannel> m_handsChannel;
+    bool m_isSubscribing = false;
     std::vector<TaskHandle> m_realtimeTasks;
     // Moves on every reset: loads that started before drop their answers.
     quint64 m_generation = 0;

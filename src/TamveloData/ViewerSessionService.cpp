@@ -122,15 +122,26 @@ void ViewerSessionService::applyJoinResult(const JoinSessionResultDTO& result) {
 QCoro::Task<> ViewerSessionService::subscribeToRealtime(QUuid sessionId) {
     const QString key = upperUUIDString(sessionId);
     const QString filter = QStringLiteral("=eq.") + key;
-    auto sessionChannel = m_client.channel(QStringLiteral("session-") + key, privateChannel());
-    auto updates = std::make_shared<AsyncStream<RealtimePostgresChange>>(sessionChannel->postgresChanges(
-        RealtimeChangeAction::Update, kPublic, Table::presentationLiveSessions, QStringLiteral("id") + filter));
-    auto participantsChannel = m_client.channel(QStringLiteral("participants-") + key, privateChannel());
-    const QString bySession = QString(Column::sessionId) + filter;
-    auto inserts = std::make_shared<AsyncStream<RealtimePostgresChange>>(participantsChannel->postgresChanges(
-        RealtimeChangeAction::Insert, kPublic, Table::sessionParticipants, bySession));
-    auto deletes = std::make_shared<AsyncStream<RealtimePostgresChange>>(participantsChannel->postgresChanges(
-        RealtimeChangeAction::Delete, kPublic, Table::sessionParticipants, bySession));
+    using Changes = AsyncStream<RealtimePostgresChange>;
+    std::shared_ptr<RealtimeChannel> sessionChannel, participantsChannel;
+    std::shared_ptr<Changes> updates, inserts, deletes;
+    try {
+        sessionChannel = m_client.channel(QStringLiteral("session-") + key, privateChannel());
+        updates = std::make_shared<Changes>(sessionChannel->postgresChanges(
+            RealtimeChangeAction::Update, kPublic, Table::presentationLiveSessions, QStringLiteral("id") + filter));
+        participantsChannel = m_client.channel(QStringLiteral("participants-") + key, privateChannel());
+        const QString bySession = QString(Column::sessionId) + filter;
+        inserts = std::make_shared<Changes>(participantsChannel->postgresChanges(
+            RealtimeChangeAction::Insert, kPublic, Table::sessionParticipants, bySession));
+        deletes = std::make_shared<Changes>(participantsChannel->postgresChanges(
+            RealtimeChangeAction::Delete, kPublic, Table::sessionParticipants, bySession));
+    } catch (const std::exception& error) {
+        // The channels are being joined by an earlier request of this client, which keeps them.
+        m_logger.error(u"Failed to subscribe to realtime channels: %@", describeError(error));
+        reportHandledError(error, kFeature, QStringLiteral("realtime-subscribe"));
+        publish(m_error, std::current_exception());
+        co_return;
+    }
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(sessionChannel->statusChanges());
 
     const OwnerGuard<ViewerSessionService> guard(this);
