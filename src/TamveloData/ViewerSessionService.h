@@ -11,6 +11,7 @@
 
 #include <QObject>
 #include <QUuid>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
