@@ -160,7 +160,6 @@ const OperationCase kOperationCases[] = {
     {"EndTakesTheServersTime", [](Live& l) {
          ManualClock past;
          past.setWallTime(QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC));
-         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
          test::awaitTask(LiveSessionRepository(*l.setup.presenter.client, &past).endSession(l.sessionId()));
          EXPECT_FALSE(test::awaitTask(l.presenter.fetchSession(l.sessionId())));
          EXPECT_FALSE(test::awaitTask(l.presenter.fetchActiveSession(l.setup.deck.id)));
@@ -168,7 +167,6 @@ const OperationCase kOperationCases[] = {
              "SELECT ended_at > now() - interval '1 minute' FROM public.presentation_live_sessions WHERE id = $1",
              {upperUUIDString(l.sessionId()).toUtf8()});
          EXPECT_EQ(ended.text(0, 0), QStringLiteral("t"));
-         EXPECT_GT(QDateTime::currentDateTimeUtc(), before);
          EXPECT_THROW(test::awaitTask(l.presenter.generateSessionCode(l.sessionId())), BackendError);
      }},
     {"ActiveSessionIsTheNewest", [](Live& l) {
