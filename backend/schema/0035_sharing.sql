@@ -176,8 +176,9 @@ $$;
 GRANT EXECUTE ON FUNCTION access.opened_usable_share_link(uuid) TO authenticated;
 
 -- The link preview: after opening a usable link by its token, the presentation named by its
--- id, read for its name, format and slide count only.
-CREATE POLICY presentations_select_link_preview ON public.presentations FOR SELECT TO authenticated
+-- id, read for its name, format and slide count only. Policies are tried in name order, so
+-- this one comes after the owner's and costs an owner's reads nothing.
+CREATE POLICY presentations_select_via_link_preview ON public.presentations FOR SELECT TO authenticated
   USING (deleted_at IS NULL
          AND lower(access.requested('presentations', 'id')) = id::text
          AND access.selects_only('presentations', ARRAY['id', 'name', 'source_format', 'slide_count'])

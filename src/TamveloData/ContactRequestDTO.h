@@ -1,6 +1,6 @@
 #pragma once
 // One element of the list of an open contact request another user sent to the signed-in user ("get_pending_contact_requests"). Compared and hashed by every field.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 
 #include <QDateTime>
 #include <QString>

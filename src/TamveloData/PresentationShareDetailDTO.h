@@ -1,7 +1,7 @@
 #pragma once
 // One person a presentation is shared with, with that person's profile, as the owner's share
 // sheet lists them ("get_presentation_shares_details"). Known by its share id.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 #include "TamveloData/ShareRole.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 // One element of the list of an open contact request the signed-in user sent ("get_sent_contact_requests"). Compared and hashed by every field.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // What a share link grants, shown before joining; assembled by the shares repository from the
 // link and its presentation. Compared and hashed by every field.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 #include "TamveloData/ShareRole.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // One presentation shared with the signed-in user, as "get_shared_with_me_details" lists it:
 // an invitation while not accepted, a share once it is. Known by its share id.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 #include "TamveloData/ShareRole.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 // One element of the list of an explicit contact of the signed-in user ("get_my_contacts"). Compared and hashed by every field.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 // A user found by e-mail address or by id ("search_user_by_email", "search_user_by_id").
 // Compared and hashed by every field.
-#include "TamveloData/RowIdentity.h"
+#include "TamveloData/KeyedRowIdentity.h"
 
 #include <QString>
 #include <optional>

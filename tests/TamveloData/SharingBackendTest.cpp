@@ -7,6 +7,7 @@
 #include "BackendClient/BackendError.h"
 
 #include "LibraryTestSupport.h"
+#include "Platform/Log.h"
 #include "TamveloCore/L10n.h"
 
 #include <QRegularExpression>
@@ -32,7 +33,10 @@ struct SharedDeck {
 
 TEST(SharingBackendTest, AnInvitationBecomesAShareOnlyWhenTheRecipientAccepts) {
     SharedDeck s;
+    LogCapture log;
     const auto share = test::awaitTask(s.ownerShares.createShare(s.deck.id, s.invitee.id(), ShareRole::viewer));
+    // Identifiers never reach the log in the clear.
+    EXPECT_EQ(log.messages("SharesRepo"), QStringList{"Created share for presentation <private> with user <private>"});
     EXPECT_EQ(share.presentationId, s.deck.id);
     EXPECT_EQ(share.sharedWithUserId, s.invitee.id());
     EXPECT_EQ(share.invitedBy, s.owner.id());

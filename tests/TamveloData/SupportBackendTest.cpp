@@ -8,6 +8,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
+#include "Platform/Log.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
@@ -79,7 +80,9 @@ TEST(SupportBackendTest, TicketsThreadsAndFilesGoThroughTheRepository) {
     EXPECT_EQ(thread[2].id, reply.id);
 
     EXPECT_TRUE(test::awaitTask(support.fetchAttachments(bare)).isEmpty());
+    LogCapture log;
     const auto file = test::awaitTask(support.uploadAttachment(bare, reply.id, "%PDF report", "report.pdf", "application/pdf"));
+    EXPECT_EQ(log.messages("SupportRepo"), QStringList{"Uploaded attachment '<private>' for ticket <private>"});
     EXPECT_EQ(file.storagePath, upperUUIDString(user.id()) + u'/' + upperUUIDString(bare) + "/report.pdf");
     EXPECT_EQ(file.fileSize, 11);
     EXPECT_EQ(file.messageId, reply.id);
