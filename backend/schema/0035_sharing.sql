@@ -82,8 +82,9 @@ CREATE FUNCTION access.share_update_rules() RETURNS trigger LANGUAGE plpgsql SET
 DECLARE
   caller uuid := auth.uid();
 BEGIN
+  -- The inviter may only go away (with their account).
   IF NEW.presentation_id <> OLD.presentation_id OR NEW.shared_with_user_id <> OLD.shared_with_user_id
-     OR NEW.invited_by IS DISTINCT FROM OLD.invited_by THEN
+     OR (NEW.invited_by IS DISTINCT FROM OLD.invited_by AND NEW.invited_by IS NOT NULL) THEN
     RAISE EXCEPTION 'a share keeps its presentation, recipient and inviter' USING ERRCODE = '42501';
   END IF;
   IF caller IS NOT NULL AND caller = OLD.shared_with_user_id THEN

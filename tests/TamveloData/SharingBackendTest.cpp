@@ -7,6 +7,9 @@
 #include "BackendClient/BackendError.h"
 
 #include "LibraryTestSupport.h"
+#include "PgConnection.h"
+#include "TamveloData/UUIDString.h"
+#include "support/BackendStandIn.h"
 #include "Platform/Log.h"
 #include "TamveloCore/L10n.h"
 
@@ -270,6 +273,27 @@ TEST(SharingBackendTest, PeopleAreFoundByAddressOrByIdWithAMinimalProfile) {
     ASSERT_TRUE(byId);
     EXPECT_EQ(*byId, (UserSearchResultDTO{s.owner.id(), "Owner Person", std::nullopt, std::nullopt}));
     EXPECT_EQ(test::awaitTask(s.strangerShares.searchUserById(QUuid::createUuid())), std::nullopt);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SharingBackendTest, AnAccountGoesWithItsSharesLinksAndContacts) {
+    SharedDeck s;
+    const auto share = test::awaitTask(s.ownerShares.createShare(s.deck.id, s.invitee.id(), ShareRole::viewer));
+    test::awaitTask(s.inviteeShares.acceptShare(share.id));
+    const auto link = test::awaitTask(s.ownerShares.createShareLink(s.deck.id, ShareRole::viewer, std::nullopt, std::nullopt));
+    test::awaitTask(s.strangerShares.joinViaShareLink(link.token));
+    test::awaitTask(s.inviteeShares.sendContactRequest(s.owner.id()));
+    test::awaitTask(s.ownerShares.acceptContactRequest(test::awaitTask(s.ownerShares.fetchPendingContactRequests()).at(0).id));
+
+    test::BackendStandIn::shared().database().exec("SELECT private.delete_user_data($1::uuid)",
+                                                   {lowerUUIDString(s.owner.id()).toUtf8()});
+    EXPECT_TRUE(test::awaitTask(s.inviteeShares.fetchSharedWithMe()).isEmpty());
+    EXPECT_TRUE(test::awaitTask(s.strangerShares.fetchSharedWithMe()).isEmpty());
+    EXPECT_TRUE(test::awaitTask(s.inviteeShares.fetchContacts()).isEmpty());
+    EXPECT_EQ(test::awaitTask(s.strangerShares.fetchShareLink(link.token)), std::nullopt);
 }
 
 }  // namespace
