@@ -27,6 +27,7 @@
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloData/BLEAccountSecretService.h"
+#include "TamveloData/SupportService.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloMac/MacAuthState.h"
 #include "TamveloMac/MacBluetoothLink.h"
@@ -69,6 +70,8 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
     m_library = LibrarySession::forApplication(*m_authState, *m_repositories);
     ErrorReportingStartup::followSignedInUser(*m_authState);
+    m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
+    connect(m_authState.get(), &AuthState::userIdChanged, m_support.get(), &SupportService::clear);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
@@ -162,6 +165,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
     LibrarySession::registerTypes();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());

@@ -44,6 +44,7 @@ class MenuBarTray;
 class Repositories;
 class RootViewModel;
 class SessionModeTracker;
+class SupportService;
 class ThemeEnvironment;
 class UserDefaults;
 
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<Repositories> m_repositories;
     std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
     std::unique_ptr<LibrarySession> m_library;  // the signed-in user's library state
+    std::unique_ptr<SupportService> m_support;  // the support screens' tickets, emptied on a user change
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;
