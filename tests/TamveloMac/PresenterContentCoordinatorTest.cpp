@@ -2,7 +2,7 @@
 // content a remote request sees, over presentation control and the real built-in viewer.
 #include "Platform/AsyncStream.h"
 #include "Platform/Error.h"
-#include "RemoteControlTestSupport.h"
+#include "HostControlBench.h"
 #include "TamveloDomain/TVLMethod.h"
 #include "TamveloMac/PresenterContentCoordinator.h"
 

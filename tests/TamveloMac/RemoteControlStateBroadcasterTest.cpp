@@ -1,7 +1,7 @@
 // What the host pushes to remotes and when: the 50 ms gathering of changes, the order of the
 // notifications of one flush, the elapsed-time timer and section pacing, on the manual clock
 // over presentation control and the real built-in viewer.
-#include "RemoteControlTestSupport.h"
+#include "HostControlBench.h"
 #include "TamveloDomain/TVLMethod.h"
 #include "TamveloMac/PresenterContentCoordinator.h"
 #include "TamveloMac/RemoteControlStateBroadcaster.h"
