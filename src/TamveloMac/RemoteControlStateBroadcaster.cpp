@@ -18,18 +18,18 @@ struct OutgoingNotification {
     AnyCodableObject params;
 };
 
-AnyCodableValue boolValue(bool value) { return AnyCodableValue::boolean(value); }
+AnyCodableValue jsonFlag(bool value) { return AnyCodableValue::boolean(value); }
 
 OutgoingNotification capabilitiesNotification(const TVLCapabilities& caps) {
     const TVLDisplayCapabilities display = caps.display.value_or(TVLDisplayCapabilities{});
     return {TVLMethod::capabilitiesUpdated,
-            {{QStringLiteral("navigationJump"), boolValue(caps.navigationJump)},
-             {QStringLiteral("lifecycle"), boolValue(caps.lifecycle)},
-             {QStringLiteral("blackout"), boolValue(display.blackout)},
-             {QStringLiteral("whiteout"), boolValue(display.whiteout)},
-             {QStringLiteral("contentNotes"), boolValue(caps.contentNotes)},
-             {QStringLiteral("contentMetadata"), boolValue(caps.contentMetadata)},
-             {QStringLiteral("timer"), boolValue(caps.timer)}}};
+            {{QStringLiteral("navigationJump"), jsonFlag(caps.navigationJump)},
+             {QStringLiteral("lifecycle"), jsonFlag(caps.lifecycle)},
+             {QStringLiteral("blackout"), jsonFlag(display.blackout)},
+             {QStringLiteral("whiteout"), jsonFlag(display.whiteout)},
+             {QStringLiteral("contentNotes"), jsonFlag(caps.contentNotes)},
+             {QStringLiteral("contentMetadata"), jsonFlag(caps.contentMetadata)},
+             {QStringLiteral("timer"), jsonFlag(caps.timer)}}};
 }
 
 OutgoingNotification elapsedNotification(double seconds) {
@@ -188,7 +188,7 @@ QCoro::Task<> RemoteControlStateBroadcaster::broadcast(bool full) {
                      {{QStringLiteral("slide"), slideValue(slide, hasSlideState)},
                       {QStringLiteral("total"), slideValue(total, hasSlideState)},
                       {QStringLiteral("title"), AnyCodableValue::string(title)},
-                      {QStringLiteral("isPlaying"), boolValue(isActive)}}});
+                      {QStringLiteral("isPlaying"), jsonFlag(isActive)}}});
     if (activeChanged && !isActive) sends.push_back(elapsedNotification(0.0));
     if (full || contentChanged)
         sends.push_back({TVLMethod::notes, snapshot.notesNotificationParams(slideValue(slide, hasSlideState))});

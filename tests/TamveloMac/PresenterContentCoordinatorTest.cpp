@@ -4,7 +4,11 @@
 #include "Platform/Error.h"
 #include "HostControlBench.h"
 #include "TamveloDomain/TVLMethod.h"
+#include "TamveloData/ScriptsRepository.h"
 #include "TamveloMac/PresenterContentCoordinator.h"
+
+#include "../TamveloData/LibraryTestSupport.h"
+#include "../TamveloData/RemoteControlTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -195,6 +199,41 @@ TEST_F(PresenterContentCoordinatorTest, RemoteRequestsReadThePresenterContent) {
     const TVLJsonRpcResponse refused =
         content.dispatch(TVLJsonRpcRequest::make(6, TVLMethod::notes, AnyCodableObject{{QStringLiteral("slide"), AnyCodableValue::integer(2)}}));
     EXPECT_TRUE(refused.error);
+}
+
+// The default loader reads the presentation's primary script from the backend.
+TEST(PresenterContentLinkedSpeechTest, ThePrimaryScriptOfThePresentationBecomesTheSpeech) {
+    ControlBench bench;
+    TestUser speaker = makeSignedInUser(QStringLiteral("Speaker"));
+    const PresentationDTO row = makeDeck(*speaker.client, speaker.id(), QStringLiteral("Deck"));
+    ScriptsRepository scripts(*speaker.client);
+    makeScript(*speaker.client, QStringLiteral("Draft"), QStringLiteral("Old words"), row.id);
+    const ScriptDTO talk = makeScript(*speaker.client, QStringLiteral("Talk"), QStringLiteral("Words"), row.id);
+    awaitTask(scripts.linkScript(talk.id, row.id, true));
+    QList<ScriptSectionDTO::Insert> sections;
+    const std::tuple<const char*, std::optional<qint64>, std::optional<qint64>> parts[] = {
+        {"Welcome everyone", 1, 20}, {"Why now", {}, std::nullopt}, {"The numbers", 3, 90}};
+    qint64 order = 0;
+    for (const auto& [text, slide, seconds] : parts)
+        sections.append({talk.id, order++, slide, std::nullopt, QString::fromUtf8(text), seconds, {}});
+    awaitTask(scripts.replaceSections(talk.id, sections));
+
+    bench.loadDeck(5, {}, row.id);
+    PresenterContentCoordinator content(*bench.pcs, *speaker.client);
+    content.setSelectedSource(PresenterContentSource::speech);
+    EXPECT_EQ(content.contentSnapshot(4).availabilityReason, QStringLiteral("linked_speech_unavailable"));
+    ASSERT_TRUE(spinUntil([&] { return content.linkedSpeech().has_value() || content.linkedSpeechLoadError(); }));
+    ASSERT_TRUE(content.linkedSpeech()) << content.linkedSpeechLoadError().value_or(QString()).toStdString();
+    EXPECT_EQ(content.linkedSpeech()->id, talk.id);
+    EXPECT_EQ(content.linkedSpeech()->title, QStringLiteral("Talk"));
+    ASSERT_EQ(content.linkedSpeech()->bullets.size(), 3u);
+    EXPECT_EQ(content.linkedSpeech()->bullets[1].id, 1);
+    EXPECT_FALSE(content.linkedSpeech()->bullets[1].linkedSlideNumber);
+    const PresenterContentSnapshot four = content.contentSnapshot(4);
+    EXPECT_EQ(four.currentText, QStringLiteral("The numbers"));
+    EXPECT_EQ(four.currentBulletIndex, 2);
+    EXPECT_EQ(four.currentBulletDurationSeconds, 90);
+    EXPECT_FALSE(four.nextText);
 }
 
 }  // namespace
