@@ -103,6 +103,9 @@ private:
     QCoro::Task<> handleNotification(QJsonObject received);
     QCoro::Task<> handleResponse(QJsonObject received);
     QCoro::Task<> handleRevoke(QJsonObject received);
+    // Whether a received broadcast was sent by the host of the subscribed session, as the hub
+    // stamped it: other members' notices, answers and revokes are not obeyed.
+    bool isFromHost(const QJsonObject& received) const;
     void applyStateChanged(const std::optional<AnyCodableObject>& params);
     void handleResponseError(const std::optional<TVLJsonRpcError>& error);
 
@@ -132,6 +135,7 @@ private:
     Clock* m_clock;
     std::shared_ptr<RealtimeChannel> m_channel;
     std::optional<QString> m_channelTopic;
+    std::optional<QUuid> m_hostUserId;  // of the subscribed session
     TaskHandle m_grantPollTask;
     TaskHandle m_notificationTask;
     TaskHandle m_responseTask;

@@ -31,12 +31,31 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
     BackendClient* client = m_client;
     co_await unsubscribe();
     if (!self) co_return;
+    // The session's host, the one member whose messages count on this channel.
+    std::optional<QUuid> hostUserId;
+    std::optional<QString> failure;
+    if (m_grantStatus) {
+        const QUuid controlSessionId = m_grantStatus->controlSessionId;
+        try {
+            const PresentationControlSessionDTO session = co_await m_repository.fetchSession(controlSessionId);
+            hostUserId = session.hostUserId;
+        } catch (const CancellationError&) {
+            throw;
+        } catch (const std::exception& error) {
+            failure = describeError(error);
+        }
+        if (!self) co_return;
+    }
+    if (!hostUserId) {
+        setError(failure.value_or(L10n::RemoteControl::errorControlNotActive()));
+        m_logger.error(u"metric=copresenter.subscribe_failed detail=%{public}s", m_errorMessage.value_or(QString()));
+        co_return;
+    }
     RealtimeChannelOptions options;
     options.isPrivate = true;
     options.broadcastAck = false;
     options.broadcastSelf = false;
     std::shared_ptr<RealtimeChannel> channel = client->realtime().channel(topic, options);
-    std::optional<QString> failure;
     try {
         co_await channel->subscribe();
     } catch (const std::exception& error) {
@@ -52,6 +71,7 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
     if (m_channel == channel) co_return;  // another subscribe of the same topic got there first
     m_channel = channel;
     m_channelTopic = topic;
+    m_hostUserId = hostUserId;
     setSubscribed(true);
     startListeners(channel);
     co_await requestResync();
@@ -69,6 +89,7 @@ QCoro::Task<> CoPresenterControlService::unsubscribe() {
         if (!self) co_return;
     }
     m_channelTopic.reset();
+    m_hostUserId.reset();
     setSubscribed(false);
 }
 
@@ -126,7 +147,13 @@ QCoro::Task<> CoPresenterControlService::requestResync() {
     }
 }
 
+bool CoPresenterControlService::isFromHost(const QJsonObject& received) const {
+    const QUuid sender = QUuid::fromString(received.value(QLatin1String("sender_user_id")).toString());
+    return m_hostUserId && !sender.isNull() && sender == *m_hostUserId;
+}
+
 QCoro::Task<> CoPresenterControlService::handleNotification(QJsonObject received) {
+    if (!isFromHost(received)) co_return;
     RemoteControlNotification notification;
     try {
         notification = json::platformJSONDecoder().decodeValue<RemoteControlNotification>(copresenterMessage(received));
@@ -153,6 +180,7 @@ void CoPresenterControlService::applyStateChanged(const std::optional<AnyCodable
 }
 
 QCoro::Task<> CoPresenterControlService::handleResponse(QJsonObject received) {
+    if (!isFromHost(received)) co_return;
     const QJsonObject message = copresenterMessage(received);
     try {
         if (message.value(QLatin1String("response")).isObject()) {
@@ -178,6 +206,7 @@ void CoPresenterControlService::handleResponseError(const std::optional<TVLJsonR
 }
 
 QCoro::Task<> CoPresenterControlService::handleRevoke(QJsonObject received) {
+    if (!isFromHost(received)) co_return;
     const QJsonObject message = copresenterMessage(received);
     const QJsonValue grantId = message.value(QLatin1String("controlGrantId"));
     if (grantId.isString() &&

@@ -86,6 +86,12 @@ QCoro::Task<> PresentationControlRepository::endSession(QUuid controlSessionId) 
     co_await call.execute();
 }
 
+QCoro::Task<PresentationControlSessionDTO> PresentationControlRepository::fetchSession(QUuid controlSessionId) {
+    FilterBuilder query = selectAll(Table::presentationControlSessions);
+    query.eq(QStringLiteral("id"), controlSessionId).single();
+    co_return co_await query.value<PresentationControlSessionDTO>();
+}
+
 QCoro::Task<PresentationControlStatusDTO> PresentationControlRepository::getStatus(QUuid presentationId) {
     const FilterBuilder call =
         client().rpc(RPC::getPresentationControlStatus, PresentationIdParams{upperUUIDString(presentationId)});

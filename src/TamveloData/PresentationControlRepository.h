@@ -8,6 +8,7 @@
 #include "TamveloData/PresentationControlEngine.h"
 #include "TamveloData/PresentationControlEventOutcome.h"
 #include "TamveloData/PresentationControlGrantStatusDTO.h"
+#include "TamveloData/PresentationControlSessionDTO.h"
 #include "TamveloData/PresentationControlStatusDTO.h"
 #include "TamveloData/RepositoryBase.h"
 #include "TamveloData/RequestControlResultDTO.h"
@@ -25,6 +26,9 @@ public:
                                                                           std::optional<QUuid> liveSessionId,
                                                                           PresentationControlEngine engine);
     QCoro::Task<> endSession(QUuid controlSessionId);
+    // The session row, readable by its host and its grants' holders: a controller learns the
+    // host from it.
+    QCoro::Task<PresentationControlSessionDTO> fetchSession(QUuid controlSessionId);
     QCoro::Task<PresentationControlStatusDTO> getStatus(QUuid presentationId);
     QCoro::Task<PresentationControlGrantStatusDTO> getGrantStatus(QUuid controlGrantId);
     QCoro::Task<QList<PresentationControlGrantStatusDTO>> listGrants(QUuid controlSessionId);

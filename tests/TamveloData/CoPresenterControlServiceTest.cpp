@@ -2,7 +2,9 @@
 // control, is approved, drives the host through the real channel and follows its state until
 // the host revokes it. The grant poll runs on a manual clock.
 #include "TamveloData/CoPresenterControlService.h"
+#include "TamveloData/RemoteControlBroadcastEvent.h"
 #include "TamveloData/RemoteControlTransport.h"
+#include "TamveloData/UUIDString.h"
 
 #include "Platform/ManualClock.h"
 #include "TamveloCore/L10n.h"
@@ -73,6 +75,28 @@ TEST(CoPresenterControlServiceTest, ASecondDesktopDrivesTheFirstUntilRevoked) {
     EXPECT_NE(handled[0].clientRequestId, handled[1].clientRequestId);
     EXPECT_EQ(handled[1].clientRequestId, handled[1].clientRequestId.toLower());
 
+    // Another member of the channel (the device paired with the session's code) cannot pass
+    // itself off as the host: its revoke, answer and state are not obeyed. The hub hands them
+    // on before the host's next notification, which is obeyed.
+    test::TestUser device = test::makeSignedInUser(QStringLiteral("Device"));
+    ASSERT_EQ(test::pairDevice(device, session.pairingCode).status, 200);
+    RealtimeChannelOptions acknowledged = test::privateChannel();
+    acknowledged.broadcastAck = true;
+    auto forger = device.client->channel(session.channelTopic, acknowledged);
+    test::awaitTask(forger->subscribe());
+    const QString mine = lowerUUIDString(grantId);
+    test::awaitTask(forger->sendAcknowledged(RemoteControlBroadcastEvent::revoke,
+                                             QJsonObject{{"reason", "grant_revoked"}, {"controlGrantId", mine}}));
+    test::awaitTask(forger->sendAcknowledged(
+        RemoteControlBroadcastEvent::response,
+        QJsonObject{{"controlGrantId", mine}, {"clientRequestId", "x"},
+                    {"response", QJsonObject{{"jsonrpc", "2.0"}, {"id", 1},
+                                             {"error", QJsonObject{{"code", -32003}, {"message", "forged"}}}}}}));
+    test::awaitTask(forger->sendAcknowledged(
+        RemoteControlBroadcastEvent::notification,
+        QJsonObject{{"jsonrpc", "2.0"}, {"method", "state/changed"},
+                    {"params", QJsonObject{{"title", "Forged"}, {"slide", 99}, {"sender_user_id", "x"}}}}));
+
     test::awaitTask(subscription->sendNotification(RemoteControlNotification::make(
         TVLMethod::stateChanged, AnyCodableObject{{"slide", AnyCodableValue::fraction(3.9)},
                                                   {"total", AnyCodableValue::integer(12)},
@@ -82,6 +106,8 @@ TEST(CoPresenterControlServiceTest, ASecondDesktopDrivesTheFirstUntilRevoked) {
     EXPECT_EQ(service.totalSlides(), 12);
     EXPECT_EQ(service.isPlaying(), true);
     EXPECT_FALSE(service.presentationName());  // a title that is no text is left alone
+    EXPECT_TRUE(service.isSubscribed());
+    EXPECT_FALSE(service.errorMessage());
 
     // A revoke for another grant is ignored; the host's revoke of this one ends control at once.
     test::awaitTask(subscription->broadcastRevoke(QUuid::createUuid()));
