@@ -9,6 +9,7 @@
 #include "TamveloMac/NavigatorThumbnailProvider.h"
 #include "TamveloMac/NavigatorThumbnailStripModel.h"
 #include "TamveloMac/PresentationControls.h"
+#include "TamveloMac/PresenterDisplayModel.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -24,10 +25,10 @@ PresentingWidgets::PresentingWidgets(QQmlEngine& engine, QUrl qmlDirectory, Pres
         engine, qmlDirectory.resolved(QUrl(QStringLiteral("FloatingControlBarView.qml"))), clock);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", m_floating.get());
 
-    // The presenter window shows the navigator: slides, notes, strip, annotations.
+    // The presenter window shows the presenter display: slides, notes, clock and controls.
     if (viewer) {
-        const QUrl navigator = qmlDirectory.resolved(QUrl(QStringLiteral("MacNavigatorView.qml")));
-        viewer->presenterWindowContentProvider = [navigator] { return navigator; };
+        const QUrl display = qmlDirectory.resolved(QUrl(QStringLiteral("PresenterDisplayView.qml")));
+        viewer->presenterWindowContentProvider = [display] { return display; };
     }
     connect(&control, &PresentationControlService::isSlideshowActiveChanged, this, &PresentingWidgets::followSlideshow);
     connect(&control, &PresentationControlService::currentSoftwareChanged, this, &PresentingWidgets::followSlideshow);
@@ -44,6 +45,7 @@ void PresentingWidgets::registerTypes(QQmlEngine& engine, PresentViewerService* 
     qmlRegisterType<MacAnnotationDrawingArea>("Tamvelo", 1, 0, "MacAnnotationDrawingArea");
     qmlRegisterType<MacNavigatorViewModel>("Tamvelo", 1, 0, "MacNavigatorViewModel");
     qmlRegisterType<NavigatorThumbnailStripModel>("Tamvelo", 1, 0, "NavigatorThumbnailStripModel");
+    qmlRegisterType<PresenterDisplayModel>("Tamvelo", 1, 0, "PresenterDisplayModel");
     qmlRegisterUncreatableType<FloatingControlBarViewModel>("Tamvelo", 1, 0, "FloatingControlBarViewModel",
                                                            QStringLiteral("made by the floating control"));
     engine.addImageProvider(QStringLiteral("navigatorThumbnail"), new NavigatorThumbnailProvider(viewer));

@@ -13,6 +13,7 @@
 #include "TamveloData/SessionModeTracker.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
+#include "TamveloMac/CoPresenterControls.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloMac/BrowserScreenModel.h"
 #include "TamveloMac/AppDelegate.h"
@@ -159,6 +160,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
+    CoPresenterControls::registerWithQml(*new CoPresenterControls(this));  // shared decks' control pages
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SessionMode", m_sessionMode.get());
