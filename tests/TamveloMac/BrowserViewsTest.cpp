@@ -224,6 +224,48 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMenus) {
+    fillLibrary();
+    QmlWarnings warnings;
+    ASSERT_TRUE(open());
+    QQuickItem* content = named("webLinksContent");
+    const auto visible = [&](const char* name) {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* item : itemsNamed(content, name))
+            if (item->isVisible()) shown << item;
+        return shown;
+    };
+    const auto click = [&](QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(&m_window, button, {}, item->mapToScene(QPointF(12, 12)).toPoint());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkFolderCard").size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    click(visible("webLinkFolderCard").first());  // "Client work"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
+    EXPECT_EQ(m_library.currentWebLinksFolder()->name, "Client work");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkCard").size() == 1; }, 5000));
+    EXPECT_TRUE(visible("webLinkFolderCard").isEmpty());
+
+    // The list shows the same link as a row; its secondary click opens the link's menu.
+    click(named("viewModeSwitch"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkRow").size() == 1; }, 5000));
+    click(visible("webLinkRow").first(), Qt::RightButton);
+    auto* menu = visible("webLinkRow").first()->findChild<QObject*>("webLinkContextMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    // Open, divider, star, move to (folders exist), copy address, divider, delete.
+    EXPECT_EQ(menu->property("count").toInt(), 7);
+    QMetaObject::invokeMethod(menu, "close");
+
+    QList<QQuickItem*> home = itemsNamed(m_screen.get(), "homeCrumb");
+    home.removeIf([](QQuickItem* item) { return !item->isVisible(); });
+    ASSERT_EQ(home.size(), 1);
+    click(home.first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
+    EXPECT_FALSE(m_library.currentWebLinksFolder());
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
     QmlWarnings warnings;
     BrowserTabManager* tabs = open();
