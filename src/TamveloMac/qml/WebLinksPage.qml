@@ -157,6 +157,14 @@ Rectangle {
                     spacing: 8
                     readonly property int columns: Math.max(1, Math.floor((width + spacing) / (200 + spacing)))
                     readonly property real cellWidth: Math.min(300, (width - (columns - 1) * spacing) / columns)
+                    // Cards coming and going scale and fade; the others slide to their places.
+                    add: Transition {
+                        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.InOutQuad }
+                        NumberAnimation { property: "scale"; from: 0.9; to: 1; duration: 250; easing.type: Easing.InOutQuad }
+                    }
+                    move: Transition {
+                        NumberAnimation { properties: "x,y"; duration: 250; easing.type: Easing.InOutQuad }
+                    }
                     Repeater {
                         model: links.showsFolders ? links.visibleSubfolders : []
                         delegate: Item {
