@@ -16,6 +16,7 @@
 #include "TamveloMac/CoPresenterControls.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloMac/BrowserScreenModel.h"
+#include "TamveloMac/WebLinksPageModel.h"
 #include "TamveloMac/AppDelegate.h"
 #include "TamveloMac/AssetDownloader.h"
 #include "TamveloMac/CloudSyncController.h"
@@ -181,6 +182,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
     qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+    qmlRegisterType<WebLinksPageModel>("Tamvelo", 1, 0, "WebLinksPageModel");
     engine.addImageProvider(QStringLiteral("favicon"), new FaviconImageProvider);
     qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));

@@ -254,9 +254,8 @@ TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
-    // The selection's own detail load has started in the background; a load awaited here
-    // supersedes it, so no late answer of its links fetch lands between the additions below.
-    awaitTask(library.vm.loadPresentationDetail(deck.id));
+    // The selection's own detail load may still be running: its late links answer keeps the
+    // additions below.
 
     awaitTask(library.vm.addLink(deck.id, "https://example.com/a", "A"));
     awaitTask(library.vm.addLink(deck.id, "https://example.com/b", "B"));
