@@ -50,7 +50,13 @@ void MacMainWindowWiring::registerTypes() {
 
 void MacMainWindowWiring::windowAppeared(const QString& appMode) {
     m_link->configureBluetooth();
-    m_appStateSync->syncAll();
+    syncAppState();
+    stateChangesAppeared(appMode);
+}
+
+void MacMainWindowWiring::syncAppState() { m_appStateSync->syncAll(); }
+
+void MacMainWindowWiring::stateChangesAppeared(const QString& appMode) {
     if (const auto mode = MacMainStateChangeModifier::appModeFromName(appMode)) m_stateChanges->appeared(*mode);
 }
 

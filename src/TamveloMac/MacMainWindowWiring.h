@@ -58,8 +58,11 @@ public:
     ToolbarConnectMenuModel* connectMenu() const { return m_connectMenu.get(); }
     MacMainSheetModifier* sheets() const { return m_sheets.get(); }
 
-    // The window was shown: the Bluetooth link is configured and the application state copied.
+    // The window was shown: the Bluetooth link is configured, the application state copied and
+    // the window's mode taken as the one seen last.
     Q_INVOKABLE void windowAppeared(const QString& appMode);
+    Q_INVOKABLE void syncAppState();
+    Q_INVOKABLE void stateChangesAppeared(const QString& appMode);
     Q_INVOKABLE void appModeChanged(const QString& appMode);
     Q_INVOKABLE void pairingSheetChanged(bool shown);
     Q_INVOKABLE void sectionChanged(const QString& section);
