@@ -10,6 +10,7 @@
 #include "TamveloCore/SecureConfiguration.h"
 #include "BackendClient/BackendClient.h"
 #include "TamveloData/Repositories.h"
+#include "TamveloData/SessionModeTracker.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
 #include "TamveloBrowser/FaviconCache.h"
@@ -70,9 +71,10 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
-    // The session mode arrives with its subsystem; it hooks in here.
-    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults,
-                                             RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, {}});
+    m_sessionMode = std::make_unique<SessionModeTracker>();
+    m_root = std::make_unique<RootViewModel>(
+        *m_authState, m_defaults,
+        RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); }});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
     // No deep-link router yet; a link that is no sign-in callback is dropped.
@@ -150,6 +152,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", m_mainWiring.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SessionMode", m_sessionMode.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());

@@ -43,6 +43,7 @@ class MenuBarModel;
 class MenuBarTray;
 class Repositories;
 class RootViewModel;
+class SessionModeTracker;
 class ThemeEnvironment;
 class UserDefaults;
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<MacEditableAvatarView> m_avatarText;
     std::unique_ptr<ThemeEnvironment> m_theme;
     std::unique_ptr<DesignKit> m_kit;
+    std::unique_ptr<SessionModeTracker> m_sessionMode;  // ended when the signed-in user goes away
     std::unique_ptr<RootViewModel> m_root;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
