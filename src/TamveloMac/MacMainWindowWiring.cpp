@@ -1,6 +1,10 @@
 #include "TamveloMac/MacMainWindowWiring.h"
 
+#include "TamveloData/HandRaisingService.h"
+#include "TamveloData/LiveSessionRepository.h"
+#include "TamveloData/ViewerSessionService.h"
 #include "TamveloMac/LibrarySession.h"
+#include "TamveloMac/MacMainLiveSession.h"
 #include "TamveloMac/MacMainAppStateSyncModifier.h"
 #include "TamveloMac/MacMainDeepLinkModifier.h"
 #include "TamveloMac/MacMainSessionModifier.h"
@@ -35,11 +39,49 @@ MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::Pr
     connect(m_deepLinks.get(), &MacMainDeepLinkModifier::joinSessionRequested, this, &MacMainWindowWiring::joinSessionRequested);
     connect(m_deepLinks.get(), &MacMainDeepLinkModifier::sectionRequested, this, &MacMainWindowWiring::sectionRequested);
 
-    m_sheets = std::make_unique<MacMainSheetModifier>([] { return std::optional<QString>(); });
+    m_sheets = std::make_unique<MacMainSheetModifier>([this] {
+        return m_liveSession ? m_liveSession->presenterSessionCode() : std::nullopt;
+    });
     m_connectMenu = std::make_unique<ToolbarConnectMenuModel>(&services.bluetooth);
+    if (services.backend) createLiveSession(*services.backend);
 }
 
-MacMainWindowWiring::~MacMainWindowWiring() = default;
+void MacMainWindowWiring::createLiveSession(BackendClient& backend) {
+    // Three repositories that share nothing but the client: the window's own and one per service.
+    m_liveSessionRepo = std::make_unique<LiveSessionRepository>(backend, &m_services.clock);
+    m_viewerSessions = std::make_unique<ViewerSessionService>(std::make_unique<LiveSessionRepository>(backend, &m_services.clock),
+                                                              backend, nullptr, &m_services.clock);
+    m_handRaising = std::make_unique<HandRaisingService>(std::make_unique<LiveSessionRepository>(backend, &m_services.clock), backend);
+    m_liveSession = std::make_unique<MacMainLiveSession>(m_services.presentation, m_services.viewer, m_services.auth,
+                                                         *m_liveSessionRepo, *m_viewerSessions, *m_handRaising);
+    connect(m_liveSession.get(), &MacMainLiveSession::sessionChanged, m_sheets.get(), &MacMainSheetModifier::sessionCodeChanged);
+
+    MacMainLiveSession* live = m_liveSession.get();
+    LiveSessionRepository* repo = m_liveSessionRepo.get();
+    m_stateChanges->setLiveSession({[live] { return live->startLiveSession(); }, [live] { return live->endLiveSession(); },
+                                    [live] { return live->presenterSessionId(); },
+                                    [repo](QUuid id, qint64 slide, bool playing, std::optional<qint64> total) {
+                                        return repo->updatePresenterState(id, slide, playing, total, std::nullopt);
+                                    }});
+    MacRemoteCommandHandler::Hooks hooks;
+    hooks.presenterSessionId = [live] { return live->presenterSessionId(); };
+    m_commands->setHooks(std::move(hooks));
+
+    HandRaisingService* hands = m_handRaising.get();
+    m_sessions->setHandRaising({[hands](QUuid id) { return hands->subscribe(id); }, [hands] { hands->reset(); }});
+    connect(m_viewerSessions.get(), &ViewerSessionService::stateChanged, this, [this] {
+        m_connectMenu->setViewerCount(int(m_viewerSessions->participantCount()));
+        if (m_viewerSessions->isJoined() == m_viewerJoined) return;
+        m_viewerJoined = m_viewerSessions->isJoined();
+        m_sessions->viewerJoinedChanged(m_viewerJoined, m_viewerSessions->sessionId());
+    });
+}
+
+MacMainWindowWiring::~MacMainWindowWiring() {
+    // The handler and the state-change reactions call into the live session: they go first.
+    m_stateChanges.reset();
+    m_commands.reset();
+}
 
 void MacMainWindowWiring::registerTypes() {
     qmlRegisterUncreatableType<ToolbarConnectMenuModel>("Tamvelo", 1, 0, "ToolbarConnectMenuModel",

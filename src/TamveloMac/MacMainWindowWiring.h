@@ -15,6 +15,11 @@
 namespace tamvelo {
 
 class AuthState;
+class BackendClient;
+class HandRaisingService;
+class LiveSessionRepository;
+class MacMainLiveSession;
+class ViewerSessionService;
 class BluetoothPeripheralService;
 class Clock;
 class LibrarySession;
@@ -42,6 +47,7 @@ public:
         Clock& clock;
         ShellActions& shell;
         LibrarySession* library;
+        BackendClient* backend;  // the live audience session needs it; none without
     };
 
     MacMainWindowWiring(Services services, MacBluetoothLink::ProvisionerFactory provisioners, QObject* parent = nullptr);
@@ -55,6 +61,10 @@ public:
     MacMainStateChangeModifier& stateChanges() const { return *m_stateChanges; }
     MacMainSessionModifier& sessions() const { return *m_sessions; }
     MacMainDeepLinkModifier* deepLinks() const { return m_deepLinks.get(); }
+    // Null without a backend.
+    MacMainLiveSession* liveSession() const { return m_liveSession.get(); }
+    ViewerSessionService* viewerSessions() const { return m_viewerSessions.get(); }
+    HandRaisingService* handRaising() const { return m_handRaising.get(); }
     ToolbarConnectMenuModel* connectMenu() const { return m_connectMenu.get(); }
     MacMainSheetModifier* sheets() const { return m_sheets.get(); }
 
@@ -75,7 +85,14 @@ signals:
     void sectionRequested(const QString& section);
 
 private:
+    void createLiveSession(BackendClient& backend);
+
     Services m_services;
+    std::unique_ptr<LiveSessionRepository> m_liveSessionRepo;
+    std::unique_ptr<ViewerSessionService> m_viewerSessions;
+    std::unique_ptr<HandRaisingService> m_handRaising;
+    std::unique_ptr<MacMainLiveSession> m_liveSession;
+    bool m_viewerJoined = false;
     std::unique_ptr<MacRemoteCommandHandler> m_commands;
     std::unique_ptr<MacBluetoothLink> m_link;
     std::unique_ptr<MacMainAppStateSyncModifier> m_appStateSync;

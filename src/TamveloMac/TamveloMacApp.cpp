@@ -120,7 +120,8 @@ void TamveloMacApp::createBluetoothPeripheral() {
         [] { return std::make_unique<BlueZPeripheralManager>(); }, *m_clock, m_defaults);
     m_bluetooth->setKeychain(&SharedBackend::keychain());
     m_mainWiring = std::make_unique<MacMainWindowWiring>(
-        MacMainWindowWiring::Services{*m_bluetooth, *m_presentation, m_viewer, *m_appState, *m_authState, *m_clock, *this, m_library.get()},
+        MacMainWindowWiring::Services{*m_bluetooth, *m_presentation, m_viewer, *m_appState, *m_authState, *m_clock, *this, m_library.get(),
+                                      &sharedBackendClient()},
         [] {
             auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
             return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
