@@ -39,6 +39,7 @@ class MacAuthState;
 class MacAuthViewModel;
 class MacEditableAvatarView;
 class MacAppState;
+class MacMainWindow;
 class MenuBarModel;
 class MenuBarTray;
 class Repositories;
@@ -116,6 +117,8 @@ private:
     // The main window's command handler, Bluetooth link and wiring of its state changes.
     std::unique_ptr<MacMainWindowWiring> m_mainWiring;
     void createBluetoothPeripheral();
+    // The signed-in main window's state, view logic and sidebar.
+    std::unique_ptr<MacMainWindow> m_mainWindow;
 };
 
 }  // namespace tamvelo
