@@ -25,6 +25,7 @@ namespace tamvelo {
 class AuthState;
 class MacAppState;
 class MacMainViewState;
+class MacMainWindowWiring;
 class UserDefaults;
 
 class MacMainView : public QObject {
@@ -155,6 +156,8 @@ public:
     // The file-import panel: chosen PDF and presentation files, empty when cancelled.
     using FileImportPanel = std::function<QList<QUrl>()>;
     void setFileImportPanel(FileImportPanel panel) { m_fileImportPanel = std::move(panel); }
+    // The remote commands, Bluetooth link and live session the window's operations run on.
+    void setWiring(MacMainWindowWiring* wiring);
 
     // --- The window's life (MacMainViewActions.cpp) ---
     // The window is on screen: configure the services, then load the library (and the sharing
@@ -209,6 +212,7 @@ private:
     UserDefaults& m_defaults;
     QString m_userId;
     bool m_appeared = false;
+    MacMainWindowWiring* m_wiring = nullptr;
 
     bool m_showPairingSheet = false;
     bool m_showJoinSessionSheet = false;

@@ -99,10 +99,12 @@ void MacMainWindowWiring::windowAppeared(const QString& appMode) {
 void MacMainWindowWiring::syncAppState() { m_appStateSync->syncAll(); }
 
 void MacMainWindowWiring::stateChangesAppeared(const QString& appMode) {
+    m_connectMenu->setIsPresenting(appMode == QLatin1String("presenting"));
     if (const auto mode = MacMainStateChangeModifier::appModeFromName(appMode)) m_stateChanges->appeared(*mode);
 }
 
 void MacMainWindowWiring::appModeChanged(const QString& appMode) {
+    m_connectMenu->setIsPresenting(appMode == QLatin1String("presenting"));
     if (const auto mode = MacMainStateChangeModifier::appModeFromName(appMode)) m_stateChanges->appModeChanged(*mode);
 }
 

@@ -34,6 +34,7 @@
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacMainView.h"
 #include "TamveloMac/MacMainWindow.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
@@ -179,6 +180,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
         MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
         *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
     m_mainWindow->registerWithEngine(engine);
+    m_mainWindow->view().setWiring(m_mainWiring.get());
     m_mainWindow->useSystemFileImportPanel();
 }
 

@@ -16,6 +16,10 @@
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MacMainView.h"
 #include "TamveloMac/MacMainWindow.h"
+#include "TamveloMac/MacMainWindowWiring.h"
+#include "Platform/MemoryKeychain.h"
+#include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloMac/MenuCommandSets.h"
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloBrowser/FaviconCache.h"
@@ -51,6 +55,15 @@ protected:
                                        },
                                        [] {}, [this] { auth.signOutNow(); }});
         window->registerWithEngine(engine);
+        wiring = std::make_unique<MacMainWindowWiring>(
+            MacMainWindowWiring::Services{bluetooth, *control, viewer, appState, auth, clock, shell, &library, user.client.get()},
+            [this] {
+                auto secrets = std::make_shared<BLEAccountSecretService>(*user.client);
+                return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), keychain);
+            });
+        MacMainWindowWiring::registerTypes();
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", wiring.get());
+        window->view().setWiring(wiring.get());
         LibrarySession::registerTypes();
         menuCommands.registerWithQml();
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &appState);
@@ -98,6 +111,9 @@ protected:
                            }};
     AssetDownloader downloader{*user.client, cache.manager, clock};
     MenuCommandSets menuCommands;
+    RecordingShell shell;
+    MemoryKeychain keychain;
+    std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
     std::unique_ptr<MacMainWindow> window;
     int signOutCalls = 0;
     QQuickItem* mainItem = nullptr;  // the shown MacMainView

@@ -1,8 +1,10 @@
 import QtQuick
 import Tamvelo
 
-// Wiring of the main window: Mirrors the control service's and the Bluetooth service's state into the application state for the menu bar.
-// Lies over the whole window and takes no input of its own.
+// Wiring of the main window: mirrors the presentation and the Bluetooth connection into the
+// application state that the menu-bar extra reads; copied in full when the window appears and
+// followed from then on. Lies over the whole window and takes no input of its own.
 Item {
     id: modifier
+    Component.onCompleted: MainWiring.syncAppState()
 }

@@ -4,9 +4,16 @@ import Tamvelo
 
 // The toolbar actions of every section pane: the connect menu (phone, smart glasses, live
 // session). Its handlers are the window's: MainView.handleSessionTap(), handlePairTap() and
-// showRemoteControl(); `isPresenting` is the window being in its presenting mode.
+// showRemoteControl(); whether the window presents reaches the menu through MainWiring.
 RowLayout {
     id: actions
-    property bool isPresenting: MainView.appModeName === "presenting"
     spacing: 8
+    ToolbarConnectMenu {
+        menuModel: MainWiring.connectMenu
+        // The smart-glasses entry appears once remote control over the backend is in the window.
+        offersRemoteControl: false
+        onSessionTapped: MainView.handleSessionTap()
+        onPairTapped: MainView.handlePairTap()
+        onRemoteControlTapped: MainView.showRemoteControl()
+    }
 }
