@@ -32,12 +32,14 @@
 #include "TamveloData/SupportService.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloMac/MacAuthState.h"
-#include "TamveloMac/MacBluetoothLink.h"
+#include "TamveloMac/MacMainWindowWiring.h"
 #include "TamveloMac/MacAuthViewModel.h"
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacMainView.h"
+#include "TamveloMac/MacMainWindow.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
 #include "TamveloMac/MenuBarTray.h"
@@ -125,20 +127,14 @@ void TamveloMacApp::createBluetoothPeripheral() {
     m_bluetooth = std::make_unique<BluetoothPeripheralService>(
         [] { return std::make_unique<BlueZPeripheralManager>(); }, *m_clock, m_defaults);
     m_bluetooth->setKeychain(&SharedBackend::keychain());
-    // Slide navigation goes to the running presentation; the main window's full command
-    // handler (every command, with the state answer) takes this place when it arrives.
-    m_bluetooth->onCommandReceived = [presentation = m_presentation.get()](const PresentationCommand& command) {
-        if (std::holds_alternative<PresentationCommand::NextSlide>(command.value)) presentation->nextSlide();
-        else if (std::holds_alternative<PresentationCommand::PreviousSlide>(command.value)) presentation->previousSlide();
-        else if (const auto* jump = std::get_if<PresentationCommand::JumpToSlide>(&command.value)) presentation->goToSlide(jump->slide);
-    };
-    m_bluetoothLink = std::make_unique<MacBluetoothLink>(*m_bluetooth, [] {
-        auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
-        return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
-    });
-    connect(m_authState.get(), &AuthState::userIdChanged, m_bluetoothLink.get(),
-            [link = m_bluetoothLink.get()](const QString& userId) { link->setSignedInUser(userId); });
-    m_bluetoothLink->setSignedInUser(m_authState->userId());
+    m_mainWiring = std::make_unique<MacMainWindowWiring>(
+        MacMainWindowWiring::Services{*m_bluetooth, *m_presentation, m_viewer, *m_appState, *m_authState, *m_clock, *this, m_library.get(),
+                                      &sharedBackendClient()},
+        [] {
+            auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
+            return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
+        });
+    m_mainWiring->windowAppeared(QStringLiteral("idle"));
     m_bluetooth->checkRadio();  // no adapter or no BlueZ: "unsupported", with the reason
 }
 
@@ -162,6 +158,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
     CoPresenterControls::registerWithQml(*new CoPresenterControls(this));  // shared decks' control pages
+    MacMainWindowWiring::registerTypes();
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", m_mainWiring.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SessionMode", m_sessionMode.get());
@@ -187,6 +185,12 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    m_mainWindow = std::make_unique<MacMainWindow>(
+        MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
+        *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
+    m_mainWindow->registerWithEngine(engine);
+    m_mainWindow->view().setWiring(m_mainWiring.get());
+    m_mainWindow->useSystemFileImportPanel();
 }
 
 void TamveloMacApp::attachMainWindow(QQuickWindow& window) {

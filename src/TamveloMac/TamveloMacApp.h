@@ -16,7 +16,7 @@ namespace tamvelo {
 
 class AccountSettingsViewModel;
 class BluetoothPeripheralService;
-class MacBluetoothLink;
+class MacMainWindowWiring;
 class AppCommands;
 class MenuCommandSets;
 class CloudSyncController;
@@ -39,6 +39,7 @@ class MacAuthState;
 class MacAuthViewModel;
 class MacEditableAvatarView;
 class MacAppState;
+class MacMainWindow;
 class MenuBarModel;
 class MenuBarTray;
 class Repositories;
@@ -115,8 +116,11 @@ private:
     std::unique_ptr<PresentingWidgets> m_presentingWidgets;
     // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
     std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
-    std::unique_ptr<MacBluetoothLink> m_bluetoothLink;
+    // The main window's command handler, Bluetooth link and wiring of its state changes.
+    std::unique_ptr<MacMainWindowWiring> m_mainWiring;
     void createBluetoothPeripheral();
+    // The signed-in main window's state, view logic and sidebar.
+    std::unique_ptr<MacMainWindow> m_mainWindow;
 };
 
 }  // namespace tamvelo
