@@ -14,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -89,14 +90,18 @@ std::pair<double, int> timeOneStart(const QString& program, const QDir& home) {
     if (geteuid() == 0) env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QProcess app;
     app.setProcessEnvironment(env);
-    app.setStandardErrorFile(QProcess::nullDevice());
+    app.setStandardErrorFile(home.filePath("app.log"));
     QElapsedTimer clock;
     clock.start();
     app.start(program, {});
+    app.waitForStarted(10000);
     std::pair<double, int> outcome{-1, 0};
     QByteArray output;
     const QRegularExpression marker("main-frame presentations=(\\d+)");
-    while (app.waitForReadyRead(60000)) {
+    // The warm-up run also caches every presentation, which takes a while.
+    QDeadlineTimer deadline(300000);
+    while (!deadline.hasExpired() && app.state() == QProcess::Running) {
+        if (!app.waitForReadyRead(1000)) continue;
         output += app.readAllStandardOutput();
         const auto match = marker.match(QString::fromUtf8(output));
         if (match.hasMatch()) {
@@ -135,13 +140,18 @@ int runInsideKeyring() {
         options.network = &network;
         options.sessionStorage = std::make_shared<KeychainSessionStorage>(
             SharedBackend::keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService));
+        options.storageKey = QString::fromLatin1(ApplicationKeychainNames::kSessionKey);
         BackendClient client(QUrl(standIn->url), standIn->anonKey, options);
         const AuthSession session = test::awaitTask(bench::signIn(client, network, QStringLiteral("window-bench@example.com")));
         seedPresentations(standIn->databaseConnection, session.user.id);
     }
     // The warm-up run loads the library from the backend into the cache; then the backend goes.
     const auto warm = timeOneStart(program, home);
-    if (warm.second != kPresentations) throw std::runtime_error("the warm-up run did not show the library");
+    if (warm.second != kPresentations) {
+        QFile log(home.filePath("app.log"));
+        log.open(QIODevice::ReadOnly);
+        throw std::runtime_error("the warm-up run did not show the library:\n" + log.readAll().right(3000).toStdString());
+    }
     standIn.reset();
 
     std::vector<double> runs;
