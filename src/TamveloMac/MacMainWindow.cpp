@@ -7,6 +7,7 @@
 #include "TamveloMac/MacMainView.h"
 #include "TamveloMac/MacPresentationFolderManagementModifier.h"
 #include "TamveloMac/MacSpeechFolderManagementModifier.h"
+#include "TamveloMac/MainWindowFrameProbe.h"
 #include "TamveloMac/TemplateImageProvider.h"
 
 #include <QFileDialog>
@@ -42,6 +43,10 @@ void MacMainWindow::registerWithEngine(QQmlEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationFolders", m_presentationFolders.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SpeechFolders", m_speechFolders.get());
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
+}
+
+void MacMainWindow::watchFrames(QQuickWindow& window) {
+    m_probe = std::make_unique<MainWindowFrameProbe>(window, *m_state);
 }
 
 void MacMainWindow::useSystemFileImportPanel() {

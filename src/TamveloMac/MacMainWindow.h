@@ -8,12 +8,14 @@
 #include <memory>
 
 class QQmlEngine;
+class QQuickWindow;
 
 namespace tamvelo {
 
 class AuthState;
 class BackendClient;
 class LibrarySidebar;
+class MainWindowFrameProbe;
 class MacAppState;
 class MacAuthState;
 class MacMainView;
@@ -34,6 +36,8 @@ public:
     void registerWithEngine(QQmlEngine& engine);
     // The file-import panel is the desktop's file dialog.
     void useSystemFileImportPanel();
+    // Start-up diagnostics on the application's window (see MainWindowFrameProbe).
+    void watchFrames(QQuickWindow& window);
 
     MacMainViewState& state() const { return *m_state; }
     MacMainView& view() const { return *m_view; }
@@ -49,6 +53,7 @@ private:
     std::unique_ptr<SidebarProfileRow> m_profileRow;
     std::unique_ptr<MacPresentationFolderManagementModifier> m_presentationFolders;
     std::unique_ptr<MacSpeechFolderManagementModifier> m_speechFolders;
+    std::unique_ptr<MainWindowFrameProbe> m_probe;
 };
 
 }  // namespace tamvelo

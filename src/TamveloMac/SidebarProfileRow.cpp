@@ -5,21 +5,16 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacEditableAvatarView.h"
 
 namespace tamvelo {
 
 SidebarProfileRow::SidebarProfileRow(MacAppState& appState, UserDefaults& defaults, SignOut signOut, QObject* parent)
     : QObject(parent), m_appState(appState), m_defaults(defaults), m_signOut(std::move(signOut)) {}
 
-QString SidebarProfileRow::initials(const std::optional<QString>& name) {
-    const QString trimmed = name.value_or(QString()).trimmed();
-    if (trimmed.isEmpty()) return QStringLiteral("U");
-    // Only the space character separates words; a tab inside a name does not.
-    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    // Each letter is upper-cased on its own (a sharp s becomes two letters).
-    if (words.size() == 1) return words.first().left(1).toUpper();
-    return words.first().left(1).toUpper() + words.last().left(1).toUpper();
-}
+// The same rule as the editable avatar's badge: first and last space-separated word, each
+// letter (grapheme) upper-cased on its own, "U" without a name.
+QString SidebarProfileRow::initials(const std::optional<QString>& name) { return MacEditableAvatarView::initials(name); }
 
 QString SidebarProfileRow::initials(const QString& name) {
     return initials(name.isNull() ? std::nullopt : std::optional<QString>(name));

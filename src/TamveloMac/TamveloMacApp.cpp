@@ -197,6 +197,7 @@ void TamveloMacApp::attachMainWindow(QQuickWindow& window) {
     m_window = &window;
     // The session check starts once the window is on screen.
     m_probe = std::make_unique<FrameProbe>(window, *m_root, [this] { m_root->start(); });
+    if (m_mainWindow) m_mainWindow->watchFrames(window);
     // Screenshot runs that are to reach the signed-in screen press the sign-in button once
     // the signed-out screen has been captured; the web window fills in the stand-in's page.
     if (!qEnvironmentVariableIsEmpty("TAMVELO_TEST_SIGN_IN_EMAIL")) {

@@ -166,14 +166,14 @@ TEST(LibrarySidebarTest, GroupsAndBadges) {
     EXPECT_EQ(LibrarySidebar::badgeFor(S::all, 7, 3), std::nullopt);
 }
 
-struct InitialsCase {
+struct ProfileRowInitialsCase {
     const char* name;
     std::optional<QString> input;
     QString expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(InitialsCase)
+TAMVELO_PRINT_CASE_BY_NAME(ProfileRowInitialsCase)
 
-class ProfileRowInitialsTest : public testing::TestWithParam<InitialsCase> {};
+class ProfileRowInitialsTest : public testing::TestWithParam<ProfileRowInitialsCase> {};
 
 TEST_P(ProfileRowInitialsTest, FirstAndLastWord) {
     EXPECT_EQ(SidebarProfileRow::initials(GetParam().input), GetParam().expected);
@@ -181,16 +181,18 @@ TEST_P(ProfileRowInitialsTest, FirstAndLastWord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ProfileRowInitialsTest,
-    testing::Values(InitialsCase{"oneWordWithSpaces", QString("  ada  "), "A"},
-                    InitialsCase{"firstAndLast", QString("ada lovelace"), "AL"},
-                    InitialsCase{"middleIgnored", QString("Ada King Lovelace"), "AL"},
-                    InitialsCase{"manySpaces", QString("Ada     Lovelace"), "AL"},
-                    InitialsCase{"none", std::nullopt, "U"},
-                    InitialsCase{"empty", QString(""), "U"},
-                    InitialsCase{"onlySpaces", QString("    "), "U"},
-                    InitialsCase{"tabDoesNotSplit", QString("ada\tlovelace"), "A"},
-                    InitialsCase{"newlinesTrimmed", QString("\nada\n"), "A"},
-                    InitialsCase{"sharpS", QString::fromUtf8("\xc3\x9f"
+    testing::Values(ProfileRowInitialsCase{"oneWordWithSpaces", QString("  ada  "), "A"},
+                    ProfileRowInitialsCase{"firstAndLast", QString("ada lovelace"), "AL"},
+                    ProfileRowInitialsCase{"middleIgnored", QString("Ada King Lovelace"), "AL"},
+                    ProfileRowInitialsCase{"manySpaces", QString("Ada     Lovelace"), "AL"},
+                    ProfileRowInitialsCase{"none", std::nullopt, "U"},
+                    ProfileRowInitialsCase{"empty", QString(""), "U"},
+                    ProfileRowInitialsCase{"onlySpaces", QString("    "), "U"},
+                    ProfileRowInitialsCase{"tabDoesNotSplit", QString("ada\tlovelace"), "A"},
+                    ProfileRowInitialsCase{"newlinesTrimmed", QString("\nada\n"), "A"},
+                    ProfileRowInitialsCase{"emojiKeptWhole", QString::fromUtf8("\xf0\x9f\x98\x80 lovelace"),
+                                           QString::fromUtf8("\xf0\x9f\x98\x80L")},
+                    ProfileRowInitialsCase{"sharpS", QString::fromUtf8("\xc3\x9f"
                                                              "ara"),
                                  "SS"}),
     [](const auto& info) { return std::string(info.param.name); });
