@@ -35,11 +35,30 @@ function(tamvelo_add_module name)
   target_compile_options(${name} PRIVATE -Wall -Wextra)
 endfunction()
 
-# One GoogleTest program per test folder, run by CTest. Tests are listed when CTest runs,
-# not at build time, so a build never starts a Qt application. TEST_PREFIX goes before every
-# test name, so that `ctest -R <prefix>` selects one program's tests.
+# A GoogleTest program runs as a few CTest tests, each a slice of its cases in one process
+# (GoogleTest's sharding): a case per process would start Qt, and a backend gateway, for every
+# case, which costs twenty times the tests themselves. Slices still run side by side. A slice
+# prints only its failures; GTEST_FILTER picks cases, e.g. GTEST_FILTER='*Realtime*' ctest -R client.
+function(tamvelo_add_test_slices target prefix slices)
+  cmake_parse_arguments(ARG "" "" "PROPERTIES;ENVIRONMENT" ${ARGN})
+  math(EXPR last "${slices} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test ${prefix}${number}of${slices})
+    add_test(NAME ${test} COMMAND ${target})
+    # A slice runs many cases: its own time limit, not the per-test default of the command line.
+    set_tests_properties(${test} PROPERTIES TIMEOUT 1200 ${ARG_PROPERTIES})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+                 GTEST_TOTAL_SHARDS=${slices} GTEST_SHARD_INDEX=${index} GTEST_BRIEF=1 ${ARG_ENVIRONMENT})
+  endforeach()
+endfunction()
+
+# One GoogleTest program per test folder. Its tests are named TEST_PREFIX (or the program's
+# name and a dot) and the slice, so that `ctest -R <prefix>` selects one program's tests.
+# SLICES says how many processes share its cases (two unless given); the cases that ISOLATED
+# matches (a GoogleTest filter) still run each in a process of its own.
 function(tamvelo_add_test_program name)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "TEST_PREFIX;SLICES;ISOLATED" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -52,6 +71,17 @@ function(tamvelo_add_test_program name)
   # are compiled one by one. No precompiled header: with GCC, loading one of gtest, Qt and QCoro
   # (150 MB) costs each test file more than parsing the headers it includes itself.
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
+  if(NOT ARG_TEST_PREFIX)
+    set(ARG_TEST_PREFIX "${name}.")
+  endif()
+  if(NOT ARG_SLICES)
+    set(ARG_SLICES 2)
+  endif()
+  if(ARG_ISOLATED)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_ISOLATED}"
+                         TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
+    set(slice_environment "GTEST_FILTER=-${ARG_ISOLATED}")
+  endif()
+  tamvelo_add_test_slices(${name} "${ARG_TEST_PREFIX}" ${ARG_SLICES} PROPERTIES ${ARG_PROPERTIES}
+                          ENVIRONMENT ${slice_environment})
 endfunction()

@@ -1,5 +1,6 @@
 // Sign-in, code exchange, refresh rotation, the user, sign-out and token checks.
 #include "support/BackendStandIn.h"
+#include "support/BackendTestUser.h"
 #include "support/TestSupport.h"
 #include "AuthHandler.h"
 #include "GatewayClient.h"
@@ -58,7 +59,8 @@ TEST_F(AuthTest, AuthorizeRefusesUnsafeRequests) {
     EXPECT_EQ(client.submitSignInForm(QStringLiteral("a@example.com"), QStringLiteral("A"), challenge,
                                       QStringLiteral("http://127.0.0.1.evil.example/cb")).status, 400);
     EXPECT_EQ(client.submitSignInForm(QStringLiteral("not-an-email"), QStringLiteral("A"), challenge).status, 400);
-    EXPECT_EQ(client.submitSignInForm(QStringLiteral("a@example.com"), QStringLiteral("  "), challenge).status, 400);
+    // A new address: a known one signs in without a name.
+    EXPECT_EQ(client.submitSignInForm(uniqueEmail(QStringLiteral("blank")), QStringLiteral("  "), challenge).status, 400);
     EXPECT_EQ(client.send("GET", "/auth/v1/authorize?provider=google&redirect_to=tamvelo://cb", {}, {}, false).status, 400);
     EXPECT_EQ(client.send("GET", "/auth/v1/authorize?provider=github&redirect_to=tamvelo://cb&code_challenge_method=s256&code_challenge=" + challenge,
                           {}, {}, false).status, 400);

@@ -1,5 +1,6 @@
 // File storage round trips: upload, download, listing pages, removal, public and signed links.
 #include "GatewayClient.h"
+#include "support/BackendTestUser.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -11,7 +12,7 @@ namespace {
 
 class StorageTest : public testing::Test {
 protected:
-    void SetUp() override { user = client.signIn(QStringLiteral("files@example.com"), QStringLiteral("Files")); }
+    void SetUp() override { user = client.signIn(uniqueEmail(QStringLiteral("files")), QStringLiteral("Files")); }
     QByteArray object(const char* bucket, const QByteArray& rest) const {
         return QByteArray("/storage/v1/object/") + bucket + '/' + user.userId.toUtf8() + '/' + rest;
     }

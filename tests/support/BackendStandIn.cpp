@@ -144,6 +144,8 @@ void BackendStandIn::restartGateway() {
         m_process->terminate();
         if (!m_process->waitForFinished(60000)) m_process->kill();
     }
+    // A private cluster stops with its gateway and comes back on another port.
+    m_database.reset();
     QStringList arguments = m_arguments;
     arguments[arguments.indexOf(QStringLiteral("--port")) + 1] = QString::number(QUrl(m_url).port());
     startGateway(arguments);
