@@ -33,6 +33,7 @@
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
+#include "TamveloMac/MacMainViewOpeningWiring.h"
 #include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
@@ -109,8 +110,10 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
-    m_cloudSync->watchViewer(*m_viewer);
     m_presentingWidgets = std::make_unique<PresentingWidgets>(engine, qmlDirectory, *m_presentation, m_viewer, *m_clock);
+    m_opening = std::make_unique<MacMainViewOpeningWiring>(MacMainViewOpeningWiring::Parts{
+        *m_presentation, m_viewer, *m_clock, *m_cloudSync, *m_library, *m_appState,
+        m_presentingWidgets->floatingControl(), [this] { bringMainWindowToFront(); }});
     createBluetoothPeripheral();
 }
 
