@@ -1,8 +1,9 @@
 #pragma once
 // The main window's ready state on a 300-slide PDF deck in the built-in viewer, with the preview,
 // rail and thumbnail strip on screen in an offscreen window: the time from a slide change to
-// the end of the frame that shows it (the counter, rail, strip selection and the preview,
-// which is the skeleton until the slide's render arrives). Slides are visited in a stride
+// the end of the frame drawn after it (the counter, rail, strip selection and the preview,
+// which is the skeleton until the slide's render arrives). TAMVELO_BENCH_DETAIL prints each
+// change. Slides are visited in a stride
 // across the deck, so most changes land on a slide never drawn before. Needs a
 // QGuiApplication; the views come from the source tree (TAMVELO_QML_DIR).
 #include "BenchStats.h"
@@ -95,20 +96,28 @@ inline double readyStateSlideChangeMs(int slides = 300, int changes = 61) {
     // Settle: the first slide drawn, the strip built.
     QDeadlineTimer settle(3000);
     while (!settle.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    (void)window.grabWindow();
 
+    // A change ends when the window has drawn the frame after it (the counter, rail, strip
+    // selection, and the preview's skeleton or image).
+    bool swapped = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
     std::vector<double> times;
     qint64 slide = 1;
     for (int i = 0; i < changes; ++i) {
         slide = (slide + 37 - 1) % slides + 1;
+        swapped = false;
         QElapsedTimer timer;
         timer.start();
         control.goToSlide(slide);
-        QCoreApplication::processEvents();
-        (void)window.grabWindow();  // polish, sync and render of the frame that shows it
+        const double changed = double(timer.nsecsElapsed()) / 1e6;
+        window.requestUpdate();
+        QDeadlineTimer limit(2000);
+        while (!swapped && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (qEnvironmentVariableIsSet("TAMVELO_BENCH_DETAIL"))
+            std::fprintf(stderr, "slide %lld: change %.1f ms, frame %.1f ms\n", slide, changed, times.back() - changed);
         // Let the renders and the strip's scrolling finish before the next change.
-        QDeadlineTimer pause(120);
+        QDeadlineTimer pause(250);
         while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return median(times);

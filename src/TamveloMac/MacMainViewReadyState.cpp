@@ -8,8 +8,16 @@ MacMainViewReadyState::MacMainViewReadyState(QObject* parent) : QObject(parent) 
 
 MacMainViewReadyState::MacMainViewReadyState(PresentationControlService& service, PresentViewerService* viewer,
                                              QObject* parent)
-    : QObject(parent), m_viewer(viewer) {
+    : QObject(parent), m_viewer(viewer), m_showsPreview(true) {
     attach(&service);
+}
+
+void MacMainViewReadyState::setShowsPreview(bool shows) {
+    if (m_showsPreview == shows) return;
+    m_showsPreview = shows;
+    emit showsPreviewChanged();
+    m_requestedSlide = -1;
+    reloadPreview();
 }
 
 void MacMainViewReadyState::setPresentationService(QObject* service) {
@@ -67,7 +75,7 @@ void MacMainViewReadyState::startPresentation() {
 
 void MacMainViewReadyState::reloadPreview() {
     const qint64 slide = currentSlide();
-    if (slide == m_requestedSlide) return;
+    if (!m_showsPreview || slide == m_requestedSlide) return;
     m_requestedSlide = slide;
     ++m_generation;
     // Slides already rendered or stored show at once, without waiting for a render.

@@ -26,6 +26,8 @@ class MacMainViewReadyState : public QObject {
     Q_PROPERTY(bool showsNotes READ showsNotes NOTIFY notesChanged)
     Q_PROPERTY(QImage previewImage READ previewImage NOTIFY previewImageChanged)
     Q_PROPERTY(bool hasPreviewImage READ hasPreviewImage NOTIFY previewImageChanged)
+    // Set by the view that shows the preview; the header and controls need no slide images.
+    Q_PROPERTY(bool showsPreview READ showsPreview WRITE setShowsPreview NOTIFY showsPreviewChanged)
 
 public:
     explicit MacMainViewReadyState(QObject* parent = nullptr);
@@ -44,6 +46,8 @@ public:
     // The slide the held image belongs to (0 before the first one).
     qint64 previewSlide() const { return m_previewSlide; }
     int droppedResults() const { return m_droppedResults; }
+    bool showsPreview() const { return m_showsPreview; }
+    void setShowsPreview(bool shows);
 
     Q_INVOKABLE void goToFirstSlide() { goToSlide(1); }
     Q_INVOKABLE void goToLastSlide() { goToSlide(totalSlides()); }
@@ -58,6 +62,7 @@ signals:
     void slidesChanged();
     void notesChanged();
     void previewImageChanged();
+    void showsPreviewChanged();
 
 private:
     QObject* presentationServiceObject() const { return m_service.data(); }
@@ -74,6 +79,7 @@ private:
     qint64 m_requestedSlide = -1;
     quint64 m_generation = 0;
     int m_droppedResults = 0;
+    bool m_showsPreview = false;
 };
 
 }  // namespace tamvelo

@@ -203,6 +203,17 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     auto* ready = view->property("readyState").value<MacMainViewReadyState*>();
     ASSERT_TRUE(ready);
     ASSERT_TRUE(test::runUntil([&] { return ready->hasPreviewImage(); }));
+    // The strip's thumbnails arrive from the viewer's render queue, one per cell.
+    const auto thumbnailsShown = [&] {
+        int shown = 0;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("thumbnailImage") && item->isVisible()) ++shown;
+            for (QQuickItem* child : item->childItems()) visit(child);
+        };
+        visit(view);
+        return shown;
+    };
+    EXPECT_TRUE(test::runUntil([&] { return thumbnailsShown() == 6; })) << thumbnailsShown();
     auto* image = view->findChild<QQuickItem*>("readyPreviewImage");
     ASSERT_TRUE(image);
     const QPoint probe = image->mapToScene(QPointF(image->width() / 2, image->height() * 0.97)).toPoint();

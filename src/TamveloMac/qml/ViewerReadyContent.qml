@@ -4,27 +4,20 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The main window's ready state for a deck in the built-in viewer: the header, then the
-// preview card and the controls card in a scroll view. Bare keys: Escape back to the library,
-// Home and End to the first and last slides, the arrows step.
+// preview card and the controls card in a scroll view, all over one ready state.
 Item {
     id: root
     property QtObject presentationService: Presentation
     property QtObject viewerService: Viewer
     // Has `returnToLibrary()`: the application's opening routes unless a host passes others.
     property QtObject opening: Opening
-    readonly property alias readyState: readyState
+    readonly property alias readyState: sharedReadyState
 
     MacMainViewReadyState {
-        id: readyState
+        id: sharedReadyState
         presentationService: root.presentationService
         viewer: root.viewerService
     }
-
-    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: root.opening.returnToLibrary() }
-    Shortcut { enabled: root.visible; sequence: "Home"; onActivated: readyState.goToFirstSlide() }
-    Shortcut { enabled: root.visible; sequence: "Left"; onActivated: readyState.previousSlide() }
-    Shortcut { enabled: root.visible; sequence: "Right"; onActivated: readyState.nextSlide() }
-    Shortcut { enabled: root.visible; sequence: "End"; onActivated: readyState.goToLastSlide() }
 
     ColumnLayout {
         anchors.fill: parent
@@ -35,8 +28,8 @@ Item {
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             Layout.topMargin: 12
-            readyState: readyState
-            onBackRequested: root.opening.returnToLibrary()
+            readyState: sharedReadyState
+            opening: root.opening
         }
 
         ScrollView {
@@ -60,7 +53,7 @@ Item {
                     ViewerReadyPreview {
                         id: preview
                         width: parent.width
-                        readyState: readyState
+                        readyState: sharedReadyState
                         presentationService: root.presentationService
                         viewerService: root.viewerService
                     }
@@ -75,7 +68,7 @@ Item {
                     ViewerReadyControls {
                         id: controls
                         width: parent.width
-                        readyState: readyState
+                        readyState: sharedReadyState
                     }
                 }
             }

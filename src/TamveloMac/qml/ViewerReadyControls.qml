@@ -3,12 +3,22 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The ready state's navigation row (first, previous, start, next, last) and, when the current
-// slide has any, its speaker notes cut to three lines.
+// slide has any, its speaker notes cut to three lines. Bare keys: Home and End to the first and
+// last slides, the arrows step. Reads the application's control service unless a host passes
+// its ready state.
 ColumnLayout {
     id: root
-    required property MacMainViewReadyState readyState
+    property MacMainViewReadyState readyState: MacMainViewReadyState {
+        presentationService: Presentation
+        viewer: Viewer
+    }
     readonly property color notesBackground: Theme.dark ? "#1f1f1f" : "#f9fafb"
     spacing: 16
+
+    Shortcut { enabled: root.visible; sequence: "Home"; onActivated: root.readyState.goToFirstSlide() }
+    Shortcut { enabled: root.visible; sequence: "Left"; onActivated: root.readyState.previousSlide() }
+    Shortcut { enabled: root.visible; sequence: "Right"; onActivated: root.readyState.nextSlide() }
+    Shortcut { enabled: root.visible; sequence: "End"; onActivated: root.readyState.goToLastSlide() }
 
     RowLayout {
         objectName: "readyNavigationRow"

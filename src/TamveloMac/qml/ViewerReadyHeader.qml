@@ -3,12 +3,18 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The ready state's top row: the way back to the presentation library (Escape) and a small
-// slide counter.
+// slide counter. Reads the application's control service unless a host passes its ready state.
 RowLayout {
     id: root
-    required property MacMainViewReadyState readyState
-    signal backRequested()
+    property MacMainViewReadyState readyState: MacMainViewReadyState {
+        presentationService: Presentation
+        viewer: Viewer
+    }
+    // Has `returnToLibrary()`: the application's opening routes unless a host passes others.
+    property QtObject opening: Opening
     spacing: 12
+
+    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: root.opening.returnToLibrary() }
 
     Text {
         id: back
@@ -19,11 +25,11 @@ RowLayout {
         color: Theme.brandAdaptive
         Accessible.role: Accessible.Button
         Accessible.name: text
-        Accessible.onPressAction: root.backRequested()
+        Accessible.onPressAction: root.opening.returnToLibrary()
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: root.backRequested()
+            onClicked: root.opening.returnToLibrary()
         }
     }
     Item { Layout.fillWidth: true }

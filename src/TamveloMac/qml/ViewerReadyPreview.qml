@@ -4,13 +4,19 @@ import Tamvelo
 
 // The ready state's large preview of the current slide (the skeleton until its image is in),
 // the progress rail and the thumbnail strip, which keeps the current slide's cell centred.
+// Reads the application's control service and viewer unless a host passes others.
 ColumnLayout {
     id: root
-    required property MacMainViewReadyState readyState
-    required property QtObject presentationService
-    required property QtObject viewerService
+    property QtObject presentationService: Presentation
+    property QtObject viewerService: Viewer
+    property MacMainViewReadyState readyState: MacMainViewReadyState {
+        presentationService: root.presentationService
+        viewer: root.viewerService
+    }
+    Component.onCompleted: readyState.showsPreview = true
     readonly property color previewColor: Theme.dark ? "#1f1f1f" : "#f9fafb"
     spacing: 12
+    implicitWidth: 640
 
     // The 16:9 frame fitted into the width offered.
     Rectangle {
@@ -54,8 +60,10 @@ ColumnLayout {
         rightMargin: 4
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        // Only the cells scrolled into view (and a few beside them) exist and ask for images.
+        // Only the cells scrolled into view exist and ask for images; cells scrolled out are
+        // used again for the ones scrolled in.
         cacheBuffer: 0
+        reuseItems: true
         model: NavigatorThumbnailStripModel {
             id: stripModel
             presentationService: root.presentationService
@@ -72,14 +80,15 @@ ColumnLayout {
             onTapped: root.readyState.goToSlide(number)
         }
         // Scrolls, animated, so that the cell of `index` sits in the middle (within bounds).
+        // The cells are all one width, so the place is worked out rather than laid out.
+        readonly property real cellStride: 60 + spacing
         function centre(index) {
             if (width <= 0 || count === 0) return
-            const from = contentX
-            positionViewAtIndex(index, ListView.Center)
-            const to = contentX
-            contentX = from
-            centring.from = from
-            centring.to = to
+            const cellX = originX + index * cellStride
+            const lowest = originX - leftMargin
+            const highest = Math.max(lowest, originX + contentWidth + rightMargin - width)
+            centring.from = contentX
+            centring.to = Math.min(highest, Math.max(lowest, cellX + 30 - width / 2))
             centring.restart()
         }
         NumberAnimation { id: centring; target: strip; property: "contentX"; duration: 200; easing.type: Easing.OutQuad }
