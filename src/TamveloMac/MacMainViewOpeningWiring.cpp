@@ -41,8 +41,6 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
     PresentationControlService& control = m_parts.control;
     connect(&control, &PresentationControlService::isSlideshowActiveChanged, this,
             [this, &control] { m_opening->handleSlideshowStateChange(control.isSlideshowActive()); }, Qt::QueuedConnection);
-    connect(&library, &LibrarySession::viewModelChanged, this, &MacMainViewOpeningWiring::followLibrary);
-    followLibrary();
 }
 
 MacMainViewOpeningWiring::~MacMainViewOpeningWiring() = default;
@@ -52,16 +50,6 @@ void MacMainViewOpeningWiring::registerTypes() {
     qmlRegisterType<MacMainViewPresentingState>("Tamvelo", 1, 0, "MacMainViewPresentingState");
     qmlRegisterUncreatableType<MacMainViewOpeningRoutes>("Tamvelo", 1, 0, "MacMainViewOpeningRoutes",
                                                    QStringLiteral("made by the application"));
-}
-
-void MacMainViewOpeningWiring::followLibrary() {
-    disconnect(m_libraryLoading);
-    LibraryViewModel* model = m_parts.library.viewModel();
-    if (!model) return;
-    // Each finished load refreshes the menu bar's recent presentations.
-    m_libraryLoading = connect(model, &LibraryViewModel::isLoadingChanged, this, [this, model] {
-        if (!model->isLoading()) m_opening->updateRecentPresentations();
-    });
 }
 
 }  // namespace tamvelo

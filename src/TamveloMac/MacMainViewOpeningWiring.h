@@ -1,11 +1,10 @@
 #pragma once
 // Puts the main window's opening routes, ready state and presenting panels into the
 // application: makes their types known to the views, offers the routes to the views as
-// "Opening", keeps the menu bar's recent list filled after each library load, and lets the
+// "Opening" (the main window's view hands its opening operations to them), and lets the
 // floating control bubble follow slideshows in other programs. Main thread only.
 #include "TamveloMac/MacMainViewOpeningRoutes.h"
 
-#include <QMetaObject>
 #include <QObject>
 #include <functional>
 #include <memory>
@@ -40,11 +39,8 @@ public:
     MacMainViewOpeningRoutes& opening() const { return *m_opening; }
 
 private:
-    void followLibrary();
-
     Parts m_parts;
     std::unique_ptr<MacMainViewOpeningRoutes> m_opening;
-    QMetaObject::Connection m_libraryLoading;
 };
 
 }  // namespace tamvelo

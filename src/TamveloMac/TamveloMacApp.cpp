@@ -33,8 +33,10 @@
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
+#include "TamveloMac/MacMainView.h"
 #include "TamveloMac/MacMainViewOpeningWiring.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacMainWindow.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
 #include "TamveloMac/MenuBarTray.h"
@@ -179,6 +181,12 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    m_mainWindow = std::make_unique<MacMainWindow>(
+        MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
+        *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
+    m_mainWindow->registerWithEngine(engine);
+    m_mainWindow->view().useOpeningRoutes(m_opening->opening());
+    m_mainWindow->useSystemFileImportPanel();
 }
 
 void TamveloMacApp::attachMainWindow(QQuickWindow& window) {

@@ -40,6 +40,7 @@ class MacAuthState;
 class MacAuthViewModel;
 class MacEditableAvatarView;
 class MacAppState;
+class MacMainWindow;
 class MenuBarModel;
 class MenuBarTray;
 class Repositories;
@@ -116,6 +117,8 @@ private:
     std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
     std::unique_ptr<MacBluetoothLink> m_bluetoothLink;
     void createBluetoothPeripheral();
+    // The signed-in main window's state, view logic and sidebar.
+    std::unique_ptr<MacMainWindow> m_mainWindow;
 };
 
 }  // namespace tamvelo
