@@ -4,6 +4,7 @@
 // cache). The median of 5 runs. Runs offscreen inside a keyring of its own (the session and the
 // cache key live there), started through tests/support/with-keyring.sh.
 // Output, one name=value per line; first_frame_ms=<median> is always the last line.
+#include "ReadyStateSlideChange.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "BackendClient/BackendClient.h"
@@ -13,6 +14,7 @@
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -161,7 +163,9 @@ int runInsideKeyring() {
         runs.push_back(ms);
     }
     std::printf("presentations=%d\nruns=%d\nwarm_up_ms=%.1f\n", kPresentations, kRuns, warm.first);
-    // slide_change_ms= (the ready state's slide change) belongs here, before the last line.
+    const double slideChange = bench::readyStateSlideChangeMs();
+    if (slideChange < 0) throw std::runtime_error("the ready state's slide change could not be timed");
+    std::printf("slide_change_ms=%.2f\n", slideChange);
     std::printf("first_frame_ms=%.1f\n", bench::median(runs));
     return 0;
 }
@@ -183,7 +187,8 @@ int main(int argc, char** argv) {
         inner.waitForFinished(-1);
         return inner.exitCode();
     }
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     try {
         return runInsideKeyring();
     } catch (const std::exception& error) {

@@ -24,6 +24,7 @@ namespace tamvelo {
 
 class AuthState;
 class MacAppState;
+class MacMainViewOpeningRoutes;
 class MacMainViewState;
 class MacMainWindowWiring;
 class UserDefaults;
@@ -182,6 +183,9 @@ public:
     void endLiveSession();
 
     // --- Opening, importing and dropping (MacMainViewOpening.cpp) ---
+    // The routes that carry these out; the window's section, browser address, import panel and
+    // live session follow their requests. `routes` outlives the window.
+    void useOpeningRoutes(MacMainViewOpeningRoutes& routes);
     Q_INVOKABLE void requestFileImport();
     Q_INVOKABLE void handleFileImport(const QList<QUrl>& urls);
     Q_INVOKABLE void handleFileDrop(const QList<QUrl>& urls);
@@ -207,6 +211,7 @@ private:
     void presentFileImporter();
 
     MacMainViewState& m_state;
+    MacMainViewOpeningRoutes* m_routes = nullptr;
     MacAppState& m_appState;
     AuthState& m_auth;
     UserDefaults& m_defaults;

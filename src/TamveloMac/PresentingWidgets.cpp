@@ -17,9 +17,9 @@
 
 namespace tamvelo {
 
-PresentingWidgets::PresentingWidgets(QQmlEngine& engine, QUrl qmlDirectory, PresentationControlService& control,
+PresentingWidgets::PresentingWidgets(QQmlEngine& engine, QUrl qmlDirectory, PresentationControlService&,
                                      PresentViewerService* viewer, Clock& clock, QObject* parent)
-    : QObject(parent), m_control(control) {
+    : QObject(parent) {
     registerTypes(engine, viewer);
     m_floating = std::make_unique<FloatingControlWindowController>(
         engine, qmlDirectory.resolved(QUrl(QStringLiteral("FloatingControlBarView.qml"))), clock);
@@ -30,8 +30,6 @@ PresentingWidgets::PresentingWidgets(QQmlEngine& engine, QUrl qmlDirectory, Pres
         const QUrl display = qmlDirectory.resolved(QUrl(QStringLiteral("PresenterDisplayView.qml")));
         viewer->presenterWindowContentProvider = [display] { return display; };
     }
-    connect(&control, &PresentationControlService::isSlideshowActiveChanged, this, &PresentingWidgets::followSlideshow);
-    connect(&control, &PresentationControlService::currentSoftwareChanged, this, &PresentingWidgets::followSlideshow);
 }
 
 PresentingWidgets::~PresentingWidgets() = default;
@@ -53,16 +51,6 @@ void PresentingWidgets::registerTypes(QQmlEngine& engine, PresentViewerService* 
 
 bool PresentingWidgets::showsFloatingBar(bool slideshowActive, PresentationSoftware software) {
     return slideshowActive && software != PresentationSoftware::presentViewer && software != PresentationSoftware::unknown;
-}
-
-void PresentingWidgets::followSlideshow() {
-    const bool shows = showsFloatingBar(m_control.isSlideshowActive(), m_control.currentSoftware());
-    // Only a change of the slideshow state shows or hides the bubble, so that the presenting
-    // view's own start and end buttons stay in charge between changes.
-    if (shows == m_wasShowing) return;
-    m_wasShowing = shows;
-    if (shows) m_floating->show(m_control);
-    else m_floating->hide();
 }
 
 }  // namespace tamvelo

@@ -37,8 +37,9 @@
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
-#include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MacMainView.h"
+#include "TamveloMac/MacMainViewOpeningWiring.h"
+#include "TamveloMac/MacAppState.h"
 #include "TamveloMac/MacMainWindow.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
@@ -118,8 +119,10 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
-    m_cloudSync->watchViewer(*m_viewer);
     m_presentingWidgets = std::make_unique<PresentingWidgets>(engine, qmlDirectory, *m_presentation, m_viewer, *m_clock);
+    m_opening = std::make_unique<MacMainViewOpeningWiring>(MacMainViewOpeningWiring::Parts{
+        *m_presentation, m_viewer, *m_clock, *m_cloudSync, *m_library, *m_appState,
+        m_presentingWidgets->floatingControl(), [this] { bringMainWindowToFront(); }});
     createBluetoothPeripheral();
 }
 
@@ -190,6 +193,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
         *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
     m_mainWindow->registerWithEngine(engine);
     m_mainWindow->view().setWiring(m_mainWiring.get());
+    m_mainWindow->view().useOpeningRoutes(m_opening->opening());
     m_mainWindow->useSystemFileImportPanel();
 }
 

@@ -25,6 +25,7 @@ class NotesStorage;
 class PresentViewerService;
 class PresentationControlService;
 class PresentingWidgets;
+class MacMainViewOpeningWiring;
 class QuickAlertPresenter;
 class QuickViewerWindowHost;
 class SystemClock;
@@ -114,6 +115,8 @@ private:
     PresentViewerService* m_viewer = nullptr;
     // The floating control bubble, the navigator in the presenter window, annotations.
     std::unique_ptr<PresentingWidgets> m_presentingWidgets;
+    // Opening decks, the ready state and the presenting panels of the main window.
+    std::unique_ptr<MacMainViewOpeningWiring> m_opening;
     // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
     std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
     // The main window's command handler, Bluetooth link and wiring of its state changes.
