@@ -5,12 +5,14 @@
 #include "TamveloData/ViewerSessionService.h"
 #include "TamveloMac/LibrarySession.h"
 #include "TamveloMac/MacMainLiveSession.h"
+#include "TamveloMac/MacMainRemoteControl.h"
 #include "TamveloMac/MacMainAppStateSyncModifier.h"
 #include "TamveloMac/MacMainDeepLinkModifier.h"
 #include "TamveloMac/MacMainSessionModifier.h"
 #include "TamveloMac/MacMainSheetModifier.h"
 #include "TamveloMac/MacMainStateChangeModifier.h"
 #include "TamveloMac/MacRemoteCommandHandler.h"
+#include "TamveloMac/PresenterContentCoordinator.h"
 #include "TamveloMac/ShellActions.h"
 #include "TamveloMac/ToolbarConnectMenuModel.h"
 
@@ -63,8 +65,17 @@ void MacMainWindowWiring::createLiveSession(BackendClient& backend) {
                                     [repo](QUuid id, qint64 slide, bool playing, std::optional<qint64> total) {
                                         return repo->updatePresenterState(id, slide, playing, total, std::nullopt);
                                     }});
+    m_remoteControl = std::make_unique<MacMainRemoteControl>(backend, m_services.presentation);
+    MacMainRemoteControl* remote = m_remoteControl.get();
+    connect(remote, &MacMainRemoteControl::changed, this, [this, remote] { m_connectMenu->setGlassesConnected(remote->isPaired()); });
     MacRemoteCommandHandler::Hooks hooks;
     hooks.presenterSessionId = [live] { return live->presenterSessionId(); };
+    hooks.contentInfo = [remote] { return remote->presenterContent().livePresentationInfo(); };
+    hooks.slideText = [remote](qint64 slide) { return remote->presenterContent().contentSnapshot(slide).currentText; };
+    hooks.liveControl = [remote](bool create) -> LiveControlSessionHost* {
+        if (create) remote->coordinator();
+        return remote->existingCoordinator() ? remote : nullptr;
+    };
     m_commands->setHooks(std::move(hooks));
 
     HandRaisingService* hands = m_handRaising.get();

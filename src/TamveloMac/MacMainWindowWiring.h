@@ -19,6 +19,7 @@ class BackendClient;
 class HandRaisingService;
 class LiveSessionRepository;
 class MacMainLiveSession;
+class MacMainRemoteControl;
 class ViewerSessionService;
 class BluetoothPeripheralService;
 class Clock;
@@ -63,6 +64,7 @@ public:
     MacMainDeepLinkModifier* deepLinks() const { return m_deepLinks.get(); }
     // Null without a backend.
     MacMainLiveSession* liveSession() const { return m_liveSession.get(); }
+    MacMainRemoteControl* remoteControl() const { return m_remoteControl.get(); }
     ViewerSessionService* viewerSessions() const { return m_viewerSessions.get(); }
     HandRaisingService* handRaising() const { return m_handRaising.get(); }
     ToolbarConnectMenuModel* connectMenu() const { return m_connectMenu.get(); }
@@ -92,6 +94,8 @@ private:
     std::unique_ptr<ViewerSessionService> m_viewerSessions;
     std::unique_ptr<HandRaisingService> m_handRaising;
     std::unique_ptr<MacMainLiveSession> m_liveSession;
+    // The remote-control coordinators, made on first use (needs the backend).
+    std::unique_ptr<MacMainRemoteControl> m_remoteControl;
     bool m_viewerJoined = false;
     std::unique_ptr<MacRemoteCommandHandler> m_commands;
     std::unique_ptr<MacBluetoothLink> m_link;

@@ -14,22 +14,14 @@ Item {
     readonly property var viewState: MainView.viewState
     readonly property var library: viewState.libraryViewModel
 
-    Component.onCompleted: {
-        MainView.appear()
-        publishFocusedValues()
-    }
-    Component.onDestruction: {
-        FocusedValues.withdrawFileImporter(MainView)
-        if (root.library) FocusedValues.withdrawLibraryViewModel(root.library)
-        MainView.disappear()
-    }
+    Component.onCompleted: MainView.appear()
+    Component.onDestruction: MainView.disappear()
 
-    // The library menu's commands act on this window while it is shown.
-    function publishFocusedValues() {
-        FocusedValues.publishFileImporter(MainView)
-        if (root.library) FocusedValues.publishLibraryViewModel(root.library)
+    // The library menu's commands act on this window while it is the active one.
+    MainWindowFocusedValues {
+        fileImporter: MainView
+        libraryViewModel: root.library
     }
-    onLibraryChanged: publishFocusedValues()
 
     // 1 and 2: the window's backgrounds (the backdrop takes no input).
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
@@ -91,6 +83,18 @@ Item {
                         case "externalPresenting": return "MacMainExternalPresentingContent.qml"
                         default: return ""
                         }
+                    }
+                    // An address the window was asked to open goes to the browser once, then clears.
+                    Binding {
+                        target: pane.item
+                        property: "initialURL"
+                        value: MainView.browserInitialURL
+                        when: pane.name === "browser" && pane.item !== null
+                    }
+                    Connections {
+                        target: pane.name === "browser" ? pane.item : null
+                        ignoreUnknownSignals: true
+                        function onInitialURLHandled() { MainView.browserInitialURL = "" }
                     }
                     // A changed pane fades in with the standard animation (0.25 s, ease in and out).
                     onLoaded: if (item) fadeIn.restart()
