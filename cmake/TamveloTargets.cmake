@@ -40,7 +40,7 @@ endfunction()
 # case, which costs twenty times the tests themselves. Slices still run side by side. A slice
 # prints only its failures; GTEST_FILTER picks cases, e.g. GTEST_FILTER='*Realtime*' ctest -R client.
 function(tamvelo_add_test_slices target prefix slices)
-  cmake_parse_arguments(ARG "" "" "PROPERTIES;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "PROPERTIES" ${ARGN})
   math(EXPR last "${slices} - 1")
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
@@ -49,16 +49,16 @@ function(tamvelo_add_test_slices target prefix slices)
     # A slice runs many cases: its own time limit, not the per-test default of the command line.
     set_tests_properties(${test} PROPERTIES TIMEOUT 1200 ${ARG_PROPERTIES})
     set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
-                 GTEST_TOTAL_SHARDS=${slices} GTEST_SHARD_INDEX=${index} GTEST_BRIEF=1 ${ARG_ENVIRONMENT})
+                 GTEST_TOTAL_SHARDS=${slices} GTEST_SHARD_INDEX=${index} GTEST_BRIEF=1)
   endforeach()
 endfunction()
 
 # One GoogleTest program per test folder. Its tests are named TEST_PREFIX (or the program's
 # name and a dot) and the slice, so that `ctest -R <prefix>` selects one program's tests.
-# SLICES says how many processes share its cases (two unless given); the cases that ISOLATED
-# matches (a GoogleTest filter) still run each in a process of its own.
+# SLICES says how many processes share its cases (two unless given); PER_CASE gives each case
+# a process of its own instead.
 function(tamvelo_add_test_program name)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX;SLICES;ISOLATED" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "TEST_PREFIX;SLICES" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -74,14 +74,13 @@ function(tamvelo_add_test_program name)
   if(NOT ARG_TEST_PREFIX)
     set(ARG_TEST_PREFIX "${name}.")
   endif()
+  if(ARG_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
+    return()
+  endif()
   if(NOT ARG_SLICES)
     set(ARG_SLICES 2)
   endif()
-  if(ARG_ISOLATED)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${ARG_ISOLATED}"
-                         TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
-    set(slice_environment "GTEST_FILTER=-${ARG_ISOLATED}")
-  endif()
-  tamvelo_add_test_slices(${name} "${ARG_TEST_PREFIX}" ${ARG_SLICES} PROPERTIES ${ARG_PROPERTIES}
-                          ENVIRONMENT ${slice_environment})
+  tamvelo_add_test_slices(${name} "${ARG_TEST_PREFIX}" ${ARG_SLICES} PROPERTIES ${ARG_PROPERTIES})
 endfunction()

@@ -22,7 +22,7 @@ namespace tamvelo::test {
 
 // Runs the event loop until `done` holds (network events only; nothing here waits on a timer
 // of the code under test). False when the backend did not deliver within `seconds`.
-inline bool spinUntil(const std::function<bool()>& done, int seconds = 10) {
+inline bool spinUntil(const std::function<bool()>& done, int seconds = 30) {
     const QDeadlineTimer deadline(seconds * 1000);
     while (!done()) {
         if (deadline.hasExpired()) return false;

@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloData/Repositories.h"
+#include "TamveloMac/WebLinksPageModel.h"
 #include "TamveloMac/AssetDownloader.h"
 #include "TamveloMac/LibraryRepositories.h"
 #include "TamveloMac/LibrarySession.h"
@@ -74,6 +75,7 @@ protected:
         // The types the application's engine knows besides the window's own.
         qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
         qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+        qmlRegisterType<WebLinksPageModel>("Tamvelo", 1, 0, "WebLinksPageModel");
         qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
         qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
         engine.addImageProvider("favicon", new FaviconImageProvider);

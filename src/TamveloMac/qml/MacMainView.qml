@@ -85,19 +85,17 @@ Item {
                         }
                     }
                     // An address the window was asked to open goes to the browser once, then clears.
-                    Binding {
-                        target: pane.item
-                        property: "initialURL"
-                        value: MainView.browserInitialURL
-                        when: pane.name === "browser" && pane.item !== null
-                    }
                     Connections {
                         target: pane.name === "browser" ? pane.item : null
                         ignoreUnknownSignals: true
                         function onInitialURLHandled() { MainView.browserInitialURL = "" }
                     }
                     // A changed pane fades in with the standard animation (0.25 s, ease in and out).
-                    onLoaded: if (item) fadeIn.restart()
+                    onLoaded: {
+                        if (!item) return
+                        if (name === "browser") item.initialURL = Qt.binding(() => MainView.browserInitialURL)
+                        fadeIn.restart()
+                    }
                     NumberAnimation {
                         id: fadeIn
                         target: pane.item
