@@ -287,31 +287,18 @@ void CoPresenterControlService::requestControlFor(const QString& presentationId)
     });
 }
 
-void CoPresenterControlService::releaseControlNow() {
-    QPointer<CoPresenterControlService> self(this);
-    runDetached([self]() -> QCoro::Task<> {
-        if (self) co_await self->releaseControl();
-    });
-}
+void CoPresenterControlService::releaseControlNow() { runOnSelf(&CoPresenterControlService::releaseControl); }
 
-void CoPresenterControlService::leaveNow() {
-    QPointer<CoPresenterControlService> self(this);
-    runDetached([self]() -> QCoro::Task<> {
-        if (self) co_await self->leave();
-    });
-}
+void CoPresenterControlService::leaveNow() { runOnSelf(&CoPresenterControlService::leave); }
 
-void CoPresenterControlService::nextSlide() {
-    QPointer<CoPresenterControlService> self(this);
-    runDetached([self]() -> QCoro::Task<> {
-        if (self) co_await self->next();
-    });
-}
+void CoPresenterControlService::nextSlide() { runOnSelf(&CoPresenterControlService::next); }
 
-void CoPresenterControlService::previousSlide() {
+void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlService::previous); }
+
+void CoPresenterControlService::runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)()) {
     QPointer<CoPresenterControlService> self(this);
-    runDetached([self]() -> QCoro::Task<> {
-        if (self) co_await self->previous();
+    runDetached([self, operation]() -> QCoro::Task<> {
+        if (self) co_await (self.data()->*operation)();
     });
 }
 

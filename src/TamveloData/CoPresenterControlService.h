@@ -95,6 +95,8 @@ private:
     void startGrantPolling(QUuid grantId);
     QCoro::Task<> pollGrant(QUuid grantId);
     void runDetached(std::function<QCoro::Task<>()> body);
+    // Runs one of this service's operations from the page; nothing once the service is gone.
+    void runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)());
 
     QCoro::Task<> subscribe(QString topic);
     QCoro::Task<> unsubscribe();
