@@ -105,6 +105,9 @@ private:
     QCoro::Task<> handleNotification(QJsonObject received);
     QCoro::Task<> handleResponse(QJsonObject received);
     QCoro::Task<> handleRevoke(QJsonObject received);
+    QCoro::Task<> handleChannelClosed();
+    // Ends control as the host revoked it, and reads the grant again.
+    QCoro::Task<> endRevokedControl();
     // Whether a received broadcast was sent by the host of the subscribed session, as the hub
     // stamped it: other members' notices, answers and revokes are not obeyed.
     bool isFromHost(const QJsonObject& received) const;
@@ -142,6 +145,7 @@ private:
     TaskHandle m_notificationTask;
     TaskHandle m_responseTask;
     TaskHandle m_revokeTask;
+    TaskHandle m_closedTask;
     std::vector<TaskHandle> m_detachedTasks;
     QString m_deviceType;
     qint64 m_requestSequence = 0;

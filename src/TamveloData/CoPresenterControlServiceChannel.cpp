@@ -79,7 +79,7 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
 
 QCoro::Task<> CoPresenterControlService::unsubscribe() {
     QPointer<CoPresenterControlService> self(this);
-    for (TaskHandle* task : {&m_notificationTask, &m_responseTask, &m_revokeTask}) {
+    for (TaskHandle* task : {&m_notificationTask, &m_responseTask, &m_revokeTask, &m_closedTask}) {
         task->cancel();
         *task = {};
     }
@@ -108,6 +108,18 @@ void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeCha
     m_notificationTask = listen(RemoteControlBroadcastEvent::notification, &CoPresenterControlService::handleNotification);
     m_responseTask = listen(RemoteControlBroadcastEvent::response, &CoPresenterControlService::handleResponse);
     m_revokeTask = listen(RemoteControlBroadcastEvent::revoke, &CoPresenterControlService::handleRevoke);
+    // The backend puts a revoked co-presenter off the channel at once, often before the host's
+    // revoke message could reach it: a channel closed from the other side ends control too.
+    auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(channel->statusChanges());
+    m_closedTask = startTask([self, statuses, channel](CancellationToken token) -> QCoro::Task<> {
+        while (std::optional<RealtimeChannelStatus> status = co_await statuses->next(token)) {
+            if (!self) co_return;
+            if (*status == RealtimeChannelStatus::Unsubscribed && self->m_channel == channel) {
+                co_await self->handleChannelClosed();
+                co_return;
+            }
+        }
+    });
 }
 
 QCoro::Task<> CoPresenterControlService::send(QString method, std::optional<AnyCodableObject> params) {
@@ -212,6 +224,29 @@ QCoro::Task<> CoPresenterControlService::handleRevoke(QJsonObject received) {
     if (grantId.isString() &&
         (!m_grantStatus || grantId.toString().toLower() != lowerUUIDString(m_grantStatus->controlGrantId)))
         co_return;
+    co_await endRevokedControl();
+}
+
+QCoro::Task<> CoPresenterControlService::handleChannelClosed() {
+    QPointer<CoPresenterControlService> self(this);
+    std::optional<PresentationControlGrantStatusDTO> grant;
+    if (m_grantStatus) {
+        const QUuid controlGrantId = m_grantStatus->controlGrantId;
+        try {
+            grant = co_await m_repository.getGrantStatus(controlGrantId);
+        } catch (const std::exception&) {
+        }
+    }
+    if (!self) co_return;
+    if (grant && grant->revokedAt) {
+        co_await endRevokedControl();
+        co_return;
+    }
+    // Closed for another reason: the grant poll subscribes again while control is held.
+    co_await unsubscribe();
+}
+
+QCoro::Task<> CoPresenterControlService::endRevokedControl() {
     QPointer<CoPresenterControlService> self(this);
     setError(L10n::RemoteControl::errorControlAccessRevoked());
     co_await unsubscribe();
