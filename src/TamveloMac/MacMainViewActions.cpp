@@ -32,8 +32,6 @@ void MacMainView::disappear() {
     if (!m_appeared) return;
     m_appeared = false;
     stopBackgroundWork(!m_auth.isAuthenticated());
-    if (m_state.presentationChangeTask) m_state.presentationChangeTask->cancel();
-    m_state.presentationChangeTask.reset();
     endLiveSession();
 }
 
@@ -51,8 +49,8 @@ void MacMainView::handleSessionTap() {
 }
 
 void MacMainView::handlePairTap() {
-    // Owner pairing needs the account's secret: fetch it first when nothing fetches it yet.
-    if (!m_state.bleSecretProvisioning && m_state.bluetooth().needsAccountSecret()) provisionBLESecret();
+    // Owner pairing needs the account's secret: fetch it first (the link runs one fetch per account).
+    if (m_state.bluetooth().needsAccountSecret()) provisionBLESecret();
     setShowPairingSheet(true);
 }
 

@@ -6,7 +6,6 @@
 // secret fetch. The services are made by the application shell (the menu-bar extra and the
 // viewer's windows need them before any window exists) and live as long as this state, which
 // lives as long as the main window. GUI thread.
-#include "Platform/TaskHandle.h"
 
 #include <QObject>
 #include <QString>
@@ -21,13 +20,6 @@ class CloudSyncController;
 class LibrarySession;
 class LibraryViewModel;
 class PresentationControlService;
-
-// The running fetch of the signed-in account's Bluetooth secret.
-struct BLESecretProvisioning {
-    QUuid generation;   // tells a finishing fetch whether it is still the current one
-    QString accountId;  // upper-case UUID text of the account the fetch is for
-    TaskHandle task;
-};
 
 class MacMainViewState : public QObject {
     Q_OBJECT
@@ -68,10 +60,6 @@ public:
     QString presenterSessionCodeText() const { return m_presenterSessionCode.value_or(QString()); }
     void setPresenterSessionId(const std::optional<QUuid>& id);
     void setPresenterSessionCode(const std::optional<QString>& code);
-
-    // Written by the window's actions (state-resend loop, secret fetch) and its disappearance.
-    std::optional<TaskHandle> presentationChangeTask;
-    std::optional<BLESecretProvisioning> bleSecretProvisioning;
 
 signals:
     // A forwarded change of any owned service; the window's views evaluate again.

@@ -124,6 +124,9 @@ private:
     void startGrantPoll(RemoteControlSession session);
     void markPaired(const RemoteControlSession& session, QDateTime at);
     void failGrantOperation(const char* metric, const std::exception& error);
+    // Revokes or releases a grant in the backend, then tells its controller and reloads.
+    QCoro::Task<> endGrant(PresentationControlGrantStatusDTO grant,
+                           QCoro::Task<> (PresentationControlRepository::*operation)(QUuid), const char* failureMetric);
     QCoro::Task<> broadcastRevoke(std::optional<QUuid> grantId);
 
     PresentationControlService& m_pcs;

@@ -77,31 +77,28 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
 }
 
 QCoro::Task<> RemoteControlCoordinator::revokeGrant(PresentationControlGrantStatusDTO grant) {
-    const QPointer<RemoteControlCoordinator> self(this);
-    try {
-        co_await m_controlRepository->revokeControlGrant(grant.controlGrantId);
-    } catch (const std::exception& error) {
-        if (self) failGrantOperation("metric=rc.grant.revoke_failed", error);
-        co_return;
-    }
-    if (!self) co_return;
-    // The controller is told once the backend has revoked the grant, never before.
-    if (grant.isActive) {
-        co_await broadcastRevoke(grant.controlGrantId);
-        if (!self) co_return;
-    }
-    co_await refreshGrants(grant.controlSessionId);
+    co_await endGrant(std::move(grant), &PresentationControlRepository::revokeControlGrant, "metric=rc.grant.revoke_failed");
 }
 
 QCoro::Task<> RemoteControlCoordinator::releaseGrant(PresentationControlGrantStatusDTO grant) {
+    co_await endGrant(std::move(grant), &PresentationControlRepository::releaseControl, "metric=rc.grant.release_failed");
+}
+
+QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant,
+                                                 QCoro::Task<> (PresentationControlRepository::*operation)(QUuid),
+                                                 const char* failureMetric) {
     const QPointer<RemoteControlCoordinator> self(this);
+    // Made before the try block (see AssetUploader): GCC 12 can destroy a temporary of an
+    // awaited call inside one twice.
+    QCoro::Task<> ending = (m_controlRepository.get()->*operation)(grant.controlGrantId);
     try {
-        co_await m_controlRepository->releaseControl(grant.controlGrantId);
+        co_await std::move(ending);
     } catch (const std::exception& error) {
-        if (self) failGrantOperation("metric=rc.grant.release_failed", error);
+        if (self) failGrantOperation(failureMetric, error);
         co_return;
     }
     if (!self) co_return;
+    // The controller is told once the backend has ended the grant, never before.
     if (grant.isActive) {
         co_await broadcastRevoke(grant.controlGrantId);
         if (!self) co_return;
