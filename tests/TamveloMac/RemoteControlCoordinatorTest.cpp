@@ -125,12 +125,16 @@ TEST_F(RemoteControlCoordinatorTest, RequestsFromAPairedDeviceDriveTheViewer) {
     EXPECT_EQ(responses.seen()[1].value("response"), answer.value("response"));
     EXPECT_EQ(bench.viewer->currentSlide(), 2);
 
-    // The presenter ends the session: the device hears of it once the backend has.
+    // The presenter ends the session: the device hears of it once the backend has. The backend
+    // also puts the device off the ended session's topic at once, which can come first: then
+    // the closed channel is the device's notice.
     MessageRecorder revokes(*channel, RemoteControlBroadcastEvent::revoke);
     awaitTask(coordinator.revokeSession());
     EXPECT_EQ(coordinator.status().kind, Kind::idle);
-    ASSERT_TRUE(revokes.waitFor(1));
-    EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "presenter_revoked"}}));
+    ASSERT_TRUE(spinUntil([&] {
+        return !revokes.seen().empty() || channel->status() == RealtimeChannelStatus::Unsubscribed;
+    }));
+    if (!revokes.seen().empty()) EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "presenter_revoked"}}));
 }
 
 TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
