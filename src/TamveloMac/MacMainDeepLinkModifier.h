@@ -29,6 +29,8 @@ public:
     };
 
     MacMainDeepLinkModifier(Router router, Reloads reloads, QObject* parent = nullptr);
+    // The application's router, once it is there.
+    void setRouter(Router router) { m_router = std::move(router); }
 
     // The router's `didCompleteJoin` changed.
     void didCompleteJoinChanged(bool value);

@@ -13,6 +13,7 @@
 #include "TamveloData/SessionModeTracker.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
+#include "TamveloMac/AppDeepLinkRouting.h"
 #include "TamveloMac/CoPresenterControls.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloMac/BrowserScreenModel.h"
@@ -86,8 +87,8 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
         RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); }});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
-    // No deep-link router yet; a link that is no sign-in callback is dropped.
-    m_router = std::make_unique<IncomingURLRouter>(*this, nullptr, [](const QUrl& url) {
+    m_deepLinks = std::make_unique<AppDeepLinkRouting>(sharedBackendClient());
+    m_router = std::make_unique<IncomingURLRouter>(*this, m_deepLinks.get(), [](const QUrl& url) {
         return sharedBackendClient().auth().handleCallbackURL(url);
     });
 
@@ -137,6 +138,7 @@ void TamveloMacApp::createBluetoothPeripheral() {
             auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
             return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
         });
+    m_deepLinks->connectWindow(*m_mainWiring->deepLinks());
     m_mainWiring->windowAppeared(QStringLiteral("idle"));
     m_bluetooth->checkRadio();  // no adapter or no BlueZ: "unsupported", with the reason
 }
@@ -166,6 +168,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SessionMode", m_sessionMode.get());
+    m_deepLinks->registerWithQml();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());

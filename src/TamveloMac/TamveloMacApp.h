@@ -15,6 +15,7 @@ class QQuickWindow;
 namespace tamvelo {
 
 class AccountSettingsViewModel;
+class AppDeepLinkRouting;
 class BluetoothPeripheralService;
 class MacMainWindowWiring;
 class AppCommands;
@@ -100,6 +101,7 @@ private:
     std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<MenuBarTray> m_tray;
+    std::unique_ptr<AppDeepLinkRouting> m_deepLinks;  // the one deep-link router
     std::unique_ptr<IncomingURLRouter> m_router;
     std::unique_ptr<FrameProbe> m_probe;
     QQuickWindow* m_window = nullptr;

@@ -28,6 +28,8 @@ ApplicationWindow {
     palette.highlightedText: "#FFFFFF"
 
     RootView { anchors.fill: parent }
+    // Over whatever the root view shows, while a share link waits to be confirmed.
+    MacJoinPresentationSheet {}
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }
