@@ -20,17 +20,17 @@ constexpr auto kUntrusted = "Deep link: rejected URL from an untrusted source";
 constexpr auto kBadCode = "Deep link: invalid session code format";
 constexpr auto kBadToken = "Deep link: invalid token format";
 
-struct LinkCase {
+struct RouterLinkCase {
     const char* name;
     QString url;
     std::optional<Action> action;  // none: refused
     QString logLine;               // the one line written, none for a silent refusal
 };
 
-class DeepLinkGrammarTest : public testing::TestWithParam<LinkCase> {};
+class DeepLinkGrammarTest : public testing::TestWithParam<RouterLinkCase> {};
 
 TEST_P(DeepLinkGrammarTest, TakesOnlyWellFormedLinksOfTheProduct) {
-    const LinkCase& c = GetParam();
+    const RouterLinkCase& c = GetParam();
     auto client = test::makeStandInClient();
     DeepLinkRouter router(*client);
     LogCapture log;
@@ -57,68 +57,68 @@ INSTANTIATE_TEST_SUITE_P(
     Table, DeepLinkGrammarTest,
     testing::Values(
         // Live-session codes.
-        LinkCase{"sessionCustomScheme", "tamvelo://session/abc234", Action::joinSession("ABC234"),
+        RouterLinkCase{"sessionCustomScheme", "tamvelo://session/abc234", Action::joinSession("ABC234"),
                  "Deep link: join session via custom scheme"},
-        LinkCase{"sessionFurtherPartsIgnored", "tamvelo://session/ABC234/more/parts", Action::joinSession("ABC234"),
+        RouterLinkCase{"sessionFurtherPartsIgnored", "tamvelo://session/ABC234/more/parts", Action::joinSession("ABC234"),
                  "Deep link: join session via custom scheme"},
-        LinkCase{"sessionFiveCharacters", "tamvelo://session/ABC23", std::nullopt, kBadCode},
-        LinkCase{"sessionWithI", "tamvelo://session/ABC2I4", std::nullopt, kBadCode},
-        LinkCase{"sessionSevenCharacters", "tamvelo://session/ABC2345", std::nullopt, kBadCode},
-        LinkCase{"sessionWithoutCode", "tamvelo://session", std::nullopt, ""},
-        LinkCase{"sessionEncodedSlash", "tamvelo://session/ABC%2F34", std::nullopt, kBadCode},
-        LinkCase{"webSession", "https://tamvelo.app/s/ABC234", Action::joinSession("ABC234"),
+        RouterLinkCase{"sessionFiveCharacters", "tamvelo://session/ABC23", std::nullopt, kBadCode},
+        RouterLinkCase{"sessionWithI", "tamvelo://session/ABC2I4", std::nullopt, kBadCode},
+        RouterLinkCase{"sessionSevenCharacters", "tamvelo://session/ABC2345", std::nullopt, kBadCode},
+        RouterLinkCase{"sessionWithoutCode", "tamvelo://session", std::nullopt, ""},
+        RouterLinkCase{"sessionEncodedSlash", "tamvelo://session/ABC%2F34", std::nullopt, kBadCode},
+        RouterLinkCase{"webSession", "https://tamvelo.app/s/ABC234", Action::joinSession("ABC234"),
                  "Deep link: join session via universal link"},
-        LinkCase{"webSessionLowerCase", "https://www.tamvelo.app/s/xyz789", Action::joinSession("XYZ789"),
+        RouterLinkCase{"webSessionLowerCase", "https://www.tamvelo.app/s/xyz789", Action::joinSession("XYZ789"),
                  "Deep link: join session via universal link"},
-        LinkCase{"webSessionZero", "https://tamvelo.app/s/ab0c12", std::nullopt, kBadCode},
-        LinkCase{"webSessionCapitalS", "https://tamvelo.app/S/ABC234", std::nullopt, ""},
-        LinkCase{"webSessionTrailingSlash", "https://tamvelo.app/s/ABC234/", Action::joinSession("ABC234"),
+        RouterLinkCase{"webSessionZero", "https://tamvelo.app/s/ab0c12", std::nullopt, kBadCode},
+        RouterLinkCase{"webSessionCapitalS", "https://tamvelo.app/S/ABC234", std::nullopt, ""},
+        RouterLinkCase{"webSessionTrailingSlash", "https://tamvelo.app/s/ABC234/", Action::joinSession("ABC234"),
                  "Deep link: join session via universal link"},
-        LinkCase{"webSessionThreeParts", "https://tamvelo.app/s/ABC234/x", std::nullopt, ""},
-        LinkCase{"webHostInCapitals", "https://TAMVELO.APP/s/ABC234", Action::joinSession("ABC234"),
+        RouterLinkCase{"webSessionThreeParts", "https://tamvelo.app/s/ABC234/x", std::nullopt, ""},
+        RouterLinkCase{"webHostInCapitals", "https://TAMVELO.APP/s/ABC234", Action::joinSession("ABC234"),
                  "Deep link: join session via universal link"},
-        LinkCase{"customSchemeAnyHostS", "tamvelo://anyhost/s/ABC234", Action::joinSession("ABC234"),
+        RouterLinkCase{"customSchemeAnyHostS", "tamvelo://anyhost/s/ABC234", Action::joinSession("ABC234"),
                  "Deep link: join session via universal link"},
         // Share-link tokens.
-        LinkCase{"webJoin", "https://auth.tamvelo.app/join/AbC-_9", Action::joinPresentation("AbC-_9"),
+        RouterLinkCase{"webJoin", "https://auth.tamvelo.app/join/AbC-_9", Action::joinPresentation("AbC-_9"),
                  "Deep link: join presentation via token"},
-        LinkCase{"webJoinHttp", "http://tamvelo.app/join/Tk_1", Action::joinPresentation("Tk_1"),
+        RouterLinkCase{"webJoinHttp", "http://tamvelo.app/join/Tk_1", Action::joinPresentation("Tk_1"),
                  "Deep link: join presentation via token"},
-        LinkCase{"customJoinIsAHost", "tamvelo://join/TOKEN", std::nullopt, ""},
-        LinkCase{"customJoinUnderAnyHost", "tamvelo://x/join/TOKEN", Action::joinPresentation("TOKEN"),
+        RouterLinkCase{"customJoinIsAHost", "tamvelo://join/TOKEN", std::nullopt, ""},
+        RouterLinkCase{"customJoinUnderAnyHost", "tamvelo://x/join/TOKEN", Action::joinPresentation("TOKEN"),
                  "Deep link: join presentation via token"},
-        LinkCase{"token128", "https://tamvelo.app/join/" + kToken128, Action::joinPresentation(kToken128),
+        RouterLinkCase{"token128", "https://tamvelo.app/join/" + kToken128, Action::joinPresentation(kToken128),
                  "Deep link: join presentation via token"},
-        LinkCase{"token129", "https://tamvelo.app/join/" + kToken128 + "a", std::nullopt, kBadToken},
-        LinkCase{"tokenFullStop", "https://tamvelo.app/join/ab.c", std::nullopt, kBadToken},
-        LinkCase{"tokenEncodedSpace", "https://tamvelo.app/join/ab%20c", std::nullopt, kBadToken},
-        LinkCase{"tokenEncodedNewline", "https://tamvelo.app/join/abc%0A", std::nullopt, kBadToken},
-        LinkCase{"tokenNonAscii", "https://tamvelo.app/join/ab%C3%A9", std::nullopt, kBadToken},
+        RouterLinkCase{"token129", "https://tamvelo.app/join/" + kToken128 + "a", std::nullopt, kBadToken},
+        RouterLinkCase{"tokenFullStop", "https://tamvelo.app/join/ab.c", std::nullopt, kBadToken},
+        RouterLinkCase{"tokenEncodedSpace", "https://tamvelo.app/join/ab%20c", std::nullopt, kBadToken},
+        RouterLinkCase{"tokenEncodedNewline", "https://tamvelo.app/join/abc%0A", std::nullopt, kBadToken},
+        RouterLinkCase{"tokenNonAscii", "https://tamvelo.app/join/ab%C3%A9", std::nullopt, kBadToken},
         // Contacts.
-        LinkCase{"contact", "tamvelo://contact?id=" + kContactId, Action::addContact(QUuid::fromString(kContactId)),
+        RouterLinkCase{"contact", "tamvelo://contact?id=" + kContactId, Action::addContact(QUuid::fromString(kContactId)),
                  "Deep link: add contact via QR code"},
-        LinkCase{"contactLowerCase", "tamvelo://contact?id=" + kContactId.toLower(),
+        RouterLinkCase{"contactLowerCase", "tamvelo://contact?id=" + kContactId.toLower(),
                  Action::addContact(QUuid::fromString(kContactId)), "Deep link: add contact via QR code"},
-        LinkCase{"contactOtherItemFirst", "tamvelo://contact?x=1&id=" + kContactId,
+        RouterLinkCase{"contactOtherItemFirst", "tamvelo://contact?x=1&id=" + kContactId,
                  Action::addContact(QUuid::fromString(kContactId)), "Deep link: add contact via QR code"},
-        LinkCase{"contactNotAUuid", "tamvelo://contact?id=42", std::nullopt, ""},
-        LinkCase{"contactBraces", "tamvelo://contact?id=%7B" + kContactId + "%7D", std::nullopt, ""},
-        LinkCase{"contactNoValue", "tamvelo://contact?id", std::nullopt, ""},
-        LinkCase{"contactEmptyValue", "tamvelo://contact?id=", std::nullopt, ""},
-        LinkCase{"contactNoId", "tamvelo://contact?user=" + kContactId, std::nullopt, ""},
-        LinkCase{"contactNoQuery", "tamvelo://contact", std::nullopt, ""},
-        LinkCase{"contactOnTheWeb", "https://tamvelo.app/contact?id=" + kContactId, std::nullopt, ""},
+        RouterLinkCase{"contactNotAUuid", "tamvelo://contact?id=42", std::nullopt, ""},
+        RouterLinkCase{"contactBraces", "tamvelo://contact?id=%7B" + kContactId + "%7D", std::nullopt, ""},
+        RouterLinkCase{"contactNoValue", "tamvelo://contact?id", std::nullopt, ""},
+        RouterLinkCase{"contactEmptyValue", "tamvelo://contact?id=", std::nullopt, ""},
+        RouterLinkCase{"contactNoId", "tamvelo://contact?user=" + kContactId, std::nullopt, ""},
+        RouterLinkCase{"contactNoQuery", "tamvelo://contact", std::nullopt, ""},
+        RouterLinkCase{"contactOnTheWeb", "https://tamvelo.app/contact?id=" + kContactId, std::nullopt, ""},
         // Trust.
-        LinkCase{"otherHost", "https://evil.example/s/ABC234", std::nullopt, kUntrusted},
-        LinkCase{"lookalikeHost", "https://tamvelo.app.evil.example/join/tok", std::nullopt, kUntrusted},
-        LinkCase{"userInfoTrick", "https://tamvelo.app@evil.example/s/ABC234", std::nullopt, kUntrusted},
-        LinkCase{"otherScheme", "ftp://tamvelo.app/s/ABC234", std::nullopt, kUntrusted},
-        LinkCase{"noHost", "https:/s/ABC234", std::nullopt, kUntrusted},
-        LinkCase{"noScheme", "/s/ABC234", std::nullopt, kUntrusted},
+        RouterLinkCase{"otherHost", "https://evil.example/s/ABC234", std::nullopt, kUntrusted},
+        RouterLinkCase{"lookalikeHost", "https://tamvelo.app.evil.example/join/tok", std::nullopt, kUntrusted},
+        RouterLinkCase{"userInfoTrick", "https://tamvelo.app@evil.example/s/ABC234", std::nullopt, kUntrusted},
+        RouterLinkCase{"otherScheme", "ftp://tamvelo.app/s/ABC234", std::nullopt, kUntrusted},
+        RouterLinkCase{"noHost", "https:/s/ABC234", std::nullopt, kUntrusted},
+        RouterLinkCase{"noScheme", "/s/ABC234", std::nullopt, kUntrusted},
         // The sign-in's own callbacks are not the router's.
-        LinkCase{"loginCallback", "tamvelo://login-callback?code=abc", std::nullopt, ""},
-        LinkCase{"resetCallback", "tamvelo://reset-callback#access_token=x", std::nullopt, ""}),
-    [](const testing::TestParamInfo<LinkCase>& info) { return std::string(info.param.name); });
+        RouterLinkCase{"loginCallback", "tamvelo://login-callback?code=abc", std::nullopt, ""},
+        RouterLinkCase{"resetCallback", "tamvelo://reset-callback#access_token=x", std::nullopt, ""}),
+    [](const testing::TestParamInfo<RouterLinkCase>& info) { return std::string(info.param.name); });
 
 struct CodeCase {
     const char* code;
