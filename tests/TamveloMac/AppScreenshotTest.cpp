@@ -1,7 +1,7 @@
 // Starts the real program on its own X server and keeps pictures of the launch screen, the
 // signed-out screen and, after signing in through the web sign-in window against the backend
-// stand-in, the signed-in screen in the build tree (screenshots/launch.png, signIn.png,
-// signedIn.png), for people to look at. The test checks that the windows rendered something.
+// stand-in as a user who has finished onboarding, the signed-in main window in the build tree
+// (screenshots/launch.png, signIn.png, signedIn.png and main.png), for people to look at. The test checks that the windows rendered something.
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -74,11 +74,17 @@ TEST(AppScreenshotTest, LaunchSignedOutAndSignedInScreensRender) {
     const QString program = stagedApp(dir);
     ASSERT_FALSE(program.isEmpty());
     // Signing in keeps the sign-in's code verifier and the session in the keychain: the
-    // program gets a Secret Service of its own.
-    app.start(QStringLiteral(TAMVELO_KEYRING_WRAPPER), {QStringLiteral(TAMVELO_XVFB_WRAPPER), program});
+    // program gets a Secret Service of its own. The user has been through onboarding before:
+    // the program's own preference says so in the fresh configuration folder it is given.
+    const QString onboarded = QStringLiteral(
+        "mkdir -p \"$XDG_CONFIG_HOME/Tamvelo\" && "
+        "printf '[General]\\nhasCompletedOnboarding=true\\n' > \"$XDG_CONFIG_HOME/Tamvelo/Tamvelo.conf\" && exec \"$@\"");
+    app.start(QStringLiteral(TAMVELO_KEYRING_WRAPPER),
+              {QStringLiteral(TAMVELO_XVFB_WRAPPER), QStringLiteral("/bin/sh"), QStringLiteral("-c"), onboarded,
+               QStringLiteral("sh"), program});
     ASSERT_TRUE(app.waitForStarted(10000));
 
-    const QRegularExpression signedInShot(QStringLiteral("screenshot (onboarding|main)"));
+    const QRegularExpression signedInShot(QStringLiteral("screenshot (onboarding|main)\\b"));
     QString output;
     qint64 appPid = 0;
     while (!output.contains(signedInShot) && app.state() == QProcess::Running) {
@@ -98,7 +104,9 @@ TEST(AppScreenshotTest, LaunchSignedOutAndSignedInScreensRender) {
     ASSERT_TRUE(output.contains("screenshot signIn")) << output.toStdString();
     const auto signedIn = signedInShot.match(output);
     ASSERT_TRUE(signedIn.hasMatch()) << output.toStdString();
-    ASSERT_TRUE(QFile::rename(dir.filePath(signedIn.captured(1) + QStringLiteral(".png")), dir.filePath("signedIn.png")));
+    // Onboarding done, signing in leads straight to the main window.
+    EXPECT_EQ(signedIn.captured(1), QStringLiteral("main")) << output.toStdString();
+    ASSERT_TRUE(QFile::copy(dir.filePath(signedIn.captured(1) + QStringLiteral(".png")), dir.filePath("signedIn.png")));
 
     for (const char* name : {"launch.png", "signIn.png", "signedIn.png"}) {
         const QImage image(dir.filePath(name));
