@@ -11,6 +11,7 @@
 #include "TamveloMac/MacMainDeepLinkModifier.h"
 #include "support/AwaitTask.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QQmlComponent>
 
@@ -110,6 +111,9 @@ TEST_F(DeepLinkWindowTest, AShareLinkIsConfirmedInItsSheetAndAJoinShowsSharedWit
     ASSERT_TRUE(waitUntil([&] { return router.hasJoinPreview(); }));  // the shown sheet asked for it
     EXPECT_TRUE(sheet->property("opened").toBool());
     EXPECT_EQ(router.joinPreviewName(), QStringLiteral("Shared by link"));
+    // A picture of the sheet over the window, for people to look at.
+    QDir().mkpath(QStringLiteral(TAMVELO_SCREENSHOT_DIR));
+    shown->grabWindow().save(QStringLiteral(TAMVELO_SCREENSHOT_DIR "/joinPresentationSheet.png"));
 
     QMetaObject::invokeMethod(sheet, "join");
     ASSERT_TRUE(waitUntil([&] { return view().selectedSectionText() == QStringLiteral("sharedWithMe"); }));
