@@ -11,8 +11,15 @@ namespace {
 
 class MainWindowSheetsViewTest : public test::MainWindowFixture {
 protected:
+    // Sheets lie in the window's overlay: searched through the visual tree.
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
     QQuickItem* find(QQuickWindow& window, const char* name) const {
-        return window.contentItem()->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return findItem(window.contentItem(), QString::fromLatin1(name));
     }
     void settle() {
         for (int i = 0; i < 10; ++i) {

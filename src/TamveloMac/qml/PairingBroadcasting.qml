@@ -4,7 +4,7 @@ import Tamvelo
 
 // The pairing sheet's sign that the computer is advertising.
 ColumnLayout {
-    Layout.fillWidth: true
+    Layout.alignment: Qt.AlignHCenter
     spacing: 8
     SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "dot.radiowaves.left.and.right"; size: 40; color: "#f59e0b" }
     Text {
