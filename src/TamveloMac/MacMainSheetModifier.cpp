@@ -8,6 +8,20 @@ namespace tamvelo {
 MacMainSheetModifier::MacMainSheetModifier(std::function<std::optional<QString>()> presenterSessionCode, QObject* parent)
     : QObject(parent), m_code(std::move(presenterSessionCode)) {}
 
+MacMainSheetModifier::~MacMainSheetModifier() = default;
+
+void MacMainSheetModifier::setPairing(std::unique_ptr<BluetoothPairingModel> pairing) {
+    m_pairing = std::move(pairing);
+    emit sheetsChanged();
+}
+
+void MacMainSheetModifier::setLiveSheets(LiveSheets sheets) {
+    m_live = std::move(sheets);
+    if (m_live.sessionCodeOverlay)
+        connect(this, &MacMainSheetModifier::sessionCodeChanged, m_live.sessionCodeOverlay.get(), &SessionCodeOverlayModel::refresh);
+    emit sheetsChanged();
+}
+
 std::optional<QString> MacMainSheetModifier::sessionLink(const QString& code) {
     if (code.size() != 6) return std::nullopt;
     for (QChar c : code) {

@@ -1,4 +1,5 @@
 #include "TamveloMac/MacMainWindow.h"
+#include "TamveloMac/QRCodeImageProvider.h"
 
 #include "BackendClient/BackendClient.h"
 #include "TamveloCore/L10n.h"
@@ -43,6 +44,7 @@ void MacMainWindow::registerWithEngine(QQmlEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationFolders", m_presentationFolders.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SpeechFolders", m_speechFolders.get());
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
+    engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);
 }
 
 void MacMainWindow::watchFrames(QQuickWindow& window) {

@@ -3,6 +3,7 @@
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
+#include "TamveloCore/SecureConfiguration.h"
 #include "TamveloMac/LibrarySession.h"
 #include "TamveloMac/MacMainLiveSession.h"
 #include "TamveloMac/MacMainRemoteControl.h"
@@ -44,6 +45,7 @@ MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::Pr
     m_sheets = std::make_unique<MacMainSheetModifier>([this] {
         return m_liveSession ? m_liveSession->presenterSessionCode() : std::nullopt;
     });
+    m_sheets->setPairing(std::make_unique<BluetoothPairingModel>(services.bluetooth, services.clock));
     m_connectMenu = std::make_unique<ToolbarConnectMenuModel>(&services.bluetooth);
     if (services.backend) createLiveSession(*services.backend);
 }
@@ -77,6 +79,7 @@ void MacMainWindowWiring::createLiveSession(BackendClient& backend) {
         return remote->existingCoordinator() ? remote : nullptr;
     };
     m_commands->setHooks(std::move(hooks));
+    createLiveSheets();
 
     HandRaisingService* hands = m_handRaising.get();
     m_sessions->setHandRaising({[hands](QUuid id) { return hands->subscribe(id); }, [hands] { hands->reset(); }});
@@ -86,6 +89,28 @@ void MacMainWindowWiring::createLiveSession(BackendClient& backend) {
         m_viewerJoined = m_viewerSessions->isJoined();
         m_sessions->viewerJoinedChanged(m_viewerJoined, m_viewerSessions->sessionId());
     });
+}
+
+void MacMainWindowWiring::createLiveSheets() {
+    MacMainLiveSession* live = m_liveSession.get();
+    ViewerSessionService* viewers = m_viewerSessions.get();
+    auto sessionId = [live] { return live->presenterSessionId(); };
+    MacMainSheetModifier::LiveSheets sheets;
+    sheets.joinSession = std::make_unique<MacJoinSessionSheetModel>(*viewers);
+    sheets.sessionCodeOverlay = std::make_unique<SessionCodeOverlayModel>(
+        SessionCodeOverlayModel::Sources{[live] { return live->presenterSessionCode(); },
+                                         [viewers] { return viewers->participantCount(); }},
+        m_services.clock);
+    connect(viewers, &ViewerSessionService::stateChanged, sheets.sessionCodeOverlay.get(), &SessionCodeOverlayModel::refresh);
+    sheets.handRaiseQueue = std::make_unique<HandRaiseQueueModel>(*m_handRaising, sessionId, m_services.clock);
+    connect(live, &MacMainLiveSession::sessionChanged, sheets.handRaiseQueue.get(), &HandRaiseQueueModel::refresh);
+    sheets.remoteControlPairing = std::make_unique<RemoteControlPairingModel>(
+        RemoteControlPairingModel::Sources{*m_remoteControl, SecureConfiguration::evenGlassesAppURL(), sessionId},
+        m_services.clock);
+    m_sheets->setLiveSheets(std::move(sheets));
+    m_sessionBar = std::make_unique<SessionControlBarModel>(
+        SessionControlBarModel::Services{*viewers, *m_handRaising, *m_liveSessionRepo, sessionId});
+    connect(live, &MacMainLiveSession::sessionChanged, m_sessionBar.get(), &SessionControlBarModel::refresh);
 }
 
 MacMainWindowWiring::~MacMainWindowWiring() {
@@ -99,6 +124,7 @@ void MacMainWindowWiring::registerTypes() {
                                                         QStringLiteral("made by the main window's wiring"));
     qmlRegisterUncreatableType<MacMainSheetModifier>("Tamvelo", 1, 0, "MacMainSheetModel",
                                                      QStringLiteral("made by the main window's wiring"));
+    registerSheetTypes();
 }
 
 void MacMainWindowWiring::windowAppeared(const QString& appMode) {

@@ -6,6 +6,7 @@
 // (sheet shown, section chosen, mode entered) through its invokables. GUI thread.
 #include "TamveloMac/MacBluetoothLink.h"
 #include "TamveloMac/MacMainSheetModifier.h"
+#include "TamveloMac/SessionControlBarModel.h"
 #include "TamveloMac/ToolbarConnectMenuModel.h"
 
 #include <QObject>
@@ -38,6 +39,9 @@ class MacMainWindowWiring : public QObject {
     Q_OBJECT
     Q_PROPERTY(tamvelo::ToolbarConnectMenuModel* connectMenu READ connectMenu CONSTANT)
     Q_PROPERTY(tamvelo::MacMainSheetModifier* sheets READ sheets CONSTANT)
+    Q_PROPERTY(bool hasRemoteControl READ hasRemoteControl CONSTANT)
+    // The presenter's live-session bar; null without the backend.
+    Q_PROPERTY(tamvelo::SessionControlBarModel* sessionBar READ sessionBar CONSTANT)
 public:
     struct Services {
         BluetoothPeripheralService& bluetooth;
@@ -69,6 +73,8 @@ public:
     HandRaisingService* handRaising() const { return m_handRaising.get(); }
     ToolbarConnectMenuModel* connectMenu() const { return m_connectMenu.get(); }
     MacMainSheetModifier* sheets() const { return m_sheets.get(); }
+    bool hasRemoteControl() const { return m_remoteControl != nullptr; }
+    SessionControlBarModel* sessionBar() const { return m_sessionBar.get(); }
 
     // The window was shown: the Bluetooth link is configured, the application state copied and
     // the window's mode taken as the one seen last.
@@ -88,6 +94,8 @@ signals:
 
 private:
     void createLiveSession(BackendClient& backend);
+    void createLiveSheets();
+    static void registerSheetTypes();
 
     Services m_services;
     std::unique_ptr<LiveSessionRepository> m_liveSessionRepo;
@@ -105,6 +113,7 @@ private:
     std::unique_ptr<MacMainDeepLinkModifier> m_deepLinks;
     std::unique_ptr<MacMainSheetModifier> m_sheets;
     std::unique_ptr<ToolbarConnectMenuModel> m_connectMenu;
+    std::unique_ptr<SessionControlBarModel> m_sessionBar;
 };
 
 }  // namespace tamvelo

@@ -10,5 +10,9 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 20; Layout.rightMargin: 20
     }
+    LiveSessionBarSlot {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 12
+    }
     Item { Layout.fillHeight: true }
 }

@@ -1,8 +1,82 @@
 import QtQuick
 import Tamvelo
 
-// Wiring of the main window: The window's sheets and overlays: phone pairing, remote-control pairing, joining a session, the session code and the hand-raise queue.
+// Wiring of the main window: The window's sheets and overlays: phone pairing, joining a
+// session, the session code, the hand-raise queue and remote-control pairing, each open while
+// the window's flag holds and made afresh each time it opens. The four over the live audience
+// session and remote control need the backend; without it they open empty.
 // Lies over the whole window and takes no input of its own.
 Item {
     id: modifier
+    readonly property var sheets: MainWiring.sheets
+
+    MacMainSheet {
+        objectName: "pairingPopup"
+        shown: MainView.showPairingSheet
+        onDismissed: MainView.showPairingSheet = false
+        content: pairingView
+    }
+    MacMainSheet {
+        objectName: "joinSessionPopup"
+        shown: MainView.showJoinSessionSheet
+        onDismissed: MainView.showJoinSessionSheet = false
+        content: modifier.sheets.joinSession ? joinSheet : emptySheet
+    }
+    // The session code is a popover over the bottom of the window's content.
+    MacMainSheet {
+        objectName: "sessionCodePopup"
+        shown: MainView.showSessionCodeOverlay
+        modal: false
+        y: parent ? parent.height - height - 24 : 0
+        onDismissed: MainView.showSessionCodeOverlay = false
+        content: modifier.sheets.sessionCodeOverlay ? codeOverlay : emptySheet
+    }
+    // Without the presenter's open live session the queue's sheet stays empty.
+    MacMainSheet {
+        objectName: "handRaiseQueuePopup"
+        shown: MainView.showHandRaiseQueue
+        onDismissed: MainView.showHandRaiseQueue = false
+        content: modifier.sheets.handRaiseQueue && modifier.sheets.handRaiseQueue.hasSession ? queuePanel : emptySheet
+    }
+    MacMainSheet {
+        objectName: "remoteControlPopup"
+        shown: MainView.showRemoteControlPairing
+        onDismissed: MainView.showRemoteControlPairing = false
+        content: modifier.sheets.remoteControlPairing ? remotePairing : emptySheet
+    }
+
+    Component {
+        id: pairingView
+        PairingView {
+            model: modifier.sheets.pairing
+            onDone: MainView.showPairingSheet = false
+        }
+    }
+    Component {
+        id: joinSheet
+        MacJoinSessionSheet {
+            model: modifier.sheets.joinSession
+            initialCode: MainView.deepLinkSessionCode
+            onDone: MainView.showJoinSessionSheet = false
+        }
+    }
+    Component {
+        id: codeOverlay
+        SessionCodeOverlay { model: modifier.sheets.sessionCodeOverlay }
+    }
+    Component {
+        id: queuePanel
+        HandRaiseQueuePanel { model: modifier.sheets.handRaiseQueue }
+    }
+    Component {
+        id: remotePairing
+        RemoteControlPairingView {
+            model: modifier.sheets.remoteControlPairing
+            onDone: MainView.showRemoteControlPairing = false
+        }
+    }
+    Component {
+        id: emptySheet
+        Rectangle { implicitWidth: 280; implicitHeight: 400; radius: 12; color: Theme.colors.surfaceElevated }
+    }
 }

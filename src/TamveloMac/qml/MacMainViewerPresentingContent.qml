@@ -11,4 +11,8 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.fillHeight: true
     }
+    LiveSessionBarSlot {
+        Layout.fillWidth: true
+        Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.bottomMargin: 12
+    }
 }

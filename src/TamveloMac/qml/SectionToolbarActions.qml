@@ -10,8 +10,8 @@ RowLayout {
     spacing: 8
     ToolbarConnectMenu {
         menuModel: MainWiring.connectMenu
-        // The smart-glasses entry appears once remote control over the backend is in the window.
-        offersRemoteControl: false
+        // The smart-glasses entry needs remote control over the backend.
+        offersRemoteControl: MainWiring.hasRemoteControl
         onSessionTapped: MainView.handleSessionTap()
         onPairTapped: MainView.handlePairTap()
         onRemoteControlTapped: MainView.showRemoteControl()

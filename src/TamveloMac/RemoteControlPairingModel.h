@@ -1,0 +1,101 @@
+#pragma once
+// The remote-control pairing sheet's state over the window's remote-control coordinator
+// (made when the sheet is first shown): the status, the pairing code as single characters,
+// the smart-glasses address that carries the code, the expiry countdown and the paired-since
+// text on a clock read once a second, the copy button's two-second look, and the session's
+// control grants as rows with the actions that fit each. Every button is one coordinator
+// operation, started as pressed; the sheet follows the coordinator's status. GUI thread.
+#include "Platform/Clock.h"
+#include "TamveloData/PresentationControlGrantStatusDTO.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <QUuid>
+#include <QVariantList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tamvelo {
+
+class MacMainRemoteControl;
+class RemoteControlCoordinator;
+
+class RemoteControlPairingModel : public QObject {
+    Q_OBJECT
+    // "idle", "starting", "active", "paired", "revoking" or "error".
+    Q_PROPERTY(QString statusName READ statusName NOTIFY changed)
+    Q_PROPERTY(QStringList codeCharacters READ codeCharacters NOTIFY changed)
+    Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY changed)
+    Q_PROPERTY(QString glassesPairingURL READ glassesPairingURLText NOTIFY changed)
+    Q_PROPERTY(QString countdownText READ countdownText NOTIFY changed)
+    Q_PROPERTY(bool isExpired READ isExpired NOTIFY changed)
+    Q_PROPERTY(QString pairedElapsedText READ pairedElapsedTextNow NOTIFY changed)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(bool copied READ copied NOTIFY changed)
+    Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
+public:
+    struct Sources {
+        MacMainRemoteControl& remote;
+        QString glassesAppURL;
+        std::function<std::optional<QUuid>()> liveSessionId;  // the presenter's open live session
+    };
+    static constexpr std::chrono::seconds kCopiedDuration{2};
+
+    RemoteControlPairingModel(Sources sources, Clock& clock, QObject* parent = nullptr);
+    ~RemoteControlPairingModel() override;
+
+    // The glasses app's address with "code=<code>" appended to its query (existing items stay
+    // in front); the address unchanged when it does not parse.
+    static QString glassesPairingURL(const QString& appURL, const QString& code);
+    // "mm:ss" of the whole seconds left, minutes not wrapped; none once nothing is left.
+    static std::optional<QString> expiryCountdown(const QDateTime& expiresAt, const QDateTime& now);
+    // "n sec ago" up to 59 s, then whole minutes; a start in the future counts as 0 s.
+    static QString pairedElapsedText(const QDateTime& since, const QDateTime& now);
+    // One grant as its row: id, symbol, isActive, name, statusText and actions ("pending":
+    // approve and deny; "active": take back; "inactive": revoke).
+    static QVariantMap grantRow(const PresentationControlGrantStatusDTO& grant);
+
+    QString statusName() const;
+    QStringList codeCharacters() const;
+    QString pairingCode() const;
+    QString glassesPairingURLText() const { return glassesPairingURL(m_sources.glassesAppURL, pairingCode()); }
+    QString countdownText() const;
+    bool isExpired() const;
+    QString pairedElapsedTextNow() const;
+    QString errorMessage() const;
+    bool copied() const { return m_copied; }
+    QVariantList grants() const;
+
+    // The sheet was presented: the coordinator exists from now on, the clock ticks each second.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+    Q_INVOKABLE void startSession();
+    Q_INVOKABLE void endSession();
+    // The error panel's button: revoke whatever is left, then start again.
+    Q_INVOKABLE void retry();
+    Q_INVOKABLE bool copyCode();
+    Q_INVOKABLE void approve(const QString& grantId);
+    Q_INVOKABLE void deny(const QString& grantId);
+    Q_INVOKABLE void takeBack(const QString& grantId);
+    Q_INVOKABLE void revokeGrant(const QString& grantId);
+
+signals:
+    void changed();
+
+private:
+    RemoteControlCoordinator* coordinator() const;
+    std::optional<PresentationControlGrantStatusDTO> grant(const QString& id) const;
+    void tick();
+
+    Sources m_sources;
+    Clock& m_clock;
+    QDateTime m_now;
+    bool m_copied = false;
+    bool m_connected = false;
+    std::optional<Clock::TimerId> m_tick;
+    std::vector<Clock::TimerId> m_copyResets;
+};
+
+}  // namespace tamvelo

@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Tamvelo
+
+// One of the main window's modal surfaces: open while `shown` holds, its content made afresh
+// each time it opens (so a view's own state starts at its defaults) and dropped when it closes.
+// Escape or a click outside closes it, which reports `dismissed` so the window clears its flag.
+Popup {
+    id: sheet
+    property bool shown: false
+    property Component content
+    property bool closesOnPressOutside: true
+    signal dismissed()
+
+    parent: Overlay.overlay
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    modal: true
+    padding: 0
+    closePolicy: closesOnPressOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
+    background: Item {}
+
+    onShownChanged: shown ? open() : close()
+    Component.onCompleted: if (shown) open()
+    onClosed: if (shown) dismissed()
+
+    contentItem: Loader {
+        id: loader
+        active: sheet.visible
+        sourceComponent: sheet.content
+    }
+}

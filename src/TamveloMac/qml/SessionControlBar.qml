@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The presenter's live-session strip: how many viewers joined (opens the session code), the
+// joining and hand-raising switches, the hands up (opens the queue) and remote control. A
+// failed switch change shows its message until closed.
+Rectangle {
+    id: bar
+    objectName: "sessionControlBar"
+    required property SessionControlBarModel model
+    signal showCode()
+    signal showQueue()
+    signal showRemoteControl()
+    property bool offersRemoteControl: true
+
+    implicitHeight: row.implicitHeight + 12
+    radius: 8
+    color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+
+    component Divider: Rectangle { Layout.preferredWidth: 1; Layout.preferredHeight: 16; color: Theme.colors.border }
+    component BarLabel: RowLayout {
+        property string symbol
+        property string label
+        property color tint: Theme.colors.textSecondary
+        spacing: 4
+        SymbolImage { name: parent.symbol; size: 12; color: parent.tint }
+        Text {
+            text: parent.label
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            font.weight: Font.Medium
+            color: parent.tint
+        }
+    }
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 12
+        anchors.rightMargin: 12
+        spacing: 12
+
+        BarLabel {
+            objectName: "sessionViewerCountButton"
+            symbol: "person.2.fill"
+            label: Localization.currentLocale, bar.model.viewerCountText
+            Accessible.role: Accessible.Button
+            Accessible.name: label
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showCode() }
+        }
+        Divider {}
+        Switch {
+            objectName: "joiningSwitch"
+            checked: bar.model.joiningAllowed
+            onToggled: {
+                const wanted = checked
+                checked = Qt.binding(() => bar.model.joiningAllowed)  // moves when the session row says so
+                bar.model.updateJoining(wanted)
+            }
+            contentItem: BarLabel {
+                symbol: bar.model.joiningAllowed ? "door.left.hand.open" : "door.left.hand.closed"
+                label: Localization.currentLocale, Localization.text(bar.model.joiningAllowed ? "session.closeJoining" : "session.openJoining")
+            }
+        }
+        Switch {
+            objectName: "handRaisingSwitch"
+            enabled: bar.model.handRaisingEnabled
+            checked: bar.model.handRaisingOpen
+            onToggled: {
+                const wanted = checked
+                checked = Qt.binding(() => bar.model.handRaisingOpen)
+                bar.model.updateHandRaising(wanted)
+            }
+            contentItem: BarLabel {
+                symbol: "hand.raised.fill"
+                label: Localization.currentLocale, Localization.text("session.enableHandRaising")
+            }
+        }
+        Divider {}
+        RowLayout {
+            objectName: "handRaiseQueueButton"
+            spacing: 4
+            readonly property color tint: bar.model.raisedCount > 0 ? "#f97316" : Theme.colors.textSecondary
+            Accessible.role: Accessible.Button
+            Accessible.name: Localization.currentLocale, Localization.text("session.handRaiseQueue")
+            Accessible.description: Localization.currentLocale, bar.model.raisedCount > 0 ? String(bar.model.raisedCount)
+                                                                                           : Localization.text("session.queueEmpty")
+            SymbolImage { name: "hand.raised.fill"; size: 12; color: parent.tint }
+            Rectangle {
+                visible: bar.model.raisedCount > 0
+                implicitWidth: badge.implicitWidth + 10
+                implicitHeight: badge.implicitHeight + 2
+                radius: height / 2
+                color: "#f97316"
+                Text { id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
+            }
+            TapHandler { onTapped: bar.showQueue() }
+        }
+        Divider { visible: bar.offersRemoteControl }
+        BarLabel {
+            objectName: "sessionRemoteControlButton"
+            visible: bar.offersRemoteControl
+            symbol: "eyeglasses"
+            label: Localization.currentLocale, Localization.text("remoteControl.toggle")
+            Accessible.role: Accessible.Button
+            Accessible.name: label
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showRemoteControl() }
+        }
+        Item { Layout.fillWidth: true }
+    }
+
+    // The last failed switch change.
+    Connections {
+        target: bar.model
+        function onChanged() { if (bar.model.toggleError.length > 0 && !alert.visible) alert.open() }
+    }
+    Popup {
+        id: alert
+        objectName: "sessionBarError"
+        parent: Overlay.overlay
+        x: parent ? Math.round((parent.width - width) / 2) : 0
+        y: parent ? Math.round((parent.height - height) / 2) : 0
+        modal: true
+        padding: 16
+        onClosed: bar.model.clearError()
+        background: Rectangle { radius: 10; color: Theme.colors.surfaceElevated; border.width: 0.5; border.color: Theme.colors.border }
+        contentItem: ColumnLayout {
+            spacing: 10
+            Text {
+                text: Localization.currentLocale, Localization.text("common.error")
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+                color: Theme.colors.textPrimary
+            }
+            Text {
+                Layout.maximumWidth: 320
+                text: bar.model.toggleError
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 12
+                color: Theme.colors.textSecondary
+            }
+            TamveloButton {
+                Layout.alignment: Qt.AlignRight
+                size: 0
+                title: Localization.currentLocale, Localization.text("common.button.ok")
+                onClicked: alert.close()
+            }
+        }
+    }
+}

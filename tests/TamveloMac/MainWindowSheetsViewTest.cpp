@@ -1,0 +1,119 @@
+// The main window's sheets as views: each flag opens its sheet with content and no QML
+// warning, a live-session link's code fills the join sheet, closing a sheet clears its flag;
+// and pictures of three sheets for people to look at (screenshots/sheet-pairing.png,
+// sheet-join-session.png, sheet-remote-control.png), each of which must show something.
+#include "MainWindowFixture.h"
+
+#include <QSet>
+
+namespace tamvelo {
+namespace {
+
+class MainWindowSheetsViewTest : public test::MainWindowFixture {
+protected:
+    // Sheets lie in the window's overlay: searched through the visual tree.
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* find(QQuickWindow& window, const char* name) const {
+        return findItem(window.contentItem(), QString::fromLatin1(name));
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    int coloursIn(const QImage& image) const {
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 7)
+            for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
+        return int(colours.size());
+    }
+    QImage capture(QQuickWindow& window, const char* name) {
+        settle();
+        const QImage image = window.grabWindow();
+        EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
+        EXPECT_GT(coloursIn(image), 8) << name;
+        return image;
+    }
+};
+
+TEST_F(MainWindowSheetsViewTest, EachFlagOpensItsSheetWithoutWarnings) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    struct Case {
+        void (MacMainView::*set)(bool);
+        bool (MacMainView::*get)() const;
+        const char* content;
+    };
+    const Case cases[] = {
+        {&MacMainView::setShowPairingSheet, &MacMainView::showPairingSheet, "pairingView"},
+        {&MacMainView::setShowJoinSessionSheet, &MacMainView::showJoinSessionSheet, "joinSessionSheet"},
+        {&MacMainView::setShowSessionCodeOverlay, &MacMainView::showSessionCodeOverlay, "sessionCodeOverlay"},
+        {&MacMainView::setShowRemoteControlPairing, &MacMainView::showRemoteControlPairing, "remoteControlPairingView"},
+    };
+    for (const Case& c : cases) {
+        (view().*c.set)(true);
+        settle();
+        QQuickItem* content = find(*shown, c.content);
+        ASSERT_TRUE(content) << c.content;
+        EXPECT_TRUE(content->isVisible()) << c.content;
+        (view().*c.set)(false);
+        settle();
+        EXPECT_FALSE(find(*shown, c.content)) << c.content << " is made afresh each time";
+    }
+    // Without an open live session the queue's sheet is empty.
+    view().setShowHandRaiseQueue(true);
+    settle();
+    EXPECT_FALSE(find(*shown, "handRaiseQueuePanel"));
+    view().setShowHandRaiseQueue(false);
+    settle();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    emit wiring->joinSessionRequested(QStringLiteral("K7M2QX"));
+    settle();
+    EXPECT_TRUE(view().showJoinSessionSheet());
+    auto* field = find(*shown, "joinCodeField");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("K7M2QX"));
+    auto* join = find(*shown, "joinButton");
+    ASSERT_TRUE(join);
+    EXPECT_TRUE(join->isEnabled());
+    capture(*shown, "sheet-join-session.png");
+
+    // Cancel closes the sheet and clears the window's flag.
+    auto* cancel = find(*shown, "joinCancelButton");
+    ASSERT_TRUE(cancel);
+    QMetaObject::invokeMethod(cancel, "clicked");
+    settle();
+    EXPECT_FALSE(view().showJoinSessionSheet());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(MainWindowSheetsViewTest, PicturesOfThePairingAndRemoteControlSheets) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setShowPairingSheet(true);
+    settle();
+    ASSERT_TRUE(find(*shown, "pairingView"));
+    capture(*shown, "sheet-pairing.png");
+    view().setShowPairingSheet(false);
+    view().setShowRemoteControlPairing(true);
+    settle();
+    ASSERT_TRUE(find(*shown, "remoteControlPairingView"));
+    capture(*shown, "sheet-remote-control.png");
+    view().setShowRemoteControlPairing(false);
+    settle();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo
