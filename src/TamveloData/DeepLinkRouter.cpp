@@ -1,6 +1,8 @@
 #include "TamveloData/DeepLinkRouter.h"
 
 #include "TamveloCore/DeepLinkParser.h"
+
+#include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/SharesRepository.h"
 
 #include <QRegularExpression>
@@ -20,11 +22,6 @@ QStringList linkPathParts(const QUrl& url) {
         if (!part.isEmpty() && part != u"/") parts.append(part);
     }
     return parts;
-}
-
-bool isValidShareToken(const QString& token) {
-    static const QRegularExpression shape(QStringLiteral(R"(\A[a-zA-Z0-9\-_]+\z)"));
-    return !token.isEmpty() && token.size() <= DeepLinkRouter::kMaxTokenLength && shape.match(token).hasMatch();
 }
 
 // The first query item named exactly "id", when the link has one with a canonical UUID as
@@ -78,11 +75,7 @@ bool DeepLinkRouter::isTrustedURL(const QUrl& url) {
     return trustedHosts().contains(host.toLower());
 }
 
-bool DeepLinkRouter::isValidSessionCode(const QString& code) {
-    if (code.size() != 6) return false;
-    static const QRegularExpression shape(QStringLiteral(R"(\A[2-9A-HJ-NP-Z]{6}\z)"));
-    return shape.match(code).hasMatch();
-}
+bool DeepLinkRouter::isValidSessionCode(const QString& code) { return DeepLinkParser::isValidSessionCode(code); }
 
 bool DeepLinkRouter::acceptSessionCode(const QString& part, QStringView how) {
     const QString code = part.toUpper();
@@ -110,7 +103,7 @@ bool DeepLinkRouter::handle(const QUrl& url) {
         return acceptSessionCode(parts[0], u"Deep link: join session via custom scheme");
     if (parts.size() == 2 && parts[0] == u"join") {
         const QString& token = parts[1];
-        if (!isValidShareToken(token)) {
+        if (!DeepLinkParser::isValidToken(token)) {
             m_logger.error(u"Deep link: invalid token format");
             return false;
         }

@@ -62,7 +62,6 @@ public:
     };
 
     static constexpr auto kScheme = "tamvelo";
-    static constexpr qsizetype kMaxTokenLength = 128;
 
     // `client` is the process's backend client and outlives the router.
     explicit DeepLinkRouter(BackendClient& client, QObject* parent = nullptr);

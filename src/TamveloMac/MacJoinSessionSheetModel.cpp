@@ -1,6 +1,7 @@
 #include "TamveloMac/MacJoinSessionSheetModel.h"
 
 #include "Platform/TaskHandle.h"
+#include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/ViewerSessionService.h"
 
 #include <QPointer>
@@ -13,14 +14,7 @@ MacJoinSessionSheetModel::MacJoinSessionSheetModel(ViewerSessionService& viewer,
 }
 
 bool MacJoinSessionSheetModel::isValidSessionCode(const QString& code) {
-    if (code.size() != 6) return false;
-    for (QChar c : code) {
-        const char16_t u = c.unicode();
-        const bool digit = u >= u'2' && u <= u'9';
-        const bool letter = u >= u'A' && u <= u'Z' && u != u'I' && u != u'O';
-        if (!digit && !letter) return false;
-    }
-    return true;
+    return DeepLinkParser::isValidSessionCode(code);
 }
 
 void MacJoinSessionSheetModel::setCode(const QString& code) {
