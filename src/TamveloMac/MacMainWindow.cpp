@@ -2,6 +2,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloMac/LibrarySidebar.h"
 #include "TamveloMac/MacAuthState.h"
 #include "TamveloMac/MacMainView.h"
@@ -43,6 +44,11 @@ void MacMainWindow::registerWithEngine(QQmlEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationFolders", m_presentationFolders.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SpeechFolders", m_speechFolders.get());
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
+}
+
+void MacMainWindow::useSharing(SharingService& sharing) {
+    m_state->forwardObjectWillChange(&sharing);
+    m_sidebar->setPendingSharingCount([&sharing]() -> std::optional<int> { return sharing.pendingCount(); });
 }
 
 void MacMainWindow::watchFrames(QQuickWindow& window) {
