@@ -254,7 +254,14 @@ TEST_P(SharingServiceFailure, IsLoggedReportedAndKeptWithNothingReloaded) {
     QSignalSpy loading(&service, &SharingService::isLoadingChanged);
     QSignalSpy invitations(&service, &SharingService::pendingInvitationsChanged);
     awaitTask(c.run(service));
-    EXPECT_TRUE(service.hasError());
+    ASSERT_TRUE(service.hasError());
+    try {
+        std::rethrow_exception(service.error());
+    } catch (const BackendError& error) {
+        EXPECT_EQ(error.kind(), BackendError::Kind::HttpStatus);  // the stand-in's answer
+    } catch (...) {
+        ADD_FAILURE() << "not the backend's refusal";
+    }
     EXPECT_EQ(log.messages("SharingVM"), QStringList{c.logLine});
     EXPECT_EQ(loading.count(), 0);
     EXPECT_EQ(invitations.count(), 0);  // no refresh after a failed change
