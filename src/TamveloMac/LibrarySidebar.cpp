@@ -30,6 +30,11 @@ LibrarySidebar::LibrarySidebar(MacMainView& window, PendingSharingCount pendingS
     followLibrary();
 }
 
+void LibrarySidebar::setPendingSharingCount(PendingSharingCount pendingSharing) {
+    m_pendingSharing = std::move(pendingSharing);
+    emit groupsChanged();
+}
+
 void LibrarySidebar::followLibrary() {
     disconnect(m_libraryConnection);
     m_library = m_window.viewState()->libraryViewModel();

@@ -38,6 +38,9 @@ public:
     using PendingSharingCount = std::function<std::optional<int>()>;
     LibrarySidebar(MacMainView& window, PendingSharingCount pendingSharing = {}, QObject* parent = nullptr);
 
+    // The sharing service arrived after the sidebar was made; the groups change with it.
+    void setPendingSharingCount(PendingSharingCount pendingSharing);
+
     QVariantList groups() const;
     // A row was clicked: select it and return both library hierarchies to their roots (also
     // when it already was the current section).

@@ -3,6 +3,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloMac/LibrarySidebar.h"
 #include "TamveloMac/MacAuthState.h"
 #include "TamveloMac/MacMainView.h"
@@ -45,6 +46,11 @@ void MacMainWindow::registerWithEngine(QQmlEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SpeechFolders", m_speechFolders.get());
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
     engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);
+}
+
+void MacMainWindow::useSharing(SharingService& sharing) {
+    m_state->forwardObjectWillChange(&sharing);
+    m_sidebar->setPendingSharingCount([&sharing]() -> std::optional<int> { return sharing.pendingCount(); });
 }
 
 void MacMainWindow::watchFrames(QQuickWindow& window) {

@@ -21,6 +21,7 @@ class MacAuthState;
 class MacMainView;
 class MacPresentationFolderManagementModifier;
 class MacSpeechFolderManagementModifier;
+class SharingService;
 class UserDefaults;
 
 class MacMainWindow {
@@ -36,6 +37,9 @@ public:
     void registerWithEngine(QQmlEngine& engine);
     // The file-import panel is the desktop's file dialog.
     void useSystemFileImportPanel();
+    // The window's sharing service: its changes are the window's, and the sidebar shows its
+    // sharing section with the pending count. `sharing` outlives the window.
+    void useSharing(SharingService& sharing);
     // Start-up diagnostics on the application's window (see MainWindowFrameProbe).
     void watchFrames(QQuickWindow& window);
 

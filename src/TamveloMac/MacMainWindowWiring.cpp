@@ -2,11 +2,13 @@
 
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloData/ViewerSessionService.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloMac/LibrarySession.h"
 #include "TamveloMac/MacMainLiveSession.h"
 #include "TamveloMac/MacMainRemoteControl.h"
+#include "TamveloMac/MacMainSharing.h"
 #include "TamveloMac/MacMainAppStateSyncModifier.h"
 #include "TamveloMac/MacMainDeepLinkModifier.h"
 #include "TamveloMac/MacMainSessionModifier.h"
@@ -21,6 +23,14 @@
 #include <QQmlEngine>
 
 namespace tamvelo {
+
+namespace {
+
+QCoro::Task<> reloadWindowSharing(QPointer<SharingService> sharing) {
+    if (sharing) co_await sharing->loadAll(true);
+}
+
+}  // namespace
 
 MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::ProvisionerFactory provisioners, QObject* parent)
     : QObject(parent), m_services(services) {
@@ -38,6 +48,7 @@ MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::Pr
             if (library && library->viewModel()) co_await library->viewModel()->loadLibrary();
         };
     }
+    reloads.sharing = [this] { return reloadWindowSharing(m_sharing); };
     m_deepLinks = std::make_unique<MacMainDeepLinkModifier>(MacMainDeepLinkModifier::Router{}, std::move(reloads));
     connect(m_deepLinks.get(), &MacMainDeepLinkModifier::joinSessionRequested, this, &MacMainWindowWiring::joinSessionRequested);
     connect(m_deepLinks.get(), &MacMainDeepLinkModifier::sectionRequested, this, &MacMainWindowWiring::sectionRequested);
@@ -125,6 +136,11 @@ void MacMainWindowWiring::registerTypes() {
     qmlRegisterUncreatableType<MacMainSheetModifier>("Tamvelo", 1, 0, "MacMainSheetModel",
                                                      QStringLiteral("made by the main window's wiring"));
     registerSheetTypes();
+}
+
+void MacMainWindowWiring::useSharing(SharingService& sharing) {
+    m_sharing = &sharing;
+    m_link->setContactUserIds([sharing = QPointer<SharingService>(&sharing)] { return MacMainSharing::contactUserIds(sharing); });
 }
 
 void MacMainWindowWiring::windowAppeared(const QString& appMode) {

@@ -10,6 +10,7 @@
 #include "TamveloMac/ToolbarConnectMenuModel.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -34,6 +35,7 @@ class MacRemoteCommandHandler;
 class PresentViewerService;
 class PresentationControlService;
 class ShellActions;
+class SharingService;
 
 class MacMainWindowWiring : public QObject {
     Q_OBJECT
@@ -60,6 +62,10 @@ public:
 
     // Makes the types the views use known to QML.
     static void registerTypes();
+
+    // The window's sharing service: its contacts are the Bluetooth link's "my friends" (none
+    // once the service is gone), and it reloads after a join through a share link.
+    void useSharing(SharingService& sharing);
 
     MacRemoteCommandHandler& commands() const { return *m_commands; }
     MacBluetoothLink& bluetoothLink() const { return *m_link; }
@@ -98,6 +104,7 @@ private:
     static void registerSheetTypes();
 
     Services m_services;
+    QPointer<SharingService> m_sharing;
     std::unique_ptr<LiveSessionRepository> m_liveSessionRepo;
     std::unique_ptr<ViewerSessionService> m_viewerSessions;
     std::unique_ptr<HandRaisingService> m_handRaising;

@@ -31,6 +31,8 @@
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/SupportService.h"
+#include "TamveloData/SharingService.h"
+#include "TamveloMac/MacMainSharing.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloMac/MacAuthState.h"
 #include "TamveloMac/MacMainWindowWiring.h"
@@ -78,6 +80,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     ErrorReportingStartup::followSignedInUser(*m_authState);
     m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
     connect(m_authState.get(), &AuthState::userIdChanged, m_support.get(), &SupportService::clear);
+    m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient(), *m_authState);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
@@ -139,6 +142,7 @@ void TamveloMacApp::createBluetoothPeripheral() {
             return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
         });
     m_deepLinks->connectWindow(*m_mainWiring->deepLinks());
+    m_mainWiring->useSharing(m_sharing->service());
     m_mainWiring->windowAppeared(QStringLiteral("idle"));
     m_bluetooth->checkRadio();  // no adapter or no BlueZ: "unsupported", with the reason
 }
@@ -173,6 +177,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &m_sharing->service());
     LibrarySession::registerTypes();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
@@ -195,6 +200,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
         MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
         *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
     m_mainWindow->registerWithEngine(engine);
+    m_mainWindow->useSharing(m_sharing->service());
     m_mainWindow->view().setWiring(m_mainWiring.get());
     m_mainWindow->view().useOpeningRoutes(m_opening->opening());
     m_mainWindow->useSystemFileImportPanel();

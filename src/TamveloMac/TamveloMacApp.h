@@ -48,6 +48,7 @@ class Repositories;
 class RootViewModel;
 class SessionModeTracker;
 class SupportService;
+class MacMainSharing;
 class ThemeEnvironment;
 class UserDefaults;
 
@@ -89,6 +90,7 @@ private:
     std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
     std::unique_ptr<LibrarySession> m_library;  // the signed-in user's library state
     std::unique_ptr<SupportService> m_support;  // the support screens' tickets, emptied on a user change
+    std::unique_ptr<MacMainSharing> m_sharing;  // shares and contacts, emptied on a user change, loaded at sign-in
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;

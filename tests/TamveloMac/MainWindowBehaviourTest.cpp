@@ -7,6 +7,9 @@
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/SharesRepository.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloMac/LibrarySidebar.h"
 #include "TamveloMac/MacPresentationFolderManagementModifier.h"
@@ -112,6 +115,38 @@ TEST_F(MainWindowBehaviourTest, SidebarTapSelectsAndTakesBothFolderTreesToTheirR
             if (row.toMap().value("isSelected").toBool()) ++selected;
     EXPECT_EQ(selected, 1);
     EXPECT_EQ(groups.size(), 3);  // no sharing service yet: no sharing group
+}
+
+// The sharedWithMe row's badge, or -1 when the sidebar has no such row or no badge.
+int sharingBadge(const QVariantList& groups) {
+    for (const QVariant& group : groups)
+        for (const QVariant& row : group.toMap().value("rows").toList())
+            if (row.toMap().value("section") == "sharedWithMe") return row.toMap().value("badge").toInt();
+    return -2;
+}
+
+TEST_F(MainWindowBehaviourTest, TheSharingServiceBringsTheSharingRowWithItsPendingCount) {
+    SharingService sharing(*user.client, DeviceType::macos);
+    EXPECT_EQ(sharingBadge(window->sidebar().groups()), -2);
+    window->useSharing(sharing);
+    EXPECT_EQ(window->sidebar().groups().size(), 4);
+    EXPECT_EQ(sharingBadge(window->sidebar().groups()), -1);  // nothing pending: no badge
+
+    // An invitation and a contact request arrive; the reload's change reaches the sidebar.
+    test::TestUser other = test::makeSignedInUser(QStringLiteral("Owen Other"));
+    PresentationDTO::Insert insert;
+    insert.userId = other.id();
+    insert.name = QStringLiteral("Theirs");
+    insert.sourceFormat = SourceFormatDTO::pdf;
+    const PresentationDTO deck = test::awaitTask(PresentationsRepository(*other.client).create(insert));
+    SharesRepository theirs(*other.client);
+    test::awaitTask(theirs.createShare(deck.id, user.id(), ShareRole::viewer));
+    test::awaitTask(theirs.sendContactRequest(user.id()));
+    QSignalSpy groupsChanged(&window->sidebar(), &LibrarySidebar::groupsChanged);
+    test::awaitTask(sharing.loadAll(true));
+    ASSERT_TRUE(test::runUntil([&] { return groupsChanged.count() > 0; }, 5000));
+    EXPECT_EQ(sharingBadge(window->sidebar().groups()), 2);
+    window->sidebar().setPendingSharingCount({});  // the service goes before the window here
 }
 
 TEST_F(MainWindowBehaviourTest, ToolbarHandlersOpenTheirSheets) {
