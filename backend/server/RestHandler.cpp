@@ -323,9 +323,12 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
 
     CallerTransaction transaction(m_connection, request.caller);
     const PgResult result = m_connection.exec(statement.sql, statement.params);
+    // A set asked for as one object must hold exactly one row, as with tables.
+    if (chosen->returnsSet && wantsSingleObject(request) && result.rows() != 1)
+        return singleObjectError(result.rows());  // rolls back
     transaction.commit();
     if (chosen->returnsVoid) return HttpReply::empty(204);
-    if (chosen->returnsSet) return HttpReply::json(200, jsonArray(result));
+    if (chosen->returnsSet) return HttpReply::json(200, shapeBody(request, result));
     return HttpReply::json(200, result.rows() == 0 || result.isNull(0, 0) ? QByteArray("null") : result.value(0, 0));
 }
 

@@ -57,6 +57,7 @@ constexpr K searchUserByEmailRequired[]{K("p_email")};
 constexpr K searchUserByIdRequired[]{K("p_user_id")};
 constexpr K getPresentationSharesDetailsRequired[]{K("p_presentation_id")};
 constexpr K joinPresentationViaShareLinkRequired[]{K("p_token")};
+constexpr K getShareLinkPreviewRequired[]{K("p_presentation_id")};
 constexpr K createSupportTicketRequired[]{K("p_subject"), K("p_category"), K("p_body"), K("p_device_type"), K("p_app_version"), K("p_os_version")};
 constexpr K generateSessionCodeRequired[]{K("p_session_id")};
 constexpr K joinLiveSessionRequired[]{K("p_session_code")};
@@ -166,6 +167,7 @@ std::span<const RPCParameterKeys> parameterKeys() {
     {heartbeatControlGrant, heartbeatControlGrantRequired, std::span<const QLatin1String>{}},
     {recordPresentationControlEvent, recordPresentationControlEventRequired, recordPresentationControlEventWhenSet},
     {bleAccountSecret, std::span<const QLatin1String>{}, std::span<const QLatin1String>{}},
+    {getShareLinkPreview, getShareLinkPreviewRequired, std::span<const QLatin1String>{}},
     };
     return table;
 }

@@ -184,6 +184,7 @@ inline constexpr QLatin1String searchUserByEmail{"search_user_by_email"};
 inline constexpr QLatin1String searchUserById{"search_user_by_id"};
 inline constexpr QLatin1String getPresentationSharesDetails{"get_presentation_shares_details"};
 inline constexpr QLatin1String joinPresentationViaShareLink{"join_presentation_via_share_link"};
+inline constexpr QLatin1String getShareLinkPreview{"get_share_link_preview"};
 inline constexpr QLatin1String createSupportTicket{"create_support_ticket"};
 inline constexpr QLatin1String getMySupportTickets{"get_my_support_tickets"};
 inline constexpr QLatin1String generateSessionCode{"generate_session_code"};
@@ -211,7 +212,7 @@ inline constexpr QLatin1String revokeControlGrant{"revoke_control_grant"};
 inline constexpr QLatin1String heartbeatControlGrant{"heartbeat_control_grant"};
 inline constexpr QLatin1String recordPresentationControlEvent{"record_presentation_control_event"};
 inline constexpr QLatin1String bleAccountSecret{"ble_account_secret"};
-inline constexpr std::array<QLatin1String, 73> all{
+inline constexpr std::array<QLatin1String, 74> all{
     searchPresentations, touchPresentation, softDeletePresentation, restorePresentation,
     hardDeletePresentation, duplicatePresentation, toggleStar, searchScripts, softDeleteScript,
     restoreScript, hardDeleteScript, duplicateScript, replaceSections, toggleScriptStar,
@@ -229,7 +230,7 @@ inline constexpr std::array<QLatin1String, 73> all{
     isPresentationControlPairingUsed, getPresentationControlStatus, getControlGrantStatus,
     listPresentationControlGrants, joinControlSession, requestControl, approveControlRequest,
     releaseControl, revokeControlGrant, heartbeatControlGrant, recordPresentationControlEvent,
-    bleAccountSecret,
+    bleAccountSecret, getShareLinkPreview,
 };
 }  // namespace RPC
 

@@ -141,8 +141,11 @@ QCoro::Task<std::optional<PresentationShareLinkDTO>> SharesRepository::fetchShar
 QCoro::Task<std::optional<ShareLinkPreviewDTO>> SharesRepository::fetchShareLinkPreview(QString token) {
     const auto link = co_await fetchShareLink(std::move(token));
     if (!link || !link->isUsable()) co_return std::nullopt;
-    FilterBuilder query = client().from(Table::presentations).select(QStringLiteral("id, name, source_format, slide_count"));
-    query.eq(QStringLiteral("id"), link->presentationId).single();
+    // A procedure rather than a read of "presentations": as a row policy there, the preview's
+    // checks slowed every owner's read of the table.
+    FilterBuilder query =
+        procedure(RPC::getShareLinkPreview, singleParameter("p_presentation_id", upperUUIDString(link->presentationId)));
+    query.single();
     const auto row = co_await query.value<PresentationPreviewRow>();
     co_return ShareLinkPreviewDTO{row.id, row.name, row.sourceFormat, row.slideCount, link->role};
 }

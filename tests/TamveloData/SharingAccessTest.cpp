@@ -36,6 +36,9 @@ struct OwnersSharing {
     PresentationShareDTO accepted = test::awaitTask(shares.createShare(deck.id, invitee.id(), ShareRole::viewer));
     PresentationShareDTO pending = test::awaitTask(shares.createShare(deck.id, otherInvitee.id(), ShareRole::viewer));
     PresentationShareLinkDTO link = test::awaitTask(shares.createShareLink(deck.id, ShareRole::viewer, std::nullopt, 10));
+    // Another deck with a usable link that the others never open.
+    PresentationDTO otherDeck = test::makeDeck(*owner.client, owner.id(), "Owner's other deck", "other description");
+    PresentationShareLinkDTO otherLink = test::awaitTask(shares.createShareLink(otherDeck.id, ShareRole::viewer, std::nullopt, 10));
     UserContactDTO contact;
     OwnersSharing() {
         test::awaitTask(SharesRepository(*invitee.client).acceptShare(accepted.id));
@@ -91,6 +94,10 @@ qsizetype callRows(BackendClient& c, const QString& name, const QJsonObject& par
     return outcome(c.rpcJson(name, json(params)).value<QList<AnyRow>>());
 }
 
+qsizetype preview(BackendClient& c, const QJsonValue& presentationId) {
+    return callRows(c, "get_share_link_preview", {{"p_presentation_id", presentationId}});
+}
+
 qsizetype callVoid(BackendClient& c, const QString& name, const QJsonObject& params) {
     return outcome(c.rpcJson(name, json(params)).execute());
 }
@@ -123,16 +130,21 @@ const Attempt kAttempts[] = {
     {"LinkByAnAlmostToken", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kLinks, "*", [&](FilterBuilder& q) { q.eq("token", o.link.token.chopped(1)); }); }, 0, 0},
     {"PreviewWithoutOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return readRows(c, kDecks, kPreviewColumns, [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
+         return preview(c, upperUUIDString(o.deck.id)); }, 0, 0},
     // What holding the token gives anyone: the link, then its presentation's preview columns.
     {"LinkByItsExactToken", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kLinks, "*", [&](FilterBuilder& q) { q.eq("token", o.link.token); }); }, 1, 1},
     {"PreviewAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return readRows(c, kDecks, kPreviewColumns, [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 1, 1},
+         return preview(c, upperUUIDString(o.deck.id)); }, 1, 1},
+    {"PreviewColumnsOfTheTableAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
+         return readRows(c, kDecks, kPreviewColumns, [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
+    {"PreviewOfADeckWhoseLinkWasNotOpened", [](BackendClient& c, auto&, const OwnersSharing& o) {
+         return preview(c, upperUUIDString(o.otherDeck.id)); }, 0, 0},
     {"WholeDeckAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kDecks, "id,description", [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
     {"DecksWithUsableLinksWithoutAnId", [](BackendClient& c, auto&, const OwnersSharing&) {
          return readRows(c, kDecks, kPreviewColumns, [](FilterBuilder&) {}); }, 0, 0},
+    {"PreviewWithoutAnId", [](BackendClient& c, auto&, const OwnersSharing&) { return preview(c, QJsonValue::Null); }, 0, 0},
     {"OwnersContactRows", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kContacts, "*", [&](FilterBuilder& q) { q.eq("user_id", o.owner.id()); }); }, 0, 0},
     {"OwnersAddressById", [](BackendClient& c, auto&, const OwnersSharing& o) {

@@ -128,6 +128,8 @@ TEST(SharingBackendTest, ALinkIsMadeByTheBackendAndPreviewedOnlyWhileUsable) {
     const auto preview = test::awaitTask(s.strangerShares.fetchShareLinkPreview(link.token));
     ASSERT_TRUE(preview);
     EXPECT_EQ(*preview, (ShareLinkPreviewDTO{s.deck.id, "Shared deck", "pdf", 0, ShareRole::viewer}));
+    // The owner previews their own link too: for the owner, reading it by token notes no opening.
+    EXPECT_EQ(test::awaitTask(s.ownerShares.fetchShareLinkPreview(link.token)), preview);
     EXPECT_EQ(test::awaitTask(s.strangerShares.fetchShareLink(link.token + "x")), std::nullopt);
 
     const auto expired = test::awaitTask(s.ownerShares.createShareLink(

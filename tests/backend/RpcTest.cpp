@@ -40,6 +40,16 @@ TEST_F(RpcTest, SetsVoidAndFailures) {
     ASSERT_EQ(rows.status, 200);
     ASSERT_EQ(rows.json().array().size(), 1);
     EXPECT_EQ(rows.json().array().at(0)[QStringLiteral("id")].toInt(), 2);
+    // A set asked for as one object: the object when exactly one row, otherwise refused.
+    const Headers single{{"Accept", "application/vnd.pgrst.object+json"}};
+    const HttpResult one = client.as(&user, "POST", "/rest/v1/rpc/test_items_above", R"({"p_score": 10})", single);
+    ASSERT_EQ(one.status, 200);
+    EXPECT_EQ(one.json().object()[QStringLiteral("id")].toInt(), 2);
+    for (const char* body : {R"({"p_score": 1})", R"({"p_score": 100})"}) {
+        const HttpResult refused = client.as(&user, "POST", "/rest/v1/rpc/test_items_above", body, single);
+        EXPECT_EQ(refused.status, 406) << body;
+        EXPECT_EQ(refused.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST116"));
+    }
     EXPECT_EQ(call("test_nothing", "").status, 204);
     const HttpResult failed = call("test_fail", R"({"p_reason": "no such slide"})");
     EXPECT_EQ(failed.status, 400);
