@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
         timer.restart();
         auto rendering = [&]() -> QCoro::Task<> {
             AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(pdf, deck.slides);
-            while (co_await stream.next()) {
+            while (const auto slide = co_await stream.next()) {
             }
         };
         test::awaitTask(rendering());

@@ -96,8 +96,9 @@ void BluetoothCentralService::configure(const QString& userId, const std::option
 
 QCoro::Task<bool> BluetoothCentralService::provisionAccountSecret(const BLEAccountSecretProvisioner& provisioner,
                                                                   std::function<bool()> isCancelled) {
+    const std::function<std::optional<QString>()> configuredAccount = [this] { return m_userId; };
     const std::optional<BLEAccountSecretAnswer> answer =
-        co_await resolveBLEAccountSecret(this, [this] { return m_userId; }, provisioner, std::move(isCancelled), m_logger);
+        co_await resolveBLEAccountSecret(this, configuredAccount, provisioner, std::move(isCancelled), m_logger);
     if (!answer) co_return false;
     m_securityManager.setAccountKey(answer->secret);
     m_isAccountSecretResolutionComplete = true;

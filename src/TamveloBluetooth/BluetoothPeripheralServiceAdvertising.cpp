@@ -72,8 +72,9 @@ void BluetoothPeripheralService::applyAccountSecret(const std::optional<QByteArr
 
 QCoro::Task<bool> BluetoothPeripheralService::resolveAccountSecret(const BLEAccountSecretProvisioner& provisioner,
                                                                    std::function<bool()> isCancelled) {
+    const std::function<std::optional<QString>()> configuredAccount = [this] { return m_userId; };
     const std::optional<BLEAccountSecretAnswer> answer =
-        co_await resolveBLEAccountSecret(this, [this] { return m_userId; }, provisioner, std::move(isCancelled), m_logger);
+        co_await resolveBLEAccountSecret(this, configuredAccount, provisioner, std::move(isCancelled), m_logger);
     if (!answer) co_return false;
     applyAccountSecret(answer->secret);
     co_return answer->secret.has_value();

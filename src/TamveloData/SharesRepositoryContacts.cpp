@@ -91,7 +91,8 @@ QCoro::Task<qint64> SharesRepository::countOwned(QUuid presentationId, QUuid use
 
 QCoro::Task<bool> SharesRepository::hasAccess(QUuid presentationId) {
     const QUuid userId = co_await requireUserId();
-    if (co_await countOwned(presentationId, userId) > 0) co_return true;
+    const qint64 owned = co_await countOwned(presentationId, userId);
+    if (owned > 0) co_return true;
     FilterBuilder query =
         client().from(Table::presentationShares).select(QStringLiteral("id"), SelectOptions{true, CountOption::Exact});
     query.eq(Column::presentationId, presentationId)
@@ -103,7 +104,8 @@ QCoro::Task<bool> SharesRepository::hasAccess(QUuid presentationId) {
 
 QCoro::Task<std::optional<ShareRole>> SharesRepository::fetchEffectiveRole(QUuid presentationId) {
     const QUuid userId = co_await requireUserId();
-    if (co_await countOwned(presentationId, userId) > 0) co_return ShareRole::controller;
+    const qint64 owned = co_await countOwned(presentationId, userId);
+    if (owned > 0) co_return ShareRole::controller;
     FilterBuilder query = selectAll(Table::presentationShares);
     query.eq(Column::presentationId, presentationId)
         .eq(Column::sharedWithUserId, userId)

@@ -145,7 +145,8 @@ QCoro::Task<> ViewerSessionService::subscribeToRealtime(QUuid sessionId) {
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(sessionChannel->statusChanges());
 
     const OwnerGuard<ViewerSessionService> guard(this);
-    if (!co_await subscribeChannels(sessionChannel, participantsChannel)) co_return;
+    const bool subscribed = co_await subscribeChannels(sessionChannel, participantsChannel);
+    if (!subscribed) co_return;
     guard->m_sessionChannel = sessionChannel;
     m_participantsChannel = participantsChannel;
 
@@ -155,7 +156,7 @@ QCoro::Task<> ViewerSessionService::subscribeToRealtime(QUuid sessionId) {
     }));
     for (const auto& stream : {inserts, deletes}) {
         tasks.push_back(startTask([guard, stream](CancellationToken token) -> QCoro::Task<> {
-            while (co_await stream->next(token)) co_await guard->refreshParticipantCount();
+            while (const auto change = co_await stream->next(token)) co_await guard->refreshParticipantCount();
         }));
     }
     tasks.push_back(startTask([guard, statuses](CancellationToken token) -> QCoro::Task<> {

@@ -177,8 +177,6 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadSlideImage(const Tamvel
     const QString path = StorageURLBuilder::slidePath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*slide.imageData, 0.85);
     if (!jpeg) co_return std::nullopt;
-    // Made before the try block: GCC 12 can destroy a temporary of an awaited call twice when
-    // that call sits in a try block, which corrupts the heap.
     QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
     try {
         co_await std::move(sending);
@@ -198,8 +196,6 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadThumbnail(const Tamvelo
         StorageURLBuilder::thumbnailPath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*source, 0.85);
     if (!jpeg) co_return std::nullopt;
-    // Made before the try block: GCC 12 can destroy a temporary of an awaited call twice when
-    // that call sits in a try block, which corrupts the heap.
     QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
     try {
         co_await std::move(sending);

@@ -252,13 +252,13 @@ QCoro::Task<> CloudIngestionService::uploadSlides(const TamveloPresentation& pre
         if (slide && slide->thumbnailData && self) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
         co_return slide;
     };
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(
-        caching, total, userId, recordId, [self, total](const QString&, double fraction) {
-            // Reports come on the main thread between uploads; applied at once, none can
-            // arrive after the run has moved on.
-            const qint64 current = qint64(double(total) * fraction);
-            if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
-        });
+    const AssetUploader::ProgressCallback progress = [self, total](const QString&, double fraction) {
+        // Reports come on the main thread between uploads; applied at once, none can arrive
+        // after the run has moved on.
+        const qint64 current = qint64(double(total) * fraction);
+        if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
+    };
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress);
     if (!self) co_return;
     co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
 }

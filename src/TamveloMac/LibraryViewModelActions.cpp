@@ -22,7 +22,8 @@ QCoro::Task<> LibraryViewModel::toggleStar(QUuid id) {
     setError(nullptr);
     bool starred = false;
     const Request call = [&]() -> QCoro::Task<> { starred = co_await repo->toggleStar(id); };
-    if (!co_await request(call, u"Failed to toggle star: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to toggle star: %@", true);
+    if (!succeeded) co_return;
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {
@@ -41,7 +42,8 @@ QCoro::Task<> LibraryViewModel::deletePresentation(QUuid id) {
     const auto repo = m_repos.presentations;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
-    if (!co_await request(call, u"Failed to delete presentation: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
+    if (!succeeded) co_return;
     QList<PresentationDTO> list = m_presentations;
     list.removeIf([&](const PresentationDTO& presentation) { return presentation.id == id; });
     setPresentations(list);
@@ -55,7 +57,8 @@ QCoro::Task<> LibraryViewModel::duplicatePresentation(QUuid id) {
     setError(nullptr);
     QUuid copyId;
     const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
-    if (!co_await request(call, u"Failed to duplicate presentation: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to duplicate presentation: %@", true);
+    if (!succeeded) co_return;
     co_await loadLibrary();
     if (!self.isAlive()) co_return;
     setSelectedPresentationId(copyId);
@@ -68,7 +71,8 @@ QCoro::Task<> LibraryViewModel::renamePresentation(QUuid id, QString name) {
     changes.name = name;  // as given: no trimming, an empty name included
     PresentationDTO stored;
     const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
-    if (!co_await request(call, u"Failed to rename presentation: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to rename presentation: %@", true);
+    if (!succeeded) co_return;
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {

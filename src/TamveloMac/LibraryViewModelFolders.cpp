@@ -164,7 +164,8 @@ QCoro::Task<> LibraryViewModel::createFolderIn(const FolderTree& tree, std::shar
     setError(nullptr);
     FolderDTO created;
     const Request call = [&]() -> QCoro::Task<> { created = co_await repo->createFolder(trimmed, parentId, icon); };
-    if (!co_await request(call, tree.createFailed)) co_return;
+    const bool succeeded = co_await request(call, tree.createFailed);
+    if (!succeeded) co_return;
     (this->*tree.setFolders)(this->*tree.folders + QList{created});
     m_logger.info(tree.created, created.name);
 }
@@ -176,7 +177,8 @@ QCoro::Task<> LibraryViewModel::renameFolderIn(const FolderTree& tree, std::shar
     if (trimmed.isEmpty()) co_return;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->renameFolder(folder.id, trimmed, icon); };
-    if (!co_await request(call, tree.renameFailed)) co_return;
+    const bool succeeded = co_await request(call, tree.renameFailed);
+    if (!succeeded) co_return;
     QList<FolderDTO> list = this->*tree.folders;
     if (renameIn(list, folder.id, trimmed, icon)) (this->*tree.setFolders)(list);
     m_logger.info(tree.renamed, upperUUIDString(folder.id), trimmed);
@@ -187,7 +189,8 @@ QCoro::Task<> LibraryViewModel::moveFolderIn(const FolderTree& tree, std::shared
                                              std::optional<QUuid> targetId) {
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->moveFolder(folderId, targetId); };
-    if (!co_await request(call, tree.moveFailed)) co_return;
+    const bool succeeded = co_await request(call, tree.moveFailed);
+    if (!succeeded) co_return;
     QList<FolderDTO> list = this->*tree.folders;
     if (reparentIn(list, folderId, targetId)) (this->*tree.setFolders)(list);
     m_logger.info(tree.moved, upperUUIDString(folderId), targetText(targetId));
@@ -207,7 +210,8 @@ QCoro::Task<> LibraryViewModel::deleteFolder(FolderDTO folder, PresentationFolde
     const auto repo = m_repos.folders;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
-    if (!co_await request(call, u"Failed to delete folder: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to delete folder: %@");
+    if (!succeeded) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_folders;
     QList<PresentationDTO> presentations = m_presentations;
@@ -224,7 +228,8 @@ QCoro::Task<> LibraryViewModel::movePresentationToFolder(QUuid presentationId, s
     const auto repo = m_repos.folders;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->movePresentation(presentationId, folderId); };
-    if (!co_await request(call, u"Failed to move presentation: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to move presentation: %@");
+    if (!succeeded) co_return;
     QList<PresentationDTO> list = m_presentations;
     if (moveInto(list, presentationId, folderId)) setPresentations(list);
     m_logger.info(u"Moved presentation to folder %s", targetText(folderId));
@@ -248,7 +253,8 @@ QCoro::Task<> LibraryViewModel::deleteSpeechFolder(FolderDTO folder, SpeechFolde
     const auto repo = m_repos.speechFolders;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
-    if (!co_await request(call, u"Failed to delete speech folder: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to delete speech folder: %@");
+    if (!succeeded) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_speechFolders;
     QList<ScriptDTO> scripts = m_scripts;
@@ -264,7 +270,8 @@ QCoro::Task<> LibraryViewModel::moveScriptToFolder(QUuid scriptId, std::optional
     const auto repo = m_repos.speechFolders;
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->moveScript(scriptId, folderId); };
-    if (!co_await request(call, u"Failed to move script to folder: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to move script to folder: %@");
+    if (!succeeded) co_return;
     QList<ScriptDTO> list = m_scripts;
     if (moveInto(list, scriptId, folderId)) setScripts(list);
 }

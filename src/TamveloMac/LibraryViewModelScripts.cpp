@@ -61,7 +61,8 @@ QCoro::Task<> LibraryViewModel::toggleScriptStar(QUuid id) {
     setError(nullptr);
     bool starred = false;
     const Request call = [&]() -> QCoro::Task<> { starred = co_await repo->toggleStar(id); };
-    if (!co_await request(call, u"Failed to toggle script star: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to toggle script star: %@", true);
+    if (!succeeded) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -89,7 +90,8 @@ QCoro::Task<> LibraryViewModel::deleteScript(QUuid id) {
     }
     setError(nullptr);
     const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
-    if (!co_await request(call, u"Failed to delete script: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to delete script: %@", true);
+    if (!succeeded) co_return;
     auto isGone = [&](const ScriptDTO& script) { return script.id == id; };
     QList<ScriptDTO> scripts = m_scripts;
     scripts.removeIf(isGone);
@@ -110,7 +112,8 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::createScript(QString nam
         const TeleprompterSettingsDTO settings = TeleprompterSettingsDTO::defaultSettings();
         stored = co_await repo->createScript(name, content, presentationId, settings);
     };
-    if (!co_await request(call, u"Failed to create script: %@")) co_return std::nullopt;
+    const bool succeeded = co_await request(call, u"Failed to create script: %@");
+    if (!succeeded) co_return std::nullopt;
     setScripts(QList{stored} + m_scripts);
     // A standalone script never joins the detail list, also when nothing is selected.
     if (m_selectedPresentationId && stored.presentationId == m_selectedPresentationId)
@@ -127,7 +130,8 @@ QCoro::Task<> LibraryViewModel::updateScript(QUuid id, std::optional<QString> na
     changes.content = content;
     ScriptDTO stored;
     const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
-    if (!co_await request(call, u"Failed to update script: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to update script: %@");
+    if (!succeeded) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -166,7 +170,8 @@ QCoro::Task<> LibraryViewModel::saveScriptBullets(QUuid id, QList<BulletItem> bu
         co_await repo->replaceSections(id, sections);
         co_await repo->updateContent(id, content);
     };
-    if (!co_await request(call, u"Failed to save bullets: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to save bullets: %@");
+    if (!succeeded) co_return;
     QList<ScriptDTO> list = m_scripts;
     for (ScriptDTO& script : list)
         if (script.id == id) {
@@ -186,7 +191,8 @@ QCoro::Task<> LibraryViewModel::duplicateScript(QUuid id) {
         copyId = co_await repo->duplicate(id);
         copy = co_await repo->fetchScript(copyId);
     };
-    if (!co_await request(call, u"Failed to duplicate script: %@")) co_return;
+    const bool succeeded = co_await request(call, u"Failed to duplicate script: %@");
+    if (!succeeded) co_return;
     if (copy) {
         setScripts(QList{*copy} + m_scripts);
         if (m_selectedPresentationId && copy->presentationId == m_selectedPresentationId)
@@ -200,7 +206,8 @@ QCoro::Task<QList<ScriptDTO>> LibraryViewModel::fetchStandaloneScripts() {
     const auto repo = m_repos.scripts;
     QList<ScriptDTO> scripts;
     const Request call = [&]() -> QCoro::Task<> { scripts = co_await repo->fetchStandaloneScripts(); };
-    if (!co_await request(call, u"Failed to fetch standalone scripts: %@")) co_return {};
+    const bool succeeded = co_await request(call, u"Failed to fetch standalone scripts: %@");
+    if (!succeeded) co_return {};
     co_return scripts;
 }
 
@@ -222,7 +229,8 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::linkScript(ScriptDTO scr
     setError(nullptr);
     ScriptDTO linked;
     const Request call = [&]() -> QCoro::Task<> { linked = co_await repo->linkScript(script.id, presentationId, makePrimary); };
-    if (!co_await request(call, u"Failed to link script: %@")) co_return std::nullopt;
+    const bool succeeded = co_await request(call, u"Failed to link script: %@");
+    if (!succeeded) co_return std::nullopt;
     upsertScript(linked);
     co_await loadPresentationDetail(presentationId);
     if (!self.isAlive()) co_return linked;
@@ -240,7 +248,8 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::duplicateAndLinkScript(S
         const QUuid copyId = co_await repo->duplicate(script.id);
         linked = co_await repo->linkScript(copyId, presentationId, makePrimary);
     };
-    if (!co_await request(call, u"Failed to duplicate and link script: %@")) co_return std::nullopt;
+    const bool succeeded = co_await request(call, u"Failed to duplicate and link script: %@");
+    if (!succeeded) co_return std::nullopt;
     upsertScript(linked);
     co_await loadPresentationDetail(presentationId);
     if (!self.isAlive()) co_return linked;
@@ -254,7 +263,8 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::unlinkScript(ScriptDTO s
     setError(nullptr);
     ScriptDTO unlinked;
     const Request call = [&]() -> QCoro::Task<> { unlinked = co_await repo->unlinkScript(script.id); };
-    if (!co_await request(call, u"Failed to unlink script: %@")) co_return std::nullopt;
+    const bool succeeded = co_await request(call, u"Failed to unlink script: %@");
+    if (!succeeded) co_return std::nullopt;
     upsertScript(unlinked);
     if (script.presentationId) co_await loadPresentationDetail(script.presentationId);
     if (!self.isAlive()) co_return unlinked;
@@ -268,7 +278,8 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryViewModel::setPrimaryScript(ScriptD
     setError(nullptr);
     ScriptDTO primary;
     const Request call = [&]() -> QCoro::Task<> { primary = co_await repo->setPrimaryScript(script.id); };
-    if (!co_await request(call, u"Failed to set primary script: %@")) co_return std::nullopt;
+    const bool succeeded = co_await request(call, u"Failed to set primary script: %@");
+    if (!succeeded) co_return std::nullopt;
     if (script.presentationId) co_await loadPresentationDetail(script.presentationId);
     else upsertScript(primary);
     if (!self.isAlive()) co_return primary;

@@ -20,7 +20,8 @@ QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QStri
     link.displayOrder = 0;
     PresentationLinkDTO stored;
     const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->addLink(link); };
-    if (!co_await request(call, u"Failed to add link: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to add link: %@", true);
+    if (!succeeded) co_return;
     m_linksAddedDuringDetail << stored;
     setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{stored});
 }
@@ -28,7 +29,8 @@ QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QStri
 QCoro::Task<> LibraryViewModel::deleteLink(QUuid linkId) {
     const auto repo = m_repos.links;
     const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteLink(linkId); };
-    if (!co_await request(call, u"Failed to delete link: %@", true)) co_return;
+    const bool succeeded = co_await request(call, u"Failed to delete link: %@", true);
+    if (!succeeded) co_return;
     m_linksDeletedDuringDetail.insert(linkId);
     QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
     links.removeIf([&](const PresentationLinkDTO& link) { return link.id == linkId; });
@@ -98,7 +100,8 @@ QCoro::Task<bool> LibraryViewModel::saveWebPresentation(QString url, QString tit
         insert.isStarred = false;
         stored = co_await repo->create(insert);
     };
-    if (!co_await request(call, u"Failed to save web presentation: %@")) co_return false;
+    const bool succeeded = co_await request(call, u"Failed to save web presentation: %@");
+    if (!succeeded) co_return false;
     setPresentations(QList<PresentationDTO>{stored} + m_presentations);
     m_logger.info(u"Saved web presentation: %s", name);
     co_return true;

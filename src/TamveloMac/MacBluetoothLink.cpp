@@ -69,7 +69,8 @@ void MacBluetoothLink::provisionBLEAccountSecret() {
     // The record goes in first: a fetch that needs no wait ends inside startTask and clears it.
     m_provisioning = BLESecretProvisioning{generation, account, {}};
     TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, provisioner](CancellationToken token) -> QCoro::Task<> {
-        const bool ok = co_await self->m_service.resolveAccountSecret(*provisioner, [token] { return token.isCancelled(); });
+        const std::function<bool()> isCancelled = [token] { return token.isCancelled(); };
+        const bool ok = co_await self->m_service.resolveAccountSecret(*provisioner, isCancelled);
         if (!ok && !token.isCancelled())
             PrivacyLogger::ble().logger().debug(u"BLE per-account secret unavailable; v5 owner pairing will fail closed");
         MacBluetoothLink* link = self.get();

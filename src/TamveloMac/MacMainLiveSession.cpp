@@ -104,9 +104,9 @@ QCoro::Task<> MacMainLiveSession::syncLiveSessionState(QUuid sessionId) {
     std::optional<QString> name;
     if (m_viewer && m_viewer->presentation()) name = m_viewer->presentation()->name;
     auto self = OwnerGuard<MacMainLiveSession>(this);
+    const std::optional<qint64> knownTotal = total >= 1 ? std::optional<qint64>(total) : std::nullopt;
     try {
-        co_await m_repository.updatePresenterState(sessionId, slide, playing,
-                                                   total >= 1 ? std::optional<qint64>(total) : std::nullopt, name);
+        co_await m_repository.updatePresenterState(sessionId, slide, playing, knownTotal, name);
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {

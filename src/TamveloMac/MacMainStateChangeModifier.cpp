@@ -66,8 +66,9 @@ void MacMainStateChangeModifier::pushPresenterState(qint64 slide, bool useCurren
     startTask([self = OwnerGuard<MacMainStateChangeModifier>(this), id = *id, slide, total](CancellationToken) -> QCoro::Task<> {
         PresentViewerService* viewer = self->m_viewer;
         const bool isPlaying = viewer && viewer->isPresentationMode() && !viewer->isPaused();
+        const std::optional<qint64> knownTotal = total >= 1 ? std::optional<qint64>(total) : std::nullopt;
         try {
-            co_await self->m_live.updatePresenterState(id, slide, isPlaying, total >= 1 ? std::optional<qint64>(total) : std::nullopt);
+            co_await self->m_live.updatePresenterState(id, slide, isPlaying, knownTotal);
         } catch (const std::exception&) {
             // Viewers catch up with the next change; a missed push is not worth a message.
         }

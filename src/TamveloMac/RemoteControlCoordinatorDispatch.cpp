@@ -49,11 +49,10 @@ QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(Presentat
         std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.continuousNow() - startedAt).count();
     const bool failed = response.error.has_value();
     const std::optional<QString> errorCode = failed ? std::optional(QString::number(response.error->code)) : std::nullopt;
+    const PresentationControlEventOutcome outcome =
+        failed ? PresentationControlEventOutcome::failed : PresentationControlEventOutcome::executed;
     co_await m_controlRepository->recordEvent(session->controlSessionId, envelope.controlGrantId,
-                                              envelope.clientRequestId, request.method,
-                                              failed ? PresentationControlEventOutcome::failed
-                                                     : PresentationControlEventOutcome::executed,
-                                              errorCode, routingMs);
+                                              envelope.clientRequestId, request.method, outcome, errorCode, routingMs);
     if (!self) co_return response;
     m_logger.info(u"metric=rc.dispatch method=%{public}s outcome=%{public}s routing_ms=%ld", request.method,
                   failed ? QStringLiteral("error") : QStringLiteral("ok"), routingMs);

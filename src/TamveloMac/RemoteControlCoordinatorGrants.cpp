@@ -88,8 +88,6 @@ QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusD
                                                  QCoro::Task<> (PresentationControlRepository::*operation)(QUuid),
                                                  const char* failureMetric) {
     const QPointer<RemoteControlCoordinator> self(this);
-    // Made before the try block (see AssetUploader): GCC 12 can destroy a temporary of an
-    // awaited call inside one twice.
     QCoro::Task<> ending = (m_controlRepository.get()->*operation)(grant.controlGrantId);
     try {
         co_await std::move(ending);

@@ -69,7 +69,8 @@ QCoro::Task<bool> PresentationAppDriver::goToSlide(qint64 slide) {
         if (!character.isDigit()) continue;
         if (!isFrontmost(app->processIdentifier, "Jump")) co_return false;
         const VirtualKeyCode key = VirtualKey::digit(character.digitValue());
-        if (!co_await sendKeyEvent(m_keys, m_clock, key, 0, m_logger)) co_return false;
+        const bool sent = co_await sendKeyEvent(m_keys, m_clock, key, 0, m_logger);
+        if (!sent) co_return false;
         co_await m_clock.sleep(50ms);
     }
     if (!isFrontmost(app->processIdentifier, "Jump")) co_return false;

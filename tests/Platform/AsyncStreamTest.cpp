@@ -61,7 +61,7 @@ TEST(AsyncStreamTest, CancelledConsumerStopsTheStreamWithCancellation) {
     continuation.setOnTermination([&] { ++terminations; });
     const TaskHandle consumer =
         startTask([stream = std::make_shared<IntStream>(std::move(stream))](CancellationToken token) -> QCoro::Task<> {
-            while (co_await stream->next(token)) {
+            while (const auto value = co_await stream->next(token)) {
             }
         });
     consumer.cancel();

@@ -53,13 +53,13 @@ TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
     bool done = false;
     std::optional<BLEAccountSecretAnswer> answer;
     TaskHandle task = startTask([&](CancellationToken) -> QCoro::Task<> {
-        answer = co_await resolveBLEAccountSecret(
-            owner.get(),
-            [&] {
-                if (ownerGone) ++readsAfterOwnerGone;
-                return account;
-            },
-            provisioner, [&] { return cancelled; }, Logger(QStringLiteral("com.tamvelo.bluetooth"), QStringLiteral("Test")));
+        const std::function<std::optional<QString>()> configuredAccount = [&] {
+            if (ownerGone) ++readsAfterOwnerGone;
+            return std::optional<QString>(account);
+        };
+        const std::function<bool()> isCancelled = [&] { return cancelled; };
+        const Logger logger(QStringLiteral("com.tamvelo.bluetooth"), QStringLiteral("Test"));
+        answer = co_await resolveBLEAccountSecret(owner.get(), configuredAccount, provisioner, isCancelled, logger);
         done = true;
     });
     switch (c.meanwhile) {

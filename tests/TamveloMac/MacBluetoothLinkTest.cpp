@@ -24,7 +24,8 @@ protected:
             return std::make_shared<BLEAccountSecretProvisioner>(
                 [this, index]() -> QCoro::Task<QByteArray> {
                     ++fetchesStarted;
-                    co_await clock.sleep(index == 0 ? 2s : 5s);
+                    const auto answerAfter = index == 0 ? 2s : 5s;
+                    co_await clock.sleep(answerAfter);
                     co_return secretBytes(char(1 + index));
                 },
                 keychain);
