@@ -43,6 +43,10 @@ namespace {
 constexpr int kRequests = 1000;
 constexpr int kWarmUp = 20;
 constexpr int kSlides = 20;
+// The hub takes at most 100 messages a second from one connection (200 at once) and refuses
+// the rest; requests are therefore sent no closer than this, like a controller in a person's
+// hand, so that none is refused. Each is still timed from its own send.
+constexpr qint64 kRequestSpacingNs = 15'000'000;
 
 void spinUntil(const std::function<bool()>& done, int seconds, const char* what) {
     const QDeadlineTimer deadline(seconds * 1000);
@@ -133,6 +137,7 @@ int main(int argc, char** argv) {
 
         const QString grant = uuidText(session->controlGrantId);
         std::vector<double> times;
+        qint64 lastSentAt = 0;
         for (int i = 0; i < kWarmUp + kRequests; ++i) {
             const QString requestId = QStringLiteral("bench-%1").arg(i);
             // Forward through the deck and back again, so every request moves the viewer.
@@ -142,7 +147,9 @@ int main(int argc, char** argv) {
                                       {QStringLiteral("request"), QJsonObject{{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
                                                                               {QStringLiteral("id"), i + 1},
                                                                               {QStringLiteral("method"), method}}}};
+            if (i > 0) spinUntil([&] { return clockOfRun.nsecsElapsed() - lastSentAt >= kRequestSpacingNs; }, 10, "pacing");
             const qint64 sentAt = clockOfRun.nsecsElapsed();
+            lastSentAt = sentAt;
             channel->send(RemoteControlBroadcastEvent::request, message);
             spinUntil([&] { return received.count(requestId) > 0; }, 10, "a response did not arrive");
             if (i >= kWarmUp) times.push_back(double(received[requestId] - sentAt) / 1e6);

@@ -143,6 +143,8 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, HttpServer& serve
     }
     // A bounded read buffer: a client sending faster than we take it is held back by TCP.
     m_socket->setReadBufferSize(kChunk);
+    // A reply goes out at once, not after the client's delayed acknowledgement of the last one.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readSome);
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
         m_lastActivityMs = m_server.nowMs();

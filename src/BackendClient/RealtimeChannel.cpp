@@ -289,7 +289,14 @@ void RealtimeChannel::handle(const RealtimeMessage& message) {
 
 void RealtimeChannel::settlePush(const QString& ref, const QJsonObject& payload) {
     auto found = m_pendingPushes.find(ref);
-    if (found == m_pendingPushes.end()) return;
+    if (found == m_pendingPushes.end()) {
+        // A message sent without acknowledgement that the hub refused (too many messages, no
+        // right to write) is lost: say so instead of letting it vanish.
+        if (payload.value(QStringLiteral("status")).toString() != u"ok")
+            channelLogger().error(u"The hub refused a message on %s: %s", m_topic,
+                                  reasonOf(payload.value(QStringLiteral("response")).toObject()));
+        return;
+    }
     RealtimeReply reply = found->second.reply;
     m_pendingPushes.erase(found);
     if (payload.value(QStringLiteral("status")).toString() == u"ok")

@@ -125,6 +125,10 @@ void RealtimeClient::connect() {
     socket->setMaxAllowedIncomingFrameSize(kMaxIncomingMessageBytes);
     m_socket = socket;
     QObject::connect(socket, &QWebSocket::connected, socket, [this, socket] {
+        // Small frames go out at once: with Nagle's rule a frame sent while an earlier one
+        // waits for the hub's delayed acknowledgement is held back for up to 40 ms.
+        for (QAbstractSocket* transport : socket->findChildren<QAbstractSocket*>())
+            transport->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         if (socket == m_socket) opened();
     });
     QObject::connect(socket, &QWebSocket::disconnected, socket, [this, socket] {

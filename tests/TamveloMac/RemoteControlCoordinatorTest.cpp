@@ -162,13 +162,23 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
                                                                      QStringLiteral("navigation/sideways"))));
     EXPECT_EQ(errorCode(unknown), -32601);
 
-    // Revoking the active grant: the backend first, then the device is told, then the list.
+    // Revoking the active grant: the backend first, then the revoke goes out, then the list.
+    // The backend also puts the revoked device off the topic at once, which can overtake the
+    // host's message: then the closed channel is the device's notice. The host's second
+    // window stays on the topic and always reads the message.
     auto channel = joinControlChannel(*device.client, session.channelTopic);
     MessageRecorder revokes(*channel, RemoteControlBroadcastEvent::revoke);
+    auto hostWindow = makeStandInClient();
+    signInThroughClient(*hostWindow, host.email, QStringLiteral("Host"));
+    MessageRecorder hostRevokes(*joinControlChannel(*hostWindow, session.channelTopic), RemoteControlBroadcastEvent::revoke);
     awaitTask(coordinator.revokeGrant(*coordinator.activeGrant()));
-    ASSERT_TRUE(revokes.waitFor(1));
-    EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "grant_revoked"},
-                                              {"controlGrantId", lowerUUIDString(session.controlGrantId)}}));
+    const QJsonObject revoke{{"reason", "grant_revoked"}, {"controlGrantId", lowerUUIDString(session.controlGrantId)}};
+    ASSERT_TRUE(hostRevokes.waitFor(1));
+    EXPECT_EQ(hostRevokes.seen()[0], revoke);
+    ASSERT_TRUE(spinUntil([&] {
+        return !revokes.seen().empty() || channel->status() == RealtimeChannelStatus::Unsubscribed;
+    }));
+    if (!revokes.seen().empty()) EXPECT_EQ(revokes.seen()[0], revoke);
     EXPECT_FALSE(coordinator.activeGrant());
     const auto afterRevoke = awaitTask(coordinator.routeRequest(command(session.controlGrantId, QStringLiteral("e-5"), 5, TVLMethod::next)));
     EXPECT_EQ(errorCode(afterRevoke), -32003);
