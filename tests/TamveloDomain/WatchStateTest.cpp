@@ -205,14 +205,14 @@ TEST(WatchStateModel, NotesExcerptsAndCurrentBullet) {
     EXPECT_EQ(WatchState::fromLiveInfo(info, std::nullopt, true).currentNotesExcerpt, info.currentNotes);
 }
 
-struct CommandCase {
+struct WatchCommandCase {
     const char* name;
     WatchCommand command;
     std::optional<PresentationCommand> expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(CommandCase)
+TAMVELO_PRINT_CASE_BY_NAME(WatchCommandCase)
 
-class WatchCommandTest : public testing::TestWithParam<CommandCase> {};
+class WatchCommandTest : public testing::TestWithParam<WatchCommandCase> {};
 
 TEST_P(WatchCommandTest, CodesAsItsNameAndMapsToASlideCommand) {
     const QString text = encodeWire(GetParam().command);
@@ -224,17 +224,17 @@ TEST_P(WatchCommandTest, CodesAsItsNameAndMapsToASlideCommand) {
 using C = PresentationCommand;
 INSTANTIATE_TEST_SUITE_P(
     Commands, WatchCommandTest,
-    testing::Values(CommandCase{"next", WatchCommand::next, C{C::NextSlide{}}},
-                    CommandCase{"previous", WatchCommand::previous, C{C::PreviousSlide{}}},
-                    CommandCase{"startStop", WatchCommand::startStop, C{C::StartPresentation{}}},
-                    CommandCase{"start", WatchCommand::start, C{C::StartPresentation{}}},
-                    CommandCase{"pause", WatchCommand::pause, C{C::PausePresentation{}}},
-                    CommandCase{"end", WatchCommand::end, C{C::EndPresentation{}}},
-                    CommandCase{"blackScreen", WatchCommand::blackScreen, C{C::BlackScreen{}}},
-                    CommandCase{"whiteScreen", WatchCommand::whiteScreen, C{C::WhiteScreen{}}},
-                    CommandCase{"normalScreen", WatchCommand::normalScreen, C{C::NormalScreen{}}},
-                    CommandCase{"raiseHand", WatchCommand::raiseHand, std::nullopt},
-                    CommandCase{"lowerHand", WatchCommand::lowerHand, std::nullopt}),
+    testing::Values(WatchCommandCase{"next", WatchCommand::next, C{C::NextSlide{}}},
+                    WatchCommandCase{"previous", WatchCommand::previous, C{C::PreviousSlide{}}},
+                    WatchCommandCase{"startStop", WatchCommand::startStop, C{C::StartPresentation{}}},
+                    WatchCommandCase{"start", WatchCommand::start, C{C::StartPresentation{}}},
+                    WatchCommandCase{"pause", WatchCommand::pause, C{C::PausePresentation{}}},
+                    WatchCommandCase{"end", WatchCommand::end, C{C::EndPresentation{}}},
+                    WatchCommandCase{"blackScreen", WatchCommand::blackScreen, C{C::BlackScreen{}}},
+                    WatchCommandCase{"whiteScreen", WatchCommand::whiteScreen, C{C::WhiteScreen{}}},
+                    WatchCommandCase{"normalScreen", WatchCommand::normalScreen, C{C::NormalScreen{}}},
+                    WatchCommandCase{"raiseHand", WatchCommand::raiseHand, std::nullopt},
+                    WatchCommandCase{"lowerHand", WatchCommand::lowerHand, std::nullopt}),
     testing::PrintToStringParamName());
 
 TEST(WatchCommandModel, OnlyExactRawStrings) {

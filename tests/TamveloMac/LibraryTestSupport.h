@@ -57,7 +57,7 @@ QStringList namesOf(const QList<T>& list) {
 
 // Lets queued work (selection side effects, started tasks) run until `done` holds.
 template <typename Condition>
-bool runUntil(Condition done, int timeoutMs = 15000) {
+bool runQueuedUntil(Condition done, int timeoutMs = 15000) {
     QDeadlineTimer deadline(timeoutMs);
     while (!done()) {
         if (deadline.hasExpired()) return false;

@@ -25,7 +25,7 @@ using test::awaitTask;
 
 namespace {
 
-struct Library {
+struct BackendLibrary {
     test::TestUser user = test::makeSignedInUser("Library");
     Repositories bundle{*user.client};
     test::TestCache cache;
@@ -58,7 +58,7 @@ struct ModelChanges {
 };
 
 TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOnlyExistingFolderSelections) {
-    Library library;
+    BackendLibrary library;
     library.makeDeck("First");
     library.makeDeck("Second");
     const FolderDTO kept = library.makeFolder("Kept");
@@ -86,7 +86,7 @@ TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOn
 }
 
 TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeepsTheError) {
-    Library library;
+    BackendLibrary library;
     library.makeDeck("Online");
     PresentationDTO cached = test::deck("Cached");
     library.cache.manager.cachePresentation(cached);
@@ -100,12 +100,12 @@ TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeeps
 }
 
 TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO first = library.makeDeck("First");
     const PresentationDTO second = library.makeDeck("Second");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
 
     ModelChanges rows(library.vm.presentationsModel());
     awaitTask(library.vm.toggleStar(first.id));
@@ -133,20 +133,20 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     ASSERT_TRUE(library.vm.selectedPresentationId());
     EXPECT_NE(*library.vm.selectedPresentationId(), first.id);
     const QUuid copy = *library.vm.selectedPresentationId();
-    EXPECT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
+    EXPECT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
 
     library.vm.setSelectedPresentationId(first.id);
     awaitTask(library.vm.deletePresentation(first.id));
     EXPECT_FALSE(library.vm.selectedPresentationId());
-    EXPECT_TRUE(test::runUntil([&] { return !library.vm.selectedPresentation(); }));
+    EXPECT_TRUE(test::runQueuedUntil([&] { return !library.vm.selectedPresentation(); }));
 }
 
 TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
     ModelChanges rows(library.vm.scriptsModel());
 
     const auto standalone = awaitTask(library.vm.createScript("Standalone", "Hi", std::nullopt));
@@ -195,7 +195,7 @@ TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
 }
 
 TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfADeletedFolder) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     LogCapture log;
@@ -249,11 +249,11 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
 }
 
 TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
     // The selection's own detail load has started in the background; a load awaited here
     // supersedes it, so no late answer of its links fetch lands between the additions below.
     awaitTask(library.vm.loadPresentationDetail(deck.id));
@@ -287,7 +287,7 @@ TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
 // Every operation that fails keeps the failure in `error` and writes its "Failed to" line;
 // the next operation that succeeds clears it.
 TEST(LibraryViewModelBackendTest, FailuresSetTheErrorAndLogTheirLine) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     const QUuid missing = QUuid::createUuid();
