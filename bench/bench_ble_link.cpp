@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
 
     BluetoothPeripheralService mac([&] { return radio.makePeripheralManager(); }, clock, defaults);
     qint64 slide = 0;
-    mac.onCommandReceived = [&](const PresentationCommand&) {
+    mac.onCommandReceived = [&](const PresentationCommand&, const BluetoothPeripheralService::CommandSender&) {
         LivePresentationInfo info;
         info.presentationName = QStringLiteral("Benchmark deck");
         info.currentSlide = ++slide;

@@ -84,9 +84,10 @@ endfunction()
 
 # One GoogleTest program per test folder. Its tests are named TEST_PREFIX (or the program's
 # name and a dot) and the slice, so that `ctest -R <prefix>` selects one program's tests.
-# SLICES says how many processes share its cases (two unless given).
+# SLICES says how many processes share its cases (two unless given); PER_CASE gives each case
+# a process of its own instead.
 function(tamvelo_add_test_program name)
-  cmake_parse_arguments(ARG "" "TEST_PREFIX;SLICES" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "PER_CASE" "TEST_PREFIX;SLICES" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   if(NOT sources)
@@ -101,6 +102,11 @@ function(tamvelo_add_test_program name)
   tamvelo_test_compile_settings(${name})
   if(NOT ARG_TEST_PREFIX)
     set(ARG_TEST_PREFIX "${name}.")
+  endif()
+  if(ARG_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+                         TEST_PREFIX "${ARG_TEST_PREFIX}" PROPERTIES ${ARG_PROPERTIES})
+    return()
   endif()
   if(NOT ARG_SLICES)
     set(ARG_SLICES 2)

@@ -11,12 +11,15 @@ namespace {
 // Prepared once per connection: it runs before every request. The requests' own statements
 // stay unnamed, so each is planned for its values (with row-level security a generic plan
 // of a slide read measured twice as slow).
+// "request.query" tells policies what a table read asks for (see RestQueryBuilder::requestQuery).
 const QByteArray kBecomeCaller =
     "SELECT set_config('role', $1, true), set_config('request.jwt.claim.role', $1, true), "
-    "set_config('request.jwt.claim.sub', $2, true), set_config('request.jwt.claims', $3, true)";
+    "set_config('request.jwt.claim.sub', $2, true), set_config('request.jwt.claims', $3, true), "
+    "set_config('request.query', $4, true)";
 
-std::vector<PgParam> callerParams(const Caller& caller) {
-    return {caller.role.toUtf8(), caller.userId.toUtf8(), QJsonDocument(caller.claims).toJson(QJsonDocument::Compact)};
+std::vector<PgParam> callerParams(const Caller& caller, const QByteArray& query = {}) {
+    return {caller.role.toUtf8(), caller.userId.toUtf8(), QJsonDocument(caller.claims).toJson(QJsonDocument::Compact),
+            query};
 }
 
 }  // namespace
@@ -30,12 +33,13 @@ PgResult CallerTransaction::runOnce(PgConnection& connection, const Caller& call
 }
 
 std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const Caller& caller,
-                                                 const std::vector<PgConnection::Statement>& reads) {
+                                                 const std::vector<PgConnection::Statement>& reads,
+                                                 const QByteArray& requestQuery) {
     std::vector<PgConnection::Statement> statements;
     statements.reserve(reads.size() + 3);
     // Several reads (rows and their total) must agree with each other.
     statements.push_back({reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, false});
-    statements.push_back({kBecomeCaller, callerParams(caller), true});
+    statements.push_back({kBecomeCaller, callerParams(caller, requestQuery), true});
     statements.insert(statements.end(), reads.begin(), reads.end());
     statements.push_back({"COMMIT", {}, false});
     const auto run = [&] {

@@ -15,8 +15,10 @@ public:
     static PgResult runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
                             const std::vector<PgParam>& params);
     // The same for several reads, which see one snapshot; their results in order.
+    // `requestQuery` becomes the setting "request.query" that policies may read.
     static std::vector<PgResult> readAll(PgConnection& connection, const Caller& caller,
-                                         const std::vector<PgConnection::Statement>& statements);
+                                         const std::vector<PgConnection::Statement>& statements,
+                                         const QByteArray& requestQuery = {});
     void commit() { m_transaction.commit(); }
 
 private:

@@ -354,7 +354,11 @@ void RealtimeHub::broadcast(RealtimeMember& member, const QJsonObject& payload, 
     }
     // One encoded frame for every receiver; a copy of the list, as a slow receiver dropped on
     // the way leaves the topic.
-    const QByteArray out = realtime::frame(member.topic, QStringLiteral("broadcast"), payload);
+    // Receivers on a private topic learn who sent a message from the hub, never from the sender.
+    QJsonObject stamped = payload;
+    if (member.isPrivate) stamped.insert(QStringLiteral("sender_user_id"), member.caller.userId);
+    else stamped.remove(QStringLiteral("sender_user_id"));
+    const QByteArray out = realtime::frame(member.topic, QStringLiteral("broadcast"), stamped);
     const bool ack = member.ack;
     const QString topic = member.topic;
     const QJsonValue joinRef = member.joinRef;

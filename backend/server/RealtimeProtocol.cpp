@@ -101,7 +101,12 @@ bool matches(const ChangeBinding& binding, const RealtimeChange& change) {
     if (binding.filterColumn.isEmpty()) return true;
     const QJsonObject& row = change.type == QStringLiteral("DELETE") ? change.oldRow : change.record;
     const auto it = row.constFind(binding.filterColumn);
-    return it != row.constEnd() && !it->isNull() && textOf(*it) == binding.filterValue;
+    if (it == row.constEnd() || it->isNull()) return false;
+    const QString value = textOf(*it);
+    // Compared as the column's type compares: a UUID matches its text in either case.
+    return value == binding.filterValue ||
+           (value.size() == 36 && value.compare(binding.filterValue, Qt::CaseInsensitive) == 0 &&
+            !QUuid::fromString(value).isNull());
 }
 
 QJsonObject changeData(const RealtimeChange& change) {

@@ -121,7 +121,7 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     std::vector<PgConnection::Statement> reads;
     if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, false});
     if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, false});
-    const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads);
+    const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads, query.requestQuery());
 
     const int rowCount = head ? 0 : results.front().rows();
     std::optional<qint64> total;

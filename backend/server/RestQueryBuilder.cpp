@@ -2,6 +2,9 @@
 
 #include "GatewayRequest.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace tamvelo::backend {
@@ -180,6 +183,21 @@ QByteArray RestQueryBuilder::filter(const QString& columnName, const QString& ex
                          QStringLiteral("unknown operator %1").arg(op));
     }
     return negate ? "NOT (" + condition + ")" : "(" + condition + ")";
+}
+
+QByteArray RestQueryBuilder::requestQuery() const {
+    QJsonObject equal;
+    for (const auto& [key, value] : m_request.query) {
+        if (isReservedKey(key) || !value.startsWith(QStringLiteral("eq.")) || !m_relation.contains(key)) continue;
+        equal.insert(key, value.mid(3));
+    }
+    QJsonArray selected;
+    for (const QString& name : m_selected) selected.append(name);
+    if (selected.isEmpty()) selected.append(QStringLiteral("*"));
+    return QJsonDocument(QJsonObject{{QStringLiteral("relation"), m_relation.name},
+                                     {QStringLiteral("select"), selected},
+                                     {QStringLiteral("eq"), equal}})
+        .toJson(QJsonDocument::Compact);
 }
 
 QByteArray RestQueryBuilder::orderBy() const {

@@ -50,6 +50,11 @@ public:
 
     static bool isReservedKey(const QString& key);
 
+    // What a read asks for, as JSON for row-level security policies: {"relation": name,
+    // "select": [columns] or ["*"], "eq": {column: value}} with the plain equality filters
+    // (a policy can then let a row be read only by naming it exactly).
+    QByteArray requestQuery() const;
+
 private:
     void parseSelect(const QString& select);
     void parseRange(const GatewayRequest& request);

@@ -437,13 +437,19 @@ QCoro::Task<> AuthClient::signOut(SignOutScope scope, CancellationToken token) {
         }
     }
     if (scope == SignOutScope::Others) co_return;
+    forgetSession(*state);
+}
+
+void AuthClient::forgetSession() { forgetSession(*d); }
+
+void AuthClient::forgetSession(Private& state) {
     try {
-        state->options.storage->remove(state->verifierKey());
+        state.options.storage->remove(state.verifierKey());
     } catch (const std::exception&) {
     }
-    const bool hadSession = state->session.has_value();
-    state->setSession(std::nullopt);
-    if (hadSession) state->notify(AuthChangeEvent::SignedOut);
+    const bool hadSession = state.session.has_value();
+    state.setSession(std::nullopt);
+    if (hadSession) state.notify(AuthChangeEvent::SignedOut);
 }
 
 AsyncStream<AuthStateChange> AuthClient::authStateChanges() {

@@ -96,6 +96,9 @@ public:
     // and reports "SIGNED_OUT". A session the backend no longer knows (401, 403, 404) still
     // counts as signed out; other failures throw and keep the session.
     QCoro::Task<> signOut(SignOutScope scope = SignOutScope::Global, CancellationToken token = {});
+    // Removes the stored session here without asking the backend (for a sign-out the backend
+    // could not be reached for); reports "SIGNED_OUT" when there was one.
+    void forgetSession();
 
     // The auth state changes from now on, starting with "INITIAL_SESSION" and the stored
     // session. Each stream ends when the consumer stops or the client is destroyed.
@@ -108,6 +111,7 @@ public:
 
 private:
     struct Private;
+    static void forgetSession(Private& state);
     std::shared_ptr<Private> d;
 };
 

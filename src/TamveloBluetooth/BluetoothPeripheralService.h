@@ -62,7 +62,12 @@ class BluetoothPeripheralService : public QObject, private PeripheralManagerDele
 
 public:
     using ManagerFactory = std::function<std::unique_ptr<PeripheralManager>()>;
-    using CommandHandler = std::function<void(const PresentationCommand&)>;
+    // Who sent a command: the handler decides what a guest may do.
+    struct CommandSender {
+        QUuid central;
+        bool isGuest = false;
+    };
+    using CommandHandler = std::function<void(const PresentationCommand&, const CommandSender&)>;
     using AllowedUserIdsProvider = std::function<QList<QUuid>(PairingAccessLevel)>;
 
     static constexpr int maxStoredMessageIds = 1000;

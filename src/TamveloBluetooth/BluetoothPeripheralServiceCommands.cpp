@@ -115,7 +115,7 @@ void BluetoothPeripheralService::processSecureCommand(const QByteArray& message,
         record.processedMessages.pop_front();
     }
     m_logger.debug(u"Received secure command from %s: %{public}s", shortId(central), describe(command));
-    if (onCommandReceived) onCommandReceived(command);
+    if (onCommandReceived) onCommandReceived(command, CommandSender{central, record.isGuest()});
 }
 
 }  // namespace tamvelo

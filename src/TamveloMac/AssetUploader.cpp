@@ -148,7 +148,9 @@ QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QU
     try {
         QByteArray bytes = co_await readFileData(location.toLocalFile());
         if (self) setProgress(0.1);
-        co_await upload(QString(Bucket::presentationSources), path, std::move(bytes), contentType(extension));
+        const QString bucket(Bucket::presentationSources);
+        const QString type = contentType(extension);
+        co_await upload(bucket, path, std::move(bytes), type);
     } catch (const Error& error) {
         const QString description = error.localizedDescription();
         if (self) {
@@ -175,8 +177,11 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadSlideImage(const Tamvel
     const QString path = StorageURLBuilder::slidePath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*slide.imageData, 0.85);
     if (!jpeg) co_return std::nullopt;
+    // Made before the try block: GCC 12 can destroy a temporary of an awaited call twice when
+    // that call sits in a try block, which corrupts the heap.
+    QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
     try {
-        co_await upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
+        co_await std::move(sending);
     } catch (const Error& error) {
         uploaderLog().error(u"Failed to upload slide %ld: %@", slide.number, error.localizedDescription());
         co_return std::nullopt;
@@ -193,8 +198,11 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadThumbnail(const Tamvelo
         StorageURLBuilder::thumbnailPath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*source, 0.85);
     if (!jpeg) co_return std::nullopt;
+    // Made before the try block: GCC 12 can destroy a temporary of an awaited call twice when
+    // that call sits in a try block, which corrupts the heap.
+    QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
     try {
-        co_await upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
+        co_await std::move(sending);
     } catch (const Error& error) {
         uploaderLog().error(u"Failed to upload thumbnail %ld: %@", slide.number, error.localizedDescription());
         co_return std::nullopt;

@@ -2,12 +2,16 @@
 
 #include "Platform/TaskHandle.h"
 #include "TamveloBrowser/TVLBridgeService.h"
+#include "Platform/Clock.h"
+#include "Platform/Error.h"
 #include "TamveloMac/BrowserTabStrip.h"
+#include "TamveloMac/LibraryViewModel.h"
 #include "TamveloMac/QuickAccessButton.h"
 #include "TamveloMac/WebDeckTab.h"
 #include "TamveloServices/PresentationControlService.h"
 
 #include <QFileDialog>
+#include <chrono>
 #include <QQmlEngine>
 
 namespace tamvelo {
@@ -131,6 +135,66 @@ void BrowserScreenModel::dropTab(const QString& id, const QVariantList& centres,
 
 bool BrowserScreenModel::duplicateTab(const QString& id) {
     return m_tabs && m_tabs->duplicateTab(QUuid::fromString(id)).has_value();
+}
+
+void BrowserScreenModel::setLibrary(QObject* library) {
+    if (library == m_library) return;
+    m_library = library;
+    SaveCallback onSave;
+    if (auto* viewModel = qobject_cast<LibraryViewModel*>(library)) {
+        QPointer<LibraryViewModel> guarded(viewModel);
+        onSave = [guarded](QString url, QString title, PresentationPlatform platform) -> QCoro::Task<bool> {
+            if (!guarded) co_return false;
+            co_return co_await guarded->saveWebPresentation(url, title, platform);
+        };
+    }
+    m_onSave = std::move(onSave);
+    emit libraryChanged();
+}
+
+void BrowserScreenModel::setOnSave(SaveCallback onSave) {
+    m_onSave = std::move(onSave);
+    emit libraryChanged();
+}
+
+QString BrowserScreenModel::saveStateText() const {
+    switch (m_saveState) {
+    case BrowserSaveState::idle: return QStringLiteral("idle");
+    case BrowserSaveState::saving: return QStringLiteral("saving");
+    case BrowserSaveState::saved: return QStringLiteral("saved");
+    }
+    return QStringLiteral("idle");
+}
+
+void BrowserScreenModel::setSaveState(BrowserSaveState state) {
+    if (state == m_saveState) return;
+    m_saveState = state;
+    emit saveStateChanged();
+}
+
+void BrowserScreenModel::save() {
+    WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr;
+    if (!service) return;
+    const BrowserNavigationState navigation = service->navigationState();
+    if (!navigation.currentURL || !m_onSave || m_saveState != BrowserSaveState::idle) return;
+    // What is saved is the page at the press, whatever the tabs do meanwhile.
+    const QString address = navigation.currentURL->toString(QUrl::FullyEncoded);
+    const QString title = navigation.title;
+    const PresentationPlatform platform = service->detectedPlatform();
+    setSaveState(BrowserSaveState::saving);
+    startTask([self = QPointer<BrowserScreenModel>(this), onSave = m_onSave, address, title,
+               platform](CancellationToken) -> QCoro::Task<> {
+        const bool saved = co_await onSave(address, title, platform);
+        if (!self) co_return;
+        self->setSaveState(saved ? BrowserSaveState::saved : BrowserSaveState::idle);
+        if (!saved) co_return;
+        try {
+            co_await Clock::shared().sleep(std::chrono::seconds(2));
+        } catch (const CancellationError&) {
+            // idle all the same
+        }
+        if (self) self->setSaveState(BrowserSaveState::idle);
+    });
 }
 
 }  // namespace tamvelo

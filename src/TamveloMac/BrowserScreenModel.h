@@ -4,9 +4,11 @@
 // holds a web deck to presentation control. GUI thread.
 #include "TamveloBrowser/BrowserTabManager.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -15,13 +17,23 @@ namespace tamvelo {
 class PresentationControlService;
 class WebDeckTab;
 
+// Progress of the save-to-library flow, as the save button shows it.
+enum class BrowserSaveState { idle, saving, saved };
+
 class BrowserScreenModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(tamvelo::BrowserTabManager* tabManager READ tabManager NOTIFY tabManagerChanged)
     Q_PROPERTY(QObject* presentation READ presentation WRITE setPresentation)
     Q_PROPERTY(QVariantList quickAccessPlatforms READ quickAccessPlatforms CONSTANT)
+    // The library the save button stores pages in (a LibraryViewModel); none hides the button.
+    Q_PROPERTY(QObject* library READ library WRITE setLibrary NOTIFY libraryChanged)
+    Q_PROPERTY(QString saveState READ saveStateText NOTIFY saveStateChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY libraryChanged)
 public:
+    // Stores the page (address, title, platform) in the library; true on success.
+    using SaveCallback = std::function<QCoro::Task<bool>(QString, QString, PresentationPlatform)>;
+
     explicit BrowserScreenModel(QObject* parent = nullptr);
     ~BrowserScreenModel() override;
 
@@ -45,6 +57,17 @@ public:
 
     static QVariantList quickAccessPlatforms();
 
+    QObject* library() const { return m_library; }
+    void setLibrary(QObject* library);
+    // The save callback; setting a library supplies one that awaits its saveWebPresentation.
+    void setOnSave(SaveCallback onSave);
+    bool canSave() const { return bool(m_onSave); }
+    BrowserSaveState saveState() const { return m_saveState; }
+    QString saveStateText() const;
+    // The save button: the active tab's page as it is now, once at a time; "saved" shows for
+    // two seconds on the shared clock, a failure returns to idle at once.
+    Q_INVOKABLE void save();
+
     void classBegin() override {}
     void componentComplete() override;
 
@@ -53,6 +76,8 @@ public:
 
 signals:
     void tabManagerChanged();
+    void libraryChanged();
+    void saveStateChanged();
 
 private:
     void followActiveTab();
@@ -64,6 +89,11 @@ private:
     QPointer<WebViewService> m_followed;
     QMetaObject::Connection m_followConnection;
     std::shared_ptr<WebDeckTab> m_handedOver;
+    QPointer<QObject> m_library;
+    SaveCallback m_onSave;
+    BrowserSaveState m_saveState = BrowserSaveState::idle;
+
+    void setSaveState(BrowserSaveState state);
 };
 
 }  // namespace tamvelo

@@ -10,7 +10,6 @@
 #include "TamveloMac/LocalCacheManager.h"
 #include "TamveloMac/PendingOperationsQueue.h"
 #include "TamveloMac/SharedBackendClient.h"
-#include "TamveloServices/PresentViewerService.h"
 
 #include <QCoreApplication>
 
@@ -47,19 +46,6 @@ void CloudSyncController::followSignIn() {
     m_ingestion = std::make_unique<CloudIngestionService>(sharedBackendClient(), LocalCacheManager::shared(),
                                                           PendingOperationsQueue::shared(),
                                                           std::make_unique<NetworkMonitor>());
-}
-
-void CloudSyncController::watchViewer(PresentViewerService& viewer) {
-    // An import is the one way into the viewer that passes through loading; a library deck
-    // becomes ready at once. So loading followed by ready is a file just imported.
-    auto wasLoading = std::make_shared<bool>(false);
-    connect(&viewer, &PresentViewerService::stateChanged, this, [this, &viewer, wasLoading] {
-        const bool loading = std::holds_alternative<ViewerState::Loading>(viewer.state().value);
-        const bool ready = std::holds_alternative<ViewerState::Ready>(viewer.state().value);
-        if (ready && *wasLoading && viewer.presentation() && m_ingestion)
-            m_ingestion->ingest(*viewer.presentation(), viewer.presentation()->sourceURL);
-        *wasLoading = loading;
-    });
 }
 
 void CloudSyncController::clearLocalCache() { LocalCacheManager::shared().clearAll(); }

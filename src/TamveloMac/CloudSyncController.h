@@ -1,9 +1,9 @@
 #pragma once
 // Ties the local cache, the pending-operations queue and the cloud ingestion to the running
 // application: the ingestion service (with its uploader and network monitor, so the queue is
-// replayed when the network comes back) exists while a user is signed in; decks imported into
-// the built-in viewer are ingested; sign-out clears the cache; the queue is written out at
-// quit. GUI thread.
+// replayed when the network comes back) exists while a user is signed in; sign-out clears the
+// cache; the queue is written out at quit. Decks imported into the built-in viewer reach the
+// ingestion through the main window's opening routes. GUI thread.
 #include <QObject>
 #include <memory>
 
@@ -13,7 +13,6 @@ class AssetDownloader;
 class AuthState;
 class CloudIngestionService;
 class CloudNotesService;
-class PresentViewerService;
 
 class CloudSyncController : public QObject {
     Q_OBJECT
@@ -21,8 +20,6 @@ public:
     explicit CloudSyncController(AuthState& auth, QObject* parent = nullptr);
     ~CloudSyncController() override;
 
-    // Imports into `viewer` are sent to the backend library from now on.
-    void watchViewer(PresentViewerService& viewer);
     // What sign-out does to the local files: the cache goes, the key and the queue stay.
     static void clearLocalCache();
 

@@ -24,6 +24,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <exception>
 #include <functional>
@@ -264,6 +265,12 @@ public:
     // --- Links and saved web decks ---
     QCoro::Task<> addLink(QUuid presentationId, QString url, QString title);
     QCoro::Task<> deleteLink(QUuid linkId);
+    // The links a detail fetch answered, brought up to date with what this view model added
+    // and deleted while the fetch ran, by id: a late answer neither hides a new link nor
+    // brings back a deleted one. Only links of `presentationId` are kept.
+    static QList<PresentationLinkDTO> mergeFetchedLinks(QList<PresentationLinkDTO> fetched, const QUuid& presentationId,
+                                                        const QList<PresentationLinkDTO>& addedSince,
+                                                        const QSet<QUuid>& deletedSince);
     Q_INVOKABLE bool hasPresentationWithExternalURL(const QString& url) const;
     QCoro::Task<bool> saveWebPresentation(QString url, QString title, PresentationPlatform platform);
     static SourceFormatDTO sourceFormatFor(PresentationPlatform platform);
@@ -509,6 +516,9 @@ private:
 
     // Detail loads count up; only the newest may publish.
     quint64 m_detailGeneration = 0;
+    // Link changes made since the newest detail load started, merged into its answer.
+    QList<PresentationLinkDTO> m_linksAddedDuringDetail;
+    QSet<QUuid> m_linksDeletedDuringDetail;
     int m_listsRevision = 0;
 
     RecordListModel<PresentationDTO>* m_presentationsModel;

@@ -86,6 +86,8 @@ QCoro::Task<> LibraryViewModel::loadPresentationDetail(std::optional<QUuid> id) 
     // Each load is numbered; only the newest load may publish, and only while its presentation
     // is still the selected one, so a late answer never shows under another selection.
     const quint64 generation = ++m_detailGeneration;
+    m_linksAddedDuringDetail.clear();
+    m_linksDeletedDuringDetail.clear();
     if (!id) {
         setSelectedPresentation(std::nullopt);
         setSelectedPresentationSlides({});
@@ -150,7 +152,8 @@ QCoro::Task<> LibraryViewModel::loadPresentationDetail(std::optional<QUuid> id) 
         co_return;
     }
     setSelectedPresentationSlides(fetched->slides);
-    setSelectedPresentationLinks(fetched->links);
+    setSelectedPresentationLinks(
+        mergeFetchedLinks(fetched->links, presentationId, m_linksAddedDuringDetail, m_linksDeletedDuringDetail));
     setSelectedPresentationScripts(fetched->scripts);
     m_cache.cacheSlides(fetched->slides, presentationId);
     if (m_selectedPresentation) {

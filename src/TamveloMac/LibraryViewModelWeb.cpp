@@ -6,6 +6,7 @@
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace tamvelo {
 
@@ -20,6 +21,7 @@ QCoro::Task<> LibraryViewModel::addLink(QUuid presentationId, QString url, QStri
     PresentationLinkDTO stored;
     const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->addLink(link); };
     if (!co_await request(call, u"Failed to add link: %@", true)) co_return;
+    m_linksAddedDuringDetail << stored;
     setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{stored});
 }
 
@@ -27,9 +29,24 @@ QCoro::Task<> LibraryViewModel::deleteLink(QUuid linkId) {
     const auto repo = m_repos.links;
     const Request call = [&]() -> QCoro::Task<> { co_await repo->deleteLink(linkId); };
     if (!co_await request(call, u"Failed to delete link: %@", true)) co_return;
+    m_linksDeletedDuringDetail.insert(linkId);
     QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
     links.removeIf([&](const PresentationLinkDTO& link) { return link.id == linkId; });
     setSelectedPresentationLinks(links);
+}
+
+QList<PresentationLinkDTO> LibraryViewModel::mergeFetchedLinks(QList<PresentationLinkDTO> fetched,
+                                                               const QUuid& presentationId,
+                                                               const QList<PresentationLinkDTO>& addedSince,
+                                                               const QSet<QUuid>& deletedSince) {
+    fetched.removeIf([&](const PresentationLinkDTO& link) { return deletedSince.contains(link.id); });
+    for (const PresentationLinkDTO& added : addedSince) {
+        if (added.presentationId != presentationId || deletedSince.contains(added.id)) continue;
+        const bool known = std::any_of(fetched.cbegin(), fetched.cend(),
+                                       [&](const PresentationLinkDTO& link) { return link.id == added.id; });
+        if (!known) fetched << added;  // the fetch read before the insert
+    }
+    return fetched;
 }
 
 bool LibraryViewModel::hasPresentationWithExternalURL(const QString& url) const {

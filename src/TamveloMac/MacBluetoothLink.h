@@ -1,48 +1,71 @@
 #pragma once
-// Binds the desktop's Bluetooth peripheral to the signed-in account: configures it for the
-// user, resolves the account's Bluetooth secret (at most one resolution at a time, a newer
-// account cancelling the older one), and unbinds it on sign-out. Also installs who may pair
-// as a guest. GUI thread.
+// Binds the window's Bluetooth peripheral to the signed-in account: gives it the user id,
+// fetches the account's Bluetooth secret (one fetch per account at a time; a newer account
+// cancels the older fetch, whose late end leaves the newer record alone), installs the remote
+// command handler and the list of who may pair as a guest, and runs the state-resend loop.
+// When the account goes it stops that work and resets the peripheral. GUI thread.
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
+#include "TamveloCore/PairingAccessLevel.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tamvelo {
 
+class AuthState;
 class BLEAccountSecretProvisioner;
 class BluetoothPeripheralService;
+class MacRemoteCommandHandler;
 
 class MacBluetoothLink : public QObject {
     Q_OBJECT
 public:
-    // Makes the provisioner for one resolution (over the backend's per-account secret).
+    // Makes the provisioner for one fetch (over the backend's per-account secret).
     using ProvisionerFactory = std::function<std::shared_ptr<BLEAccountSecretProvisioner>()>;
+    // The user ids of the signed-in user's contacts, in list order.
+    using ContactUserIds = std::function<QList<QUuid>()>;
 
-    MacBluetoothLink(BluetoothPeripheralService& service, ProvisionerFactory provisioners, QObject* parent = nullptr);
-    ~MacBluetoothLink() override;
-
-    // The signed-in user's id, empty when nobody is signed in.
-    void setSignedInUser(const QString& userId);
-    bool isResolving() const { return m_resolution.has_value(); }
-
-private:
-    void startResolution(const QString& account);
-
-    struct Resolution {
+    // The running secret fetch.
+    struct BLESecretProvisioning {
         QUuid generation;
-        QString account;
+        QString accountId;
         TaskHandle task;
     };
 
+    MacBluetoothLink(BluetoothPeripheralService& service, MacRemoteCommandHandler& commands, AuthState& auth,
+                     ProvisionerFactory provisioners, QObject* parent = nullptr);
+    ~MacBluetoothLink() override;
+
+    void setContactUserIds(ContactUserIds contacts) { m_contacts = std::move(contacts); }
+
+    // When the window is shown; again at every change of the signed-in user (followed here).
+    void configureBluetooth();
+    // Starts the secret fetch for the signed-in user unless one for that account runs.
+    void provisionBLEAccountSecret();
+    // Stops the loop and the fetch; on sign-out also unbinds and resets the peripheral.
+    void resetBluetoothSession(bool signedOut);
+    // Before the pairing sheet opens: fetch the secret when the peripheral still lacks one.
+    void prepareForPairing();
+    QList<QUuid> allowedUserIds(PairingAccessLevel level) const;
+
+    const std::optional<BLESecretProvisioning>& bleSecretProvisioning() const { return m_provisioning; }
+
+    // The signed-in user's id in the peripheral's form (upper-case, no braces); empty for none.
+    static QString accountId(const QString& userId);
+
+private:
     BluetoothPeripheralService& m_service;
+    MacRemoteCommandHandler& m_commands;
+    AuthState& m_auth;
     ProvisionerFactory m_provisioners;
-    std::optional<Resolution> m_resolution;
-    Logger m_logger{QStringLiteral("com.tamvelo.bluetooth"), QStringLiteral("AccountSecret")};
+    ContactUserIds m_contacts;
+    std::optional<BLESecretProvisioning> m_provisioning;
 };
 
 }  // namespace tamvelo

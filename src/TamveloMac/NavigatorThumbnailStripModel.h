@@ -1,7 +1,8 @@
 #pragma once
 // The navigator's thumbnail strip: one cell per slide (at least one), which of them is the
 // current slide, which have notes, and where each cell's thumbnail comes from. Thumbnails are
-// asked of the built-in viewer when a cell is built (through NavigatorThumbnailProvider);
+// asked of the built-in viewer when a cell is built (through NavigatorThumbnailProvider, which
+// answers from the caches or the render queue, never blocking);
 // their address changes when the viewer has new thumbnails, so built cells ask again.
 #include <QAbstractListModel>
 #include "TamveloServices/PresentationControlService.h"

@@ -1,7 +1,8 @@
 #pragma once
-// Puts the presenting widgets into the application: makes their types known to the views,
-// shows the floating control bubble while a slideshow runs in another program, and gives the
-// built-in viewer's presenter window the slide navigator as its content. Main thread only.
+// Puts the presenting widgets into the application: makes their types known to the views, owns
+// the floating control bubble (the main window shows it while a slideshow runs in another
+// program), and gives the built-in viewer's presenter window the slide navigator as its
+// content. Main thread only.
 #include "TamveloDomain/PresentationSoftware.h"
 
 #include <QObject>
@@ -34,11 +35,7 @@ public:
     FloatingControlWindowController& floatingControl() const { return *m_floating; }
 
 private:
-    void followSlideshow();
-
-    PresentationControlService& m_control;
     std::unique_ptr<FloatingControlWindowController> m_floating;
-    bool m_wasShowing = false;
 };
 
 }  // namespace tamvelo

@@ -10,10 +10,13 @@
 #include "TamveloCore/SecureConfiguration.h"
 #include "BackendClient/BackendClient.h"
 #include "TamveloData/Repositories.h"
+#include "TamveloData/SessionModeTracker.h"
 #include "TamveloMac/AccountSettingsViewModel.h"
 #include "TamveloMac/AppCommands.h"
+#include "TamveloMac/CoPresenterControls.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloMac/BrowserScreenModel.h"
+#include "TamveloMac/WebLinksPageModel.h"
 #include "TamveloMac/AppDelegate.h"
 #include "TamveloMac/AssetDownloader.h"
 #include "TamveloMac/CloudSyncController.h"
@@ -26,14 +29,18 @@
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloData/BLEAccountSecretService.h"
+#include "TamveloData/SupportService.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloMac/MacAuthState.h"
-#include "TamveloMac/MacBluetoothLink.h"
+#include "TamveloMac/MacMainWindowWiring.h"
 #include "TamveloMac/MacAuthViewModel.h"
 #include "TamveloMac/MacDeleteAccountSheetModel.h"
 #include "TamveloMac/MacEditProfileSheetModel.h"
 #include "TamveloMac/MacEditableAvatarView.h"
+#include "TamveloMac/MacMainView.h"
+#include "TamveloMac/MacMainViewOpeningWiring.h"
 #include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacMainWindow.h"
 #include "TamveloMac/MenuBarModel.h"
 #include "TamveloMac/MenuCommandSets.h"
 #include "TamveloMac/MenuBarTray.h"
@@ -68,12 +75,15 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
     m_library = LibrarySession::forApplication(*m_authState, *m_repositories);
     ErrorReportingStartup::followSignedInUser(*m_authState);
+    m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
+    connect(m_authState.get(), &AuthState::userIdChanged, m_support.get(), &SupportService::clear);
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
-    // The session mode arrives with its subsystem; it hooks in here.
-    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults,
-                                             RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, {}});
+    m_sessionMode = std::make_unique<SessionModeTracker>();
+    m_root = std::make_unique<RootViewModel>(
+        *m_authState, m_defaults,
+        RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); }});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
     // No deep-link router yet; a link that is no sign-in callback is dropped.
@@ -109,8 +119,10 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
     PresentationControlService::Environment environment{*m_keys, *m_workspace, *m_clock, {}, m_alerts.get(), {}, {}};
     m_presentation = std::make_unique<PresentationControlService>(
         std::move(environment), std::make_unique<PresentViewerAdapter>(std::move(viewer)));
-    m_cloudSync->watchViewer(*m_viewer);
     m_presentingWidgets = std::make_unique<PresentingWidgets>(engine, qmlDirectory, *m_presentation, m_viewer, *m_clock);
+    m_opening = std::make_unique<MacMainViewOpeningWiring>(MacMainViewOpeningWiring::Parts{
+        *m_presentation, m_viewer, *m_clock, *m_cloudSync, *m_library, *m_appState,
+        m_presentingWidgets->floatingControl(), [this] { bringMainWindowToFront(); }});
     createBluetoothPeripheral();
 }
 
@@ -118,20 +130,14 @@ void TamveloMacApp::createBluetoothPeripheral() {
     m_bluetooth = std::make_unique<BluetoothPeripheralService>(
         [] { return std::make_unique<BlueZPeripheralManager>(); }, *m_clock, m_defaults);
     m_bluetooth->setKeychain(&SharedBackend::keychain());
-    // Slide navigation goes to the running presentation; the main window's full command
-    // handler (every command, with the state answer) takes this place when it arrives.
-    m_bluetooth->onCommandReceived = [presentation = m_presentation.get()](const PresentationCommand& command) {
-        if (std::holds_alternative<PresentationCommand::NextSlide>(command.value)) presentation->nextSlide();
-        else if (std::holds_alternative<PresentationCommand::PreviousSlide>(command.value)) presentation->previousSlide();
-        else if (const auto* jump = std::get_if<PresentationCommand::JumpToSlide>(&command.value)) presentation->goToSlide(jump->slide);
-    };
-    m_bluetoothLink = std::make_unique<MacBluetoothLink>(*m_bluetooth, [] {
-        auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
-        return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
-    });
-    connect(m_authState.get(), &AuthState::userIdChanged, m_bluetoothLink.get(),
-            [link = m_bluetoothLink.get()](const QString& userId) { link->setSignedInUser(userId); });
-    m_bluetoothLink->setSignedInUser(m_authState->userId());
+    m_mainWiring = std::make_unique<MacMainWindowWiring>(
+        MacMainWindowWiring::Services{*m_bluetooth, *m_presentation, m_viewer, *m_appState, *m_authState, *m_clock, *this, m_library.get(),
+                                      &sharedBackendClient()},
+        [] {
+            auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
+            return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
+        });
+    m_mainWiring->windowAppeared(QStringLiteral("idle"));
     m_bluetooth->checkRadio();  // no adapter or no BlueZ: "unsupported", with the reason
 }
 
@@ -154,11 +160,16 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
+    CoPresenterControls::registerWithQml(*new CoPresenterControls(this));  // shared decks' control pages
+    MacMainWindowWiring::registerTypes();
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", m_mainWiring.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SessionMode", m_sessionMode.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
     LibrarySession::registerTypes();
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
@@ -172,16 +183,25 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>("Tamvelo", 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
     qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+    qmlRegisterType<WebLinksPageModel>("Tamvelo", 1, 0, "WebLinksPageModel");
     engine.addImageProvider(QStringLiteral("favicon"), new FaviconImageProvider);
     qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    m_mainWindow = std::make_unique<MacMainWindow>(
+        MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
+        *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));
+    m_mainWindow->registerWithEngine(engine);
+    m_mainWindow->view().setWiring(m_mainWiring.get());
+    m_mainWindow->view().useOpeningRoutes(m_opening->opening());
+    m_mainWindow->useSystemFileImportPanel();
 }
 
 void TamveloMacApp::attachMainWindow(QQuickWindow& window) {
     m_window = &window;
     // The session check starts once the window is on screen.
     m_probe = std::make_unique<FrameProbe>(window, *m_root, [this] { m_root->start(); });
+    if (m_mainWindow) m_mainWindow->watchFrames(window);
     // Screenshot runs that are to reach the signed-in screen press the sign-in button once
     // the signed-out screen has been captured; the web window fills in the stand-in's page.
     if (!qEnvironmentVariableIsEmpty("TAMVELO_TEST_SIGN_IN_EMAIL")) {

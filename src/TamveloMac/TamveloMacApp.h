@@ -16,7 +16,7 @@ namespace tamvelo {
 
 class AccountSettingsViewModel;
 class BluetoothPeripheralService;
-class MacBluetoothLink;
+class MacMainWindowWiring;
 class AppCommands;
 class MenuCommandSets;
 class CloudSyncController;
@@ -25,6 +25,7 @@ class NotesStorage;
 class PresentViewerService;
 class PresentationControlService;
 class PresentingWidgets;
+class MacMainViewOpeningWiring;
 class QuickAlertPresenter;
 class QuickViewerWindowHost;
 class SystemClock;
@@ -39,10 +40,13 @@ class MacAuthState;
 class MacAuthViewModel;
 class MacEditableAvatarView;
 class MacAppState;
+class MacMainWindow;
 class MenuBarModel;
 class MenuBarTray;
 class Repositories;
 class RootViewModel;
+class SessionModeTracker;
+class SupportService;
 class ThemeEnvironment;
 class UserDefaults;
 
@@ -83,12 +87,14 @@ private:
     std::unique_ptr<Repositories> m_repositories;
     std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
     std::unique_ptr<LibrarySession> m_library;  // the signed-in user's library state
+    std::unique_ptr<SupportService> m_support;  // the support screens' tickets, emptied on a user change
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;
     std::unique_ptr<MacEditableAvatarView> m_avatarText;
     std::unique_ptr<ThemeEnvironment> m_theme;
     std::unique_ptr<DesignKit> m_kit;
+    std::unique_ptr<SessionModeTracker> m_sessionMode;  // ended when the signed-in user goes away
     std::unique_ptr<RootViewModel> m_root;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
@@ -109,10 +115,15 @@ private:
     PresentViewerService* m_viewer = nullptr;
     // The floating control bubble, the navigator in the presenter window, annotations.
     std::unique_ptr<PresentingWidgets> m_presentingWidgets;
+    // Opening decks, the ready state and the presenting panels of the main window.
+    std::unique_ptr<MacMainViewOpeningWiring> m_opening;
     // The desktop's Bluetooth peripheral for remote controls, bound to the signed-in account.
     std::unique_ptr<BluetoothPeripheralService> m_bluetooth;
-    std::unique_ptr<MacBluetoothLink> m_bluetoothLink;
+    // The main window's command handler, Bluetooth link and wiring of its state changes.
+    std::unique_ptr<MacMainWindowWiring> m_mainWiring;
     void createBluetoothPeripheral();
+    // The signed-in main window's state, view logic and sidebar.
+    std::unique_ptr<MacMainWindow> m_mainWindow;
 };
 
 }  // namespace tamvelo

@@ -5,7 +5,7 @@
 namespace tamvelo {
 
 size_t qHash(const RemoteControlRequestKey& key, size_t seed) noexcept {
-    return qHashMulti(seed, key.controlGrantId, key.clientRequestId);
+    return qHashMulti(seed, key.controlSessionId, key.controlGrantId, key.clientRequestId);
 }
 
 RemoteControlIdempotencyCache::RemoteControlIdempotencyCache(qsizetype capacity) : m_capacity(capacity) {
@@ -15,9 +15,10 @@ RemoteControlIdempotencyCache::RemoteControlIdempotencyCache(qsizetype capacity)
     m_order.reserve(std::size_t(capacity));
 }
 
-std::optional<TVLJsonRpcResponse> RemoteControlIdempotencyCache::response(const QUuid& controlGrantId,
+std::optional<TVLJsonRpcResponse> RemoteControlIdempotencyCache::response(const QUuid& controlSessionId,
+                                                                          const QUuid& controlGrantId,
                                                                           const QString& clientRequestId) {
-    const RemoteControlRequestKey key{controlGrantId, clientRequestId};
+    const RemoteControlRequestKey key{controlSessionId, controlGrantId, clientRequestId};
     const auto it = m_responses.constFind(key);
     if (it == m_responses.constEnd()) return std::nullopt;
     TVLJsonRpcResponse copy = *it;
@@ -25,10 +26,10 @@ std::optional<TVLJsonRpcResponse> RemoteControlIdempotencyCache::response(const 
     return copy;
 }
 
-void RemoteControlIdempotencyCache::store(const TVLJsonRpcResponse& response, const QUuid& controlGrantId,
-                                          const QString& clientRequestId) {
+void RemoteControlIdempotencyCache::store(const TVLJsonRpcResponse& response, const QUuid& controlSessionId,
+                                          const QUuid& controlGrantId, const QString& clientRequestId) {
     if (response.error) return;
-    const RemoteControlRequestKey key{controlGrantId, clientRequestId};
+    const RemoteControlRequestKey key{controlSessionId, controlGrantId, clientRequestId};
     if (const auto it = m_responses.find(key); it != m_responses.end()) {
         *it = response;
         markMostRecentlyUsed(key);

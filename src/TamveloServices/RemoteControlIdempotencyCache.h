@@ -1,8 +1,8 @@
 #pragma once
 // The successful answers to remote-control requests, so that a request a remote sends again
 // is answered with its first answer instead of running twice. An answer belongs to the
-// control grant it was given under: the same client request id under another grant is a new
-// request. Least recently used answers are forgotten first. One owner, main thread.
+// control session and grant it was given under: the same client request id from another
+// session or grant is a new request. Least recently used answers are forgotten first. One owner, main thread.
 #include "TamveloDomain/TVLJsonRpc.h"
 
 #include <QHash>
@@ -12,6 +12,7 @@
 namespace tamvelo {
 
 struct RemoteControlRequestKey {
+    QUuid controlSessionId;
     QUuid controlGrantId;
     QString clientRequestId;
     friend bool operator==(const RemoteControlRequestKey&, const RemoteControlRequestKey&) = default;
@@ -24,9 +25,11 @@ public:
     explicit RemoteControlIdempotencyCache(qsizetype capacity);
 
     // The remembered answer, which becomes the most recently used; none leaves the order as it was.
-    std::optional<TVLJsonRpcResponse> response(const QUuid& controlGrantId, const QString& clientRequestId);
+    std::optional<TVLJsonRpcResponse> response(const QUuid& controlSessionId, const QUuid& controlGrantId,
+                                               const QString& clientRequestId);
     // Remembers `response` unless it carries an error, so a failed request is judged again.
-    void store(const TVLJsonRpcResponse& response, const QUuid& controlGrantId, const QString& clientRequestId);
+    void store(const TVLJsonRpcResponse& response, const QUuid& controlSessionId, const QUuid& controlGrantId,
+               const QString& clientRequestId);
     // Forgets everything; the reserved room stays.
     void removeAll();
 

@@ -231,7 +231,7 @@ TEST_F(BlueZAdapter, AnOwnerPairsAndControlsThroughTheApplicationsGattObjects) {
     {
         BluetoothPeripheralService mac([&] { return std::make_unique<BlueZPeripheralManager>(app); }, clock, defaults);
         QList<QByteArray> received;
-        mac.onCommandReceived = [&](const PresentationCommand& c) { received.append(json::platformJSONEncoder().encode(c)); };
+        mac.onCommandReceived = [&](const PresentationCommand& c, const BluetoothPeripheralService::CommandSender&) { received.append(json::platformJSONEncoder().encode(c)); };
         mac.configure(ownerId, secretBytes(1));
         mac.startAdvertising();
         ASSERT_TRUE(QTest::qWaitFor([&] { return mac.isAdvertising(); }, 5000)) << mac.lastError().value_or(QString()).toStdString();

@@ -116,7 +116,7 @@ public:
 class BluetoothLinkTest : public ::testing::Test {
 protected:
     BluetoothLinkTest() {
-        mac.onCommandReceived = [this](const PresentationCommand& c) { received.append(json::platformJSONEncoder().encode(c)); };
+        mac.onCommandReceived = [this](const PresentationCommand& c, const BluetoothPeripheralService::CommandSender&) { received.append(json::platformJSONEncoder().encode(c)); };
         mac.getAllowedUserIds = [this](PairingAccessLevel level) {
             return level == PairingAccessLevel::onlyMe ? QList<QUuid>{} : QList<QUuid>(mac.allowedSpecificUserIds().begin(),
                                                                                        mac.allowedSpecificUserIds().end());

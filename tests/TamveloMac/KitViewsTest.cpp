@@ -74,7 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"launch", "MacLaunchScreen { width: 400; height: 300 }"},
         ViewCase{"background", "BackgroundView { width: 400; height: 300 }"},
         ViewCase{"signIn", "MacAuthView { width: 400; height: 300 }"},
-        ViewCase{"signedIn", "SignedInPlaceholderView { width: 400; height: 300 }"},
         ViewCase{"onboarding", "OnboardingPlaceholderView { width: 400; height: 300 }"},
         ViewCase{"root", "RootView { width: 400; height: 300 }"},
         ViewCase{"cards", "Column { SurfaceCard { Text { text: \"a\" } } GlassCard { cornerRadius: 20 } }"},
@@ -125,16 +124,6 @@ TEST_F(KitViewsTest, PickerWritesTheChosenName) {
     EXPECT_EQ(model->selectedIcon(), "star.fill");
     model->choose("gear");
     EXPECT_EQ(picker->property("selectedIcon").toString(), "gear");
-}
-
-TEST_F(KitViewsTest, NamesFromOutsideStayPlainText) {
-    m_auth.signIn("u", QStringLiteral("ann@example.com"), QStringLiteral("<b>Ann</b> <img src=x>"));
-    auto view = create("SignedInPlaceholderView { width: 400; height: 300 }");
-    ASSERT_TRUE(view);
-    QObject* name = named(view.get(), "signedInName");
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->property("text").toString(), "<b>Ann</b> <img src=x>");
-    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
 }
 
 // Draws the kit for people to look at; checks only that something was drawn.

@@ -122,11 +122,11 @@ TEST(LibraryDetailTest, ALoadThatFinishesAfterTheSelectionMovedOnIsDropped) {
     awaitTask(vm.loadLibrary());
 
     vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == first.id; }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == first.id; }));
     vm.setSelectedPresentationId(second.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return vm.selectedPresentationSlides().size() == 2; }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentationSlides().size() == 2; }));
     gated->open();
-    ASSERT_TRUE(test::runQueuedUntil([&] { return gated->heldAnswered; }));
+    ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 
     EXPECT_EQ(vm.selectedPresentation()->id, second.id);
@@ -154,12 +154,12 @@ TEST(LibraryDetailTest, TwoSelectionsBeforeTheLoopRunsBothLoadTheSecond) {
     vm.setSelectedPresentationId(first.id);
     vm.setSelectedPresentationId(second.id);
     vm.setSelectedPresentationId(second.id);  // the same id again starts nothing
-    ASSERT_TRUE(test::runQueuedUntil([&] { return !shown.isEmpty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !shown.isEmpty(); }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(shown.contains(first.id));
 
     vm.setSelectedPresentationId(std::nullopt);
-    EXPECT_TRUE(test::runQueuedUntil([&] { return !vm.selectedPresentation(); }));
+    EXPECT_TRUE(test::runUntil([&] { return !vm.selectedPresentation(); }));
 }
 
 TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache) {
@@ -180,11 +180,11 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     awaitTask(vm.loadLibrary());
     LogCapture log;
     vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation().has_value(); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 1);  // the cached list, at once
     const LocalCacheManager& cached = detail.cache.manager;
-    ASSERT_TRUE(test::runQueuedUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
-    ASSERT_TRUE(test::runQueuedUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
+    ASSERT_TRUE(test::runUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
+    ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
     EXPECT_EQ(vm.selectedPresentationSlides().size(), 4);
     EXPECT_EQ(cached.loadCachedSlides(deck.id).size(), 4);
     EXPECT_FALSE(cached.loadThumbnail(deck.id, 2));

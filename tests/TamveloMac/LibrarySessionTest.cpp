@@ -50,7 +50,7 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     auth.signIn(alice.user.id());
     ASSERT_NE(session.viewModel(), nullptr);
     session.start();
-    ASSERT_TRUE(test::runQueuedUntil([&] { return session.viewModel()->presentations().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
     EXPECT_EQ(session.viewModel()->presentations().first().name, "Alice's deck");
 
     // Another account takes over while the view is shown: a fresh model, loaded again.
@@ -58,7 +58,7 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     current = &bob;
     auth.signIn(bob.user.id());
     ASSERT_NE(session.viewModel(), previous.data());
-    ASSERT_TRUE(test::runQueuedUntil([&] { return session.viewModel()->presentations().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
     EXPECT_EQ(session.viewModel()->presentations().first().name, "Bob's deck");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(previous.isNull());

@@ -105,7 +105,7 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     const PresentationDTO second = library.makeDeck("Second");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
 
     ModelChanges rows(library.vm.presentationsModel());
     awaitTask(library.vm.toggleStar(first.id));
@@ -133,12 +133,12 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     ASSERT_TRUE(library.vm.selectedPresentationId());
     EXPECT_NE(*library.vm.selectedPresentationId(), first.id);
     const QUuid copy = *library.vm.selectedPresentationId();
-    EXPECT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
+    EXPECT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
 
     library.vm.setSelectedPresentationId(first.id);
     awaitTask(library.vm.deletePresentation(first.id));
     EXPECT_FALSE(library.vm.selectedPresentationId());
-    EXPECT_TRUE(test::runQueuedUntil([&] { return !library.vm.selectedPresentation(); }));
+    EXPECT_TRUE(test::runUntil([&] { return !library.vm.selectedPresentation(); }));
 }
 
 TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
@@ -146,7 +146,7 @@ TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
     ModelChanges rows(library.vm.scriptsModel());
 
     const auto standalone = awaitTask(library.vm.createScript("Standalone", "Hi", std::nullopt));
@@ -253,10 +253,9 @@ TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runQueuedUntil([&] { return library.vm.selectedPresentation().has_value(); }));
-    // The selection's own detail load has started in the background; a load awaited here
-    // supersedes it, so no late answer of its links fetch lands between the additions below.
-    awaitTask(library.vm.loadPresentationDetail(deck.id));
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    // The selection's own detail load may still be running: its late links answer keeps the
+    // additions below.
 
     awaitTask(library.vm.addLink(deck.id, "https://example.com/a", "A"));
     awaitTask(library.vm.addLink(deck.id, "https://example.com/b", "B"));

@@ -112,7 +112,7 @@ TEST_F(SlideNavigatorTest, StripHasACellPerSlideAndFollowsTheCurrentSlide) {
     EXPECT_FALSE(strip.data(strip.index(0), NavigatorThumbnailStripModel::IsSelectedRole).toBool());
 }
 
-TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsTheNavigator) {
+TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsThePresenterDisplay) {
     QQmlEngine appEngine;
     const QUrl qmlDirectory = QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/"));
     PresentingWidgets widgets(appEngine, qmlDirectory, *control, viewer, clock);
@@ -122,7 +122,7 @@ TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsTheNavigator) {
     ASSERT_TRUE(viewer->presenterWindow());
     const auto* presenter = host.window(viewer->presenterWindow());
     ASSERT_TRUE(presenter && presenter->isPresenter);
-    EXPECT_EQ(presenter->content, qmlDirectory.resolved(QUrl(QStringLiteral("MacNavigatorView.qml"))));
+    EXPECT_EQ(presenter->content, qmlDirectory.resolved(QUrl(QStringLiteral("PresenterDisplayView.qml"))));
     // Our own viewer presenting is no slideshow in other software: no floating bubble.
     EXPECT_FALSE(widgets.floatingControl().isShowing());
 }

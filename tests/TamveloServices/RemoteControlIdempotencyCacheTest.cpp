@@ -13,6 +13,8 @@ namespace {
 
 const QUuid kGrantA = QUuid::fromString(QStringLiteral("6F2C1D0A-3B4E-4C5D-8E9F-0A1B2C3D4E5F"));
 const QUuid kGrantB = QUuid::fromString(QStringLiteral("0B9A8C7D-6E5F-4A3B-9C2D-1E0F9A8B7C6D"));
+const QUuid kSession = QUuid::fromString(QStringLiteral("1A2B3C4D-5E6F-4A7B-8C9D-0E1F2A3B4C5D"));
+const QUuid kOtherSession = QUuid::fromString(QStringLiteral("9F8E7D6C-5B4A-4392-A1B0-C9D8E7F6A5B4"));
 
 // One step on the cache. A response is told apart by its id (`tag`).
 struct Step {
@@ -46,15 +48,15 @@ TEST_P(IdempotencyCache, RemembersSuccessfulAnswersPerGrantAndRequest) {
         const QString id = QString::fromUtf8(step.requestId);
         switch (step.kind) {
         case Step::store:
-            cache.store(TVLJsonRpcResponse::success(step.tag, AnyCodableValue::boolean(true)), step.grant, id);
+            cache.store(TVLJsonRpcResponse::success(step.tag, AnyCodableValue::boolean(true)), kSession, step.grant, id);
             break;
         case Step::storeError: {
             const auto rejected = TVLJsonRpcError::make(RemoteControlErrorCode::notSupported, QStringLiteral("no"));
-            cache.store(TVLJsonRpcResponse::failure(step.tag, rejected), step.grant, id);
+            cache.store(TVLJsonRpcResponse::failure(step.tag, rejected), kSession, step.grant, id);
             break;
         }
         case Step::lookup: {
-            const auto found = cache.response(step.grant, id);
+            const auto found = cache.response(kSession, step.grant, id);
             EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, step.expected)
                 << "step " << index << ": " << step.requestId;
             if (found) {
@@ -109,11 +111,18 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(IdempotencyCacheCapacity, SixtyFourKeptThenTheOldestGoes) {
     RemoteControlIdempotencyCache cache(64);
     for (qint64 i = 0; i < 65; ++i)
-        cache.store(TVLJsonRpcResponse::success(i, AnyCodableValue::null()), kGrantA, QString::number(i));
+        cache.store(TVLJsonRpcResponse::success(i, AnyCodableValue::null()), kSession, kGrantA, QString::number(i));
     EXPECT_EQ(cache.count(), 64);
-    EXPECT_FALSE(cache.response(kGrantA, QStringLiteral("0")));
-    ASSERT_TRUE(cache.response(kGrantA, QStringLiteral("1")));
-    EXPECT_EQ(cache.response(kGrantA, QStringLiteral("64"))->id, 64);
+    EXPECT_FALSE(cache.response(kSession, kGrantA, QStringLiteral("0")));
+    ASSERT_TRUE(cache.response(kSession, kGrantA, QStringLiteral("1")));
+    EXPECT_EQ(cache.response(kSession, kGrantA, QStringLiteral("64"))->id, 64);
+}
+
+TEST(IdempotencyCacheCapacity, SameGrantAndIdInAnotherSessionIsANewRequest) {
+    RemoteControlIdempotencyCache cache(4);
+    cache.store(TVLJsonRpcResponse::success(1, AnyCodableValue::null()), kSession, kGrantA, QStringLiteral("r"));
+    EXPECT_FALSE(cache.response(kOtherSession, kGrantA, QStringLiteral("r")));
+    ASSERT_TRUE(cache.response(kSession, kGrantA, QStringLiteral("r")));
 }
 
 TEST(IdempotencyCacheCapacity, RemembersTheWholeResponse) {
@@ -121,8 +130,8 @@ TEST(IdempotencyCacheCapacity, RemembersTheWholeResponse) {
     const auto response = TVLJsonRpcResponse::success(
         3, AnyCodableValue::object({{QStringLiteral("slide"), AnyCodableValue::integer(2)},
                                     {QStringLiteral("notes"), AnyCodableValue::string(QStringLiteral("Intro"))}}));
-    cache.store(response, kGrantA, QStringLiteral("req-1"));
-    EXPECT_EQ(cache.response(kGrantA, QStringLiteral("req-1")), response);
+    cache.store(response, kSession, kGrantA, QStringLiteral("req-1"));
+    EXPECT_EQ(cache.response(kSession, kGrantA, QStringLiteral("req-1")), response);
 }
 
 TEST(IdempotencyCacheCapacityDeathTest, BelowOneStopsTheProgram) {

@@ -55,11 +55,13 @@ TEST_F(StorageTest, ListsAFolderPageByPage) {
     EXPECT_TRUE(folders.json().array().at(0)[QStringLiteral("id")].isNull());
 }
 
+// A private bucket without a layout of its own (ticket files must sit under one of their
+// owner's tickets, which the support tests cover).
 TEST_F(StorageTest, RemoveDeletesTheNamedObjects) {
-    const QByteArray path = object("ticket-attachments", "t1/log.txt");
+    const QByteArray path = object("presentation-sources", "t1/log.txt");
     ASSERT_EQ(client.as(&user, "POST", path, "log").status, 200);
     const QByteArray body = QStringLiteral(R"({"prefixes": ["%1/t1/log.txt", "%1/t1/missing.txt"]})").arg(user.userId).toUtf8();
-    const HttpResult removed = client.as(&user, "DELETE", "/storage/v1/object/ticket-attachments", body);
+    const HttpResult removed = client.as(&user, "DELETE", "/storage/v1/object/presentation-sources", body);
     ASSERT_EQ(removed.status, 200);
     EXPECT_EQ(removed.json().array().size(), 1);
     EXPECT_EQ(client.as(&user, "GET", path).status, 404);

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tamvelo
 
 // Back, forward, reload or stop, the address field (Return opens what was typed) and, at the
-// trailing end, quick access to the web presentation services.
+// trailing end, the save-to-library button (while the owner offers one and a page is shown)
+// and quick access to the web presentation services.
 Rectangle {
     id: toolbar
     property var service: null
@@ -14,6 +15,9 @@ Rectangle {
     signal textEdited(string text)
     signal submitted()
     signal quickAccessSelected(string url)
+    property bool showsSaveButton: false
+    property string saveState: "idle"
+    signal saveRequested()
     function focusAddress() { address.forceActiveFocus() }
 
     implicitHeight: 44
@@ -74,6 +78,11 @@ Rectangle {
                     }
                 }
             }
+        }
+        BrowserSaveButton {
+            visible: toolbar.showsSaveButton
+            saveState: toolbar.saveState
+            onAction: toolbar.saveRequested()
         }
         QuickAccessButton {
             platforms: toolbar.platforms

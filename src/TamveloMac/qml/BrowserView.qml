@@ -13,6 +13,12 @@ FocusScope {
     objectName: "browserScreen"
     property bool isFullscreen: false
     property string urlText: ""
+    // An address the owner asks the screen to open; the screen reports it taken through
+    // `initialURLHandled`, on which the owner sets its address back to none.
+    property string initialURL: ""
+    signal initialURLHandled()
+    // The library whose web links the empty tab shows and into which pages are saved.
+    property var library: Library.viewModel
     readonly property var tabs: model.tabManager
     readonly property var service: tabs ? tabs.activeWebService : null
     readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading)
@@ -23,9 +29,25 @@ FocusScope {
     BrowserScreenModel {
         id: model
         presentation: Presentation
+        library: screen.library
     }
 
-    function go() { model.go(screen.urlText) }
+    // The Go action: the address field's text opens in the active tab and the web-links
+    // search is cleared.
+    function go() {
+        if (screen.library) screen.library.webLinksSearchQuery = ""
+        model.go(screen.urlText)
+    }
+    function openInitialURL() {
+        // On appear the first tab exists before the address is taken.
+        if (screen.initialURL.length === 0 || !screen.service) return
+        screen.urlText = screen.initialURL
+        screen.service.loadURL(screen.initialURL)
+        screen.initialURLHandled()
+    }
+    onInitialURLChanged: openInitialURL()
+    // The address field doubles as the search field of the web-links page.
+    onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {
         screen.isFullscreen = !screen.isFullscreen
         if (screen.isFullscreen) model.startPresentation()
@@ -41,16 +63,18 @@ FocusScope {
     Component.onCompleted: {
         model.appear()
         toolbar.focusAddress()
+        openInitialURL()
         publishTabs()
     }
     Component.onDestruction: FocusedValues.withdrawTabManager(model.tabManager)
-    onServiceChanged: screen.urlText = service ? service.urlText : ""
-    Connections {
-        target: screen.service
-        function onChanged() {
-            if (!toolbar.addressHasFocus) screen.urlText = screen.service.urlText
-        }
+    // A new page (or another tab) puts its address into the field; a page clears the search.
+    property string pageAddress: service ? service.urlText : ""
+    function followPageAddress() {
+        screen.urlText = screen.pageAddress
+        if (screen.pageAddress.length > 0 && screen.library) screen.library.webLinksSearchQuery = ""
     }
+    onPageAddressChanged: followPageAddress()
+    onServiceChanged: followPageAddress()
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
 
@@ -93,6 +117,9 @@ FocusScope {
                 screen.urlText = url
                 screen.go()
             }
+            showsSaveButton: model.canSave && screen.service !== null && screen.service.urlText.length > 0
+            saveState: model.saveState
+            onSaveRequested: model.save()
         }
 
         Item {
@@ -124,17 +151,19 @@ FocusScope {
             WebLinksPage {
                 anchors.fill: parent
                 visible: screen.showingLinks
+                library: screen.library
                 platforms: model.quickAccessPlatforms
                 onOpenAddress: function (address) {
                     screen.urlText = address
                     screen.go()
                 }
             }
-            Rectangle {
-                objectName: "screenEffectCover"
+            Loader {
                 anchors.fill: parent
-                visible: screen.service !== null && screen.service.screenEffect !== "normal"
-                color: screen.service && screen.service.screenEffect === "white" ? "white" : "black"
+                active: screen.service !== null && screen.service.screenEffect !== "normal"
+                sourceComponent: BrowserScreenEffectOverlay {
+                    effect: screen.service ? screen.service.screenEffect : "normal"
+                }
             }
         }
 

@@ -15,7 +15,7 @@ LocalizedEnvironment {
                 { screen: "launch", view: "MacLaunchScreen.qml" },
                 { screen: "signIn", view: "MacAuthView.qml" },
                 { screen: "onboarding", view: "OnboardingPlaceholderView.qml" },
-                { screen: "main", view: "SignedInPlaceholderView.qml" }
+                { screen: "main", view: "MacMainView.qml" }
             ]
             delegate: Loader {
                 required property var modelData

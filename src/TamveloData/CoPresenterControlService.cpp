@@ -1,0 +1,305 @@
+#include "TamveloData/CoPresenterControlService.h"
+
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/RealtimeClient.h"
+#include "Platform/Clock.h"
+#include "TamveloCore/L10n.h"
+
+#include <algorithm>
+
+namespace tamvelo {
+
+CoPresenterControlService::CoPresenterControlService(BackendClient& client, QString deviceType, Clock* clock,
+                                                     QObject* parent)
+    : QObject(parent),
+      m_client(&client),
+      m_repository(client),
+      m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("CoPresenterControl")),
+      m_clock(clock ? clock : &Clock::shared()),
+      m_deviceType(std::move(deviceType)) {}
+
+CoPresenterControlService::~CoPresenterControlService() {
+    m_grantPollTask.cancel();
+    m_notificationTask.cancel();
+    m_responseTask.cancel();
+    m_revokeTask.cancel();
+    for (const TaskHandle& task : m_detachedTasks) task.cancel();
+    if (m_channel) {
+        // Leaving the channel outlives the service; the client outlives both.
+        startTask([client = m_client, channel = m_channel](CancellationToken) -> QCoro::Task<> {
+            co_await client->realtime().removeChannel(channel);
+        });
+    }
+}
+
+bool CoPresenterControlService::canRequestControl() const {
+    return m_controlStatus && m_controlStatus->canControl && m_controlStatus->controlSessionId;
+}
+
+bool CoPresenterControlService::hasPendingRequest() const { return m_grantStatus && m_grantStatus->isPendingRequest(); }
+
+bool CoPresenterControlService::isControlling() const {
+    return m_grantStatus && m_grantStatus->isActive && m_isSubscribed;
+}
+
+QVariant CoPresenterControlService::presentationNameValue() const {
+    return m_presentationName ? QVariant(*m_presentationName) : QVariant();
+}
+QVariant CoPresenterControlService::currentSlideValue() const {
+    return m_currentSlide ? QVariant(*m_currentSlide) : QVariant();
+}
+QVariant CoPresenterControlService::totalSlidesValue() const {
+    return m_totalSlides ? QVariant(*m_totalSlides) : QVariant();
+}
+QVariant CoPresenterControlService::isPlayingValue() const { return m_isPlaying ? QVariant(*m_isPlaying) : QVariant(); }
+
+void CoPresenterControlService::setLoading(bool loading) {
+    if (m_isLoading == loading) return;
+    m_isLoading = loading;
+    announce();
+}
+
+void CoPresenterControlService::setError(std::optional<QString> message) {
+    if (m_errorMessage == message) return;
+    m_errorMessage = std::move(message);
+    announce();
+}
+
+void CoPresenterControlService::setSubscribed(bool subscribed) {
+    if (m_isSubscribed == subscribed) return;
+    m_isSubscribed = subscribed;
+    announce();
+}
+
+void CoPresenterControlService::runDetached(std::function<QCoro::Task<>()> body) {
+    std::erase_if(m_detachedTasks, [](const TaskHandle& task) { return task.isFinished(); });
+    m_detachedTasks.push_back(startTask([body = std::move(body)](CancellationToken) { return body(); }));
+}
+
+void CoPresenterControlService::applyStatus(const PresentationControlStatusDTO& status) {
+    m_controlStatus = status;
+    if (status.livePresentationName) m_presentationName = status.livePresentationName;
+    if (status.liveCurrentSlide) m_currentSlide = status.liveCurrentSlide;
+    if (status.liveTotalSlides) m_totalSlides = status.liveTotalSlides;
+    if (status.liveIsPlaying) m_isPlaying = status.liveIsPlaying;
+    announce();
+}
+
+void CoPresenterControlService::applyGrantStatus(const PresentationControlGrantStatusDTO& grant) {
+    m_grantStatus = grant;
+    announce();
+    QPointer<CoPresenterControlService> self(this);
+    if (grant.revokedAt) {
+        setError(L10n::RemoteControl::errorControlAccessRevoked());
+        runDetached([self]() -> QCoro::Task<> {
+            if (self) co_await self->unsubscribe();
+        });
+    } else if (!grant.isActive) {
+        runDetached([self]() -> QCoro::Task<> {
+            if (self) co_await self->unsubscribe();
+        });
+    } else {
+        runDetached([self, topic = grant.channelTopic]() -> QCoro::Task<> {
+            if (self) co_await self->subscribe(topic);
+        });
+    }
+}
+
+QCoro::Task<> CoPresenterControlService::loadStatus(QUuid presentationId, bool showLoading) {
+    QPointer<CoPresenterControlService> self(this);
+    if (showLoading) setLoading(true);
+    std::optional<QString> failure;
+    try {
+        const PresentationControlStatusDTO status = co_await m_repository.getStatus(presentationId);
+        if (!self) co_return;
+        setError(std::nullopt);
+        applyStatus(status);
+        if (status.myGrantId) {
+            const QUuid grantId = *status.myGrantId;
+            const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
+            if (!self) co_return;
+            applyGrantStatus(grant);
+            startGrantPolling(grantId);
+        } else {
+            co_await resetGrant();
+            if (!self) co_return;
+        }
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) co_return;
+    if (failure) {
+        setError(failure);
+        m_logger.error(u"metric=copresenter.status_failed detail=%{public}s", *failure);
+    }
+    if (showLoading) setLoading(false);
+}
+
+QCoro::Task<> CoPresenterControlService::resetGrant() {
+    m_grantPollTask.cancel();
+    m_grantPollTask = {};
+    m_grantStatus.reset();
+    announce();
+    co_await unsubscribe();
+}
+
+QCoro::Task<> CoPresenterControlService::requestControl(QUuid presentationId) {
+    QPointer<CoPresenterControlService> self(this);
+    setLoading(true);
+    setError(std::nullopt);
+    std::optional<QString> failure;
+    try {
+        const PresentationControlStatusDTO status = co_await m_repository.getStatus(presentationId);
+        if (!self) co_return;
+        applyStatus(status);
+        if (!status.canControl || !status.controlSessionId) {
+            setError(!status.canControl ? L10n::RemoteControl::errorCoPresenterRequired()
+                                        : L10n::RemoteControl::noActiveControlSession());
+            setLoading(false);
+            co_return;
+        }
+        const QUuid controlSessionId = *status.controlSessionId;
+        std::optional<QString> deviceType = m_deviceType;
+        const JoinControlSessionResultDTO join =
+            co_await m_repository.joinControlSession(controlSessionId, std::move(deviceType));
+        if (!self) co_return;
+        const QUuid grantId = join.controlGrantId;
+        co_await m_repository.requestControl(grantId);
+        if (!self) co_return;
+        const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
+        if (!self) co_return;
+        applyGrantStatus(grant);
+        startGrantPolling(grantId);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) co_return;
+    if (failure) {
+        setError(failure);
+        m_logger.error(u"metric=copresenter.request_failed detail=%{public}s", *failure);
+    }
+    setLoading(false);
+}
+
+QCoro::Task<> CoPresenterControlService::releaseControl() {
+    if (!m_grantStatus) co_return;
+    QPointer<CoPresenterControlService> self(this);
+    setError(std::nullopt);
+    const QUuid grantId = m_grantStatus->controlGrantId;
+    std::optional<QString> failure;
+    try {
+        co_await m_repository.releaseControl(grantId);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) co_return;
+    if (!failure) {
+        co_await unsubscribe();
+        if (!self) co_return;
+        try {
+            const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
+            if (!self) co_return;
+            applyGrantStatus(grant);
+        } catch (const CancellationError&) {
+            throw;
+        } catch (const std::exception& error) {
+            failure = describeError(error);
+        }
+        if (!self) co_return;
+    }
+    if (failure) {
+        setError(failure);
+        m_logger.error(u"metric=copresenter.release_failed detail=%{public}s", *failure);
+    }
+}
+
+QCoro::Task<> CoPresenterControlService::leave() {
+    QPointer<CoPresenterControlService> self(this);
+    m_grantPollTask.cancel();
+    m_grantPollTask = {};
+    co_await unsubscribe();
+    if (!self) co_return;
+    m_grantStatus.reset();
+    announce();
+}
+
+void CoPresenterControlService::startGrantPolling(QUuid grantId) {
+    m_grantPollTask.cancel();
+    QPointer<CoPresenterControlService> self(this);
+    m_grantPollTask = startTask([self, grantId, clock = m_clock](CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled() && self) {
+            co_await self->pollGrant(grantId);
+            if (!self) co_return;
+            co_await clock->sleep(kGrantPollInterval, token);
+        }
+    });
+}
+
+QCoro::Task<> CoPresenterControlService::pollGrant(QUuid grantId) {
+    QPointer<CoPresenterControlService> self(this);
+    std::optional<QString> failure;
+    std::optional<PresentationControlGrantStatusDTO> grant;
+    try {
+        grant = co_await m_repository.getGrantStatus(grantId);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) co_return;
+    if (failure) {
+        setError(failure);
+        m_logger.error(u"metric=copresenter.grant_poll_failed detail=%{public}s", *failure);
+        co_return;
+    }
+    applyGrantStatus(*grant);
+    if (grant->revokedAt) co_return;
+    try {
+        co_await m_repository.heartbeatControlGrant(grantId);
+    } catch (const CancellationError&) {
+        throw;
+    } catch (const std::exception&) {
+        // A missed heartbeat shows nowhere: the next poll sends another.
+    }
+}
+
+void CoPresenterControlService::loadStatusFor(const QString& presentationId, bool showLoading) {
+    const QUuid id = QUuid::fromString(presentationId);
+    if (id.isNull()) return;
+    QPointer<CoPresenterControlService> self(this);
+    runDetached([self, id, showLoading]() -> QCoro::Task<> {
+        if (self) co_await self->loadStatus(id, showLoading);
+    });
+}
+
+void CoPresenterControlService::requestControlFor(const QString& presentationId) {
+    const QUuid id = QUuid::fromString(presentationId);
+    if (id.isNull()) return;
+    QPointer<CoPresenterControlService> self(this);
+    runDetached([self, id]() -> QCoro::Task<> {
+        if (self) co_await self->requestControl(id);
+    });
+}
+
+void CoPresenterControlService::releaseControlNow() { runOnSelf(&CoPresenterControlService::releaseControl); }
+
+void CoPresenterControlService::leaveNow() { runOnSelf(&CoPresenterControlService::leave); }
+
+void CoPresenterControlService::nextSlide() { runOnSelf(&CoPresenterControlService::next); }
+
+void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlService::previous); }
+
+void CoPresenterControlService::runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)()) {
+    QPointer<CoPresenterControlService> self(this);
+    runDetached([self, operation]() -> QCoro::Task<> {
+        if (self) co_await (self.data()->*operation)();
+    });
+}
+
+}  // namespace tamvelo

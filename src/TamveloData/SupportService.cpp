@@ -1,0 +1,268 @@
+#include "TamveloData/SupportService.h"
+
+#include "Platform/Error.h"
+#include "Platform/OwnerGuard.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloData/HandledErrorReporting.h"
+#include "TamveloData/SupportRepository.h"
+
+namespace tamvelo {
+
+namespace {
+
+QString logSubsystem(DeviceType deviceType) {
+    switch (deviceType) {
+    case DeviceType::macos: return QStringLiteral("com.tamvelo.macos");
+    case DeviceType::ios: return QStringLiteral("com.tamvelo.ios");
+    default: return QStringLiteral("com.tamvelo");
+    }
+}
+
+bool isOpenStatus(TicketStatus status) {
+    return status == TicketStatus::open || status == TicketStatus::inProgress || status == TicketStatus::waitingOnUser;
+}
+
+}  // namespace
+
+SupportService::SupportService(BackendClient& client, DeviceType deviceType, QObject* parent)
+    : QObject(parent),
+      m_repository(std::make_shared<SupportRepository>(client)),
+      m_logger(logSubsystem(deviceType), QStringLiteral("SupportVM")),
+      m_deviceType(deviceType) {}
+
+SupportService::~SupportService() = default;
+
+QString SupportService::errorText() const {
+    if (!m_error) return {};
+    try {
+        std::rethrow_exception(m_error);
+    } catch (const std::exception& error) {
+        return describeError(error);
+    } catch (...) {
+        return {};
+    }
+}
+
+QList<SupportTicketListItemDTO> SupportService::openTickets() const {
+    QList<SupportTicketListItemDTO> open;
+    for (const auto& ticket : m_tickets)
+        if (isOpenStatus(ticket.status)) open.append(ticket);
+    return open;
+}
+
+QList<SupportTicketListItemDTO> SupportService::closedTickets() const {
+    QList<SupportTicketListItemDTO> closed;
+    for (const auto& ticket : m_tickets)
+        if (!isOpenStatus(ticket.status)) closed.append(ticket);
+    return closed;
+}
+
+void SupportService::fail(std::exception_ptr failure, QStringView logFormat, const QString& operation) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return;
+    } catch (const std::exception& error) {
+        m_logger.error(logFormat, describeError(error));
+        if (!operation.isEmpty()) reportHandledError(error, QStringLiteral("support"), operation);
+    } catch (...) {
+        m_logger.error(logFormat, QStringLiteral("unknown error"));
+    }
+    m_error = std::move(failure);
+    emit errorChanged();
+}
+
+void SupportService::setLoadingList(bool value) {
+    m_isLoadingList = value;
+    emit isLoadingListChanged();
+}
+
+void SupportService::setLoadingDetail(bool value) {
+    m_isLoadingDetail = value;
+    emit isLoadingDetailChanged();
+}
+
+void SupportService::setSending(bool value) {
+    m_isSending = value;
+    emit isSendingChanged();
+}
+
+void SupportService::setThread(std::optional<SupportTicketDTO> ticket, QList<TicketMessageDTO> messages,
+                               QList<TicketAttachmentDTO> attachments) {
+    m_currentTicket = std::move(ticket);
+    emit currentTicketChanged();
+    m_messages = std::move(messages);
+    emit messagesChanged();
+    m_attachments = std::move(attachments);
+    emit attachmentsChanged();
+}
+
+// Each operation keeps the repository alive across its awaits and, after each, goes on only
+// while the service exists and has not been cleared since the operation began.
+#define TAMVELO_SUPPORT_STILL_CURRENT (self.isAlive() && self->m_generation == generation)
+
+QCoro::Task<> SupportService::loadTickets(bool showLoading) {
+    const OwnerGuard<SupportService> self(this);
+    const auto repository = m_repository;
+    const quint64 generation = m_generation;
+    if (showLoading) setLoadingList(true);
+    std::exception_ptr failure;
+    QList<SupportTicketListItemDTO> tickets;
+    try {
+        tickets = co_await repository->fetchMyTickets();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (failure) {
+        fail(failure, u"Failed to load tickets: %@", {});
+    } else {
+        m_tickets = std::move(tickets);
+        emit ticketsChanged();
+    }
+    if (showLoading) setLoadingList(false);
+}
+
+QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading) {
+    const OwnerGuard<SupportService> self(this);
+    const auto repository = m_repository;
+    const quint64 generation = m_generation;
+    if (showLoading) {
+        setThread(std::nullopt, {}, {});
+        setLoadingDetail(true);
+    }
+    // The three requests are in flight together; their results are taken in order, and the
+    // first failure met decides while the rest are still awaited and dropped.
+    auto ticketRequest = repository->fetchTicket(ticketId);
+    auto messagesRequest = repository->fetchMessages(ticketId);
+    auto attachmentsRequest = repository->fetchAttachments(ticketId);
+    std::exception_ptr failure;
+    std::optional<SupportTicketDTO> ticket;
+    QList<TicketMessageDTO> messages;
+    QList<TicketAttachmentDTO> attachments;
+    try {
+        ticket = co_await std::move(ticketRequest);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        messages = co_await std::move(messagesRequest);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    try {
+        attachments = co_await std::move(attachmentsRequest);
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (failure) fail(failure, u"Failed to load ticket detail: %@", {});
+    else setThread(std::move(ticket), std::move(messages), std::move(attachments));
+    if (showLoading) setLoadingDetail(false);
+}
+
+QCoro::Task<std::optional<QUuid>> SupportService::createTicket(QString subject, TicketCategory category, QString body,
+                                                               std::optional<QString> appVersion,
+                                                               std::optional<QString> osVersion) {
+    const OwnerGuard<SupportService> self(this);
+    const auto repository = m_repository;
+    const quint64 generation = m_generation;
+    setSending(true);
+    std::exception_ptr failure;
+    std::optional<QUuid> created;
+    try {
+        created = co_await repository->createTicket(std::move(subject), category, std::move(body), m_deviceType,
+                                                    std::move(appVersion), std::move(osVersion));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return std::nullopt;
+    if (failure) {
+        fail(failure, u"Failed to create ticket: %@", QStringLiteral("create-ticket"));
+        setSending(false);
+        co_return std::nullopt;
+    }
+    co_await loadTickets(false);
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return std::nullopt;
+    setSending(false);
+    co_return created;
+}
+
+QCoro::Task<> SupportService::sendReply(QUuid ticketId, QString body) {
+    const OwnerGuard<SupportService> self(this);
+    const auto repository = m_repository;
+    const quint64 generation = m_generation;
+    setSending(true);
+    std::exception_ptr failure;
+    std::optional<TicketMessageDTO> sent;
+    try {
+        sent = co_await repository->sendMessage(ticketId, std::move(body));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (failure) {
+        fail(failure, u"Failed to send reply: %@", QStringLiteral("send-reply"));
+    } else {
+        m_messages.append(*sent);
+        emit messagesChanged();
+    }
+    setSending(false);
+}
+
+QCoro::Task<> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data,
+                                               QString fileName, QString contentType) {
+    const OwnerGuard<SupportService> self(this);
+    const auto repository = m_repository;
+    const quint64 generation = m_generation;
+    std::exception_ptr failure;
+    std::optional<TicketAttachmentDTO> stored;
+    try {
+        stored = co_await repository->uploadAttachment(ticketId, messageId, std::move(data), std::move(fileName),
+                                                       std::move(contentType));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (failure) {
+        fail(failure, u"Failed to upload attachment: %@", QStringLiteral("upload-attachment"));
+    } else {
+        m_attachments.append(*stored);
+        emit attachmentsChanged();
+    }
+}
+
+QCoro::Task<std::optional<QUrl>> SupportService::attachmentURL(QString storagePath) {
+    const auto repository = m_repository;
+    try {
+        co_return co_await repository->attachmentSignedURL(std::move(storagePath));
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+#undef TAMVELO_SUPPORT_STILL_CURRENT
+
+void SupportService::reload() {
+    startTask([self = OwnerGuard<SupportService>(this)](CancellationToken) -> QCoro::Task<> {
+        co_await self->loadTickets(true);
+    });
+}
+
+void SupportService::clearError() {
+    m_error = nullptr;
+    emit errorChanged();
+}
+
+void SupportService::clear() {
+    ++m_generation;
+    m_tickets.clear();
+    emit ticketsChanged();
+    setThread(std::nullopt, {}, {});
+    setLoadingList(false);
+    setLoadingDetail(false);
+    setSending(false);
+    clearError();
+}
+
+}  // namespace tamvelo

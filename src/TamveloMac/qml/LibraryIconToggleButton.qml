@@ -1,0 +1,35 @@
+import QtQuick
+import QtQuick.Controls
+import Tamvelo
+
+// A borderless 30 x 30 icon button with a hover fill and a tooltip (the library panels' switch
+// between grid and list, among others).
+Item {
+    id: root
+    property string systemImage
+    property color foreground: Theme.colors.textSecondary
+    property string help
+    property bool dark: Theme.dark  // the scheme of the theme the caller gives
+    signal clicked()
+
+    implicitWidth: 30
+    implicitHeight: 30
+    ToolTip.visible: mouse.containsMouse && help.length > 0
+    ToolTip.text: help
+    ToolTip.delay: 700
+    Accessible.role: Accessible.Button
+    Accessible.name: help
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 6
+        color: mouse.containsMouse ? (root.dark ? "#1f1f1f" : "#f9fafb") : "transparent"
+    }
+    SymbolImage { anchors.centerIn: parent; name: root.systemImage; color: root.foreground; size: 13 }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.clicked()
+    }
+}

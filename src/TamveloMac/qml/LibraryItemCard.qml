@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// One presentation or speech in the library's grid: a card with its symbol and name; a double
+// click opens it.
+Item {
+    id: card
+    required property var model
+    property bool isScript: false
+    width: 196
+    height: 150
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.margins: 8
+        radius: 12
+        color: Theme.colors.surface
+        border.width: 0.5
+        border.color: mouse.containsMouse ? Theme.colors.border : Theme.colors.borderSubtle
+        ColumnLayout {
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 6
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                radius: 8
+                color: Theme.colors.surfaceMuted
+                SymbolImage {
+                    anchors.centerIn: parent
+                    name: card.isScript ? "doc.text" : (card.model.sourceFormat === "pdf" ? "doc.fill" : "play.fill")
+                    color: Theme.colors.textTertiary
+                    size: 28
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: card.model.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 12
+                font.weight: Font.Medium
+                color: Theme.colors.textPrimary
+            }
+        }
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onDoubleClicked: if (!card.isScript) MainView.openPresentation(card.model.id)
+    }
+}

@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// One presentation or speech in the library's list: its symbol, name and what it holds; a
+// double click opens it.
+Item {
+    id: row
+    required property var model
+    property bool isScript: false
+    implicitHeight: 48
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.leftMargin: 8; anchors.rightMargin: 8
+        radius: 8
+        color: mouse.containsMouse ? Theme.colors.hoverFill : "transparent"
+    }
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20; anchors.rightMargin: 20
+        spacing: 10
+        SymbolImage {
+            name: row.isScript ? "doc.text" : (row.model.sourceFormat === "pdf" ? "doc.fill" : "play.fill")
+            color: Theme.colors.textSecondary
+            size: 16
+        }
+        Text {
+            Layout.fillWidth: true
+            text: row.model.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Theme.colors.textPrimary
+        }
+        SymbolImage {
+            visible: row.model.isStarred === true
+            name: "star.fill"
+            color: "#f59e0b"
+            size: 12
+        }
+        Text {
+            text: row.isScript ? "" : String(row.model.slideCount)
+            textFormat: Text.PlainText
+            font.pixelSize: 12
+            color: Theme.colors.textTertiary
+        }
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        anchors.left: parent.left; anchors.right: parent.right
+        anchors.leftMargin: 20; anchors.rightMargin: 20
+        height: 1
+        color: Theme.colors.borderSubtle
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onDoubleClicked: if (!row.isScript) MainView.openPresentation(row.model.id)
+    }
+}

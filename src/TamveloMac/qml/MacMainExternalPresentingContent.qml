@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// Presenting from another program (Keynote, PowerPoint, the browser): its presenting panel, and
+// the live-session bar below it while the presenter's live session is open.
+ColumnLayout {
+    objectName: "externalPresentingContent"
+    ExternalPresentingPanel {
+        Layout.fillWidth: true
+        Layout.leftMargin: 20; Layout.rightMargin: 20
+    }
+    Item { Layout.fillHeight: true }
+}

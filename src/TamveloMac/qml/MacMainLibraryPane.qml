@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// The library sections' pane: the library content, dimmed under a small card while a
+// presentation's files are being downloaded (the card shows the downloader's current step).
+Item {
+    id: pane
+    objectName: "libraryPane"
+
+    LibraryContentView { anchors.fill: parent }
+
+    Rectangle {
+        objectName: "downloadOverlay"
+        anchors.fill: parent
+        visible: AssetDownloads.isDownloading
+        color: Qt.rgba(0, 0, 0, 0.3)
+        MouseArea { anchors.fill: parent; hoverEnabled: true }  // the library waits underneath
+        Rectangle {
+            anchors.centerIn: parent
+            implicitWidth: card.implicitWidth + 40
+            implicitHeight: card.implicitHeight + 40
+            radius: 10
+            color: Theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.92) : Qt.rgba(1, 1, 1, 0.92)
+            ColumnLayout {
+                id: card
+                anchors.centerIn: parent
+                spacing: 12
+                Rectangle {
+                    Layout.alignment: Qt.AlignHCenter
+                    implicitWidth: 50; implicitHeight: 12
+                    radius: 3
+                    color: Theme.dark ? "#27272A" : "#F4F4F5"
+                    clip: true
+                    Shimmer {}
+                }
+                Text {
+                    objectName: "downloadStatus"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: AssetDownloads.stateText
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.footnote
+                    color: Theme.dark ? "white" : "#1a1a1a"
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The ready mode's content: a presentation is loaded but not being presented. With the built-in
+// viewer: its header, then the preview and the controls in two cards, centred; otherwise the
+// panel of the other program's presentation, playing or not.
+ColumnLayout {
+    id: ready
+    objectName: "readyContent"
+    spacing: 0
+
+    RowLayout {
+        visible: MainView.isBuiltInViewerActive
+        Layout.fillWidth: true
+        Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 12
+        spacing: 12
+        ViewerReadyHeader { Layout.fillWidth: true }
+    }
+    Item { Layout.fillHeight: true }
+
+    ScrollView {
+        visible: MainView.isBuiltInViewerActive
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(contentHeight, ready.height)
+        ScrollBar.vertical.policy: ScrollBar.AlwaysOff
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        contentWidth: availableWidth
+        ColumnLayout {
+            width: parent.width
+            spacing: 16
+            SurfaceCard {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.margins: 20
+                Layout.bottomMargin: 0
+                padding: 12
+                ColumnLayout { spacing: 12; ViewerReadyPreview {} }
+            }
+            SurfaceCard {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.margins: 20
+                Layout.topMargin: 0
+                padding: 16
+                ColumnLayout { spacing: 16; ViewerReadyControls {} }
+            }
+        }
+    }
+    ExternalSlideshowPanel {
+        visible: !MainView.isBuiltInViewerActive && Presentation.isSlideshowActive
+        Layout.fillWidth: true
+        Layout.leftMargin: 20; Layout.rightMargin: 20
+    }
+    ExternalReadyPanel {
+        visible: !MainView.isBuiltInViewerActive && !Presentation.isSlideshowActive
+        Layout.fillWidth: true
+        Layout.leftMargin: 20; Layout.rightMargin: 20
+    }
+
+    Item { Layout.fillHeight: true }
+}

@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// Presenting with the built-in viewer: the slide navigator, and the live-session bar below it
+// while the presenter's live session is open.
+ColumnLayout {
+    objectName: "viewerPresentingContent"
+    spacing: 0
+    MacNavigatorView {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+    }
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// The ready state's navigation row (first, previous, start, next, last) and, when the current
+// slide has any, its speaker notes cut to three lines. Bare keys: Home and End to the first and
+// last slides, the arrows step. Reads the application's control service unless a host passes
+// its ready state.
+ColumnLayout {
+    id: root
+    property MacMainViewReadyState readyState: MacMainViewReadyState {
+        presentationService: Presentation
+        viewer: Viewer
+    }
+    readonly property color notesBackground: Theme.dark ? "#1f1f1f" : "#f9fafb"
+    spacing: 16
+
+    Shortcut { enabled: root.visible; sequence: "Home"; onActivated: root.readyState.goToFirstSlide() }
+    Shortcut { enabled: root.visible; sequence: "Left"; onActivated: root.readyState.previousSlide() }
+    Shortcut { enabled: root.visible; sequence: "Right"; onActivated: root.readyState.nextSlide() }
+    Shortcut { enabled: root.visible; sequence: "End"; onActivated: root.readyState.goToLastSlide() }
+
+    RowLayout {
+        objectName: "readyNavigationRow"
+        Layout.fillWidth: true
+        spacing: 16
+        IconButton {
+            objectName: "readyFirstButton"
+            icon: "backward.end.fill"; size: 32; activeColor: Theme.brandPrimary
+            Accessible.name: Localization.currentLocale, Localization.text("accessibility.slide.first.label")
+            onClicked: root.readyState.goToFirstSlide()
+        }
+        IconButton {
+            objectName: "readyPreviousButton"
+            icon: "chevron.backward"; size: 40; activeColor: Theme.brandPrimary
+            Accessible.name: Localization.currentLocale, Localization.text("accessibility.slide.previous.label")
+            onClicked: root.readyState.previousSlide()
+        }
+        Item { Layout.fillWidth: true }
+        TamveloButton {
+            objectName: "readyStartButton"
+            variant: 0
+            size: 2
+            icon: "play.fill"
+            title: Localization.currentLocale, Localization.text("app.name")
+            onClicked: root.readyState.startPresentation()
+        }
+        Item { Layout.fillWidth: true }
+        IconButton {
+            objectName: "readyNextButton"
+            icon: "chevron.forward"; size: 40; activeColor: Theme.brandPrimary
+            Accessible.name: Localization.currentLocale, Localization.text("accessibility.slide.next.label")
+            onClicked: root.readyState.nextSlide()
+        }
+        IconButton {
+            objectName: "readyLastButton"
+            icon: "forward.end.fill"; size: 32; activeColor: Theme.brandPrimary
+            Accessible.name: Localization.currentLocale, Localization.text("accessibility.slide.last.label")
+            onClicked: root.readyState.goToLastSlide()
+        }
+    }
+
+    Rectangle {
+        objectName: "readyNotesBox"
+        visible: root.readyState.showsNotes
+        Layout.fillWidth: true
+        implicitHeight: notesColumn.implicitHeight + 24
+        radius: 8
+        color: root.notesBackground
+        ColumnLayout {
+            id: notesColumn
+            anchors.fill: parent
+            anchors.margins: 12
+            spacing: 8
+            RowLayout {
+                spacing: 6
+                SymbolImage { name: "note.text"; size: 11; color: Theme.brandAdaptive }
+                LocalizedText {
+                    key: "presenter.notes.title.short"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.5
+                    color: Theme.dark ? "#6b7280" : "#9ca3af"
+                }
+            }
+            Text {
+                objectName: "readyNotesText"
+                Layout.fillWidth: true
+                text: root.readyState.notes
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
+                font.pixelSize: 12
+                color: Theme.dark ? "#9ca3af" : "#6b7280"
+            }
+        }
+    }
+}

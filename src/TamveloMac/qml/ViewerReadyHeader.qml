@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Layouts
+import Tamvelo
+
+// The ready state's top row: the way back to the presentation library (Escape) and a small
+// slide counter. Reads the application's control service unless a host passes its ready state.
+RowLayout {
+    id: root
+    property MacMainViewReadyState readyState: MacMainViewReadyState {
+        presentationService: Presentation
+        viewer: Viewer
+    }
+    // Has `returnToLibrary()`: the application's opening routes unless a host passes others.
+    property QtObject opening: Opening
+    spacing: 12
+
+    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: root.opening.returnToLibrary() }
+
+    Text {
+        id: back
+        objectName: "readyBackButton"
+        text: Localization.currentLocale, Localization.text("nav.presentations")
+        textFormat: Text.PlainText
+        font: Theme.fonts.caption2Medium
+        color: Theme.brandAdaptive
+        Accessible.role: Accessible.Button
+        Accessible.name: text
+        Accessible.onPressAction: root.opening.returnToLibrary()
+        MouseArea {
+            anchors.fill: parent
+            cursorShape: Qt.PointingHandCursor
+            onClicked: root.opening.returnToLibrary()
+        }
+    }
+    Item { Layout.fillWidth: true }
+    SlideCounter {
+        objectName: "readyCounter"
+        current: root.readyState.currentSlide
+        total: root.readyState.totalSlides
+        size: 0
+    }
+}

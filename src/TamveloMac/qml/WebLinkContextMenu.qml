@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Controls
+import Tamvelo
+
+// The context menu of one saved web link: open, star, move to a folder, copy its address and
+// delete, as the page model lists the entries for the link when the menu opens.
+Menu {
+    id: menu
+    objectName: "webLinkContextMenu"
+    property var pageModel: null
+    property string presentationId
+    signal openRequested()
+
+    property var made: []
+    function entryTitle(entry) {
+        return entry.titleKey.length > 0 ? (Localization.currentLocale, Localization.text(entry.titleKey)) : entry.title
+    }
+    function fill(target, entries) {
+        for (const entry of entries) {
+            let item
+            if (entry.divider) {
+                item = separatorComponent.createObject(null)
+            } else {
+                item = itemComponent.createObject(null, {entry: entry, text: entryTitle(entry)})
+            }
+            made.push(item)
+            target.addItem(item)
+        }
+    }
+    function rebuild() {
+        while (menu.count > 0) menu.takeItem(0)
+        for (const object of made) object.destroy()
+        made = []
+        const entries = pageModel ? pageModel.contextMenu(presentationId) : []
+        const main = entries.filter(function (entry) { return !entry.inSubmenu })
+        const moves = entries.filter(function (entry) { return entry.inSubmenu })
+        // The move submenu follows the star toggle.
+        fill(menu, main.slice(0, 3))
+        if (moves.length > 0) {
+            const submenu = submenuComponent.createObject(null, {
+                title: (Localization.currentLocale, Localization.text("library.folder.moveTo"))
+            })
+            made.push(submenu)
+            fill(submenu, moves)
+            menu.addMenu(submenu)
+        }
+        fill(menu, main.slice(3))
+    }
+    onAboutToShow: rebuild()
+
+    Component {
+        id: itemComponent
+        MenuItem {
+            property var entry
+            enabled: entry.enabled
+            checkable: entry.checked
+            checked: entry.checked
+            icon.source: entry.symbol.length > 0 ? Kit.symbolSource(entry.symbol, entry.destructive ? "#ef4444" : Theme.colors.textPrimary) : ""
+            onTriggered: {
+                if (entry.action === "open") menu.openRequested()
+                else menu.pageModel.runMenuAction(menu.presentationId, entry.action, entry.folderId)
+            }
+        }
+    }
+    Component {
+        id: separatorComponent
+        MenuSeparator {}
+    }
+    Component {
+        id: submenuComponent
+        Menu {}
+    }
+}

@@ -1,0 +1,297 @@
+// Support tickets against the running stand-in: the repository's requests and answers, the
+// service's published state, and the access matrix (a ticket and its files are the owner's
+// alone; hostile messages and file names are refused).
+#include "TamveloData/RepositoryError.h"
+#include "TamveloData/SupportRepository.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloData/UUIDString.h"
+
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendError.h"
+#include "Platform/Log.h"
+#include "support/AwaitTask.h"
+#include "support/BackendStandIn.h"
+#include "support/BackendTestUser.h"
+
+#include "PgConnection.h"
+
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+
+namespace {
+
+struct AnyRow {
+    std::optional<QUuid> id;
+    TAMVELO_JSON_FIELDS(AnyRow, id)
+};
+
+// Staff writing on a ticket, as the support desk does, outside the user's reach.
+void staffMessage(const QUuid& ticketId, const QString& body, bool internal) {
+    test::BackendStandIn::shared().database().exec(
+        "INSERT INTO public.ticket_messages (ticket_id, sender_id, sender_type, body, is_internal) "
+        "SELECT t.id, t.user_id, 'admin', $2, $3::boolean FROM public.support_tickets t WHERE t.id = $1::uuid",
+        {lowerUUIDString(ticketId).toUtf8(), body.toUtf8(), internal ? QByteArray("true") : QByteArray("false")});
+}
+
+QByteArray download(const QUrl& url) {
+    QNetworkAccessManager manager;
+    std::unique_ptr<QNetworkReply> reply(manager.get(QNetworkRequest(url)));
+    QEventLoop loop;
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+    return reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray();
+}
+
+TEST(SupportBackendTest, TicketsThreadsAndFilesGoThroughTheRepository) {
+    auto user = test::makeSignedInUser("Ticket Owner");
+    SupportRepository support(*user.client);
+    const QUuid bare = test::awaitTask(support.createTicket("No versions", TicketCategory::generalQuestion, "First words",
+                                                            DeviceType::macos, std::nullopt, std::nullopt));
+    const QUuid full = test::awaitTask(support.createTicket("With versions", TicketCategory::bugReport, "Crash",
+                                                            DeviceType::macos, "1.2.3", "Debian 12"));
+    const auto ticket = test::awaitTask(support.fetchTicket(bare));
+    EXPECT_EQ(ticket.userId, user.id());
+    EXPECT_EQ(ticket.category, TicketCategory::generalQuestion);
+    EXPECT_EQ(ticket.status, TicketStatus::open);
+    EXPECT_EQ(ticket.priority, TicketPriority::normal);
+    EXPECT_EQ(ticket.deviceType, DeviceType::macos);
+    EXPECT_EQ(ticket.appVersion, std::nullopt);
+    EXPECT_EQ(test::awaitTask(support.fetchTicket(full)).osVersion, "Debian 12");
+    EXPECT_THROW(test::awaitTask(support.fetchTicket(QUuid::createUuid())), BackendError);
+
+    staffMessage(bare, "We are on it", false);
+    staffMessage(bare, "Staff-only note", true);
+    const auto reply = test::awaitTask(support.sendMessage(bare, "Thanks"));
+    EXPECT_EQ(reply.senderId, user.id());
+    EXPECT_TRUE(reply.isFromUser());
+    EXPECT_FALSE(reply.isInternal);
+    const auto thread = test::awaitTask(support.fetchMessages(bare));
+    ASSERT_EQ(thread.size(), 3);  // oldest first, never the internal note
+    EXPECT_EQ(thread[0].body, "First words");
+    EXPECT_EQ(thread[1].body, "We are on it");
+    EXPECT_TRUE(thread[1].isFromAdmin());
+    EXPECT_EQ(thread[2].id, reply.id);
+
+    EXPECT_TRUE(test::awaitTask(support.fetchAttachments(bare)).isEmpty());
+    LogCapture log;
+    const auto file = test::awaitTask(support.uploadAttachment(bare, reply.id, "%PDF report", "report.pdf", "application/pdf"));
+    EXPECT_EQ(log.messages("SupportRepo"), QStringList{"Uploaded attachment '<private>' for ticket <private>"});
+    EXPECT_EQ(file.storagePath, upperUUIDString(user.id()) + u'/' + upperUUIDString(bare) + "/report.pdf");
+    EXPECT_EQ(file.fileSize, 11);
+    EXPECT_EQ(file.messageId, reply.id);
+    const auto empty = test::awaitTask(support.uploadAttachment(bare, std::nullopt, {}, "empty.txt", "text/plain"));
+    EXPECT_EQ(empty.fileSize, 0);
+    EXPECT_THROW(test::awaitTask(support.uploadAttachment(bare, std::nullopt, "again", "report.pdf", "application/pdf")),
+                 BackendError);
+    EXPECT_EQ(test::awaitTask(support.fetchAttachments(bare)).size(), 2);
+    const QUrl signedURL = test::awaitTask(support.attachmentSignedURL(file.storagePath));
+    EXPECT_EQ(download(signedURL), "%PDF report");
+
+    const auto list = test::awaitTask(support.fetchMyTickets());
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].id, full);  // newest first
+    EXPECT_EQ(list[1].messageCount, 3);
+    EXPECT_EQ(list[1].lastMessagePreview, "Thanks");
+    EXPECT_EQ(list[1].lastMessageSenderType, MessageSenderType::user);
+    EXPECT_EQ(list[1].attachmentCount, 2);
+    EXPECT_FALSE(list[1].isLastMessageFromAdmin());
+}
+
+TEST(SupportBackendTest, WithoutASessionRepliesAndUploadsSendNothing) {
+    auto signedOut = test::makeStandInClient();
+    SupportRepository support(*signedOut);
+    EXPECT_THROW(test::awaitTask(support.sendMessage(QUuid::createUuid(), "x")), RepositoryError);
+    EXPECT_THROW(test::awaitTask(support.uploadAttachment(QUuid::createUuid(), std::nullopt, "x", "a.txt", "text/plain")),
+                 RepositoryError);
+    auto user = test::makeSignedInUser("Uploader");
+    SupportRepository mine(*user.client);
+    for (const char* name : {"../escape.txt", "a/b.txt", "..", "bell\x07.txt"}) {
+        try {
+            test::awaitTask(mine.uploadAttachment(QUuid::createUuid(), std::nullopt, "x", name, "text/plain"));
+            ADD_FAILURE() << name;
+        } catch (const RepositoryError& error) {
+            EXPECT_EQ(error.kind(), RepositoryError::Kind::invalidData) << name;
+        }
+    }
+}
+
+TEST(SupportServiceTest, PublishesTheListAndTheThreadAsTheScreensNeedThem) {
+    auto user = test::makeSignedInUser("Service User");
+    SupportService service(*user.client, DeviceType::macos);
+    QSignalSpy sending(&service, &SupportService::isSendingChanged);
+    QSignalSpy listLoading(&service, &SupportService::isLoadingListChanged);
+    const auto created = test::awaitTask(service.createTicket("Open", TicketCategory::featureRequest, "Please", std::nullopt, "os"));
+    ASSERT_TRUE(created);
+    EXPECT_EQ(sending.count(), 2);
+    EXPECT_FALSE(service.isSending());
+    EXPECT_EQ(listLoading.count(), 0);  // the refresh does not show loading
+    ASSERT_EQ(service.tickets().size(), 1);
+    EXPECT_EQ(service.tickets()[0].id, *created);
+    EXPECT_EQ(service.openTicketCount(), 1);
+    EXPECT_TRUE(service.closedTickets().isEmpty());
+
+    test::awaitTask(service.loadTickets(true));
+    EXPECT_EQ(listLoading.count(), 2);
+    EXPECT_FALSE(service.isLoadingList());
+
+    test::awaitTask(service.loadTicketDetail(*created, true));
+    ASSERT_TRUE(service.currentTicket());
+    EXPECT_EQ(service.currentTicket()->id, *created);
+    EXPECT_EQ(service.messages().size(), 1);
+    test::awaitTask(service.sendReply(*created, "More"));
+    EXPECT_EQ(service.messages().size(), 2);
+    EXPECT_EQ(service.messages().last().body, "More");
+    EXPECT_EQ(service.tickets()[0].messageCount, 1);  // the list is not reloaded
+    test::awaitTask(service.uploadAttachment(*created, std::nullopt, "bytes", "notes.txt", "text/plain"));
+    ASSERT_EQ(service.attachments().size(), 1);
+    EXPECT_TRUE(test::awaitTask(service.attachmentURL(service.attachments()[0].storagePath)));
+    EXPECT_FALSE(service.hasError());
+}
+
+TEST(SupportServiceTest, FailuresLandInErrorAndStayUntilCleared) {
+    auto user = test::makeSignedInUser("Failing User");
+    SupportService service(*user.client, DeviceType::macos);
+    const auto created = test::awaitTask(service.createTicket("T", TicketCategory::bugReport, "B", std::nullopt, std::nullopt));
+    ASSERT_TRUE(created);
+    test::awaitTask(service.loadTicketDetail(*created, false));
+    ASSERT_TRUE(service.currentTicket());
+
+    // Without loading shown the old thread stays on a failure; with it the thread is emptied.
+    test::awaitTask(service.loadTicketDetail(QUuid::createUuid(), false));
+    EXPECT_TRUE(service.hasError());
+    EXPECT_EQ(service.currentTicket()->id, *created);
+    test::awaitTask(service.loadTicketDetail(QUuid::createUuid(), true));
+    EXPECT_FALSE(service.currentTicket());
+    EXPECT_TRUE(service.messages().isEmpty());
+    EXPECT_FALSE(service.isLoadingDetail());
+
+    test::awaitTask(service.loadTickets(true));
+    EXPECT_TRUE(service.hasError());  // a later success leaves it
+    const auto stranger = test::makeSignedInUser("Other");
+    const QString foreignPath = upperUUIDString(stranger.id()) + u'/' + upperUUIDString(*created) + "/x.txt";
+    EXPECT_EQ(test::awaitTask(service.attachmentURL(foreignPath)), std::nullopt);
+    service.clearError();
+    EXPECT_EQ(test::awaitTask(service.attachmentURL(foreignPath)), std::nullopt);
+    EXPECT_FALSE(service.hasError());  // a failed address is silent
+    test::awaitTask(service.sendReply(QUuid::createUuid(), "lost"));
+    EXPECT_TRUE(service.hasError());
+    EXPECT_FALSE(service.isSending());
+}
+
+TEST(SupportServiceTest, ClearingDropsWhatLoadsStillRunningBringBack) {
+    auto user = test::makeSignedInUser("Switching User");
+    SupportService service(*user.client, DeviceType::macos);
+    ASSERT_TRUE(test::awaitTask(service.createTicket("Mine", TicketCategory::bugReport, "B", std::nullopt, std::nullopt)));
+    auto load = service.loadTickets(true);
+    auto detail = service.loadTicketDetail(service.tickets()[0].id, true);
+    service.clear();
+    test::awaitTask(std::move(load));
+    test::awaitTask(std::move(detail));
+    EXPECT_TRUE(service.tickets().isEmpty());
+    EXPECT_FALSE(service.currentTicket());
+    EXPECT_FALSE(service.isLoadingList());
+    EXPECT_FALSE(service.isLoadingDetail());
+}
+
+// A second user's attempts on the first user's ticket, and hostile writes on their own.
+struct TicketOwner {
+    test::TestUser owner = test::makeSignedInUser("Owner");
+    SupportRepository support{*owner.client};
+    QUuid ticket = test::awaitTask(support.createTicket("Private", TicketCategory::accountBilling, "Card", DeviceType::macos,
+                                                        std::nullopt, std::nullopt));
+    TicketAttachmentDTO file = test::awaitTask(support.uploadAttachment(ticket, std::nullopt, "secret", "card.txt", "text/plain"));
+};
+
+template <typename T>
+qsizetype outcome(QCoro::Task<T> task) {
+    try {
+        if constexpr (requires(T t) { t.size(); }) {
+            return test::awaitTask(std::move(task)).size();
+        } else {
+            test::awaitTask(std::move(task));
+            return 1;
+        }
+    } catch (const BackendError&) {
+        return 0;
+    }
+}
+
+QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+qsizetype readRows(BackendClient& c, const char* table, const char* column, const QUuid& value) {
+    FilterBuilder query = c.from(QString::fromLatin1(table)).select();
+    query.eq(QString::fromLatin1(column), value);
+    return outcome(query.value<QList<AnyRow>>());
+}
+
+qsizetype insertRow(BackendClient& c, const char* table, const QJsonObject& row) {
+    return outcome(c.from(QString::fromLatin1(table)).insertJson(json(row), {Returning::Representation, std::nullopt}).value<QList<AnyRow>>());
+}
+
+TEST(SupportAccessTest, ATicketAndItsFilesAreTheOwnersAlone) {
+    TicketOwner o;
+    staffMessage(o.ticket, "internal", true);
+    for (const char* name : {"Invitee", "Stranger"}) {
+        auto other = test::makeSignedInUser(name);
+        BackendClient& c = *other.client;
+        SupportRepository theirs(c);
+        const QUuid own = test::awaitTask(theirs.createTicket("Mine", TicketCategory::bugReport, "x", DeviceType::macos,
+                                                              std::nullopt, std::nullopt));
+        const QString me = upperUUIDString(other.id());
+        const QString ownerFolder = upperUUIDString(o.owner.id()) + u'/' + upperUUIDString(o.ticket);
+        const struct {
+            const char* attempt;
+            qsizetype reached;
+        } attempts[] = {
+            {"owner's ticket", readRows(c, "support_tickets", "id", o.ticket)},
+            {"owner's messages", readRows(c, "ticket_messages", "ticket_id", o.ticket)},
+            {"owner's attachments", readRows(c, "ticket_attachments", "ticket_id", o.ticket)},
+            {"owner's tickets in the list", test::awaitTask(theirs.fetchMyTickets()).size() - 1},
+            {"message on owner's ticket",
+             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(o.ticket)}, {"sender_id", me},
+                                              {"sender_type", "user"}, {"body", "hi"}})},
+            {"own message as staff",
+             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
+                                              {"sender_type", "admin"}, {"body", "hi"}})},
+            {"own message as another sender",
+             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", upperUUIDString(o.owner.id())},
+                                              {"sender_type", "user"}, {"body", "hi"}})},
+            {"own message marked internal",
+             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
+                                              {"sender_type", "user"}, {"body", "hi"}, {"is_internal", true}})},
+            {"attachment row for owner's file",
+             insertRow(c, "ticket_attachments", {{"ticket_id", upperUUIDString(own)}, {"uploaded_by", me},
+                                                 {"file_name", "card.txt"}, {"file_size", 6}, {"content_type", "text/plain"},
+                                                 {"storage_path", o.file.storagePath}})},
+            {"upload into owner's folder",
+             outcome(c.storage().from("ticket-attachments").upload(ownerFolder + "/x.txt", "x"))},
+            {"upload under another user's ticket in own folder",
+             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(o.ticket) + "/x.txt", "x"))},
+            {"upload one folder deeper",
+             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/sub/x.txt", "x"))},
+            {"upload with a control character",
+             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a\x01.txt", "x"))},
+            {"upload with \"..\" in the name",
+             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a..txt", "x"))},
+            {"download owner's file", outcome(c.storage().from("ticket-attachments").download(o.file.storagePath))},
+            {"sign owner's file", outcome(c.storage().from("ticket-attachments").createSignedURL(o.file.storagePath, 60))},
+        };
+        for (const auto& a : attempts) EXPECT_EQ(a.reached, 0) << a.attempt << " by " << name;
+        // What is theirs works.
+        EXPECT_EQ(outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/ok.txt", "x")), 1);
+    }
+    // The owner never sees the internal note, in the thread or in the counts.
+    const auto thread = test::awaitTask(o.support.fetchMessages(o.ticket));
+    EXPECT_EQ(thread.size(), 1);
+    EXPECT_EQ(readRows(*o.owner.client, "ticket_messages", "ticket_id", o.ticket), 1);
+    EXPECT_EQ(test::awaitTask(o.support.fetchMyTickets())[0].messageCount, 1);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+#pragma once
+// The signed-in main window as the application assembles it, for its view and logic tests: a
+// real control service with its built-in viewer (PDF decks rendered by QtPdf), the Bluetooth
+// peripheral over the loopback radio, a signed-in user of the backend stand-in with the
+// library view model over that user's own client, the menu commands' focused values and an
+// engine with every singleton the window's views read.
+#include "LibraryTestSupport.h"
+#include "Platform/LoopbackRadio.h"
+#include "PresentingWidgetsFixture.h"
+#include "ShellTestSupport.h"
+#include "TamveloBluetooth/BluetoothPeripheralService.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloMac/WebLinksPageModel.h"
+#include "TamveloMac/AssetDownloader.h"
+#include "TamveloMac/LibraryRepositories.h"
+#include "TamveloMac/LibrarySession.h"
+#include "TamveloMac/MacAppState.h"
+#include "TamveloMac/MacMainView.h"
+#include "TamveloMac/MacMainWindow.h"
+#include "TamveloMac/MacMainWindowWiring.h"
+#include "Platform/MemoryKeychain.h"
+#include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloData/BLEAccountSecretService.h"
+#include "TamveloMac/MenuCommandSets.h"
+#include "TamveloBrowser/BrowserTabManager.h"
+#include "TamveloBrowser/FaviconCache.h"
+#include "TamveloBrowser/WebViewService.h"
+#include "TamveloMac/BrowserScreenModel.h"
+#include "TamveloMac/SFSymbolPicker.h"
+#include "support/BackendTestUser.h"
+
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <unistd.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace tamvelo::test {
+
+class MainWindowFixture : public PresentingWidgetsFixture {
+protected:
+    // The browser section holds web pages.
+    static void SetUpTestSuite() {
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QtWebEngineQuick::initialize();
+    }
+
+    void SetUp() override {
+        PresentingWidgetsFixture::SetUp();
+        auth.signIn(user.id().toString(QUuid::WithoutBraces), user.email, QStringLiteral("Ada Lovelace"));
+        window = std::make_unique<MacMainWindow>(
+            MacMainViewState::Services{bluetooth, *control, nullptr, &library}, appState, auth, m_defaults,
+            SidebarProfileRow::SignOut{[this]() -> QCoro::Task<> {
+                                           ++signOutCalls;
+                                           co_return;
+                                       },
+                                       [] {}, [this] { auth.signOutNow(); }});
+        window->registerWithEngine(engine);
+        wiring = std::make_unique<MacMainWindowWiring>(
+            MacMainWindowWiring::Services{bluetooth, *control, viewer, appState, auth, clock, shell, &library, user.client.get()},
+            [this] {
+                auto secrets = std::make_shared<BLEAccountSecretService>(*user.client);
+                return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), keychain);
+            });
+        MacMainWindowWiring::registerTypes();
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", wiring.get());
+        window->view().setWiring(wiring.get());
+        LibrarySession::registerTypes();
+        menuCommands.registerWithQml();
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &appState);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &auth);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", &library);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", &bluetooth);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
+        // The types the application's engine knows besides the window's own.
+        qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
+        qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
+        qmlRegisterType<WebLinksPageModel>("Tamvelo", 1, 0, "WebLinksPageModel");
+        qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
+        qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
+        engine.addImageProvider("favicon", new FaviconImageProvider);
+    }
+
+    MacMainView& view() const { return window->view(); }
+    LibraryViewModel& libraryModel() const { return *library.viewModel(); }
+
+    // The main window's view in a window of the application's size, shown offscreen.
+    std::unique_ptr<QQuickWindow> showMainView() {
+        auto shown = std::make_unique<QQuickWindow>();
+        shown->resize(1100, 760);
+        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/MacMainView.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        if (!item) return shown;
+        item->setParentItem(shown->contentItem());
+        mainItem = item;
+        item->setSize(QSizeF(1100, 760));
+        QObject::connect(shown.get(), &QObject::destroyed, item, [item] { delete item; });
+        shown->show();
+        return shown;
+    }
+
+    TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
+    Repositories bundle{*user.client};
+    TestCache cache;
+    LoopbackRadio radio;
+    BluetoothPeripheralService bluetooth{[this] { return radio.makePeripheralManager(); }, clock, m_defaults};
+    MacAppState appState;
+    ScriptedAuthState auth;
+    LibrarySession library{auth, [this] {
+                               return std::make_unique<LibraryViewModel>(LibraryRepositories::over(bundle, *user.client),
+                                                                         cache);
+                           }};
+    AssetDownloader downloader{*user.client, cache.manager, clock};
+    MenuCommandSets menuCommands;
+    RecordingShell shell;
+    MemoryKeychain keychain;
+    std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
+    std::unique_ptr<MacMainWindow> window;
+    int signOutCalls = 0;
+    QQuickItem* mainItem = nullptr;  // the shown MacMainView
+    template <typename T = QQuickItem> T* named(const char* name) const {
+        return mainItem ? mainItem->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    }
+};
+
+}  // namespace tamvelo::test
