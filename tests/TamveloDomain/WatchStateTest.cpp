@@ -221,18 +221,18 @@ TEST_P(WatchCommandTest, CodesAsItsNameAndMapsToASlideCommand) {
     EXPECT_EQ(presentationCommand(GetParam().command), GetParam().expected);
 }
 
-using C = PresentationCommand;
+using PC = PresentationCommand;
 INSTANTIATE_TEST_SUITE_P(
     Commands, WatchCommandTest,
-    testing::Values(WatchCommandCase{"next", WatchCommand::next, C{C::NextSlide{}}},
-                    WatchCommandCase{"previous", WatchCommand::previous, C{C::PreviousSlide{}}},
-                    WatchCommandCase{"startStop", WatchCommand::startStop, C{C::StartPresentation{}}},
-                    WatchCommandCase{"start", WatchCommand::start, C{C::StartPresentation{}}},
-                    WatchCommandCase{"pause", WatchCommand::pause, C{C::PausePresentation{}}},
-                    WatchCommandCase{"end", WatchCommand::end, C{C::EndPresentation{}}},
-                    WatchCommandCase{"blackScreen", WatchCommand::blackScreen, C{C::BlackScreen{}}},
-                    WatchCommandCase{"whiteScreen", WatchCommand::whiteScreen, C{C::WhiteScreen{}}},
-                    WatchCommandCase{"normalScreen", WatchCommand::normalScreen, C{C::NormalScreen{}}},
+    testing::Values(WatchCommandCase{"next", WatchCommand::next, PC{PC::NextSlide{}}},
+                    WatchCommandCase{"previous", WatchCommand::previous, PC{PC::PreviousSlide{}}},
+                    WatchCommandCase{"startStop", WatchCommand::startStop, PC{PC::StartPresentation{}}},
+                    WatchCommandCase{"start", WatchCommand::start, PC{PC::StartPresentation{}}},
+                    WatchCommandCase{"pause", WatchCommand::pause, PC{PC::PausePresentation{}}},
+                    WatchCommandCase{"end", WatchCommand::end, PC{PC::EndPresentation{}}},
+                    WatchCommandCase{"blackScreen", WatchCommand::blackScreen, PC{PC::BlackScreen{}}},
+                    WatchCommandCase{"whiteScreen", WatchCommand::whiteScreen, PC{PC::WhiteScreen{}}},
+                    WatchCommandCase{"normalScreen", WatchCommand::normalScreen, PC{PC::NormalScreen{}}},
                     WatchCommandCase{"raiseHand", WatchCommand::raiseHand, std::nullopt},
                     WatchCommandCase{"lowerHand", WatchCommand::lowerHand, std::nullopt}),
     testing::PrintToStringParamName());

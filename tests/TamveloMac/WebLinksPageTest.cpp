@@ -175,7 +175,7 @@ TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
 }
 
 // The menu as (action or "-" for a divider, title key or title, enabled, checked) per entry.
-QStringList describe(const QList<WebLinkMenuEntry>& menu) {
+QStringList describeMenu(const QList<WebLinkMenuEntry>& menu) {
     QStringList lines;
     for (const WebLinkMenuEntry& entry : menu) {
         if (entry.kind == WebLinkMenuEntry::Kind::divider) {
@@ -192,7 +192,7 @@ QStringList describe(const QList<WebLinkMenuEntry>& menu) {
     return lines;
 }
 
-struct MenuCase {
+struct LinkMenuCase {
     const char* name;
     bool starred;
     const char* folder;  // "", or the folder's name
@@ -201,7 +201,7 @@ struct MenuCase {
     QStringList expected;
 };
 
-class WebLinkMenus : public testing::TestWithParam<MenuCase> {};
+class WebLinkMenus : public testing::TestWithParam<LinkMenuCase> {};
 
 TEST_P(WebLinkMenus, ListTheirEntriesForTheLink) {
     const FolderDTO work = test::folder("Work");
@@ -215,29 +215,29 @@ TEST_P(WebLinkMenus, ListTheirEntriesForTheLink) {
     if (QString(GetParam().folder).size() > 0) link.folderId = ids.value(GetParam().folder);
     if (GetParam().hasAddress) link.externalUrl = "https://example.com/deck";
     const QList<FolderDTO> folders = GetParam().hasFolders ? QList<FolderDTO>{work, clients, archive, home} : QList<FolderDTO>{};
-    EXPECT_EQ(describe(WebLinkContextMenu::entries(link, folders)), GetParam().expected);
+    EXPECT_EQ(describeMenu(WebLinkContextMenu::entries(link, folders)), GetParam().expected);
 }
 
 const QStringList moveHeadEnabled{"  moveToRoot browser.links.title tray.fill", "  -"};
 INSTANTIATE_TEST_SUITE_P(Menus, WebLinkMenus, testing::Values(
-    MenuCase{"TopLevelLink", false, "", true, true,
+    LinkMenuCase{"TopLevelLink", false, "", true, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star",
               "  moveToRoot browser.links.title tray.fill disabled checked", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase", "  moveToFolder 'Home' folder",
               "copyURL common.copyURL doc.on.doc", "-", "delete library.action.delete trash destructive"}},
-    MenuCase{"StarredLinkInAChildFolder", true, "Clients", true, true,
+    LinkMenuCase{"StarredLinkInAChildFolder", true, "Clients", true, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.removeStar star.slash",
               "  moveToRoot browser.links.title tray.fill", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase disabled checked",
               "  moveToFolder 'Home' folder", "copyURL common.copyURL doc.on.doc", "-",
               "delete library.action.delete trash destructive"}},
     // A third-level folder is not offered, so nothing is ticked.
-    MenuCase{"LinkInAThirdLevelFolder", false, "Archive", false, true,
+    LinkMenuCase{"LinkInAThirdLevelFolder", false, "Archive", false, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star",
               "  moveToRoot browser.links.title tray.fill", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase", "  moveToFolder 'Home' folder",
               "-", "delete library.action.delete trash destructive"}},
-    MenuCase{"NoFoldersNoAddress", false, "", false, false,
+    LinkMenuCase{"NoFoldersNoAddress", false, "", false, false,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star", "-",
               "delete library.action.delete trash destructive"}}),
     [](const auto& info) { return std::string(info.param.name); });
