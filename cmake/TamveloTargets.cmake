@@ -60,8 +60,9 @@ endfunction()
 # sources compiled into the program) keep it too. Rule: the file-local helpers of the test files
 # of one program (anonymous namespace or static: functions, case tables, fixtures' helper types)
 # need distinct names within that program, and no test file may `using namespace` what another
-# one declares. No precompiled header: with GCC, loading one of gtest, Qt and QCoro (150 MB)
-# costs each batch more than parsing the headers it includes itself.
+# one declares; scripts/unity-clashes lists the names that break this. No precompiled header:
+# with GCC, loading one of gtest, Qt and QCoro (150 MB) costs each batch more than parsing the
+# headers it includes itself.
 set(TAMVELO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch of a test program")
 function(tamvelo_test_compile_settings target)
   cmake_parse_arguments(ARG "" "" "KEEP_OPTIMISED" ${ARGN})
