@@ -53,6 +53,36 @@ function(tamvelo_add_test_slices target prefix slices)
   endforeach()
 endfunction()
 
+# How test programs compile. Nearly all of a test file's compile time goes to parsing the gtest,
+# Qt and QCoro headers, so with unity builds a program's test files are compiled in batches of
+# TAMVELO_TEST_UNITY_BATCH_SIZE, and without optimisation, which the tests do not need (the
+# libraries under test keep the build type's). Sources named after KEEP_OPTIMISED (library
+# sources compiled into the program) keep it too. Rule: the file-local helpers of the test files
+# of one program (anonymous namespace or static: functions, case tables, fixtures' helper types)
+# need distinct names within that program, and no test file may `using namespace` what another
+# one declares; scripts/unity-clashes lists the names that break this. No precompiled header:
+# with GCC, loading one of gtest, Qt and QCoro (150 MB) costs each batch more than parsing the
+# headers it includes itself.
+set(TAMVELO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch of a test program")
+function(tamvelo_test_compile_settings target)
+  cmake_parse_arguments(ARG "" "" "KEEP_OPTIMISED" ${ARGN})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TAMVELO_TEST_UNITY_BATCH_SIZE})
+  target_compile_options(${target} PRIVATE -O0)
+  if(ARG_KEEP_OPTIMISED)
+    tamvelo_keep_optimised(${ARG_KEEP_OPTIMISED})
+  endif()
+endfunction()
+
+# Library sources that a test program compiles itself keep the build type's optimisation
+# (their own option comes after the program's -O0; they leave the unity batches).
+function(tamvelo_keep_optimised)
+  string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+  string(REGEX MATCH "-O[0-9sgz]*" optimisation "${CMAKE_CXX_FLAGS_${config}}")
+  if(optimisation)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS ${optimisation})
+  endif()
+endfunction()
+
 # One GoogleTest program per test folder. Its tests are named TEST_PREFIX (or the program's
 # name and a dot) and the slice, so that `ctest -R <prefix>` selects one program's tests.
 # SLICES says how many processes share its cases (two unless given); PER_CASE gives each case
@@ -67,10 +97,10 @@ function(tamvelo_add_test_program name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE tamvelo_test_support ${ARG_LIBS})
   target_compile_options(${name} PRIVATE -Wall -Wextra)
-  # Test files keep their own small helpers and case tables (often of the same names), so they
-  # are compiled one by one. No precompiled header: with GCC, loading one of gtest, Qt and QCoro
-  # (150 MB) costs each test file more than parsing the headers it includes itself.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  # Batched test files share one translation unit: their file-local helpers need distinct names
+  # within the program (see tamvelo_test_compile_settings).
+  tamvelo_unity_exclusions(${sources})
+  tamvelo_test_compile_settings(${name})
   if(NOT ARG_TEST_PREFIX)
     set(ARG_TEST_PREFIX "${name}.")
   endif()

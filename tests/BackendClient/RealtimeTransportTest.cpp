@@ -14,24 +14,24 @@ namespace tamvelo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Status = RealtimeChannelStatus;
+using TransportStatus = RealtimeChannelStatus;
 
 // Collects a channel's status changes, starting with its status when made.
 class StatusRecorder {
 public:
     explicit StatusRecorder(RealtimeChannel& channel) {
-        auto stream = std::make_shared<AsyncStream<Status>>(channel.statusChanges());
+        auto stream = std::make_shared<AsyncStream<TransportStatus>>(channel.statusChanges());
         m_task = startTask([stream, seen = m_seen, ended = m_ended](CancellationToken token) -> QCoro::Task<> {
             while (auto status = co_await stream->next(token)) seen->push_back(*status);
             *ended = true;
         });
     }
     ~StatusRecorder() { m_task.cancel(); }
-    const std::vector<Status>& seen() const { return *m_seen; }
+    const std::vector<TransportStatus>& seen() const { return *m_seen; }
     bool ended() const { return *m_ended; }
 
 private:
-    std::shared_ptr<std::vector<Status>> m_seen = std::make_shared<std::vector<Status>>();
+    std::shared_ptr<std::vector<TransportStatus>> m_seen = std::make_shared<std::vector<TransportStatus>>();
     std::shared_ptr<bool> m_ended = std::make_shared<bool>(false);
     TaskHandle m_task;
 };
@@ -101,7 +101,7 @@ TEST_F(RealtimeTransportTest, JoinCarriesTheChannelConfigOnOneSharedConnection) 
 
     // Removing the last channel closes the connection.
     awaitTask(client->removeChannel(room));
-    EXPECT_EQ(room->status(), Status::Unsubscribed);
+    EXPECT_EQ(room->status(), TransportStatus::Unsubscribed);
     EXPECT_EQ(client->realtime().connectionState(), RealtimeClient::ConnectionState::Open);
     awaitTask(client->removeChannel(client->channel(QStringLiteral("hall"))));
     EXPECT_EQ(client->realtime().connectionState(), RealtimeClient::ConnectionState::Closed);
@@ -134,18 +134,18 @@ TEST_F(RealtimeTransportTest, MissedHeartbeatReconnectsAndRejoins) {
     ASSERT_TRUE(waitUntil([&] { return peer.received(QStringLiteral("heartbeat")).size() == 3; }));
     clock.advance(25s);  // and is found missing when the fourth is due
     ASSERT_TRUE(waitUntil([&] { return peer.openConnections() == 0; }));
-    EXPECT_EQ(channel->status(), Status::Subscribing);
+    EXPECT_EQ(channel->status(), TransportStatus::Subscribing);
     EXPECT_EQ(peer.connectionsAccepted(), 1);
     TaskHandle waiting = startSubscribe(channel);  // waits for the rejoin
 
     clock.advance(7s);  // the reconnect delay
-    ASSERT_TRUE(waitUntil([&] { return channel->status() == Status::Subscribed && !outcome->isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return channel->status() == TransportStatus::Subscribed && !outcome->isEmpty(); }));
     EXPECT_EQ(*outcome, QStringLiteral("joined"));
     EXPECT_EQ(peer.connectionsAccepted(), 2);
     EXPECT_EQ(peer.received(QStringLiteral("phx_join")).size(), 2u);
     ASSERT_TRUE(waitUntil([&] { return statuses.seen().size() == 5; }));
-    EXPECT_EQ(statuses.seen(), (std::vector<Status>{Status::Unsubscribed, Status::Subscribing, Status::Subscribed,
-                                                    Status::Subscribing, Status::Subscribed}));
+    EXPECT_EQ(statuses.seen(), (std::vector<TransportStatus>{TransportStatus::Unsubscribed, TransportStatus::Subscribing, TransportStatus::Subscribed,
+                                                    TransportStatus::Subscribing, TransportStatus::Subscribed}));
 }
 
 TEST_F(RealtimeTransportTest, ConnectionDroppedMidJoinJoinsAfterReconnecting) {
@@ -157,7 +157,7 @@ TEST_F(RealtimeTransportTest, ConnectionDroppedMidJoinJoinsAfterReconnecting) {
     peer.dropConnections();
     ASSERT_TRUE(waitUntil([&] { return client->realtime().connectionState() == RealtimeClient::ConnectionState::Closed; }));
     EXPECT_TRUE(outcome->isEmpty());  // still waiting
-    EXPECT_EQ(channel->status(), Status::Subscribing);
+    EXPECT_EQ(channel->status(), TransportStatus::Subscribing);
 
     peer.answerJoins = true;
     clock.advance(7s);
@@ -177,7 +177,7 @@ TEST_F(RealtimeTransportTest, UnansweredJoinTimesOutAndCancellationStaysDistinct
     clock.advance(1s);
     ASSERT_TRUE(waitUntil([&] { return !outcome->isEmpty(); }));
     EXPECT_EQ(*outcome, QStringLiteral("realtime error %1").arg(int(RealtimeError::Kind::TimedOut)));
-    EXPECT_EQ(channel->status(), Status::Unsubscribed);
+    EXPECT_EQ(channel->status(), TransportStatus::Unsubscribed);
     ASSERT_TRUE(waitUntil([&] { return peer.received(QStringLiteral("phx_leave")).size() == 1; }));
 
     // A cancelled wait throws CancellationError, never a realtime error.
@@ -215,7 +215,7 @@ TEST_F(RealtimeTransportTest, ReconnectBacksOffAndGivesUpAfterFiveAttempts) {
     }
     // Then the channel ends: its status and broadcast streams finish and the client forgets it.
     ASSERT_TRUE(waitUntil([&] { return statuses.ended(); }));
-    EXPECT_EQ(channel->status(), Status::Unsubscribed);
+    EXPECT_EQ(channel->status(), TransportStatus::Unsubscribed);
     EXPECT_TRUE(client->realtime().channels().empty());
     EXPECT_FALSE(awaitTask([&]() -> QCoro::Task<bool> { co_return (co_await broadcasts.next()).has_value(); }()));
     clock.advance(120s);

@@ -15,7 +15,7 @@
 namespace tamvelo::test {
 namespace {
 
-const QString kItems = QStringLiteral("client_items");
+const QString kQueryItems = QStringLiteral("client_items");
 
 class TableQueryTest : public testing::Test {
 protected:
@@ -28,7 +28,7 @@ protected:
             {QStringLiteral("gamma"), QStringLiteral("gamma_ray"), std::nullopt, QStringLiteral("blue")},
             {QStringLiteral("delta"), QStringLiteral("Delta, (quoted) \"x\""), 20, QStringLiteral("red")},
         };
-        awaitTask(client().from(kItems).insert(rows).execute());
+        awaitTask(client().from(kQueryItems).insert(rows).execute());
     }
     BackendClient& client() { return *user.client; }
     QStringList slugs(const FilterBuilder& query) {
@@ -50,7 +50,7 @@ TAMVELO_PRINT_CASE_BY_NAME(FilterCase)
 class FilterTest : public TableQueryTest, public testing::WithParamInterface<FilterCase> {};
 
 TEST_P(FilterTest, ReadsTheMatchingRows) {
-    FilterBuilder query = client().from(kItems).select();
+    FilterBuilder query = client().from(kQueryItems).select();
     GetParam().apply(query);
     query.order(QStringLiteral("slug"));
     EXPECT_EQ(slugs(query), GetParam().expected);
@@ -89,16 +89,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TableQueryTest, OrderLimitOffsetAndRangePageThroughRows) {
     auto ordered = [&] {
-        return client().from(kItems).select().order(QStringLiteral("score"), {false, false});
+        return client().from(kQueryItems).select().order(QStringLiteral("score"), {false, false});
     };
     EXPECT_EQ(slugs(ordered()), (QStringList{"beta", "delta", "alpha", "gamma"}));
-    EXPECT_EQ(slugs(client().from(kItems).select().order(QStringLiteral("score"), {true, true})),
+    EXPECT_EQ(slugs(client().from(kQueryItems).select().order(QStringLiteral("score"), {true, true})),
               (QStringList{"gamma", "alpha", "delta", "beta"}));
     EXPECT_EQ(slugs(ordered().limit(2)), (QStringList{"beta", "delta"}));
     EXPECT_EQ(slugs(ordered().limit(2).offset(2)), (QStringList{"alpha", "gamma"}));
     EXPECT_EQ(slugs(ordered().range(1, 2)), (QStringList{"delta", "alpha"}));
     EXPECT_EQ(slugs(client()
-                        .from(kItems)
+                        .from(kQueryItems)
                         .select()
                         .order(QStringLiteral("tag"), {true, false})
                         .order(QStringLiteral("slug"), {false})),
@@ -107,7 +107,7 @@ TEST_F(TableQueryTest, OrderLimitOffsetAndRangePageThroughRows) {
 
 TEST_F(TableQueryTest, SelectListNamesTheColumnsSent) {
     const QJsonArray rows = awaitTask(client()
-                                               .from(kItems)
+                                               .from(kQueryItems)
                                                .select(QStringLiteral("slug, score"))
                                                .eq(QStringLiteral("slug"), "beta")
                                                .value<QJsonValue>())
@@ -118,11 +118,11 @@ TEST_F(TableQueryTest, SelectListNamesTheColumnsSent) {
 
 TEST_F(TableQueryTest, SingleAnswersWithOneObjectOrFails) {
     const ClientItem beta = awaitTask(
-        client().from(kItems).select().eq(QStringLiteral("slug"), "beta").single().value<ClientItem>());
+        client().from(kQueryItems).select().eq(QStringLiteral("slug"), "beta").single().value<ClientItem>());
     EXPECT_EQ(beta.name, QStringLiteral("Beta"));
     EXPECT_EQ(beta.owner, user.id());
-    for (auto query : {client().from(kItems).select().eq(QStringLiteral("slug"), "none").single(),
-                       client().from(kItems).select().eq(QStringLiteral("tag"), "red").single()}) {
+    for (auto query : {client().from(kQueryItems).select().eq(QStringLiteral("slug"), "none").single(),
+                       client().from(kQueryItems).select().eq(QStringLiteral("tag"), "red").single()}) {
         const auto error = failureOf<BackendError>(query.execute());
         EXPECT_EQ(error.status(), 406);
         EXPECT_EQ(error.body().code, QStringLiteral("PGRST116"));
@@ -131,21 +131,21 @@ TEST_F(TableQueryTest, SingleAnswersWithOneObjectOrFails) {
 
 TEST_F(TableQueryTest, ExactCountWithHeadGivesOnlyTheTotal) {
     const BackendResponse head = awaitTask(
-        client().from(kItems).select(QStringLiteral("*"), {true, CountOption::Exact}).eq(QStringLiteral("tag"), "red").execute());
+        client().from(kQueryItems).select(QStringLiteral("*"), {true, CountOption::Exact}).eq(QStringLiteral("tag"), "red").execute());
     EXPECT_EQ(head.count, 2);
     EXPECT_TRUE(head.data.isEmpty());
     const BackendResponse page = awaitTask(
-        client().from(kItems).select(QStringLiteral("*"), {false, CountOption::Exact}).limit(1).execute());
+        client().from(kQueryItems).select(QStringLiteral("*"), {false, CountOption::Exact}).limit(1).execute());
     EXPECT_EQ(page.count, 4);
     EXPECT_EQ(page.decode<std::vector<ClientItem>>().size(), 1u);
-    const BackendResponse uncounted = awaitTask(client().from(kItems).select().execute());
+    const BackendResponse uncounted = awaitTask(client().from(kQueryItems).select().execute());
     EXPECT_FALSE(uncounted.count);
 }
 
 TEST_F(TableQueryTest, InsertReturnsTheStoredRowWhenAsked) {
     const NewClientItem epsilon{QStringLiteral("epsilon"), QStringLiteral("Epsilon"), 5, std::nullopt};
     const ClientItem stored = awaitTask(client()
-                                                 .from(kItems)
+                                                 .from(kQueryItems)
                                                  .insert(epsilon, {Returning::Representation})
                                                  .single()
                                                  .value<ClientItem>());
@@ -154,26 +154,26 @@ TEST_F(TableQueryTest, InsertReturnsTheStoredRowWhenAsked) {
     EXPECT_FALSE(stored.id.isNull());
     EXPECT_TRUE(stored.createdAt.isValid());
     const BackendResponse minimal = awaitTask(
-        client().from(kItems).insert(NewClientItem{QStringLiteral("zeta"), QStringLiteral("Zeta")}).execute());
+        client().from(kQueryItems).insert(NewClientItem{QStringLiteral("zeta"), QStringLiteral("Zeta")}).execute());
     EXPECT_EQ(minimal.status, 201);
     EXPECT_TRUE(minimal.data.isEmpty());
     // The unique key holds: a second "zeta" is the database's conflict.
     const auto conflict = failureOf<BackendError>(
-        client().from(kItems).insert(NewClientItem{QStringLiteral("zeta"), QStringLiteral("Again")}).execute());
+        client().from(kQueryItems).insert(NewClientItem{QStringLiteral("zeta"), QStringLiteral("Again")}).execute());
     EXPECT_EQ(conflict.status(), 409);
     EXPECT_EQ(conflict.body().code, QStringLiteral("23505"));
 }
 
 TEST_F(TableQueryTest, UpdateChangesOnlyTheFilteredRows) {
     const auto changed = awaitTask(client()
-                                            .from(kItems)
+                                            .from(kQueryItems)
                                             .update(QJsonObject{{"score", 99}}, {Returning::Representation})
                                             .eq(QStringLiteral("tag"), "red")
                                             .value<std::vector<ClientItem>>());
     EXPECT_EQ(changed.size(), 2u);
-    EXPECT_EQ(slugs(client().from(kItems).select().eq(QStringLiteral("score"), 99).order(QStringLiteral("slug"))),
+    EXPECT_EQ(slugs(client().from(kQueryItems).select().eq(QStringLiteral("score"), 99).order(QStringLiteral("slug"))),
               (QStringList{"alpha", "delta"}));
-    EXPECT_EQ(slugs(client().from(kItems).select().eq(QStringLiteral("slug"), "beta")), QStringList{"beta"});
+    EXPECT_EQ(slugs(client().from(kQueryItems).select().eq(QStringLiteral("slug"), "beta")), QStringList{"beta"});
 }
 
 TEST_F(TableQueryTest, UpsertMergesOnTheConflictColumnsOrIgnoresDuplicates) {
@@ -183,32 +183,32 @@ TEST_F(TableQueryTest, UpsertMergesOnTheConflictColumnsOrIgnoresDuplicates) {
     merge.onConflict = QStringLiteral("owner,slug");
     merge.returning = Returning::Representation;
     // "owner" is not sent; it comes from the caller, so the conflict target needs both columns.
-    const auto written = awaitTask(client().from(kItems).upsert(rows, merge).value<std::vector<ClientItem>>());
+    const auto written = awaitTask(client().from(kQueryItems).upsert(rows, merge).value<std::vector<ClientItem>>());
     EXPECT_EQ(written.size(), 2u);
     const ClientItem alpha = awaitTask(
-        client().from(kItems).select().eq(QStringLiteral("slug"), "alpha").single().value<ClientItem>());
+        client().from(kQueryItems).select().eq(QStringLiteral("slug"), "alpha").single().value<ClientItem>());
     EXPECT_EQ(alpha.name, QStringLiteral("Alpha Two"));
     EXPECT_EQ(alpha.score, 11);
 
     UpsertOptions ignore = merge;
     ignore.ignoreDuplicates = true;
     awaitTask(client()
-                       .from(kItems)
+                       .from(kQueryItems)
                        .upsert(NewClientItem{QStringLiteral("alpha"), QStringLiteral("Ignored")}, ignore)
                        .execute());
-    EXPECT_EQ(awaitTask(client().from(kItems).select().eq(QStringLiteral("slug"), "alpha").single().value<ClientItem>())
+    EXPECT_EQ(awaitTask(client().from(kQueryItems).select().eq(QStringLiteral("slug"), "alpha").single().value<ClientItem>())
                   .name,
               QStringLiteral("Alpha Two"));
 }
 
 TEST_F(TableQueryTest, DeleteRemovesTheFilteredRowsAndCanReturnThem) {
     const auto removed = awaitTask(client()
-                                            .from(kItems)
+                                            .from(kQueryItems)
                                             .remove({Returning::Representation})
                                             .in(QStringLiteral("slug"), {"alpha", "beta"})
                                             .value<std::vector<ClientItem>>());
     EXPECT_EQ(removed.size(), 2u);
-    EXPECT_EQ(slugs(client().from(kItems).select().order(QStringLiteral("slug"))), (QStringList{"delta", "gamma"}));
+    EXPECT_EQ(slugs(client().from(kQueryItems).select().order(QStringLiteral("slug"))), (QStringList{"delta", "gamma"}));
 }
 
 struct SumParams {
@@ -284,7 +284,7 @@ TEST_F(TableQueryTest, BadOrExpiredTokensAre401) {
     const QByteArray foreign = backend::JwtSigner("another secret of enough length for hs256").sign(claims);
     for (const QByteArray& token : {signer.sign(claims), tampered, foreign}) {
         auto client = clientWithAccessToken(user.session, token);
-        const auto error = failureOf<BackendError>(client->from(kItems).select().execute());
+        const auto error = failureOf<BackendError>(client->from(kQueryItems).select().execute());
         EXPECT_EQ(error.kind(), BackendError::Kind::HttpStatus);
         EXPECT_EQ(error.status(), 401);
         EXPECT_FALSE(error.body().code.isEmpty());
@@ -293,12 +293,12 @@ TEST_F(TableQueryTest, BadOrExpiredTokensAre401) {
 
 TEST_F(TableQueryTest, CancellingARequestIsNotAFailure) {
     CancellationToken token;
-    auto task = client().from(kItems).select().execute(token);
+    auto task = client().from(kQueryItems).select().execute(token);
     token.cancel();
     EXPECT_THROW(awaitTask(std::move(task)), CancellationError);
     CancellationToken already;
     already.cancel();
-    EXPECT_THROW(awaitTask(client().from(kItems).select().execute(already)), CancellationError);
+    EXPECT_THROW(awaitTask(client().from(kQueryItems).select().execute(already)), CancellationError);
 }
 
 TEST(TableQueryTransportTest, NamesThatWouldReachAnotherAddressAreRefused) {
@@ -317,7 +317,7 @@ TEST(TableQueryTransportTest, NamesThatWouldReachAnotherAddressAreRefused) {
 
 TEST(TableQueryTransportTest, AnUnreachableBackendIsATransportError) {
     BackendClient client(QUrl(QStringLiteral("http://127.0.0.1:1")), "key");
-    const auto error = failureOf<BackendError>(client.from(kItems).select().execute());
+    const auto error = failureOf<BackendError>(client.from(kQueryItems).select().execute());
     EXPECT_EQ(error.kind(), BackendError::Kind::Transport);
     EXPECT_NE(error.networkErrorCode(), 0);
 }
@@ -327,7 +327,7 @@ TEST(TableQueryTransportTest, WithoutASessionRequestsGoOutAsTheAnonymousRole) {
     auto client = makeStandInClient();
     // Row-level security shows the anonymous role nothing, and refuses its writes.
     const auto error = failureOf<BackendError>(
-        client->from(kItems).insert(NewClientItem{QStringLiteral("anon"), QStringLiteral("Anon")}).execute());
+        client->from(kQueryItems).insert(NewClientItem{QStringLiteral("anon"), QStringLiteral("Anon")}).execute());
     EXPECT_EQ(error.kind(), BackendError::Kind::HttpStatus);
     EXPECT_GE(error.status(), 400);
 }

@@ -7,7 +7,7 @@
 using namespace tamvelo;
 using namespace tamvelo::json;
 
-namespace sample {
+namespace coding_sample {
 
 enum class Software { keynote, googleSlides, unknown };
 TAMVELO_JSON_RAW_ENUM(Software, (keynote, "Keynote"), (googleSlides, "Google Slides"), (unknown, "Unknown"))
@@ -98,9 +98,9 @@ struct Nested {
     TAMVELO_JSON_FIELDS(Nested, children)
 };
 
-}  // namespace sample
+}  // namespace coding_sample
 
-using namespace sample;
+using namespace coding_sample;
 
 namespace {
 

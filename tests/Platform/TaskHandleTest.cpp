@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace tamvelo {
 namespace {
 
-class SampleFailure final : public Error {
+class TaskBodyFailure final : public Error {
 public:
     QString localizedDescription() const override { return QStringLiteral("Sample failed."); }
 };
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         OutcomeCase{"Succeeds", [](CancellationToken) -> QCoro::Task<> { co_return; }, false, false},
         OutcomeCase{"FailsWithError",
                     [](CancellationToken) -> QCoro::Task<> {
-                        throw SampleFailure();
+                        throw TaskBodyFailure();
                         co_return;
                     },
                     false, true},
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                         ManualClock clock;
                         token.cancel();
                         co_await clock.sleep(1s, token);
-                        throw SampleFailure();  // never reached
+                        throw TaskBodyFailure();  // never reached
                     },
                     true, false}),
     testing::PrintToStringParamName());
@@ -151,7 +151,7 @@ TEST(OwnerGuardTest, TaskEndsQuietlyWhenItsOwnerIsGone) {
 QCoro::Task<int> child(ManualClock& clock, QStringList& log, std::chrono::seconds delay, int value,
                        CancellationToken token) {
     co_await clock.sleep(delay, token);
-    if (value < 0) throw SampleFailure();
+    if (value < 0) throw TaskBodyFailure();
     log << QString::number(value);
     co_return value;
 }
@@ -185,7 +185,7 @@ TEST(TaskGroupTest, FirstFailureCancelsTheRestAndIsRethrown) {
         group.add([&](CancellationToken t) { return child(clock, log, 10s, 3, t); });
         try {
             co_await group.results();
-        } catch (const SampleFailure&) {
+        } catch (const TaskBodyFailure&) {
             caughtFailure = true;
         }
     });
@@ -240,7 +240,7 @@ TaskBody job(ManualClock& clock, QStringList& log, const QString& name, std::chr
     return [&clock, &log, name, delay, fail](CancellationToken token) -> QCoro::Task<> {
         log << "start " + name;
         co_await clock.sleep(delay, token);
-        if (fail) throw SampleFailure();
+        if (fail) throw TaskBodyFailure();
         log << "end " + name;
     };
 }

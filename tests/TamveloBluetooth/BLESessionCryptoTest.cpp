@@ -12,14 +12,14 @@ using Kind = BLESessionCryptoError::Kind;
 
 // Expected values computed with Python (hashlib, hmac, cryptography's ChaCha20Poly1305).
 namespace {
-const QByteArray secret = [] {
+const QByteArray ownerSecret = [] {
     QByteArray s(32, '\0');
     for (int i = 0; i < 32; ++i) s[i] = char(i);
     return s;
 }();
 const QByteArray challenge(32, '\xAA');
 const QByteArray clientNonce(32, '\x55');
-SymmetricKey ownerKey() { return BLESecurityManager::deriveOwnerKey(QStringLiteral("user-42"), secret); }
+SymmetricKey ownerKey() { return BLESecurityManager::deriveOwnerKey(QStringLiteral("user-42"), ownerSecret); }
 
 Kind openError(BLESessionCrypto& crypto, const QByteArray& bytes) {
     try {
@@ -108,7 +108,7 @@ TEST_P(EnvelopeRejectionTest, RefusesAndLeavesTheChannelUsable) {
 }
 
 namespace {
-QByteArray withBox(const QByteArray& envelope, const std::function<void(QByteArray&)>& change) {
+QByteArray envelopeWithBox(const QByteArray& envelope, const std::function<void(QByteArray&)>& change) {
     auto e = json::platformJSONDecoder().decode<BLESealedEnvelope>(envelope);
     change(e.box);
     return json::platformJSONEncoder().encode(e);
@@ -118,12 +118,12 @@ QByteArray withBox(const QByteArray& envelope, const std::function<void(QByteArr
 INSTANTIATE_TEST_SUITE_P(
     BLESessionCrypto, EnvelopeRejectionTest,
     testing::Values(
-        RejectCase{"tampered_box_byte", [](const QByteArray& g) { return withBox(g, [](QByteArray& b) { b[14] = char(b[14] ^ 1); }); },
+        RejectCase{"tampered_box_byte", [](const QByteArray& g) { return envelopeWithBox(g, [](QByteArray& b) { b[14] = char(b[14] ^ 1); }); },
                    Kind::authenticationFailed},
-        RejectCase{"tampered_tag", [](const QByteArray& g) { return withBox(g, [](QByteArray& b) { b[b.size() - 1] = char(b[b.size() - 1] ^ 0x80); }); },
+        RejectCase{"tampered_tag", [](const QByteArray& g) { return envelopeWithBox(g, [](QByteArray& b) { b[b.size() - 1] = char(b[b.size() - 1] ^ 0x80); }); },
                    Kind::authenticationFailed},
         RejectCase{"raised_counter", [](const QByteArray& g) { return withCounter(g, 1'000'000); }, Kind::authenticationFailed},
-        RejectCase{"box_of_27_bytes", [](const QByteArray& g) { return withBox(g, [](QByteArray& b) { b.truncate(27); }); },
+        RejectCase{"box_of_27_bytes", [](const QByteArray& g) { return envelopeWithBox(g, [](QByteArray& b) { b.truncate(27); }); },
                    Kind::authenticationFailed},
         RejectCase{"wrong_session_key",
                    [](const QByteArray&) {

@@ -10,7 +10,7 @@ using namespace tamvelo;
 using namespace tamvelo::test;
 
 namespace {
-const QByteArray clientNonce(32, '\x5A');
+const QByteArray handshakeClientNonce(32, '\x5A');
 
 BLEAuthMessage::AuthRequest request(const QString& user, bool guest, const QDateTime& now) {
     BLEAuthMessage::AuthRequest r;
@@ -21,7 +21,7 @@ BLEAuthMessage::AuthRequest request(const QString& user, bool guest, const QDate
     r.timestamp = now;
     if (guest) r.connectionType = QStringLiteral("guest");
     else r.accountSecretAvailable = true;
-    r.clientNonce = clientNonce;
+    r.clientNonce = handshakeClientNonce;
     return r;
 }
 
@@ -57,7 +57,7 @@ protected:
         const auto result = raw.lastResult();
         if (!result || !result->success) return nullptr;
         const SymmetricKey key = BLESecurityManager::deriveOwnerKey(ownerId, secretBytes(1));
-        auto channel = std::make_shared<BLESessionCrypto>(key, challenge->challenge, clientNonce);
+        auto channel = std::make_shared<BLESessionCrypto>(key, challenge->challenge, handshakeClientNonce);
         *token = QString::fromUtf8(channel->open(*result->encryptedSessionToken));
         return channel;
     }

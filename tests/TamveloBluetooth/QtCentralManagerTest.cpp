@@ -71,7 +71,7 @@ struct Recorder final : CentralManagerDelegate {
     void peripheralDidWriteValue(const QUuid&, const QUuid&, const std::optional<QString>&) override {}
 };
 
-bool toolsPresent() {
+bool centralToolsPresent() {
     return QFile::exists(QStringLiteral("/usr/bin/dbus-daemon")) && QFile::exists(QStringLiteral("/usr/bin/python3")) &&
            QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) == 0;
 }
@@ -86,7 +86,7 @@ protected:
         if (busTakenOver || QDBusConnection(QStringLiteral("qt_default_system_bus")).isConnected())
             GTEST_SKIP() << "the system bus was opened earlier in this process";
         busTakenOver = true;
-        if (!toolsPresent()) GTEST_SKIP() << "dbus-daemon or python3-dbusmock missing";
+        if (!centralToolsPresent()) GTEST_SKIP() << "dbus-daemon or python3-dbusmock missing";
         m_bus.start(QStringLiteral("/usr/bin/dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
         ASSERT_TRUE(m_bus.waitForReadyRead(5000));
         m_address = QString::fromUtf8(m_bus.readLine()).trimmed();

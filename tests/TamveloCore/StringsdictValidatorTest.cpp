@@ -22,15 +22,15 @@ const QByteArray kEnglish =
     + pluralEntry("a.slides", "%#@slides@ in %2$@", "slides", {{"one", "1 slide"}, {"other", "%1$d slides"}})
     + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d minutes"}});
 
-struct PluralCase {
+struct StringsdictCase {
     const char* name;
     QString language;
     QByteArray entries;  // the language's Scripts.stringsdict
     QStringList expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(PluralCase)
+TAMVELO_PRINT_CASE_BY_NAME(StringsdictCase)
 
-class StringsdictValidatorTest : public testing::TestWithParam<PluralCase> {};
+class StringsdictValidatorTest : public testing::TestWithParam<StringsdictCase> {};
 
 TEST_P(StringsdictValidatorTest, Findings) {
     BundleFixture b;
@@ -50,57 +50,57 @@ const QByteArray kLocalSlides =
 INSTANTIATE_TEST_SUITE_P(
     Files, StringsdictValidatorTest,
     testing::Values(
-        PluralCase{"englishNeverChecked", "en", {}, {}},
-        PluralCase{"missingFile", "de", QByteArray(), {"[de] Scripts.stringsdict: file missing"}},
-        PluralCase{"complete", "de", kTranslatedTime + kTranslatedWords + kTranslatedSlides, {}},
-        PluralCase{"missingThenExtraKeysSorted", "de",
+        StringsdictCase{"englishNeverChecked", "en", {}, {}},
+        StringsdictCase{"missingFile", "de", QByteArray(), {"[de] Scripts.stringsdict: file missing"}},
+        StringsdictCase{"complete", "de", kTranslatedTime + kTranslatedWords + kTranslatedSlides, {}},
+        StringsdictCase{"missingThenExtraKeysSorted", "de",
                    kTranslatedTime + pluralEntry("z.extra", "%#@n@", "n", {{"one", "a"}, {"other", "b"}})
                        + pluralEntry("y.extra", "%#@n@", "n", {{"one", "a"}, {"other", "b"}}),
                    {"[de] Scripts/a.slides: plural key missing", "[de] Scripts/b.words: plural key missing",
                     "[de] Scripts/y.extra: orphan plural key not in English",
                     "[de] Scripts/z.extra: orphan plural key not in English"}},
-        PluralCase{"onlyOne", "de",
+        StringsdictCase{"onlyOne", "de",
                    kTranslatedTime + kTranslatedSlides + pluralEntry("b.words", "%#@n@", "n", {{"one", "%d Wort"}}),
                    {"[de] Scripts/b.words/n: missing mandatory 'other' category",
                     "[de] Scripts/b.words/n: missing required plural categories [\"other\"] (have [\"one\"], "
                     "require [\"one\", \"other\"])"}},
-        PluralCase{"arabicCategoriesSorted", "ar",
+        StringsdictCase{"arabicCategoriesSorted", "ar",
                    kLocalSlides + pluralEntry("b.words", "%#@n@", "n", {{"other", "x"}})
                        + pluralEntry("c.time", "%#@m@", "m", {{"zero", "a"}, {"one", "b"}, {"two", "c"}, {"few", "d"}, {"many", "e"}, {"other", "f"}}),
                    {"[ar] Scripts/a.slides/slides: missing required plural categories [\"few\", \"many\", \"two\", \"zero\"] "
                     "(have [\"one\", \"other\"], require [\"few\", \"many\", \"one\", \"other\", \"two\", \"zero\"])",
                     "[ar] Scripts/b.words/n: missing required plural categories [\"few\", \"many\", \"one\", \"two\", \"zero\"] "
                     "(have [\"other\"], require [\"few\", \"many\", \"one\", \"other\", \"two\", \"zero\"])"}},
-        PluralCase{"turkishOtherOnly", "tr",
+        StringsdictCase{"turkishOtherOnly", "tr",
                    pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"other", "%1$d slayt"}})
                        + pluralEntry("b.words", "%#@n@", "n", {{"other", "%d kelime"}})
                        + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d dakika"}}),
                    {}},
-        PluralCase{"frenchAcceptedEnglish", "fr", kTranslatedWords + kLocalSlides
+        StringsdictCase{"frenchAcceptedEnglish", "fr", kTranslatedWords + kLocalSlides
                        + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d minutes"}}), {}},
-        PluralCase{"germanEnglishReported", "de", kTranslatedWords + kTranslatedSlides
+        StringsdictCase{"germanEnglishReported", "de", kTranslatedWords + kTranslatedSlides
                        + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d Minuten"}}),
                    {"[de] Scripts/c.time/m.one: untranslated English plural value '1 minute'"}},
-        PluralCase{"germanSharedFormatKeyAccepted", "de",
+        StringsdictCase{"germanSharedFormatKeyAccepted", "de",
                    kTranslatedTime + kTranslatedWords + pluralEntry("a.slides", "%#@slides@ in %2$@", "slides", {{"one", "1 Folie"}, {"other", "%1$d Folien"}}), {}},
-        PluralCase{"formatKeyMismatches", "de",
+        StringsdictCase{"formatKeyMismatches", "de",
                    kTranslatedTime + kTranslatedWords
                        + pluralEntry("a.slides", "%#@folien@ in %3$@", "folien", {{"one", "1 Folie"}, {"other", "%1$d Folien"}}),
                    {"[de] Scripts/a.slides: format-key variable refs [\"folien\"] != expected [\"slides\"]",
                     "[de] Scripts/a.slides: format-key positional refs [\"%3$\"] != expected [\"%2$\"]"}},
-        PluralCase{"positionalArgumentLost", "de",
+        StringsdictCase{"positionalArgumentLost", "de",
                    kTranslatedTime + kTranslatedWords
                        + pluralEntry("a.slides", "%#@slides@ in %2$@", "slides", {{"one", "1 Folie"}, {"other", "%d Folien"}}),
                    {"[de] Scripts/a.slides/slides: positional specifiers [] != expected [\"%1$d\"]"}},
-        PluralCase{"valueTypeMissing", "de",
+        StringsdictCase{"valueTypeMissing", "de",
                    kTranslatedTime + kTranslatedSlides
                        + pluralEntry("b.words", "%#@n@", "n", {{"one", "%d Wort"}, {"other", "%d Wörter"}}, ""),
                    {"[de] Scripts/b.words/n: value type nil != expected d"}},
-        PluralCase{"capitalCategoryIgnored", "de",
+        StringsdictCase{"capitalCategoryIgnored", "de",
                    kTranslatedTime + kTranslatedSlides
                        + pluralEntry("b.words", "%#@n@", "n", {{"One", "x"}, {"other", "%d Wörter"}}),
                    {"[de] Scripts/b.words/n: missing required plural categories [\"one\"] (have [\"other\"], require [\"one\", \"other\"])"}},
-        PluralCase{"regionCodeNeedsOneAndOther", "de-AT",
+        StringsdictCase{"regionCodeNeedsOneAndOther", "de-AT",
                    kTranslatedTime + kLocalSlides + pluralEntry("b.words", "%#@n@", "n", {{"other", "%d Wörter"}}),
                    {"[de-AT] Scripts/b.words/n: missing required plural categories [\"one\"] (have [\"other\"], require [\"one\", \"other\"])"}}));
 

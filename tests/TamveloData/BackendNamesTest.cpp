@@ -9,7 +9,7 @@ using namespace tamvelo;
 namespace {
 
 template <std::size_t N>
-QSet<QString> namesOf(const std::array<QLatin1String, N>& names) {
+QSet<QString> declaredNames(const std::array<QLatin1String, N>& names) {
     QSet<QString> set;
     for (const QLatin1String name : names) set.insert(name);
     return set;
@@ -27,13 +27,13 @@ QString lowerCamel(const QString& snake) {
 
 TEST(BackendNamesTest, EveryNameIsUniqueSnakeCaseAndTablesAndProceduresDoNotShareOne) {
     const QRegularExpression snake(QStringLiteral("^[a-z]+(_[a-z]+)*$"));
-    EXPECT_EQ(namesOf(Table::all).size(), 26);
-    EXPECT_EQ(namesOf(Column::all).size(), 74);
-    EXPECT_EQ(namesOf(RPC::all).size(), 74);
+    EXPECT_EQ(declaredNames(Table::all).size(), 26);
+    EXPECT_EQ(declaredNames(Column::all).size(), 74);
+    EXPECT_EQ(declaredNames(RPC::all).size(), 74);
     for (const QLatin1String name : Table::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();
     for (const QLatin1String name : Column::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();
     for (const QLatin1String name : RPC::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();
-    EXPECT_TRUE(namesOf(Table::all).intersect(namesOf(RPC::all)).isEmpty());
+    EXPECT_TRUE(declaredNames(Table::all).intersect(declaredNames(RPC::all)).isEmpty());
 }
 
 TEST(BackendNamesTest, ConstantsCarryTheirValuesAndSpotChecks) {

@@ -17,7 +17,7 @@ using namespace tamvelo;
 
 namespace {
 
-using Action = DeepLinkRouter::PendingAction;
+using FlowAction = DeepLinkRouter::PendingAction;
 
 std::optional<DeepLinkError::Kind> refusal(const DeepLinkRouter& router) {
     if (!router.error()) return std::nullopt;
@@ -116,7 +116,7 @@ TEST_P(DeepLinkJoinTest, PreviewAndJoinFollowWhatTheLinkAllows) {
         EXPECT_EQ(refusal(router), c.refusedAs);
         EXPECT_TRUE(router.showError());
         EXPECT_FALSE(router.showJoinConfirmation());
-        EXPECT_EQ(router.pendingAction(), Action::joinPresentation(token));
+        EXPECT_EQ(router.pendingAction(), FlowAction::joinPresentation(token));
         EXPECT_TRUE(reporting.reporter->received.isEmpty());
         break;
     case JoinCase::failed:
@@ -124,7 +124,7 @@ TEST_P(DeepLinkJoinTest, PreviewAndJoinFollowWhatTheLinkAllows) {
         EXPECT_TRUE(router.error());
         EXPECT_TRUE(router.showError());
         // Still pending and shown: the user may try again.
-        EXPECT_EQ(router.pendingAction(), Action::joinPresentation(token));
+        EXPECT_EQ(router.pendingAction(), FlowAction::joinPresentation(token));
         EXPECT_TRUE(router.showJoinConfirmation());
         ASSERT_EQ(reporting.reporter->received.size(), 1);
         EXPECT_EQ(reporting.reporter->received[0].value(QStringLiteral("feature")), QStringLiteral("deep-link"));
@@ -199,7 +199,7 @@ TEST(DeepLinkFlowsTest, AContactLinkLooksUpItsUserOrSaysNobodyHasThatId) {
     ASSERT_TRUE(router.contactResult());
     EXPECT_EQ(router.contactResult()->userId, them.id());
     EXPECT_EQ(router.contactResult()->displayName, QStringLiteral("Scanned Person"));
-    EXPECT_EQ(router.pendingAction(), Action::addContact(them.id()));  // stays pending
+    EXPECT_EQ(router.pendingAction(), FlowAction::addContact(them.id()));  // stays pending
 
     ASSERT_TRUE(router.handle(QUrl(QStringLiteral("tamvelo://contact?id=") + QUuid::createUuid().toString(QUuid::WithoutBraces))));
     EXPECT_EQ(router.contactResult(), std::nullopt);
@@ -217,7 +217,7 @@ TEST(DeepLinkFlowsTest, ASessionLinkJoinsTheLiveSessionByItsCode) {
     test::ReporterScope reporting;
     LogCapture log;
     ASSERT_TRUE(router.handle(QUrl(QStringLiteral("https://tamvelo.app/s/") + live.code.toLower())));
-    EXPECT_EQ(router.pendingAction(), Action::joinSession(live.code));
+    EXPECT_EQ(router.pendingAction(), FlowAction::joinSession(live.code));
     test::awaitTask(router.joinLiveSession(QStringLiteral("macos")));
     ASSERT_TRUE(router.sessionJoinResult());
     EXPECT_EQ(router.sessionJoinResult()->sessionId, live.session.id);
@@ -228,7 +228,7 @@ TEST(DeepLinkFlowsTest, ASessionLinkJoinsTheLiveSessionByItsCode) {
     ASSERT_TRUE(router.handle(QUrl(QStringLiteral("tamvelo://session/ZZZZZZ"))));
     test::awaitTask(router.joinLiveSession(std::nullopt));
     EXPECT_TRUE(router.showError());
-    EXPECT_EQ(router.pendingAction(), Action::joinSession(QStringLiteral("ZZZZZZ")));
+    EXPECT_EQ(router.pendingAction(), FlowAction::joinSession(QStringLiteral("ZZZZZZ")));
     ASSERT_EQ(reporting.reporter->received.size(), 1);
     EXPECT_EQ(reporting.reporter->received[0].value(QStringLiteral("operation")), QStringLiteral("join-live-session"));
     for (const QString& line : log.messages())

@@ -79,13 +79,13 @@ WriteOptions rowsBack() {
     return options;
 }
 
-struct Attempt {
+struct LiveSessionAttempt {
     const char* name;
     bool presenter, viewer, stranger;  // whether each reaches it
     std::function<bool(Scene&, BackendClient&)> run;
 };
 
-const Attempt kAttempts[] = {
+const LiveSessionAttempt kLiveSessionAttempts[] = {
     {"ReadSession", true, true, false, [](Scene& s, BackendClient& c) { return reached(LiveSessionRepository(c).fetchSession(s.id())); }},
     {"ReadActiveSessionOfTheDeck", true, true, false, [](Scene& s, BackendClient& c) {
          return reached(LiveSessionRepository(c).fetchActiveSession(s.setup.deck.id)); }},
@@ -158,7 +158,7 @@ TAMVELO_PRINT_CASE_BY_NAME(MatrixCase)
 TEST_P(LiveSessionAccessTest, ReachesOnlyWhatTheRoleGives) {
     Scene scene;
     const Who who = GetParam().who;
-    for (const Attempt& attempt : kAttempts) {
+    for (const LiveSessionAttempt& attempt : kLiveSessionAttempts) {
         const bool expected = who == Who::presenter ? attempt.presenter : who == Who::viewer ? attempt.viewer : attempt.stranger;
         EXPECT_EQ(attempt.run(scene, scene.client(who)), expected) << attempt.name;
     }

@@ -35,10 +35,10 @@ const QUuid kCopyId("{9a8b7c6d-3333-4e5f-8a9b-0c1d2e3f4a5b}");
 
 QString upper(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
 
-QJsonObject parse(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject parsedObject(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
 
 // Every key of the default settings, written out here rather than read from the default.
-const QJsonObject kDefaultSettings = parse(R"({
+const QJsonObject kDefaultSettings = parsedObject(R"({
     "scroll_speed": 1.0, "font_size_pt": 48, "font_family": "SF Pro Display",
     "background_color": "#0A0A0B", "text_color": "#FAFAFA", "highlight_color": "#FDE047",
     "line_spacing": 1.5, "margin_px": 40, "mirror_horizontal": false, "mirror_vertical": false,
@@ -247,7 +247,7 @@ TEST(ScriptsRepositoryTest, CreateScriptInsertsTheSignedInUsersRowAndLogsIt) {
     EXPECT_EQ(script.id, kScriptId);
     ASSERT_EQ(backend.requests.size(), 1);
     EXPECT_EQ(backend.requests[0].path, "/rest/v1/scripts");
-    EXPECT_EQ(parse(backend.requests[0].body),
+    EXPECT_EQ(parsedObject(backend.requests[0].body),
               (QJsonObject{{"user_id", upper(userId)}, {"name", "Talk"}, {"content", "Words"}, {"settings", kDefaultSettings}}));
     EXPECT_EQ(log.messages("ScriptsRepo"), QStringList{"Created script '<private>' (<private>)"});
 }
@@ -280,7 +280,7 @@ TEST_P(RepositoryRequestTest, SendsTheParametersAndDecodesTheAnswer) {
     // The signed-in user's id is only known once the client exists.
     if (expected.value("p_user_id") == "<user>")
         expected["p_user_id"] = upper(test::awaitTask(client->auth().session()).user.id);
-    EXPECT_EQ(parse(backend.requests[0].body), expected);
+    EXPECT_EQ(parsedObject(backend.requests[0].body), expected);
     const QStringList lines = log.messages(GetParam().category);
     EXPECT_EQ(lines, GetParam().logLine.isEmpty() ? QStringList{} : QStringList{GetParam().logLine});
     EXPECT_FALSE(result.isNull());

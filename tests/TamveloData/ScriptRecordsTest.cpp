@@ -12,7 +12,7 @@ using namespace tamvelo;
 
 namespace {
 
-QJsonObject parse(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject parsedJSON(const char* text) { return QJsonDocument::fromJson(text).object(); }
 
 QJsonObject encoded(const ScriptDTO::Update& update) {
     return sharedJSONEncoder().encodeToValue(update).toObject();
@@ -27,7 +27,7 @@ const char* const kDefaultSettingsJSON = R"({
 TEST(TeleprompterSettingsTest, DefaultIsMadeOnceAndEncodesAllThirteenKeys) {
     const TeleprompterSettingsDTO& settings = TeleprompterSettingsDTO::defaultSettings();
     EXPECT_EQ(&settings, &TeleprompterSettingsDTO::defaultSettings());
-    EXPECT_EQ(sharedJSONEncoder().encodeToValue(settings).toObject(), parse(kDefaultSettingsJSON));
+    EXPECT_EQ(sharedJSONEncoder().encodeToValue(settings).toObject(), parsedJSON(kDefaultSettingsJSON));
 }
 
 struct UpdateCase {
@@ -40,7 +40,7 @@ TAMVELO_PRINT_CASE_BY_NAME(UpdateCase)
 class ScriptUpdateEncodingTest : public testing::TestWithParam<UpdateCase> {};
 
 TEST_P(ScriptUpdateEncodingTest, WritesOnlyThePresentFields) {
-    EXPECT_EQ(encoded(GetParam().update), parse(GetParam().json));
+    EXPECT_EQ(encoded(GetParam().update), parsedJSON(GetParam().json));
 }
 
 ScriptDTO::Update everyField() {

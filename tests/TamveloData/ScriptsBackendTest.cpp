@@ -17,7 +17,7 @@ using namespace tamvelo;
 
 namespace {
 
-QStringList names(const QList<ScriptDTO>& rows) {
+QStringList scriptNames(const QList<ScriptDTO>& rows) {
     QStringList result;
     for (const ScriptDTO& row : rows) result << row.name;
     return result;
@@ -42,12 +42,12 @@ TEST(ScriptsBackendTest, ListsLinksStarsTrashesCopiesAndSearchesTheOwnersScripts
     const ScriptDTO other = test::makeScript(*owner.client, "Other", "Words", deck.id);
     EXPECT_EQ(alone.wordCount, 4);
 
-    EXPECT_EQ(names(test::awaitTask(scripts.fetchScripts())), (QStringList{"Other", "Linked 100%", "Alone"}));
-    EXPECT_EQ(names(test::awaitTask(scripts.fetchScriptsPage(1, 1))), QStringList{"Linked 100%"});
-    EXPECT_EQ(names(test::awaitTask(scripts.fetchStandaloneScripts())), QStringList{"Alone"});
-    EXPECT_EQ(names(test::awaitTask(scripts.fetchScriptsForPresentation(deck.id))), (QStringList{"Other", "Linked 100%"}));
-    EXPECT_EQ(names(test::awaitTask(scripts.searchScripts("0%"))), QStringList{"Linked 100%"});
-    EXPECT_EQ(names(test::awaitTask(scripts.searchScripts("one TWO"))), QStringList{"Alone"});
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.fetchScripts())), (QStringList{"Other", "Linked 100%", "Alone"}));
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.fetchScriptsPage(1, 1))), QStringList{"Linked 100%"});
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.fetchStandaloneScripts())), QStringList{"Alone"});
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.fetchScriptsForPresentation(deck.id))), (QStringList{"Other", "Linked 100%"}));
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.searchScripts("0%"))), QStringList{"Linked 100%"});
+    EXPECT_EQ(scriptNames(test::awaitTask(scripts.searchScripts("one TWO"))), QStringList{"Alone"});
     EXPECT_TRUE(test::awaitTask(scripts.searchScripts("_ne")).isEmpty());
 
     EXPECT_TRUE(test::awaitTask(scripts.setPrimaryScript(linked.id)).isPrimaryForPresentation);
@@ -62,10 +62,10 @@ TEST(ScriptsBackendTest, ListsLinksStarsTrashesCopiesAndSearchesTheOwnersScripts
     EXPECT_FALSE(test::awaitTask(scripts.toggleStar(alone.id)));
     test::awaitTask(scripts.touch(alone.id));
     test::awaitTask(scripts.softDelete(alone.id));
-    EXPECT_FALSE(names(test::awaitTask(scripts.fetchScripts())).contains("Alone"));
+    EXPECT_FALSE(scriptNames(test::awaitTask(scripts.fetchScripts())).contains("Alone"));
     EXPECT_TRUE(test::awaitTask(scripts.fetchScript(alone.id))->deletedAt);
     test::awaitTask(scripts.restore(alone.id));
-    EXPECT_TRUE(names(test::awaitTask(scripts.fetchScripts())).contains("Alone"));
+    EXPECT_TRUE(scriptNames(test::awaitTask(scripts.fetchScripts())).contains("Alone"));
 
     const ScriptDTO renamed = test::awaitTask(scripts.rename(alone.id, "Solo"));
     EXPECT_EQ(renamed.content, alone.content);

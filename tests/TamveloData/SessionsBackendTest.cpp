@@ -17,7 +17,7 @@ using namespace tamvelo;
 
 namespace {
 
-QByteArray text(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUtf8(); }
+QByteArray sessionIdText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUtf8(); }
 
 // A completed session as maintenance would store it, started `daysAgo` days ago.
 void completedSession(const QUuid& owner, const std::optional<QUuid>& presentation, const std::optional<QUuid>& script,
@@ -26,8 +26,8 @@ void completedSession(const QUuid& owner, const std::optional<QUuid>& presentati
         "INSERT INTO public.presentation_sessions (user_id, presentation_id, script_id, session_type, started_at, "
         "ended_at, duration_seconds, slides_visited, average_time_per_slide_seconds) "
         "VALUES ($1, $2, $3, $4, now() - make_interval(days => $5::int), now(), $6::bigint, $7::bigint, $8::bigint)",
-        {text(owner), presentation ? std::optional(text(*presentation)) : std::nullopt,
-         script ? std::optional(text(*script)) : std::nullopt, QByteArray(type), QByteArray::number(daysAgo),
+        {sessionIdText(owner), presentation ? std::optional(sessionIdText(*presentation)) : std::nullopt,
+         script ? std::optional(sessionIdText(*script)) : std::nullopt, QByteArray(type), QByteArray::number(daysAgo),
          QByteArray::number(duration), QByteArray::number(slides), QByteArray::number(perSlide)});
 }
 

@@ -19,11 +19,11 @@ using namespace tamvelo;
 
 namespace {
 
-struct AnyRow {
+struct SharingRow {
     std::optional<QUuid> id;
     std::optional<QUuid> userId;
     std::optional<QString> email;
-    TAMVELO_JSON_FIELDS(AnyRow, id, userId, email)
+    TAMVELO_JSON_FIELDS(SharingRow, id, userId, email)
 };
 
 struct OwnersSharing {
@@ -65,33 +65,33 @@ qsizetype outcome(QCoro::Task<T> task) {
 }
 
 QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-WriteOptions rowsBack() { return {Returning::Representation, std::nullopt}; }
+WriteOptions sharingRowsBack() { return {Returning::Representation, std::nullopt}; }
 
 qsizetype readRows(BackendClient& c, QLatin1String table, const QString& select,
                    const std::function<void(FilterBuilder&)>& filter) {
     FilterBuilder query = c.from(table).select(select);
     filter(query);
-    return outcome(query.value<QList<AnyRow>>());
+    return outcome(query.value<QList<SharingRow>>());
 }
 
 qsizetype patchRows(BackendClient& c, QLatin1String table, const QUuid& id, const QJsonObject& change) {
-    FilterBuilder write = c.from(table).updateJson(json(change), rowsBack());
+    FilterBuilder write = c.from(table).updateJson(json(change), sharingRowsBack());
     write.eq("id", id);
-    return outcome(write.value<QList<AnyRow>>());
+    return outcome(write.value<QList<SharingRow>>());
 }
 
 qsizetype deleteRows(BackendClient& c, QLatin1String table, const QUuid& id) {
-    FilterBuilder write = c.from(table).remove(rowsBack());
+    FilterBuilder write = c.from(table).remove(sharingRowsBack());
     write.eq("id", id);
-    return outcome(write.value<QList<AnyRow>>());
+    return outcome(write.value<QList<SharingRow>>());
 }
 
 qsizetype insertRow(BackendClient& c, QLatin1String table, const QJsonObject& row) {
-    return outcome(c.from(table).insertJson(json(row), rowsBack()).value<QList<AnyRow>>());
+    return outcome(c.from(table).insertJson(json(row), sharingRowsBack()).value<QList<SharingRow>>());
 }
 
 qsizetype callRows(BackendClient& c, const QString& name, const QJsonObject& params) {
-    return outcome(c.rpcJson(name, json(params)).value<QList<AnyRow>>());
+    return outcome(c.rpcJson(name, json(params)).value<QList<SharingRow>>());
 }
 
 qsizetype preview(BackendClient& c, const QJsonValue& presentationId) {
@@ -106,7 +106,7 @@ const QLatin1String kShares("presentation_shares"), kLinks("presentation_share_l
     kContacts("user_contacts");
 const QString kPreviewColumns = QStringLiteral("id,name,source_format,slide_count");
 
-struct Attempt {
+struct SharingAttempt {
     const char* name;
     std::function<qsizetype(BackendClient&, const test::TestUser& me, const OwnersSharing&)> run;
     qsizetype invitee;  // rows the invited person reaches
@@ -114,7 +114,7 @@ struct Attempt {
 };
 
 // In this order: the preview is tried before and after the link is read by its token.
-const Attempt kAttempts[] = {
+const SharingAttempt kSharingAttempts[] = {
     {"SharesOfTheDeck", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kShares, "*", [&](FilterBuilder& q) { q.eq("presentation_id", o.deck.id); }); }, 1, 0},
     {"ShareDetailsProcedure", [](BackendClient& c, auto&, const OwnersSharing& o) {
@@ -150,7 +150,7 @@ const Attempt kAttempts[] = {
     {"OwnersAddressById", [](BackendClient& c, auto&, const OwnersSharing& o) {
          const QByteArray p = json({{"p_user_id", upperUUIDString(o.owner.id())}});
          try {
-             return qsizetype(test::awaitTask(c.rpcJson("search_user_by_id", p).value<QList<AnyRow>>()).at(0).email.has_value());
+             return qsizetype(test::awaitTask(c.rpcJson("search_user_by_id", p).value<QList<SharingRow>>()).at(0).email.has_value());
          } catch (const BackendError&) { return qsizetype(0); } }, 0, 0},
     // Writes.
     {"InviteSomebodyToTheDeck", [](BackendClient& c, const test::TestUser& me, const OwnersSharing& o) {
@@ -189,7 +189,7 @@ TEST(SharingAccessTest, TheInvitedPersonAndAStrangerReachOnlyWhatSharingGivesThe
     OwnersSharing o;
     for (const auto* who : {&o.invitee, &o.stranger}) {
         const bool invited = who == &o.invitee;
-        for (const Attempt& attempt : kAttempts)
+        for (const SharingAttempt& attempt : kSharingAttempts)
             EXPECT_EQ(attempt.run(*who->client, *who, o), invited ? attempt.invitee : attempt.stranger)
                 << attempt.name << (invited ? " by the invited person" : " by the stranger");
     }

@@ -27,70 +27,70 @@ using namespace tamvelo;
 
 namespace {
 
-const QUuid kId("{6f1c2a0e-6b7d-4a59-9a53-0b0f5a3b2c11}");
-const QUuid kOther("{0b8e1f9a-1111-4c3d-8e2f-3a4b5c6d7e8f}");
-const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+const QUuid kSharingId("{6f1c2a0e-6b7d-4a59-9a53-0b0f5a3b2c11}");
+const QUuid kSharingOther("{0b8e1f9a-1111-4c3d-8e2f-3a4b5c6d7e8f}");
+const QDateTime kSharingWhen(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 const char* const kIdText = "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11";
 
-QJsonObject parse(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
+QJsonObject parseSharingJson(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
 
 template <typename T>
-QJsonObject encode(const T& value) {
+QJsonObject encodeSharing(const T& value) {
     return sharedJSONEncoder().encodeToValue(value).toObject();
 }
 
-struct EncodingCase {
+struct SharingEncodingCase {
     const char* name;
     std::function<QJsonObject()> encode;
     std::string json;
 };
-TAMVELO_PRINT_CASE_BY_NAME(EncodingCase)
+TAMVELO_PRINT_CASE_BY_NAME(SharingEncodingCase)
 
-class SharingEncodingTest : public testing::TestWithParam<EncodingCase> {};
+class SharingEncodingTest : public testing::TestWithParam<SharingEncodingCase> {};
 
-TEST_P(SharingEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), parse(GetParam().json)); }
+TEST_P(SharingEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), parseSharingJson(GetParam().json)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharingEncodingTest,
     testing::Values(
-        EncodingCase{"ShareInsertAlwaysHasItsFourKeys",
-                     [] { return encode(PresentationShareDTO::Insert{kId, kId, ShareRole::coPresenter, kId}); },
+        SharingEncodingCase{"ShareInsertAlwaysHasItsFourKeys",
+                     [] { return encodeSharing(PresentationShareDTO::Insert{kSharingId, kSharingId, ShareRole::coPresenter, kSharingId}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "shared_with_user_id": ")" + kIdText +
                          R"(", "role": "co_presenter", "invited_by": ")" + kIdText + R"("})"},
-        EncodingCase{"ShareRowWithoutInviterOrAcceptance",
-                     [] { return encode(PresentationShareDTO{kId, kId, kId, ShareRole::viewer, std::nullopt, std::nullopt, kWhen, kWhen}); },
+        SharingEncodingCase{"ShareRowWithoutInviterOrAcceptance",
+                     [] { return encodeSharing(PresentationShareDTO{kSharingId, kSharingId, kSharingId, ShareRole::viewer, std::nullopt, std::nullopt, kSharingWhen, kSharingWhen}); },
                      std::string(R"({"id": ")") + kIdText + R"(", "presentation_id": ")" + kIdText +
                          R"(", "shared_with_user_id": ")" + kIdText +
                          R"(", "role": "viewer", "created_at": "2026-03-04T05:06:07Z", "updated_at": "2026-03-04T05:06:07Z"})"},
-        EncodingCase{"LinkInsertWithoutExpiryOrLimit",
-                     [] { return encode(PresentationShareLinkDTO::Insert{kId, ShareRole::viewer, kId, std::nullopt, std::nullopt}); },
+        SharingEncodingCase{"LinkInsertWithoutExpiryOrLimit",
+                     [] { return encodeSharing(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, std::nullopt, std::nullopt}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "role": "viewer", "created_by": ")" + kIdText + R"("})"},
-        EncodingCase{"LinkInsertWithBoth",
-                     [] { return encode(PresentationShareLinkDTO::Insert{kId, ShareRole::viewer, kId, kWhen, 5}); },
+        SharingEncodingCase{"LinkInsertWithBoth",
+                     [] { return encodeSharing(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, kSharingWhen, 5}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "role": "viewer", "created_by": ")" + kIdText +
                          R"(", "expires_at": "2026-03-04T05:06:07Z", "max_uses": 5})"},
-        EncodingCase{"SearchResultWithOnlyTheUser",
-                     [] { return encode(UserSearchResultDTO{kId, std::nullopt, std::nullopt, std::nullopt}); },
+        SharingEncodingCase{"SearchResultWithOnlyTheUser",
+                     [] { return encodeSharing(UserSearchResultDTO{kSharingId, std::nullopt, std::nullopt, std::nullopt}); },
                      std::string(R"({"user_id": ")") + kIdText + R"("})"},
-        EncodingCase{"UserMessageIsAlwaysTheUsers",
-                     [] { return encode(TicketMessageDTO::Insert(kId, kOther, "Help")); },
+        SharingEncodingCase{"UserMessageIsAlwaysTheUsers",
+                     [] { return encodeSharing(TicketMessageDTO::Insert(kSharingId, kSharingOther, "Help")); },
                      std::string(R"({"ticket_id": ")") + kIdText +
                          R"(", "sender_id": "0B8E1F9A-1111-4C3D-8E2F-3A4B5C6D7E8F", "sender_type": "user", "body": "Help"})"},
-        EncodingCase{"AttachmentInsertWithoutMessage",
-                     [] { return encode(TicketAttachmentDTO::Insert{kId, std::nullopt, kId, "a.pdf", 0, "application/pdf", "p"}); },
+        SharingEncodingCase{"AttachmentInsertWithoutMessage",
+                     [] { return encodeSharing(TicketAttachmentDTO::Insert{kSharingId, std::nullopt, kSharingId, "a.pdf", 0, "application/pdf", "p"}); },
                      std::string(R"({"ticket_id": ")") + kIdText + R"(", "uploaded_by": ")" + kIdText +
                          R"(", "file_name": "a.pdf", "file_size": 0, "content_type": "application/pdf", "storage_path": "p"})"}));
 
-struct DecodingCase {
+struct SharingDecodingCase {
     const char* name;
     std::function<void(const QByteArray&)> decode;
     std::string json;
     bool decodes;
 };
-TAMVELO_PRINT_CASE_BY_NAME(DecodingCase)
+TAMVELO_PRINT_CASE_BY_NAME(SharingDecodingCase)
 
 template <typename T>
-std::function<void(const QByteArray&)> as() {
+std::function<void(const QByteArray&)> decodesSharingAs() {
     return [](const QByteArray& json) { sharedJSONDecoder().decode<T>(json); };
 }
 
@@ -108,7 +108,7 @@ const std::string kTicket = R"({"id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "u
 const std::string kMessage = R"({"id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "ticket_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11",
     "sender_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "sender_type": "admin", "body": "b", "created_at": "2026-03-04T05:06:07Z")";
 
-class SharingDecodingTest : public testing::TestWithParam<DecodingCase> {};
+class SharingDecodingTest : public testing::TestWithParam<SharingDecodingCase> {};
 
 TEST_P(SharingDecodingTest, DecodesOrFailsAsAWhole) {
     const auto& c = GetParam();
@@ -119,32 +119,32 @@ TEST_P(SharingDecodingTest, DecodesOrFailsAsAWhole) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharingDecodingTest,
     testing::Values(
-        DecodingCase{"ShareWithNullAcceptance", as<PresentationShareDTO>(), kShare + R"(, "role": "viewer", "accepted_at": null, "created_at": "2026-03-04T05:06:07Z"})", true},
-        DecodingCase{"ShareWithUnknownRole", as<PresentationShareDTO>(), kShare + R"(, "role": "owner", "created_at": "2026-03-04T05:06:07Z"})", false},
-        DecodingCase{"ListWithOneUnknownRole", as<QList<PresentationShareDTO>>(),
+        SharingDecodingCase{"ShareWithNullAcceptance", decodesSharingAs<PresentationShareDTO>(), kShare + R"(, "role": "viewer", "accepted_at": null, "created_at": "2026-03-04T05:06:07Z"})", true},
+        SharingDecodingCase{"ShareWithUnknownRole", decodesSharingAs<PresentationShareDTO>(), kShare + R"(, "role": "owner", "created_at": "2026-03-04T05:06:07Z"})", false},
+        SharingDecodingCase{"ListWithOneUnknownRole", decodesSharingAs<QList<PresentationShareDTO>>(),
                      "[" + kShare + R"(, "role": "viewer", "created_at": "2026-03-04T05:06:07Z"},)" + kShare +
                          R"(, "role": "editor", "created_at": "2026-03-04T05:06:07Z"}])", false},
-        DecodingCase{"ShareWithoutCreatedAt", as<PresentationShareDTO>(), kShare + R"(, "role": "viewer"})", false},
-        DecodingCase{"ItemWithoutPresentationFields", as<SharedWithMeItemDTO>(), kItem + "}", true},
-        DecodingCase{"ItemWithUnknownSourceFormat", as<SharedWithMeItemDTO>(), kItem + R"(, "source_format": "hologram"})", true},
-        DecodingCase{"ContactWithoutProfile", as<UserContactDTO>(), kContact + R"(, "contact_user_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "created_at": "2026-03-04T05:06:07Z"})", true},
-        DecodingCase{"ContactListWithoutContactUser", as<QList<UserContactDTO>>(), "[" + kContact + R"(, "created_at": "2026-03-04T05:06:07Z"}])", false},
-        DecodingCase{"SearchWithoutUserId", as<UserSearchResultDTO>(), R"({"display_name": "A"})", false},
-        DecodingCase{"LinkWithBadDate", as<PresentationShareLinkDTO>(),
+        SharingDecodingCase{"ShareWithoutCreatedAt", decodesSharingAs<PresentationShareDTO>(), kShare + R"(, "role": "viewer"})", false},
+        SharingDecodingCase{"ItemWithoutPresentationFields", decodesSharingAs<SharedWithMeItemDTO>(), kItem + "}", true},
+        SharingDecodingCase{"ItemWithUnknownSourceFormat", decodesSharingAs<SharedWithMeItemDTO>(), kItem + R"(, "source_format": "hologram"})", true},
+        SharingDecodingCase{"ContactWithoutProfile", decodesSharingAs<UserContactDTO>(), kContact + R"(, "contact_user_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "created_at": "2026-03-04T05:06:07Z"})", true},
+        SharingDecodingCase{"ContactListWithoutContactUser", decodesSharingAs<QList<UserContactDTO>>(), "[" + kContact + R"(, "created_at": "2026-03-04T05:06:07Z"}])", false},
+        SharingDecodingCase{"SearchWithoutUserId", decodesSharingAs<UserSearchResultDTO>(), R"({"display_name": "A"})", false},
+        SharingDecodingCase{"LinkWithBadDate", decodesSharingAs<PresentationShareLinkDTO>(),
                      R"({"id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "presentation_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11",
                          "token": "t", "role": "viewer", "use_count": 0, "is_active": true, "created_at": "yesterday",
                          "updated_at": "2026-03-04T05:06:07Z"})", false},
-        DecodingCase{"TicketListRowWithNullLastMessage", as<SupportTicketListItemDTO>(),
+        SharingDecodingCase{"TicketListRowWithNullLastMessage", decodesSharingAs<SupportTicketListItemDTO>(),
                      kListItem + R"(, "status": "open", "last_message_at": null, "last_message_preview": null, "last_message_sender_type": null})", true},
-        DecodingCase{"TicketListWithUnknownStatus", as<QList<SupportTicketListItemDTO>>(), "[" + kListItem + R"(, "status": "snoozed"}])", false},
-        DecodingCase{"TicketWithNullDeviceType", as<SupportTicketDTO>(), kTicket + R"(, "ticket_number": 42, "device_type": null})", true},
-        DecodingCase{"TicketWithUnknownDeviceType", as<SupportTicketDTO>(), kTicket + R"(, "ticket_number": 42, "device_type": "tv"})", false},
-        DecodingCase{"TicketNumberAsText", as<SupportTicketDTO>(), kTicket + R"(, "ticket_number": "42"})", false},
-        DecodingCase{"MessageWithoutInternalFlag", as<TicketMessageDTO>(), kMessage + "}", false},
-        DecodingCase{"MessageWithExtraKeys", as<TicketMessageDTO>(), kMessage + R"(, "is_internal": false, "extra": 1})", true}));
+        SharingDecodingCase{"TicketListWithUnknownStatus", decodesSharingAs<QList<SupportTicketListItemDTO>>(), "[" + kListItem + R"(, "status": "snoozed"}])", false},
+        SharingDecodingCase{"TicketWithNullDeviceType", decodesSharingAs<SupportTicketDTO>(), kTicket + R"(, "ticket_number": 42, "device_type": null})", true},
+        SharingDecodingCase{"TicketWithUnknownDeviceType", decodesSharingAs<SupportTicketDTO>(), kTicket + R"(, "ticket_number": 42, "device_type": "tv"})", false},
+        SharingDecodingCase{"TicketNumberAsText", decodesSharingAs<SupportTicketDTO>(), kTicket + R"(, "ticket_number": "42"})", false},
+        SharingDecodingCase{"MessageWithoutInternalFlag", decodesSharingAs<TicketMessageDTO>(), kMessage + "}", false},
+        SharingDecodingCase{"MessageWithExtraKeys", decodesSharingAs<TicketMessageDTO>(), kMessage + R"(, "is_internal": false, "extra": 1})", true}));
 
 PresentationShareLinkDTO link(bool active, std::optional<QDateTime> expires, std::optional<qint64> maxUses, qint64 uses) {
-    return {kId, kId, "tok", ShareRole::viewer, std::nullopt, expires, maxUses, uses, active, kWhen, kWhen};
+    return {kSharingId, kSharingId, "tok", ShareRole::viewer, std::nullopt, expires, maxUses, uses, active, kSharingWhen, kSharingWhen};
 }
 
 TEST(ShareLinkRules, UsableOnlyWhileActiveUnexpiredAndUnderItsLimit) {
@@ -154,15 +154,15 @@ TEST(ShareLinkRules, UsableOnlyWhileActiveUnexpiredAndUnderItsLimit) {
         bool usable;
     } const cases[] = {
         {"inactive without limits", link(false, std::nullopt, std::nullopt, 0), false},
-        {"expiring exactly now", link(true, kWhen, std::nullopt, 0), true},
-        {"expired a second ago", link(true, kWhen.addSecs(-1), std::nullopt, 0), false},
+        {"expiring exactly now", link(true, kSharingWhen, std::nullopt, 0), true},
+        {"expired a second ago", link(true, kSharingWhen.addSecs(-1), std::nullopt, 0), false},
         {"four of five uses", link(true, std::nullopt, 5, 4), true},
         {"five of five uses", link(true, std::nullopt, 5, 5), false},
         {"six of five uses", link(true, std::nullopt, 5, 6), false},
         {"limit zero", link(true, std::nullopt, 0, 0), false},
         {"no limit, many uses", link(true, std::nullopt, std::nullopt, 1000), true},
     };
-    for (const auto& c : cases) EXPECT_EQ(c.link.isUsable(kWhen), c.usable) << c.name;
+    for (const auto& c : cases) EXPECT_EQ(c.link.isUsable(kSharingWhen), c.usable) << c.name;
 }
 
 TEST(ShareLinkRules, AddressHasOneSlashBeforeJoinAndToken) {
@@ -172,17 +172,17 @@ TEST(ShareLinkRules, AddressHasOneSlashBeforeJoinAndToken) {
 }
 
 TEST(SharingRecordIdentity, RowsCompareByTheirKeyContactsByEveryField) {
-    PresentationShareDTO a{kId, kId, kId, ShareRole::viewer, std::nullopt, std::nullopt, kWhen, kWhen};
+    PresentationShareDTO a{kSharingId, kSharingId, kSharingId, ShareRole::viewer, std::nullopt, std::nullopt, kSharingWhen, kSharingWhen};
     PresentationShareDTO b = a;
     b.role = ShareRole::coPresenter;
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
-    SharedWithMeItemDTO item{kId, kId, "A", std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
-                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, kWhen};
+    SharedWithMeItemDTO item{kSharingId, kSharingId, "A", std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
+                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, kSharingWhen};
     SharedWithMeItemDTO other = item;
-    other.shareId = kOther;
+    other.shareId = kSharingOther;
     EXPECT_NE(item, other);
-    UserContactDTO contact{kId, kOther, "Ann", std::nullopt, std::nullopt, kWhen};
+    UserContactDTO contact{kSharingId, kSharingOther, "Ann", std::nullopt, std::nullopt, kSharingWhen};
     UserContactDTO renamed = contact;
     renamed.displayName = "Bob";
     EXPECT_NE(contact, renamed);
@@ -192,7 +192,7 @@ TEST(SharingRecordIdentity, RowsCompareByTheirKeyContactsByEveryField) {
     absent.displayName = std::nullopt;
     EXPECT_NE(empty, absent);
     EXPECT_EQ(qHash(contact), qHash(UserContactDTO(contact)));
-    TicketMessageDTO m1{kId, kId, kId, MessageSenderType::user, "one", false, kWhen};
+    TicketMessageDTO m1{kSharingId, kSharingId, kSharingId, MessageSenderType::user, "one", false, kSharingWhen};
     TicketMessageDTO m2 = m1;
     m2.body = "two";
     EXPECT_EQ(m1, m2);
@@ -201,11 +201,11 @@ TEST(SharingRecordIdentity, RowsCompareByTheirKeyContactsByEveryField) {
 }
 
 TEST(SharingRecordIdentity, PersonGroupsCompareByPersonAndShareOrder) {
-    SharedWithMeItemDTO first{kId, kId, "A", std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
-                              std::nullopt, std::nullopt, std::nullopt, kWhen, kWhen};
+    SharedWithMeItemDTO first{kSharingId, kSharingId, "A", std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
+                              std::nullopt, std::nullopt, std::nullopt, kSharingWhen, kSharingWhen};
     SharedWithMeItemDTO second = first;
-    second.shareId = kOther;
-    const PersonShareGroup group{kId, "Ann", std::nullopt, std::nullopt, {first, second}};
+    second.shareId = kSharingOther;
+    const PersonShareGroup group{kSharingId, "Ann", std::nullopt, std::nullopt, {first, second}};
     PersonShareGroup reordered = group;
     reordered.presentations = {second, first};
     PersonShareGroup renamed = group;
@@ -221,21 +221,21 @@ TEST(SharingRecordIdentity, PersonGroupsCompareByPersonAndShareOrder) {
 TEST(SharingDerivedText, FallbacksAreLocalisedAndNamesKeptAsGiven) {
     const QString untitled = L10n::localizedNonisolated("common.untitled");
     const QString unknown = L10n::localizedNonisolated("common.unknown");
-    SharedWithMeItemDTO item{kId, kId, std::nullopt, std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
-                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, kWhen};
+    SharedWithMeItemDTO item{kSharingId, kSharingId, std::nullopt, std::nullopt, std::nullopt, ShareRole::viewer, std::nullopt,
+                             std::nullopt, std::nullopt, std::nullopt, std::nullopt, kSharingWhen};
     EXPECT_EQ(item.displayTitle(), untitled);
     EXPECT_TRUE(item.isPending());
     item.presentationName = "";
     EXPECT_EQ(item.displayTitle(), untitled);
     item.presentationName = "   ";
     EXPECT_EQ(item.displayTitle(), "   ");
-    PresentationShareDetailDTO detail{kId, kId, ShareRole::viewer, std::nullopt, kWhen, "", std::nullopt, "a@b.test"};
+    PresentationShareDetailDTO detail{kSharingId, kSharingId, ShareRole::viewer, std::nullopt, kSharingWhen, "", std::nullopt, "a@b.test"};
     EXPECT_EQ(detail.displayName(), "");
     detail.userDisplayName = std::nullopt;
     EXPECT_EQ(detail.displayName(), "a@b.test");
     detail.userEmail = std::nullopt;
     EXPECT_EQ(detail.displayName(), unknown);
-    EXPECT_EQ((ShareLinkPreviewDTO{kId, "", std::nullopt, std::nullopt, ShareRole::viewer}.displayTitle()), untitled);
+    EXPECT_EQ((ShareLinkPreviewDTO{kSharingId, "", std::nullopt, std::nullopt, ShareRole::viewer}.displayTitle()), untitled);
     EXPECT_EQ(SharingHubTabInfo::fromRawValue(u"contacts"), SharingHubTab::contacts);
     EXPECT_EQ(SharingHubTabInfo::fromRawValue(u"Contacts"), std::nullopt);
 }

@@ -33,7 +33,7 @@ struct Person {
 };
 
 // `from` shares a new deck named `name` with `to`; the share's id.
-QUuid shareDeck(Person& from, const Person& to, const QString& name) {
+QUuid shareNewDeck(Person& from, const Person& to, const QString& name) {
     const PresentationDTO deck = test::makeDeck(from.client(), from.id(), name);
     return awaitTask(from.shares.createShare(deck.id, to.id(), ShareRole::viewer)).id;
 }
@@ -52,7 +52,7 @@ QList<QUuid> idsOf(const QList<Row>& rows, Key Row::*key) {
     return ids;
 }
 
-QStringList namesOf(const QList<SharedWithMeItemDTO>& items) {
+QStringList titlesOf(const QList<SharedWithMeItemDTO>& items) {
     QStringList names;
     for (const auto& item : items) names << item.displayTitle();
     return names;
@@ -74,13 +74,13 @@ private:
 TEST(SharingServiceTest, ALoadSplitsInvitationsFromSharesAndGroupsThePeople) {
     Person me("Mia Recipient"), alice("Alice Inviter"), bob("Bob Asker"), carol("Carol Linker"), dave("Dave Asked");
     // Alice, a contact, shared two decks that Mia accepted (beta first).
-    const QUuid beta = shareDeck(alice, me, "beta");
-    const QUuid alpha = shareDeck(alice, me, "Alpha");
+    const QUuid beta = shareNewDeck(alice, me, "beta");
+    const QUuid alpha = shareNewDeck(alice, me, "Alpha");
     awaitTask(me.shares.acceptShare(beta));
     awaitTask(me.shares.acceptShare(alpha));
     makeContacts(alice, me);
     // Bob's invitation waits, and so does his contact request.
-    const QUuid gamma = shareDeck(bob, me, "Gamma");
+    const QUuid gamma = shareNewDeck(bob, me, "Gamma");
     awaitTask(bob.shares.sendContactRequest(me.id()));
     // Carol, a contact too, shared only through a link; Mia asked Dave.
     const PresentationDTO delta = test::makeDeck(carol.client(), carol.id(), "Delta");
@@ -89,7 +89,7 @@ TEST(SharingServiceTest, ALoadSplitsInvitationsFromSharesAndGroupsThePeople) {
     makeContacts(me, carol);
     awaitTask(me.shares.sendContactRequest(dave.id()));
     // Mia's own share with Alice is Alice's invitation, not Mia's.
-    shareDeck(me, alice, "Mine");
+    shareNewDeck(me, alice, "Mine");
 
     SharingService service(me.client(), DeviceType::macos);
     QSignalSpy loading(&service, &SharingService::isLoadingChanged);
@@ -122,7 +122,7 @@ TEST(SharingServiceTest, ALoadSplitsInvitationsFromSharesAndGroupsThePeople) {
     EXPECT_EQ(groups[0].personId, alice.id());
     EXPECT_EQ(groups[0].displayName, "Alice Inviter");
     EXPECT_EQ(groups[0].email, alice.user.email);
-    EXPECT_EQ(namesOf(groups[0].presentations), (QStringList{"Alpha", "beta"}));
+    EXPECT_EQ(titlesOf(groups[0].presentations), (QStringList{"Alpha", "beta"}));
     EXPECT_EQ(groups[1].personId, carol.id());
     EXPECT_EQ(groups[1].displayName, "Carol Linker");
     EXPECT_EQ(groups[1].presentationCount(), 0);
@@ -130,12 +130,12 @@ TEST(SharingServiceTest, ALoadSplitsInvitationsFromSharesAndGroupsThePeople) {
     EXPECT_EQ(groups[2].displayName, L10n::localizedNonisolated("settings.sharing.sharedViaLink"));
     EXPECT_EQ(groups[2].avatarUrl, std::nullopt);
     EXPECT_EQ(groups[2].email, std::nullopt);
-    EXPECT_EQ(namesOf(groups[2].presentations), QStringList{"Delta"});
+    EXPECT_EQ(titlesOf(groups[2].presentations), QStringList{"Delta"});
 
     // The other way round: Alice sees Mia's deck as her invitation and Mia as her contact.
     SharingService alices(alice.client(), DeviceType::macos);
     awaitTask(alices.loadAll(false));
-    EXPECT_EQ(namesOf(alices.pendingInvitations()), QStringList{"Mine"});
+    EXPECT_EQ(titlesOf(alices.pendingInvitations()), QStringList{"Mine"});
     EXPECT_EQ(idsOf(alices.explicitContacts(), &UserContactDTO::contactUserId), QList<QUuid>{me.id()});
     EXPECT_EQ(alices.pendingCount(), 1);
 
@@ -149,9 +149,9 @@ TEST(SharingServiceTest, ALoadSplitsInvitationsFromSharesAndGroupsThePeople) {
 
 TEST(SharingServiceTest, AnsweringInvitationsChangesTheBackendAndReloadsQuietly) {
     Person me("Mia Recipient"), owner("Owen Owner");
-    const QUuid first = shareDeck(owner, me, "First");
-    const QUuid second = shareDeck(owner, me, "Second");
-    const QUuid third = shareDeck(owner, me, "Third");
+    const QUuid first = shareNewDeck(owner, me, "First");
+    const QUuid second = shareNewDeck(owner, me, "Second");
+    const QUuid third = shareNewDeck(owner, me, "Third");
     SharingService service(me.client(), DeviceType::macos);
     awaitTask(service.loadAll(false));
     ASSERT_EQ(service.pendingInvitations().size(), 3);
@@ -319,7 +319,7 @@ TEST(SharingServiceTest, LookUpsThrowToTheCallerAndLeaveTheServiceAlone) {
 TEST(SharingServiceTest, AFailedReloadKeepsWhatWasShown) {
     Person me("Mia Recipient"), friendly("Fay Friend"), owner("Owen Owner"), asked("Ada Asked");
     makeContacts(friendly, me);
-    shareDeck(owner, me, "Waiting");
+    shareNewDeck(owner, me, "Waiting");
     SharingService service(me.client(), DeviceType::macos);
     awaitTask(service.loadAll(false));
     const auto contacts = service.explicitContacts();
@@ -373,7 +373,7 @@ TEST(SharingServiceTest, AFailedReloadKeepsWhatWasShown) {
 
 TEST(SharingServiceTest, ClearingDropsWhatRunningLoadsAndChangesBringBack) {
     Person me("Mia Recipient"), owner("Owen Owner"), friendly("Fay Friend");
-    const QUuid waiting = shareDeck(owner, me, "Waiting");
+    const QUuid waiting = shareNewDeck(owner, me, "Waiting");
     makeContacts(friendly, me);
     auto service = std::make_unique<SharingService>(me.client(), DeviceType::macos);
     LogCapture log;

@@ -27,9 +27,9 @@ using namespace tamvelo;
 
 namespace {
 
-struct AnyRow {
+struct SupportRow {
     std::optional<QUuid> id;
-    TAMVELO_JSON_FIELDS(AnyRow, id)
+    TAMVELO_JSON_FIELDS(SupportRow, id)
 };
 
 // Staff writing on a ticket, as the support desk does, outside the user's reach.
@@ -210,7 +210,7 @@ struct TicketOwner {
 };
 
 template <typename T>
-qsizetype outcome(QCoro::Task<T> task) {
+qsizetype supportOutcome(QCoro::Task<T> task) {
     try {
         if constexpr (requires(T t) { t.size(); }) {
             return test::awaitTask(std::move(task)).size();
@@ -223,16 +223,16 @@ qsizetype outcome(QCoro::Task<T> task) {
     }
 }
 
-QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+QByteArray supportJson(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
-qsizetype readRows(BackendClient& c, const char* table, const char* column, const QUuid& value) {
+qsizetype readSupportRows(BackendClient& c, const char* table, const char* column, const QUuid& value) {
     FilterBuilder query = c.from(QString::fromLatin1(table)).select();
     query.eq(QString::fromLatin1(column), value);
-    return outcome(query.value<QList<AnyRow>>());
+    return supportOutcome(query.value<QList<SupportRow>>());
 }
 
-qsizetype insertRow(BackendClient& c, const char* table, const QJsonObject& row) {
-    return outcome(c.from(QString::fromLatin1(table)).insertJson(json(row), {Returning::Representation, std::nullopt}).value<QList<AnyRow>>());
+qsizetype insertSupportRow(BackendClient& c, const char* table, const QJsonObject& row) {
+    return supportOutcome(c.from(QString::fromLatin1(table)).insertJson(supportJson(row), {Returning::Representation, std::nullopt}).value<QList<SupportRow>>());
 }
 
 TEST(SupportAccessTest, ATicketAndItsFilesAreTheOwnersAlone) {
@@ -250,47 +250,47 @@ TEST(SupportAccessTest, ATicketAndItsFilesAreTheOwnersAlone) {
             const char* attempt;
             qsizetype reached;
         } attempts[] = {
-            {"owner's ticket", readRows(c, "support_tickets", "id", o.ticket)},
-            {"owner's messages", readRows(c, "ticket_messages", "ticket_id", o.ticket)},
-            {"owner's attachments", readRows(c, "ticket_attachments", "ticket_id", o.ticket)},
+            {"owner's ticket", readSupportRows(c, "support_tickets", "id", o.ticket)},
+            {"owner's messages", readSupportRows(c, "ticket_messages", "ticket_id", o.ticket)},
+            {"owner's attachments", readSupportRows(c, "ticket_attachments", "ticket_id", o.ticket)},
             {"owner's tickets in the list", test::awaitTask(theirs.fetchMyTickets()).size() - 1},
             {"message on owner's ticket",
-             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(o.ticket)}, {"sender_id", me},
+             insertSupportRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(o.ticket)}, {"sender_id", me},
                                               {"sender_type", "user"}, {"body", "hi"}})},
             {"own message as staff",
-             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
+             insertSupportRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
                                               {"sender_type", "admin"}, {"body", "hi"}})},
             {"own message as another sender",
-             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", upperUUIDString(o.owner.id())},
+             insertSupportRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", upperUUIDString(o.owner.id())},
                                               {"sender_type", "user"}, {"body", "hi"}})},
             {"own message marked internal",
-             insertRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
+             insertSupportRow(c, "ticket_messages", {{"ticket_id", upperUUIDString(own)}, {"sender_id", me},
                                               {"sender_type", "user"}, {"body", "hi"}, {"is_internal", true}})},
             {"attachment row for owner's file",
-             insertRow(c, "ticket_attachments", {{"ticket_id", upperUUIDString(own)}, {"uploaded_by", me},
+             insertSupportRow(c, "ticket_attachments", {{"ticket_id", upperUUIDString(own)}, {"uploaded_by", me},
                                                  {"file_name", "card.txt"}, {"file_size", 6}, {"content_type", "text/plain"},
                                                  {"storage_path", o.file.storagePath}})},
             {"upload into owner's folder",
-             outcome(c.storage().from("ticket-attachments").upload(ownerFolder + "/x.txt", "x"))},
+             supportOutcome(c.storage().from("ticket-attachments").upload(ownerFolder + "/x.txt", "x"))},
             {"upload under another user's ticket in own folder",
-             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(o.ticket) + "/x.txt", "x"))},
+             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(o.ticket) + "/x.txt", "x"))},
             {"upload one folder deeper",
-             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/sub/x.txt", "x"))},
+             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/sub/x.txt", "x"))},
             {"upload with a control character",
-             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a\x01.txt", "x"))},
+             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a\x01.txt", "x"))},
             {"upload with \"..\" in the name",
-             outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a..txt", "x"))},
-            {"download owner's file", outcome(c.storage().from("ticket-attachments").download(o.file.storagePath))},
-            {"sign owner's file", outcome(c.storage().from("ticket-attachments").createSignedURL(o.file.storagePath, 60))},
+             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a..txt", "x"))},
+            {"download owner's file", supportOutcome(c.storage().from("ticket-attachments").download(o.file.storagePath))},
+            {"sign owner's file", supportOutcome(c.storage().from("ticket-attachments").createSignedURL(o.file.storagePath, 60))},
         };
         for (const auto& a : attempts) EXPECT_EQ(a.reached, 0) << a.attempt << " by " << name;
         // What is theirs works.
-        EXPECT_EQ(outcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/ok.txt", "x")), 1);
+        EXPECT_EQ(supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/ok.txt", "x")), 1);
     }
     // The owner never sees the internal note, in the thread or in the counts.
     const auto thread = test::awaitTask(o.support.fetchMessages(o.ticket));
     EXPECT_EQ(thread.size(), 1);
-    EXPECT_EQ(readRows(*o.owner.client, "ticket_messages", "ticket_id", o.ticket), 1);
+    EXPECT_EQ(readSupportRows(*o.owner.client, "ticket_messages", "ticket_id", o.ticket), 1);
     EXPECT_EQ(test::awaitTask(o.support.fetchMyTickets())[0].messageCount, 1);
 }
 

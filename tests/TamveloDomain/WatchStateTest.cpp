@@ -205,14 +205,14 @@ TEST(WatchStateModel, NotesExcerptsAndCurrentBullet) {
     EXPECT_EQ(WatchState::fromLiveInfo(info, std::nullopt, true).currentNotesExcerpt, info.currentNotes);
 }
 
-struct CommandCase {
+struct WatchCommandCase {
     const char* name;
     WatchCommand command;
     std::optional<PresentationCommand> expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(CommandCase)
+TAMVELO_PRINT_CASE_BY_NAME(WatchCommandCase)
 
-class WatchCommandTest : public testing::TestWithParam<CommandCase> {};
+class WatchCommandTest : public testing::TestWithParam<WatchCommandCase> {};
 
 TEST_P(WatchCommandTest, CodesAsItsNameAndMapsToASlideCommand) {
     const QString text = encodeWire(GetParam().command);
@@ -221,20 +221,20 @@ TEST_P(WatchCommandTest, CodesAsItsNameAndMapsToASlideCommand) {
     EXPECT_EQ(presentationCommand(GetParam().command), GetParam().expected);
 }
 
-using C = PresentationCommand;
+using PC = PresentationCommand;
 INSTANTIATE_TEST_SUITE_P(
     Commands, WatchCommandTest,
-    testing::Values(CommandCase{"next", WatchCommand::next, C{C::NextSlide{}}},
-                    CommandCase{"previous", WatchCommand::previous, C{C::PreviousSlide{}}},
-                    CommandCase{"startStop", WatchCommand::startStop, C{C::StartPresentation{}}},
-                    CommandCase{"start", WatchCommand::start, C{C::StartPresentation{}}},
-                    CommandCase{"pause", WatchCommand::pause, C{C::PausePresentation{}}},
-                    CommandCase{"end", WatchCommand::end, C{C::EndPresentation{}}},
-                    CommandCase{"blackScreen", WatchCommand::blackScreen, C{C::BlackScreen{}}},
-                    CommandCase{"whiteScreen", WatchCommand::whiteScreen, C{C::WhiteScreen{}}},
-                    CommandCase{"normalScreen", WatchCommand::normalScreen, C{C::NormalScreen{}}},
-                    CommandCase{"raiseHand", WatchCommand::raiseHand, std::nullopt},
-                    CommandCase{"lowerHand", WatchCommand::lowerHand, std::nullopt}),
+    testing::Values(WatchCommandCase{"next", WatchCommand::next, PC{PC::NextSlide{}}},
+                    WatchCommandCase{"previous", WatchCommand::previous, PC{PC::PreviousSlide{}}},
+                    WatchCommandCase{"startStop", WatchCommand::startStop, PC{PC::StartPresentation{}}},
+                    WatchCommandCase{"start", WatchCommand::start, PC{PC::StartPresentation{}}},
+                    WatchCommandCase{"pause", WatchCommand::pause, PC{PC::PausePresentation{}}},
+                    WatchCommandCase{"end", WatchCommand::end, PC{PC::EndPresentation{}}},
+                    WatchCommandCase{"blackScreen", WatchCommand::blackScreen, PC{PC::BlackScreen{}}},
+                    WatchCommandCase{"whiteScreen", WatchCommand::whiteScreen, PC{PC::WhiteScreen{}}},
+                    WatchCommandCase{"normalScreen", WatchCommand::normalScreen, PC{PC::NormalScreen{}}},
+                    WatchCommandCase{"raiseHand", WatchCommand::raiseHand, std::nullopt},
+                    WatchCommandCase{"lowerHand", WatchCommand::lowerHand, std::nullopt}),
     testing::PrintToStringParamName());
 
 TEST(WatchCommandModel, OnlyExactRawStrings) {

@@ -58,8 +58,8 @@ TEST(PresentationPlatformModel, RawValuesNamesAndIcons) {
     EXPECT_EQ(displayName(PresentationPlatform::unknown), L10n::localizedNonisolated(QStringLiteral("platform.webPage")));
     EXPECT_EQ(iconName(PresentationPlatform::unknown), QStringLiteral("globe"));
     EXPECT_EQ(iconName(PresentationPlatform::gamma), QStringLiteral("sparkles.rectangle.stack"));
-    EXPECT_EQ(allCases.size(), 14u);
-    EXPECT_EQ(allCases.front(), PresentationPlatform::googleSlides);
+    EXPECT_EQ(PresentationPlatformInfo::allCases.size(), 14u);
+    EXPECT_EQ(PresentationPlatformInfo::allCases.front(), PresentationPlatform::googleSlides);
 }
 
 TEST(BrowserErrorModel, DescriptionsAndEquality) {

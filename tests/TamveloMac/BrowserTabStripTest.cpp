@@ -67,14 +67,14 @@ protected:
     std::unique_ptr<BrowserScreenModel> m_model;
 };
 
-struct DragCase {
+struct TabDragCase {
     const char* name;
     int dragged;
     double dropX;
     std::vector<int> order;  // the original positions, after the drop
 };
 
-class TabDrag : public BrowserTabStripTest, public testing::WithParamInterface<DragCase> {};
+class TabDrag : public BrowserTabStripTest, public testing::WithParamInterface<TabDragCase> {};
 
 TEST_P(TabDrag, MovesTheTabWhereItIsDropped) {
     const QStringList before = open(4);
@@ -85,12 +85,12 @@ TEST_P(TabDrag, MovesTheTabWhereItIsDropped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TabDrag, testing::Values(
-    DragCase{"FirstToTheEnd", 0, 780, {1, 2, 3, 0}},
-    DragCase{"LastToTheFront", 3, 10, {3, 0, 1, 2}},
-    DragCase{"SecondPastTheThird", 1, 560, {0, 2, 1, 3}},
-    DragCase{"ThirdBeforeTheSecond", 2, 250, {0, 2, 1, 3}},
-    DragCase{"DroppedOnItsOwnPlace", 1, 320, {0, 1, 2, 3}},
-    DragCase{"NudgedWithinItsGap", 1, 180, {0, 1, 2, 3}}),
+    TabDragCase{"FirstToTheEnd", 0, 780, {1, 2, 3, 0}},
+    TabDragCase{"LastToTheFront", 3, 10, {3, 0, 1, 2}},
+    TabDragCase{"SecondPastTheThird", 1, 560, {0, 2, 1, 3}},
+    TabDragCase{"ThirdBeforeTheSecond", 2, 250, {0, 2, 1, 3}},
+    TabDragCase{"DroppedOnItsOwnPlace", 1, 320, {0, 1, 2, 3}},
+    TabDragCase{"NudgedWithinItsGap", 1, 180, {0, 1, 2, 3}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BrowserTabStripTest, ADropMeasuredOnAnotherListOrAnUnknownTabMovesNothing) {

@@ -18,9 +18,9 @@
 namespace tamvelo::test {
 namespace {
 
-using Outcome = IncomingURLRouter::Outcome;
+using RouteOutcome = IncomingURLRouter::Outcome;
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 15000) {
+bool waitForWindow(const std::function<bool()>& done, int timeoutMs = 15000) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
@@ -59,12 +59,12 @@ protected:
 struct LinkRouteCase {
     const char* name;
     const char* url;
-    Outcome outcome;
+    RouteOutcome outcome;
 };
 
 TEST_F(DeepLinkWindowTest, ASessionLinkOpensTheJoinSheetAndWhatIsNotTheRoutersGoesToTheSignIn) {
     auto shown = showMainView();
-    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("tamvelo://session/abc234"))), Outcome::DeepLink);
+    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("tamvelo://session/abc234"))), RouteOutcome::DeepLink);
     EXPECT_TRUE(view().showJoinSessionSheet());
     EXPECT_EQ(view().deepLinkSessionCode(), QStringLiteral("ABC234"));
     EXPECT_EQ(deepLinks->router().pendingAction(), std::nullopt);  // the window reset it
@@ -72,14 +72,14 @@ TEST_F(DeepLinkWindowTest, ASessionLinkOpensTheJoinSheetAndWhatIsNotTheRoutersGo
     EXPECT_TRUE(signInOffers.isEmpty());
 
     view().setShowJoinSessionSheet(false);
-    for (const LinkRouteCase& c : {LinkRouteCase{"webSession", "https://www.tamvelo.app/s/XYZ789", Outcome::DeepLink},
-                               LinkRouteCase{"signInCallback", "tamvelo://login-callback?code=abc", Outcome::SignInCallback},
-                               LinkRouteCase{"badCode", "tamvelo://session/ABC2I4", Outcome::Dropped},
-                               LinkRouteCase{"untrusted", "https://evil.example/s/ABC234", Outcome::Dropped}}) {
+    for (const LinkRouteCase& c : {LinkRouteCase{"webSession", "https://www.tamvelo.app/s/XYZ789", RouteOutcome::DeepLink},
+                               LinkRouteCase{"signInCallback", "tamvelo://login-callback?code=abc", RouteOutcome::SignInCallback},
+                               LinkRouteCase{"badCode", "tamvelo://session/ABC2I4", RouteOutcome::Dropped},
+                               LinkRouteCase{"untrusted", "https://evil.example/s/ABC234", RouteOutcome::Dropped}}) {
         signInOffers.clear();
-        const Outcome outcome = urls->handleOpenURL(QUrl(QString::fromLatin1(c.url)));
+        const RouteOutcome outcome = urls->handleOpenURL(QUrl(QString::fromLatin1(c.url)));
         EXPECT_EQ(outcome, c.outcome) << c.name;
-        EXPECT_EQ(signInOffers.size(), c.outcome == Outcome::DeepLink ? 0 : 1) << c.name;
+        EXPECT_EQ(signInOffers.size(), c.outcome == RouteOutcome::DeepLink ? 0 : 1) << c.name;
     }
     EXPECT_EQ(view().deepLinkSessionCode(), QStringLiteral("XYZ789"));
     EXPECT_TRUE(view().showJoinSessionSheet());
@@ -104,11 +104,11 @@ TEST_F(DeepLinkWindowTest, AShareLinkIsConfirmedInItsSheetAndAJoinShowsSharedWit
     ASSERT_TRUE(sheet);
     view().setSelectedSectionText(QStringLiteral("home"));
 
-    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("https://auth.tamvelo.app/join/") + link.token)), Outcome::DeepLink);
+    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("https://auth.tamvelo.app/join/") + link.token)), RouteOutcome::DeepLink);
     DeepLinkRouter& router = deepLinks->router();
     EXPECT_TRUE(router.showJoinConfirmation());
     EXPECT_FALSE(view().showJoinSessionSheet());  // not the session sheet
-    ASSERT_TRUE(waitUntil([&] { return router.hasJoinPreview(); }));  // the shown sheet asked for it
+    ASSERT_TRUE(waitForWindow([&] { return router.hasJoinPreview(); }));  // the shown sheet asked for it
     EXPECT_TRUE(sheet->property("opened").toBool());
     EXPECT_EQ(router.joinPreviewName(), QStringLiteral("Shared by link"));
     // A picture of the sheet over the window, for people to look at.
@@ -116,21 +116,21 @@ TEST_F(DeepLinkWindowTest, AShareLinkIsConfirmedInItsSheetAndAJoinShowsSharedWit
     shown->grabWindow().save(QStringLiteral(TAMVELO_SCREENSHOT_DIR "/joinPresentationSheet.png"));
 
     QMetaObject::invokeMethod(sheet, "join");
-    ASSERT_TRUE(waitUntil([&] { return view().selectedSectionText() == QStringLiteral("sharedWithMe"); }));
+    ASSERT_TRUE(waitForWindow([&] { return view().selectedSectionText() == QStringLiteral("sharedWithMe"); }));
     EXPECT_FALSE(router.didCompleteJoin());
     EXPECT_FALSE(router.showJoinConfirmation());
     EXPECT_EQ(router.pendingAction(), std::nullopt);
-    EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    EXPECT_TRUE(waitForWindow([&] { return !sheet->property("visible").toBool(); }));
     EXPECT_TRUE(awaitTask(SharesRepository(*user.client).hasAccess(deck.id)));
 
     // The same link again: the preview shows, the join is refused (already shared), the sheet
     // closes and nothing stays pending.
-    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("https://tamvelo.app/join/") + link.token)), Outcome::DeepLink);
-    ASSERT_TRUE(waitUntil([&] { return router.hasJoinPreview() && !router.isProcessing(); }));
+    EXPECT_EQ(urls->handleOpenURL(QUrl(QStringLiteral("https://tamvelo.app/join/") + link.token)), RouteOutcome::DeepLink);
+    ASSERT_TRUE(waitForWindow([&] { return router.hasJoinPreview() && !router.isProcessing(); }));
     QMetaObject::invokeMethod(sheet, "join");
-    ASSERT_TRUE(waitUntil([&] { return !router.isProcessing(); }));
+    ASSERT_TRUE(waitForWindow([&] { return !router.isProcessing(); }));
     EXPECT_FALSE(router.showJoinConfirmation());
-    EXPECT_TRUE(waitUntil([&] { return !sheet->property("visible").toBool(); }));
+    EXPECT_TRUE(waitForWindow([&] { return !sheet->property("visible").toBool(); }));
     EXPECT_EQ(router.pendingAction(), std::nullopt);
     EXPECT_EQ(view().selectedSectionText(), QStringLiteral("sharedWithMe"));
 }

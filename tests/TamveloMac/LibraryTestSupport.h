@@ -3,6 +3,7 @@
 #include "Platform/MemoryKeychain.h"
 #include "TamveloMac/LocalLibraryCache.h"
 #include "TamveloMac/LibraryViewModel.h"
+#include "support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -53,17 +54,6 @@ QStringList namesOf(const QList<T>& list) {
     QStringList names;
     for (const T& item : list) names << item.name;
     return names;
-}
-
-// Lets queued work (selection side effects, started tasks) run until `done` holds.
-template <typename Condition>
-bool runUntil(Condition done, int timeoutMs = 15000) {
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 }  // namespace tamvelo::test

@@ -25,7 +25,7 @@ using test::awaitTask;
 
 namespace {
 
-struct Library {
+struct BackendLibrary {
     test::TestUser user = test::makeSignedInUser("Library");
     Repositories bundle{*user.client};
     test::TestCache cache;
@@ -58,7 +58,7 @@ struct ModelChanges {
 };
 
 TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOnlyExistingFolderSelections) {
-    Library library;
+    BackendLibrary library;
     library.makeDeck("First");
     library.makeDeck("Second");
     const FolderDTO kept = library.makeFolder("Kept");
@@ -86,7 +86,7 @@ TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOn
 }
 
 TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeepsTheError) {
-    Library library;
+    BackendLibrary library;
     library.makeDeck("Online");
     PresentationDTO cached = test::deck("Cached");
     library.cache.manager.cachePresentation(cached);
@@ -100,7 +100,7 @@ TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeeps
 }
 
 TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO first = library.makeDeck("First");
     const PresentationDTO second = library.makeDeck("Second");
     awaitTask(library.vm.loadLibrary());
@@ -142,7 +142,7 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
 }
 
 TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
@@ -195,7 +195,7 @@ TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
 }
 
 TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfADeletedFolder) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     LogCapture log;
@@ -249,7 +249,7 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
 }
 
 TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     library.vm.setSelectedPresentationId(deck.id);
@@ -286,7 +286,7 @@ TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
 // Every operation that fails keeps the failure in `error` and writes its "Failed to" line;
 // the next operation that succeeds clears it.
 TEST(LibraryViewModelBackendTest, FailuresSetTheErrorAndLogTheirLine) {
-    Library library;
+    BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     const QUuid missing = QUuid::createUuid();

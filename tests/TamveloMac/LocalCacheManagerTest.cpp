@@ -28,7 +28,7 @@ PresentationDTO record(const QUuid& id, const QString& name, qint64 accessedSeco
     return p;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeCacheFile(const QString& path, const QByteArray& bytes) {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -58,14 +58,14 @@ TEST_F(LocalCacheManagerTest, RecordsAreSealedOnDiskAndReplacedByTheLatest) {
 TEST_F(LocalCacheManagerTest, LegacyFilesAreReadAsFallbackAndRemovedOnceSealed) {
     const QUuid id = QUuid::createUuid();
     const QString legacy = metadata(upperUUIDString(id) + ".json");
-    writeFile(legacy, sharedJSONEncoder().encode(record(id, QStringLiteral("Legacy"))));
+    writeCacheFile(legacy, sharedJSONEncoder().encode(record(id, QStringLiteral("Legacy"))));
     {
         LogCapture log;
         EXPECT_EQ(cache.loadCachedPresentation(id)->name, QStringLiteral("Legacy"));
         EXPECT_TRUE(log.messages().contains(QStringLiteral("Loaded legacy unencrypted cache, will encrypt on next save")));
     }
     // A sealed file that does not open falls back to the legacy one.
-    writeFile(metadata(upperUUIDString(id) + ".enc"), QByteArray(40, 'x'));
+    writeCacheFile(metadata(upperUUIDString(id) + ".enc"), QByteArray(40, 'x'));
     EXPECT_EQ(cache.loadCachedPresentation(id)->name, QStringLiteral("Legacy"));
     cache.cachePresentation(record(id, QStringLiteral("Sealed")));
     EXPECT_FALSE(QFileInfo::exists(legacy));
@@ -74,14 +74,14 @@ TEST_F(LocalCacheManagerTest, LegacyFilesAreReadAsFallbackAndRemovedOnceSealed) 
 
 TEST_F(LocalCacheManagerTest, LoadAllMergesByIdSkipsOtherEntriesAndSortsByLastAccess) {
     const QUuid a = QUuid::createUuid(), b = QUuid::createUuid(), c = QUuid::createUuid();
-    writeFile(metadata(upperUUIDString(a) + ".json"), sharedJSONEncoder().encode(record(a, "A legacy", 10)));
+    writeCacheFile(metadata(upperUUIDString(a) + ".json"), sharedJSONEncoder().encode(record(a, "A legacy", 10)));
     cache.cachePresentation(record(a, QStringLiteral("A sealed"), 10));
     cache.cachePresentation(record(b, QStringLiteral("B"), 5));
-    writeFile(metadata(upperUUIDString(c) + ".json"), sharedJSONEncoder().encode(record(c, "C legacy", 1)));
-    writeFile(metadata("other.JSON"), sharedJSONEncoder().encode(record(QUuid::createUuid(), "caps", 0)));
-    writeFile(metadata("other.tmp"), sharedJSONEncoder().encode(record(QUuid::createUuid(), "tmp", 0)));
+    writeCacheFile(metadata(upperUUIDString(c) + ".json"), sharedJSONEncoder().encode(record(c, "C legacy", 1)));
+    writeCacheFile(metadata("other.JSON"), sharedJSONEncoder().encode(record(QUuid::createUuid(), "caps", 0)));
+    writeCacheFile(metadata("other.tmp"), sharedJSONEncoder().encode(record(QUuid::createUuid(), "tmp", 0)));
     cache.cacheSlides({}, b);  // "slides_<id>.enc" is no record
-    writeFile(metadata("broken.enc"), QByteArray(50, 'z'));
+    writeCacheFile(metadata("broken.enc"), QByteArray(50, 'z'));
     QStringList names;
     for (const PresentationDTO& p : cache.loadAllCachedPresentations()) names << p.name;
     EXPECT_EQ(names, (QStringList{"C legacy", "B", "A sealed"}));
@@ -108,9 +108,9 @@ TEST_F(LocalCacheManagerTest, SlideListsAndImagesUseTheirFileNamesAndFallBackToL
     EXPECT_EQ(cache.loadSlideImage(id, 7), QByteArray("image 7"));
     EXPECT_EQ(cache.loadThumbnail(id, 1234), QByteArray("thumb 1234"));
 
-    writeFile(slides + "008.webp", "legacy 8");
+    writeCacheFile(slides + "008.webp", "legacy 8");
     EXPECT_EQ(cache.loadSlideImage(id, 8), QByteArray("legacy 8"));
-    writeFile(slides + "008.enc", QByteArray(30, 'q'));
+    writeCacheFile(slides + "008.enc", QByteArray(30, 'q'));
     LogCapture log;
     EXPECT_EQ(cache.loadSlideImage(id, 8), QByteArray("legacy 8"));
     EXPECT_TRUE(log.messages().contains(QStringLiteral("Failed to decrypt slide image 8 for <private>")));
@@ -129,16 +129,16 @@ TEST_F(LocalCacheManagerTest, SlideListsAndImagesUseTheirFileNamesAndFallBackToL
 
 TEST_F(LocalCacheManagerTest, SourceCopiesAreFoundByLowerCaseExtensionAndDeletedPerPresentation) {
     const QUuid id = QUuid::createUuid(), other = QUuid::createUuid();
-    writeFile(dir.path() + "/Deck.PDF", "pdf v1");
+    writeCacheFile(dir.path() + "/Deck.PDF", "pdf v1");
     cache.cacheSourceFile(QUrl::fromLocalFile(dir.path() + "/Deck.PDF"), id);
-    writeFile(dir.path() + "/Deck.PDF", "pdf v2");
+    writeCacheFile(dir.path() + "/Deck.PDF", "pdf v2");
     cache.cacheSourceFile(QUrl::fromLocalFile(dir.path() + "/Deck.PDF"), id);
     const auto url = cache.cachedSourceFileURL(id, QStringLiteral("pdf"));
     ASSERT_TRUE(url);
     QFile copy(url->toLocalFile());
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), QByteArray("pdf v2"));
-    writeFile(dir.path() + "/noextension", "raw");
+    writeCacheFile(dir.path() + "/noextension", "raw");
     cache.cacheSourceFile(QUrl::fromLocalFile(dir.path() + "/noextension"), id);
     EXPECT_TRUE(QFileInfo::exists(root + "/Presentations/" + upperUUIDString(id) + "."));
     cache.cacheDownloadedSourceFile("key deck", id, QStringLiteral("key"));
@@ -158,7 +158,7 @@ TEST_F(LocalCacheManagerTest, ClearAllEmptiesTheCacheButLeavesTheQueueFileAndThe
     const QUuid id = QUuid::createUuid();
     cache.cachePresentation(record(id, "x"));
     const QString queueFile = dir.path() + "/Tamvelo/pending_operations.json";
-    writeFile(queueFile, "[]");
+    writeCacheFile(queueFile, "[]");
     cache.clearAll();
     EXPECT_FALSE(cache.loadCachedPresentation(id));
     for (const char* name : {"Presentations", "Slides", "Thumbnails", "Metadata"})

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 namespace tamvelo::test {
 namespace {
 
-using Mode = MacMainStateChangeModifier::AppMode;
+using StateMode = MacMainStateChangeModifier::AppMode;
 
 TEST_F(MainWindowRemoteTest, AppStateMirrorsThePresentationAndTheConnection) {
     loadDeck(4);
@@ -246,29 +246,29 @@ TEST_F(StateChangeTest, KeynoteAndPowerPointSectionsSelectTheirApplication) {
 }
 
 TEST_F(StateChangeTest, OnlyEnteringAndLeavingPresentingStartAndEndTheLiveSession) {
-    changes->appeared(Mode::idle);
-    changes->appModeChanged(Mode::ready);
-    changes->appModeChanged(Mode::presenting);
+    changes->appeared(StateMode::idle);
+    changes->appModeChanged(StateMode::ready);
+    changes->appModeChanged(StateMode::presenting);
     clock.advance(2s);
-    changes->appModeChanged(Mode::ready);
+    changes->appModeChanged(StateMode::ready);
     clock.advance(1s);
-    changes->appModeChanged(Mode::idle);
+    changes->appModeChanged(StateMode::idle);
     clock.advance(1s);
     EXPECT_EQ(steps, (QStringList{"start", "started", "end", "ended"}));
 }
 
 TEST_F(StateChangeTest, AWindowFirstShownPresentingStartsNoSession) {
-    changes->appeared(Mode::presenting);
-    changes->appModeChanged(Mode::presenting);
+    changes->appeared(StateMode::presenting);
+    changes->appModeChanged(StateMode::presenting);
     clock.advance(3s);
     EXPECT_TRUE(steps.isEmpty());
 }
 
 TEST_F(StateChangeTest, LeavingWhileTheStartStillWaitsEndsTheSessionRightAfterIt) {
-    changes->appeared(Mode::ready);
-    changes->appModeChanged(Mode::presenting);
+    changes->appeared(StateMode::ready);
+    changes->appModeChanged(StateMode::presenting);
     clock.advance(500ms);
-    changes->appModeChanged(Mode::ready);  // the start still waits for the backend
+    changes->appModeChanged(StateMode::ready);  // the start still waits for the backend
     EXPECT_EQ(steps, QStringList{"start"});
     clock.advance(1500ms);
     EXPECT_EQ(steps, (QStringList{"start", "started", "end"}));

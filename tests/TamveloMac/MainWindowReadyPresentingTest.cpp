@@ -21,10 +21,10 @@ using namespace std::chrono_literals;
 namespace tamvelo {
 namespace {
 
-using S = PresentationSoftware;
+using Software = PresentationSoftware;
 using Panel = MacMainViewPresentingState::Panel;
 
-int distinctColours(const QImage& image) {
+int distinctShotColours(const QImage& image) {
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 5)
         for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
@@ -37,7 +37,7 @@ int colourDistance(const QColor& a, const QColor& b) {
 
 struct SoftwareCase {
     const char* name;
-    S software;
+    Software software;
     const char* darkAccent;
     const char* lightAccent;
     const char* asset;
@@ -63,27 +63,27 @@ TEST_P(PanelLook, ColourIconAndHintBySoftware) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PanelLook,
     testing::Values(
-        SoftwareCase{"keynote", S::keynote, "#007aff", "#007aff", "qrc:/assets/KeynoteIcon.svg", "k.square.fill", false},
-        SoftwareCase{"powerpoint", S::powerpoint, "#d35230", "#d35230", "qrc:/assets/PowerPointIcon.svg", "p.square.fill", true},
-        SoftwareCase{"googleSlides", S::googleSlides, "#fbbc04", "#fbbc04", "qrc:/assets/GoogleSlidesIcon.svg", "g.square.fill",
+        SoftwareCase{"keynote", Software::keynote, "#007aff", "#007aff", "qrc:/assets/KeynoteIcon.svg", "k.square.fill", false},
+        SoftwareCase{"powerpoint", Software::powerpoint, "#d35230", "#d35230", "qrc:/assets/PowerPointIcon.svg", "p.square.fill", true},
+        SoftwareCase{"googleSlides", Software::googleSlides, "#fbbc04", "#fbbc04", "qrc:/assets/GoogleSlidesIcon.svg", "g.square.fill",
                      true},
-        SoftwareCase{"webBrowser", S::webBrowser, "#2563eb", "#2563eb", "", "globe", true},
-        SoftwareCase{"unknown", S::unknown, "#6b7280", "#9ca3af", "", "questionmark.square.fill", true}),
+        SoftwareCase{"webBrowser", Software::webBrowser, "#2563eb", "#2563eb", "", "globe", true},
+        SoftwareCase{"unknown", Software::unknown, "#6b7280", "#9ca3af", "", "questionmark.square.fill", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PresentingPanels, WhichPanelSummaryAndSchemeColours) {
-    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, S::keynote, false), Panel::externalReady);
-    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, S::powerpoint, true), Panel::externalSlideshow);
-    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, S::webBrowser, true), Panel::externalPresenting);
-    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, S::presentViewer, true), Panel::none);
-    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, S::presentViewer, false), Panel::none);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::keynote, false), Panel::externalReady);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::powerpoint, true), Panel::externalSlideshow);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, Software::webBrowser, true), Panel::externalPresenting);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, Software::presentViewer, true), Panel::none);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::presentViewer, false), Panel::none);
 
-    const QString keynote = PresentationSoftwareInfo::displayName(S::keynote);
-    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(0, S::keynote), keynote);
-    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(-3, S::keynote), keynote);
-    EXPECT_NE(MacMainViewPresentingState::slideSummaryFor(1, S::keynote), keynote);
-    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, S::keynote).contains("12"));
-    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, S::keynote).contains(keynote));
+    const QString keynote = PresentationSoftwareInfo::displayName(Software::keynote);
+    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(0, Software::keynote), keynote);
+    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(-3, Software::keynote), keynote);
+    EXPECT_NE(MacMainViewPresentingState::slideSummaryFor(1, Software::keynote), keynote);
+    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, Software::keynote).contains("12"));
+    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, Software::keynote).contains(keynote));
 
     for (const char* role : {"title", "subtitle", "hint"})
         EXPECT_NE(MacMainViewPresentingState::roleColor(role, true), MacMainViewPresentingState::roleColor(role, false)) << role;
@@ -147,7 +147,7 @@ TEST_F(MainWindowReadyTest, StartShowsTheBubbleFirstAndEndHidesIt) {
     workspace.setRunningApplications({RunningApplication{QStringLiteral("com.microsoft.Powerpoint"), 302,
                                                          QStringLiteral("PowerPoint"), true}});
     workspace.setOnScreenWindows({WindowInfo{302, WindowLayer::normal, QStringLiteral("Talk.pptx"), QRectF(0, 0, 800, 600)}});
-    MacMainViewOpeningRoutes::chooseExternalApp(*control, S::powerpoint);
+    MacMainViewOpeningRoutes::chooseExternalApp(*control, Software::powerpoint);
     clock.advance(400ms);
     ASSERT_EQ(panel.softwareRawValue(), QStringLiteral("PowerPoint"));
     EXPECT_EQ(panel.iconAsset(), QStringLiteral("qrc:/assets/PowerPointIcon.svg"));
@@ -163,13 +163,13 @@ TEST_F(MainWindowReadyTest, StartShowsTheBubbleFirstAndEndHidesIt) {
     EXPECT_FALSE(floating.isShowing());
 }
 
-struct ViewCase {
+struct PaneViewCase {
     const char* name;
     const char* qml;
 };
-TAMVELO_PRINT_CASE_BY_NAME(ViewCase)
+TAMVELO_PRINT_CASE_BY_NAME(PaneViewCase)
 
-class MainWindowViewLoads : public test::MainWindowOpeningFixture, public testing::WithParamInterface<ViewCase> {};
+class MainWindowViewLoads : public test::MainWindowOpeningFixture, public testing::WithParamInterface<PaneViewCase> {};
 
 TEST_P(MainWindowViewLoads, WithoutWarnings) {
     loadDeck(24, {{1, QStringLiteral("Opening")}});
@@ -183,10 +183,10 @@ TEST_P(MainWindowViewLoads, WithoutWarnings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MainWindowViewLoads,
-                         testing::Values(ViewCase{"ready", "ViewerReadyContent { width: 900; height: 700 }"},
-                                         ViewCase{"externalReady", "ExternalReadyPanel {}"},
-                                         ViewCase{"externalSlideshow", "ExternalSlideshowPanel {}"},
-                                         ViewCase{"externalPresenting", "ExternalPresentingPanel {}"}),
+                         testing::Values(PaneViewCase{"ready", "ViewerReadyContent { width: 900; height: 700 }"},
+                                         PaneViewCase{"externalReady", "ExternalReadyPanel {}"},
+                                         PaneViewCase{"externalSlideshow", "ExternalSlideshowPanel {}"},
+                                         PaneViewCase{"externalPresenting", "ExternalPresentingPanel {}"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
@@ -224,7 +224,7 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     });
     shot.save(screenshotPath(QStringLiteral("main-ready-imported-pdf.png")));
     EXPECT_TRUE(drawn) << shot.pixelColor(probe).name().toStdString();
-    EXPECT_GT(distinctColours(shot), 20);
+    EXPECT_GT(distinctShotColours(shot), 20);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
@@ -270,10 +270,10 @@ TEST_F(MainWindowReadyTest, PresentingWithNavigatorAnnotationAndBubbleRenders) {
     }
     combined.save(screenshotPath(QStringLiteral("main-presenting-navigator-bubble.png")));
     EXPECT_TRUE(drawn);
-    EXPECT_GT(distinctColours(shot), 20);
+    EXPECT_GT(distinctShotColours(shot), 20);
     EXPECT_FALSE(bubble.isNull());
     EXPECT_GT(qAlpha(bubble.pixel(bubble.width() / 2, bubble.height() / 2)), 0);
-    EXPECT_GT(distinctColours(bubble), 3);
+    EXPECT_GT(distinctShotColours(bubble), 3);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -18,7 +18,7 @@ namespace {
 
 using Mode = MacMainView::AppMode;
 using Pane = MacMainView::ContentPane;
-using S = MainNavigationSection;
+using Section = MainNavigationSection;
 using P = PresentationSoftware;
 
 struct ModeCase {
@@ -54,7 +54,7 @@ struct PaneCase {
     bool joinedAsViewer;
     bool viewerActive;
     P software;
-    S section;
+    Section section;
     Pane expected;
 };
 TAMVELO_PRINT_CASE_BY_NAME(PaneCase)
@@ -71,32 +71,32 @@ TEST_P(ContentPaneTest, ModeAndSectionChooseThePane) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ContentPaneTest,
     testing::Values(
-        PaneCase{"idleHome", Mode::idle, false, false, P::unknown, S::home, Pane::home},
-        PaneCase{"idleBrowser", Mode::idle, false, false, P::unknown, S::browser, Pane::browser},
-        PaneCase{"idleKeynote", Mode::idle, false, false, P::unknown, S::keynote, Pane::externalApp},
-        PaneCase{"idlePowerPoint", Mode::idle, false, false, P::unknown, S::powerpoint, Pane::externalApp},
-        PaneCase{"idleAll", Mode::idle, false, false, P::unknown, S::all, Pane::library},
-        PaneCase{"idleStarred", Mode::idle, false, false, P::unknown, S::starred, Pane::library},
-        PaneCase{"idleRecent", Mode::idle, false, false, P::unknown, S::recent, Pane::library},
-        PaneCase{"idleScripts", Mode::idle, false, false, P::unknown, S::scripts, Pane::library},
-        PaneCase{"idleShared", Mode::idle, false, false, P::unknown, S::sharedWithMe, Pane::sharedWithMe},
+        PaneCase{"idleHome", Mode::idle, false, false, P::unknown, Section::home, Pane::home},
+        PaneCase{"idleBrowser", Mode::idle, false, false, P::unknown, Section::browser, Pane::browser},
+        PaneCase{"idleKeynote", Mode::idle, false, false, P::unknown, Section::keynote, Pane::externalApp},
+        PaneCase{"idlePowerPoint", Mode::idle, false, false, P::unknown, Section::powerpoint, Pane::externalApp},
+        PaneCase{"idleAll", Mode::idle, false, false, P::unknown, Section::all, Pane::library},
+        PaneCase{"idleStarred", Mode::idle, false, false, P::unknown, Section::starred, Pane::library},
+        PaneCase{"idleRecent", Mode::idle, false, false, P::unknown, Section::recent, Pane::library},
+        PaneCase{"idleScripts", Mode::idle, false, false, P::unknown, Section::scripts, Pane::library},
+        PaneCase{"idleShared", Mode::idle, false, false, P::unknown, Section::sharedWithMe, Pane::sharedWithMe},
         // The built-in viewer's ready content lives on the home section only.
-        PaneCase{"viewerReadyHome", Mode::ready, false, true, P::presentViewer, S::home, Pane::ready},
-        PaneCase{"viewerReadyAll", Mode::ready, false, true, P::presentViewer, S::all, Pane::library},
-        PaneCase{"viewerReadyKeynote", Mode::ready, false, true, P::presentViewer, S::keynote, Pane::externalApp},
-        PaneCase{"keynoteReadyKeynote", Mode::ready, false, false, P::keynote, S::keynote, Pane::ready},
-        PaneCase{"keynoteReadyPowerPoint", Mode::ready, false, false, P::keynote, S::powerpoint, Pane::externalApp},
-        PaneCase{"keynoteReadyHome", Mode::ready, false, false, P::keynote, S::home, Pane::home},
-        PaneCase{"powerPointReadyPowerPoint", Mode::ready, false, false, P::powerpoint, S::powerpoint, Pane::ready},
-        PaneCase{"browserDeckKeynote", Mode::ready, false, false, P::webBrowser, S::keynote, Pane::ready},
-        PaneCase{"browserDeckPowerPoint", Mode::ready, false, false, P::webBrowser, S::powerpoint, Pane::ready},
-        PaneCase{"browserDeckBrowser", Mode::ready, false, false, P::webBrowser, S::browser, Pane::browser},
-        PaneCase{"presentingViewer", Mode::presenting, false, true, P::presentViewer, S::all, Pane::viewerPresenting},
-        PaneCase{"presentingExternal", Mode::presenting, false, false, P::keynote, S::home, Pane::externalPresenting},
+        PaneCase{"viewerReadyHome", Mode::ready, false, true, P::presentViewer, Section::home, Pane::ready},
+        PaneCase{"viewerReadyAll", Mode::ready, false, true, P::presentViewer, Section::all, Pane::library},
+        PaneCase{"viewerReadyKeynote", Mode::ready, false, true, P::presentViewer, Section::keynote, Pane::externalApp},
+        PaneCase{"keynoteReadyKeynote", Mode::ready, false, false, P::keynote, Section::keynote, Pane::ready},
+        PaneCase{"keynoteReadyPowerPoint", Mode::ready, false, false, P::keynote, Section::powerpoint, Pane::externalApp},
+        PaneCase{"keynoteReadyHome", Mode::ready, false, false, P::keynote, Section::home, Pane::home},
+        PaneCase{"powerPointReadyPowerPoint", Mode::ready, false, false, P::powerpoint, Section::powerpoint, Pane::ready},
+        PaneCase{"browserDeckKeynote", Mode::ready, false, false, P::webBrowser, Section::keynote, Pane::ready},
+        PaneCase{"browserDeckPowerPoint", Mode::ready, false, false, P::webBrowser, Section::powerpoint, Pane::ready},
+        PaneCase{"browserDeckBrowser", Mode::ready, false, false, P::webBrowser, Section::browser, Pane::browser},
+        PaneCase{"presentingViewer", Mode::presenting, false, true, P::presentViewer, Section::all, Pane::viewerPresenting},
+        PaneCase{"presentingExternal", Mode::presenting, false, false, P::keynote, Section::home, Pane::externalPresenting},
         // Following another presenter's session covers every mode but presenting.
-        PaneCase{"viewerSessionIdle", Mode::idle, true, false, P::unknown, S::all, Pane::viewerSession},
-        PaneCase{"viewerSessionReady", Mode::ready, true, true, P::presentViewer, S::home, Pane::viewerSession},
-        PaneCase{"viewerSessionWhilePresenting", Mode::presenting, true, true, P::presentViewer, S::home,
+        PaneCase{"viewerSessionIdle", Mode::idle, true, false, P::unknown, Section::all, Pane::viewerSession},
+        PaneCase{"viewerSessionReady", Mode::ready, true, true, P::presentViewer, Section::home, Pane::viewerSession},
+        PaneCase{"viewerSessionWhilePresenting", Mode::presenting, true, true, P::presentViewer, Section::home,
                  Pane::viewerPresenting}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -117,28 +117,28 @@ TEST(MainWindowHeaderTest, PillTextAndSoftwareColours) {
 TEST(MainNavigationSectionTest, RawValuesTitlesAndTiles) {
     using namespace MainNavigationSectionInfo;
     ASSERT_EQ(allCases.size(), 9u);
-    EXPECT_EQ(allCases.front(), S::home);
-    EXPECT_EQ(allCases.back(), S::sharedWithMe);
-    for (S section : allCases) EXPECT_EQ(fromRawValue(rawValue(section)), section);
-    EXPECT_EQ(fromRawValue("sharedWithMe"), S::sharedWithMe);
+    EXPECT_EQ(allCases.front(), Section::home);
+    EXPECT_EQ(allCases.back(), Section::sharedWithMe);
+    for (Section section : allCases) EXPECT_EQ(fromRawValue(rawValue(section)), section);
+    EXPECT_EQ(fromRawValue("sharedWithMe"), Section::sharedWithMe);
     for (const char* wrong : {"Home", "shared_with_me", "ALL", "", "home "}) EXPECT_FALSE(fromRawValue(wrong)) << wrong;
-    EXPECT_FALSE(imageAsset(S::starred));
-    EXPECT_FALSE(imageAsset(S::recent));
-    for (S section : allCases)
-        if (section != S::starred && section != S::recent) {
+    EXPECT_FALSE(imageAsset(Section::starred));
+    EXPECT_FALSE(imageAsset(Section::recent));
+    for (Section section : allCases)
+        if (section != Section::starred && section != Section::recent) {
             ASSERT_TRUE(imageAsset(section));
             EXPECT_TRUE(QFile::exists(":/assets/" + *imageAsset(section) + ".svg")) << imageAsset(section)->toStdString();
         }
-    EXPECT_EQ(titleKey(S::browser), "nav.web");
-    EXPECT_EQ(title(S::scripts), "Speeches");
-    EXPECT_EQ(iconColor(S::keynote).name(), "#007aff");
-    EXPECT_EQ(iconColor(S::powerpoint).name(), "#d35230");
+    EXPECT_EQ(titleKey(Section::browser), "nav.web");
+    EXPECT_EQ(title(Section::scripts), "Speeches");
+    EXPECT_EQ(iconColor(Section::keynote).name(), "#007aff");
+    EXPECT_EQ(iconColor(Section::powerpoint).name(), "#d35230");
 }
 
 TEST(MainWindowSectionContentTest, EveryLibrarySectionShowsTheLibrary) {
-    for (S section : MainNavigationSectionInfo::allCases) {
+    for (Section section : MainNavigationSectionInfo::allCases) {
         const Pane pane = MacMainView::sectionContentFor(section);
-        const bool library = section == S::all || section == S::starred || section == S::recent || section == S::scripts;
+        const bool library = section == Section::all || section == Section::starred || section == Section::recent || section == Section::scripts;
         EXPECT_EQ(pane == Pane::library, library) << MainNavigationSectionInfo::rawValue(section).toStdString();
     }
 }
@@ -148,7 +148,7 @@ TEST(LibrarySidebarTest, GroupsAndBadges) {
         QStringList out;
         for (const auto& group : groups) {
             QStringList names;
-            for (S s : group.sections) names << MainNavigationSectionInfo::rawValue(s);
+            for (Section s : group.sections) names << MainNavigationSectionInfo::rawValue(s);
             out << group.headerKey + ":" + names.join(',');
         }
         return out;
@@ -159,11 +159,11 @@ TEST(LibrarySidebarTest, GroupsAndBadges) {
               (QStringList{":home", "library.sidebar.section:browser,all,scripts", "settings.section.sharing:sharedWithMe",
                            "library.sidebar.external:keynote,powerpoint"}));
 
-    EXPECT_EQ(LibrarySidebar::badgeFor(S::scripts, 0, 5), std::nullopt);
-    EXPECT_EQ(LibrarySidebar::badgeFor(S::scripts, 1, 0), 1);
-    EXPECT_EQ(LibrarySidebar::badgeFor(S::sharedWithMe, 7, 3), 3);
-    EXPECT_EQ(LibrarySidebar::badgeFor(S::sharedWithMe, 7, 0), std::nullopt);
-    EXPECT_EQ(LibrarySidebar::badgeFor(S::all, 7, 3), std::nullopt);
+    EXPECT_EQ(LibrarySidebar::badgeFor(Section::scripts, 0, 5), std::nullopt);
+    EXPECT_EQ(LibrarySidebar::badgeFor(Section::scripts, 1, 0), 1);
+    EXPECT_EQ(LibrarySidebar::badgeFor(Section::sharedWithMe, 7, 3), 3);
+    EXPECT_EQ(LibrarySidebar::badgeFor(Section::sharedWithMe, 7, 0), std::nullopt);
+    EXPECT_EQ(LibrarySidebar::badgeFor(Section::all, 7, 3), std::nullopt);
 }
 
 struct ProfileRowInitialsCase {
@@ -222,7 +222,7 @@ TEST(MainWindowPreferencesTest, LayoutPreferencesDefaultToList) {
 struct ParentCase {
     const char* name;
     bool requested;
-    S section;
+    Section section;
     bool webFolderOpen;
     bool presentationFolderOpen;
     const char* expected;  // "requested", "web", "presentation" or "root"
@@ -245,12 +245,12 @@ TEST_P(NewFolderParentTest, RequestThenSectionThenOpenFolder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NewFolderParentTest,
-    testing::Values(ParentCase{"requestedInBrowser", true, S::browser, true, true, "requested"},
-                    ParentCase{"requestedInLibrary", true, S::all, false, true, "requested"},
-                    ParentCase{"browserWebFolder", false, S::browser, true, true, "web"},
-                    ParentCase{"browserNoWebFolderIsRoot", false, S::browser, false, true, "root"},
-                    ParentCase{"libraryOpenFolder", false, S::all, true, true, "presentation"},
-                    ParentCase{"libraryRoot", false, S::scripts, true, false, "root"}),
+    testing::Values(ParentCase{"requestedInBrowser", true, Section::browser, true, true, "requested"},
+                    ParentCase{"requestedInLibrary", true, Section::all, false, true, "requested"},
+                    ParentCase{"browserWebFolder", false, Section::browser, true, true, "web"},
+                    ParentCase{"browserNoWebFolderIsRoot", false, Section::browser, false, true, "root"},
+                    ParentCase{"libraryOpenFolder", false, Section::all, true, true, "presentation"},
+                    ParentCase{"libraryRoot", false, Section::scripts, true, false, "root"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FolderManagementRulesTest, CountsTheWholeSubtreeAndSurvivesCycles) {

@@ -20,13 +20,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QDateTime at(double secondsSince2001) {
+QDateTime dateSince2001(double secondsSince2001) {
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).addMSecs(qint64(secondsSince2001 * 1000));
 }
 
 PendingOperation operation(PendingOperationType type, double createdAt, std::optional<QByteArray> payload = {}) {
     PendingOperation op = PendingOperation::make(type, QUuid::createUuid(), std::move(payload), QUuid::createUuid());
-    op.createdAt = at(createdAt);
+    op.createdAt = dateSince2001(createdAt);
     return op;
 }
 

@@ -20,7 +20,7 @@ namespace tamvelo::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Kind = RemoteControlCoordinator::Status::Kind;
+using StatusKind = RemoteControlCoordinator::Status::Kind;
 
 PresentationControlCommandEnvelope command(const QUuid& grant, const QString& clientRequestId, qint64 id,
                                            const QString& method) {
@@ -39,7 +39,7 @@ protected:
     // Starts a session and lets its first grant list arrive.
     RemoteControlSession start() {
         awaitTask(coordinator.startSession(std::nullopt, std::nullopt, std::nullopt));
-        EXPECT_EQ(coordinator.status().kind, Kind::active) << coordinator.status().message.toStdString();
+        EXPECT_EQ(coordinator.status().kind, StatusKind::active) << coordinator.status().message.toStdString();
         return coordinator.status().session.value_or(RemoteControlSession{});
     }
     // A device pairs with the code and joins the channel.
@@ -65,20 +65,20 @@ TEST_F(RemoteControlCoordinatorTest, StatusMachineFromErrorThroughActiveToIdle) 
     RemoteControlCoordinator signedOut(*client, *bench.pcs, &content, bench.clock);
     LogCapture log;
     awaitTask(signedOut.startSession(std::nullopt, std::nullopt, std::nullopt));
-    ASSERT_EQ(signedOut.status().kind, Kind::error);
+    ASSERT_EQ(signedOut.status().kind, StatusKind::error);
     const QStringList lines = log.messages(QStringLiteral("RemoteControlCoordinator"));
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_EQ(lines.last(), QStringLiteral("metric=rc.session.start_failed detail=") + signedOut.status().message);
 
     // From the error a start passes through idle to starting and, signed in, to active.
     signInThroughClient(*client, uniqueEmail(), QStringLiteral("Late host"));
-    std::vector<Kind> seen;
+    std::vector<StatusKind> seen;
     QObject::connect(&signedOut, &RemoteControlCoordinator::changed, [&] {
         if (seen.empty() || seen.back() != signedOut.status().kind) seen.push_back(signedOut.status().kind);
     });
     bench.pcs->resetToIdle();  // this host owns no backend row of the viewer's deck
     awaitTask(signedOut.startSession(std::nullopt, std::nullopt, std::nullopt));
-    EXPECT_EQ(seen, (std::vector<Kind>{Kind::idle, Kind::starting, Kind::active}));
+    EXPECT_EQ(seen, (std::vector<StatusKind>{StatusKind::idle, StatusKind::starting, StatusKind::active}));
     const RemoteControlSession session = *signedOut.activeSession();
 
     // A start while active changes nothing.
@@ -86,11 +86,11 @@ TEST_F(RemoteControlCoordinatorTest, StatusMachineFromErrorThroughActiveToIdle) 
     EXPECT_EQ(signedOut.activeSession(), session);
 
     awaitTask(signedOut.revokeSession());
-    EXPECT_EQ(signedOut.status().kind, Kind::idle);
+    EXPECT_EQ(signedOut.status().kind, StatusKind::idle);
     EXPECT_FALSE(signedOut.heldSession());
     EXPECT_TRUE(signedOut.controlGrants().isEmpty());
     awaitTask(signedOut.revokeSession());  // nothing to revoke: nothing happens
-    EXPECT_EQ(signedOut.status().kind, Kind::idle);
+    EXPECT_EQ(signedOut.status().kind, StatusKind::idle);
 }
 
 TEST_F(RemoteControlCoordinatorTest, RequestsFromAPairedDeviceDriveTheViewer) {
@@ -130,7 +130,7 @@ TEST_F(RemoteControlCoordinatorTest, RequestsFromAPairedDeviceDriveTheViewer) {
     // the closed channel is the device's notice.
     MessageRecorder revokes(*channel, RemoteControlBroadcastEvent::revoke);
     awaitTask(coordinator.revokeSession());
-    EXPECT_EQ(coordinator.status().kind, Kind::idle);
+    EXPECT_EQ(coordinator.status().kind, StatusKind::idle);
     ASSERT_TRUE(spinUntil([&] {
         return !revokes.seen().empty() || channel->status() == RealtimeChannelStatus::Unsubscribed;
     }));
@@ -153,7 +153,7 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
     bench.clock.advance(2s);
     ASSERT_TRUE(spinUntil([&] { return coordinator.activeGrant().has_value(); }));
     EXPECT_EQ(coordinator.activeGrant()->controlGrantId, session.controlGrantId);
-    ASSERT_TRUE(spinUntil([&] { return coordinator.status().kind == Kind::paired; }));
+    ASSERT_TRUE(spinUntil([&] { return coordinator.status().kind == StatusKind::paired; }));
 
     // A request id that someone else used gets nothing of its answer: it is judged on its own.
     const auto replay = awaitTask(coordinator.routeRequest(command(stranger, QStringLiteral("e-1"), 3, TVLMethod::next)));
@@ -191,13 +191,13 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantOperationKeepsTheSessionToEnd) 
     missing.controlGrantId = QUuid::createUuid();
     LogCapture log;
     awaitTask(coordinator.revokeGrant(missing));
-    ASSERT_EQ(coordinator.status().kind, Kind::error);
+    ASSERT_EQ(coordinator.status().kind, StatusKind::error);
     EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.revoke_failed detail="));
     // No session in the status: requests are refused; but the presenter can still end it.
     EXPECT_EQ(errorCode(awaitTask(coordinator.routeRequest(command(session.controlGrantId, QStringLiteral("f-1"), 1, TVLMethod::next)))), -32003);
     ASSERT_TRUE(coordinator.heldSession());
     awaitTask(coordinator.revokeSession());
-    EXPECT_EQ(coordinator.status().kind, Kind::idle);
+    EXPECT_EQ(coordinator.status().kind, StatusKind::idle);
     EXPECT_FALSE(coordinator.heldSession());
     EXPECT_NE(test::pairDevice(device, session.pairingCode).status, 200);  // the code died with the session
 }
@@ -210,7 +210,7 @@ TEST_F(RemoteControlCoordinatorTest, TheSessionEndsAtItsExpiry) {
     ControlBench::settle();
     EXPECT_TRUE(coordinator.activeSession());
     bench.clock.advance(1s);
-    ASSERT_TRUE(spinUntil([&] { return coordinator.status().kind == Kind::idle; }));
+    ASSERT_TRUE(spinUntil([&] { return coordinator.status().kind == StatusKind::idle; }));
 }
 
 }  // namespace

@@ -127,13 +127,13 @@ TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsThePresenterDis
     EXPECT_FALSE(widgets.floatingControl().isShowing());
 }
 
-struct ViewCase {
+struct NavigatorViewCase {
     const char* name;
     const char* qml;
 };
-TAMVELO_PRINT_CASE_BY_NAME(ViewCase)
+TAMVELO_PRINT_CASE_BY_NAME(NavigatorViewCase)
 
-class PresentingViewLoads : public test::PresentingWidgetsFixture, public testing::WithParamInterface<ViewCase> {};
+class PresentingViewLoads : public test::PresentingWidgetsFixture, public testing::WithParamInterface<NavigatorViewCase> {};
 
 TEST_P(PresentingViewLoads, WithoutWarnings) {
     loadDeck(24, {{1, QStringLiteral("Opening")}});
@@ -145,12 +145,12 @@ TEST_P(PresentingViewLoads, WithoutWarnings) {
 
 INSTANTIATE_TEST_SUITE_P(
     Views, PresentingViewLoads,
-    testing::Values(ViewCase{"counter", "Column { SlideCounter { current: 3; total: 12; size: 2 } "
+    testing::Values(NavigatorViewCase{"counter", "Column { SlideCounter { current: 3; total: 12; size: 2 } "
                                         "SlideCounter { current: 0; total: 4 } }"},
-                    ViewCase{"rail", "ProgressRail { width: 300; current: 4; total: 12; selectable: true }"},
-                    ViewCase{"cell", "ThumbnailCell { number: 2; isSelected: true; thumbnailSize: Qt.size(120, 90) }"},
-                    ViewCase{"overlay", "MacAnnotationOverlay { width: 800; height: 450 }"},
-                    ViewCase{"navigator", "MacNavigatorView { width: 1000; height: 760 }"}),
+                    NavigatorViewCase{"rail", "ProgressRail { width: 300; current: 4; total: 12; selectable: true }"},
+                    NavigatorViewCase{"cell", "ThumbnailCell { number: 2; isSelected: true; thumbnailSize: Qt.size(120, 90) }"},
+                    NavigatorViewCase{"overlay", "MacAnnotationOverlay { width: 800; height: 450 }"},
+                    NavigatorViewCase{"navigator", "MacNavigatorView { width: 1000; height: 760 }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {

@@ -8,7 +8,7 @@ namespace {
 
 enum class Phone { none, connectedOnly, authenticated };
 
-struct MenuCase {
+struct ConnectMenuCase {
     const char* name;
     Phone phone;
     bool presenting;
@@ -20,12 +20,12 @@ struct MenuCase {
     std::function<QString()> sessionTitle;
     std::function<QString()> status;
 };
-TAMVELO_PRINT_CASE_BY_NAME(MenuCase)
+TAMVELO_PRINT_CASE_BY_NAME(ConnectMenuCase)
 
-class ToolbarConnectMenu : public MainWindowRemoteTest, public testing::WithParamInterface<MenuCase> {};
+class ToolbarConnectMenu : public MainWindowRemoteTest, public testing::WithParamInterface<ConnectMenuCase> {};
 
 TEST_P(ToolbarConnectMenu, ShowsWhatIsConnected) {
-    const MenuCase& c = GetParam();
+    const ConnectMenuCase& c = GetParam();
     ToolbarConnectMenuModel menu(&mac);
     int changes = 0;
     QObject::connect(&menu, &ToolbarConnectMenuModel::changed, [&] { ++changes; });
@@ -67,20 +67,20 @@ QString testPhone() { return QStringLiteral("Test phone"); }
 INSTANTIATE_TEST_SUITE_P(
     Table, ToolbarConnectMenu,
     testing::Values(
-        MenuCase{"nothing", Phone::none, false, 0, false, {}, L10n::Main::pairIPhone, "iphone.radiowaves.left.and.right",
+        ConnectMenuCase{"nothing", Phone::none, false, 0, false, {}, L10n::Main::pairIPhone, "iphone.radiowaves.left.and.right",
                  L10n::Session::joinSession, L10n::Connection::notConnectedAccessibility},
-        MenuCase{"unauthenticatedCentralIsNoPhone", Phone::connectedOnly, false, 0, false, {}, L10n::Main::pairIPhone,
+        ConnectMenuCase{"unauthenticatedCentralIsNoPhone", Phone::connectedOnly, false, 0, false, {}, L10n::Main::pairIPhone,
                  "iphone.radiowaves.left.and.right", L10n::Session::joinSession, L10n::Connection::notConnectedAccessibility},
-        MenuCase{"phoneOnly", Phone::authenticated, false, 0, false, {"iPhone"}, testPhone, "checkmark.circle.fill",
+        ConnectMenuCase{"phoneOnly", Phone::authenticated, false, 0, false, {"iPhone"}, testPhone, "checkmark.circle.fill",
                  L10n::Session::joinSession, L10n::Connection::iPhoneConnectedAccessibility},
-        MenuCase{"phoneAndLiveSessionWithoutViewers", Phone::authenticated, true, 0, false, {"iPhone", "liveSession"},
+        ConnectMenuCase{"phoneAndLiveSessionWithoutViewers", Phone::authenticated, true, 0, false, {"iPhone", "liveSession"},
                  testPhone, "checkmark.circle.fill", L10n::Session::liveSession, phoneAndLive},
-        MenuCase{"liveSessionWithThreeViewers", Phone::none, true, 3, false, {"liveSession"}, L10n::Main::pairIPhone,
+        ConnectMenuCase{"liveSessionWithThreeViewers", Phone::none, true, 3, false, {"liveSession"}, L10n::Main::pairIPhone,
                  "iphone.radiowaves.left.and.right", live3, L10n::Connection::liveSessionActiveAccessibility},
-        MenuCase{"glassesOnly", Phone::none, false, 0, true, {"glasses"}, L10n::Main::pairIPhone,
+        ConnectMenuCase{"glassesOnly", Phone::none, false, 0, true, {"glasses"}, L10n::Main::pairIPhone,
                  "iphone.radiowaves.left.and.right", L10n::Session::joinSession,
                  L10n::Connection::glassesConnectedAccessibility},
-        MenuCase{"allThreeInOrder", Phone::authenticated, true, 1, true, {"iPhone", "glasses", "liveSession"}, testPhone,
+        ConnectMenuCase{"allThreeInOrder", Phone::authenticated, true, 1, true, {"iPhone", "glasses", "liveSession"}, testPhone,
                  "checkmark.circle.fill", [] { return L10n::Session::liveSession() + QStringLiteral(" \u00B7 1"); },
                  allThree}),
     testing::PrintToStringParamName());

@@ -29,7 +29,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-QColor colorOf(int page) { return QColor::fromHsv((page * 67) % 360, 220, 210); }
+QColor windowPageColor(int page) { return QColor::fromHsv((page * 67) % 360, 220, 210); }
 
 void writeDeck(const QString& path, int pages) {
     QPdfWriter writer(path);
@@ -39,7 +39,7 @@ void writeDeck(const QString& path, int pages) {
     QPainter painter(&writer);
     for (int page = 1; page <= pages; ++page) {
         if (page > 1) writer.newPage();
-        painter.fillRect(QRectF(0, 0, 720, 405), colorOf(page));
+        painter.fillRect(QRectF(0, 0, 720, 405), windowPageColor(page));
     }
 }
 
@@ -108,11 +108,11 @@ TEST_F(ViewerWindows, audienceWindowShowsTheSlideAndFollowsKeys) {
     ASSERT_TRUE(audience);
     EXPECT_EQ(audience->geometry(), host.mainScreen()->frame);
     EXPECT_TRUE(audience->flags() & Qt::FramelessWindowHint);
-    ASSERT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(1)); }));
+    ASSERT_TRUE(waitFor([&] { return near(centreOf(audience), windowPageColor(1)); }));
 
     QTest::keyClick(audience, Qt::Key_Right);
     EXPECT_EQ(viewer.currentSlide(), 2);
-    EXPECT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(2)); }));
+    EXPECT_TRUE(waitFor([&] { return near(centreOf(audience), windowPageColor(2)); }));
 
     QTest::keyClick(audience, Qt::Key_B);
     EXPECT_TRUE(waitFor([&] { return centreOf(audience) == QColor(Qt::black); }));
@@ -129,7 +129,7 @@ TEST_F(ViewerWindows, audienceWindowShowsTheSlideAfterQuickPageForwards) {
     viewer.startPresentation();
     QQuickWindow* audience = host.window(viewer.presentationWindow());
     ASSERT_TRUE(audience);
-    ASSERT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(1)); }));
+    ASSERT_TRUE(waitFor([&] { return near(centreOf(audience), windowPageColor(1)); }));
     // Sent straight to the window: nothing runs between the two presses, so the render ahead
     // of slide 3 that the first one starts is still under way at the second.
     for (int press = 0; press < 2; ++press) {
@@ -137,7 +137,7 @@ TEST_F(ViewerWindows, audienceWindowShowsTheSlideAfterQuickPageForwards) {
         QCoreApplication::sendEvent(audience, &right);
     }
     EXPECT_EQ(viewer.currentSlide(), 3);
-    EXPECT_TRUE(waitFor([&] { return near(centreOf(audience), colorOf(3)); }));
+    EXPECT_TRUE(waitFor([&] { return near(centreOf(audience), windowPageColor(3)); }));
     auto* counter = audience->findChild<QObject*>(QStringLiteral("counterText"));
     ASSERT_TRUE(counter);
     EXPECT_EQ(counter->property("text").toString(), QStringLiteral("3/3"));

@@ -25,7 +25,7 @@ namespace {
 QString text(const QUuid& id) { return upperUUIDString(id); }
 
 // A library of folders Work > Clients > Archive and Home, web links at each place and one PDF.
-struct Library {
+struct LinksLibrary {
     test::TestCache cache{false};
     LibraryViewModel vm{{}, cache};
     WebLinksPageModel page;
@@ -38,7 +38,7 @@ struct Library {
     PresentationDTO inClients = test::deck("Client deck", SourceFormatDTO::url);
     PresentationDTO pdfInWork = test::deck("Handout");
 
-    Library() {
+    LinksLibrary() {
         inWork.folderId = work.id;
         inWork.isStarred = true;
         inClients.folderId = clients.id;
@@ -67,7 +67,7 @@ struct PlaceCase {
 class WebLinksPlaces : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(WebLinksPlaces, ShowTheirFoldersSectionsAndMessages) {
-    Library library;
+    LinksLibrary library;
     const QHash<QString, FolderDTO> byName{{"Work", library.work}, {"Clients", library.clients},
                                            {"Archive", library.archive}, {"Home", library.home}};
     for (const QString& name : GetParam().openPath) library.page.openFolder(text(byName.value(name).id));
@@ -115,14 +115,14 @@ TEST(WebLinksPageTest, AnEmptyLibraryShowsTheEmptyPanelAndFoldersAloneDoNot) {
 }
 
 TEST(WebLinksPageTest, FolderCountsAreDirectWebLinksOnly) {
-    Library library;
+    LinksLibrary library;
     EXPECT_EQ(library.page.folderItemCount(text(library.work.id)), 1);  // not the PDF, not Clients' link
     EXPECT_EQ(library.page.folderItemCount(text(library.clients.id)), 1);
     EXPECT_EQ(library.page.folderItemCount(text(library.archive.id)), 0);
 }
 
 TEST(WebLinksPageTest, TheBreadcrumbClimbsToTheChosenFolder) {
-    Library library;
+    LinksLibrary library;
     WebLinksPageModel& page = library.page;
     using Kind = WebLinksPageModel::Crumb::Kind;
     page.openFolder(text(library.work.id));
@@ -144,7 +144,7 @@ TEST(WebLinksPageTest, TheBreadcrumbClimbsToTheChosenFolder) {
 }
 
 TEST(WebLinksPageTest, FolderMenusAndToolbarAskTheMainWindowForItsSheets) {
-    Library library;
+    LinksLibrary library;
     WebLinksPageModel& page = library.page;
     page.createSubfolder(text(library.work.id));
     EXPECT_TRUE(library.vm.isShowingNewFolder());
@@ -164,7 +164,7 @@ TEST(WebLinksPageTest, FolderMenusAndToolbarAskTheMainWindowForItsSheets) {
 }
 
 TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
-    Library library;
+    LinksLibrary library;
     WebLinksPageModel& page = library.page;
     page.updateFolderDropTarget(true, text(library.work.id));
     page.updateFolderDropTarget(true, text(library.home.id));   // moved on to the neighbour
@@ -175,7 +175,7 @@ TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
 }
 
 // The menu as (action or "-" for a divider, title key or title, enabled, checked) per entry.
-QStringList describe(const QList<WebLinkMenuEntry>& menu) {
+QStringList describeMenu(const QList<WebLinkMenuEntry>& menu) {
     QStringList lines;
     for (const WebLinkMenuEntry& entry : menu) {
         if (entry.kind == WebLinkMenuEntry::Kind::divider) {
@@ -192,7 +192,7 @@ QStringList describe(const QList<WebLinkMenuEntry>& menu) {
     return lines;
 }
 
-struct MenuCase {
+struct LinkMenuCase {
     const char* name;
     bool starred;
     const char* folder;  // "", or the folder's name
@@ -201,7 +201,7 @@ struct MenuCase {
     QStringList expected;
 };
 
-class WebLinkMenus : public testing::TestWithParam<MenuCase> {};
+class WebLinkMenus : public testing::TestWithParam<LinkMenuCase> {};
 
 TEST_P(WebLinkMenus, ListTheirEntriesForTheLink) {
     const FolderDTO work = test::folder("Work");
@@ -215,35 +215,35 @@ TEST_P(WebLinkMenus, ListTheirEntriesForTheLink) {
     if (QString(GetParam().folder).size() > 0) link.folderId = ids.value(GetParam().folder);
     if (GetParam().hasAddress) link.externalUrl = "https://example.com/deck";
     const QList<FolderDTO> folders = GetParam().hasFolders ? QList<FolderDTO>{work, clients, archive, home} : QList<FolderDTO>{};
-    EXPECT_EQ(describe(WebLinkContextMenu::entries(link, folders)), GetParam().expected);
+    EXPECT_EQ(describeMenu(WebLinkContextMenu::entries(link, folders)), GetParam().expected);
 }
 
 const QStringList moveHeadEnabled{"  moveToRoot browser.links.title tray.fill", "  -"};
 INSTANTIATE_TEST_SUITE_P(Menus, WebLinkMenus, testing::Values(
-    MenuCase{"TopLevelLink", false, "", true, true,
+    LinkMenuCase{"TopLevelLink", false, "", true, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star",
               "  moveToRoot browser.links.title tray.fill disabled checked", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase", "  moveToFolder 'Home' folder",
               "copyURL common.copyURL doc.on.doc", "-", "delete library.action.delete trash destructive"}},
-    MenuCase{"StarredLinkInAChildFolder", true, "Clients", true, true,
+    LinkMenuCase{"StarredLinkInAChildFolder", true, "Clients", true, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.removeStar star.slash",
               "  moveToRoot browser.links.title tray.fill", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase disabled checked",
               "  moveToFolder 'Home' folder", "copyURL common.copyURL doc.on.doc", "-",
               "delete library.action.delete trash destructive"}},
     // A third-level folder is not offered, so nothing is ticked.
-    MenuCase{"LinkInAThirdLevelFolder", false, "Archive", false, true,
+    LinkMenuCase{"LinkInAThirdLevelFolder", false, "Archive", false, true,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star",
               "  moveToRoot browser.links.title tray.fill", "  -",
               "  moveToFolder 'Work' folder", "  moveToFolder '  Clients' briefcase", "  moveToFolder 'Home' folder",
               "-", "delete library.action.delete trash destructive"}},
-    MenuCase{"NoFoldersNoAddress", false, "", false, false,
+    LinkMenuCase{"NoFoldersNoAddress", false, "", false, false,
              {"open library.openInBrowser macwindow", "-", "toggleStar library.action.addStar star", "-",
               "delete library.action.delete trash destructive"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WebLinksPageTest, CopyingAnAddressReplacesThePasteboardText) {
-    Library library;
+    LinksLibrary library;
     QGuiApplication::clipboard()->setText("something else");
     library.page.runMenuAction(text(library.top.id), "copyURL", {});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://docs.example.com/presentation/d/1");
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Hosts, CardHosts, testing::Values(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WebLinksPageTest, CardsShowTheFormatsNameAndTheDragPayloadRoundTrips) {
-    Library library;
+    LinksLibrary library;
     const QVariantMap texts = library.page.cardTexts(text(library.top.id));
     EXPECT_EQ(texts.value("host").toString(), "docs.example.com");
     EXPECT_FALSE(texts.value("format").toString().isEmpty());

@@ -21,7 +21,7 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeNotesFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -110,7 +110,7 @@ TEST(NotesStorageTest, UnreadableOrMissingFilesMeanNoNotes) {
     test::ScratchDir dir;
     const NotesStorage storage(dir.file("Notes"));
     EXPECT_TRUE(storage.loadNotes(kId).empty());
-    writeFile(*storage.notesFilePath(kId), R"({"1":"a","x":"b"})");
+    writeNotesFile(*storage.notesFilePath(kId), R"({"1":"a","x":"b"})");
     EXPECT_TRUE(storage.loadNotes(kId).empty());
 }
 

@@ -16,9 +16,9 @@ namespace tamvelo {
 namespace {
 
 using namespace std::chrono_literals;
-using Overlay = PresentViewerService::ScreenOverlay;
+using ServiceOverlay = PresentViewerService::ScreenOverlay;
 
-const ViewerScreen kMain{QStringLiteral("Main"), QRect(0, 0, 1920, 1080)};
+const ViewerScreen kMainScreen{QStringLiteral("Main"), QRect(0, 0, 1920, 1080)};
 const ViewerScreen kSecond{QStringLiteral("Projector"), QRect(1920, 0, 2560, 1440)};
 const ViewerScreen kSmall{QStringLiteral("Small"), QRect(0, 0, 1000, 700)};
 
@@ -31,8 +31,8 @@ TamveloPresentation deck(int slides, const QString& name = QStringLiteral("Quart
 class ViewerStateMachine : public testing::Test {
 protected:
     void SetUp() override {
-        host.screenList = {kMain, kSecond};
-        host.main = kMain;
+        host.screenList = {kMainScreen, kSecond};
+        host.main = kMainScreen;
     }
     void load(int slides) { viewer.loadFromLibrary(deck(slides)); }
 
@@ -50,7 +50,7 @@ TEST(ViewerCreation, startsEmptyAndLogsOnce) {
     EXPECT_FALSE(viewer.hasPresentation());
     EXPECT_EQ(viewer.currentSlide(), 1);
     EXPECT_EQ(viewer.state(), ViewerState{ViewerState::Empty{}});
-    EXPECT_EQ(viewer.screenOverlay(), Overlay::normal);
+    EXPECT_EQ(viewer.screenOverlay(), ServiceOverlay::normal);
     EXPECT_FALSE(viewer.isPresentationMode());
     EXPECT_FALSE(viewer.isPaused());
     EXPECT_FALSE(viewer.isPresenterDisplayVisible());
@@ -110,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct OverlayCase {
     const char* name;
     std::function<void(PresentViewerService&)> action;
-    Overlay expected;
+    ServiceOverlay expected;
 };
 TAMVELO_PRINT_CASE_BY_NAME(OverlayCase)
 
@@ -124,17 +124,17 @@ TEST_P(Overlays, toggleAndReturn) {
 INSTANTIATE_TEST_SUITE_P(
     Screens, Overlays,
     testing::Values(
-        OverlayCase{"blackTwice", [](auto& v) { v.toggleBlackScreen(); v.toggleBlackScreen(); }, Overlay::normal},
-        OverlayCase{"blackThenWhite", [](auto& v) { v.toggleBlackScreen(); v.toggleWhiteScreen(); }, Overlay::white},
-        OverlayCase{"whiteThenNormal", [](auto& v) { v.toggleWhiteScreen(); v.returnToNormalScreen(); }, Overlay::normal},
-        OverlayCase{"setBlackThenWhite", [](auto& v) { v.setBlackScreen(); v.setWhiteScreen(); }, Overlay::white},
-        OverlayCase{"setNormal", [](auto& v) { v.setBlackScreen(); v.setScreenOverlay(Overlay::normal); }, Overlay::normal},
+        OverlayCase{"blackTwice", [](auto& v) { v.toggleBlackScreen(); v.toggleBlackScreen(); }, ServiceOverlay::normal},
+        OverlayCase{"blackThenWhite", [](auto& v) { v.toggleBlackScreen(); v.toggleWhiteScreen(); }, ServiceOverlay::white},
+        OverlayCase{"whiteThenNormal", [](auto& v) { v.toggleWhiteScreen(); v.returnToNormalScreen(); }, ServiceOverlay::normal},
+        OverlayCase{"setBlackThenWhite", [](auto& v) { v.setBlackScreen(); v.setWhiteScreen(); }, ServiceOverlay::white},
+        OverlayCase{"setNormal", [](auto& v) { v.setBlackScreen(); v.setScreenOverlay(ServiceOverlay::normal); }, ServiceOverlay::normal},
         OverlayCase{"keyBThenW", [](auto& v) {
                         v.loadFromLibrary(deck(3));
                         v.startPresentation();
                         v.handleKeyDown(VirtualKey::b);
                         v.handleKeyDown(VirtualKey::w);
-                    }, Overlay::white}));
+                    }, ServiceOverlay::white}));
 
 TEST_F(ViewerStateMachine, elapsedTimeLeavesPausesOut) {
     load(5);
@@ -170,7 +170,7 @@ TEST_F(ViewerStateMachine, twoScreensPutTheDeckOffTheMainScreen) {
     const auto* presenter = host.window(viewer.presenterWindow());
     ASSERT_TRUE(audience && presenter);
     EXPECT_EQ(audience->screen, kSecond);
-    EXPECT_EQ(presenter->screen, kMain);
+    EXPECT_EQ(presenter->screen, kMainScreen);
     // 85 % of 1920 x 1080 is larger than the cap, so the window is 1200 x 800, centred.
     EXPECT_EQ(presenter->frame, QRect(360, 140, 1200, 800));
     EXPECT_TRUE(presenter->title.contains(QStringLiteral("Quarterly")));
@@ -193,20 +193,20 @@ TEST_F(ViewerStateMachine, smallMainScreenGetsEightyFivePercent) {
 
 TEST_F(ViewerStateMachine, givenScreenTakesTheDeckAndMainTakesThePresenter) {
     load(5);
-    viewer.startPresentation(kMain);
-    EXPECT_EQ(host.window(viewer.presentationWindow())->screen, kMain);
-    EXPECT_EQ(host.window(viewer.presenterWindow())->screen, kMain);
+    viewer.startPresentation(kMainScreen);
+    EXPECT_EQ(host.window(viewer.presentationWindow())->screen, kMainScreen);
+    EXPECT_EQ(host.window(viewer.presenterWindow())->screen, kMainScreen);
 }
 
 TEST_F(ViewerStateMachine, singleScreenOpensNoPresenterWindowUntilP) {
-    host.screenList = {kMain};
+    host.screenList = {kMainScreen};
     load(5);
     viewer.startPresentation();
     EXPECT_EQ(viewer.presenterWindow(), 0u);
     EXPECT_FALSE(viewer.isPresenterDisplayVisible());
     EXPECT_TRUE(viewer.handleKeyDown(VirtualKey::p));
     EXPECT_TRUE(viewer.isPresenterDisplayVisible());
-    EXPECT_EQ(host.window(viewer.presenterWindow())->screen, kMain);
+    EXPECT_EQ(host.window(viewer.presenterWindow())->screen, kMainScreen);
     const ViewerWindowId presenter = viewer.presenterWindow();
     viewer.togglePresenterDisplay();
     EXPECT_FALSE(viewer.isPresenterDisplayVisible());
@@ -278,7 +278,7 @@ TEST_F(ViewerStateMachine, endClosesEverythingAndResets) {
     viewer.endPresentation();
     EXPECT_FALSE(viewer.isPresentationMode());
     EXPECT_FALSE(viewer.isPresenterDisplayVisible());
-    EXPECT_EQ(viewer.screenOverlay(), Overlay::normal);
+    EXPECT_EQ(viewer.screenOverlay(), ServiceOverlay::normal);
     EXPECT_EQ(viewer.state(), ViewerState{ViewerState::Ready{}});
     EXPECT_EQ(host.closed, (std::vector<ViewerWindowId>{audience, presenter}));
     EXPECT_FALSE(viewer.hasKeyMonitor());
@@ -332,7 +332,7 @@ TEST_F(ViewerStateMachine, publishedFieldsAnnounceEveryAssignment) {
     load(5);
     QSignalSpy overlay(&viewer, &PresentViewerService::screenOverlayChanged);
     QSignalSpy slide(&viewer, &PresentViewerService::currentSlideChanged);
-    viewer.setScreenOverlay(Overlay::normal);
+    viewer.setScreenOverlay(ServiceOverlay::normal);
     viewer.goToSlide(1);
     EXPECT_EQ(overlay.count(), 1);
     EXPECT_EQ(slide.count(), 1);
@@ -374,7 +374,7 @@ TEST_F(ViewerKeys, arrowsPageOnlyWhilePresentingAndShortcutsPassThrough) {
     EXPECT_FALSE(press(Qt::Key_B, Qt::AltModifier));
     EXPECT_FALSE(press(Qt::Key_W, Qt::MetaModifier));
     EXPECT_EQ(viewer.currentSlide(), 2);
-    EXPECT_EQ(viewer.screenOverlay(), Overlay::normal);
+    EXPECT_EQ(viewer.screenOverlay(), ServiceOverlay::normal);
     EXPECT_TRUE(press(Qt::Key_4, Qt::ShiftModifier));
     EXPECT_EQ(viewer.currentSlide(), 4);
     EXPECT_FALSE(press(Qt::Key_0));

@@ -12,14 +12,14 @@
 namespace tamvelo::test {
 namespace {
 
-struct KeyCase {
+struct DisplayKeyCase {
     const char* name;
     double width, height;
     int keyWidth, keyHeight;
 };
-TAMVELO_PRINT_CASE_BY_NAME(KeyCase)
+TAMVELO_PRINT_CASE_BY_NAME(DisplayKeyCase)
 
-class RenderKeyTest : public testing::TestWithParam<KeyCase> {};
+class RenderKeyTest : public testing::TestWithParam<DisplayKeyCase> {};
 
 TEST_P(RenderKeyTest, RoundsToMultiplesOfEight) {
     const SlideRenderKey key = SlideRenderKey::make(3, GetParam().width, GetParam().height);
@@ -27,12 +27,12 @@ TEST_P(RenderKeyTest, RoundsToMultiplesOfEight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, RenderKeyTest,
-                         testing::Values(KeyCase{"Exact", 1000, 600, 1000, 600},
-                                         KeyCase{"SmallResizeKeepsTheKey", 1003, 601, 1000, 600},
-                                         KeyCase{"HalfStepRoundsAway", 1004, 596, 1008, 600},
-                                         KeyCase{"Fraction", 1919.5, 1080.2, 1920, 1080},
-                                         KeyCase{"Zero", 0, 3, 0, 0},
-                                         KeyCase{"NotFinite", std::numeric_limits<double>::infinity(), 1e300, 0, 0}),
+                         testing::Values(DisplayKeyCase{"Exact", 1000, 600, 1000, 600},
+                                         DisplayKeyCase{"SmallResizeKeepsTheKey", 1003, 601, 1000, 600},
+                                         DisplayKeyCase{"HalfStepRoundsAway", 1004, 596, 1008, 600},
+                                         DisplayKeyCase{"Fraction", 1919.5, 1080.2, 1920, 1080},
+                                         DisplayKeyCase{"Zero", 0, 3, 0, 0},
+                                         DisplayKeyCase{"NotFinite", std::numeric_limits<double>::infinity(), 1e300, 0, 0}),
                          testing::PrintToStringParamName());
 
 // The model over the real viewer, with a 20-page PDF whose pages are told apart by colour;

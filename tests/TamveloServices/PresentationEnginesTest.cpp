@@ -9,7 +9,7 @@ using namespace std::chrono_literals;
 namespace tamvelo::test {
 namespace {
 
-using Status = PresentationControlService::AccessibilityStatus;
+using AccessStatus = PresentationControlService::AccessibilityStatus;
 
 // --- detection ----------------------------------------------------------------------------------
 
@@ -110,7 +110,7 @@ TEST_F(ControlServiceTest, MissingPermissionIsExplainedAfterOneSecond) {
     keys.setTrusted(false);
     service.reset();
     create();
-    ASSERT_EQ(service->accessibilityStatus(), Status::denied);
+    ASSERT_EQ(service->accessibilityStatus(), AccessStatus::denied);
     service->selectExternalApp(PresentationSoftware::powerpoint);
     clock.advance(999ms);
     EXPECT_TRUE(alerts.shown.empty());

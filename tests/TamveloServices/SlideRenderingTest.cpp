@@ -238,15 +238,15 @@ TEST(ResizedImage, belowOnePixelReturnsTheInput) {
     EXPECT_EQ(PresentViewerService::resizedImage(image, 20, 5).size(), QSize(20, 5));
 }
 
-struct KeyCase {
+struct RenderingKeyCase {
     const char* name;
     qint64 slide;
     double width, height;
     std::optional<QString> expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(KeyCase)
+TAMVELO_PRINT_CASE_BY_NAME(RenderingKeyCase)
 
-class SizedCacheKey : public testing::TestWithParam<KeyCase> {};
+class SizedCacheKey : public testing::TestWithParam<RenderingKeyCase> {};
 
 TEST_P(SizedCacheKey, roundsToMultiplesOfEight) {
     EXPECT_EQ(PresentViewerService::sizedCacheKey(GetParam().slide, GetParam().width, GetParam().height),
@@ -254,11 +254,11 @@ TEST_P(SizedCacheKey, roundsToMultiplesOfEight) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SizedCacheKey,
-                         testing::Values(KeyCase{"exact", 3, 1280, 720, QStringLiteral("3@1280x720")},
-                                         KeyCase{"roundsDown", 1, 1203.9, 601, QStringLiteral("1@1200x600")},
-                                         KeyCase{"halfRoundsAway", 1, 1204, 600, QStringLiteral("1@1208x600")},
-                                         KeyCase{"notFinite", 1, std::nan(""), 600, std::nullopt},
-                                         KeyCase{"infinite", 1, 100, INFINITY, std::nullopt}));
+                         testing::Values(RenderingKeyCase{"exact", 3, 1280, 720, QStringLiteral("3@1280x720")},
+                                         RenderingKeyCase{"roundsDown", 1, 1203.9, 601, QStringLiteral("1@1200x600")},
+                                         RenderingKeyCase{"halfRoundsAway", 1, 1204, 600, QStringLiteral("1@1208x600")},
+                                         RenderingKeyCase{"notFinite", 1, std::nan(""), 600, std::nullopt},
+                                         RenderingKeyCase{"infinite", 1, 100, INFINITY, std::nullopt}));
 
 struct PixelCase {
     const char* name;

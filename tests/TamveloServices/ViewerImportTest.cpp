@@ -156,7 +156,7 @@ TEST_F(ViewerImport, aPackageAfterAPdfDropsTheOldDocument) {
     EXPECT_EQ(viewer.imageForSlide(1), std::nullopt);
 }
 
-TamveloPresentation libraryDeck(const QString& pdfPath, int slides) {
+TamveloPresentation importedLibraryDeck(const QString& pdfPath, int slides) {
     TamveloPresentation p{QUuid::createUuid(), QStringLiteral("Library"), SourceFormat::pdf, QUrl::fromLocalFile(pdfPath),
                           {}, {}, QDateTime::currentDateTimeUtc()};
     for (int i = 1; i <= slides; ++i) p.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, QStringLiteral("T%1").arg(i), {}});
@@ -166,7 +166,7 @@ TamveloPresentation libraryDeck(const QString& pdfPath, int slides) {
 TEST_F(ViewerImport, libraryDeckWithMatchingPagesKeepsItsSlides) {
     const QString pdf = dir.file(QStringLiteral("ten.pdf"));
     test::writePdf(pdf, 10);
-    const TamveloPresentation deck = libraryDeck(pdf, 10);
+    const TamveloPresentation deck = importedLibraryDeck(pdf, 10);
     viewer.loadFromLibrary(deck);
     EXPECT_EQ(viewer.state(), ViewerState{ViewerState::Ready{}});
     ASSERT_EQ(viewer.presentation()->slideCount(), 10);
@@ -177,7 +177,7 @@ TEST_F(ViewerImport, libraryDeckWithMatchingPagesKeepsItsSlides) {
 TEST_F(ViewerImport, libraryDeckWithFewerSlidesTakesThePagesAndKeepsNotes) {
     const QString pdf = dir.file(QStringLiteral("ten.pdf"));
     test::writePdf(pdf, 10);
-    TamveloPresentation deck = libraryDeck(pdf, 3);
+    TamveloPresentation deck = importedLibraryDeck(pdf, 3);
     for (int i = 1; i <= 3; ++i) deck.setNotes(QStringLiteral("note %1").arg(i), i);
     viewer.loadFromLibrary(deck);
     ASSERT_EQ(viewer.presentation()->slideCount(), 10);
@@ -186,17 +186,17 @@ TEST_F(ViewerImport, libraryDeckWithFewerSlidesTakesThePagesAndKeepsNotes) {
     EXPECT_EQ(viewer.notesForSlide(3), QStringLiteral("note 3"));
 }
 
-struct NotesFileCase {
+struct ImportNotesFileCase {
     const char* name;
     QByteArray file;  // empty: no file
     std::map<qint64, QString> expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(NotesFileCase)
+TAMVELO_PRINT_CASE_BY_NAME(ImportNotesFileCase)
 
-class NotesFiles : public ViewerImport, public testing::WithParamInterface<NotesFileCase> {};
+class NotesFiles : public ViewerImport, public testing::WithParamInterface<ImportNotesFileCase> {};
 
 TEST_P(NotesFiles, overrideTheDecksOwnNotesOnlyWhenValid) {
-    TamveloPresentation deck = libraryDeck(QString(), 3);
+    TamveloPresentation deck = importedLibraryDeck(QString(), 3);
     deck.sourceURL.reset();
     deck.sourceFormat = SourceFormat::pptx;
     deck.setNotes(QStringLiteral("own two"), 2);
@@ -209,11 +209,11 @@ TEST_P(NotesFiles, overrideTheDecksOwnNotesOnlyWhenValid) {
 INSTANTIATE_TEST_SUITE_P(
     Files, NotesFiles,
     testing::Values(
-        NotesFileCase{"noFile", {}, {{2, "own two"}, {3, "own three"}}},
-        NotesFileCase{"overridesSlideTwo", R"({"2": "from file", "1": "  "})", {{1, "  "}, {2, "from file"}, {3, "own three"}}},
-        NotesFileCase{"notJson", "not json at all", {{2, "own two"}, {3, "own three"}}},
-        NotesFileCase{"wordAsSlideNumber", R"({"2": "from file", "two": "x"})", {{2, "own two"}, {3, "own three"}}},
-        NotesFileCase{"notAnObject", R"(["a", "b"])", {{2, "own two"}, {3, "own three"}}}));
+        ImportNotesFileCase{"noFile", {}, {{2, "own two"}, {3, "own three"}}},
+        ImportNotesFileCase{"overridesSlideTwo", R"({"2": "from file", "1": "  "})", {{1, "  "}, {2, "from file"}, {3, "own three"}}},
+        ImportNotesFileCase{"notJson", "not json at all", {{2, "own two"}, {3, "own three"}}},
+        ImportNotesFileCase{"wordAsSlideNumber", R"({"2": "from file", "two": "x"})", {{2, "own two"}, {3, "own three"}}},
+        ImportNotesFileCase{"notAnObject", R"(["a", "b"])", {{2, "own two"}, {3, "own three"}}}));
 
 }  // namespace
 }  // namespace tamvelo

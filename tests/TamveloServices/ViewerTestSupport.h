@@ -3,6 +3,7 @@
 // folder, generated PDF decks, hand-built ZIP archives and a way to finish a task.
 #include "TamveloServices/NotesStorage.h"
 #include "TamveloServices/ViewerWindowHost.h"
+#include "support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -111,14 +112,6 @@ inline void finish(QCoro::Task<> task) {
     QDeadlineTimer deadline(30'000);
     while (!done && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(done) << "task did not finish";
-}
-
-// Lets queued main-thread work (posted results, yields) run until `condition` holds.
-template <typename F>
-bool runUntil(F condition) {
-    QDeadlineTimer deadline(30'000);
-    while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 }  // namespace tamvelo::test
