@@ -208,8 +208,6 @@ public:
     static bool scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId);
 
     // --- Loading and detail ---
-    // A first load shows the cached presentations as soon as they are read (off the GUI
-    // thread), while the backend answers; the fetched lists then take their place.
     QCoro::Task<> loadLibrary();
     // Publishes only while `id` is still the selected presentation and no later detail load
     // has started; a late answer for an earlier selection is dropped.
@@ -444,13 +442,6 @@ private:
     static QString errorDescriptionOf(const std::exception_ptr& failure);
     std::optional<FolderDTO> folderById(const QList<FolderDTO>& list, const QVariant& idOrRecord) const;
     QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides);
-    // The cache's records of one library load, read while its fetches run.
-    struct CachedLibraryRead {
-        bool read = false;
-        bool fetched = false;  // the load's fetches ended: a late read publishes nothing
-        QList<PresentationDTO> records;
-    };
-    QCoro::Task<> showCachedWhileFetching(std::shared_ptr<CachedLibraryRead> cached);
     // Runs an operation for a view; it is not awaited.
     void startDetached(std::function<QCoro::Task<>()> body);
     // The backend request of one operation; it writes the answer into the operation's locals.

@@ -40,10 +40,6 @@ QCoro::Task<> LibraryViewModel::loadLibrary() {
     };
     auto fetched = std::make_shared<Fetched>();
     const LibraryRepositories repos = m_repos;
-    // An empty window shows what the cache holds at once, whatever the backend does.
-    auto cached = std::make_shared<CachedLibraryRead>();
-    std::optional<QCoro::Task<>> cacheRead;
-    if (m_presentations.isEmpty()) cacheRead.emplace(showCachedWhileFetching(cached));
     std::exception_ptr failure;
     {
         // All four at once; the first failure cancels the others and drops every result.
@@ -66,9 +62,6 @@ QCoro::Task<> LibraryViewModel::loadLibrary() {
             failure = std::current_exception();
         }
     }
-    cached->fetched = true;
-    // The read uses the cache, which must not see this load end before it does.
-    if (cacheRead) co_await std::move(*cacheRead);
     if (!self) co_return;
 
     if (!failure) {
@@ -87,23 +80,12 @@ QCoro::Task<> LibraryViewModel::loadLibrary() {
                       m_scripts.size(), m_folders.size(), m_speechFolders.size());
     } else {
         fail(failure, u"Failed to load library: %@");
-        QList<PresentationDTO> records = cached->records;
-        if (!cached->read) {
-            records = co_await m_cache.loadAllCachedPresentationsInBackground();
-            if (!self) co_return;
-        }
+        // Read off the GUI thread: thousands of records never stall the window.
+        QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
+        if (!self) co_return;
         setPresentations(records);
     }
     setIsLoading(false);
-}
-
-QCoro::Task<> LibraryViewModel::showCachedWhileFetching(std::shared_ptr<CachedLibraryRead> cached) {
-    QPointer<LibraryViewModel> self(this);
-    QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
-    cached->records = records;
-    cached->read = true;
-    if (!self || cached->fetched || records.isEmpty() || !m_presentations.isEmpty()) co_return;
-    setPresentations(records);
 }
 
 QCoro::Task<> LibraryViewModel::loadPresentationDetail(std::optional<QUuid> id) {

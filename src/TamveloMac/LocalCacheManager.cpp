@@ -242,8 +242,10 @@ QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> prese
         clearings = gate->clearings;
         started = ++gate->tick;
     }
+    // The key is looked up here, so the workers need nothing of this object, which a test may
+    // destroy while they still run.
+    const std::optional<SymmetricKey> key = encryption->encryptionKey();
     QFuture<qsizetype> writing = QtConcurrent::run([=, metadata = folder("Metadata")] {
-        const std::optional<SymmetricKey> key = encryption->encryptionKey();
         if (!key) {
             cacheLog().error(u"Failed to encrypt presentation metadata");
             return qsizetype(0);
