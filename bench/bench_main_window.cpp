@@ -159,7 +159,12 @@ int runInsideKeyring() {
     std::vector<double> runs;
     for (int i = 0; i < kRuns; ++i) {
         const auto [ms, shown] = timeOneStart(program, home);
-        if (ms < 0 || shown != kPresentations) throw std::runtime_error("a run did not show the cached library");
+        if (ms < 0 || shown != kPresentations) {
+            QFile log(home.filePath("app.log"));
+            log.open(QIODevice::ReadOnly);
+            throw std::runtime_error("a run did not show the cached library (" + std::to_string(shown) + " shown):\n" +
+                                     log.readAll().right(3000).toStdString());
+        }
         runs.push_back(ms);
     }
     std::printf("presentations=%d\nruns=%d\nwarm_up_ms=%.1f\n", kPresentations, kRuns, warm.first);

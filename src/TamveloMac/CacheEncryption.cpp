@@ -85,14 +85,7 @@ std::optional<QByteArray> CacheEncryption::encrypt(const QByteArray& plaintext) 
         encryptionLog().error(u"Failed to get encryption key");
         return std::nullopt;
     }
-    try {
-        return CacheEncryptionCore::seal(plaintext, *key);
-    } catch (const Error& error) {
-        encryptionLog().error(u"Encryption failed: %@", error.localizedDescription());
-    } catch (const std::exception& error) {
-        encryptionLog().error(u"Encryption failed: %@", QString::fromUtf8(error.what()));
-    }
-    return std::nullopt;
+    return encrypt(plaintext, *key);
 }
 
 std::optional<QByteArray> CacheEncryption::decrypt(const QByteArray& box) const {
@@ -101,8 +94,23 @@ std::optional<QByteArray> CacheEncryption::decrypt(const QByteArray& box) const 
         encryptionLog().error(u"Failed to get encryption key");
         return std::nullopt;
     }
+    return decrypt(box, *key);
+}
+
+std::optional<QByteArray> CacheEncryption::encrypt(const QByteArray& plaintext, const SymmetricKey& key) {
     try {
-        return CacheEncryptionCore::open(box, *key);
+        return CacheEncryptionCore::seal(plaintext, key);
+    } catch (const Error& error) {
+        encryptionLog().error(u"Encryption failed: %@", error.localizedDescription());
+    } catch (const std::exception& error) {
+        encryptionLog().error(u"Encryption failed: %@", QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> CacheEncryption::decrypt(const QByteArray& box, const SymmetricKey& key) {
+    try {
+        return CacheEncryptionCore::open(box, key);
     } catch (CacheEncryptionError error) {
         encryptionLog().error(u"Decryption failed: %@", cacheEncryptionErrorName(error));
     }

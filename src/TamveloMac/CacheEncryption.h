@@ -30,6 +30,10 @@ public:
 
     std::optional<QByteArray> encrypt(const QByteArray& plaintext) const;
     std::optional<QByteArray> decrypt(const QByteArray& box) const;
+    // The same with a key looked up once by the caller: a batch of thousands of files would
+    // otherwise ask the keychain (a D-Bus round trip) once per file.
+    static std::optional<QByteArray> encrypt(const QByteArray& plaintext, const SymmetricKey& key);
+    static std::optional<QByteArray> decrypt(const QByteArray& box, const SymmetricKey& key);
 
 private:
     enum class Lookup { found, notFound, failed };

@@ -5,6 +5,7 @@
 #include "TamveloData/SlideDTO.h"
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QList>
 #include <QUuid>
 #include <optional>
@@ -17,6 +18,9 @@ public:
     virtual void cachePresentation(const PresentationDTO& presentation) = 0;
     // Most recently accessed first.
     virtual QList<PresentationDTO> loadAllCachedPresentations() = 0;
+    // The same two for the whole library at once, off the GUI thread.
+    virtual QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations) = 0;
+    virtual QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() = 0;
     virtual void cacheSlides(const QList<SlideDTO>& slides, const QUuid& presentationId) = 0;
     // Empty when nothing is cached.
     virtual QList<SlideDTO> loadCachedSlides(const QUuid& presentationId) = 0;

@@ -72,12 +72,18 @@ QCoro::Task<> LibraryViewModel::loadLibrary() {
         if (m_selectedFolderId && !hasFolder(m_folders, m_selectedFolderId)) setSelectedFolderId(std::nullopt);
         if (m_selectedSpeechFolderId && !hasFolder(m_speechFolders, m_selectedSpeechFolderId))
             setSelectedSpeechFolderId(std::nullopt);
-        for (const PresentationDTO& presentation : m_presentations) m_cache.cachePresentation(presentation);
+        // One batch off the GUI thread: thousands of records never stall the window.
+        const QList<PresentationDTO> toCache = m_presentations;
+        co_await m_cache.cachePresentations(toCache);
+        if (!self) co_return;
         m_logger.info(u"Loaded %ld presentations, %ld scripts, %ld folders, %ld speech folders", m_presentations.size(),
                       m_scripts.size(), m_folders.size(), m_speechFolders.size());
     } else {
         fail(failure, u"Failed to load library: %@");
-        setPresentations(m_cache.loadAllCachedPresentations());
+        // Read off the GUI thread: thousands of records never stall the window.
+        QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
+        if (!self) co_return;
+        setPresentations(records);
     }
     setIsLoading(false);
 }

@@ -12,10 +12,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -55,6 +58,52 @@ std::optional<QByteArray> readSealedOrLegacyImage(const CacheEncryption& encrypt
     return readCachedFile(stem + QStringLiteral(".webp"));
 }
 
+// Every record file of the "Metadata" folder, legacy ones first so that a sealed record of the
+// same id replaces its plain copy; read, opened and decoded in parallel with one key lookup.
+QList<PresentationDTO> readAllRecords(const QString& metadata, const CacheEncryption& encryption) {
+    struct Entry {
+        QString path;
+        bool sealed = false;
+    };
+    QList<Entry> entries;
+    const QStringList names = QDir(metadata).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const bool sealed : {false, true}) {
+        const QString suffix = sealed ? QStringLiteral(".enc") : QStringLiteral(".json");
+        for (const QString& name : names) {
+            if (!name.endsWith(suffix) || name.startsWith(QLatin1String("slides_"))) continue;
+            entries.append({metadata + u'/' + name, sealed});
+        }
+    }
+    if (entries.isEmpty()) return {};
+    std::optional<SymmetricKey> key;
+    if (entries.constLast().sealed) {
+        key = encryption.encryptionKey();
+        if (!key) cacheLog().error(u"Failed to get encryption key");
+    }
+    const QList<std::optional<PresentationDTO>> decoded =
+        QtConcurrent::blockingMapped<QList<std::optional<PresentationDTO>>>(
+            entries, [&key](const Entry& entry) -> std::optional<PresentationDTO> {
+                std::optional<QByteArray> json = readCachedFile(entry.path);
+                if (json && entry.sealed) json = key ? CacheEncryption::decrypt(*json, *key) : std::nullopt;
+                if (!json) return std::nullopt;
+                try {
+                    return sharedJSONDecoder().decode<PresentationDTO>(*json);
+                } catch (const json::DecodingError&) {
+                    return std::nullopt;
+                }
+            });
+    std::map<QUuid, PresentationDTO> byId;
+    for (const std::optional<PresentationDTO>& record : decoded)
+        if (record) byId[record->id] = *record;
+    QList<PresentationDTO> records;
+    records.reserve(qsizetype(byId.size()));
+    for (auto& [id, record] : byId) records.append(std::move(record));
+    std::stable_sort(records.begin(), records.end(), [](const PresentationDTO& a, const PresentationDTO& b) {
+        return a.lastAccessedAt > b.lastAccessedAt;
+    });
+    return records;
+}
+
 qint64 folderBytes(const QString& path) {
     qint64 total = 0;
     QDirIterator it(path, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -66,6 +115,21 @@ qint64 folderBytes(const QString& path) {
 }
 
 }  // namespace
+
+// A batch write seals and writes on worker threads while the GUI thread may cache, delete or
+// clear: each batch file is written under the lock, and only when no clearing came since the
+// batch began and its record was not written or deleted directly since then.
+struct CacheWriteGate {
+    QMutex lock;
+    quint64 clearings = 0;
+    quint64 tick = 0;
+    int runningBatches = 0;
+    QHash<QUuid, quint64> directChanges;  // id -> tick of its last direct write or deletion
+
+    void noteDirectChange(const QUuid& id) {
+        if (runningBatches > 0) directChanges.insert(id, ++tick);
+    }
+};
 
 LocalCacheManager& LocalCacheManager::shared() {
     static LocalCacheManager* instance = new LocalCacheManager(defaultCacheDirectory(), SharedBackend::keychain());
@@ -79,7 +143,7 @@ std::optional<QString> LocalCacheManager::defaultCacheDirectory() {
 }
 
 LocalCacheManager::LocalCacheManager(std::optional<QString> cacheRoot, Keychain& keychain, QObject* parent)
-    : QObject(parent), m_root(std::move(cacheRoot)), m_encryption(keychain) {
+    : QObject(parent), m_root(std::move(cacheRoot)), m_encryption(keychain), m_gate(std::make_shared<CacheWriteGate>()) {
     createDirectories();
 }
 
@@ -98,6 +162,8 @@ void LocalCacheManager::createDirectories() const {
 
 void LocalCacheManager::clearAll() {
     if (!m_root) return;
+    QMutexLocker locker(&m_gate->lock);
+    ++m_gate->clearings;
     QDir(*m_root).removeRecursively();
     createDirectories();
     m_knownSize = 0;
@@ -114,8 +180,10 @@ void LocalCacheManager::cachePresentation(const PresentationDTO& presentation) {
             return;
         }
         const QString stem = folder("Metadata") + u'/' + upperUUIDString(presentation.id);
+        QMutexLocker locker(&m_gate->lock);
         writeCachedFileAtomically(stem + QStringLiteral(".enc"), *box);
         QFile::remove(stem + QStringLiteral(".json"));  // the sealed copy replaces the plain one
+        m_gate->noteDirectChange(presentation.id);
         cacheLog().debug(u"Cached encrypted presentation metadata: %s", presentation.name);
     } catch (const Error& error) {
         cacheLog().error(u"Failed to cache presentation: %@", error.localizedDescription());
@@ -149,31 +217,67 @@ std::optional<PresentationDTO> LocalCacheManager::loadCachedPresentation(const Q
 
 QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
     if (!m_root) return {};
-    const QFileInfoList entries =
-        QDir(folder("Metadata")).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    std::map<QUuid, PresentationDTO> byId;
-    auto collect = [&](const QString& extension, bool sealed) {
-        for (const QFileInfo& entry : entries) {
-            if (entry.suffix() != extension || entry.fileName().startsWith(QLatin1String("slides_"))) continue;
-            std::optional<QByteArray> json = readCachedFile(entry.filePath());
-            if (json && sealed) json = m_encryption.decrypt(*json);
-            if (!json) continue;
-            try {
-                PresentationDTO record = sharedJSONDecoder().decode<PresentationDTO>(*json);
-                byId[record.id] = std::move(record);
-            } catch (const json::DecodingError&) {
-            }
-        }
-    };
-    collect(QStringLiteral("json"), false);
-    collect(QStringLiteral("enc"), true);  // a sealed record wins over a plain one of the same id
-    QList<PresentationDTO> records;
-    records.reserve(qsizetype(byId.size()));
-    for (auto& [id, record] : byId) records.append(std::move(record));
-    std::stable_sort(records.begin(), records.end(), [](const PresentationDTO& a, const PresentationDTO& b) {
-        return a.lastAccessedAt > b.lastAccessedAt;
+    return readAllRecords(folder("Metadata"), m_encryption);
+}
+
+QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() const {
+    if (!m_root) co_return QList<PresentationDTO>{};
+    // The encryption object only reads the keychain, which serialises its own calls.
+    const CacheEncryption* encryption = &m_encryption;
+    QFuture<QList<PresentationDTO>> reading = QtConcurrent::run([encryption, metadata = folder("Metadata")] {
+        return readAllRecords(metadata, *encryption);
     });
-    return records;
+    QList<PresentationDTO> records = co_await reading;
+    co_return records;
+}
+
+QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> presentations) {
+    if (!m_root || presentations.isEmpty()) co_return;
+    const CacheEncryption* encryption = &m_encryption;
+    std::shared_ptr<CacheWriteGate> gate = m_gate;
+    quint64 clearings = 0, started = 0;
+    {
+        QMutexLocker locker(&gate->lock);
+        ++gate->runningBatches;
+        clearings = gate->clearings;
+        started = ++gate->tick;
+    }
+    // The key is looked up here, so the workers need nothing of this object, which a test may
+    // destroy while they still run.
+    const std::optional<SymmetricKey> key = encryption->encryptionKey();
+    QFuture<qsizetype> writing = QtConcurrent::run([=, metadata = folder("Metadata")] {
+        if (!key) {
+            cacheLog().error(u"Failed to encrypt presentation metadata");
+            return qsizetype(0);
+        }
+        std::atomic<qsizetype> count{0};
+        QList<PresentationDTO> records = presentations;
+        QtConcurrent::blockingMap(records, [&](const PresentationDTO& presentation) {
+            try {
+                const std::optional<QByteArray> box =
+                    CacheEncryption::encrypt(sharedJSONEncoder().encode(presentation), *key);
+                if (!box) {
+                    cacheLog().error(u"Failed to encrypt presentation metadata");
+                    return;
+                }
+                const QString stem = metadata + u'/' + upperUUIDString(presentation.id);
+                QMutexLocker locker(&gate->lock);
+                if (gate->clearings != clearings || gate->directChanges.value(presentation.id) > started) return;
+                writeCachedFileAtomically(stem + QStringLiteral(".enc"), *box);
+                QFile::remove(stem + QStringLiteral(".json"));
+                ++count;
+            } catch (const Error& error) {
+                cacheLog().error(u"Failed to cache presentation: %@", error.localizedDescription());
+            }
+        });
+        return count.load();
+    });
+    const qsizetype written = co_await writing;
+    {
+        QMutexLocker locker(&gate->lock);
+        if (--gate->runningBatches == 0) gate->directChanges.clear();
+    }
+    cacheLog().debug(u"Cached %ld encrypted presentation records", written);
 }
 
 void LocalCacheManager::cacheSlides(const QList<SlideDTO>& slides, const QUuid& presentationId) {
@@ -337,10 +441,14 @@ void LocalCacheManager::deleteCache(const QUuid& presentationId) {
     if (m_root) {
         const QString id = upperUUIDString(presentationId);
         const QString metadata = folder("Metadata") + u'/';
-        for (const QString& name : {id + QStringLiteral(".enc"), id + QStringLiteral(".json"),
-                                    QStringLiteral("slides_") + id + QStringLiteral(".enc"),
-                                    QStringLiteral("slides_") + id + QStringLiteral(".json")})
-            QFile::remove(metadata + name);
+        {
+            QMutexLocker locker(&m_gate->lock);
+            for (const QString& name : {id + QStringLiteral(".enc"), id + QStringLiteral(".json"),
+                                        QStringLiteral("slides_") + id + QStringLiteral(".enc"),
+                                        QStringLiteral("slides_") + id + QStringLiteral(".json")})
+                QFile::remove(metadata + name);
+            m_gate->noteDirectChange(presentationId);
+        }
         QDir(folder("Slides") + u'/' + id).removeRecursively();
         QDir(folder("Thumbnails") + u'/' + id).removeRecursively();
         const QDir sources(folder("Presentations"));

@@ -20,11 +20,13 @@
 #include <QUuid>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace tamvelo {
 
 class Keychain;
+struct CacheWriteGate;
 
 // One slide's cached image and thumbnail, as loadAllSlideImages returns them.
 struct CachedSlideImages {
@@ -66,8 +68,15 @@ public:
 
     void cachePresentation(const PresentationDTO& presentation);
     std::optional<PresentationDTO> loadCachedPresentation(const QUuid& id) const;
-    // Most recently accessed first.
+    // Most recently accessed first. The key is looked up once for all records, which are read
+    // and opened in parallel on the shared thread pool.
     QList<PresentationDTO> loadAllCachedPresentations() const;
+    // The same, with the whole read off the calling thread: a library of thousands of records
+    // never holds up the window.
+    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() const;
+    // Caches many records with one key lookup, sealed and written off the calling thread. A
+    // record cached or deleted here meanwhile is not overwritten, and clearAll stops the rest.
+    QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations);
 
     void cacheSlides(const QList<SlideDTO>& slides, const QUuid& presentationId);
     QList<SlideDTO> loadCachedSlides(const QUuid& presentationId) const;
@@ -111,6 +120,8 @@ private:
 
     std::optional<QString> m_root;
     CacheEncryption m_encryption;
+    // Orders the GUI thread's record writes, deletions and clearing against batch writes.
+    std::shared_ptr<CacheWriteGate> m_gate;
     qint64 m_sizeLimit = kDefaultSizeLimit;
     qint64 m_knownSize = -1;  // bytes of images and source copies; -1 until first counted
     std::function<bool(const QUuid&)> m_isPinned;

@@ -11,6 +11,12 @@ public:
 
     void cachePresentation(const PresentationDTO& presentation) override { m_cache.cachePresentation(presentation); }
     QList<PresentationDTO> loadAllCachedPresentations() override { return m_cache.loadAllCachedPresentations(); }
+    QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations) override {
+        return m_cache.cachePresentations(std::move(presentations));
+    }
+    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override {
+        return m_cache.loadAllCachedPresentationsInBackground();
+    }
     void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
     QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
     void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 number) override {
