@@ -53,13 +53,13 @@ QList<PresentationDTO> numberedDecks(int count) {
     return decks;
 }
 
-QStringList namesOf(const QList<PresentationDTO>& records) {
+QStringList cachedNamesOf(const QList<PresentationDTO>& records) {
     QStringList names;
     for (const PresentationDTO& p : records) names << p.name;
     return names;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes) {
+void writeRawFile(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
@@ -92,11 +92,11 @@ TEST_P(LibraryReadTest, TheBackgroundReadGivesWhatTheCacheHoldsWithOneKeyLookup)
     LogCapture log;
     const QList<PresentationDTO> read = test::awaitTask(folder.cache.loadAllCachedPresentationsInBackground());
     EXPECT_LE(folder.keychain.reads.load(), c.keyReads);
-    EXPECT_EQ(namesOf(read), c.expectedNames);
+    EXPECT_EQ(cachedNamesOf(read), c.expectedNames);
     if (!c.expectedLog.isEmpty()) {
         EXPECT_TRUE(log.messages().contains(c.expectedLog)) << log.messages().join('\n').toStdString();
     }
-    EXPECT_EQ(namesOf(folder.cache.loadAllCachedPresentations()), c.expectedNames);
+    EXPECT_EQ(cachedNamesOf(folder.cache.loadAllCachedPresentations()), c.expectedNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -106,13 +106,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"GarbageSealedFile",
                  [](CacheFolder& f) {
                      f.cache.encryption().encryptionKey();
-                     writeFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"), QByteArray(200, 'g'));
+                     writeRawFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"), QByteArray(200, 'g'));
                  },
                  {}, QStringLiteral("Decryption failed: <private>")},
         ReadCase{"TruncatedSealedFile",
                  [](CacheFolder& f) {
                      f.cache.encryption().encryptionKey();
-                     writeFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"), QByteArray(27, 't'));
+                     writeRawFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"), QByteArray(27, 't'));
                  },
                  {}, QStringLiteral("Decryption failed: <private>")},
         ReadCase{"SealedUnderAKeyThatIsGone",
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {}, QStringLiteral("Decryption failed: <private>"), 2},
         ReadCase{"SealedJSONThatIsNoRecord",
                  [](CacheFolder& f) {
-                     writeFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"),
+                     writeRawFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".enc"),
                                *f.cache.encryption().encrypt("{\"not\": \"a presentation\"}"));
                      f.cache.cachePresentation(numbered(2));
                  },
@@ -132,14 +132,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"PlainFilesOfTheOlderCacheForm",
                  [](CacheFolder& f) {
                      const PresentationDTO old = numbered(3);
-                     writeFile(f.metadata(upperUUIDString(old.id) + ".json"), sharedJSONEncoder().encode(old));
-                     writeFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".json"), "{ broken");
+                     writeRawFile(f.metadata(upperUUIDString(old.id) + ".json"), sharedJSONEncoder().encode(old));
+                     writeRawFile(f.metadata(upperUUIDString(QUuid::createUuid()) + ".json"), "{ broken");
                      f.cache.cachePresentation(numbered(1));
                  },
                  {"Deck 1", "Deck 3"}, {}},
         ReadCase{"ManyRecordsMostRecentFirst",
                  [](CacheFolder& f) { test::awaitTask(f.cache.cachePresentations(numberedDecks(1500))); },
-                 namesOf(numberedDecks(1500)), {}}),
+                 cachedNamesOf(numberedDecks(1500)), {}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST(LocalCacheBatchWriteTest, ABatchLooksUpTheKeyOnceAndWritesEveryRecordSealed) {
