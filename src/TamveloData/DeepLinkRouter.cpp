@@ -1,7 +1,6 @@
 #include "TamveloData/DeepLinkRouter.h"
 
-#include "TamveloCore/DeepLinkParser.h"
-
+#include "Platform/FirstFailure.h"
 #include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/SharesRepository.h"
 
@@ -139,16 +138,7 @@ void DeepLinkRouter::reset() {
     setShowError(false);
 }
 
-QString DeepLinkRouter::errorText() const {
-    if (!m_error) return {};
-    try {
-        std::rethrow_exception(m_error);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return {};
-    }
-}
+QString DeepLinkRouter::errorText() const { return describeFailure(m_error); }
 
 void DeepLinkRouter::setShowError(bool value) { publish(m_showError, value); }
 

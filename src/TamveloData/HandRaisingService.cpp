@@ -1,5 +1,7 @@
 #include "TamveloData/HandRaisingService.h"
 
+#include "Platform/FirstFailure.h"
+
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/OwnerGuard.h"
@@ -14,16 +16,6 @@
 namespace tamvelo {
 
 namespace {
-
-QString describeFailure(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
 
 // A row of a change event; none when it does not decode. Row changes carry the database's
 // own timestamps, with fractions, which the backend decoder reads.
@@ -43,7 +35,7 @@ HandRaisingService::HandRaisingService(std::unique_ptr<LiveSessionRepository> re
 
 HandRaisingService::~HandRaisingService() { cancelRealtimeTasks(); }
 
-QString HandRaisingService::errorText() const { return m_error ? describeFailure(m_error) : QString(); }
+QString HandRaisingService::errorText() const { return describeFailure(m_error); }
 
 int HandRaisingService::raisedCount() const {
     return int(std::count_if(m_queue.cbegin(), m_queue.cend(),

@@ -1,6 +1,7 @@
 #include "TamveloData/SharingService.h"
 
 #include "Platform/Error.h"
+#include "Platform/FirstFailure.h"
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10nAccessors.h"
@@ -41,16 +42,7 @@ SharingService::SharingService(BackendClient& client, DeviceType deviceType, QOb
 
 SharingService::~SharingService() = default;
 
-QString SharingService::errorText() const {
-    if (!m_error) return {};
-    try {
-        std::rethrow_exception(m_error);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return {};
-    }
-}
+QString SharingService::errorText() const { return describeFailure(m_error); }
 
 void SharingService::fail(std::exception_ptr failure, QStringView logFormat, const QString& operation) {
     try {
@@ -98,26 +90,10 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
     QList<UserContactDTO> contacts;
     QList<ContactRequestDTO> received;
     QList<SentContactRequestDTO> sent;
-    try {
-        shared = co_await std::move(sharedRequest);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        contacts = co_await std::move(contactsRequest);
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    try {
-        received = co_await std::move(receivedRequest);
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    try {
-        sent = co_await std::move(sentRequest);
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
+    co_await awaitKeepingFirstFailure(std::move(sharedRequest), shared, failure);
+    co_await awaitKeepingFirstFailure(std::move(contactsRequest), contacts, failure);
+    co_await awaitKeepingFirstFailure(std::move(receivedRequest), received, failure);
+    co_await awaitKeepingFirstFailure(std::move(sentRequest), sent, failure);
     // Gone, or emptied for another user meanwhile: what came back belongs to nobody now.
     if (!self.isAlive() || m_generation != generation) co_return;
     if (failure) {

@@ -1,6 +1,7 @@
 #include "TamveloData/SupportService.h"
 
 #include "Platform/Error.h"
+#include "Platform/FirstFailure.h"
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/HandledErrorReporting.h"
@@ -32,16 +33,7 @@ SupportService::SupportService(BackendClient& client, DeviceType deviceType, QOb
 
 SupportService::~SupportService() = default;
 
-QString SupportService::errorText() const {
-    if (!m_error) return {};
-    try {
-        std::rethrow_exception(m_error);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return {};
-    }
-}
+QString SupportService::errorText() const { return describeFailure(m_error); }
 
 QList<SupportTicketListItemDTO> SupportService::openTickets() const {
     QList<SupportTicketListItemDTO> open;
@@ -140,21 +132,9 @@ QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading)
     std::optional<SupportTicketDTO> ticket;
     QList<TicketMessageDTO> messages;
     QList<TicketAttachmentDTO> attachments;
-    try {
-        ticket = co_await std::move(ticketRequest);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    try {
-        messages = co_await std::move(messagesRequest);
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    try {
-        attachments = co_await std::move(attachmentsRequest);
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
+    co_await awaitKeepingFirstFailure(std::move(ticketRequest), ticket, failure);
+    co_await awaitKeepingFirstFailure(std::move(messagesRequest), messages, failure);
+    co_await awaitKeepingFirstFailure(std::move(attachmentsRequest), attachments, failure);
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
     if (failure) fail(failure, u"Failed to load ticket detail: %@", {});
     else setThread(std::move(ticket), std::move(messages), std::move(attachments));

@@ -1,5 +1,7 @@
 #include "TamveloData/ViewerSessionService.h"
 
+#include "Platform/FirstFailure.h"
+
 #include "BackendClient/BackendClient.h"
 #include "Platform/Clock.h"
 #include "Platform/OwnerGuard.h"
@@ -39,16 +41,6 @@ std::optional<bool> boolColumn(const QJsonObject& row, const QString& key) {
     return value.isBool() ? std::optional(value.toBool()) : std::nullopt;
 }
 
-QString describe(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
-
 }  // namespace
 
 ViewerSessionService::ViewerSessionService(std::unique_ptr<LiveSessionRepository> repository, BackendClient& client,
@@ -60,7 +52,7 @@ ViewerSessionService::~ViewerSessionService() {
     cancelRealtimeTasks();
 }
 
-QString ViewerSessionService::errorText() const { return m_error ? describe(m_error) : QString(); }
+QString ViewerSessionService::errorText() const { return describeFailure(m_error); }
 
 QString ViewerSessionService::sessionIdText() const { return m_sessionId ? upperUUIDString(*m_sessionId) : QString(); }
 

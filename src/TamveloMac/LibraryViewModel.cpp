@@ -1,5 +1,7 @@
 #include "TamveloMac/LibraryViewModel.h"
 
+#include "Platform/FirstFailure.h"
+
 #include "Platform/Error.h"
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
@@ -218,16 +220,7 @@ bool LibraryViewModel::isCancellation(const std::exception_ptr& failure) {
         return false;
     }
 }
-QString LibraryViewModel::errorDescriptionOf(const std::exception_ptr& failure) {
-    if (!failure) return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
-    }
-}
+QString LibraryViewModel::errorDescriptionOf(const std::exception_ptr& failure) { return describeFailure(failure); }
 
 void LibraryViewModel::fail(const std::exception_ptr& failure, QStringView format, bool evenWhenCancelled) {
     if (!evenWhenCancelled && isCancellation(failure)) return;
