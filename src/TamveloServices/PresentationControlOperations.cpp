@@ -259,9 +259,10 @@ void PresentationControlService::goToSlide(qint64 slide) {
     switch (m_currentSoftware) {
     case PresentationSoftware::keynote:
     case PresentationSoftware::powerpoint:
-        enqueueExternalCommand([driver = driverFor(m_currentSoftware), target](CancellationToken token) -> QCoro::Task<> {
-            co_await driver->goToSlide(target, token);
-        });
+        enqueueExternalCommand(
+            [driver = driverFor(m_currentSoftware), target](CancellationToken token) -> QCoro::Task<> {
+                co_await driver->goToSlide(target, token);
+            });
         break;
     case PresentationSoftware::googleSlides: typeSlideNumberIntoBrowser(target); break;
     case PresentationSoftware::webBrowser: jumpInWeb(target); break;

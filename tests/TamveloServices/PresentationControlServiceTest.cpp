@@ -295,7 +295,8 @@ TEST_P(DestroyedWhileKeysWaitTest, CommandsEndWithTheServiceAndLeaveNoKeyPressed
     PresentationControlService::Environment env{keys, *ownWorkspace, clock, {}, nullptr, {}, {}};
     env.screenSizes = [this] { return screens; };
     auto real = std::make_unique<PresentViewerService>(nullptr, &windows, &clock);
-    auto own = std::make_unique<PresentationControlService>(env, std::make_unique<PresentViewerAdapter>(std::move(real)));
+    auto own = std::make_unique<PresentationControlService>(env,
+                                                            std::make_unique<PresentViewerAdapter>(std::move(real)));
     own->selectExternalApp(PresentationSoftware::keynote);
     clock.advance(400ms);
     ASSERT_EQ(own->currentSoftware(), PresentationSoftware::keynote);
