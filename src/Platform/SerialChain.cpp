@@ -4,6 +4,8 @@
 
 namespace tamvelo {
 
+SerialChain::~SerialChain() { cancelAll(); }
+
 TaskHandle SerialChain::enqueue(TaskBody job) {
     TaskHandle previous = m_last;
     m_last = startTask([previous, job = std::move(job)](CancellationToken token) -> QCoro::Task<> {

@@ -51,37 +51,41 @@ bool PresentationAppDriver::isFrontmost(std::int32_t processIdentifier, const ch
     return false;
 }
 
-QCoro::Task<std::optional<RunningApplication>> PresentationAppDriver::activateAndWait(const char* what) {
+QCoro::Task<std::optional<RunningApplication>> PresentationAppDriver::activateAndWait(const char* what,
+                                                                                      CancellationToken token) {
     const auto app = findRunningApp();
     if (!app) {
         m_logger.error(u"%{public}s not sent: %{public}s is not running", what, m_profile.displayName);
         co_return std::nullopt;
     }
     m_workspace.activate(app->processIdentifier);
-    co_await m_clock.sleep(100ms);
+    co_await m_clock.sleep(100ms, token);
     co_return app;
 }
 
-QCoro::Task<bool> PresentationAppDriver::goToSlide(qint64 slide) {
-    const auto app = co_await activateAndWait("Jump");
+QCoro::Task<bool> PresentationAppDriver::goToSlide(qint64 slide, CancellationToken token) {
+    const auto app = co_await activateAndWait("Jump", token);
     if (!app) co_return false;
     for (const QChar character : QString::number(slide)) {
         if (!character.isDigit()) continue;
         if (!isFrontmost(app->processIdentifier, "Jump")) co_return false;
         const VirtualKeyCode key = VirtualKey::digit(character.digitValue());
-        const bool sent = co_await sendKeyEvent(m_keys, m_clock, key, 0, m_logger);
+        const bool sent = co_await sendKeyEvent(m_keys, m_clock, key, 0, m_logger, token);
         if (!sent) co_return false;
-        co_await m_clock.sleep(50ms);
+        co_await m_clock.sleep(50ms, token);
     }
     if (!isFrontmost(app->processIdentifier, "Jump")) co_return false;
-    co_return co_await sendKeyEvent(m_keys, m_clock, VirtualKey::returnKey, 0, m_logger);
+    const bool sent = co_await sendKeyEvent(m_keys, m_clock, VirtualKey::returnKey, 0, m_logger, token);
+    co_return sent;
 }
 
-QCoro::Task<bool> PresentationAppDriver::sendKeyCommand(VirtualKeyCode key, KeyEventFlags flags) {
-    const auto app = co_await activateAndWait("Key");
+QCoro::Task<bool> PresentationAppDriver::sendKeyCommand(VirtualKeyCode key, KeyEventFlags flags,
+                                                        CancellationToken token) {
+    const auto app = co_await activateAndWait("Key", token);
     if (!app) co_return false;
     if (!isFrontmost(app->processIdentifier, "Key")) co_return false;
-    co_return co_await sendKeyEvent(m_keys, m_clock, key, flags, m_logger);
+    const bool sent = co_await sendKeyEvent(m_keys, m_clock, key, flags, m_logger, token);
+    co_return sent;
 }
 
 }  // namespace tamvelo

@@ -4,6 +4,7 @@
 // the open presentation's name from its window title, and key strokes into it. Keys go only
 // to the application itself: when it is not running or not frontmost when a key is due,
 // nothing more is sent. Main thread only.
+#include "Platform/CancellationToken.h"
 #include "Platform/Log.h"
 #include "Platform/VirtualKeyCode.h"
 #include "Platform/Workspace.h"
@@ -47,17 +48,21 @@ public:
     // Activates the application, waits 100 ms and types the decimal digits of `slide` (50 ms
     // after each), then Return. False, with the rest unsent, when the application is not
     // running, stops being frontmost, or a key is refused.
-    QCoro::Task<bool> goToSlide(qint64 slide);
+    // Both key commands end with CancellationError at their next wait once `token` is
+    // cancelled, and then touch neither the workspace nor the key poster again (a held key
+    // is released from the cancel, see sendKeyEvent).
+    QCoro::Task<bool> goToSlide(qint64 slide, CancellationToken token = CancellationToken());
     // Activates the application, waits 100 ms and sends one key with its modifiers when the
     // application is then frontmost.
-    QCoro::Task<bool> sendKeyCommand(VirtualKeyCode key, KeyEventFlags flags);
+    QCoro::Task<bool> sendKeyCommand(VirtualKeyCode key, KeyEventFlags flags,
+                                     CancellationToken token = CancellationToken());
 
     // The presentation name in a window title (the profile's removals applied).
     static QString nameFromTitle(const QString& title, const PresentationAppProfile& profile);
 
 private:
     bool isFrontmost(std::int32_t processIdentifier, const char* what) const;
-    QCoro::Task<std::optional<RunningApplication>> activateAndWait(const char* what);
+    QCoro::Task<std::optional<RunningApplication>> activateAndWait(const char* what, CancellationToken token);
 
     PresentationAppProfile m_profile;
     Workspace& m_workspace;

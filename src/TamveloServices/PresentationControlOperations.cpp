@@ -35,9 +35,9 @@ void runDeckRequest(std::shared_ptr<DeckBridge> bridge, QString method,
 
 void PresentationControlService::sendAppKey(PresentationSoftware software, VirtualKeyCode key, KeyEventFlags flags) {
     // Holds only the driver: the command still runs when it was queued for an engine that
-    // has changed since.
-    enqueueExternalCommand([driver = driverFor(software), key, flags]() -> QCoro::Task<> {
-        co_await driver->sendKeyCommand(key, flags);
+    // has changed since, though not once the service is gone (its token ends it).
+    enqueueExternalCommand([driver = driverFor(software), key, flags](CancellationToken token) -> QCoro::Task<> {
+        co_await driver->sendKeyCommand(key, flags, token);
     });
 }
 
@@ -49,14 +49,14 @@ bool PresentationControlService::browserIsFrontmost() {
 }
 
 void PresentationControlService::sendFrontmostKey(VirtualKeyCode key, KeyEventFlags flags) {
-    enqueueExternalCommand([guard = Guard(this), key, flags]() -> QCoro::Task<> {
+    enqueueExternalCommand([guard = Guard(this), key, flags](CancellationToken token) -> QCoro::Task<> {
         if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
-        co_await sendKeyEvent(guard->m_env.keys, guard->m_env.clock, key, flags, guard->m_logger);
+        co_await sendKeyEvent(guard->m_env.keys, guard->m_env.clock, key, flags, guard->m_logger, token);
     });
 }
 
 void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
-    enqueueExternalCommand([guard = Guard(this), target]() -> QCoro::Task<> {
+    enqueueExternalCommand([guard = Guard(this), target](CancellationToken token) -> QCoro::Task<> {
         if (!guard.isAlive()) co_return;
         // The clock and key sender outlive the service; the logger is copied.
         Clock& clock = guard->m_env.clock;
@@ -66,11 +66,11 @@ void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
             if (!character.isDigit()) continue;
             if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
             // A refused digit does not stop the sequence.
-            co_await sendKeyEvent(keys, clock, VirtualKey::digit(character.digitValue()), 0, logger);
-            co_await clock.sleep(50ms);
+            co_await sendKeyEvent(keys, clock, VirtualKey::digit(character.digitValue()), 0, logger, token);
+            co_await clock.sleep(50ms, token);
         }
         if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
-        co_await sendKeyEvent(keys, clock, VirtualKey::returnKey, 0, logger);
+        co_await sendKeyEvent(keys, clock, VirtualKey::returnKey, 0, logger, token);
     });
 }
 
@@ -259,9 +259,10 @@ void PresentationControlService::goToSlide(qint64 slide) {
     switch (m_currentSoftware) {
     case PresentationSoftware::keynote:
     case PresentationSoftware::powerpoint:
-        enqueueExternalCommand([driver = driverFor(m_currentSoftware), target]() -> QCoro::Task<> {
-            co_await driver->goToSlide(target);
-        });
+        enqueueExternalCommand(
+            [driver = driverFor(m_currentSoftware), target](CancellationToken token) -> QCoro::Task<> {
+                co_await driver->goToSlide(target, token);
+            });
         break;
     case PresentationSoftware::googleSlides: typeSlideNumberIntoBrowser(target); break;
     case PresentationSoftware::webBrowser: jumpInWeb(target); break;

@@ -33,6 +33,9 @@ PresentationControlService::PresentationControlService(Environment environment, 
 }
 
 PresentationControlService::~PresentationControlService() {
+    // Queued and running key commands end here: they hold the workspace, the key poster and
+    // the clock, which need not outlive this service by more than this destructor.
+    m_externalCommandChain.cancelAll();
     m_viewer->removeChangeObserver(m_viewerObservation);
     if (m_observedBrowser) m_observedBrowser->removeChangeObserver(m_browserObservation);
 }
@@ -186,10 +189,8 @@ void PresentationControlService::refreshFromBrowser() {
     setCurrentNotes(QString());
 }
 
-void PresentationControlService::enqueueExternalCommand(std::function<QCoro::Task<>()> operation) {
-    m_externalCommandChain.enqueue([operation = std::move(operation)](CancellationToken) -> QCoro::Task<> {
-        co_await operation();
-    });
+void PresentationControlService::enqueueExternalCommand(TaskBody operation) {
+    m_externalCommandChain.enqueue(std::move(operation));
 }
 
 void PresentationControlService::clearPresentationState() {

@@ -110,8 +110,9 @@ public:
     void refreshFromViewer();
     void refreshFromBrowser();
     void checkAccessibility();
-    // Runs key commands one at a time, in the order they were given.
-    void enqueueExternalCommand(std::function<QCoro::Task<>()> operation);
+    // Runs key commands one at a time, in the order they were given. Each receives the token
+    // that the service's destruction cancels; it ends at its next wait and touches nothing after.
+    void enqueueExternalCommand(TaskBody operation);
     void clearPresentationState();
     void applySlideshowState(bool isFullScreen);
     void startRefreshTimer();

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 using namespace std::chrono_literals;
@@ -288,6 +289,21 @@ TEST(SerialChainTest, CancelAllStopsTheRunningJobAndDropsTheQueuedOnes) {
     clock.advance(1s);
     EXPECT_EQ(log, (QStringList{"start a", "start c", "end c"}));
     EXPECT_TRUE(third.isFinished());
+}
+
+TEST(SerialChainTest, DestroyingTheChainEndsTheRunningJobAndTheQueuedOnes) {
+    ManualClock clock;
+    QStringList log;
+    auto chain = std::make_unique<SerialChain>();
+    const TaskHandle first = chain->enqueue(job(clock, log, "a", 1s));
+    const TaskHandle second = chain->enqueue(job(clock, log, "b", 1s));
+    chain.reset();
+    QCoro::waitFor(second.finished());
+    clock.advance(2s);
+    EXPECT_EQ(log, QStringList{"start a"});
+    EXPECT_TRUE(first.isFinished());
+    EXPECT_TRUE(first.isCancelled());
+    EXPECT_TRUE(second.isCancelled());
 }
 
 }  // namespace

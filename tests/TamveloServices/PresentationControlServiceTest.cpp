@@ -242,8 +242,8 @@ TEST_F(ControlServiceTest, ServiceReleasedDuringTheWaitRunsNoRefresh) {
     detect(PresentationSoftware::keynote);
     service->startPresentation();
     service.reset();
-    clock.advance(5s);  // the refresh task and the queued key command find no service
-    EXPECT_EQ(keys.posted(), events({{35, 0x180000}}));  // the key command holds only its driver
+    clock.advance(5s);  // the refresh task finds no service; the key command ended with it
+    EXPECT_TRUE(keys.posted().empty());
 }
 
 TEST_F(ControlServiceTest, StartWithoutAnEngineIsNotReportedAsRunning) {
@@ -273,6 +273,50 @@ TEST_F(ControlServiceTest, ExternalJumpFollowsTheSlideshow) {
     EXPECT_EQ(service->capabilities().display, (TVLDisplayCapabilities{true, true}));
     EXPECT_FALSE(service->supportsDeckProtocol());
 }
+
+// --- the service going while key commands wait ------------------------------------------------
+
+struct EndCase {
+    const char* name;
+    std::chrono::milliseconds runFor;        // how far the first command has got
+    std::vector<PostedKeyEvent> postedByEnd;  // all that is ever posted
+};
+TAMVELO_PRINT_CASE_BY_NAME(EndCase)
+
+class DestroyedWhileKeysWaitTest : public ControlServiceTest, public testing::WithParamInterface<EndCase> {};
+
+// A service over its own workspace, freed right after the service, as an owner tearing down
+// does: the queued and running commands must end with the service and never reach it.
+TEST_P(DestroyedWhileKeysWaitTest, CommandsEndWithTheServiceAndLeaveNoKeyPressed) {
+    const EndCase& c = GetParam();
+    service.reset();
+    auto ownWorkspace = std::make_unique<FakeWorkspace>();
+    ownWorkspace->setRunningApplications({keynoteApp()});
+    PresentationControlService::Environment env{keys, *ownWorkspace, clock, {}, nullptr, {}, {}};
+    env.screenSizes = [this] { return screens; };
+    auto real = std::make_unique<PresentViewerService>(nullptr, &windows, &clock);
+    auto own = std::make_unique<PresentationControlService>(env,
+                                                            std::make_unique<PresentViewerAdapter>(std::move(real)));
+    own->selectExternalApp(PresentationSoftware::keynote);
+    clock.advance(400ms);
+    ASSERT_EQ(own->currentSoftware(), PresentationSoftware::keynote);
+
+    own->nextSlide();
+    own->goToSlide(2);
+    clock.advance(c.runFor);
+    own.reset();
+    ownWorkspace.reset();
+    EXPECT_EQ(keys.posted(), c.postedByEnd);
+    clock.advance(3s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(keys.posted(), c.postedByEnd);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    End, DestroyedWhileKeysWaitTest,
+    testing::Values(EndCase{"WhileWaitingAfterActivation", 50ms, {}},
+                    // The key is down: it is released at once, never after.
+                    EndCase{"WhileTheKeyIsHeld", 120ms, events({{124}})}));
 
 }  // namespace
 }  // namespace tamvelo::test
