@@ -18,7 +18,7 @@ QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(QObje
     }
     BLEAccountSecretAnswer answer;
     try {
-        answer.secret = co_await provisioner.resolveIfAvailable(*requested);
+        answer.secret = co_await provisioner.resolveIfAvailable(*requested, isCancelled);
     } catch (const CancellationError&) {
         answer.secret.reset();
     }

@@ -4,6 +4,7 @@
 #include "Platform/ManualClock.h"
 #include "Platform/MemoryKeychain.h"
 #include "Platform/TaskHandle.h"
+#include "TamveloBluetooth/BLEAccountKeyStore.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BLEAccountSecretResolution.h"
 
@@ -24,6 +25,7 @@ struct ResolutionCase {
     Meanwhile meanwhile;
     bool answered;   // an answer that applies
     bool hasSecret;  // ... and holds a secret
+    bool stored;     // the fetched key was kept in the keychain (never once cancelled)
 };
 
 class BLEAccountSecretResolution : public ::testing::TestWithParam<ResolutionCase> {};
@@ -79,15 +81,16 @@ TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
     EXPECT_EQ(answer.has_value(), c.answered);
     if (answer) EXPECT_EQ(answer->secret.has_value(), c.hasSecret);
     EXPECT_EQ(readsAfterOwnerGone, 0);  // a gone role is never read
+    EXPECT_EQ(BLEAccountKeyStore::load(keychain, user).has_value(), c.stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BLEAccountSecretResolution, ::testing::Values(
-    ResolutionCase{"NoAccountConfigured", false, false, Meanwhile::nothing, false, false},
-    ResolutionCase{"Resolved", true, false, Meanwhile::nothing, true, true},
-    ResolutionCase{"FetchFailedWithoutAStoredCopy", true, true, Meanwhile::nothing, true, false},
-    ResolutionCase{"AccountChangedMeanwhile", true, false, Meanwhile::accountChanged, false, false},
-    ResolutionCase{"RoleGoneMeanwhile", true, false, Meanwhile::ownerGone, false, false},
-    ResolutionCase{"CancelledMeanwhile", true, false, Meanwhile::cancelled, false, false}),
+    ResolutionCase{"NoAccountConfigured", false, false, Meanwhile::nothing, false, false, false},
+    ResolutionCase{"Resolved", true, false, Meanwhile::nothing, true, true, true},
+    ResolutionCase{"FetchFailedWithoutAStoredCopy", true, true, Meanwhile::nothing, true, false, false},
+    ResolutionCase{"AccountChangedMeanwhile", true, false, Meanwhile::accountChanged, false, false, true},
+    ResolutionCase{"RoleGoneMeanwhile", true, false, Meanwhile::ownerGone, false, false, true},
+    ResolutionCase{"CancelledMeanwhile", true, false, Meanwhile::cancelled, false, false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
