@@ -2,6 +2,7 @@
 
 #include "BackendClient/BackendError.h"
 #include "Platform/Error.h"
+#include "Platform/Log.h"
 
 #include <QNetworkReply>
 #include <QSet>
@@ -39,6 +40,21 @@ bool reportHandledError(const std::exception& error, const QString& feature, con
     tags.insert(QStringLiteral("feature"), feature);
     tags.insert(QStringLiteral("operation"), operation);
     ErrorReporter::shared()->report(error, tags);
+    return true;
+}
+
+bool logHandledFailure(const std::exception_ptr& failure, const Logger& logger, QStringView logFormat,
+                       const QString& feature, const QString& operation) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const CancellationError&) {
+        return false;
+    } catch (const std::exception& error) {
+        logger.error(logFormat, describeError(error));
+        if (!operation.isEmpty()) reportHandledError(error, feature, operation);
+    } catch (...) {
+        logger.error(logFormat, QStringLiteral("unknown error"));
+    }
     return true;
 }
 

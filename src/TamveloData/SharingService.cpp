@@ -45,16 +45,7 @@ SharingService::~SharingService() = default;
 QString SharingService::errorText() const { return describeFailure(m_error); }
 
 void SharingService::fail(std::exception_ptr failure, QStringView logFormat, const QString& operation) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError&) {
-        return;
-    } catch (const std::exception& error) {
-        m_logger.error(logFormat, describeError(error));
-        if (!operation.isEmpty()) reportHandledError(error, QStringLiteral("sharing"), operation);
-    } catch (...) {
-        m_logger.error(logFormat, QStringLiteral("unknown error"));
-    }
+    if (!logHandledFailure(failure, m_logger, logFormat, QStringLiteral("sharing"), operation)) return;
     m_error = std::move(failure);
     emit errorChanged();
 }

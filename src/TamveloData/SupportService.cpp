@@ -50,16 +50,7 @@ QList<SupportTicketListItemDTO> SupportService::closedTickets() const {
 }
 
 void SupportService::fail(std::exception_ptr failure, QStringView logFormat, const QString& operation) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancellationError&) {
-        return;
-    } catch (const std::exception& error) {
-        m_logger.error(logFormat, describeError(error));
-        if (!operation.isEmpty()) reportHandledError(error, QStringLiteral("support"), operation);
-    } catch (...) {
-        m_logger.error(logFormat, QStringLiteral("unknown error"));
-    }
+    if (!logHandledFailure(failure, m_logger, logFormat, QStringLiteral("support"), operation)) return;
     m_error = std::move(failure);
     emit errorChanged();
 }
