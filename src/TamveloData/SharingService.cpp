@@ -98,15 +98,19 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
         m_explicitContacts = std::move(contacts);
         m_pendingContactRequests = std::move(received);
         m_sentContactRequests = std::move(sent);
-        emit pendingInvitationsChanged();
-        emit acceptedSharesChanged();
-        emit explicitContactsChanged();
-        emit pendingContactRequestsChanged();
-        emit sentContactRequestsChanged();
-        emit pendingCountChanged();
-        emit sharedContentChanged();
+        emitListsChanged();
     }
     if (showLoading) setLoading(false);
+}
+
+void SharingService::emitListsChanged() {
+    emit pendingInvitationsChanged();
+    emit acceptedSharesChanged();
+    emit explicitContactsChanged();
+    emit pendingContactRequestsChanged();
+    emit sentContactRequestsChanged();
+    emit pendingCountChanged();
+    emit sharedContentChanged();
 }
 
 void SharingService::clearAll() {
@@ -116,13 +120,7 @@ void SharingService::clearAll() {
     m_explicitContacts.clear();
     m_pendingContactRequests.clear();
     m_sentContactRequests.clear();
-    emit pendingInvitationsChanged();
-    emit acceptedSharesChanged();
-    emit explicitContactsChanged();
-    emit pendingContactRequestsChanged();
-    emit sentContactRequestsChanged();
-    emit pendingCountChanged();
-    emit sharedContentChanged();
+    emitListsChanged();
     setLoading(false);
     clearError();
 }

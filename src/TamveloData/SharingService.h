@@ -113,6 +113,7 @@ private:
     // Logs, reports (unless `operation` is empty) and keeps the failure; nothing for a cancellation.
     void fail(std::exception_ptr failure, QStringView logFormat, const QString& operation);
     void setLoading(bool value);
+    void emitListsChanged();
     void setSentContactRequests(QList<SentContactRequestDTO> requests);
     void setExplicitContacts(QList<UserContactDTO> contacts);
 
