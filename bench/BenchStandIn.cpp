@@ -1,5 +1,8 @@
 #include "BenchStandIn.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -17,6 +20,10 @@ StandIn::~StandIn() {
 }
 
 void start(StandIn& standIn, const QString& dataDirectory) {
+    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
+    QFile::setPermissions(QFileInfo(dataDirectory).absolutePath(),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                              QFile::ReadOther | QFile::ExeOther);
     standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
                           {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),

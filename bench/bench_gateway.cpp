@@ -75,9 +75,6 @@ std::vector<double> directReads(const QString& connection, const QString& userId
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch;
-    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));

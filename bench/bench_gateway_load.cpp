@@ -77,9 +77,6 @@ private:
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir scratch;
-    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeGroup |
-                                              QFile::ExeOther);
     bench::StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));

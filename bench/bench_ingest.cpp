@@ -65,8 +65,6 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.debug=false\ncom.tamvelo.*.info=false"));
     QTemporaryDir scratch;
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     bench::StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));

@@ -92,9 +92,6 @@ int main(int argc, char** argv) {
     // One line per read would measure the terminal, not the library.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
     QTemporaryDir scratch;
-    // The cluster runs as an unprivileged user when started as root, who must reach the folder.
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     bench::StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));

@@ -121,9 +121,6 @@ std::pair<double, int> timeOneStart(const QString& program, const QDir& home) {
 
 int runInsideKeyring() {
     QTemporaryDir scratch;
-    // The stand-in's database runs as another user when this runs as root: it must reach its folder.
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     const QDir home(scratch.path());
     for (const char* sub : {"config/Tamvelo", "data", "cache"}) QDir(home.path()).mkpath(sub);
     // A returning user: onboarding done.

@@ -304,8 +304,6 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     g_clock.start();
     QTemporaryDir scratch;
-    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     bench::StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
