@@ -63,7 +63,7 @@ endfunction()
 # one declares; scripts/unity-clashes lists the names that break this. No precompiled header:
 # with GCC, loading one of gtest, Qt and QCoro (150 MB) costs each batch more than parsing the
 # headers it includes itself.
-set(TAMVELO_TEST_UNITY_BATCH_SIZE 8 CACHE STRING "Test files per unity batch of a test program")
+set(TAMVELO_TEST_UNITY_BATCH_SIZE 0 CACHE STRING "Test files per unity batch of a test program (0: all)")
 function(tamvelo_test_compile_settings target)
   cmake_parse_arguments(ARG "" "" "KEEP_OPTIMISED" ${ARGN})
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TAMVELO_TEST_UNITY_BATCH_SIZE})

@@ -15,23 +15,6 @@ namespace tamvelo {
 
 using namespace std::chrono_literals;
 
-namespace {
-bool isHashText(const QString& text) {
-    if (text.size() != 6) return false;
-    for (QChar c : text)
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
-    return true;
-}
-
-bool isNonceText(const QString& text) {
-    if (text.size() != 22) return false;
-    for (QChar c : text)
-        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'))
-            return false;
-    return true;
-}
-}  // namespace
-
 BluetoothCentralService::BluetoothCentralService(ManagerFactory factory, Clock& clock, QObject* parent)
     : QObject(parent), m_factory(std::move(factory)), m_clock(clock), m_deviceName(QSysInfo::machineHostName()) {}
 
@@ -259,7 +242,7 @@ void BluetoothCentralService::pairWithQRCode(const QString& hash, const QString&
         m_logger.debug(u"Ignoring QR pairing request during an active connection");
         return;
     }
-    if (!isHashText(hash) || !isNonceText(nonce)) {
+    if (!TamveloBLE::isUserIdHashText(hash) || !TamveloBLE::isQrNonceText(nonce)) {
         m_logger.error(u"Rejecting malformed pairing QR payload");
         stopScanning(false);
         m_scannedNonce.reset();

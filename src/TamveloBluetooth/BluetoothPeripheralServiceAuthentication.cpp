@@ -14,22 +14,6 @@
 namespace tamvelo {
 
 namespace {
-bool isLowerHexHash(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.size() != 6) return false;
-    for (char c : bytes)
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-    return true;
-}
-
-bool isNonceText(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.size() != TamveloBLE::Security::qrNonceEncodedLength) return false;
-    for (char c : bytes)
-        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')) return false;
-    return true;
-}
-
 bool utf8LengthWithin(const QString& text, qsizetype most) {
     const qsizetype n = text.toUtf8().size();
     return n >= 1 && n <= most;
@@ -133,10 +117,10 @@ bool BluetoothPeripheralService::isWellFormedAuthRequest(const BLEAuthMessage::A
     if (!request.timestamp.isValid() || !current.isValid()) return false;
     const qint64 ageMs = request.timestamp.msecsTo(current);
     if (ageMs < -60'000 || ageMs > 300'000) return false;
-    if (request.nonce && !isNonceText(*request.nonce)) return false;
+    if (request.nonce && !TamveloBLE::isQrNonceText(*request.nonce)) return false;
     if (request.connectionType && *request.connectionType != QLatin1String("owner") && *request.connectionType != QLatin1String("guest"))
         return false;
-    if (!isLowerHexHash(request.userIdHash)) return false;
+    if (!TamveloBLE::isUserIdHashText(request.userIdHash)) return false;
     if (!utf8LengthWithin(request.deviceName, TamveloBLE::Security::maximumDeviceNameUTF8Length)) return false;
     if (!utf8LengthWithin(request.appVersion, TamveloBLE::Security::maximumAppVersionUTF8Length)) return false;
     return (request.connectionType == QStringLiteral("guest")) == guest;

@@ -41,4 +41,19 @@ std::optional<QString> userIdHash(const std::optional<QString>& name) {
     return rest.toLower();
 }
 
+bool isUserIdHashText(const QString& text) {
+    if (text.size() != 6) return false;
+    for (QChar c : text)
+        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
+    return true;
+}
+
+bool isQrNonceText(const QString& text) {
+    if (text.size() != Security::qrNonceEncodedLength) return false;
+    for (QChar c : text)
+        if (!((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_'))
+            return false;
+    return true;
+}
+
 }  // namespace tamvelo::TamveloBLE

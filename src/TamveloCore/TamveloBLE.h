@@ -81,5 +81,9 @@ QString localName(const QString& userIdHash);
 // The six-hex-digit account hash of an advertised name, lower-cased; none when the name is
 // missing or does not have exactly that form.
 std::optional<QString> userIdHash(const std::optional<QString>& localName);
+// The account hash a controller sends in its request: six lower-case ASCII hex digits.
+bool isUserIdHashText(const QString& text);
+// A QR nonce as sent: qrNonceEncodedLength characters of unpadded base64url.
+bool isQrNonceText(const QString& text);
 
 }  // namespace tamvelo::TamveloBLE

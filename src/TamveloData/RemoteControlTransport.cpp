@@ -21,7 +21,7 @@ namespace {
 
 const QString kStartFunction = QStringLiteral("presentation-control-start");
 const QString kRevokeFunction = QStringLiteral("presentation-control-revoke");
-const QString kFeature = QStringLiteral("presentation-control");
+const QString kControlFeature = QStringLiteral("presentation-control");
 
 struct StartBody {
     std::optional<QString> presentationSessionId;
@@ -179,7 +179,7 @@ QCoro::Task<RemoteControlSession> RemoteControlTransport::start(std::optional<QU
         throw;
     } catch (const std::exception& error) {
         m_logger.error(u"start failed: %s", describeError(error));
-        reportHandledError(error, kFeature, QStringLiteral("start"));
+        reportHandledError(error, kControlFeature, QStringLiteral("start"));
         throw TransportError::startFailed(describeError(error));
     }
     try {
@@ -209,7 +209,7 @@ QCoro::Task<> RemoteControlTransport::revoke(QUuid sessionId) {
         throw;
     } catch (const std::exception& error) {
         m_logger.error(u"revoke failed: %s", describeError(error));
-        reportHandledError(error, kFeature, QStringLiteral("revoke"));
+        reportHandledError(error, kControlFeature, QStringLiteral("revoke"));
         throw TransportError::revokeFailed(describeError(error));
     }
 }

@@ -17,7 +17,7 @@ namespace tamvelo {
 namespace {
 
 const QString kPublic = QStringLiteral("public");
-const QString kFeature = QStringLiteral("live-session");
+const QString kLiveSessionFeature = QStringLiteral("live-session");
 
 // Only the session's presenter and participants may join these topics.
 RealtimeChannelOptions privateChannel() {
@@ -81,7 +81,7 @@ QCoro::Task<> ViewerSessionService::joinWith(QCoro::Task<JoinSessionResultDTO> r
         guard.get();
         publish(m_error, std::current_exception());
         m_logger.error(QString::fromLatin1(failureLine), describeError(failure));
-        reportHandledError(failure, kFeature, QString::fromLatin1(operation));
+        reportHandledError(failure, kLiveSessionFeature, QString::fromLatin1(operation));
         co_return;
     }
     guard->applyJoinResult(*result);
@@ -130,7 +130,7 @@ QCoro::Task<> ViewerSessionService::subscribeToRealtime(QUuid sessionId) {
     } catch (const std::exception& error) {
         // The channels are being joined by an earlier request of this client, which keeps them.
         m_logger.error(u"Failed to subscribe to realtime channels: %@", describeError(error));
-        reportHandledError(error, kFeature, QStringLiteral("realtime-subscribe"));
+        reportHandledError(error, kLiveSessionFeature, QStringLiteral("realtime-subscribe"));
         publish(m_error, std::current_exception());
         co_return;
     }
@@ -185,7 +185,7 @@ QCoro::Task<bool> ViewerSessionService::subscribeChannels(std::shared_ptr<Realti
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
         m_logger.error(u"Failed to subscribe to realtime channels: %@", describeError(error));
-        reportHandledError(error, kFeature, QStringLiteral("realtime-subscribe"));
+        reportHandledError(error, kLiveSessionFeature, QStringLiteral("realtime-subscribe"));
     }
     publish(m_error, failure);
     co_return false;
