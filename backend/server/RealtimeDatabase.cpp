@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <libpq-fe.h>
+#include <utility>
 
 namespace tamvelo::backend {
 
@@ -81,6 +82,12 @@ void RealtimeDatabase::listen() {
     }
     m_notifier = new QSocketNotifier(PQsocket(m_listener), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { readNotifications(); });
+    // Ended sessions and changed rights announced while nobody listened are lost: whatever
+    // was decided before the listener went is decided again.
+    if (std::exchange(m_listenedBefore, true)) {
+        m_shared->sessions.forgetAll();
+        m_hooks.listeningAgain();
+    }
 }
 
 void RealtimeDatabase::dropListener() {

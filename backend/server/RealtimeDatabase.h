@@ -43,6 +43,8 @@ public:
         std::function<void(quint64 check, QSet<QString> visibleKeys)> visibilityDecided;
         std::function<void(QString sessionId)> sessionEnded;
         std::function<void(QString topicName)> topicRightsChanged;
+        // The listener was lost and is back: what was announced meanwhile is gone.
+        std::function<void()> listeningAgain;
     };
     RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks);
     ~RealtimeDatabase() override;
@@ -76,6 +78,7 @@ private:
     pg_conn* m_listener = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_retry = nullptr;
+    bool m_listenedBefore = false;
     QHash<QString, TableInfo> m_tables;
 };
 

@@ -76,6 +76,7 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     hooks.topicRightsChanged = [this](QString name) {
         QMetaObject::invokeMethod(m_host, [this, name] { topicRightsChanged(name); });
     };
+    hooks.listeningAgain = [this] { QMetaObject::invokeMethod(m_host, [this] { decideAllAgain(); }); };
     m_database = new RealtimeDatabase(m_shared, std::move(hooks));
     m_database->moveToThread(&m_databaseThread);
     m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
@@ -396,6 +397,12 @@ void RealtimeHub::topicRightsChanged(const QString& name) {
     const QString topic = QStringLiteral("realtime:") + name;
     const auto members = m_topics.value(QStringLiteral("private|") + topic);
     for (const auto& member : members) recheck(member);
+}
+
+void RealtimeHub::decideAllAgain() {
+    for (RealtimeConnection* connection : std::as_const(m_connections))
+        for (const auto& member : std::as_const(connection->members))
+            if (member->caller.isUser() || member->isPrivate) recheck(member);
 }
 
 void RealtimeHub::onOverflow(RealtimeConnection& connection) {

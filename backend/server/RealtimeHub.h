@@ -58,6 +58,8 @@ private:
     void visibilityDecided(quint64 check, const QSet<QString>& visible);
     void sessionEnded(const QString& sessionId);
     void topicRightsChanged(const QString& name);
+    // Every signed-in or private membership, after notices may have been missed.
+    void decideAllAgain();
     // Decides a joined membership's rights again (its session; for a private topic its policies).
     void recheck(const std::shared_ptr<RealtimeMember>& member);
     void sweep();

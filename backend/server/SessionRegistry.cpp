@@ -47,4 +47,10 @@ void SessionRegistry::forgetUser(const QString& userId) {
     }
 }
 
+void SessionRegistry::forgetAll() {
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    m_live.clear();
+}
+
 }  // namespace tamvelo::backend

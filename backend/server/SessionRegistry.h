@@ -23,6 +23,8 @@ public:
     bool isLive(PgConnection& admin, const QString& sessionId, const QString& userId);
     void forgetSession(const QString& sessionId);
     void forgetUser(const QString& userId);
+    // Every cached answer: the notices of ended sessions may have been missed.
+    void forgetAll();
 
 private:
     struct Entry {

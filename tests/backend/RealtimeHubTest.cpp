@@ -9,9 +9,11 @@
 #include "PgConnection.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
@@ -371,6 +373,33 @@ TEST(RealtimeHubTest, RightsDecidedAgainEndOnlyTheRefusedMemberships) {
     auto& db = BackendStandIn::shared().database();
     db.exec("INSERT INTO public.test_realtime_bans VALUES ($1)", {b.userId.toUtf8()});
     db.exec("SELECT realtime.reauthorize('board-7')");
+    const QJsonObject notice = banned.waitForEvent(topic, QStringLiteral("system"));
+    EXPECT_TRUE(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString()
+                    .startsWith(QStringLiteral("Unauthorized"))) << "banned member was not told";
+    EXPECT_FALSE(banned.waitForEvent(topic, QStringLiteral("phx_close")).isEmpty());
+    for (const QJsonObject& m : stays.drain())
+        EXPECT_NE(m.value(QStringLiteral("event")), QStringLiteral("phx_close")) << "an allowed member was ended";
+}
+
+// Notices sent while the hub's listener was cut (a restarted or overloaded server) are lost:
+// once it listens again, the rights of every membership are decided anew.
+TEST(RealtimeHubTest, RightsChangedWhileTheListenerWasCutAreDecidedAgain) {
+    installRealtimeTestSchema();
+    const SignedInUser a = signIn(QStringLiteral("stays-cut"));
+    const SignedInUser b = signIn(QStringLiteral("banned-cut"));
+    const QString topic = QStringLiteral("realtime:board-8");
+    RealtimeTestClient stays;
+    RealtimeTestClient banned;
+    ASSERT_EQ(status(stays.join(topic, broadcastConfig(false, false, true), a.accessToken)), QStringLiteral("ok"));
+    ASSERT_EQ(status(banned.join(topic, broadcastConfig(false, false, true), b.accessToken)), QStringLiteral("ok"));
+    auto& db = BackendStandIn::shared().database();
+    const QByteArray listener = "FROM pg_stat_activity WHERE datname = current_database() AND query LIKE 'LISTEN realtime%'";
+    db.exec("SELECT pg_terminate_backend(pid) " + listener);
+    QElapsedTimer cut;
+    cut.start();
+    while (db.exec("SELECT 1 " + listener).rows() > 0 && cut.elapsed() < 5000) QThread::msleep(10);
+    db.exec("INSERT INTO public.test_realtime_bans VALUES ($1)", {b.userId.toUtf8()});
+    db.exec("SELECT realtime.reauthorize('board-8')");
     const QJsonObject notice = banned.waitForEvent(topic, QStringLiteral("system"));
     EXPECT_TRUE(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString()
                     .startsWith(QStringLiteral("Unauthorized"))) << "banned member was not told";
