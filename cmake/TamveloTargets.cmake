@@ -12,6 +12,20 @@ function(tamvelo_unity_exclusions)
   endforeach()
 endfunction()
 
+# A test, benchmark or their support library that starts a program of this build: the
+# program's path as the macro `macro`, and the program made before whatever links the target.
+# Not add_dependencies: ninja would then compile none of the target's sources before the
+# program is linked, which chains the application's build ahead of its biggest tests.
+function(tamvelo_starts_program target macro program)
+  target_compile_definitions(${target} PRIVATE ${macro}="$<TARGET_FILE:${program}>")
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "STATIC_LIBRARY")
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_LINK_DEPENDS $<TARGET_FILE:${program}>)
+  else()
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS $<TARGET_FILE:${program}>)
+  endif()
+endfunction()
+
 # One static library per module folder. Sources are picked up from the folder, so adding a
 # file never means editing a build file.
 function(tamvelo_add_module name)
