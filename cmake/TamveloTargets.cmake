@@ -81,7 +81,8 @@ set(TAMVELO_TEST_UNITY_BATCH_SIZE 0 CACHE STRING "Test files per unity batch of 
 function(tamvelo_test_compile_settings target)
   cmake_parse_arguments(ARG "" "" "KEEP_OPTIMISED" ${ARGN})
   set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${TAMVELO_TEST_UNITY_BATCH_SIZE})
-  target_compile_options(${target} PRIVATE -O0)
+  # Test data builds records positionally and leaves the optional fields at their defaults.
+  target_compile_options(${target} PRIVATE -O0 -Wno-missing-field-initializers)
   if(ARG_KEEP_OPTIMISED)
     tamvelo_keep_optimised(${ARG_KEEP_OPTIMISED})
   endif()

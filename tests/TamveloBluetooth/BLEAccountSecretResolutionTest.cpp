@@ -79,7 +79,7 @@ TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
     ASSERT_TRUE(done);
     EXPECT_EQ(fetches, c.configured ? 1 : 0);
     EXPECT_EQ(answer.has_value(), c.answered);
-    if (answer) EXPECT_EQ(answer->secret.has_value(), c.hasSecret);
+    if (answer) { EXPECT_EQ(answer->secret.has_value(), c.hasSecret); }
     EXPECT_EQ(readsAfterOwnerGone, 0);  // a gone role is never read
     EXPECT_EQ(BLEAccountKeyStore::load(keychain, user).has_value(), c.stored);
 }

@@ -48,15 +48,15 @@ TEST(FoldersBackendTest, BuildsATreeAndRefusesEveryMoveThatWouldMakeACycle) {
     test::awaitTask(folders.moveFolder(middle.id, std::nullopt));
     const auto tree = test::awaitTask(folders.fetchFolders());
     for (const FolderDTO& folder : tree) {
-        if (folder.id == bottom.id) EXPECT_EQ(folder.parentFolderId, beside.id);
-        if (folder.id == middle.id) EXPECT_FALSE(folder.parentFolderId);
+        if (folder.id == bottom.id) { EXPECT_EQ(folder.parentFolderId, beside.id); }
+        if (folder.id == middle.id) { EXPECT_FALSE(folder.parentFolderId); }
     }
 
     test::awaitTask(folders.renameFolder(beside.id, "Aside", std::nullopt));
     test::awaitTask(folders.renameFolder(top.id, "Top", "tray"));
     for (const FolderDTO& folder : test::awaitTask(folders.fetchFolders())) {
-        if (folder.id == beside.id) EXPECT_EQ(std::pair(folder.name, folder.icon), std::pair(QString("Aside"), QString("folder")));
-        if (folder.id == top.id) EXPECT_EQ(folder.icon, "tray");
+        if (folder.id == beside.id) { EXPECT_EQ(std::pair(folder.name, folder.icon), std::pair(QString("Aside"), QString("folder"))); }
+        if (folder.id == top.id) { EXPECT_EQ(folder.icon, "tray"); }
     }
 
     // Deleting with its contents trashes every presentation of the subtree; moving to the

@@ -80,7 +80,7 @@ TEST(RemoteControlTransportTest, StartRepliesAndTheirFailures) {
         } catch (const RemoteControlTransport::TransportError& error) {
             ASSERT_TRUE(c.failure) << c.name << ": " << error.message().toStdString();
             EXPECT_EQ(error.kind(), c.failure->first) << c.name;
-            if (!c.failure->second.isEmpty()) EXPECT_EQ(error.message(), c.failure->second) << c.name;
+            if (!c.failure->second.isEmpty()) { EXPECT_EQ(error.message(), c.failure->second) << c.name; }
         }
         EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlTransport")).isEmpty()) << c.name;
         EXPECT_TRUE(reports.reporter->received.isEmpty()) << c.name;

@@ -73,7 +73,7 @@ TEST_P(CommandReading, ReadsOrFails) {
     }
     const auto failure = decodeFailure<PresentationCommand>(c.json);
     ASSERT_TRUE(failure.has_value());
-    if (c.failure) EXPECT_EQ(failure->debugDescription(), QString::fromUtf8(c.failure));
+    if (c.failure) { EXPECT_EQ(failure->debugDescription(), QString::fromUtf8(c.failure)); }
 }
 
 const char* oneKey = "Invalid number of keys found, expected one.";

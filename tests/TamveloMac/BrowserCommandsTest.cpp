@@ -91,7 +91,7 @@ TEST_P(BrowserCommandEnablement, FollowsThePublishedTabsAndTheirHistory) {
     tabs->createTab();
     const Scene scene = GetParam().scene;
     if (scene != Scene::nothingPublished) m_commands.values.publishTabManager(tabs.get());
-    if (scene == Scene::pageShown) ASSERT_TRUE(visit(*tabs, page("plain-deck.html")));
+    if (scene == Scene::pageShown) { ASSERT_TRUE(visit(*tabs, page("plain-deck.html"))); }
     if (scene == Scene::withdrawn) m_commands.values.withdrawTabManager(tabs.get());
     if (scene == Scene::managerGone) tabs.reset();
     EXPECT_EQ(enabledItems(m_commands.browser), GetParam().enabled);

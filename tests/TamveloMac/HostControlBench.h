@@ -64,7 +64,7 @@ public:
     // A generated PDF deck of `slides` pages in the built-in viewer; returns its id.
     QUuid loadDeck(int slides, const std::map<qint64, QString>& notes = {}, QUuid id = QUuid::createUuid()) {
         const QString path = dir.filePath(QStringLiteral("Deck%1.pdf").arg(slides));
-        if (!QFile::exists(path)) EXPECT_TRUE(writeSlideDeckPdf(path, slides));
+        if (!QFile::exists(path)) { EXPECT_TRUE(writeSlideDeckPdf(path, slides)); }
         TamveloPresentation deck{id, QStringLiteral("Deck"), SourceFormat::pdf,
                                  QUrl::fromLocalFile(path), {}, {}, QDateTime::currentDateTimeUtc()};
         for (int i = 1; i <= slides; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});

@@ -22,7 +22,7 @@ class SlideCounterTexts : public testing::TestWithParam<CounterCase> {};
 TEST_P(SlideCounterTexts, showOnlyWhatTheValuesAllow) {
     const CounterCase& c = GetParam();
     EXPECT_EQ(PresentationControls::counterIsShown(c.current), c.shown);
-    if (c.shown) EXPECT_EQ(PresentationControls::counterShowsTotal(c.total), c.showsTotal);
+    if (c.shown) { EXPECT_EQ(PresentationControls::counterShowsTotal(c.total), c.showsTotal); }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlideCounterTexts,

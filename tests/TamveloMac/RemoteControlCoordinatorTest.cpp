@@ -134,7 +134,7 @@ TEST_F(RemoteControlCoordinatorTest, RequestsFromAPairedDeviceDriveTheViewer) {
     ASSERT_TRUE(spinUntil([&] {
         return !revokes.seen().empty() || channel->status() == RealtimeChannelStatus::Unsubscribed;
     }));
-    if (!revokes.seen().empty()) EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "presenter_revoked"}}));
+    if (!revokes.seen().empty()) { EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "presenter_revoked"}})); }
 }
 
 TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
@@ -178,7 +178,7 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
     ASSERT_TRUE(spinUntil([&] {
         return !revokes.seen().empty() || channel->status() == RealtimeChannelStatus::Unsubscribed;
     }));
-    if (!revokes.seen().empty()) EXPECT_EQ(revokes.seen()[0], revoke);
+    if (!revokes.seen().empty()) { EXPECT_EQ(revokes.seen()[0], revoke); }
     EXPECT_FALSE(coordinator.activeGrant());
     const auto afterRevoke = awaitTask(coordinator.routeRequest(command(session.controlGrantId, QStringLiteral("e-5"), 5, TVLMethod::next)));
     EXPECT_EQ(errorCode(afterRevoke), -32003);

@@ -237,7 +237,7 @@ TEST(RealtimeHubTest, RowChangesArriveWithTheHostedShapeAndFilters) {
         const QJsonObject message = client.waitForEvent(QStringLiteral("realtime:all"), QStringLiteral("postgres_changes"));
         const QJsonObject data = message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject();
         EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("id")).toInt(), id);
-        if (id == 3) EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("name")).toString().size(), 20000);
+        if (id == 3) { EXPECT_EQ(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("name")).toString().size(), 20000); }
         EXPECT_EQ(message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("ids")).toArray(), QJsonArray{idOf(all)});
     }
     // The filtered channel sees row 1 only: insert, update, delete, each in the hosted shape.
