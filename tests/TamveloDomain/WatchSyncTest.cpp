@@ -169,7 +169,7 @@ TEST(WatchSyncModel, RawValuesAndCommandKinds) {
     EXPECT_EQ(allWatchMessageKinds.size(), 5u);
 
     QStringList durable;
-    for (const QString& name : {"next", "previous", "startStop", "start", "pause", "end", "blackScreen", "whiteScreen",
+    for (const QString& name : QStringList{"next", "previous", "startStop", "start", "pause", "end", "blackScreen", "whiteScreen",
                                 "normalScreen", "raiseHand", "lowerHand"}) {
         if (messageKind(*json::fromRawValue<WatchCommand>(name)) == WatchMessageKind::durableControl) durable << name;
         else EXPECT_EQ(messageKind(*json::fromRawValue<WatchCommand>(name)), WatchMessageKind::transientControl);
