@@ -2,6 +2,7 @@
 // refused before they are read, a slow or huge request never holds up another user's read,
 // and the gateway keeps serving after its database connections were cut.
 #include "support/BackendStandIn.h"
+#include "ConnectionCuts.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
 
@@ -131,16 +132,13 @@ TEST_F(GatewayLimitsTest, ASlowOrHugeUploadDoesNotDelayAnotherUsersRead) {
 }
 
 TEST_F(GatewayLimitsTest, LostDatabaseConnectionsAreMadeAgain) {
-    // Cut every connection the gateway holds, as a crashed or restarted server would. Only
-    // this test's own database: other tests of the run share the server.
-    BackendStandIn::shared().database().exec(
-        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid <> pg_backend_pid() "
-        "AND backend_type = 'client backend' AND datname = current_database()");
+    cutConnections(CutConnections::all);
     int served = 0;
     for (int i = 0; i < 20; ++i) served += client.as(&reader, "GET", "/rest/v1/user_profiles").status == 200;
     EXPECT_EQ(served, 20);
     const SignedInUser other = client.signIn(uniqueEmailFor("after-cut"), QStringLiteral("After"));
     EXPECT_EQ(client.as(&other, "POST", "/rest/v1/rpc/ble_account_secret").status, 200);
+    waitForRealtimeListener();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The realtime hub of the running stand-in, spoken to on the wire: join replies, broadcasts,
 // row changes and their payload, who may join, send and receive what, and hostile clients.
+#include "ConnectionCuts.h"
 #include "GatewayClient.h"
 #include "RealtimeTestClient.h"
 #include "TestSchema.h"
@@ -9,13 +10,12 @@
 #include "PgConnection.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
-#include <QThread>
 #include <QUrl>
 #include <QUuid>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
@@ -361,18 +361,21 @@ TEST(RealtimeHubTest, EndedSessionOrBadTokenEndsMemberships) {
     EXPECT_TRUE(reason(again).contains(QStringLiteral("session has ended"))) << reason(again).toStdString();
 }
 
-TEST(RealtimeHubTest, RightsDecidedAgainEndOnlyTheRefusedMemberships) {
+// Two members of a private board topic; one is banned (after `beforeBan`) and the topic's rights
+// are announced as changed: only that one is told and closed.
+void expectABanToEndOnlyTheBannedMember(const QString& board, const std::function<void()>& beforeBan = {}) {
     installRealtimeTestSchema();
-    const SignedInUser a = signIn(QStringLiteral("stays"));
-    const SignedInUser b = signIn(QStringLiteral("banned"));
-    const QString topic = QStringLiteral("realtime:board-7");
+    const SignedInUser a = signIn(QStringLiteral("stays-") + board);
+    const SignedInUser b = signIn(QStringLiteral("banned-") + board);
+    const QString topic = QStringLiteral("realtime:") + board;
     RealtimeTestClient stays;
     RealtimeTestClient banned;
     ASSERT_EQ(status(stays.join(topic, broadcastConfig(false, false, true), a.accessToken)), QStringLiteral("ok"));
     ASSERT_EQ(status(banned.join(topic, broadcastConfig(false, false, true), b.accessToken)), QStringLiteral("ok"));
+    if (beforeBan) beforeBan();
     auto& db = BackendStandIn::shared().database();
     db.exec("INSERT INTO public.test_realtime_bans VALUES ($1)", {b.userId.toUtf8()});
-    db.exec("SELECT realtime.reauthorize('board-7')");
+    db.exec("SELECT realtime.reauthorize($1)", {board.toUtf8()});
     const QJsonObject notice = banned.waitForEvent(topic, QStringLiteral("system"));
     EXPECT_TRUE(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString()
                     .startsWith(QStringLiteral("Unauthorized"))) << "banned member was not told";
@@ -381,31 +384,15 @@ TEST(RealtimeHubTest, RightsDecidedAgainEndOnlyTheRefusedMemberships) {
         EXPECT_NE(m.value(QStringLiteral("event")), QStringLiteral("phx_close")) << "an allowed member was ended";
 }
 
+TEST(RealtimeHubTest, RightsDecidedAgainEndOnlyTheRefusedMemberships) {
+    expectABanToEndOnlyTheBannedMember(QStringLiteral("board-7"));
+}
+
 // Notices sent while the hub's listener was cut (a restarted or overloaded server) are lost:
 // once it listens again, the rights of every membership are decided anew.
 TEST(RealtimeHubTest, RightsChangedWhileTheListenerWasCutAreDecidedAgain) {
-    installRealtimeTestSchema();
-    const SignedInUser a = signIn(QStringLiteral("stays-cut"));
-    const SignedInUser b = signIn(QStringLiteral("banned-cut"));
-    const QString topic = QStringLiteral("realtime:board-8");
-    RealtimeTestClient stays;
-    RealtimeTestClient banned;
-    ASSERT_EQ(status(stays.join(topic, broadcastConfig(false, false, true), a.accessToken)), QStringLiteral("ok"));
-    ASSERT_EQ(status(banned.join(topic, broadcastConfig(false, false, true), b.accessToken)), QStringLiteral("ok"));
-    auto& db = BackendStandIn::shared().database();
-    const QByteArray listener = "FROM pg_stat_activity WHERE datname = current_database() AND query LIKE 'LISTEN realtime%'";
-    db.exec("SELECT pg_terminate_backend(pid) " + listener);
-    QElapsedTimer cut;
-    cut.start();
-    while (db.exec("SELECT 1 " + listener).rows() > 0 && cut.elapsed() < 5000) QThread::msleep(10);
-    db.exec("INSERT INTO public.test_realtime_bans VALUES ($1)", {b.userId.toUtf8()});
-    db.exec("SELECT realtime.reauthorize('board-8')");
-    const QJsonObject notice = banned.waitForEvent(topic, QStringLiteral("system"));
-    EXPECT_TRUE(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString()
-                    .startsWith(QStringLiteral("Unauthorized"))) << "banned member was not told";
-    EXPECT_FALSE(banned.waitForEvent(topic, QStringLiteral("phx_close")).isEmpty());
-    for (const QJsonObject& m : stays.drain())
-        EXPECT_NE(m.value(QStringLiteral("event")), QStringLiteral("phx_close")) << "an allowed member was ended";
+    expectABanToEndOnlyTheBannedMember(QStringLiteral("board-8"), [] { cutConnections(CutConnections::realtimeListener); });
+    waitForRealtimeListener();
 }
 
 TEST(RealtimeHubTest, HostileFramesAreRefusedWhileOthersAreServed) {
