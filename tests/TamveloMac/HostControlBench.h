@@ -10,6 +10,7 @@
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/ViewerTestSupport.h"
+#include "support/RunUntil.h"
 #include "support/TestPdf.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,14 @@ public:
                                  QUrl::fromLocalFile(path), {}, {}, QDateTime::currentDateTimeUtc()};
         for (int i = 1; i <= slides; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});
         for (const auto& [slide, text] : notes) deck.setNotes(text, slide);
+        // The thumbnails are made in the background and announce themselves as a change of the
+        // deck: wait for them here, so that they never land between a test's steps.
+        bool thumbnailsDone = false;
+        const auto done = QObject::connect(viewer, &PresentViewerService::thumbnailGenerationFinished,
+                                           [&thumbnailsDone] { thumbnailsDone = true; });
         pcs->loadFromLibrary(deck);
+        EXPECT_TRUE(runUntil([&thumbnailsDone] { return thumbnailsDone; })) << "the deck's thumbnails were not made";
+        QObject::disconnect(done);
         return deck.id;
     }
 
