@@ -67,14 +67,15 @@ function(tamvelo_add_test_slices target prefix slices)
   endforeach()
 endfunction()
 
-# How test programs compile. Nearly all of a test file's compile time goes to parsing the gtest,
-# Qt and QCoro headers, so with unity builds a program's test files are compiled as one file (or
-# in batches of TAMVELO_TEST_UNITY_BATCH_SIZE), and without optimisation, which the tests do not need (the
-# libraries under test keep the build type's). Sources named after KEEP_OPTIMISED (library
-# sources compiled into the program) keep it too. Rule: the file-local helpers of the test files
-# of one program (anonymous namespace or static: functions, case tables, fixtures' helper types)
-# need distinct names within that program, and no test file may `using namespace` what another
-# one declares; scripts/unity-clashes lists the names that break this. No precompiled header:
+# How test programs compile. Most of a test file's compile time goes to the gtest, Qt and QCoro
+# headers and the templates they instantiate, so with unity builds a program's test files are
+# compiled as one file (or in batches of TAMVELO_TEST_UNITY_BATCH_SIZE), and without
+# optimisation, which the tests do not need (the libraries under test keep the build type's).
+# Sources named after KEEP_OPTIMISED (library sources compiled into the program) keep it too.
+# Rule: the file-local helpers of the test files of one program (anonymous namespace or static:
+# functions, case tables, fixtures' helper types) need distinct names within that program, and
+# no test file may `using namespace` what another one declares; scripts/unity-clashes lists the
+# names that break this. No precompiled header:
 # a program is one or a few files, each parsing its headers once anyway.
 set(TAMVELO_TEST_UNITY_BATCH_SIZE 0 CACHE STRING "Test files per unity batch of a test program (0: all)")
 function(tamvelo_test_compile_settings target)

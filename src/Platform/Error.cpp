@@ -7,6 +7,17 @@
 
 namespace tamvelo {
 
+QString describeFailure(const std::exception_ptr& failure) {
+    if (!failure) return {};
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& error) {
+        return describeError(error);
+    } catch (...) {
+        return QStringLiteral("Unknown error");
+    }
+}
+
 QString describeError(const std::exception& error) {
     if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
     return QString::fromUtf8(error.what());

@@ -29,6 +29,8 @@ public:
 // The text of any error fit to show the user: an Error's localized description in the
 // current language, else what() of the standard error.
 QString describeError(const std::exception& error);
+// The same for a stored failure; empty for none.
+QString describeFailure(const std::exception_ptr& failure);
 
 // The unqualified name of an error's concrete type, as logs and error reports show it.
 QString errorTypeName(const std::exception& error);

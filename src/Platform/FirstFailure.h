@@ -4,7 +4,6 @@
 #include "Platform/Error.h"
 
 #include <QCoroTask>
-#include <QString>
 #include <exception>
 #include <utility>
 
@@ -17,18 +16,6 @@ QCoro::Task<> awaitKeepingFirstFailure(QCoro::Task<T> request, Into& into, std::
         into = co_await std::move(request);
     } catch (...) {
         if (!failure) failure = std::current_exception();
-    }
-}
-
-// The text of a stored failure fit to show the user; empty for none.
-inline QString describeFailure(const std::exception_ptr& failure) {
-    if (!failure) return {};
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& error) {
-        return describeError(error);
-    } catch (...) {
-        return QStringLiteral("Unknown error");
     }
 }
 

@@ -1,6 +1,6 @@
 #include "TamveloData/DeepLinkRouter.h"
 
-#include "Platform/FirstFailure.h"
+#include "Platform/Error.h"
 #include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/SharesRepository.h"
 

@@ -1,6 +1,6 @@
 #include "TamveloData/HandRaisingService.h"
 
-#include "Platform/FirstFailure.h"
+#include "Platform/Error.h"
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"

@@ -1,6 +1,6 @@
 #include "TamveloData/ViewerSessionService.h"
 
-#include "Platform/FirstFailure.h"
+#include "Platform/Error.h"
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/Clock.h"

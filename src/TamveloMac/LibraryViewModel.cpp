@@ -1,6 +1,5 @@
 #include "TamveloMac/LibraryViewModel.h"
 
-#include "Platform/FirstFailure.h"
 
 #include "Platform/Error.h"
 #include "Platform/OwnerGuard.h"

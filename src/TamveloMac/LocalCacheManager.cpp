@@ -222,10 +222,10 @@ QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
 
 QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() const {
     if (!m_root) co_return QList<PresentationDTO>{};
-    // The encryption object only reads the keychain, which serialises its own calls.
-    const CacheEncryption* encryption = &m_encryption;
-    QFuture<QList<PresentationDTO>> reading = QtConcurrent::run([encryption, metadata = folder("Metadata")] {
-        return readAllRecords(metadata, *encryption);
+    // The worker takes its own copy of the encryption object (a keychain reference, and the
+    // keychain serialises its own calls), so it needs nothing of this one, which may go first.
+    QFuture<QList<PresentationDTO>> reading = QtConcurrent::run([encryption = m_encryption, metadata = folder("Metadata")] {
+        return readAllRecords(metadata, encryption);
     });
     QList<PresentationDTO> records = co_await reading;
     co_return records;

@@ -14,7 +14,7 @@ Rectangle {
 
     implicitWidth: 280
     implicitHeight: 400
-    color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+    color: Theme.colors.surfaceMuted
     radius: 12
     clip: true
 

@@ -13,7 +13,7 @@ Rectangle {
     required property RemoteControlPairingModel model
     signal done()
     readonly property string status: model.statusName
-    readonly property color cardSurface: Theme.dark ? "#1f1f1f" : "#f9fafb"
+    readonly property color cardSurface: Theme.colors.surfaceMuted
 
     implicitWidth: 420
     implicitHeight: Math.min(660, column.implicitHeight + 44)

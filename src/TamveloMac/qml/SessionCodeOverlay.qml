@@ -49,7 +49,7 @@ Rectangle {
                     width: 48
                     height: 56
                     radius: 10
-                    color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+                    color: Theme.colors.surfaceMuted
                     border.width: 1
                     border.color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.2)
                     Text {

@@ -17,7 +17,7 @@ Rectangle {
 
     implicitHeight: row.implicitHeight + 12
     radius: 8
-    color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+    color: Theme.colors.surfaceMuted
 
     component Divider: Rectangle { Layout.preferredWidth: 1; Layout.preferredHeight: 16; color: Theme.colors.border }
     component BarLabel: RowLayout {
