@@ -1,5 +1,6 @@
 #include "TamveloMac/BluetoothPairingModel.h"
 
+#include "TamveloMac/CodeCells.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/TamveloBLE.h"
@@ -23,9 +24,7 @@ QString BluetoothPairingModel::panel() const {
 }
 
 QStringList BluetoothPairingModel::codeCharacters() const {
-    QStringList cells;
-    for (QChar c : m_bluetooth.pairingCode().value_or(QString())) cells.append(QString(c));
-    return cells;
+    return codeCells(m_bluetooth.pairingCode().value_or(QString()));
 }
 
 QString BluetoothPairingModel::errorText() const { return m_bluetooth.lastError().value_or(QString()); }

@@ -1,5 +1,6 @@
 #include "TamveloMac/RemoteControlPairingModel.h"
 
+#include "TamveloMac/CodeCells.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/MacMainRemoteControl.h"
@@ -89,9 +90,7 @@ QString RemoteControlPairingModel::pairingCode() const {
 }
 
 QStringList RemoteControlPairingModel::codeCharacters() const {
-    QStringList cells;
-    for (QChar ch : pairingCode()) cells.append(QString(ch));
-    return cells;
+    return codeCells(pairingCode());
 }
 
 QString RemoteControlPairingModel::countdownText() const {
@@ -193,33 +192,22 @@ std::optional<PresentationControlGrantStatusDTO> RemoteControlPairingModel::gran
     return std::nullopt;
 }
 
-void RemoteControlPairingModel::approve(const QString& grantId) {
+void RemoteControlPairingModel::onGrant(const QString& grantId,
+                                        QCoro::Task<> (RemoteControlCoordinator::*action)(PresentationControlGrantStatusDTO)) {
     const auto g = grant(grantId);
     if (!g) return;
     QPointer<RemoteControlCoordinator> c(coordinator());
-    startTask([c, g = *g](CancellationToken) -> QCoro::Task<> {
-        if (c) co_await c->approveRequest(g);
+    startTask([c, action, g = *g](CancellationToken) -> QCoro::Task<> {
+        if (c) co_await (c.data()->*action)(g);
     });
 }
+
+void RemoteControlPairingModel::approve(const QString& grantId) { onGrant(grantId, &RemoteControlCoordinator::approveRequest); }
 
 void RemoteControlPairingModel::deny(const QString& grantId) { revokeGrant(grantId); }
 
-void RemoteControlPairingModel::takeBack(const QString& grantId) {
-    const auto g = grant(grantId);
-    if (!g) return;
-    QPointer<RemoteControlCoordinator> c(coordinator());
-    startTask([c, g = *g](CancellationToken) -> QCoro::Task<> {
-        if (c) co_await c->releaseGrant(g);
-    });
-}
+void RemoteControlPairingModel::takeBack(const QString& grantId) { onGrant(grantId, &RemoteControlCoordinator::releaseGrant); }
 
-void RemoteControlPairingModel::revokeGrant(const QString& grantId) {
-    const auto g = grant(grantId);
-    if (!g) return;
-    QPointer<RemoteControlCoordinator> c(coordinator());
-    startTask([c, g = *g](CancellationToken) -> QCoro::Task<> {
-        if (c) co_await c->revokeGrant(g);
-    });
-}
+void RemoteControlPairingModel::revokeGrant(const QString& grantId) { onGrant(grantId, &RemoteControlCoordinator::revokeGrant); }
 
 }  // namespace tamvelo

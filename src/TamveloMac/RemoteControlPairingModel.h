@@ -9,6 +9,7 @@
 #include "TamveloData/PresentationControlGrantStatusDTO.h"
 
 #include <QDateTime>
+#include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QUuid>
@@ -87,6 +88,8 @@ signals:
 private:
     RemoteControlCoordinator* coordinator() const;
     std::optional<PresentationControlGrantStatusDTO> grant(const QString& id) const;
+    // Runs one of the coordinator's grant actions on the grant of that id, if it still exists.
+    void onGrant(const QString& grantId, QCoro::Task<> (RemoteControlCoordinator::*action)(PresentationControlGrantStatusDTO));
     void tick();
 
     Sources m_sources;

@@ -1,5 +1,6 @@
 #include "TamveloMac/SessionCodeOverlayModel.h"
 
+#include "TamveloMac/CodeCells.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/MacMainSheetModifier.h"
 
@@ -14,10 +15,7 @@ SessionCodeOverlayModel::SessionCodeOverlayModel(Sources sources, Clock& clock, 
 SessionCodeOverlayModel::~SessionCodeOverlayModel() { cancelResets(); }
 
 QStringList SessionCodeOverlayModel::codeCharacters() const {
-    QStringList cells;
-    const QString code = m_sources.sessionCode ? m_sources.sessionCode().value_or(QString()) : QString();
-    for (QChar c : code) cells.append(QString(c));
-    return cells;
+    return codeCells(m_sources.sessionCode ? m_sources.sessionCode().value_or(QString()) : QString());
 }
 
 QString SessionCodeOverlayModel::joinLinkText() const {
