@@ -5,7 +5,7 @@
 // which is the skeleton until the slide's render arrives). TAMVELO_BENCH_DETAIL prints each
 // change. Slides are visited in a stride
 // across the deck, so most changes land on a slide never drawn before. Needs a
-// QGuiApplication; the views come from the source tree (TAMVELO_QML_DIR).
+// QGuiApplication; the views come from the application's own QML module.
 #include "BenchStats.h"
 #include "Platform/FakeKeyEventPoster.h"
 #include "Platform/FakeWorkspace.h"
@@ -14,12 +14,13 @@
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
-#include "TamveloMac/DesignKit.h"
-#include "TamveloMac/MacMainViewOpeningWiring.h"
-#include "TamveloMac/PresentingWidgets.h"
-#include "TamveloMac/SlideImageItem.h"
-#include "TamveloMac/SymbolImageProvider.h"
-#include "TamveloMac/ThemeEnvironment.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/kit/DesignKit.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/kit/ThemeEnvironment.h"
+#include "TamveloMac/opening/MacMainViewOpeningWiring.h"
+#include "TamveloMac/presenting/PresentingWidgets.h"
+#include "TamveloMac/viewer/SlideImageItem.h"
 #include "TamveloServices/PresentViewerAdapter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
@@ -67,10 +68,8 @@ inline double readyStateSlideChangeMs(int slides = 300, int changes = 61) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &kit);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", &control);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
-    qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
-    engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+    QmlTypes::prepare(engine);
     PresentingWidgets::registerTypes(engine, viewer);
-    MacMainViewOpeningWiring::registerTypes();
 
     TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Bench deck"), SourceFormat::pdf,
                              QUrl::fromLocalFile(pdf), {}, {}, QDateTime::currentDateTimeUtc()};
@@ -84,7 +83,7 @@ inline double readyStateSlideChangeMs(int slides = 300, int changes = 61) {
     // The back button's routes are not measured: a stand-in object answers it.
     component.setData("import QtQuick\nimport Tamvelo\n"
                       "ViewerReadyContent { width: 1100; height: 760; opening: QtObject { function returnToLibrary() {} } }",
-                      QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/Bench.qml")));
+                      QUrl(QStringLiteral("qrc:/tests/Bench.qml")));
     std::unique_ptr<QObject> object(component.create());
     auto* view = qobject_cast<QQuickItem*>(object.get());
     if (!view) {

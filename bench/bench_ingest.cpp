@@ -3,17 +3,17 @@
 // images and thumbnails uploaded and the slide rows created. In the same run the baseline
 // draws the same pages at the same pixel size into JPEG files with `pdftoppm -jpeg`.
 // Prints ingest_s=, baseline_s=, peak_rss_mb= and, last, ratio=<ingest/baseline>.
-#include "BenchStandIn.h"
 #include "BackendClient/BackendClient.h"
+#include "BenchStandIn.h"
 #include "Platform/ManualClock.h"
 #include "Platform/ManualNetworkPathSource.h"
 #include "Platform/MemoryKeychain.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/SlidesRepository.h"
-#include "TamveloMac/CloudIngestionService.h"
-#include "TamveloMac/IngestionSlideRenderer.h"
-#include "TamveloMac/LocalCacheManager.h"
-#include "TamveloMac/PendingOperationsQueue.h"
+#include "TamveloMac/sync/CloudIngestionService.h"
+#include "TamveloMac/sync/IngestionSlideRenderer.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
 #include "support/TestPdf.h"
 

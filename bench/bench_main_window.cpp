@@ -4,13 +4,13 @@
 // cache). The median of 5 runs. Runs offscreen inside a keyring of its own (the session and the
 // cache key live there), started through tests/support/with-keyring.sh.
 // Output, one name=value per line; first_frame_ms=<median> is always the last line.
-#include "ReadyStateSlideChange.h"
-#include "BenchStandIn.h"
-#include "BenchStats.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/KeychainSessionStorage.h"
+#include "BenchStandIn.h"
+#include "BenchStats.h"
+#include "ReadyStateSlideChange.h"
 #include "TamveloData/ApplicationKeychainNames.h"
-#include "TamveloMac/SharedBackendClient.h"
+#include "TamveloMac/app/SharedBackendClient.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>

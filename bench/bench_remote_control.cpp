@@ -3,10 +3,10 @@
 // controller pairs with the session's code, joins its channel and sends 1,000 TVL requests one
 // after the other, each timed from its send to the controller receiving its response.
 // Prints requests=, request_p50_ms= and, last, request_p95_ms=<value>.
-#include "BenchStandIn.h"
-#include "BenchStats.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/RealtimeChannel.h"
+#include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "Platform/FakeKeyEventPoster.h"
 #include "Platform/FakeWorkspace.h"
 #include "Platform/SystemClock.h"
@@ -15,8 +15,8 @@
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/RemoteControlBroadcastEvent.h"
 #include "TamveloDomain/TVLMethod.h"
-#include "TamveloMac/PresenterContentCoordinator.h"
-#include "TamveloMac/RemoteControlCoordinator.h"
+#include "TamveloMac/remote/RemoteControlCoordinator.h"
+#include "TamveloMac/viewer/PresenterContentCoordinator.h"
 #include "TamveloServices/PresentViewerAdapter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"

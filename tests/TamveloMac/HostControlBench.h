@@ -5,7 +5,7 @@
 #include "Platform/FakeKeyEventPoster.h"
 #include "Platform/FakeWorkspace.h"
 #include "Platform/ManualClock.h"
-#include "TamveloMac/RemoteControlNotificationSink.h"
+#include "TamveloMac/remote/RemoteControlNotificationSink.h"
 #include "TamveloServices/PresentViewerAdapter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"

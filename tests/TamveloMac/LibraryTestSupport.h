@@ -1,8 +1,8 @@
 #pragma once
 // Records and a view model for the library view-model tests.
 #include "Platform/MemoryKeychain.h"
-#include "TamveloMac/LocalLibraryCache.h"
-#include "TamveloMac/LibraryViewModel.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/sync/LocalLibraryCache.h"
 #include "support/RunUntil.h"
 
 #include <QCoreApplication>

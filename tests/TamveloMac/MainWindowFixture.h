@@ -6,27 +6,28 @@
 // engine with every singleton the window's views read.
 #include "LibraryTestSupport.h"
 #include "Platform/LoopbackRadio.h"
+#include "Platform/MemoryKeychain.h"
 #include "PresentingWidgetsFixture.h"
 #include "ShellTestSupport.h"
-#include "TamveloBluetooth/BluetoothPeripheralService.h"
-#include "TamveloData/Repositories.h"
-#include "TamveloMac/WebLinksPageModel.h"
-#include "TamveloMac/AssetDownloader.h"
-#include "TamveloMac/LibraryRepositories.h"
-#include "TamveloMac/LibrarySession.h"
-#include "TamveloMac/MacAppState.h"
-#include "TamveloMac/MacMainView.h"
-#include "TamveloMac/MacMainWindow.h"
-#include "TamveloMac/MacMainWindowWiring.h"
-#include "Platform/MemoryKeychain.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
-#include "TamveloData/BLEAccountSecretService.h"
-#include "TamveloMac/MenuCommandSets.h"
+#include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloBrowser/WebViewService.h"
-#include "TamveloMac/BrowserScreenModel.h"
-#include "TamveloMac/SFSymbolPicker.h"
+#include "TamveloData/BLEAccountSecretService.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/app/MenuCommandSets.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/browser/BrowserScreenModel.h"
+#include "TamveloMac/browser/WebLinksPageModel.h"
+#include "TamveloMac/kit/SFSymbolPicker.h"
+#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainWindow.h"
+#include "TamveloMac/mainwindow/MacMainWindowWiring.h"
+#include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -62,10 +63,8 @@ protected:
                 auto secrets = std::make_shared<BLEAccountSecretService>(*user.client);
                 return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), keychain);
             });
-        MacMainWindowWiring::registerTypes();
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", wiring.get());
         window->view().setWiring(wiring.get());
-        LibrarySession::registerTypes();
         menuCommands.registerWithQml();
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &appState);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &auth);
@@ -73,11 +72,6 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", &bluetooth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
         // The types the application's engine knows besides the window's own.
-        qmlRegisterType<SFSymbolPicker>("Tamvelo", 1, 0, "SFSymbolPickerModel");
-        qmlRegisterType<BrowserScreenModel>("Tamvelo", 1, 0, "BrowserScreenModel");
-        qmlRegisterType<WebLinksPageModel>("Tamvelo", 1, 0, "WebLinksPageModel");
-        qmlRegisterUncreatableType<BrowserTabManager>("Tamvelo", 1, 0, "BrowserTabManager", QStringLiteral("no"));
-        qmlRegisterUncreatableType<WebViewService>("Tamvelo", 1, 0, "WebViewService", QStringLiteral("no"));
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
 
@@ -88,7 +82,7 @@ protected:
     std::unique_ptr<QQuickWindow> showMainView() {
         auto shown = std::make_unique<QQuickWindow>();
         shown->resize(1100, 760);
-        QQmlComponent component(&engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/MacMainView.qml")));
+        QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("mainwindow/MacMainView.qml")));
         auto* item = qobject_cast<QQuickItem*>(component.create());
         EXPECT_TRUE(item) << component.errorString().toStdString();
         if (!item) return shown;

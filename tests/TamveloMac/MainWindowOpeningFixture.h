@@ -5,11 +5,12 @@
 // stand-in the test scripts (it writes into the real cache or fails).
 #include "Platform/MemoryKeychain.h"
 #include "PresentingWidgetsFixture.h"
-#include "TamveloMac/FloatingControlWindowController.h"
-#include "TamveloMac/LocalCacheManager.h"
-#include "TamveloMac/MacAppState.h"
-#include "TamveloMac/MacMainViewOpeningRoutes.h"
-#include "TamveloMac/MacMainViewOpeningWiring.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
+#include "TamveloMac/opening/MacMainViewOpeningWiring.h"
+#include "TamveloMac/presenting/FloatingControlWindowController.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
 
 #include <QSignalSpy>
 
@@ -19,7 +20,6 @@ class MainWindowOpeningFixture : public PresentingWidgetsFixture {
 protected:
     void SetUp() override {
         PresentingWidgetsFixture::SetUp();
-        MacMainViewOpeningWiring::registerTypes();
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", &floating);
         QObject::connect(&opening, &MacMainViewOpeningRoutes::sectionRequested, [this](const QString& s) { sections << s; });
@@ -57,7 +57,7 @@ protected:
     LocalCacheManager cache{m_dir.file(QStringLiteral("cache")), keychain};
     MacAppState appState;
     FloatingControlWindowController floating{
-        engine, QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/FloatingControlBarView.qml")), clock};
+        engine, QmlTypes::view(QStringLiteral("presenting/FloatingControlBarView.qml")), clock};
     QList<QUrl> openedWithDefaultApp;
     int downloads = 0;
     // What the scripted download does; it succeeds without caching anything unless set.

@@ -9,15 +9,16 @@
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
-#include "TamveloMac/DesignKit.h"
-#include "TamveloMac/PresentingWidgets.h"
-#include "TamveloMac/SlideImageItem.h"
-#include "TamveloMac/SymbolImageProvider.h"
-#include "TamveloMac/ThemeEnvironment.h"
+#include "TamveloMac/kit/DesignKit.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/kit/ThemeEnvironment.h"
+#include "TamveloMac/presenting/PresentingWidgets.h"
+#include "TamveloMac/viewer/SlideImageItem.h"
 #include "TamveloServices/PresentViewerAdapter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/ViewerTestSupport.h"
+#include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
@@ -35,7 +36,6 @@ protected:
         registerViewStyle(engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", control.get());
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
-        qmlRegisterType<SlideImageItem>("Tamvelo", 1, 0, "SlideImageItem");
         PresentingWidgets::registerTypes(engine, viewer);
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
             for (const QQmlError& error : list) warnings << error.toString();
@@ -56,7 +56,7 @@ protected:
     std::unique_ptr<QObject> create(const QByteArray& body) {
         QQmlComponent component(&engine);
         component.setData("import QtQuick\nimport Tamvelo\n" + body,
-                          QUrl::fromLocalFile(QStringLiteral(TAMVELO_QML_DIR "/Test.qml")));
+                          QUrl(QStringLiteral("qrc:/tests/Test.qml")));
         std::unique_ptr<QObject> object(component.create());
         EXPECT_TRUE(object) << component.errorString().toStdString();
         return object;
@@ -81,7 +81,7 @@ protected:
         env.screenSizes = [] { return std::vector<QSizeF>{QSizeF(1920, 1080)}; };
         return std::make_unique<PresentationControlService>(env, std::make_unique<PresentViewerAdapter>(std::move(service)));
     }();
-    QQmlEngine engine;
+    test::ViewEngine engine;
     QStringList warnings;
 };
 

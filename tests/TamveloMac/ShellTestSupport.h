@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the parts of the application that the shell's logic calls out to.
-#include "TamveloMac/AuthState.h"
-#include "TamveloMac/ShellActions.h"
+#include "TamveloMac/account/AuthState.h"
+#include "TamveloMac/app/ShellActions.h"
 
 namespace tamvelo::test {
 

@@ -3,7 +3,7 @@
 // backend stand-in, with the deletion parts chosen by the test.
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/MemorySessionStorage.h"
-#include "TamveloMac/MacAuthState.h"
+#include "TamveloMac/account/MacAuthState.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"

@@ -6,9 +6,10 @@
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
-#include "TamveloMac/DesignKit.h"
-#include "TamveloMac/SymbolImageProvider.h"
-#include "TamveloMac/ThemeEnvironment.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/kit/DesignKit.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/kit/ThemeEnvironment.h"
 #include "support/TestSupport.h"
 
 #include <QQmlEngine>
@@ -26,7 +27,7 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &m_appearance);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", &m_theme);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &m_kit);
-        engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+        QmlTypes::prepare(engine);
     }
 
     ScratchDir m_dir;

@@ -4,7 +4,7 @@
 // operation is still in the file.
 #include "Platform/SystemClock.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/PendingOperationsQueue.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
 
 #include <QCoreApplication>
 #include <cstdio>

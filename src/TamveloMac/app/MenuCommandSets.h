@@ -1,0 +1,20 @@
+#pragma once
+// The application's browser and library command sets with the focused values they read, made
+// once for the application scene and shown to QML as "FocusedValues", "BrowserCommands" and
+// "LibraryCommands". GUI thread.
+#include "TamveloMac/app/FocusedValues.h"
+#include "TamveloMac/browser/BrowserCommands.h"
+#include "TamveloMac/library/LibraryCommands.h"
+
+namespace tamvelo {
+
+class MenuCommandSets {
+public:
+    FocusedValues values;
+    BrowserCommands browser{values};
+    LibraryCommands library{values};
+
+    void registerWithQml();
+};
+
+}  // namespace tamvelo

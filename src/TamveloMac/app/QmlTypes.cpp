@@ -1,0 +1,92 @@
+#include "TamveloMac/app/QmlTypes.h"
+
+#include "TamveloBrowser/BrowserTabManager.h"
+#include "TamveloBrowser/WebViewService.h"
+#include "TamveloData/CoPresenterControlService.h"
+#include "TamveloMac/account/MacDeleteAccountSheetModel.h"
+#include "TamveloMac/account/MacEditProfileSheetModel.h"
+#include "TamveloMac/browser/BrowserScreenModel.h"
+#include "TamveloMac/browser/WebLinksPageModel.h"
+#include "TamveloMac/kit/SFSymbolPicker.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainViewState.h"
+#include "TamveloMac/mainwindow/ToolbarConnectMenuModel.h"
+#include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
+#include "TamveloMac/opening/MacMainViewPresentingState.h"
+#include "TamveloMac/opening/MacMainViewReadyState.h"
+#include "TamveloMac/presenting/FloatingControlBarViewModel.h"
+#include "TamveloMac/presenting/MacAnnotationCanvas.h"
+#include "TamveloMac/presenting/MacAnnotationDrawingArea.h"
+#include "TamveloMac/presenting/MacNavigatorViewModel.h"
+#include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
+#include "TamveloMac/remote/BluetoothPairingModel.h"
+#include "TamveloMac/remote/RemoteControlPairingModel.h"
+#include "TamveloMac/sessions/HandRaiseQueueModel.h"
+#include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
+#include "TamveloMac/sessions/SessionCodeOverlayModel.h"
+#include "TamveloMac/sessions/SessionControlBarModel.h"
+#include "TamveloMac/viewer/PresenterDisplayModel.h"
+#include "TamveloMac/viewer/SlideImageItem.h"
+
+#include <QQmlEngine>
+#include <mutex>
+
+namespace tamvelo::QmlTypes {
+
+namespace {
+
+constexpr const char* kUri = "Tamvelo";
+
+void registerTypes() {
+    qmlRegisterUncreatableType<BluetoothPairingModel>(kUri, 1, 0, "BluetoothPairingModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<MacJoinSessionSheetModel>(kUri, 1, 0, "MacJoinSessionSheetModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<SessionCodeOverlayModel>(kUri, 1, 0, "SessionCodeOverlayModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<HandRaiseQueueModel>(kUri, 1, 0, "HandRaiseQueueModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<RemoteControlPairingModel>(kUri, 1, 0, "RemoteControlPairingModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<SessionControlBarModel>(kUri, 1, 0, "SessionControlBarModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<ToolbarConnectMenuModel>(kUri, 1, 0, "ToolbarConnectMenuModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<MacMainSheetModifier>(kUri, 1, 0, "MacMainSheetModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterUncreatableType<MacMainViewState>(kUri, 1, 0, "MacMainViewState", QStringLiteral("made by the window"));
+    qmlRegisterUncreatableType<MacMainView>(kUri, 1, 0, "MacMainViewLogic", QStringLiteral("made by the window"));
+    qmlRegisterUncreatableType<MacMainViewOpeningRoutes>(kUri, 1, 0, "MacMainViewOpeningRoutes", QStringLiteral("made by the application"));
+    qmlRegisterType<MacMainViewReadyState>(kUri, 1, 0, "MacMainViewReadyState");
+    qmlRegisterType<MacMainViewPresentingState>(kUri, 1, 0, "MacMainViewPresentingState");
+    qmlRegisterUncreatableType<LibraryViewModel>(kUri, 1, 0, "LibraryViewModel", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryListModel>(kUri, 1, 0, "LibraryListModel", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<MacEditProfileSheetModel>(kUri, 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
+    qmlRegisterUncreatableType<MacDeleteAccountSheetModel>(kUri, 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
+    qmlRegisterType<SFSymbolPicker>(kUri, 1, 0, "SFSymbolPickerModel");
+    qmlRegisterType<BrowserScreenModel>(kUri, 1, 0, "BrowserScreenModel");
+    qmlRegisterType<WebLinksPageModel>(kUri, 1, 0, "WebLinksPageModel");
+    qmlRegisterUncreatableType<BrowserTabManager>(kUri, 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
+    qmlRegisterUncreatableType<WebViewService>(kUri, 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
+    qmlRegisterUncreatableType<CoPresenterControlService>(kUri, 1, 0, "CoPresenterControlService", QStringLiteral("made by CoPresenterControls"));
+    qmlRegisterUncreatableType<FloatingControlBarViewModel>(kUri, 1, 0, "FloatingControlBarViewModel", QStringLiteral("made by the floating control"));
+    qmlRegisterType<MacAnnotationCanvas>(kUri, 1, 0, "MacAnnotationCanvas");
+    qmlRegisterType<MacAnnotationDrawingArea>(kUri, 1, 0, "MacAnnotationDrawingArea");
+    qmlRegisterType<MacNavigatorViewModel>(kUri, 1, 0, "MacNavigatorViewModel");
+    qmlRegisterType<NavigatorThumbnailStripModel>(kUri, 1, 0, "NavigatorThumbnailStripModel");
+    qmlRegisterType<PresenterDisplayModel>(kUri, 1, 0, "PresenterDisplayModel");
+    qmlRegisterType<SlideImageItem>(kUri, 1, 0, "SlideImageItem");
+}
+
+}  // namespace
+
+QUrl viewsRoot() { return QUrl(QStringLiteral("qrc:/Tamvelo/")); }
+
+QUrl view(const QString& path) { return viewsRoot().resolved(QUrl(path)); }
+
+void prepare(QQmlEngine& engine) {
+    static std::once_flag registered;
+    std::call_once(registered, registerTypes);
+    // The module's qmldir lies at "qrc:/Tamvelo/qmldir": `import Tamvelo` then finds every view
+    // whatever folder it sits in.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    if (!engine.imageProvider(QStringLiteral("symbol"))) engine.addImageProvider(QStringLiteral("symbol"), new SymbolImageProvider);
+}
+
+}  // namespace tamvelo::QmlTypes

@@ -1,0 +1,68 @@
+#include "Platform/UserDefaults.h"
+#include "TamveloCore/AppearanceProvider.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/SecureConfiguration.h"
+#include "TamveloMac/account/WebAuthenticationWindow.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/app/SceneGraphBackend.h"
+#include "TamveloMac/app/SingleInstance.h"
+#include "TamveloMac/app/TamveloMacApp.h"
+
+#include <QApplication>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <QQmlApplicationEngine>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace {
+
+// Links handed over on the command line by the desktop's scheme handler.
+QStringList linkArguments(const QStringList& arguments) { return arguments.mid(1); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    // The web sign-in window needs WebEngine set up before the application object; as root it
+    // only starts without its sandbox.
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The sign-in callback comes back to the sign-in window through its own scheme.
+    tamvelo::WebAuthenticationWindow::registerCallbackScheme(tamvelo::SecureConfiguration::googleRedirectURL());
+    QtWebEngineQuick::initialize();
+    QApplication app(argc, argv);
+    app.setOrganizationName(QStringLiteral("Tamvelo"));
+    app.setApplicationName(QStringLiteral("Tamvelo"));
+
+    // One instance per user: a second start hands its links over and ends.
+    tamvelo::SingleInstance instance;
+    if (instance.forwardOrListen(linkArguments(app.arguments()))) return 0;
+
+    tamvelo::SceneGraphBackend::chooseBeforeFirstWindow();
+
+    // The application language for every view: `Localization` in QML.
+    tamvelo::LocalizationEnvironment localization;
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
+    // Light, dark or the system's: `Appearance` in QML.
+    tamvelo::AppearanceProvider appearance(tamvelo::UserDefaults::standard());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &appearance);
+
+    tamvelo::TamveloMacApp shell(tamvelo::UserDefaults::standard(), appearance);
+
+    QQmlApplicationEngine engine;
+    tamvelo::QmlTypes::prepare(engine);
+    shell.registerWithEngine(engine);
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
+                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+    engine.load(tamvelo::QmlTypes::view(QStringLiteral("app/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return 1;
+    if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) shell.attachMainWindow(*window);
+
+    QObject::connect(&instance, &tamvelo::SingleInstance::activated, &shell, &tamvelo::TamveloMacApp::handleOpenURLs);
+    const QList<QUrl> startLinks = tamvelo::SingleInstance::decode(
+        tamvelo::SingleInstance::encode(linkArguments(app.arguments())));
+    if (!startLinks.isEmpty()) shell.handleOpenURLs(startLinks);
+    return app.exec();
+}

@@ -1,0 +1,200 @@
+#include "TamveloMac/browser/BrowserScreenModel.h"
+
+#include "Platform/Clock.h"
+#include "Platform/Error.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloBrowser/TVLBridgeService.h"
+#include "TamveloMac/browser/BrowserTabStrip.h"
+#include "TamveloMac/browser/QuickAccessButton.h"
+#include "TamveloMac/browser/WebDeckTab.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloServices/PresentationControlService.h"
+
+#include <QFileDialog>
+#include <chrono>
+#include <QQmlEngine>
+
+namespace tamvelo {
+
+BrowserScreenModel::BrowserScreenModel(QObject* parent) : QObject(parent) {}
+
+BrowserScreenModel::~BrowserScreenModel() {
+    disconnect(m_followConnection);
+    // The screen's tabs end with it: presentation control lets go of the deck it drove here.
+    if (m_presentation && m_handedOver && m_presentation->browserService() == m_handedOver) {
+        m_presentation->setBrowserService(nullptr);
+        m_presentation->resetToIdle();
+    }
+    m_tabs.reset();
+}
+
+QObject* BrowserScreenModel::presentation() const { return m_presentation; }
+
+void BrowserScreenModel::setPresentation(QObject* presentation) {
+    m_presentation = qobject_cast<PresentationControlService*>(presentation);
+}
+
+void BrowserScreenModel::componentComplete() {
+    QQmlEngine* engine = qmlEngine(this);
+    if (!engine) return;
+    QPointer<QQmlEngine> guardedEngine(engine);
+    m_tabs = std::make_unique<BrowserTabManager>([guardedEngine] {
+        auto service = std::make_unique<WebViewService>(*guardedEngine);
+        // A file input gets a panel for exactly one file, shown without blocking the window.
+        service->fileChooser = [](std::function<void(const QStringList&)> answer) {
+            auto* dialog = new QFileDialog();
+            dialog->setFileMode(QFileDialog::ExistingFile);
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            auto answered = std::make_shared<bool>(false);
+            QObject::connect(dialog, &QFileDialog::fileSelected, dialog, [answer, answered](const QString& file) {
+                *answered = true;
+                answer({QUrl::fromLocalFile(file).toString()});
+            });
+            QObject::connect(dialog, &QFileDialog::finished, dialog, [answer, answered](int) {
+                if (!*answered) answer({});
+                *answered = true;
+            });
+            dialog->open();
+        };
+        return service;
+    });
+    connect(m_tabs.get(), &BrowserTabManager::activeTabChanged, this, &BrowserScreenModel::followActiveTab);
+    emit tabManagerChanged();
+}
+
+void BrowserScreenModel::appear() {
+    if (m_tabs && m_tabs->tabCount() == 0) m_tabs->createTab();
+}
+
+void BrowserScreenModel::go(const QString& text) {
+    if (WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr) service->loadURL(text);
+}
+
+namespace {
+// A deck task: looks the active tab up when it runs; nothing waits for it.
+void deckTask(BrowserTabManager* tabs, QCoro::Task<> (WebViewService::*operation)()) {
+    QPointer<BrowserTabManager> guarded(tabs);
+    startTask([guarded, operation](CancellationToken) -> QCoro::Task<> {
+        QPointer<WebViewService> service = guarded ? guarded->activeWebService() : nullptr;
+        if (service) co_await (service.data()->*operation)();
+    });
+}
+}  // namespace
+
+void BrowserScreenModel::previousSlide() { deckTask(m_tabs.get(), &WebViewService::previousSlide); }
+void BrowserScreenModel::nextSlide() { deckTask(m_tabs.get(), &WebViewService::nextSlide); }
+void BrowserScreenModel::startPresentation() { deckTask(m_tabs.get(), &WebViewService::startPresentation); }
+void BrowserScreenModel::exitPresentation() { deckTask(m_tabs.get(), &WebViewService::exitPresentation); }
+
+std::shared_ptr<WebDeckTab> BrowserScreenModel::deckTab(WebViewService* service) {
+    for (auto it = m_deckTabs.begin(); it != m_deckTabs.end();) {
+        if (!it->second->service()) it = m_deckTabs.erase(it);  // its tab was closed
+        else ++it;
+    }
+    auto& tab = m_deckTabs[service];
+    if (!tab) tab = std::make_shared<WebDeckTab>(service);
+    return tab;
+}
+
+void BrowserScreenModel::followActiveTab() {
+    WebViewService* active = m_tabs ? m_tabs->activeWebService() : nullptr;
+    if (active == m_followed) return;
+    disconnect(m_followConnection);
+    m_followed = active;
+    if (active) m_followConnection = connect(active, &WebViewService::changed, this, &BrowserScreenModel::handOverDeck);
+    handOverDeck();
+}
+
+void BrowserScreenModel::handOverDeck() {
+    // The active tab becomes presentation control's engine once it holds a web deck: a deck
+    // platform was detected in it or its deck speaks TVL.
+    WebViewService* active = m_followed;
+    if (!m_presentation || !active) return;
+    if (active->detectedPlatform() == PresentationPlatform::unknown && !active->isTVLEnabled()) return;
+    std::shared_ptr<WebDeckTab> tab = deckTab(active);
+    if (m_presentation->browserService() == tab && m_presentation->isWebBrowserActive()) return;
+    m_handedOver = tab;
+    m_presentation->activateWebBrowserMode(tab);
+}
+
+QVariantList BrowserScreenModel::quickAccessPlatforms() { return QuickAccessButton::platformsForViews(); }
+
+void BrowserScreenModel::dropTab(const QString& id, const QVariantList& centres, double x) {
+    if (!m_tabs) return;
+    const QUuid tab = QUuid::fromString(id);
+    int from = -1;
+    for (int i = 0; i < m_tabs->tabCount(); ++i)
+        if (m_tabs->tabs()[std::size_t(i)].id == tab) from = i;
+    // Centres drawn for another list (a tab closed meanwhile) are not trusted.
+    if (from < 0 || centres.size() != m_tabs->tabCount()) return;
+    QList<double> points;
+    for (const QVariant& centre : centres) points << centre.toDouble();
+    const int position = BrowserTabStrip::dropPosition(points, x);
+    if (BrowserTabStrip::changesOrder(from, position)) m_tabs->moveTab(from, position);
+}
+
+bool BrowserScreenModel::duplicateTab(const QString& id) {
+    return m_tabs && m_tabs->duplicateTab(QUuid::fromString(id)).has_value();
+}
+
+void BrowserScreenModel::setLibrary(QObject* library) {
+    if (library == m_library) return;
+    m_library = library;
+    SaveCallback onSave;
+    if (auto* viewModel = qobject_cast<LibraryViewModel*>(library)) {
+        QPointer<LibraryViewModel> guarded(viewModel);
+        onSave = [guarded](QString url, QString title, PresentationPlatform platform) -> QCoro::Task<bool> {
+            if (!guarded) co_return false;
+            co_return co_await guarded->saveWebPresentation(url, title, platform);
+        };
+    }
+    m_onSave = std::move(onSave);
+    emit libraryChanged();
+}
+
+void BrowserScreenModel::setOnSave(SaveCallback onSave) {
+    m_onSave = std::move(onSave);
+    emit libraryChanged();
+}
+
+QString BrowserScreenModel::saveStateText() const {
+    switch (m_saveState) {
+    case BrowserSaveState::idle: return QStringLiteral("idle");
+    case BrowserSaveState::saving: return QStringLiteral("saving");
+    case BrowserSaveState::saved: return QStringLiteral("saved");
+    }
+    return QStringLiteral("idle");
+}
+
+void BrowserScreenModel::setSaveState(BrowserSaveState state) {
+    if (state == m_saveState) return;
+    m_saveState = state;
+    emit saveStateChanged();
+}
+
+void BrowserScreenModel::save() {
+    WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr;
+    if (!service) return;
+    const BrowserNavigationState navigation = service->navigationState();
+    if (!navigation.currentURL || !m_onSave || m_saveState != BrowserSaveState::idle) return;
+    // What is saved is the page at the press, whatever the tabs do meanwhile.
+    const QString address = navigation.currentURL->toString(QUrl::FullyEncoded);
+    const QString title = navigation.title;
+    const PresentationPlatform platform = service->detectedPlatform();
+    setSaveState(BrowserSaveState::saving);
+    startTask([self = QPointer<BrowserScreenModel>(this), onSave = m_onSave, address, title,
+               platform](CancellationToken) -> QCoro::Task<> {
+        const bool saved = co_await onSave(address, title, platform);
+        if (!self) co_return;
+        self->setSaveState(saved ? BrowserSaveState::saved : BrowserSaveState::idle);
+        if (!saved) co_return;
+        try {
+            co_await Clock::shared().sleep(std::chrono::seconds(2));
+        } catch (const CancellationError&) {
+            // idle all the same
+        }
+        if (self) self->setSaveState(BrowserSaveState::idle);
+    });
+}
+
+}  // namespace tamvelo

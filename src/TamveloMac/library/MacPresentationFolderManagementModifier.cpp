@@ -1,0 +1,89 @@
+#include "TamveloMac/library/MacPresentationFolderManagementModifier.h"
+
+#include "Platform/OwnerGuard.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/library/FolderManagementRules.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainViewState.h"
+
+namespace tamvelo {
+
+std::optional<QUuid> MacPresentationFolderManagementModifier::parentFolderFor(
+    const std::optional<QUuid>& requestedParent, MainNavigationSection section,
+    const std::optional<FolderDTO>& currentWebLinksFolder, const std::optional<FolderDTO>& currentPresentationFolder) {
+    if (requestedParent) return requestedParent;
+    if (section == MainNavigationSection::browser)
+        return currentWebLinksFolder ? std::optional<QUuid>(currentWebLinksFolder->id) : std::nullopt;
+    return currentPresentationFolder ? std::optional<QUuid>(currentPresentationFolder->id) : std::nullopt;
+}
+
+QString MacPresentationFolderManagementModifier::deleteMessageFor(const LibraryViewModel& library, const FolderDTO& folder) {
+    const int count = FolderManagementRules::itemsInSubtree(library.folders(), library.presentations(), folder.id);
+    return L10n::localized(QStringLiteral("library.folder.delete.message"), {count});
+}
+
+MacPresentationFolderManagementModifier::MacPresentationFolderManagementModifier(MacMainView& window, QObject* parent)
+    : QObject(parent), m_window(window) {}
+
+LibraryViewModel* MacPresentationFolderManagementModifier::library() const {
+    return m_window.viewState()->libraryViewModel();
+}
+
+QString MacPresentationFolderManagementModifier::newFolderParentId() const {
+    const LibraryViewModel* model = library();
+    if (!model) return {};
+    const auto parent = parentFolderFor(model->newFolderParentId(), m_window.selectedSection(),
+                                        model->currentWebLinksFolder(), model->currentPresentationFolder());
+    return parent ? upperUUIDString(*parent) : QString();
+}
+
+void MacPresentationFolderManagementModifier::newFolderSheetDismissed() {
+    LibraryViewModel* model = library();
+    if (!model) return;
+    model->setIsShowingNewFolder(false);
+    // A later request without a parent falls back to the folder that is open.
+    model->setNewFolderParentId(std::nullopt);
+}
+
+void MacPresentationFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
+    if (LibraryViewModel* model = library()) model->createFolder(name, icon, newFolderParentId());
+}
+
+void MacPresentationFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
+    LibraryViewModel* model = library();
+    if (!model || !model->folderToRename()) return;
+    model->renameFolder(upperUUIDString(model->folderToRename()->id), name, icon);
+}
+
+QString MacPresentationFolderManagementModifier::deleteTitle() const {
+    return L10n::localized(QStringLiteral("library.folder.delete.title"));
+}
+
+QString MacPresentationFolderManagementModifier::deleteMessage() const {
+    const LibraryViewModel* model = library();
+    if (!model || !model->folderToDelete()) return {};
+    return deleteMessageFor(*model, *model->folderToDelete());
+}
+
+void MacPresentationFolderManagementModifier::confirmDelete(const QString& mode) {
+    LibraryViewModel* model = library();
+    if (!model || !model->folderToDelete()) return;
+    const FolderDTO folder = *model->folderToDelete();  // the folder the dialog was showing
+    const PresentationFolderDeleteMode chosen = mode == QLatin1String("deletePresentations")
+                                                    ? PresentationFolderDeleteMode::deletePresentations
+                                                    : PresentationFolderDeleteMode::moveToRoot;
+    model->setFolderToDelete(std::nullopt);
+    // Nobody waits for the deletion; the view model reports its own failure.
+    startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
+        co_await owner->deleteFolder(folder, chosen);
+    });
+}
+
+void MacPresentationFolderManagementModifier::cancelDelete() {
+    if (LibraryViewModel* model = library()) model->setFolderToDelete(std::nullopt);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,70 @@
+#include "TamveloMac/library/MacSpeechFolderManagementModifier.h"
+
+#include "Platform/OwnerGuard.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/library/FolderManagementRules.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainViewState.h"
+
+namespace tamvelo {
+
+QString MacSpeechFolderManagementModifier::deleteMessageFor(const LibraryViewModel& library, const FolderDTO& folder) {
+    const int count = FolderManagementRules::itemsInSubtree(library.speechFolders(), library.scripts(), folder.id);
+    return L10n::localized(QStringLiteral("scripts.folder.delete.message"), {count});
+}
+
+MacSpeechFolderManagementModifier::MacSpeechFolderManagementModifier(MacMainView& window, QObject* parent)
+    : QObject(parent), m_window(window) {}
+
+LibraryViewModel* MacSpeechFolderManagementModifier::library() const { return m_window.viewState()->libraryViewModel(); }
+
+QString MacSpeechFolderManagementModifier::newFolderParentId() const {
+    const LibraryViewModel* model = library();
+    if (!model || !model->currentSpeechFolder()) return {};
+    return upperUUIDString(model->currentSpeechFolder()->id);
+}
+
+void MacSpeechFolderManagementModifier::newFolderSheetDismissed() {
+    if (LibraryViewModel* model = library()) model->setIsShowingNewSpeechFolder(false);
+}
+
+void MacSpeechFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
+    if (LibraryViewModel* model = library()) model->createSpeechFolder(name, icon, newFolderParentId());
+}
+
+void MacSpeechFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
+    LibraryViewModel* model = library();
+    if (!model || !model->speechFolderToRename()) return;
+    model->renameSpeechFolder(upperUUIDString(model->speechFolderToRename()->id), name, icon);
+}
+
+QString MacSpeechFolderManagementModifier::deleteTitle() const {
+    return L10n::localized(QStringLiteral("scripts.folder.delete.title"));
+}
+
+QString MacSpeechFolderManagementModifier::deleteMessage() const {
+    const LibraryViewModel* model = library();
+    if (!model || !model->speechFolderToDelete()) return {};
+    return deleteMessageFor(*model, *model->speechFolderToDelete());
+}
+
+void MacSpeechFolderManagementModifier::confirmDelete(const QString& mode) {
+    LibraryViewModel* model = library();
+    if (!model || !model->speechFolderToDelete()) return;
+    const FolderDTO folder = *model->speechFolderToDelete();
+    const SpeechFolderDeleteMode chosen =
+        mode == QLatin1String("deleteScripts") ? SpeechFolderDeleteMode::deleteScripts : SpeechFolderDeleteMode::moveToRoot;
+    model->setSpeechFolderToDelete(std::nullopt);
+    startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
+        co_await owner->deleteSpeechFolder(folder, chosen);
+    });
+}
+
+void MacSpeechFolderManagementModifier::cancelDelete() {
+    if (LibraryViewModel* model = library()) model->setSpeechFolderToDelete(std::nullopt);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,48 @@
+#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace tamvelo {
+
+MacMainSheetModifier::MacMainSheetModifier(std::function<std::optional<QString>()> presenterSessionCode, QObject* parent)
+    : QObject(parent), m_code(std::move(presenterSessionCode)) {}
+
+MacMainSheetModifier::~MacMainSheetModifier() = default;
+
+void MacMainSheetModifier::setPairing(std::unique_ptr<BluetoothPairingModel> pairing) {
+    m_pairing = std::move(pairing);
+    emit sheetsChanged();
+}
+
+void MacMainSheetModifier::setLiveSheets(LiveSheets sheets) {
+    m_live = std::move(sheets);
+    if (m_live.sessionCodeOverlay)
+        connect(this, &MacMainSheetModifier::sessionCodeChanged, m_live.sessionCodeOverlay.get(), &SessionCodeOverlayModel::refresh);
+    emit sheetsChanged();
+}
+
+std::optional<QString> MacMainSheetModifier::sessionLink(const QString& code) {
+    if (code.size() != 6) return std::nullopt;
+    for (QChar c : code) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!ok) return std::nullopt;
+    }
+    return QStringLiteral("https://") + QLatin1String(sessionLinkHost) + QStringLiteral("/s/") + code;
+}
+
+QString MacMainSheetModifier::sessionCodeText() const { return m_code ? m_code().value_or(QString()) : QString(); }
+
+bool MacMainSheetModifier::copySessionLink() {
+    const std::optional<QString> code = m_code ? m_code() : std::nullopt;
+    if (!code) return false;
+    const std::optional<QString> link = sessionLink(*code);
+    if (!link) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(*link);
+    return true;
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,47 @@
+#include "TamveloMac/opening/MacMainViewOpeningWiring.h"
+
+#include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/opening/MacMainViewPresentingState.h"
+#include "TamveloMac/opening/MacMainViewReadyState.h"
+#include "TamveloMac/sync/AssetDownloader.h"
+#include "TamveloMac/sync/CloudSyncController.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloServices/PresentationControlService.h"
+
+#include <QDesktopServices>
+#include <QQmlEngine>
+
+namespace tamvelo {
+
+MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
+    : QObject(parent), m_parts(std::move(parts)) {
+    CloudSyncController& cloud = m_parts.cloud;
+    LibrarySession& library = m_parts.library;
+    MacMainViewOpeningRoutes::Environment environment{
+        m_parts.control,
+        m_parts.viewer,
+        m_parts.clock,
+        LocalCacheManager::shared(),
+        [](const QUrl& url) { return QDesktopServices::openUrl(url); },
+        [&cloud](PresentationDTO presentation, QList<SlideDTO> slides) -> QCoro::Task<> {
+            if (AssetDownloader* downloader = cloud.downloader())
+                co_await downloader->downloadAssets(std::move(presentation), std::move(slides));
+        },
+        [&cloud] { return cloud.ingestion(); },
+        [&library] { return library.viewModel(); },
+        &m_parts.appState,
+        &m_parts.floatingControl,
+        m_parts.bringMainWindowToFront};
+    m_opening = std::make_unique<MacMainViewOpeningRoutes>(std::move(environment));
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", m_opening.get());
+
+    // The slideshow's new state is handled once the service has published all of it (the
+    // software it runs in comes with it).
+    PresentationControlService& control = m_parts.control;
+    connect(&control, &PresentationControlService::isSlideshowActiveChanged, this,
+            [this, &control] { m_opening->handleSlideshowStateChange(control.isSlideshowActive()); }, Qt::QueuedConnection);
+}
+
+MacMainViewOpeningWiring::~MacMainViewOpeningWiring() = default;
+
+}  // namespace tamvelo

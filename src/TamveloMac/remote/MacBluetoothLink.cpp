@@ -1,0 +1,93 @@
+#include "TamveloMac/remote/MacBluetoothLink.h"
+
+#include "Platform/OwnerGuard.h"
+#include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloBluetooth/BluetoothPeripheralService.h"
+#include "TamveloCore/PrivacyLogger.h"
+#include "TamveloMac/account/AuthState.h"
+#include "TamveloMac/remote/MacRemoteCommandHandler.h"
+
+#include <QPointer>
+
+namespace tamvelo {
+
+MacBluetoothLink::MacBluetoothLink(BluetoothPeripheralService& service, MacRemoteCommandHandler& commands,
+                                   AuthState& auth, ProvisionerFactory provisioners, QObject* parent)
+    : QObject(parent), m_service(service), m_commands(commands), m_auth(auth), m_provisioners(std::move(provisioners)) {
+    connect(&auth, &AuthState::userIdChanged, this, [this](const QString& userId) {
+        if (accountId(userId).isEmpty()) resetBluetoothSession(true);
+        else configureBluetooth();
+    });
+    connect(&auth, &AuthState::isAuthenticatedChanged, this,
+            [this] { resetBluetoothSession(!m_auth.isAuthenticated()); });
+}
+
+MacBluetoothLink::~MacBluetoothLink() {
+    if (m_provisioning) m_provisioning->task.cancel();
+}
+
+QString MacBluetoothLink::accountId(const QString& userId) {
+    const QUuid id(userId);
+    return id.isNull() ? QString() : id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+void MacBluetoothLink::configureBluetooth() {
+    const QString account = accountId(m_auth.userId());
+    if (!account.isEmpty()) {
+        m_service.configure(account);
+        provisionBLEAccountSecret();
+    }
+    m_service.onCommandReceived = [commands = QPointer<MacRemoteCommandHandler>(&m_commands)](
+                                      const PresentationCommand& command, const BluetoothPeripheralService::CommandSender& sender) {
+        if (commands) commands->handleRemoteCommand(command, sender);
+    };
+    m_service.getAllowedUserIds = [link = QPointer<MacBluetoothLink>(this)](PairingAccessLevel level) {
+        return link ? link->allowedUserIds(level) : QList<QUuid>{};
+    };
+    m_commands.startPresentationChangeTask();
+}
+
+QList<QUuid> MacBluetoothLink::allowedUserIds(PairingAccessLevel level) const {
+    switch (level) {
+    case PairingAccessLevel::onlyMe: return {};
+    case PairingAccessLevel::myFriends: return m_contacts ? m_contacts() : QList<QUuid>{};
+    case PairingAccessLevel::specificUsers: {
+        const QSet<QUuid>& ids = m_service.allowedSpecificUserIds();
+        return QList<QUuid>(ids.cbegin(), ids.cend());
+    }
+    }
+    return {};
+}
+
+void MacBluetoothLink::provisionBLEAccountSecret() {
+    const QString account = accountId(m_auth.userId());
+    if (account.isEmpty()) return;
+    if (m_provisioning && m_provisioning->accountId == account) return;
+    if (m_provisioning) m_provisioning->task.cancel();
+    const QUuid generation = QUuid::createUuid();
+    std::shared_ptr<BLEAccountSecretProvisioner> provisioner = m_provisioners();
+    // The record goes in first: a fetch that needs no wait ends inside startTask and clears it.
+    m_provisioning = BLESecretProvisioning{generation, account, {}};
+    TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, provisioner](CancellationToken token) -> QCoro::Task<> {
+        const std::function<bool()> isCancelled = [token] { return token.isCancelled(); };
+        const bool ok = co_await self->m_service.resolveAccountSecret(*provisioner, isCancelled);
+        if (!ok && !token.isCancelled())
+            PrivacyLogger::ble().logger().debug(u"BLE per-account secret unavailable; v5 owner pairing will fail closed");
+        MacBluetoothLink* link = self.get();
+        if (link->m_provisioning && link->m_provisioning->generation == generation) link->m_provisioning.reset();
+    });
+    if (m_provisioning && m_provisioning->generation == generation) m_provisioning->task = task;
+}
+
+void MacBluetoothLink::prepareForPairing() {
+    if (!m_provisioning && m_service.needsAccountSecret()) provisionBLEAccountSecret();
+}
+
+void MacBluetoothLink::resetBluetoothSession(bool signedOut) {
+    m_commands.stopPresentationChangeTask();
+    if (m_provisioning) m_provisioning->task.cancel();
+    m_provisioning.reset();
+    if (signedOut) m_service.clearAccount();
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,62 @@
+// The remote-control coordinator's answer to each request of a paired controller.
+#include "TamveloMac/remote/RemoteControlCoordinator.h"
+
+#include "TamveloData/PresentationControlRepository.h"
+#include "TamveloMac/viewer/PresenterContentCoordinator.h"
+
+#include <QPointer>
+
+namespace tamvelo {
+
+bool RemoteControlCoordinator::isGrantActive(const QUuid& grantId,
+                                             const std::optional<RemoteControlSession>& session) const {
+    if (!session) return false;
+    // Until the session's first grant list arrives its own grant is the one in control.
+    if (!m_hasLoadedControlGrants) return grantId == session->controlGrantId;
+    return m_activeRemoteGrantId && *m_activeRemoteGrantId == grantId;
+}
+
+QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(PresentationControlCommandEnvelope envelope) {
+    const QPointer<RemoteControlCoordinator> self(this);
+    const Clock::Duration startedAt = m_clock.continuousNow();
+    const TVLJsonRpcRequest& request = envelope.request;
+    const std::optional<RemoteControlSession> session = activeSession();
+
+    // The session and the grant come first: a request id somebody else used gets nothing.
+    if (!isGrantActive(envelope.controlGrantId, session)) {
+        const TVLJsonRpcResponse rejection = TVLJsonRpcResponse::failure(
+            request.id, TVLJsonRpcError::make(-32003, QStringLiteral("control grant not active")));
+        if (session) {
+            co_await m_controlRepository->recordEvent(session->controlSessionId, envelope.controlGrantId,
+                                                      envelope.clientRequestId, request.method,
+                                                      PresentationControlEventOutcome::rejected,
+                                                      QStringLiteral("grant_not_active"), 0);
+            if (!self) co_return rejection;
+        }
+        m_logger.error(u"metric=rc.dispatch.rejected reason=grant_not_active method=%{public}s", request.method);
+        co_return rejection;
+    }
+
+    if (auto remembered = m_idempotencyCache.response(session->controlSessionId, envelope.controlGrantId,
+                                                      envelope.clientRequestId)) {
+        m_logger.info(u"metric=rc.dispatch.idempotency_hit method=%{public}s", request.method);
+        co_return *remembered;
+    }
+
+    const TVLJsonRpcResponse response = m_presenterContent->dispatch(request);
+    m_idempotencyCache.store(response, session->controlSessionId, envelope.controlGrantId, envelope.clientRequestId);
+    const qint64 routingMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.continuousNow() - startedAt).count();
+    const bool failed = response.error.has_value();
+    const std::optional<QString> errorCode = failed ? std::optional(QString::number(response.error->code)) : std::nullopt;
+    const PresentationControlEventOutcome outcome =
+        failed ? PresentationControlEventOutcome::failed : PresentationControlEventOutcome::executed;
+    co_await m_controlRepository->recordEvent(session->controlSessionId, envelope.controlGrantId,
+                                              envelope.clientRequestId, request.method, outcome, errorCode, routingMs);
+    if (!self) co_return response;
+    m_logger.info(u"metric=rc.dispatch method=%{public}s outcome=%{public}s routing_ms=%ld", request.method,
+                  failed ? QStringLiteral("error") : QStringLiteral("ok"), routingMs);
+    co_return response;
+}
+
+}  // namespace tamvelo

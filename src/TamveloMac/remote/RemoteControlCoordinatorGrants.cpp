@@ -1,0 +1,155 @@
+// Grants and the two polls of the remote-control coordinator.
+#include "TamveloMac/remote/RemoteControlCoordinator.h"
+
+#include "Platform/Error.h"
+#include "TamveloCore/EngagementAnalytics.h"
+#include "TamveloData/PresentationControlRepository.h"
+#include "TamveloData/RemoteControlTransport.h"
+
+#include <QPointer>
+
+namespace tamvelo {
+
+std::optional<PresentationControlGrantStatusDTO> RemoteControlCoordinator::activeGrant() const {
+    for (const auto& grant : m_controlGrants)
+        if (grant.isActive) return grant;
+    return std::nullopt;
+}
+
+QList<PresentationControlGrantStatusDTO> RemoteControlCoordinator::pendingRequests() const {
+    QList<PresentationControlGrantStatusDTO> pending;
+    for (const auto& grant : m_controlGrants)
+        if (grant.isPendingRequest()) pending.append(grant);
+    return pending;
+}
+
+QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
+    const QPointer<RemoteControlCoordinator> self(this);
+    QList<PresentationControlGrantStatusDTO> grants;
+    std::optional<QString> failure;
+    try {
+        grants = co_await m_controlRepository->listGrants(controlSessionId);
+    } catch (const std::exception& error) {
+        failure = describeError(error);
+    }
+    if (!self) co_return;
+    if (failure) {
+        m_logger.error(u"metric=rc.grants.poll_failed detail=%{public}s", *failure);
+        co_return;
+    }
+    m_controlGrants = std::move(grants);
+    m_activeRemoteGrantId.reset();
+    for (const auto& grant : m_controlGrants)
+        if (grant.isActive) {
+            m_activeRemoteGrantId = grant.controlGrantId;
+            break;
+        }
+    m_hasLoadedControlGrants = true;
+    emit changed();
+}
+
+void RemoteControlCoordinator::failGrantOperation(const char* metric, const std::exception& error) {
+    const QString description = describeError(error);
+    // The session stays held (channel, broadcaster and polls too), so it can still be ended.
+    setStatus(Status::error(description));
+    m_logger.error(QString::fromLatin1(metric) + QStringLiteral(" detail=%{public}s"), description);
+}
+
+QCoro::Task<> RemoteControlCoordinator::broadcastRevoke(std::optional<QUuid> grantId) {
+    if (m_subscription) co_await m_subscription->broadcastRevoke(grantId);
+}
+
+QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantStatusDTO grant) {
+    const QPointer<RemoteControlCoordinator> self(this);
+    const auto previous = activeGrant();
+    try {
+        co_await m_controlRepository->approveControlRequest(grant.controlSessionId, grant.controlGrantId);
+    } catch (const std::exception& error) {
+        if (self) failGrantOperation("metric=rc.grant.approve_failed", error);
+        co_return;
+    }
+    if (!self) co_return;
+    if (previous && previous->controlGrantId != grant.controlGrantId) {
+        co_await broadcastRevoke(previous->controlGrantId);
+        if (!self) co_return;
+    }
+    co_await refreshGrants(grant.controlSessionId);
+}
+
+QCoro::Task<> RemoteControlCoordinator::revokeGrant(PresentationControlGrantStatusDTO grant) {
+    co_await endGrant(std::move(grant), &PresentationControlRepository::revokeControlGrant, "metric=rc.grant.revoke_failed");
+}
+
+QCoro::Task<> RemoteControlCoordinator::releaseGrant(PresentationControlGrantStatusDTO grant) {
+    co_await endGrant(std::move(grant), &PresentationControlRepository::releaseControl, "metric=rc.grant.release_failed");
+}
+
+QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant,
+                                                 QCoro::Task<> (PresentationControlRepository::*operation)(QUuid),
+                                                 const char* failureMetric) {
+    const QPointer<RemoteControlCoordinator> self(this);
+    QCoro::Task<> ending = (m_controlRepository.get()->*operation)(grant.controlGrantId);
+    try {
+        co_await std::move(ending);
+    } catch (const std::exception& error) {
+        if (self) failGrantOperation(failureMetric, error);
+        co_return;
+    }
+    if (!self) co_return;
+    // The controller is told once the backend has ended the grant, never before.
+    if (grant.isActive) {
+        co_await broadcastRevoke(grant.controlGrantId);
+        if (!self) co_return;
+    }
+    co_await refreshGrants(grant.controlSessionId);
+}
+
+void RemoteControlCoordinator::startGrantPoll(RemoteControlSession session) {
+    m_grantPollTask.cancel();
+    Clock* clock = &m_clock;
+    const QUuid controlSessionId = session.controlSessionId;
+    m_grantPollTask = startTask([self = QPointer(this), clock, controlSessionId](CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled() && self) {
+            const auto active = self->activeSession();
+            if (active && active->controlSessionId == controlSessionId) co_await self->refreshGrants(controlSessionId);
+            co_await clock->sleep(kPollInterval, token);
+        }
+    });
+}
+
+void RemoteControlCoordinator::startPairedPoll(RemoteControlSession session) {
+    m_pairedPollTask.cancel();
+    Clock* clock = &m_clock;
+    m_pairedPollTask = startTask([self = QPointer(this), clock, session](CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled()) {
+            co_await clock->sleep(kPollInterval, token);
+            if (!self) co_return;
+            if (clock->now() >= session.expiresAt) co_return;
+            const auto active = self->activeSession();
+            if (!active || active->sessionId != session.sessionId) co_return;
+            bool used = false;
+            try {
+                used = co_await self->m_transport->isPairingUsed(session.sessionId);
+            } catch (const CancellationError&) {
+                throw;
+            } catch (const std::exception&) {
+                used = false;  // checked again at the next pass
+            }
+            if (!self) co_return;
+            if (used) {
+                self->markPaired(session, clock->now());
+                co_return;
+            }
+        }
+    });
+}
+
+void RemoteControlCoordinator::markPaired(const RemoteControlSession& session, QDateTime at) {
+    if (m_status.kind != Status::Kind::active || !m_status.session || m_status.session->sessionId != session.sessionId)
+        return;
+    setStatus(Status::paired(session, std::move(at)));
+    m_logger.info(u"metric=rc.session.paired");
+    EngagementAnalytics::remoteControlCompleted(EngagementPlatform::macos);
+}
+
+}  // namespace tamvelo

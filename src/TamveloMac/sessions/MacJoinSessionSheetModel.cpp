@@ -1,0 +1,71 @@
+#include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
+
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/DeepLinkParser.h"
+#include "TamveloData/ViewerSessionService.h"
+
+#include <QPointer>
+
+namespace tamvelo {
+
+MacJoinSessionSheetModel::MacJoinSessionSheetModel(ViewerSessionService& viewer, QObject* parent)
+    : QObject(parent), m_viewer(viewer), m_lastServiceError(viewer.errorText()), m_wasJoined(viewer.isJoined()) {
+    connect(&m_viewer, &ViewerSessionService::stateChanged, this, &MacJoinSessionSheetModel::viewerChanged);
+}
+
+bool MacJoinSessionSheetModel::isValidSessionCode(const QString& code) {
+    return DeepLinkParser::isValidSessionCode(code);
+}
+
+void MacJoinSessionSheetModel::setCode(const QString& code) {
+    if (code == m_code) return;
+    m_code = code;
+    emit changed();
+}
+
+void MacJoinSessionSheetModel::appear(const QString& initialCode) {
+    ++m_generation;  // a join of an earlier presentation no longer speaks for this one
+    m_code = initialCode;
+    m_isJoining = false;
+    m_errorMessage.reset();
+    m_lastServiceError = m_viewer.errorText();
+    m_wasJoined = m_viewer.isJoined();
+    emit changed();
+}
+
+void MacJoinSessionSheetModel::join() {
+    if (!canJoin()) return;
+    m_errorMessage.reset();
+    m_isJoining = true;
+    emit changed();
+    const int generation = m_generation;
+    const QString code = m_code.toUpper();
+    QPointer<MacJoinSessionSheetModel> self(this);
+    QPointer<ViewerSessionService> viewer(&m_viewer);
+    startTask([self, viewer, generation, code](CancellationToken) -> QCoro::Task<> {
+        if (!viewer) co_return;
+        co_await viewer->join(code, QStringLiteral("macos"));
+        if (!self || self->m_generation != generation) co_return;
+        self->m_isJoining = false;
+        // Every failed attempt shows the service's text, also when it is the same as before.
+        if (viewer && !viewer->isJoined() && !viewer->errorText().isEmpty()) self->m_errorMessage = viewer->errorText();
+        emit self->changed();
+    });
+}
+
+void MacJoinSessionSheetModel::viewerChanged() {
+    const QString error = m_viewer.errorText();
+    if (error != m_lastServiceError) {
+        m_lastServiceError = error;
+        if (!error.isEmpty()) {
+            m_errorMessage = error;
+            emit changed();
+        }
+    }
+    const bool joined = m_viewer.isJoined();
+    if (joined == m_wasJoined) return;
+    m_wasJoined = joined;
+    if (joined) emit dismissRequested();
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,21 @@
+#include "TamveloMac/sharing/CoPresenterControls.h"
+
+#include "TamveloData/CoPresenterControlService.h"
+#include "TamveloMac/app/SharedBackendClient.h"
+
+#include <QQmlEngine>
+
+namespace tamvelo {
+
+CoPresenterControlService* CoPresenterControls::make(QObject* owner) {
+    auto* service = new CoPresenterControlService(sharedBackendClient(), QStringLiteral("macos"), nullptr,
+                                                  owner ? owner : this);
+    QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
+    return service;
+}
+
+void CoPresenterControls::registerWithQml(CoPresenterControls& instance) {
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "CoPresenterControls", &instance);
+}
+
+}  // namespace tamvelo

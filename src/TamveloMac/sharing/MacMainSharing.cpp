@@ -1,0 +1,35 @@
+#include "TamveloMac/sharing/MacMainSharing.h"
+
+#include "Platform/OwnerGuard.h"
+#include "TamveloData/SharingService.h"
+#include "TamveloMac/account/AuthState.h"
+
+namespace tamvelo {
+
+MacMainSharing::MacMainSharing(BackendClient& client, AuthState& auth, QObject* parent)
+    : QObject(parent), m_service(std::make_unique<SharingService>(client, DeviceType::macos)) {
+    connect(&auth, &AuthState::userIdChanged, this, &MacMainSharing::followUser);
+    if (!auth.userId().isEmpty()) followUser(auth.userId());
+}
+
+MacMainSharing::~MacMainSharing() { m_loading.cancel(); }
+
+void MacMainSharing::followUser(const QString& userId) {
+    m_loading.cancel();
+    m_service->clearAll();
+    m_loading = TaskHandle();
+    if (userId.isEmpty()) return;
+    m_loading = startTask([sharing = OwnerGuard<SharingService>(m_service.get())](CancellationToken) -> QCoro::Task<> {
+        co_await sharing->loadAll(true);
+    });
+}
+
+QList<QUuid> MacMainSharing::contactUserIds(const SharingService* sharing) {
+    QList<QUuid> ids;
+    if (!sharing) return ids;
+    ids.reserve(sharing->explicitContacts().size());
+    for (const auto& contact : sharing->explicitContacts()) ids.append(contact.contactUserId);
+    return ids;
+}
+
+}  // namespace tamvelo

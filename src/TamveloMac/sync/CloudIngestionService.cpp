@@ -1,0 +1,379 @@
+#include "TamveloMac/sync/CloudIngestionService.h"
+
+#include "BackendClient/AuthClient.h"
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendError.h"
+#include "Platform/Log.h"
+#include "TamveloCore/L10nAccessors.h"
+#include "TamveloCore/NetworkMonitor.h"
+#include "TamveloMac/sync/AssetUploader.h"
+#include "TamveloMac/sync/IngestionSlideRenderer.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
+
+#include <QFileInfo>
+#include <QPointer>
+
+namespace tamvelo {
+
+namespace {
+
+const Logger& ingestionLog() {
+    static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("CloudIngestion"));
+    return logger;
+}
+
+SourceFormatDTO storedFormat(SourceFormat format) {
+    switch (format) {
+    case SourceFormat::pptx: return SourceFormatDTO::pptx;
+    case SourceFormat::keynote: return SourceFormatDTO::keynote;
+    case SourceFormat::pdf: break;
+    }
+    return SourceFormatDTO::pdf;
+}
+
+bool opensInExternalApp(SourceFormat format) { return format == SourceFormat::pptx || format == SourceFormat::keynote; }
+
+// The PDF the slides are drawn from: the imported file, else the deck's own location.
+std::optional<QString> pdfToRender(const TamveloPresentation& presentation, const std::optional<QUrl>& source) {
+    if (presentation.sourceFormat != SourceFormat::pdf) return std::nullopt;
+    const std::optional<QUrl> location = source ? source : presentation.sourceURL;
+    if (!location || !location->isLocalFile() || !QFileInfo::exists(location->toLocalFile())) return std::nullopt;
+    // Slides that already carry their pictures need no drawing.
+    for (const TamveloSlide& slide : presentation.slides)
+        if (slide.imageData) return std::nullopt;
+    return location->toLocalFile();
+}
+
+// A request that never reached the backend: the network went away under a valid session.
+bool isUnreachable(const std::exception& error) {
+    const auto* backend = dynamic_cast<const BackendError*>(&error);
+    return backend && backend->kind() == BackendError::Kind::Transport;
+}
+
+}  // namespace
+
+QString IngestionState::name() const {
+    switch (kind) {
+    case Kind::idle: return QStringLiteral("idle");
+    case Kind::creatingRecord: return QStringLiteral("creatingRecord");
+    case Kind::uploadingSource: return QStringLiteral("uploadingSource");
+    case Kind::uploadingAssets: return QStringLiteral("uploadingAssets");
+    case Kind::insertingSlides: return QStringLiteral("insertingSlides");
+    case Kind::synced: return QStringLiteral("synced");
+    case Kind::failed: return QStringLiteral("failed");
+    case Kind::offline: return QStringLiteral("offline");
+    }
+    return {};
+}
+
+CloudIngestionService::CloudIngestionService(BackendClient& client, LocalCacheManager& cache,
+                                             PendingOperationsQueue& queue,
+                                             std::unique_ptr<NetworkMonitor> networkMonitor, QObject* parent)
+    : QObject(parent),
+      m_client(&client),
+      m_cache(&cache),
+      m_queue(&queue),
+      m_presentationsRepo(client),
+      m_slidesRepo(client),
+      m_assetUploader(std::make_unique<AssetUploader>(client)),
+      m_networkMonitor(std::move(networkMonitor)) {
+    startNetworkObservation();
+}
+
+CloudIngestionService::~CloudIngestionService() {
+    m_networkObservationTask.cancel();
+    for (const auto& [id, task] : m_activeTasks) task.cancel();
+}
+
+QCoro::Task<> CloudIngestionService::shutDown() {
+    std::vector<TaskHandle> running{m_networkObservationTask};
+    for (const auto& [id, task] : m_activeTasks) running.push_back(task);
+    for (const TaskHandle& task : running) task.cancel();
+    for (const TaskHandle& task : running) co_await task.finished();
+}
+
+void CloudIngestionService::setState(IngestionState state) {
+    if (m_state == state) return;
+    m_state = std::move(state);
+    emit stateChanged();
+}
+
+TaskHandle CloudIngestionService::activeTask(const QUuid& presentationId) const {
+    const auto found = m_activeTasks.find(presentationId);
+    return found == m_activeTasks.end() ? TaskHandle() : found->second;
+}
+
+void CloudIngestionService::ingest(const TamveloPresentation& presentation, std::optional<QUrl> sourceLocation) {
+    if (auto running = m_activeTasks.find(presentation.id); running != m_activeTasks.end()) running->second.cancel();
+    QPointer<CloudIngestionService> self(this);
+    m_activeTasks[presentation.id] =
+        startTask([self, presentation, sourceLocation](CancellationToken token) -> QCoro::Task<> {
+            if (!self) co_return;
+            co_await self->performIngestion(presentation, sourceLocation, token);
+        });
+}
+
+QCoro::Task<std::optional<QUuid>> CloudIngestionService::currentUserId() {
+    const AuthSession session = co_await m_client->auth().session();
+    if (session.user.id.isNull()) co_return std::nullopt;
+    co_return session.user.id;
+}
+
+QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presentation, std::optional<QUrl> source,
+                                                      CancellationToken token) {
+    QPointer<CloudIngestionService> self(this);
+    const QUuid localId = presentation.id;
+    std::optional<QUuid> userId;
+    bool offline = !m_networkMonitor->isConnected();
+    if (!offline) {
+        try {
+            userId = co_await currentUserId();
+        } catch (const std::exception&) {
+            offline = true;
+        }
+    }
+    if (!self) co_return;
+    if (offline) {
+        setState(IngestionState::make(IngestionState::Kind::offline));
+        co_await queueOffline(std::move(presentation), std::move(source));
+        if (self && !token.isCancelled()) m_activeTasks.erase(localId);
+        co_return;
+    }
+    if (!userId) {
+        setState(IngestionState::make(IngestionState::Kind::failed, 0, 0, 0, L10n::Errors::notSignedIn()));
+        m_activeTasks.erase(presentation.id);
+        co_return;
+    }
+    QUuid recordId;
+    std::exception_ptr createFailure;
+    try {
+        recordId = co_await createRecord(presentation, *userId);
+    } catch (...) {
+        createFailure = std::current_exception();
+    }
+    if (!self) co_return;
+    if (createFailure) {
+        bool unreachable = false;
+        try {
+            std::rethrow_exception(createFailure);
+        } catch (const std::exception& error) {
+            unreachable = isUnreachable(error) && !token.isCancelled();
+            if (!unreachable) handleFailure(presentation, error, token.isCancelled());
+        }
+        if (!unreachable) co_return;
+        // The session was still valid but the network is not: keep the deck for later
+        // instead of failing the import.
+        setState(IngestionState::make(IngestionState::Kind::offline));
+        co_await queueOffline(std::move(presentation), std::move(source));
+        if (self && !token.isCancelled()) m_activeTasks.erase(localId);
+        co_return;
+    }
+    try {
+        if (!self) co_return;
+        if (source) co_await uploadSource(*source, *userId, recordId);
+        if (!self) co_return;
+        co_await uploadSlides(presentation, source, *userId, recordId);
+    } catch (const std::exception& error) {
+        if (self) handleFailure(presentation, error, token.isCancelled());
+        co_return;
+    }
+    if (!self) co_return;
+    handleSuccess(presentation, recordId);
+    if (!token.isCancelled()) m_activeTasks.erase(localId);
+}
+
+QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation& presentation, QUuid userId) {
+    setState(IngestionState::make(IngestionState::Kind::creatingRecord));
+    PresentationDTO::Insert insert;
+    insert.userId = userId;
+    insert.name = presentation.name;
+    insert.sourceFormat = storedFormat(presentation.sourceFormat);
+    const PresentationDTO row = co_await m_presentationsRepo.create(insert);
+    m_cache->cachePresentation(row);
+    co_return row.id;
+}
+
+QCoro::Task<> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId) {
+    QPointer<CloudIngestionService> self(this);
+    setState(IngestionState::make(IngestionState::Kind::uploadingSource, 0.0));
+    try {
+        const QString path = co_await m_assetUploader->uploadSource(source, userId, recordId);
+        PresentationDTO::Update update;
+        update.sourceStoragePath = path;
+        co_await m_presentationsRepo.update(recordId, update);
+        if (!self) co_return;
+        try {
+            m_cache->cacheSourceFile(source, recordId);
+        } catch (const Error&) {
+        }
+    } catch (const Error& error) {
+        if (!self) co_return;
+        ingestionLog().error(u"Source upload failed, queuing: %@", error.localizedDescription());
+        // A queued upload reads only the cache's own copy, never a path from elsewhere.
+        try {
+            m_cache->cacheSourceFile(source, recordId);
+        } catch (const Error& copyError) {
+            ingestionLog().error(u"Cannot keep the source file for a later upload: %@", copyError.localizedDescription());
+            co_return;
+        }
+        const auto copy = m_cache->cachedSourceFileURL(recordId, QFileInfo(source.path()).suffix());
+        if (!copy) co_return;
+        m_queue->enqueue(PendingOperation::makeSourceUpload(recordId, *copy, userId));
+    }
+}
+
+QCoro::Task<> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
+                                                  QUuid userId, QUuid recordId) {
+    if (opensInExternalApp(presentation.sourceFormat)) {
+        co_await insertSlides(presentation, recordId, {}, {}, false);
+        co_return;
+    }
+    QPointer<CloudIngestionService> self(this);
+    const qint64 total = presentation.slideCount();
+    setState(IngestionState::make(IngestionState::Kind::uploadingAssets, 0.0, 0, total));
+    LocalCacheManager* cache = m_cache;
+    auto thumbnails = std::make_shared<std::map<qint64, QByteArray>>();
+    AssetUploader::SlideSource next;
+    if (const auto pdf = pdfToRender(presentation, source)) {
+        auto stream = std::make_shared<AsyncStream<TamveloSlide>>(IngestionSlideRenderer::render(*pdf, presentation.slides));
+        next = [stream]() -> QCoro::Task<std::optional<TamveloSlide>> { co_return co_await stream->next(); };
+    } else {
+        auto slides = std::make_shared<std::vector<TamveloSlide>>(presentation.slides);
+        auto index = std::make_shared<std::size_t>(0);
+        next = [slides, index]() -> QCoro::Task<std::optional<TamveloSlide>> {
+            if (*index >= slides->size()) co_return std::nullopt;
+            co_return (*slides)[(*index)++];
+        };
+    }
+    // Thumbnails go into the cache as they pass, so the library shows them without a download.
+    AssetUploader::SlideSource caching = [next, cache, recordId, self]() -> QCoro::Task<std::optional<TamveloSlide>> {
+        std::optional<TamveloSlide> slide = co_await next();
+        if (slide && slide->thumbnailData && self) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
+        co_return slide;
+    };
+    const AssetUploader::ProgressCallback progress = [self, total](const QString&, double fraction) {
+        // Reports come on the main thread between uploads; applied at once, none can arrive
+        // after the run has moved on.
+        const qint64 current = qint64(double(total) * fraction);
+        if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
+    };
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress);
+    if (!self) co_return;
+    co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
+}
+
+QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& presentation, QUuid recordId,
+                                                  const std::map<qint64, QString>& slidePaths,
+                                                  const std::map<qint64, QString>& thumbnailPaths, bool withPaths) {
+    QPointer<CloudIngestionService> self(this);
+    setState(IngestionState::make(IngestionState::Kind::insertingSlides));
+    QList<SlideDTO::Insert> inserts;
+    for (const TamveloSlide& slide : presentation.slides) {
+        SlideDTO::Insert insert;
+        insert.presentationId = recordId;
+        insert.slideNumber = slide.number;
+        insert.title = slide.title;
+        insert.notes = presentation.notesFor(slide.number);
+        if (withPaths) {
+            if (auto found = thumbnailPaths.find(slide.number); found != thumbnailPaths.end()) insert.thumbnailPath = found->second;
+            if (auto found = slidePaths.find(slide.number); found != slidePaths.end()) insert.fullImagePath = found->second;
+        }
+        inserts.append(std::move(insert));
+    }
+    const QList<SlideDTO> rows = co_await m_slidesRepo.createSlides(inserts);
+    if (!self) co_return;
+    m_cache->cacheSlides(rows, recordId);
+    // Thumbnails the deck brought with it; drawn ones were cached on their way up.
+    for (const TamveloSlide& slide : presentation.slides)
+        if (slide.thumbnailData) m_cache->saveThumbnail(*slide.thumbnailData, recordId, slide.number);
+    if (withPaths) ingestionLog().debug(u"Inserted %ld slides", rows.size());
+    else ingestionLog().debug(u"Inserted %ld external slide placeholders", rows.size());
+}
+
+void CloudIngestionService::handleSuccess(const TamveloPresentation& presentation, QUuid recordId) {
+    setState(IngestionState::make(IngestionState::Kind::synced));
+    m_lastSyncedPresentationId = recordId;
+    emit lastSyncedPresentationIdChanged();
+    ingestionLog().info(u"Successfully ingested presentation: %s", presentation.name);
+}
+
+void CloudIngestionService::handleFailure(const TamveloPresentation& presentation, const std::exception& error,
+                                          bool cancelled) {
+    if (cancelled || dynamic_cast<const CancellationError*>(&error)) {
+        setState(IngestionState::make(IngestionState::Kind::idle));
+    } else {
+        const auto* described = dynamic_cast<const Error*>(&error);
+        QString message = described ? described->localizedDescription() : QString();
+        if (message.isEmpty()) message = L10n::Errors::repositoryUnknown();
+        setState(IngestionState::make(IngestionState::Kind::failed, 0, 0, 0, message));
+        ingestionLog().error(u"Ingestion failed: %@", message);
+    }
+    // A replaced run must not remove the entry of the run that replaced it.
+    if (auto found = m_activeTasks.find(presentation.id); found != m_activeTasks.end() && found->second.isCancelled() == cancelled)
+        m_activeTasks.erase(found);
+}
+
+QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentation, std::optional<QUrl> source) {
+    QPointer<CloudIngestionService> self(this);
+    const std::optional<AuthUser> user = m_client->auth().currentUser();
+    if (!user) {
+        ingestionLog().error(u"Cannot queue offline: user not authenticated");
+        co_return;
+    }
+    const QUuid localId = presentation.id;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    PresentationDTO record;
+    record.id = localId;
+    record.userId = user->id;
+    record.name = presentation.name;
+    record.sourceFormat = storedFormat(presentation.sourceFormat);
+    record.slideCount = presentation.slideCount();
+    record.createdAt = presentation.createdAt.isValid() ? presentation.createdAt : now;
+    record.updatedAt = now;
+    record.lastAccessedAt = now;
+    m_cache->cachePresentation(record);
+
+    // Keep what the later upload needs in the cache: a queued upload reads nothing else.
+    std::optional<QUrl> cachedSource;
+    if (source) {
+        try {
+            m_cache->cacheSourceFile(*source, localId);
+            cachedSource = m_cache->cachedSourceFileURL(localId, QFileInfo(source->path()).suffix());
+        } catch (const Error& error) {
+            ingestionLog().error(u"Cannot keep the source file for a later upload: %@", error.localizedDescription());
+        }
+    }
+    QList<SlideDTO> slideList;
+    for (const TamveloSlide& slide : presentation.slides) {
+        SlideDTO row;
+        row.id = slide.id.isNull() ? QUuid::createUuid() : slide.id;
+        row.presentationId = localId;
+        row.slideNumber = slide.number;
+        row.title = slide.title;
+        row.notes = presentation.notesFor(slide.number);
+        row.createdAt = row.updatedAt = now;
+        slideList.append(row);
+    }
+    m_cache->cacheSlides(slideList, localId);
+    if (const auto pdf = pdfToRender(presentation, source)) {
+        AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(*pdf, presentation.slides);
+        while (std::optional<TamveloSlide> slide = co_await stream.next()) {
+            if (!self) co_return;
+            if (slide->imageData) m_cache->saveSlideImage(*slide->imageData, localId, slide->number);
+            if (slide->thumbnailData) m_cache->saveThumbnail(*slide->thumbnailData, localId, slide->number);
+        }
+    } else {
+        for (const TamveloSlide& slide : presentation.slides) {
+            if (slide.imageData) m_cache->saveSlideImage(*slide.imageData, localId, slide.number);
+            if (slide.thumbnailData) m_cache->saveThumbnail(*slide.thumbnailData, localId, slide.number);
+        }
+    }
+    if (!self) co_return;
+    m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, localId, std::nullopt, user->id));
+    if (cachedSource) m_queue->enqueue(PendingOperation::makeSourceUpload(localId, *cachedSource, user->id));
+    m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, localId, std::nullopt, user->id));
+    ingestionLog().info(u"Queued presentation for later sync: %s", presentation.name);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,139 @@
+#pragma once
+// Turns a deck imported into the built-in viewer into a presentation of the signed-in user's
+// backend library: record, source file, slide images and thumbnails in storage, slide rows,
+// and a local copy in the cache. Offline it caches the deck (record, slide list, images,
+// thumbnails, source copy) under its local id and queues the work; when the network comes
+// back after a loss it replays the queue, oldest first. GUI thread.
+#include "Platform/CancellationToken.h"
+#include "Platform/JSONFields.h"
+#include "Platform/TaskHandle.h"
+#include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/SlidesRepository.h"
+#include "TamveloDomain/TamveloPresentation.h"
+#include "TamveloMac/sync/PendingOperation.h"
+
+#include <QObject>
+#include <QUrl>
+#include <QUuid>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace tamvelo {
+
+class AssetUploader;
+class BackendClient;
+class LocalCacheManager;
+class NetworkMonitor;
+class PendingOperationsQueue;
+
+// Progress of the most recent ingestion.
+struct IngestionState {
+    enum class Kind { idle, creatingRecord, uploadingSource, uploadingAssets, insertingSlides, synced, failed, offline };
+    Kind kind = Kind::idle;
+    double progress = 0.0;  // uploadingSource, uploadingAssets
+    qint64 current = 0;     // uploadingAssets: slides done
+    qint64 total = 0;       // uploadingAssets: slides in the deck
+    QString message;        // failed: the text for the user
+    bool operator==(const IngestionState&) const = default;
+    QString name() const;
+    static IngestionState make(Kind kind, double progress = 0.0, qint64 current = 0, qint64 total = 0,
+                               QString message = {}) {
+        return IngestionState{kind, progress, current, total, std::move(message)};
+    }
+};
+
+class CloudIngestionService : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
+    Q_PROPERTY(QString failureMessage READ failureMessage NOTIFY stateChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY stateChanged)
+public:
+    // The payload of a queued "updateSlideNotes".
+    struct NotePayload {
+        qint64 slideNumber = 0;
+        QString notes;
+        TAMVELO_JSON_FIELDS(NotePayload, slideNumber, notes)
+    };
+    // The payload of a queued "starPresentation": the state the user chose.
+    struct StarPayload {
+        bool isStarred = false;
+        TAMVELO_JSON_FIELDS(StarPayload, isStarred)
+    };
+    static constexpr qint64 kMaxRetries = 4;
+
+    // Everything passed in outlives the service; it owns `networkMonitor` and starts watching
+    // it at once for the replay.
+    CloudIngestionService(BackendClient& client, LocalCacheManager& cache, PendingOperationsQueue& queue,
+                          std::unique_ptr<NetworkMonitor> networkMonitor, QObject* parent = nullptr);
+    ~CloudIngestionService() override;
+
+    // Starts the ingestion of `presentation` (replacing a running one of the same deck) and
+    // returns at once. `sourceLocation` is the imported file.
+    void ingest(const TamveloPresentation& presentation, std::optional<QUrl> sourceLocation);
+    // The running ingestion of a deck (finished when none runs).
+    TaskHandle activeTask(const QUuid& presentationId) const;
+
+    const IngestionState& state() const { return m_state; }
+    QString stateName() const { return m_state.name(); }
+    QString failureMessage() const { return m_state.message; }
+    double progress() const { return m_state.progress; }
+    std::optional<QUuid> lastSyncedPresentationId() const { return m_lastSyncedPresentationId; }
+    AssetUploader& assetUploader() const { return *m_assetUploader; }
+    NetworkMonitor& networkMonitor() const { return *m_networkMonitor; }
+
+    // Stops the replay and every ingestion, and completes once none of them runs any more:
+    // only then may the service be deleted, as their pending requests still refer to it.
+    QCoro::Task<> shutDown();
+
+    // Tries every queued operation of the signed-in user once; never fails.
+    QCoro::Task<> processPendingOperations(CancellationToken token = {});
+
+signals:
+    void stateChanged();
+    void lastSyncedPresentationIdChanged();
+    // A replay has ended (for observers that wait for the queue to settle).
+    void replayFinished();
+
+private:
+    void setState(IngestionState state);
+    void startNetworkObservation();
+    QCoro::Task<> performIngestion(TamveloPresentation presentation, std::optional<QUrl> source, CancellationToken token);
+    QCoro::Task<std::optional<QUuid>> currentUserId();
+    QCoro::Task<QUuid> createRecord(const TamveloPresentation& presentation, QUuid userId);
+    QCoro::Task<> uploadSource(QUrl source, QUuid userId, QUuid recordId);
+    QCoro::Task<> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source, QUuid userId,
+                               QUuid recordId);
+    QCoro::Task<> insertSlides(const TamveloPresentation& presentation, QUuid recordId,
+                               const std::map<qint64, QString>& slidePaths,
+                               const std::map<qint64, QString>& thumbnailPaths, bool withPaths);
+    void handleSuccess(const TamveloPresentation& presentation, QUuid recordId);
+    void handleFailure(const TamveloPresentation& presentation, const std::exception& error, bool cancelled);
+    QCoro::Task<> queueOffline(TamveloPresentation presentation, std::optional<QUrl> source);
+
+    // Replay.
+    QCoro::Task<> retryOperation(PendingOperation operation);
+    QCoro::Task<> retryCreatePresentation(PendingOperation operation);
+    QCoro::Task<> retrySourceUpload(PendingOperation operation);
+    QCoro::Task<> retryAssetUpload(PendingOperation operation);
+    QCoro::Task<> retryNotesSync(PendingOperation operation);
+    QCoro::Task<> retryStar(PendingOperation operation);
+    QCoro::Task<> retryScriptUpdate(PendingOperation operation);
+    QCoro::Task<QUuid> requireUserId();
+    // A cached source copy that a queued upload may read: inside the cache's own folder.
+    std::optional<QString> cachedSourcePath(const QString& path) const;
+
+    BackendClient* m_client;
+    LocalCacheManager* m_cache;
+    PendingOperationsQueue* m_queue;
+    PresentationsRepository m_presentationsRepo;
+    SlidesRepository m_slidesRepo;
+    std::unique_ptr<AssetUploader> m_assetUploader;
+    std::unique_ptr<NetworkMonitor> m_networkMonitor;
+    std::map<QUuid, TaskHandle> m_activeTasks;
+    TaskHandle m_networkObservationTask;
+    IngestionState m_state;
+    std::optional<QUuid> m_lastSyncedPresentationId;
+};
+
+}  // namespace tamvelo

@@ -1,0 +1,323 @@
+// Replay of the pending-operations queue when the network comes back after a loss.
+#include "TamveloMac/sync/CloudIngestionService.h"
+
+#include "BackendClient/AuthClient.h"
+#include "BackendClient/BackendClient.h"
+#include "BackendClient/BackendError.h"
+#include "Platform/JSONCoding.h"
+#include "Platform/Log.h"
+#include "TamveloCore/NetworkMonitor.h"
+#include "TamveloData/RepositoryError.h"
+#include "TamveloData/ScriptDTO.h"
+#include "TamveloData/ScriptsRepository.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/sync/AssetUploader.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <set>
+
+namespace tamvelo {
+
+namespace {
+
+const Logger& replayLog() {
+    static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("CloudIngestion"));
+    return logger;
+}
+
+QString errorText(const std::exception& error) {
+    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
+
+// The row with a client-chosen id, so a create whose answer was lost can be recognised.
+struct PresentationInsertWithId {
+    QUuid id;
+    QUuid userId;
+    QString name;
+    std::optional<QString> description;
+    SourceFormatDTO sourceFormat = SourceFormatDTO::pdf;
+    std::optional<QString> sourceStoragePath;
+    std::optional<QString> externalUrl;
+    bool isStarred = false;
+    TAMVELO_JSON_FIELDS(PresentationInsertWithId, id, userId, name, description, sourceFormat, sourceStoragePath,
+                        externalUrl, isStarred)
+};
+
+}  // namespace
+
+void CloudIngestionService::startNetworkObservation() {
+    m_networkObservationTask.cancel();
+    QPointer<CloudIngestionService> self(this);
+    m_networkObservationTask = startTask([self](CancellationToken token) -> QCoro::Task<> {
+        if (!self) co_return;
+        AsyncStream<bool> updates = self->m_networkMonitor->connectivityUpdates();
+        bool previous = true;
+        while (std::optional<bool> connected = co_await updates.next(token)) {
+            if (!self) co_return;
+            if (*connected && !previous) {
+                replayLog().info(u"Network restored, processing pending operations");
+                co_await self->processPendingOperations(token);
+                if (!self) co_return;
+                emit self->replayFinished();
+            }
+            previous = *connected;
+        }
+    });
+}
+
+QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken token) {
+    QPointer<CloudIngestionService> self(this);
+    const QList<PendingOperation> snapshot = m_queue->pendingOperations();
+    if (snapshot.isEmpty()) {
+        replayLog().debug(u"No pending operations to process");
+        co_return;
+    }
+    // Work is carried out only for the user who queued it: after a switch of accounts, the
+    // previous user's decks must never land in the new user's library.
+    const std::optional<AuthUser> user = m_client->auth().currentUser();
+    if (!user) {
+        replayLog().info(u"No signed-in user; pending operations wait");
+        co_return;
+    }
+    replayLog().info(u"Processing %ld pending operations", snapshot.size());
+    for (const PendingOperation& operation : snapshot) {
+        if (!self || token.isCancelled()) co_return;
+        if (!operation.ownerId || *operation.ownerId != user->id) {
+            replayLog().error(u"Dropped pending operation of another user: %s", upperUUIDString(operation.id));
+            m_queue->remove(operation);
+            continue;
+        }
+        if (operation.retryCount > kMaxRetries) {
+            replayLog().error(u"Operation %s exceeded max retries, removing", upperUUIDString(operation.id));
+            m_queue->remove(operation);
+            continue;
+        }
+        try {
+            co_await retryOperation(operation);
+            if (!self) co_return;
+            m_queue->complete(operation);
+        } catch (const CancellationError&) {
+            co_return;
+        } catch (const std::exception& error) {
+            if (!self) co_return;
+            m_queue->fail(operation, errorText(error));
+        }
+    }
+}
+
+QCoro::Task<QUuid> CloudIngestionService::requireUserId() {
+    const std::optional<QUuid> id = co_await currentUserId();
+    if (!id) throw RepositoryError::notAuthenticated();
+    co_return *id;
+}
+
+QCoro::Task<> CloudIngestionService::retryOperation(PendingOperation operation) {
+    switch (operation.type) {
+    case PendingOperationType::createPresentation: co_await retryCreatePresentation(operation); co_return;
+    case PendingOperationType::uploadSource: co_await retrySourceUpload(operation); co_return;
+    case PendingOperationType::uploadAssets: co_await retryAssetUpload(operation); co_return;
+    case PendingOperationType::updateSlideNotes: co_await retryNotesSync(operation); co_return;
+    case PendingOperationType::touchPresentation:
+        if (operation.entityId) co_await m_presentationsRepo.touch(*operation.entityId);
+        co_return;
+    case PendingOperationType::starPresentation: co_await retryStar(operation); co_return;
+    case PendingOperationType::updateScript: co_await retryScriptUpdate(operation); co_return;
+    case PendingOperationType::updatePresentation:
+    case PendingOperationType::deletePresentation:
+    case PendingOperationType::createScript:
+    case PendingOperationType::deleteScript: break;
+    }
+    replayLog().error(u"Unimplemented retry for operation type: %s", pendingOperationTypeName(operation.type));
+}
+
+QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation operation) {
+    QPointer<CloudIngestionService> self(this);
+    if (!operation.entityId) co_return;
+    const QUuid id = *operation.entityId;
+    const std::optional<PresentationDTO> cached = m_cache->loadCachedPresentation(id);
+    if (!cached) {
+        replayLog().error(u"No cached presentation for %s", upperUUIDString(id));
+        m_queue->remove(operation);
+        co_return;
+    }
+    const QUuid userId = co_await requireUserId();
+    // The row keeps the id the deck had offline, so the queued upload, the cached files and
+    // a create whose answer was lost all refer to the same one presentation.
+    const PresentationInsertWithId insert{id,
+                                          userId,
+                                          cached->name,
+                                          cached->description,
+                                          cached->sourceFormat,
+                                          cached->sourceStoragePath,
+                                          cached->externalUrl,
+                                          cached->isStarred};
+    std::optional<PresentationDTO> created;
+    try {
+        WriteOptions options;
+        options.returning = Returning::Representation;
+        FilterBuilder request = m_client->from(QStringLiteral("presentations")).insert(insert, options);
+        request.single();
+        created = co_await request.value<PresentationDTO>();
+    } catch (const BackendError& error) {
+        if (error.kind() != BackendError::Kind::HttpStatus || error.status() != 409) throw;
+    }
+    if (!created) {
+        // Already there: an earlier attempt reached the backend but its answer did not come back.
+        created = co_await m_presentationsRepo.fetchOne(id);
+        if (!created) throw RepositoryError::unknown();
+    }
+    if (!self) co_return;
+    m_queue->replaceEntityId(id, created->id);
+    m_cache->cachePresentation(*created);
+    replayLog().info(u"Retried create presentation successfully: %s", created->name);
+}
+
+std::optional<QString> CloudIngestionService::cachedSourcePath(const QString& path) const {
+    const std::optional<QString> folder = m_cache->sourceFilesDirectory();
+    if (!folder) return std::nullopt;
+    const QString canonicalFolder = QFileInfo(*folder).canonicalFilePath();
+    const QString canonicalFile = QFileInfo(path).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || canonicalFile.isEmpty()) return std::nullopt;
+    if (QFileInfo(canonicalFile).path() != canonicalFolder) return std::nullopt;
+    return canonicalFile;
+}
+
+QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operation) {
+    QPointer<CloudIngestionService> self(this);
+    std::optional<QString> url;
+    if (operation.entityId && operation.payload) {
+        try {
+            const auto map = json::platformJSONDecoder().decode<std::map<QString, QString>>(*operation.payload);
+            if (auto found = map.find(QStringLiteral("url")); found != map.end()) url = found->second;
+        } catch (const json::DecodingError&) {
+        }
+    }
+    if (!url) {
+        replayLog().error(u"Invalid source upload operation, removing");
+        m_queue->remove(operation);
+        co_return;
+    }
+    if (!QFileInfo::exists(*url)) {
+        replayLog().error(u"Source file no longer exists: %s", *url);
+        m_queue->remove(operation);
+        co_return;
+    }
+    const std::optional<QString> path = cachedSourcePath(*url);
+    if (!path) {
+        replayLog().error(u"Source file outside the cache, removing: %s", *url);
+        m_queue->remove(operation);
+        co_return;
+    }
+    const QUuid userId = co_await requireUserId();
+    const QUuid id = *operation.entityId;
+    const QString storagePath = co_await m_assetUploader->uploadSource(QUrl::fromLocalFile(*path), userId, id);
+    PresentationDTO::Update update;
+    update.sourceStoragePath = storagePath;
+    const PresentationDTO row = co_await m_presentationsRepo.update(id, update);
+    if (!self) co_return;
+    m_cache->cachePresentation(row);
+    replayLog().info(u"Retried source upload successfully for %s", upperUUIDString(id));
+}
+
+QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation) {
+    QPointer<CloudIngestionService> self(this);
+    if (!operation.entityId) co_return;
+    const QUuid id = *operation.entityId;
+    const QList<SlideDTO> cached = m_cache->loadCachedSlides(id);
+    if (cached.isEmpty()) {
+        replayLog().error(u"No cached slides found for %s", upperUUIDString(id));
+        m_queue->remove(operation);
+        co_return;
+    }
+    const QUuid userId = co_await requireUserId();
+    QList<qint64> numbers;
+    for (const SlideDTO& row : cached) numbers.append(row.slideNumber);
+    std::map<qint64, CachedSlideImages> images = co_await m_cache->loadAllSlideImages(id, numbers);
+    if (!self) co_return;
+    std::vector<TamveloSlide> slides;
+    std::set<qint64> withImages;
+    for (const SlideDTO& row : cached) {
+        CachedSlideImages& found = images[row.slideNumber];
+        if (found.imageData || found.thumbnailData) withImages.insert(row.slideNumber);
+        slides.push_back(TamveloSlide{QUuid::createUuid(), row.slideNumber, std::move(found.imageData),
+                                      std::move(found.thumbnailData), row.title, std::nullopt});
+    }
+    images.clear();
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(slides), userId, id);
+    if (!self) co_return;
+
+    // Rows that exist get their paths; missing ones (a deck imported offline) are created,
+    // so a second run never duplicates a slide.
+    const QList<SlideDTO> existing = co_await m_slidesRepo.fetchSlides(id);
+    std::set<qint64> existingNumbers;
+    for (const SlideDTO& row : existing) existingNumbers.insert(row.slideNumber);
+    QList<SlideDTO::Insert> missing;
+    for (const SlideDTO& row : cached) {
+        const auto image = paths.slidePaths.find(row.slideNumber);
+        const auto thumbnail = paths.thumbnailPaths.find(row.slideNumber);
+        if (existingNumbers.count(row.slideNumber)) {
+            if (image != paths.slidePaths.end() && thumbnail != paths.thumbnailPaths.end())
+                co_await m_slidesRepo.updateSlidePaths(id, row.slideNumber, image->second, thumbnail->second);
+            continue;
+        }
+        SlideDTO::Insert insert;
+        insert.presentationId = id;
+        insert.slideNumber = row.slideNumber;
+        insert.title = row.title;
+        insert.notes = row.notes;
+        if (image != paths.slidePaths.end()) insert.fullImagePath = image->second;
+        if (thumbnail != paths.thumbnailPaths.end()) insert.thumbnailPath = thumbnail->second;
+        missing.append(std::move(insert));
+        existingNumbers.insert(row.slideNumber);
+    }
+    if (!missing.isEmpty()) co_await m_slidesRepo.createSlides(missing);
+    const QList<SlideDTO> stored = co_await m_slidesRepo.fetchSlides(id);
+    if (!self) co_return;
+    m_cache->cacheSlides(stored, id);
+    // A slide whose cached picture did not get up stays queued for the next replay.
+    for (qint64 number : paths.failedSlideNumbers)
+        if (withImages.count(number)) throw RepositoryError::uploadFailed(QStringLiteral("slide %1").arg(number));
+    replayLog().info(u"Retried asset upload successfully for %s", upperUUIDString(id));
+}
+
+QCoro::Task<> CloudIngestionService::retryNotesSync(PendingOperation operation) {
+    if (!operation.entityId || !operation.payload) co_return;
+    NotePayload payload;
+    try {
+        payload = json::platformJSONDecoder().decode<NotePayload>(*operation.payload);
+    } catch (const json::DecodingError&) {
+        replayLog().error(u"Invalid notes payload, removing operation");
+        m_queue->remove(operation);
+        co_return;
+    }
+    co_await m_slidesRepo.updateNotes(*operation.entityId, payload.slideNumber, payload.notes);
+    replayLog().info(u"Retried notes sync successfully for slide %ld", payload.slideNumber);
+}
+
+QCoro::Task<> CloudIngestionService::retryStar(PendingOperation operation) {
+    if (!operation.entityId) co_return;
+    if (operation.payload) {
+        // The state the user chose: replaying it twice, or after another device changed it,
+        // still ends where the user left it.
+        const auto payload = json::platformJSONDecoder().decode<StarPayload>(*operation.payload);
+        PresentationDTO::Update update;
+        update.isStarred = payload.isStarred;
+        co_await m_presentationsRepo.update(*operation.entityId, update);
+        co_return;
+    }
+    co_await m_presentationsRepo.toggleStar(*operation.entityId);
+}
+
+QCoro::Task<> CloudIngestionService::retryScriptUpdate(PendingOperation operation) {
+    if (!operation.entityId || !operation.payload) co_return;
+    const ScriptDTO::Update update = sharedJSONDecoder().decode<ScriptDTO::Update>(*operation.payload);
+    ScriptsRepository scripts(*m_client);
+    co_await scripts.update(*operation.entityId, update);
+}
+
+}  // namespace tamvelo

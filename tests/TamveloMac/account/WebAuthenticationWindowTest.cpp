@@ -1,0 +1,67 @@
+// The web sign-in window with a real browser view against the backend stand-in: the sign-in
+// page is filled inside the page, and the backend's redirect to the app's callback must come
+// back to the window and give a session.
+#include "BackendClient/BackendClient.h"
+#include "SignInTestSupport.h"
+#include "TamveloMac/account/WebAuthenticationWindow.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tamvelo {
+namespace {
+
+QObject* openView() {
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        if (auto* view = window->findChild<QObject*>(QStringLiteral("view"))) return view;
+    return nullptr;
+}
+
+TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
+    // As root the browser only starts without its sandbox.
+    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    const QUrl redirect(QStringLiteral("com.googleusercontent.apps.tamvelo-test://google/callback"));
+    WebAuthenticationWindow::registerCallbackScheme(redirect);
+    QtWebEngineQuick::initialize();
+
+    auto client = test::makeStandInClient();
+    const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);
+    WebAuthenticationWindow window;
+    std::optional<QUrl> callback;
+    bool finished = false;
+    auto flow = [](WebAuthenticationWindow& window, QUrl address, QString scheme, std::optional<QUrl>& callback,
+                   bool& finished) -> QCoro::Task<> {
+        try {
+            callback = co_await window.authenticate(address, scheme, CancellationToken());
+        } catch (const std::exception&) {
+        }
+        finished = true;
+    }(window, address, redirect.scheme(), callback, finished);
+
+    QObject* view = openView();
+    ASSERT_NE(view, nullptr);
+    const char* loading = SIGNAL(loadingChanged(QWebEngineLoadingInfo));
+    ASSERT_TRUE(test::waitUntil(view, loading, [&] {
+        return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;
+    }));
+    QMetaObject::invokeMethod(view, "runJavaScript", Q_ARG(QString, QStringLiteral(
+        "document.getElementById('email').value = 'web-window@example.com';"
+        "document.getElementById('name').value = 'Web Window';"
+        "document.getElementById('password').value = 'web window password';"
+        "document.getElementById('continue').click();")));
+    ASSERT_TRUE(test::waitUntil(view, loading, [&] { return finished; }));
+
+    ASSERT_TRUE(callback.has_value());
+    EXPECT_TRUE(WebAuthenticationWindow::isExpectedCallback(*callback, redirect, redirect.scheme()));
+    const AuthSession session = test::awaitTask(client->auth().sessionFromCallback(*callback));
+    EXPECT_EQ(session.user.email, QStringLiteral("web-window@example.com"));
+    QCoro::waitFor(std::move(flow));
+}
+
+}  // namespace
+}  // namespace tamvelo

@@ -1,0 +1,432 @@
+// The browser screen with real tabs: an empty tab opens onto the web-links page of the
+// library (or its empty panel with quick access), the address field searches the saved web
+// links until a page opens, the owner's initial address opens in the first tab, the current
+// page is saved to the library, a screen effect covers the page, and a web deck in the active
+// tab brings the control bar and becomes presentation control's engine, which then drives the
+// deck through its TVL bridge. Keeps pictures for people to look at
+// (screenshots/browser-links.png, browser-links-empty.png, browser-deck.png).
+#include "LibraryTestSupport.h"
+#include "Platform/FakeKeyEventPoster.h"
+#include "Platform/FakeWorkspace.h"
+#include "Platform/ManualClock.h"
+#include "Platform/UserDefaults.h"
+#include "ShellTestSupport.h"
+#include "TamveloBrowser/BrowserTabManager.h"
+#include "TamveloBrowser/FaviconCache.h"
+#include "TamveloBrowser/TVLBridgeService.h"
+#include "TamveloBrowser/WebEnginePage.h"
+#include "TamveloCore/AppearanceProvider.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/LocalizationManager.h"
+#include "TamveloMac/app/MenuCommandSets.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/browser/BrowserScreenModel.h"
+#include "TamveloMac/browser/QuickAccessButton.h"
+#include "TamveloMac/browser/WebLinksPageModel.h"
+#include "TamveloMac/kit/DesignKit.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/kit/ThemeEnvironment.h"
+#include "TamveloMac/library/LibrarySession.h"
+#include "TamveloServices/PresentViewerAdapter.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/PresentationControlService.h"
+#include "TamveloServices/ServiceFakes.h"
+#include "TamveloServices/ViewerTestSupport.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+#include "support/AwaitTask.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QQmlComponent>
+#include <QQmlPropertyMap>
+#include <QSignalSpy>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+#include <QtWebEngineQuick/qtwebenginequickglobal.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace tamvelo {
+namespace {
+
+// Collects the warnings QML writes ("<file>.qml:<line>: ...") while it lives.
+class QmlWarnings {
+public:
+    QmlWarnings() {
+        s_list = &m_list;
+        m_previous = qInstallMessageHandler(&QmlWarnings::handle);
+    }
+    ~QmlWarnings() {
+        qInstallMessageHandler(m_previous);
+        s_list = nullptr;
+    }
+    const QStringList& list() const { return m_list; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (s_list && type != QtDebugMsg && type != QtInfoMsg && message.contains(QLatin1String(".qml"))) s_list->append(message);
+    }
+    static inline QStringList* s_list = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_list;
+};
+
+class BrowserViewsTest : public test::ViewStyleFixture {
+protected:
+    static void SetUpTestSuite() {
+        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        QtWebEngineQuick::initialize();
+    }
+    void SetUp() override {
+        registerViewStyle(m_engine);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
+        m_libraryHolder.insert(QStringLiteral("viewModel"), QVariant::fromValue<QObject*>(&m_library));
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", &m_libraryHolder);
+        m_menuCommands.registerWithQml();
+        m_engine.addImageProvider("favicon", new FaviconImageProvider);
+        m_server.route(QStringLiteral("/<arg>"), [](const QString& name) {
+            const QString path = QStringLiteral(TAMVELO_BROWSER_PAGES "/") + name;
+            if (name.contains(QLatin1String("..")) || !QFile::exists(path))
+                return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+            return QHttpServerResponse::fromFile(path);
+        });
+        m_port = m_server.listen(QHostAddress::LocalHost, 0);
+        ASSERT_NE(m_port, 0);
+    }
+    void TearDown() override {
+        if (m_screen) m_screen->setParentItem(nullptr);
+        m_screen.reset();
+        Clock::setShared(nullptr);
+    }
+    // A library of saved web links: two folders, links at the top level and in a folder, one
+    // of them starred.
+    void fillLibrary() {
+        const FolderDTO work = test::folder("Client work");
+        FolderDTO talks = test::folder("Conference talks");
+        talks.icon = QStringLiteral("star.fill");
+        PresentationDTO keynote = test::deck("Quarterly review", SourceFormatDTO::googleSlides);
+        keynote.externalUrl = QStringLiteral("https://docs.example.com/presentation/d/1");
+        keynote.isStarred = true;
+        PresentationDTO pitch = test::deck("Product pitch", SourceFormatDTO::canva);
+        pitch.externalUrl = url("plain-deck.html");
+        PresentationDTO inFolder = test::deck("Client kickoff", SourceFormatDTO::url);
+        inFolder.externalUrl = QStringLiteral("https://client.example.org/kickoff");
+        inFolder.folderId = work.id;
+        m_library.setFolders({work, talks});
+        m_library.setPresentations({keynote, pitch, inFolder, test::deck("Handout")});
+    }
+
+    QString url(const char* page) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(page); }
+
+    BrowserTabManager* open(const QVariantMap& properties = {}) {
+        QQmlComponent component(&m_engine, QmlTypes::view(QStringLiteral("browser/BrowserView.qml")));
+        m_screen.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
+        EXPECT_TRUE(m_screen) << component.errorString().toStdString();
+        if (!m_screen) return nullptr;
+        m_window.resize(1100, 760);
+        m_screen->setSize(QSizeF(1100, 760));
+        m_screen->setParentItem(m_window.contentItem());
+        m_window.show();
+        return m_screen->property("tabs").value<BrowserTabManager*>();
+    }
+    QQuickItem* named(const char* name) const { return m_screen->findChild<QQuickItem*>(name); }
+    void save(const char* file) {
+        const QImage image = m_window.grabWindow();
+        ASSERT_FALSE(image.isNull());
+        QDir().mkpath(TAMVELO_SCREENSHOT_DIR);
+        image.save(QDir(TAMVELO_SCREENSHOT_DIR).filePath(file));
+    }
+
+    test::TestCache m_cache{false};
+    LibraryViewModel m_library{{}, m_cache};
+    QQmlPropertyMap m_libraryHolder;
+    MenuCommandSets m_menuCommands;
+    FakeWorkspace m_workspace;
+    FakeKeyEventPoster m_keys;
+    ManualClock m_clock;
+    test::RecordingWindowHost m_windows;
+    std::unique_ptr<PresentationControlService> m_presentation = std::make_unique<PresentationControlService>(
+        PresentationControlService::Environment{m_keys, m_workspace, m_clock, {}, nullptr, {}, {}},
+        std::make_unique<PresentViewerAdapter>(std::make_unique<PresentViewerService>(nullptr, &m_windows, &m_clock)));
+    QHttpServer m_server;
+    quint16 m_port = 0;
+    test::ViewEngine m_engine;
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_screen;
+};
+
+QString pageAddress(const WebViewService& service) {
+    const auto& url = service.navigationState().currentURL;
+    return url ? url->toString() : QString();
+}
+
+// Every item below `root` (itself included) whose object name is `name`.
+QList<QQuickItem*> itemsNamed(QQuickItem* root, const QString& name) {
+    QList<QQuickItem*> found;
+    if (root->objectName() == name) found << root;
+    for (QQuickItem* child : root->childItems()) found << itemsNamed(child, name);
+    return found;
+}
+
+TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
+    fillLibrary();
+    QmlWarnings warnings;
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(tabs->tabCount(), 1);
+    ASSERT_TRUE(named("webLinksPage"));
+    EXPECT_TRUE(named("webLinksPage")->isVisible());
+    EXPECT_FALSE(named("webLinksEmptyState")->isVisible());
+    EXPECT_FALSE(named("presentationControlBar")->isVisible());
+    EXPECT_FALSE(named("browserSaveButton")->isVisible());  // no page to save
+    QQuickItem* content = named("webLinksContent");
+    const auto visibleCount = [&](const char* name) {
+        int count = 0;
+        for (QQuickItem* item : itemsNamed(content, name)) count += item->isVisible() ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCount("webLinkCard") == 2; }, 10000));
+    EXPECT_EQ(visibleCount("webLinkFolderCard"), 2);
+    EXPECT_EQ(visibleCount("starredWebLinkCard"), 1);
+    EXPECT_EQ(named("linksCount")->property("text").toString(), "3");
+    EXPECT_FALSE(named("webLinksBreadcrumbBar")->isVisible());
+    save("browser-links.png");
+
+    // Typing in the address field searches the saved links; Return clears the search.
+    auto* address = named("addressField");
+    address->forceActiveFocus();
+    for (const char key : {'k', 'i', 'c', 'k'}) QTest::keyClick(&m_window, key);
+    EXPECT_EQ(m_library.webLinksSearchQuery(), "kick");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCount("webLinkCard") == 1; }, 10000));
+    QTest::keyClick(&m_window, Qt::Key_Return);
+    EXPECT_TRUE(m_library.webLinksSearchQuery().isEmpty());
+
+    // A click on a card opens its deck in the tab, and the page gives way to it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCount("webLinkCard") == 2; }, 10000));
+    QQuickItem* pitch = nullptr;
+    for (QQuickItem* card : itemsNamed(content, "webLinkCard"))
+        if (card->isVisible() && card->property("presentation").value<QObject*>() &&
+            card->property("presentation").value<QObject*>()->property("name").toString() == "Product pitch")
+            pitch = card;
+    ASSERT_TRUE(pitch);
+    QTest::mouseClick(&m_window, Qt::LeftButton, {}, pitch->mapToScene(QPointF(20, 20)).toPoint());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksPage")->isVisible(); }, 20000));
+    EXPECT_EQ(pageAddress(*tabs->activeWebService()), url("plain-deck.html"));
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMenus) {
+    fillLibrary();
+    QmlWarnings warnings;
+    ASSERT_TRUE(open());
+    QQuickItem* content = named("webLinksContent");
+    const auto visible = [&](const char* name) {
+        QList<QQuickItem*> shown;
+        for (QQuickItem* item : itemsNamed(content, name))
+            if (item->isVisible()) shown << item;
+        return shown;
+    };
+    const auto click = [&](QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(&m_window, button, {}, item->mapToScene(QPointF(12, 12)).toPoint());
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkFolderCard").size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    click(visible("webLinkFolderCard").first());  // "Client work"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
+    EXPECT_EQ(m_library.currentWebLinksFolder()->name, "Client work");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkCard").size() == 1; }, 5000));
+    EXPECT_TRUE(visible("webLinkFolderCard").isEmpty());
+
+    // The list shows the same link as a row; its secondary click opens the link's menu.
+    click(named("viewModeSwitch"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkRow").size() == 1; }, 5000));
+    click(visible("webLinkRow").first(), Qt::RightButton);
+    auto* menu = visible("webLinkRow").first()->findChild<QObject*>("webLinkContextMenu");
+    ASSERT_TRUE(menu);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    // Open, divider, star, move to (folders exist), copy address, divider, delete.
+    EXPECT_EQ(menu->property("count").toInt(), 7);
+    QMetaObject::invokeMethod(menu, "close");
+
+    QList<QQuickItem*> home = itemsNamed(m_screen.get(), "homeCrumb");
+    home.removeIf([](QQuickItem* item) { return !item->isVisible(); });
+    ASSERT_EQ(home.size(), 1);
+    click(home.first(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
+    EXPECT_FALSE(m_library.currentWebLinksFolder());
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
+    QmlWarnings warnings;
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("webLinksPage")->isVisible(); }, 10000));
+    // With nothing saved, the empty panel's action opens the services' tiles in grid order.
+    ASSERT_TRUE(named("webLinksEmptyState")->isVisible());
+    save("browser-links-empty.png");
+    QObject* page = named("webLinksPage")->property("pageModel").value<QObject*>();
+    ASSERT_TRUE(page);
+    page->setProperty("showQuickAccessFromEmpty", true);
+    auto* popover = m_screen->findChild<QObject*>("emptyQuickAccessPopover");
+    ASSERT_TRUE(popover);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return popover->property("opened").toBool(); }, 5000));
+    QStringList titles;
+    const std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (item->property("imageAsset").isValid()) titles << item->property("title").toString();
+        for (QQuickItem* child : item->childItems()) collect(child);
+    };
+    collect(popover->property("contentItem").value<QQuickItem*>());
+    QStringList expected;
+    for (const auto& platform : QuickAccessButton::platforms()) expected << platform.title;
+    EXPECT_EQ(titles, expected);
+    // The toolbar's button opens the same panel and closes it again.
+    QQuickItem* button = named("quickAccessButton");
+    ASSERT_TRUE(button);
+    button->setProperty("showPopover", true);
+    EXPECT_TRUE(button->property("showPopover").toBool());
+    button->setProperty("showPopover", false);
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(BrowserViewsTest, AWebDeckInTheActiveTabIsDrivenByPresentationControl) {
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    tabs->activeWebService()->load(QUrl(url("plain-deck.html")));
+    ASSERT_TRUE(tabs->createTab(QUrl(url("tvl-deck.html"))));
+    WebViewService* deck = tabs->activeWebService();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return deck->isTVLEnabled() && deck->tvlBridge() && deck->tvlBridge()->isConnected() &&
+               deck->tvlBridge()->currentSlideState();
+    }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("presentationControlBar")->isVisible(); }, 10000));
+    EXPECT_FALSE(named("webLinksPage")->isVisible());
+    EXPECT_EQ(tabs->tabCount(), 2);
+
+    // The tab became the control service's engine: its next slide goes through the bridge.
+    m_clock.advance(std::chrono::milliseconds(0));
+    EXPECT_TRUE(m_presentation->isWebBrowserActive());
+    m_presentation->nextSlide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 2; }, 10000));
+    save("browser-deck.png");
+}
+
+TEST_F(BrowserViewsTest, SlideKeysNeverComeFromTheAddressField) {
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    WebViewService* deck = tabs->activeWebService();
+    deck->load(QUrl(url("plain-deck.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->detectedPlatform() != PresentationPlatform::unknown; }, 30000));
+    const auto keys = [&] {
+        return test::awaitTask(deck->page().evaluate(QStringLiteral("window.__keys"), WebEnginePage::World::page))
+            .toStringList();
+    };
+    auto* address = named("addressField");
+    ASSERT_TRUE(address);
+    address->forceActiveFocus();
+    QTest::keyClick(&m_window, Qt::Key_Right);
+    QTest::keyClick(&m_window, Qt::Key_Space);
+    EXPECT_TRUE(keys().isEmpty());
+    address->setFocus(false);  // as after Return: the screen itself has the keys
+    ASSERT_TRUE(m_screen->hasActiveFocus());
+    QTest::keyClick(&m_window, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keys() == QStringList{QStringLiteral("ArrowRight")}; }, 10000));
+}
+
+TEST_F(BrowserViewsTest, TheOwnersInitialAddressOpensInTheFirstTab) {
+    struct Case {
+        QString initial;
+        bool opens;
+    };
+    for (const Case& c : {Case{url("plain-deck.html"), true}, Case{QString(), false}}) {
+        BrowserTabManager* tabs = open({{"initialURL", c.initial}});
+        ASSERT_TRUE(tabs);
+        QSignalSpy handled(m_screen.get(), SIGNAL(initialURLHandled()));
+        EXPECT_EQ(tabs->tabCount(), 1);
+        if (!c.opens) {
+            EXPECT_TRUE(pageAddress(*tabs->activeWebService()).isEmpty());
+            EXPECT_TRUE(named("webLinksPage")->isVisible());
+            continue;
+        }
+        EXPECT_EQ(m_screen->property("urlText").toString(), c.initial);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == c.initial; }, 20000));
+        EXPECT_FALSE(named("webLinksPage")->isVisible());
+        // A later address from the owner loads in the active tab; no tab is added.
+        m_screen->setProperty("initialURL", url("tvl-deck.html"));
+        EXPECT_EQ(handled.count(), 1);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == url("tvl-deck.html"); }, 20000));
+        EXPECT_EQ(tabs->tabCount(), 1);
+        m_screen->setParentItem(nullptr);
+        m_screen.reset();
+    }
+}
+
+TEST_F(BrowserViewsTest, TheSaveButtonSavesThePageOnceAndShowsItsProgress) {
+    ManualClock clock;
+    Clock::setShared(&clock);
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    auto* model = m_screen->findChild<BrowserScreenModel*>();
+    ASSERT_TRUE(model);
+    struct Saved {
+        QString url, title;
+        PresentationPlatform platform;
+    };
+    QList<Saved> saves;
+    bool answer = true;
+    model->setOnSave([&](QString url, QString title, PresentationPlatform platform) -> QCoro::Task<bool> {
+        saves << Saved{url, title, platform};
+        co_await clock.sleep(std::chrono::seconds(1));  // the backend takes its time
+        co_return answer;
+    });
+    WebViewService* service = tabs->activeWebService();
+    service->loadURL(url("plain-deck.html"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service->navigationState().isLoading && service->detectedPlatform() != PresentationPlatform::unknown; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("browserSaveButton")->isVisible(); }, 5000));
+
+    model->save();
+    model->save();  // a second press while saving does nothing
+    EXPECT_EQ(model->saveStateText(), "saving");
+    EXPECT_FALSE(named("browserSaveButton")->isEnabled());
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(model->saveStateText(), "saved");
+    model->save();  // nor while the success shows
+    clock.advance(std::chrono::milliseconds(1999));
+    EXPECT_EQ(model->saveStateText(), "saved");
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(model->saveStateText(), "idle");
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_EQ(saves[0].url, url("plain-deck.html"));
+    EXPECT_EQ(saves[0].platform, service->detectedPlatform());
+
+    answer = false;  // a failed save returns to idle at once
+    model->save();
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_EQ(model->saveStateText(), "idle");
+    EXPECT_EQ(saves.size(), 2);
+}
+
+TEST_F(BrowserViewsTest, AScreenEffectCoversThePageAndLetsClicksThrough) {
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    EXPECT_FALSE(m_screen->findChild<QQuickItem*>("screenEffectCover"));
+    tabs->activeWebService()->setScreenEffect(ScreenEffect::black);
+    QQuickItem* cover = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (cover = m_screen->findChild<QQuickItem*>("screenEffectCover")) != nullptr; }, 5000));
+    EXPECT_TRUE(cover->isVisible());
+    EXPECT_FALSE(cover->isEnabled());  // takes no input
+    EXPECT_EQ(cover->property("color").value<QColor>(), QColor(Qt::black));
+    // It covers the web-links page too.
+    EXPECT_GE(cover->z(), 0);
+    tabs->activeWebService()->setScreenEffect(ScreenEffect::normal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_screen->findChild<QQuickItem*>("screenEffectCover"); }, 5000));
+}
+
+}  // namespace
+}  // namespace tamvelo

@@ -1,0 +1,187 @@
+// The UI kit's views load, follow their rules, and show outside text verbatim. One test also
+// draws a gallery of the kit into screenshots/kit-<scheme>.png for people to look at.
+#include "Platform/UserDefaults.h"
+#include "ShellTestSupport.h"
+#include "TamveloCore/AppearanceProvider.h"
+#include "TamveloCore/LocalizationEnvironment.h"
+#include "TamveloCore/LocalizationManager.h"
+#include "TamveloMac/app/AppCommands.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/app/RootViewModel.h"
+#include "TamveloMac/kit/DesignKit.h"
+#include "TamveloMac/kit/SFSymbolPicker.h"
+#include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/kit/ThemeEnvironment.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QSet>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+class KitViewsTest : public test::ViewStyleFixture {
+protected:
+    void SetUp() override {
+        registerViewStyle(m_engine);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &m_appState);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &m_auth);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &m_root);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", &m_commands);
+    }
+
+    std::unique_ptr<QObject> create(const QByteArray& body) {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport QtQuick.Layouts\nimport Tamvelo\n" + body,
+                          QUrl(QStringLiteral("qrc:/tests/Test.qml")));
+        std::unique_ptr<QObject> object(component.create());
+        EXPECT_TRUE(object) << component.errorString().toStdString();
+        return object;
+    }
+
+    static QObject* named(QObject* root, const char* name) { return root->findChild<QObject*>(name); }
+
+    MacAppState m_appState;
+    test::ScriptedAuthState m_auth;
+    test::RecordingShell m_shell;
+    RootViewModel m_root{m_auth, m_defaults, {}};
+    AppCommands m_commands{m_appState, m_shell};
+    test::ViewEngine m_engine;
+};
+
+struct ViewCase {
+    const char* name;
+    const char* qml;
+};
+TAMVELO_PRINT_CASE_BY_NAME(ViewCase)
+
+class KitViewLoadTest : public KitViewsTest, public testing::WithParamInterface<ViewCase> {};
+
+TEST_P(KitViewLoadTest, Loads) {
+    EXPECT_TRUE(create(GetParam().qml));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, KitViewLoadTest,
+    testing::Values(
+        ViewCase{"launch", "MacLaunchScreen { width: 400; height: 300 }"},
+        ViewCase{"background", "BackgroundView { width: 400; height: 300 }"},
+        ViewCase{"signIn", "MacAuthView { width: 400; height: 300 }"},
+        ViewCase{"onboarding", "OnboardingPlaceholderView { width: 400; height: 300 }"},
+        ViewCase{"root", "RootView { width: 400; height: 300 }"},
+        ViewCase{"cards", "Column { SurfaceCard { Text { text: \"a\" } } GlassCard { cornerRadius: 20 } }"},
+        ViewCase{"timer", "TimerDisplay { elapsed: 3661; isLive: true; size: 2 }"},
+        ViewCase{"buttons", "Row { TamveloButton { title: \"t\"; icon: \"plus\"; variant: 3 } "
+                            "IconButton { icon: \"xmark\"; isActive: true } OnboardingPrimaryButton { text: \"g\" } "
+                            "PillButton { text: \"p\" } TextButton { text: \"s\" } }"},
+        ViewCase{"skeletons", "Column { MacLibraryLoadingSkeleton { width: 300; height: 200 } "
+                              "MacSessionHistoryLoadingSkeleton { width: 300; height: 200 } "
+                              "MacSupportTicketsLoadingSkeleton { width: 300; height: 200 } "
+                              "MacTicketDetailLoadingSkeleton { width: 300; height: 200 } "
+                              "MacSlidePreviewSkeleton { width: 300; height: 100 } }"},
+        ViewCase{"header", "WindowHeader { width: 400; leading: Component { Text { text: \"l\" } } "
+                           "center: Component { HeaderModePill { text: \"Ready\" } } "
+                           "trailing: Component { HeaderModePill { text: \"Live\"; isLive: true } } }"},
+        ViewCase{"picker", "SFSymbolPicker { width: 300 }"},
+        ViewCase{"emptyState", "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"t\" }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(KitViewsTest, EmptyStateButtonNeedsTitleAndAction) {
+    auto view = create(
+        "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"Nothing\"\n"
+        "  readonly property Item button: children[0].children[2] }");
+    ASSERT_TRUE(view);
+    QObject* button = view->property("button").value<QObject*>();
+    ASSERT_TRUE(button);
+    EXPECT_FALSE(button->property("visible").toBool());
+    view->setProperty("actionTitle", "Add");
+    EXPECT_FALSE(button->property("visible").toBool());  // a title without an action
+    view->setProperty("hasAction", true);
+    EXPECT_TRUE(button->property("visible").toBool());
+    EXPECT_EQ(button->property("icon").toString(), "plus");
+    view->setProperty("actionTitle", "");
+    EXPECT_FALSE(button->property("visible").toBool());  // an action without a title
+}
+
+TEST_F(KitViewsTest, TimerDisplayReadsItsTime) {
+    auto timer = create("TimerDisplay { elapsed: 125 }");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->property("formatted").toString(), "02:05");
+}
+
+TEST_F(KitViewsTest, PickerWritesTheChosenName) {
+    auto picker = create("SFSymbolPicker { width: 300; selectedIcon: \"star.fill\" }");
+    ASSERT_TRUE(picker);
+    auto* model = picker->findChild<SFSymbolPicker*>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->selectedIcon(), "star.fill");
+    model->choose("gear");
+    EXPECT_EQ(picker->property("selectedIcon").toString(), "gear");
+}
+
+// Draws the kit for people to look at; checks only that something was drawn.
+TEST_F(KitViewsTest, GalleryRenders) {
+    for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
+        m_appearance.setAppearance(appearance);
+        auto root = create(R"(
+Rectangle {
+  width: 900; height: 620; color: Theme.colors.background
+  RowLayout {
+    anchors.fill: parent; anchors.margins: 20; spacing: 20
+    ColumnLayout {
+      spacing: 14; Layout.alignment: Qt.AlignTop
+      WindowHeader { Layout.preferredWidth: 420
+        leading: Component { Text { text: "Leading"; color: Theme.colors.textSecondary } }
+        center: Component { HeaderModePill { text: "Quarterly review" } }
+        trailing: Component { HeaderModePill { text: "Presenting"; isLive: true } } }
+      Row { spacing: 10
+        TimerDisplay { elapsed: 125; size: 0 } TimerDisplay { elapsed: 3661; isLive: true; size: 1 }
+        TimerDisplay { elapsed: 42; size: 2 } }
+      Row { spacing: 8
+        TamveloButton { title: "Primary"; icon: "play.fill" } TamveloButton { title: "Secondary"; variant: 1 }
+        TamveloButton { title: "Danger"; variant: 2; size: 0 } TamveloButton { title: "Ghost"; variant: 3; size: 2 } }
+      Row { spacing: 8
+        IconButton { icon: "backward.end.fill" } IconButton { icon: "chevron.backward" }
+        IconButton { icon: "pencil.tip.crop.circle"; isActive: true } IconButton { icon: "chevron.forward" }
+        OnboardingPrimaryButton { text: "Continue" } PillButton { text: "Enable" } TextButton { text: "Skip" } }
+      SurfaceCard { padding: 14; Text { text: "Surface card"; color: Theme.colors.textPrimary } }
+      MacLibraryLoadingSkeleton { Layout.preferredWidth: 420; Layout.preferredHeight: 200 }
+    }
+    ColumnLayout {
+      spacing: 14; Layout.alignment: Qt.AlignTop
+      SFSymbolPicker { Layout.preferredWidth: 400; selectedIcon: "star.fill" }
+      TamveloEmptyState { Layout.preferredWidth: 400; Layout.preferredHeight: 200; compact: true
+        icon: "folder"; title: "No presentations"; subtitle: "Add one to get started."
+        actionTitle: "Add"; hasAction: true }
+    }
+  }
+})");
+        ASSERT_TRUE(root);
+        auto* item = qobject_cast<QQuickItem*>(root.get());
+        ASSERT_TRUE(item);
+        QQuickWindow window;
+        window.resize(900, 620);
+        item->setParentItem(window.contentItem());
+        window.show();
+        const QImage image = window.grabWindow();
+        ASSERT_FALSE(image.isNull());
+        QDir().mkpath(TAMVELO_SCREENSHOT_DIR);
+        image.save(QDir(TAMVELO_SCREENSHOT_DIR)
+                       .filePath(appearance == AppearanceProvider::Dark ? "kit-dark.png" : "kit-light.png"));
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 5)
+            for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 20);
+        item->setParentItem(nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace tamvelo

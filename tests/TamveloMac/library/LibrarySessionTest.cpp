@@ -1,0 +1,71 @@
+// The library view model follows who is signed in: made at sign-in, loaded when the
+// signed-in view appears, dropped at sign-out so nothing of one account reaches the next.
+#include "LibraryTestSupport.h"
+
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloMac/account/AuthState.h"
+#include "TamveloMac/library/LibrarySession.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+
+namespace {
+
+class TestAuth final : public AuthState {
+public:
+    void checkSession() override {}
+    void signOut() override { clearUserState(); }
+    void signIn(const QUuid& id) { setUser(SignedInUser{id.toString(QUuid::WithoutBraces), std::nullopt, std::nullopt}); }
+};
+
+struct Account {
+    explicit Account(const QString& deckName) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = deckName;
+        test::awaitTask(bundle.presentations()->create(insert));
+    }
+    test::TestUser user = test::makeSignedInUser("Session");
+    Repositories bundle{*user.client};
+};
+
+TEST(LibrarySessionTest, FollowsTheSignedInUser) {
+    Account alice("Alice's deck");
+    Account bob("Bob's deck");
+    test::TestCache cache;
+    TestAuth auth;
+    Account* current = &alice;
+    LibrarySession session(auth, [&] {
+        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(current->bundle, *current->user.client), cache);
+    });
+    QSignalSpy changes(&session, &LibrarySession::viewModelChanged);
+    EXPECT_EQ(session.viewModel(), nullptr);
+
+    auth.signIn(alice.user.id());
+    ASSERT_NE(session.viewModel(), nullptr);
+    session.start();
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
+    EXPECT_EQ(session.viewModel()->presentations().first().name, "Alice's deck");
+
+    // Another account takes over while the view is shown: a fresh model, loaded again.
+    QPointer<LibraryViewModel> previous = session.viewModel();
+    current = &bob;
+    auth.signIn(bob.user.id());
+    ASSERT_NE(session.viewModel(), previous.data());
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
+    EXPECT_EQ(session.viewModel()->presentations().first().name, "Bob's deck");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(previous.isNull());
+
+    auth.signOut();
+    EXPECT_EQ(session.viewModel(), nullptr);
+    EXPECT_EQ(changes.size(), 4);
+}
+
+}  // namespace

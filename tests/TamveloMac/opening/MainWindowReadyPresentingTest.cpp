@@ -1,0 +1,281 @@
+// The main window's ready state and the panels for decks in other software: the preview keyed
+// to the slide it was asked for (late renders dropped), notes, navigation, the panels' colours,
+// icons, summary and hint by software, their start and end buttons with the floating bubble,
+// the views loading without warnings, and screenshots of an imported PDF in the ready state and
+// of presenting with the navigator, an annotation and the floating bubble.
+#include "MainWindowOpeningFixture.h"
+#include "TamveloMac/opening/MacMainViewPresentingState.h"
+#include "TamveloMac/opening/MacMainViewReadyState.h"
+#include "TamveloMac/presenting/FloatingControlBarViewModel.h"
+#include "TamveloMac/presenting/MacAnnotationCanvas.h"
+#include "TamveloMac/presenting/MacNavigatorViewModel.h"
+
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
+#include <QtTest/QTest>
+
+using namespace std::chrono_literals;
+
+namespace tamvelo {
+namespace {
+
+using Software = PresentationSoftware;
+using Panel = MacMainViewPresentingState::Panel;
+
+int distinctShotColours(const QImage& image) {
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 5)
+        for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
+    return int(colours.size());
+}
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+struct SoftwareCase {
+    const char* name;
+    Software software;
+    const char* darkAccent;
+    const char* lightAccent;
+    const char* asset;
+    const char* symbol;
+    bool bubbleHint;
+};
+TAMVELO_PRINT_CASE_BY_NAME(SoftwareCase)
+
+class PanelLook : public testing::TestWithParam<SoftwareCase> {};
+
+TEST_P(PanelLook, ColourIconAndHintBySoftware) {
+    const SoftwareCase& c = GetParam();
+    EXPECT_EQ(MacMainViewPresentingState::accentColorFor(c.software, true), QColor(c.darkAccent));
+    EXPECT_EQ(MacMainViewPresentingState::accentColorFor(c.software, false), QColor(c.lightAccent));
+    EXPECT_EQ(MacMainViewPresentingState::iconAssetFor(c.software), QString::fromUtf8(c.asset));
+    EXPECT_EQ(MacMainViewPresentingState::iconSymbolFor(c.software), QString::fromUtf8(c.symbol));
+    EXPECT_EQ(MacMainViewPresentingState::showsBubbleHintFor(c.software), c.bubbleHint);
+    if (*c.asset) {
+        EXPECT_FALSE(QImage(QString::fromUtf8(c.asset).mid(3)).isNull()) << c.asset;  // ":/assets/..."
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PanelLook,
+    testing::Values(
+        SoftwareCase{"keynote", Software::keynote, "#007aff", "#007aff", "qrc:/assets/KeynoteIcon.svg", "k.square.fill", false},
+        SoftwareCase{"powerpoint", Software::powerpoint, "#d35230", "#d35230", "qrc:/assets/PowerPointIcon.svg", "p.square.fill", true},
+        SoftwareCase{"googleSlides", Software::googleSlides, "#fbbc04", "#fbbc04", "qrc:/assets/GoogleSlidesIcon.svg", "g.square.fill",
+                     true},
+        SoftwareCase{"webBrowser", Software::webBrowser, "#2563eb", "#2563eb", "", "globe", true},
+        SoftwareCase{"unknown", Software::unknown, "#6b7280", "#9ca3af", "", "questionmark.square.fill", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PresentingPanels, WhichPanelSummaryAndSchemeColours) {
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::keynote, false), Panel::externalReady);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::powerpoint, true), Panel::externalSlideshow);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, Software::webBrowser, true), Panel::externalPresenting);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(true, Software::presentViewer, true), Panel::none);
+    EXPECT_EQ(MacMainViewPresentingState::panelFor(false, Software::presentViewer, false), Panel::none);
+
+    const QString keynote = PresentationSoftwareInfo::displayName(Software::keynote);
+    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(0, Software::keynote), keynote);
+    EXPECT_EQ(MacMainViewPresentingState::slideSummaryFor(-3, Software::keynote), keynote);
+    EXPECT_NE(MacMainViewPresentingState::slideSummaryFor(1, Software::keynote), keynote);
+    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, Software::keynote).contains("12"));
+    EXPECT_TRUE(MacMainViewPresentingState::slideSummaryFor(12, Software::keynote).contains(keynote));
+
+    for (const char* role : {"title", "subtitle", "hint"})
+        EXPECT_NE(MacMainViewPresentingState::roleColor(role, true), MacMainViewPresentingState::roleColor(role, false)) << role;
+    EXPECT_EQ(MacMainViewPresentingState::roleColor("danger", true), MacMainViewPresentingState::roleColor("danger", false));
+    EXPECT_EQ(MacMainViewPresentingState::roleColor("subtitle", true), QColor("#9ca3af"));
+    EXPECT_FALSE(MacMainViewPresentingState::roleColor("nonsense", true).isValid());
+}
+
+class MainWindowReadyTest : public test::MainWindowOpeningFixture {};
+
+TEST_F(MainWindowReadyTest, PreviewIsTheCurrentSlidesAndLateRendersAreDropped) {
+    MacMainViewReadyState ready(*control, viewer);
+    std::vector<qint64> stored;
+    QObject::connect(&ready, &MacMainViewReadyState::previewImageChanged, [&] {
+        if (ready.hasPreviewImage()) stored.push_back(ready.previewSlide());
+    });
+    loadDeck(10);
+    control->goToSlide(3);  // renders start for 1 and 3, then the presenter moves on at once
+    control->goToSlide(6);
+    ASSERT_TRUE(test::runUntil([&] { return ready.hasPreviewImage(); }));
+    EXPECT_EQ(ready.previewSlide(), 6);
+    for (qint64 slide : stored) EXPECT_EQ(slide, 6) << "stored a preview of slide " << slide;
+    EXPECT_GE(ready.droppedResults(), 2);
+    const QImage image = ready.previewImage();
+    EXPECT_LT(colourDistance(image.pixelColor(image.width() / 2, image.height() - 2), test::colorOf(6)), 12);
+
+    // Moving on hides the old slide's image at once; going back to a rendered slide is instant.
+    control->goToSlide(7);
+    EXPECT_FALSE(ready.hasPreviewImage());
+    control->goToSlide(6);
+    EXPECT_TRUE(ready.hasPreviewImage());
+}
+
+TEST_F(MainWindowReadyTest, NavigationAndNotesGoThroughTheControlService) {
+    loadDeck(8, {{2, QStringLiteral("x")}});
+    MacMainViewReadyState ready(*control, viewer);
+    EXPECT_FALSE(ready.showsNotes());
+    struct Step {
+        std::function<void()> action;
+        qint64 slide;
+        bool notes;
+    };
+    const Step steps[] = {{[&] { ready.nextSlide(); }, 2, true},        {[&] { ready.goToLastSlide(); }, 8, false},
+                          {[&] { ready.previousSlide(); }, 7, false},   {[&] { ready.goToFirstSlide(); }, 1, false},
+                          {[&] { ready.previousSlide(); }, 1, false},   {[&] { ready.goToSlide(2); }, 2, true},
+                          {[&] { ready.goToSlide(99); }, 8, false}};
+    for (const Step& step : steps) {
+        step.action();
+        EXPECT_EQ(ready.currentSlide(), step.slide);
+        EXPECT_EQ(ready.showsNotes(), step.notes) << "slide " << step.slide;
+    }
+    ready.startPresentation();
+    EXPECT_TRUE(viewer->isPresentationMode());
+    viewer->endPresentation();
+}
+
+TEST_F(MainWindowReadyTest, StartShowsTheBubbleFirstAndEndHidesIt) {
+    MacMainViewPresentingState panel;
+    panel.setPresentationService(control.get());
+    panel.setFloatingControl(&floating);
+    workspace.setRunningApplications({RunningApplication{QStringLiteral("com.microsoft.Powerpoint"), 302,
+                                                         QStringLiteral("PowerPoint"), true}});
+    workspace.setOnScreenWindows({WindowInfo{302, WindowLayer::normal, QStringLiteral("Talk.pptx"), QRectF(0, 0, 800, 600)}});
+    MacMainViewOpeningRoutes::chooseExternalApp(*control, Software::powerpoint);
+    clock.advance(400ms);
+    ASSERT_EQ(panel.softwareRawValue(), QStringLiteral("PowerPoint"));
+    EXPECT_EQ(panel.iconAsset(), QStringLiteral("qrc:/assets/PowerPointIcon.svg"));
+
+    panel.startSlideshow();
+    EXPECT_TRUE(floating.isShowing());
+    floating.floatingPanel()->close();  // the bubble and its caller disagree: shown again
+    panel.startSlideshow();
+    EXPECT_TRUE(floating.floatingPanel() && floating.floatingPanel()->isVisible());
+    panel.endPresentation();  // the presenting panel's button leaves the bubble alone
+    EXPECT_TRUE(floating.isShowing());
+    panel.endSlideshow();
+    EXPECT_FALSE(floating.isShowing());
+}
+
+struct PaneViewCase {
+    const char* name;
+    const char* qml;
+};
+TAMVELO_PRINT_CASE_BY_NAME(PaneViewCase)
+
+class MainWindowViewLoads : public test::MainWindowOpeningFixture, public testing::WithParamInterface<PaneViewCase> {};
+
+TEST_P(MainWindowViewLoads, WithoutWarnings) {
+    loadDeck(24, {{1, QStringLiteral("Opening")}});
+    for (bool dark : {true, false}) {
+        m_appearance.setAppearance(dark ? 2 : 1);
+        auto view = create(GetParam().qml);
+        EXPECT_TRUE(view);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, MainWindowViewLoads,
+                         testing::Values(PaneViewCase{"ready", "ViewerReadyContent { width: 900; height: 700 }"},
+                                         PaneViewCase{"externalReady", "ExternalReadyPanel {}"},
+                                         PaneViewCase{"externalSlideshow", "ExternalSlideshowPanel {}"},
+                                         PaneViewCase{"externalPresenting", "ExternalPresentingPanel {}"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
+    opening.handleFileImport({pdfFile(QStringLiteral("Imported deck.pdf"), 6)});
+    ASSERT_TRUE(test::runUntil([&] { return control->isBuiltInViewerActive(); }));
+    control->goToSlide(2);
+    QQuickWindow window;
+    window.resize(900, 720);
+    auto object = create("ViewerReadyContent { width: 900; height: 720 }");
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* ready = view->property("readyState").value<MacMainViewReadyState*>();
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(test::runUntil([&] { return ready->hasPreviewImage(); }));
+    // The strip's thumbnails arrive from the viewer's render queue, one per cell.
+    const auto thumbnailsShown = [&] {
+        int shown = 0;
+        std::function<void(QQuickItem*)> visit = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("thumbnailImage") && item->isVisible()) ++shown;
+            for (QQuickItem* child : item->childItems()) visit(child);
+        };
+        visit(view);
+        return shown;
+    };
+    EXPECT_TRUE(test::runUntil([&] { return thumbnailsShown() == 6; })) << thumbnailsShown();
+    auto* image = view->findChild<QQuickItem*>("readyPreviewImage");
+    ASSERT_TRUE(image);
+    const QPoint probe = image->mapToScene(QPointF(image->width() / 2, image->height() * 0.97)).toPoint();
+    QImage shot;
+    const bool drawn = test::runUntil([&] {
+        shot = window.grabWindow();
+        return colourDistance(shot.pixelColor(probe), test::colorOf(2)) < 24;
+    });
+    shot.save(screenshotPath(QStringLiteral("main-ready-imported-pdf.png")));
+    EXPECT_TRUE(drawn) << shot.pixelColor(probe).name().toStdString();
+    EXPECT_GT(distinctShotColours(shot), 20);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(MainWindowReadyTest, PresentingWithNavigatorAnnotationAndBubbleRenders) {
+    loadDeck(12, {{2, QStringLiteral("Thank the team")}});
+    control->goToSlide(2);
+    QQuickWindow window;
+    window.resize(1000, 760);
+    auto object = create("MacNavigatorView { width: 1000; height: 760 }");
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
+    ASSERT_TRUE(navigator);
+    ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 2; }));
+    navigator->toggleAnnotating();
+    auto* area = static_cast<QQuickItem*>(nullptr);
+    ASSERT_TRUE(test::runUntil([&] { return (area = view->findChild<QQuickItem*>("drawingArea")) != nullptr; }));
+    const auto at = [&](double x, double y) { return area->mapToScene(QPointF(x * area->width(), y * area->height())).toPoint(); };
+    QTest::mousePress(&window, Qt::LeftButton, {}, at(0.2, 0.4));
+    for (double x = 0.25; x <= 0.7; x += 0.05) QTest::mouseMove(&window, at(x, 0.4));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at(0.7, 0.4));
+
+    // The bubble for a slideshow in other software floats beside the window.
+    floating.show(*control);
+    ASSERT_TRUE(floating.floatingPanel());
+    floating.bar()->pointerEntered();  // widened to the bar with its controls
+    ASSERT_TRUE(test::runUntil([&] { return floating.floatingPanel()->width() == 240; }));
+    QImage shot;
+    const QPoint probe = at(0.45, 0.4);
+    const bool drawn = test::runUntil([&] {
+        shot = window.grabWindow();
+        const QColor c = shot.pixelColor(probe);
+        return c.red() > 200 && c.green() < 100 && c.blue() < 100;
+    });
+    const QImage bubble = floating.floatingPanel()->grabWindow();
+    // One picture: the window with the bubble in its bottom-right corner.
+    QImage combined = shot.convertToFormat(QImage::Format_ARGB32);
+    {
+        QPainter painter(&combined);
+        painter.drawImage(QPoint(combined.width() - bubble.width() - 30, combined.height() - bubble.height() - 40), bubble);
+    }
+    combined.save(screenshotPath(QStringLiteral("main-presenting-navigator-bubble.png")));
+    EXPECT_TRUE(drawn);
+    EXPECT_GT(distinctShotColours(shot), 20);
+    EXPECT_FALSE(bubble.isNull());
+    EXPECT_GT(qAlpha(bubble.pixel(bubble.width() / 2, bubble.height() / 2)), 0);
+    EXPECT_GT(distinctShotColours(bubble), 3);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo

@@ -1,0 +1,220 @@
+// The slide navigator over a real viewer: slide images keyed to the slide they were asked for
+// (late results dropped), quick-jump chips, the thumbnail strip's cells and selection, the
+// navigation commands, the views loading without warnings, and a drawn annotation.
+#include "PresentingWidgetsFixture.h"
+#include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/presenting/FloatingControlWindowController.h"
+#include "TamveloMac/presenting/MacAnnotationCanvas.h"
+#include "TamveloMac/presenting/MacNavigatorViewModel.h"
+#include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
+#include "ViewEngine.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+namespace tamvelo {
+namespace {
+
+struct ChipCase {
+    const char* name;
+    qint64 count;
+    QStringList titles;
+};
+TAMVELO_PRINT_CASE_BY_NAME(ChipCase)
+
+class QuickJumpChips : public testing::TestWithParam<ChipCase> {};
+
+TEST_P(QuickJumpChips, firstEveryTenthAndLastFromTwentyOneSlides) {
+    QStringList titles;
+    for (const auto& chip : MacNavigatorViewModel::quickJumpTargets(GetParam().count)) titles << chip.title;
+    EXPECT_EQ(titles, GetParam().titles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, QuickJumpChips,
+                         testing::Values(ChipCase{"twentyHasNone", 20, {}},
+                                         ChipCase{"twentyOne", 21, {"First", "10", "20", "Last"}},
+                                         ChipCase{"thirty", 30, {"First", "10", "20", "30", "Last"}},
+                                         ChipCase{"fortyFive", 45, {"First", "10", "20", "30", "40", "Last"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class SlideNavigatorTest : public test::PresentingWidgetsFixture {};
+
+TEST_F(SlideNavigatorTest, LastSlideLightsUpItsNumberAndLastChipTogether) {
+    loadDeck(30);
+    MacNavigatorViewModel navigator(*control, viewer);
+    navigator.goToLastSlide();
+    ASSERT_EQ(control->currentSlide(), 30);
+    QStringList lit;
+    for (const QVariant& chip : navigator.quickJumpChips())
+        if (chip.toMap().value("isCurrent").toBool()) lit << chip.toMap().value("title").toString();
+    EXPECT_EQ(lit, (QStringList{"30", "Last"}));
+    EXPECT_FALSE(navigator.hasNextSlide());
+}
+
+TEST_F(SlideNavigatorTest, CommandsGoThroughTheControlService) {
+    loadDeck(8);
+    MacNavigatorViewModel navigator(*control, viewer);
+    struct Step {
+        std::function<void()> action;
+        qint64 slide;
+    };
+    const Step steps[] = {{[&] { navigator.nextSlide(); }, 2},       {[&] { navigator.goToLastSlide(); }, 8},
+                          {[&] { navigator.previousSlide(); }, 7},   {[&] { navigator.goToFirstSlide(); }, 1},
+                          {[&] { navigator.previousSlide(); }, 1},   {[&] { navigator.goToSlide(5); }, 5}};
+    for (const Step& step : steps) {
+        step.action();
+        EXPECT_EQ(control->currentSlide(), step.slide);
+        EXPECT_EQ(navigator.currentSlide(), step.slide);
+    }
+}
+
+TEST_F(SlideNavigatorTest, ImageLoadsForSlidesLeftBehindAreDropped) {
+    MacNavigatorViewModel navigator(*control, viewer);
+    std::vector<qint64> stored;
+    QObject::connect(&navigator, &MacNavigatorViewModel::currentSlideImageChanged,
+                     [&] { stored.push_back(navigator.currentImageSlide()); });
+    loadDeck(10);
+    control->goToSlide(3);  // loads start for 1 and 3, then the presenter moves on at once
+    control->goToSlide(5);
+    ASSERT_TRUE(test::runUntil([&] { return navigator.currentImageSlide() == 5 && navigator.nextImageSlide() == 6; }));
+    for (qint64 slide : stored) EXPECT_TRUE(slide == 0 || slide == 5) << "stored an image of slide " << slide;
+    EXPECT_GE(navigator.droppedResults(), 2);
+    ASSERT_FALSE(navigator.currentSlideImage().isNull());
+    // The image is slide 5's own page (each generated page has its own colour).
+    const QImage image = navigator.currentSlideImage();
+    const QColor seen = image.pixelColor(image.width() / 2, image.height() - 2);
+    const QColor page = test::colorOf(5);
+    EXPECT_LT(std::abs(seen.red() - page.red()) + std::abs(seen.green() - page.green()) + std::abs(seen.blue() - page.blue()), 12)
+        << seen.name().toStdString() << " for " << page.name().toStdString();
+
+    // Back to a slide already rendered: shown at once, from the viewer's cache.
+    control->goToSlide(6);
+    ASSERT_TRUE(test::runUntil([&] { return navigator.currentImageSlide() == 6; }));
+    control->goToSlide(5);
+    EXPECT_EQ(navigator.currentImageSlide(), 5);
+}
+
+TEST_F(SlideNavigatorTest, StripHasACellPerSlideAndFollowsTheCurrentSlide) {
+    NavigatorThumbnailStripModel strip;
+    strip.setPresentationService(control.get());
+    strip.setViewer(viewer);
+    EXPECT_EQ(strip.rowCount(), 1);  // no deck: one cell, numbered 1
+    EXPECT_EQ(strip.data(strip.index(0), NavigatorThumbnailStripModel::NumberRole).toInt(), 1);
+
+    loadDeck(25, {{4, QStringLiteral("Mention the pilot")}});
+    EXPECT_EQ(strip.rowCount(), 25);
+    EXPECT_TRUE(strip.data(strip.index(3), NavigatorThumbnailStripModel::HasNotesRole).toBool());
+    EXPECT_FALSE(strip.data(strip.index(4), NavigatorThumbnailStripModel::HasNotesRole).toBool());
+
+    strip.select(17);
+    EXPECT_EQ(control->currentSlide(), 17);
+    EXPECT_EQ(strip.currentIndex(), 16);
+    EXPECT_TRUE(strip.data(strip.index(16), NavigatorThumbnailStripModel::IsSelectedRole).toBool());
+    EXPECT_FALSE(strip.data(strip.index(0), NavigatorThumbnailStripModel::IsSelectedRole).toBool());
+}
+
+TEST_F(SlideNavigatorTest, PresenterWindowOfTheBuiltInViewerShowsThePresenterDisplay) {
+    test::ViewEngine appEngine;
+    const QUrl qmlDirectory = QmlTypes::viewsRoot();
+    PresentingWidgets widgets(appEngine, qmlDirectory, *control, viewer, clock);
+    host.screenList.push_back(ViewerScreen{QStringLiteral("Projector"), QRect(1920, 0, 1920, 1080)});
+    loadDeck(5);
+    control->startPresentation();
+    ASSERT_TRUE(viewer->presenterWindow());
+    const auto* presenter = host.window(viewer->presenterWindow());
+    ASSERT_TRUE(presenter && presenter->isPresenter);
+    EXPECT_EQ(presenter->content, QmlTypes::view(QStringLiteral("viewer/PresenterDisplayView.qml")));
+    // Our own viewer presenting is no slideshow in other software: no floating bubble.
+    EXPECT_FALSE(widgets.floatingControl().isShowing());
+}
+
+struct NavigatorViewCase {
+    const char* name;
+    const char* qml;
+};
+TAMVELO_PRINT_CASE_BY_NAME(NavigatorViewCase)
+
+class PresentingViewLoads : public test::PresentingWidgetsFixture, public testing::WithParamInterface<NavigatorViewCase> {};
+
+TEST_P(PresentingViewLoads, WithoutWarnings) {
+    loadDeck(24, {{1, QStringLiteral("Opening")}});
+    auto view = create(GetParam().qml);
+    EXPECT_TRUE(view);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, PresentingViewLoads,
+    testing::Values(NavigatorViewCase{"counter", "Column { SlideCounter { current: 3; total: 12; size: 2 } "
+                                        "SlideCounter { current: 0; total: 4 } }"},
+                    NavigatorViewCase{"rail", "ProgressRail { width: 300; current: 4; total: 12; selectable: true }"},
+                    NavigatorViewCase{"cell", "ThumbnailCell { number: 2; isSelected: true; thumbnailSize: Qt.size(120, 90) }"},
+                    NavigatorViewCase{"overlay", "MacAnnotationOverlay { width: 800; height: 450 }"},
+                    NavigatorViewCase{"navigator", "MacNavigatorView { width: 1000; height: 760 }"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
+    loadDeck(24, {{3, QStringLiteral("Thank the team")}});
+    control->goToSlide(3);
+    QQuickWindow window;
+    window.resize(1000, 760);
+    auto object = create("MacNavigatorView { width: 1000; height: 760 }");
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
+    ASSERT_TRUE(navigator);
+    ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 3; }));
+    navigator->toggleAnnotating();
+    auto* overlay = view->findChild<QQuickItem*>("annotationLayer");
+    ASSERT_TRUE(overlay);
+    ASSERT_TRUE(test::runUntil([&] { return overlay->property("item").value<QObject*>() != nullptr; }));
+    auto* canvas = overlay->property("item").value<QObject*>()->property("canvas").value<MacAnnotationCanvas*>();
+    ASSERT_TRUE(canvas);
+    auto* area = view->findChild<QQuickItem*>("drawingArea");
+    ASSERT_TRUE(area);
+    const double w = area->width();
+    const double h = area->height();
+    // A drag with the pointer over the slide draws; one that starts on the tool bar does not.
+    const auto at = [&](double x, double y) { return area->mapToScene(QPointF(x * w, y * h)).toPoint(); };
+    QTest::mousePress(&window, Qt::LeftButton, {}, at(0.2, 0.3));
+    for (double x = 0.25; x <= 0.6; x += 0.05) QTest::mouseMove(&window, at(x, 0.3));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, at(0.6, 0.3));
+    ASSERT_EQ(canvas->strokeCount(), 1);
+    auto* toolBar = view->findChild<QQuickItem*>("annotationToolBar");
+    ASSERT_TRUE(toolBar);
+    const QPoint onBar = toolBar->mapToScene(QPointF(toolBar->width() / 2, 4)).toPoint();
+    QTest::mousePress(&window, Qt::LeftButton, {}, onBar);
+    QTest::mouseMove(&window, onBar - QPoint(0, 60));
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, onBar - QPoint(0, 60));
+    EXPECT_EQ(canvas->strokeCount(), 1);
+
+    QImage image;
+    const QPoint probe = area->mapToScene(QPointF(0.4 * w, 0.3 * h)).toPoint();
+    const bool drawn = test::runUntil([&] {
+        image = window.grabWindow();
+        const QColor color = image.pixelColor(probe);
+        return color.red() > 200 && color.green() < 100 && color.blue() < 100;
+    });
+    image.save(screenshotPath(QStringLiteral("navigator-annotation.png")));
+    EXPECT_TRUE(drawn) << "colour at the stroke: " << image.pixelColor(probe).name().toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+
+    // Moving to slide 17 by any means centres its cell in the strip.
+    auto* strip = view->findChild<QQuickItem*>("thumbnailStrip");
+    ASSERT_TRUE(strip);
+    control->goToSlide(17);
+    const double centred = 16 * (72 + 8) + 36 - strip->width() / 2;
+    EXPECT_TRUE(test::runUntil([&] { return std::abs(strip->property("contentX").toDouble() - centred) < 1; }))
+        << strip->property("contentX").toDouble() << " instead of " << centred;
+
+    // Close: the navigator leaves annotation mode and the strokes go with the overlay.
+    QMetaObject::invokeMethod(view->findChild<QObject*>("macAnnotation.close"), "clicked");
+    EXPECT_FALSE(navigator->isAnnotating());
+}
+
+}  // namespace
+}  // namespace tamvelo

@@ -1,0 +1,202 @@
+// The sheets over the live audience session and remote control, against the running stand-in:
+// joining by code (the upper-cased code, one request per press, the service's failure text,
+// closing once joined), the hand-raise queue (order, names, acknowledge, dismiss and clear-all
+// reaching the backend), and the remote-control pairing sheet (the session's code, its
+// countdown on the manual clock, the copy look, the controller rows and ending the session).
+#include "../TamveloData/LiveSessionTestSupport.h"
+#include "../TamveloData/RemoteControlTestSupport.h"
+#include "HostControlBench.h"
+#include "Platform/ManualClock.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/HandRaisingService.h"
+#include "TamveloData/LiveSessionRepository.h"
+#include "TamveloData/ViewerSessionService.h"
+#include "TamveloMac/remote/MacMainRemoteControl.h"
+#include "TamveloMac/remote/RemoteControlCoordinator.h"
+#include "TamveloMac/remote/RemoteControlPairingModel.h"
+#include "TamveloMac/sessions/HandRaiseQueueModel.h"
+#include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
+#include "TamveloMac/sessions/SessionControlBarModel.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace tamvelo::test {
+namespace {
+
+TEST(JoinSessionSheetBackendTest, JoinsWithTheUpperCasedCodeOnceAndClosesWhenJoined) {
+    LiveSessionSetup setup;
+    TestUser viewerUser = makeSignedInUser(QStringLiteral("Viewer"));
+    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*viewerUser.client), *viewerUser.client);
+    MacJoinSessionSheetModel sheet(viewer);
+    QSignalSpy closed(&sheet, &MacJoinSessionSheetModel::dismissRequested);
+
+    // An unknown but well-formed code: the service's failure shows, the sheet stays open.
+    sheet.appear(QString());
+    EXPECT_FALSE(sheet.canJoin());
+    sheet.setCode(setup.code == QStringLiteral("ZZZZZZ") ? QStringLiteral("YYYYYY") : QStringLiteral("ZZZZZZ"));
+    ASSERT_TRUE(sheet.canJoin());
+    sheet.join();
+    EXPECT_TRUE(sheet.isJoining());
+    EXPECT_FALSE(sheet.canJoin());
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isJoining(); }));
+    EXPECT_FALSE(viewer.isJoined());
+    ASSERT_TRUE(sheet.errorMessage());
+    EXPECT_EQ(*sheet.errorMessage(), viewer.errorText());
+    EXPECT_EQ(closed.size(), 0);
+
+    // The code from a link, typed in lower case: joined with the capitals; a second press while
+    // the first runs sends nothing more.
+    sheet.appear(setup.code.toLower());
+    EXPECT_EQ(sheet.code(), setup.code.toLower());  // never rewritten
+    EXPECT_FALSE(sheet.errorMessage());
+    sheet.join();
+    sheet.join();
+    ASSERT_TRUE(waitUntil([&] { return closed.size() == 1 && !sheet.isJoining(); }));
+    EXPECT_TRUE(viewer.isJoined());
+    EXPECT_EQ(viewer.sessionId(), setup.session.id);
+    EXPECT_FALSE(sheet.errorMessage());
+    const auto participants = awaitTask(LiveSessionRepository(*setup.presenter.client).fetchParticipants(setup.session.id));
+    EXPECT_EQ(participants.size(), 1);
+    awaitTask(viewer.leave());
+}
+
+TEST(HandRaiseQueueBackendTest, RowsFollowTheQueueAndActionsReachTheBackend) {
+    LiveSessionSetup setup;
+    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    ManualClock clock;
+    std::optional<QUuid> sessionId;
+    HandRaiseQueueModel queue(hands, [&] { return sessionId; }, clock);
+    EXPECT_TRUE(queue.isEmpty());
+    EXPECT_FALSE(queue.hasSession());
+
+    TestUser first = setup.joinedViewer(QStringLiteral("First"));
+    TestUser second = setup.joinedViewer(QStringLiteral("Second"));
+    awaitTask(LiveSessionRepository(*first.client).raiseHand(setup.session.id, QStringLiteral("Why?"), QStringLiteral("macos")));
+    awaitTask(LiveSessionRepository(*second.client).raiseHand(setup.session.id, std::nullopt, std::nullopt));
+    awaitTask(hands.subscribe(setup.session.id));
+    awaitTask(hands.loadQueue(setup.session.id));
+    sessionId = setup.session.id;
+    ASSERT_TRUE(queue.hasSession());
+
+    auto rows = queue.rows();
+    ASSERT_EQ(rows.size(), 2);
+    auto row = [&](int i) { return queue.rows().value(i).toMap(); };
+    EXPECT_EQ(row(0).value(QStringLiteral("positionText")).toString(), QStringLiteral("#1"));
+    EXPECT_EQ(row(1).value(QStringLiteral("positionText")).toString(), QStringLiteral("#2"));
+    EXPECT_EQ(row(0).value(QStringLiteral("question")).toString(), QStringLiteral("Why?"));
+    EXPECT_EQ(row(1).value(QStringLiteral("question")).toString(), QString());
+    EXPECT_EQ(row(0).value(QStringLiteral("status")).toString(), QStringLiteral("raised"));
+    EXPECT_FALSE(row(0).value(QStringLiteral("name")).toString().isEmpty());
+
+    queue.acknowledge(row(0).value(QStringLiteral("id")).toString());
+    ASSERT_TRUE(waitUntil([&] { return row(0).value(QStringLiteral("status")).toString() == u"acknowledged"; }));
+    queue.dismiss(row(1).value(QStringLiteral("id")).toString());
+    ASSERT_TRUE(waitUntil([&] { return row(1).value(QStringLiteral("status")).toString() == u"dismissed"; }));
+    const auto stored = awaitTask(LiveSessionRepository(*setup.presenter.client).fetchRaisedHands(setup.session.id));
+    ASSERT_EQ(stored.size(), 2);
+    EXPECT_EQ(stored[0].status, HandRaiseStatus::acknowledged);
+    EXPECT_EQ(stored[1].status, HandRaiseStatus::dismissed);
+
+    // Clear-all without a session sends nothing; with it the queue empties.
+    sessionId.reset();
+    queue.clearAll();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(queue.rows().size(), 2);
+    sessionId = setup.session.id;
+    queue.clearAll();
+    ASSERT_TRUE(waitUntil([&] { return queue.isEmpty(); }));
+    awaitTask(hands.loadQueue(setup.session.id));
+    EXPECT_TRUE(queue.isEmpty());
+    awaitTask(hands.unsubscribe());
+}
+
+TEST(SessionControlBarBackendTest, SwitchesSendOneRequestAndFollowTheSessionRow) {
+    LiveSessionSetup setup(true, false);  // hand raising not offered
+    LiveSessionRepository repository(*setup.presenter.client);
+    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    std::optional<QUuid> sessionId = setup.session.id;
+    SessionControlBarModel bar({viewer, hands, repository, [&] { return sessionId; }});
+    awaitTask(viewer.subscribeAsPresenter(setup.session));
+    setup.joinedViewer();
+    ASSERT_TRUE(waitUntil([&] { return viewer.participantCount() == 1; }));
+    EXPECT_EQ(bar.viewerCountText(), L10n::localized(QStringLiteral("session.viewerCount.one"), {qint64(1)}));
+    ASSERT_TRUE(bar.joiningAllowed());
+
+    bar.updateJoining(false);
+    EXPECT_TRUE(bar.isTogglingJoining());
+    bar.updateJoining(true);  // dropped while the first runs
+    EXPECT_TRUE(bar.joiningAllowed());  // the switch waits for the row
+    ASSERT_TRUE(waitUntil([&] { return !bar.isTogglingJoining() && !bar.joiningAllowed(); }));
+    const auto row = awaitTask(repository.fetchSession(setup.session.id));
+    ASSERT_TRUE(row);
+    EXPECT_FALSE(row->joiningAllowed);
+    EXPECT_FALSE(bar.toggleError());
+
+    // Hand raising is not offered here: flipping it sends nothing.
+    EXPECT_FALSE(bar.handRaisingEnabled());
+    bar.updateHandRaising(true);
+    EXPECT_FALSE(bar.isTogglingHands());
+    awaitTask(viewer.unsubscribePresenter());
+}
+
+TEST(RemoteControlPairingBackendTest, CodeCountdownControllersAndEndingTheSession) {
+    ControlBench bench;
+    bench.clock.setWallTime(QDateTime::currentDateTimeUtc());
+    TestUser host = makeSignedInUser(QStringLiteral("Host"));
+    TestUser device = makeSignedInUser(QStringLiteral("Glasses owner"));
+    PresentationDTO deckRow = makeDeck(*host.client, host.id(), QStringLiteral("Deck"));
+    bench.loadDeck(5, {}, deckRow.id);
+    MacMainRemoteControl remote(*host.client, *bench.pcs);
+    RemoteControlPairingModel sheet({remote, QStringLiteral("https://glasses.example/app?a=1"), [] { return std::nullopt; }},
+                                    bench.clock);
+    EXPECT_FALSE(remote.existingCoordinator());
+    sheet.appear();
+    ASSERT_TRUE(remote.existingCoordinator());  // made when the sheet is first shown
+    EXPECT_EQ(sheet.statusName(), QStringLiteral("idle"));
+
+    sheet.startSession();
+    ASSERT_TRUE(spinUntil([&] { return sheet.statusName() == u"active"; })) << sheet.errorMessage().toStdString();
+    const RemoteControlSession session = *remote.coordinator().status().session;
+    EXPECT_EQ(sheet.codeCharacters().join(QString()), session.pairingCode);
+    EXPECT_EQ(sheet.glassesPairingURLText(), QStringLiteral("https://glasses.example/app?a=1&code=") + session.pairingCode);
+
+    // The countdown reads the clock once a second.
+    bench.clock.setWallTime(session.expiresAt.addSecs(-300));
+    bench.clock.advance(1s);
+    EXPECT_EQ(sheet.countdownText(), QStringLiteral("04:59"));
+    EXPECT_FALSE(sheet.isExpired());
+    bench.clock.setWallTime(session.expiresAt.addSecs(-1));
+    bench.clock.advance(1s);
+    EXPECT_TRUE(sheet.isExpired());
+    bench.clock.setWallTime(QDateTime::currentDateTimeUtc());
+    bench.clock.advance(1s);
+
+    // Copying puts the code on the clipboard and says so for two seconds.
+    ASSERT_TRUE(sheet.copyCode());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), session.pairingCode);
+    EXPECT_TRUE(sheet.copied());
+    bench.clock.advance(2s);
+    EXPECT_FALSE(sheet.copied());
+
+    // A paired device appears among the controllers.
+    ASSERT_EQ(pairDevice(device, session.pairingCode).status, 200);
+    ASSERT_TRUE(spinUntil([&] {
+        for (const QVariant& g : sheet.grants())
+            if (g.toMap().value(QStringLiteral("symbol")).toString() == u"eyeglasses") return true;
+        return false;
+    }));
+
+    sheet.endSession();
+    ASSERT_TRUE(spinUntil([&] { return sheet.statusName() == u"idle"; }));
+    EXPECT_TRUE(sheet.codeCharacters().isEmpty());
+    sheet.disappear();
+}
+
+}  // namespace
+}  // namespace tamvelo::test

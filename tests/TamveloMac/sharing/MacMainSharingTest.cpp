@@ -1,0 +1,150 @@
+// The main window's sharing service against the stand-in, as the shell wires it: loaded for the
+// user who signs in, emptied on every change of user (a load still running for the earlier user
+// never shows its lists), and its contacts as the people the Bluetooth link lets pair at the
+// "my friends" level, in list order.
+#include "MainWindowRemoteFixture.h"
+#include "Platform/MemoryKeychain.h"
+#include "ShellTestSupport.h"
+#include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloData/SharesRepository.h"
+#include "TamveloData/SharingService.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/mainwindow/MacMainWindowWiring.h"
+#include "TamveloMac/sharing/MacMainSharing.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+
+using namespace std::chrono_literals;
+
+namespace tamvelo::test {
+namespace {
+
+// `a` asks `b`, who accepts: contacts both ways.
+void befriend(TestUser& a, TestUser& b) {
+    awaitTask(SharesRepository(*a.client).sendContactRequest(b.id()));
+    SharesRepository theirs(*b.client);
+    for (const ContactRequestDTO& request : awaitTask(theirs.fetchPendingContactRequests()))
+        if (request.requesterUserId == a.id()) awaitTask(theirs.acceptContactRequest(request.id));
+}
+
+class MacMainSharingTest : public MainWindowRemoteTest {
+protected:
+    MacMainSharingTest() {
+        mac.setKeychain(&keychain);
+        // The account secret's fetch never ends within a test: the allow-list does not wait on it.
+        wiring = std::make_unique<MacMainWindowWiring>(
+            MacMainWindowWiring::Services{mac, *control, viewer, appState, auth, clock, shell, nullptr, nullptr}, [this] {
+                return std::make_shared<BLEAccountSecretProvisioner>(
+                    [this]() -> QCoro::Task<QByteArray> {
+                        co_await clock.sleep(1h);
+                        co_return secretBytes(1);
+                    },
+                    keychain);
+            });
+    }
+    ~MacMainSharingTest() override {
+        wiring.reset();
+        sharing.reset();
+        mac.setKeychain(nullptr);
+    }
+
+    // The shell's sharing over `user`'s client, wired into the window; `user` signs in and is loaded.
+    void signInAndLoad(TestUser& user) {
+        sharing = std::make_unique<MacMainSharing>(*user.client, auth);
+        wiring->useSharing(sharing->service());
+        wiring->windowAppeared(QStringLiteral("idle"));
+        auth.signIn(user.id().toString(QUuid::WithoutBraces));
+        awaitTask(sharing->loading().finished());
+        ASSERT_FALSE(sharing->service().hasError()) << sharing->service().errorText().toStdString();
+    }
+
+    MemoryKeychain keychain;
+    MacAppState appState;
+    ScriptedAuthState auth;
+    RecordingShell shell;
+    std::unique_ptr<MacMainWindowWiring> wiring;
+    std::unique_ptr<MacMainSharing> sharing;
+};
+
+struct FriendsCase {
+    const char* name;
+    PairingAccessLevel level;
+    bool withContacts;
+    bool expectContacts;
+};
+TAMVELO_PRINT_CASE_BY_NAME(FriendsCase)
+
+class GuestsFromContacts : public MacMainSharingTest, public testing::WithParamInterface<FriendsCase> {};
+
+TEST_P(GuestsFromContacts, FollowTheAccessLevel) {
+    const FriendsCase& c = GetParam();
+    TestUser me = makeSignedInUser(QStringLiteral("Mia Presenter"));
+    std::vector<TestUser> friends;
+    if (c.withContacts) {
+        for (const char* name : {"Fay Friend", "Gus Friend"}) friends.push_back(makeSignedInUser(QString::fromLatin1(name)));
+        befriend(friends[0], me);
+        befriend(me, friends[1]);
+        // Somebody only asked, and somebody only shared: neither may pair.
+        TestUser asking = makeSignedInUser(QStringLiteral("Asa Asking"));
+        awaitTask(SharesRepository(*asking.client).sendContactRequest(me.id()));
+    }
+    signInAndLoad(me);
+    ASSERT_TRUE(mac.getAllowedUserIds);
+
+    QList<QUuid> expected;
+    if (c.expectContacts) {
+        // The backend's order of the contacts, which is the service's list order.
+        for (const UserContactDTO& contact : awaitTask(SharesRepository(*me.client).fetchContacts()))
+            expected << contact.contactUserId;
+        ASSERT_EQ(QSet<QUuid>(expected.cbegin(), expected.cend()), (QSet<QUuid>{friends[0].id(), friends[1].id()}));
+    }
+    EXPECT_EQ(mac.getAllowedUserIds(c.level), expected);
+
+    sharing.reset();  // the service is gone: nobody
+    EXPECT_TRUE(mac.getAllowedUserIds(c.level).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GuestsFromContacts,
+                         testing::Values(FriendsCase{"friendsInListOrder", PairingAccessLevel::myFriends, true, true},
+                                         FriendsCase{"noContactsNobody", PairingAccessLevel::myFriends, false, false},
+                                         FriendsCase{"onlyMeNobody", PairingAccessLevel::onlyMe, true, false}),
+                         testing::PrintToStringParamName());
+
+TEST_F(MacMainSharingTest, AnEarlierUsersLoadNeverShowsAfterTheUserChanged) {
+    TestUser me = makeSignedInUser(QStringLiteral("Mia Presenter"));
+    TestUser pal = makeSignedInUser(QStringLiteral("Pal Friend"));
+    befriend(pal, me);
+    sharing = std::make_unique<MacMainSharing>(*me.client, auth);
+    wiring->useSharing(sharing->service());
+    wiring->windowAppeared(QStringLiteral("idle"));
+
+    // The user goes while their first load is in flight: emptied at once, and the load's
+    // answer, when it comes, is dropped.
+    auth.signIn(me.id().toString(QUuid::WithoutBraces));
+    const TaskHandle first = sharing->loading();
+    ASSERT_FALSE(first.isFinished());
+    EXPECT_TRUE(sharing->service().isLoading());
+    auth.signOutNow();
+    EXPECT_FALSE(sharing->service().isLoading());
+    awaitTask(first.finished());
+    EXPECT_TRUE(sharing->service().explicitContacts().isEmpty());
+    EXPECT_FALSE(sharing->service().isLoading());
+    EXPECT_TRUE(mac.getAllowedUserIds(PairingAccessLevel::myFriends).isEmpty());
+
+    // The next user (on the same client, as the application's one client) has no contacts.
+    const AuthSession next = signInThroughClient(*me.client, uniqueEmail(QStringLiteral("next")), QStringLiteral("Nia Next"));
+    auth.signIn(next.user.id.toString(QUuid::WithoutBraces));
+    awaitTask(sharing->loading().finished());
+    EXPECT_FALSE(sharing->service().hasError());
+    EXPECT_TRUE(sharing->service().explicitContacts().isEmpty());
+    EXPECT_TRUE(mac.getAllowedUserIds(PairingAccessLevel::myFriends).isEmpty());
+
+    // The first user again: their contact may pair again.
+    signInThroughClient(*me.client, me.email, QStringLiteral("Mia Presenter"));
+    auth.signIn(me.id().toString(QUuid::WithoutBraces));
+    awaitTask(sharing->loading().finished());
+    EXPECT_EQ(mac.getAllowedUserIds(PairingAccessLevel::myFriends), QList<QUuid>{pal.id()});
+}
+
+}  // namespace
+}  // namespace tamvelo::test

@@ -1,0 +1,291 @@
+// Ingestion and replay against the running backend stand-in: an online import, the offline
+// import of a 20-page PDF that ends complete and unduplicated, every queued operation type,
+// and a switch of users with work still queued.
+#include "BackendClient/BackendClient.h"
+#include "Platform/JSONCoding.h"
+#include "Platform/Log.h"
+#include "Platform/ManualClock.h"
+#include "Platform/ManualNetworkPathSource.h"
+#include "Platform/MemoryKeychain.h"
+#include "Platform/NetworkPath.h"
+#include "Platform/SystemClock.h"
+#include "TamveloCore/NetworkMonitor.h"
+#include "TamveloData/Bucket.h"
+#include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/ScriptsRepository.h"
+#include "TamveloData/SlidesRepository.h"
+#include "TamveloData/TeleprompterSettingsDTO.h"
+#include "TamveloMac/sync/AssetDownloader.h"
+#include "TamveloMac/sync/CloudIngestionService.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+#include "support/TestPdf.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+TamveloPresentation pdfDeck(const QString& path, int pages) {
+    TamveloPresentation deck;
+    deck.id = QUuid::createUuid();
+    deck.name = QStringLiteral("Quarterly review");
+    deck.sourceFormat = SourceFormat::pdf;
+    deck.sourceURL = QUrl::fromLocalFile(path);
+    deck.createdAt = QDateTime::currentDateTimeUtc();
+    for (int n = 1; n <= pages; ++n) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), n, {}, {}, {}, {}});
+    deck.notes[2] = QStringLiteral("Mention the numbers");
+    return deck;
+}
+
+NetworkPath path(bool connected) {
+    NetworkPath p;
+    p.status = connected ? NetworkPath::Status::Satisfied : NetworkPath::Status::Unsatisfied;
+    return p;
+}
+
+class CloudIngestionBackendTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    MemoryKeychain keychain;
+    ManualClock queueClock;
+    LocalCacheManager cache{dir.path() + QStringLiteral("/Tamvelo/Cache"), keychain};
+    PendingOperationsQueue queue{dir.path() + QStringLiteral("/Tamvelo/pending_operations.json"), queueClock};
+    test::TestUser user = test::makeSignedInUser();
+    ManualNetworkPathSource* network = nullptr;
+
+    std::unique_ptr<CloudIngestionService> makeService(BackendClient& client) {
+        auto source = std::make_unique<ManualNetworkPathSource>();
+        network = source.get();
+        auto monitor = std::make_unique<NetworkMonitor>(std::move(source));
+        return std::make_unique<CloudIngestionService>(client, cache, queue, std::move(monitor));
+    }
+    QString writePdf(int pages) {
+        const QString file = dir.path() + QStringLiteral("/Deck %1.PDF").arg(pages);
+        EXPECT_TRUE(test::writeSlideDeckPdf(file, pages));
+        return file;
+    }
+    void setConnected(CloudIngestionService& service, bool connected) {
+        network->deliver(path(connected));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return service.networkMonitor().isConnected() == connected; }, 5000));
+    }
+    // Loses and regains the network, and waits for the replay that follows.
+    void reconnectAndReplay(CloudIngestionService& service) {
+        QSignalSpy replayed(&service, &CloudIngestionService::replayFinished);
+        if (service.networkMonitor().isConnected()) setConnected(service, false);
+        setConnected(service, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return replayed.count() == 1; }, 120000));
+    }
+    PendingOperation queued(PendingOperationType type, std::optional<QUuid> entity, std::optional<QByteArray> payload = {}) {
+        auto op = PendingOperation::make(type, entity, std::move(payload), user.id());
+        queue.enqueue(op);
+        return op;
+    }
+    QList<PresentationDTO> backendDecks() { return test::awaitTask(PresentationsRepository(*user.client).fetchAll()); }
+    QList<SlideDTO> backendSlides(const QUuid& id) { return test::awaitTask(SlidesRepository(*user.client).fetchSlides(id)); }
+};
+
+TEST_F(CloudIngestionBackendTest, AnOnlineImportStoresRecordSourceSlidesAndThumbnails) {
+    auto service = makeService(*user.client);
+    const QString file = writePdf(3);
+    const TamveloPresentation deck = pdfDeck(file, 3);
+    QStringList states;
+    QObject::connect(service.get(), &CloudIngestionService::stateChanged, [&] {
+        if (states.isEmpty() || states.last() != service->stateName()) states << service->stateName();
+    });
+    service->ingest(deck, QUrl::fromLocalFile(file));
+    test::awaitTask(service->activeTask(deck.id).finished());
+    ASSERT_EQ(service->stateName(), QStringLiteral("synced")) << qPrintable(service->failureMessage());
+    EXPECT_EQ(states, (QStringList{"creatingRecord", "uploadingSource", "uploadingAssets", "insertingSlides", "synced"}));
+    const QUuid id = *service->lastSyncedPresentationId();
+    EXPECT_NE(id, deck.id);
+    const QList<PresentationDTO> decks = backendDecks();
+    ASSERT_EQ(decks.size(), 1);
+    ASSERT_TRUE(decks[0].sourceStoragePath);
+    EXPECT_TRUE(decks[0].sourceStoragePath->endsWith("/source.pdf"));
+    const QList<SlideDTO> slides = backendSlides(id);
+    ASSERT_EQ(slides.size(), 3);
+    EXPECT_EQ(slides[1].notes, QStringLiteral("Mention the numbers"));
+    for (const SlideDTO& slide : slides) {
+        ASSERT_TRUE(slide.fullImagePath && slide.thumbnailPath);
+        const QByteArray jpeg = test::awaitTask(user.client->storage().from(QString(Bucket::presentationAssets)).download(*slide.fullImagePath));
+        EXPECT_EQ(QImage::fromData(jpeg).size(), QSize(1920, 1080));
+        EXPECT_TRUE(cache.loadThumbnail(id, slide.slideNumber));
+    }
+    EXPECT_TRUE(cache.cachedSourceFileURL(id, QStringLiteral("pdf")));
+    EXPECT_EQ(queue.pendingCount(), 0);
+}
+
+TEST_F(CloudIngestionBackendTest, AnOfflineImportOfTwentyPagesEndsCompleteAndUnduplicated) {
+    auto service = makeService(*user.client);
+    setConnected(*service, false);
+    const QString file = writePdf(20);
+    const TamveloPresentation deck = pdfDeck(file, 20);
+    service->ingest(deck, QUrl::fromLocalFile(file));
+    test::awaitTask(service->activeTask(deck.id).finished());
+    EXPECT_EQ(service->stateName(), QStringLiteral("offline"));
+    QStringList types;
+    for (const PendingOperation& op : queue.pendingOperations()) {
+        types << pendingOperationTypeName(op.type);
+        EXPECT_EQ(op.entityId, deck.id);
+        EXPECT_EQ(op.ownerId, user.id());
+    }
+    EXPECT_EQ(types, (QStringList{"createPresentation", "uploadSource", "uploadAssets"}));
+    EXPECT_EQ(cache.loadCachedPresentation(deck.id)->slideCount, 20);
+    EXPECT_TRUE(cache.loadSlideImage(deck.id, 20));
+    EXPECT_TRUE(backendDecks().isEmpty());
+
+    reconnectAndReplay(*service);
+    EXPECT_EQ(queue.pendingCount(), 0);
+    QList<PresentationDTO> decks = backendDecks();
+    ASSERT_EQ(decks.size(), 1);
+    const QUuid id = decks[0].id;
+    ASSERT_TRUE(decks[0].sourceStoragePath);
+    const QByteArray source = test::awaitTask(user.client->storage().from(QString(Bucket::presentationSources)).download(*decks[0].sourceStoragePath));
+    EXPECT_TRUE(source.startsWith("%PDF"));
+    QList<SlideDTO> slides = backendSlides(id);
+    ASSERT_EQ(slides.size(), 20);
+    EXPECT_EQ(slides[1].notes, QStringLiteral("Mention the numbers"));
+    for (const SlideDTO& slide : slides) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+    const QByteArray thumbnail = test::awaitTask(user.client->storage().from(QString(Bucket::presentationAssets)).download(*slides[19].thumbnailPath));
+    EXPECT_LE(QImage::fromData(thumbnail).width(), 240);
+    EXPECT_EQ(cache.loadCachedSlides(id).size(), 20);
+
+    // The create's answer was lost and everything is replayed again: still one deck, 20 slides.
+    queued(PendingOperationType::createPresentation, id);
+    queued(PendingOperationType::uploadAssets, id);
+    test::awaitTask(service->processPendingOperations());
+    EXPECT_EQ(queue.pendingCount(), 0);
+    EXPECT_EQ(backendDecks().size(), 1);
+    EXPECT_EQ(backendSlides(id).size(), 20);
+}
+
+TEST_F(CloudIngestionBackendTest, AfterAUserSwitchTheOtherUsersQueuedWorkIsDroppedNotUploaded) {
+    {
+        auto service = makeService(*user.client);
+        setConnected(*service, false);
+        const QString file = writePdf(2);
+        const TamveloPresentation deck = pdfDeck(file, 2);
+        service->ingest(deck, QUrl::fromLocalFile(file));
+        test::awaitTask(service->activeTask(deck.id).finished());
+        ASSERT_EQ(queue.pendingCount(), 3);
+    }
+    test::TestUser other = test::makeSignedInUser(QStringLiteral("Second User"));
+    auto service = makeService(*other.client);
+    LogCapture log;
+    test::awaitTask(service->processPendingOperations());
+    EXPECT_EQ(queue.pendingCount(), 0);
+    EXPECT_EQ(log.messages().filter("Dropped pending operation of another user").size(), 3);
+    EXPECT_TRUE(test::awaitTask(PresentationsRepository(*other.client).fetchAll()).isEmpty());
+    EXPECT_TRUE(backendDecks().isEmpty());
+}
+
+TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
+    auto service = makeService(*user.client);
+    PresentationDTO::Insert insert;
+    insert.userId = user.id();
+    insert.name = QStringLiteral("Existing");
+    const PresentationDTO deck = test::awaitTask(PresentationsRepository(*user.client).create(insert));
+    SlideDTO::Insert slide;
+    slide.presentationId = deck.id;
+    slide.slideNumber = 1;
+    test::awaitTask(SlidesRepository(*user.client).createSlides({slide}));
+    ScriptsRepository scripts(*user.client);
+    const ScriptDTO script = test::awaitTask(scripts.createScript("Draft", "text", std::nullopt, TeleprompterSettingsDTO::defaultSettings()));
+
+    ScriptDTO::Update rename;
+    rename.name = QStringLiteral("Final");
+    queued(PendingOperationType::touchPresentation, deck.id);
+    queued(PendingOperationType::starPresentation, deck.id, R"({"isStarred":true})");
+    queued(PendingOperationType::starPresentation, deck.id, R"({"isStarred":true})");  // a set, not a toggle
+    queued(PendingOperationType::updateSlideNotes, deck.id, R"({"slideNumber":1,"notes":"Queued note"})");
+    queued(PendingOperationType::updateScript, script.id, sharedJSONEncoder().encode(rename));
+    for (auto type : {PendingOperationType::updatePresentation, PendingOperationType::deletePresentation,
+                      PendingOperationType::createScript, PendingOperationType::deleteScript})
+        queued(type, deck.id);
+    queued(PendingOperationType::uploadSource, deck.id, R"(["not","a","map"])");
+    queued(PendingOperationType::uploadSource, deck.id, R"({"url":"/etc/passwd"})");
+    queued(PendingOperationType::updateSlideNotes, deck.id, R"({"slide":1})");
+    queued(PendingOperationType::createPresentation, QUuid::createUuid());
+    queued(PendingOperationType::uploadAssets, QUuid::createUuid());
+    const auto brokenScript = queued(PendingOperationType::updateScript, script.id, "not json");
+    PendingOperation exhausted = PendingOperation::make(PendingOperationType::touchPresentation, deck.id, {}, user.id());
+    exhausted.retryCount = 5;
+    queue.enqueue(exhausted);
+
+    LogCapture log;
+    reconnectAndReplay(*service);
+    const QStringList lines = log.messages(QStringLiteral("CloudIngestion"));
+    EXPECT_EQ(lines.filter("Unimplemented retry for operation type").size(), 4);
+    EXPECT_TRUE(lines.contains("Invalid source upload operation, removing"));
+    EXPECT_EQ(lines.filter("Source file outside the cache, removing").size(), 1);
+    EXPECT_TRUE(lines.contains("Invalid notes payload, removing operation"));
+    EXPECT_EQ(lines.filter("No cached presentation for").size(), 1);
+    EXPECT_EQ(lines.filter("No cached slides found for").size(), 1);
+    EXPECT_EQ(lines.filter("exceeded max retries, removing").size(), 1);
+
+    const auto row = test::awaitTask(PresentationsRepository(*user.client).fetchOne(deck.id));
+    EXPECT_TRUE(row->isStarred);
+    EXPECT_GT(row->lastAccessedAt, deck.lastAccessedAt);
+    EXPECT_EQ(backendSlides(deck.id)[0].notes, QStringLiteral("Queued note"));
+    EXPECT_EQ(test::awaitTask(scripts.fetchScript(script.id))->name, QStringLiteral("Final"));
+    // Only the unreadable script update stays, counting its failed attempt.
+    ASSERT_EQ(queue.pendingCount(), 1);
+    EXPECT_EQ(queue.pendingOperations()[0].id, brokenScript.id);
+    EXPECT_EQ(queue.pendingOperations()[0].retryCount, 1);
+}
+
+TEST_F(CloudIngestionBackendTest, ShuttingDownDuringAReplayEndsItBeforeTheServiceGoes) {
+    auto service = makeService(*user.client);
+    for (int i = 0; i < 10; ++i) queued(PendingOperationType::touchPresentation, QUuid::createUuid());
+    setConnected(*service, false);
+    network->deliver(path(true));  // the replay starts with the first request in flight
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service->networkMonitor().isConnected(); }, 5000));
+    test::awaitTask(service->shutDown());
+    service.reset();  // no request of the replay is left to come back to it
+    EXPECT_GE(queue.pendingCount(), 1);
+}
+
+TEST_F(CloudIngestionBackendTest, TheDownloaderFillsAnEmptyCacheAndThenFetchesNothingMore) {
+    auto service = makeService(*user.client);
+    const QString file = writePdf(3);
+    const TamveloPresentation deck = pdfDeck(file, 3);
+    service->ingest(deck, QUrl::fromLocalFile(file));
+    test::awaitTask(service->activeTask(deck.id).finished());
+    const PresentationDTO row = backendDecks().at(0);
+    const QList<SlideDTO> slides = backendSlides(row.id);
+
+    QTemporaryDir other;
+    LocalCacheManager fresh(other.path() + QStringLiteral("/Cache"), keychain);
+    SystemClock clock;
+    AssetDownloader downloader(*user.client, fresh, clock);
+    QStringList texts;
+    QObject::connect(&downloader, &AssetDownloader::stateChanged, [&] { texts << downloader.stateText(); });
+    test::awaitTask(downloader.downloadAssets(row, slides));
+    EXPECT_EQ(downloader.state().kind, DownloadState::Kind::completed);
+    EXPECT_TRUE(fresh.cachedSourceFileURL(row.id, QStringLiteral("pdf")));
+    for (const SlideDTO& slide : slides) {
+        EXPECT_TRUE(fresh.loadSlideImage(row.id, slide.slideNumber));
+        EXPECT_TRUE(fresh.loadThumbnail(row.id, slide.slideNumber));
+    }
+    EXPECT_EQ(texts.size(), 1 + 1 + 3 + 3 + 1);  // preparing, source, 3 slides, 3 thumbnails, done
+    texts.clear();
+    test::awaitTask(downloader.downloadAssets(row, slides));
+    EXPECT_EQ(texts.size(), 2);  // preparing, done: everything was cached
+
+    PresentationDTO missing = row;
+    missing.id = QUuid::createUuid();
+    missing.sourceStoragePath = QStringLiteral("nobody/nothing/source.pdf");
+    EXPECT_ANY_THROW(test::awaitTask(downloader.downloadAssets(missing, slides)));
+    EXPECT_EQ(downloader.state().kind, DownloadState::Kind::failed);
+}
+
+}  // namespace
+}  // namespace tamvelo
