@@ -122,8 +122,11 @@ bool WebViewService::isSecure() const {
 }
 
 QString WebViewService::slideText() const {
-    if (!m_currentSlideNumber) return {};
-    return L10n::localized(QStringLiteral("browser.slide.number"), {*m_currentSlideNumber});
+    // A deck that speaks TVL reports its own slide; the page script's guess is for the others.
+    const auto tvlState = m_isTVLEnabled && m_tvlBridge ? m_tvlBridge->currentSlideState() : std::nullopt;
+    const std::optional<qint64> slide = tvlState ? std::optional<qint64>(tvlState->slide) : m_currentSlideNumber;
+    if (!slide) return {};
+    return L10n::localized(QStringLiteral("browser.slide.number"), {*slide});
 }
 
 QString WebViewService::platformName() const { return PresentationPlatformInfo::displayName(m_detectedPlatform); }

@@ -39,4 +39,9 @@ public:
     virtual void removeChangeObserver(ObserverId id) = 0;
 };
 
+// Runs a deck command the way every control of a web deck does: through the deck's own bridge
+// when TVL is on and the deck speaks it (starting and ending only where the deck says it has a
+// lifecycle), by the page's own controls otherwise. Never throws.
+QCoro::Task<> runDeckCommand(std::shared_ptr<BrowserTab> tab, BrowserTab::PageCommand command);
+
 }  // namespace tamvelo

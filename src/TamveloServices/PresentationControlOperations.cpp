@@ -79,21 +79,11 @@ void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
 void PresentationControlService::runWebCommand(WebCommand command) {
     startTask([guard = Guard(this), command](CancellationToken) -> QCoro::Task<> {
         if (!guard.isAlive()) co_return;
-        if (const auto browser = guard->m_browser) {
-            const auto bridge = guard->usableBridge();
-            const bool lifecycle = command == WebCommand::start || command == WebCommand::end;
-            const auto deck = bridge ? bridge->capabilities() : std::nullopt;
-            if (bridge && (!lifecycle || (deck && deck->lifecycle))) {
-                static const QString methods[] = {TVLMethod::start, TVLMethod::stop, TVLMethod::next,
-                                                  TVLMethod::previous};
-                co_await bridge->request(methods[int(command)]);
-            } else {
-                static const BrowserTab::PageCommand pageCommands[] = {
-                    BrowserTab::PageCommand::startPresentation, BrowserTab::PageCommand::exitPresentation,
-                    BrowserTab::PageCommand::nextSlide, BrowserTab::PageCommand::previousSlide};
-                co_await browser->runPageCommand(pageCommands[int(command)]);
-            }
-        }
+        static const BrowserTab::PageCommand pageCommands[] = {
+            BrowserTab::PageCommand::startPresentation, BrowserTab::PageCommand::exitPresentation,
+            BrowserTab::PageCommand::nextSlide, BrowserTab::PageCommand::previousSlide};
+        std::shared_ptr<BrowserTab> browser = guard->m_browser;
+        co_await runDeckCommand(std::move(browser), pageCommands[int(command)]);
         if (guard.isAlive()) guard->refreshFromBrowser();
     });
 }

@@ -46,6 +46,7 @@
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
 #include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
@@ -85,6 +86,10 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
     m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
+    // A deck that reaches the backend shows in the library at once, not at the next sign-in.
+    connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
+        if (LibraryViewModel* library = m_library->viewModel()) library->startLoadLibrary();
+    });
     m_sessionMode = std::make_unique<SessionModeTracker>();
     m_root = std::make_unique<RootViewModel>(
         *m_authState, m_defaults,

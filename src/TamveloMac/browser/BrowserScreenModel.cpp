@@ -70,21 +70,20 @@ void BrowserScreenModel::go(const QString& text) {
     if (WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr) service->loadURL(text);
 }
 
-namespace {
-// A deck task: looks the active tab up when it runs; nothing waits for it.
-void deckTask(BrowserTabManager* tabs, QCoro::Task<> (WebViewService::*operation)()) {
-    QPointer<BrowserTabManager> guarded(tabs);
-    startTask([guarded, operation](CancellationToken) -> QCoro::Task<> {
-        QPointer<WebViewService> service = guarded ? guarded->activeWebService() : nullptr;
-        if (service) co_await (service.data()->*operation)();
+// The bar's and the full-screen overlay's commands go to the active tab's deck as presentation
+// control sends them: a deck that speaks TVL moves through its bridge, not by the page's keys.
+void BrowserScreenModel::deckCommand(BrowserTab::PageCommand command) {
+    WebViewService* service = m_tabs ? m_tabs->activeWebService() : nullptr;
+    if (!service) return;
+    startTask([tab = deckTab(service), command](CancellationToken) -> QCoro::Task<> {
+        co_await runDeckCommand(tab, command);
     });
 }
-}  // namespace
 
-void BrowserScreenModel::previousSlide() { deckTask(m_tabs.get(), &WebViewService::previousSlide); }
-void BrowserScreenModel::nextSlide() { deckTask(m_tabs.get(), &WebViewService::nextSlide); }
-void BrowserScreenModel::startPresentation() { deckTask(m_tabs.get(), &WebViewService::startPresentation); }
-void BrowserScreenModel::exitPresentation() { deckTask(m_tabs.get(), &WebViewService::exitPresentation); }
+void BrowserScreenModel::previousSlide() { deckCommand(BrowserTab::PageCommand::previousSlide); }
+void BrowserScreenModel::nextSlide() { deckCommand(BrowserTab::PageCommand::nextSlide); }
+void BrowserScreenModel::startPresentation() { deckCommand(BrowserTab::PageCommand::startPresentation); }
+void BrowserScreenModel::exitPresentation() { deckCommand(BrowserTab::PageCommand::exitPresentation); }
 
 std::shared_ptr<WebDeckTab> BrowserScreenModel::deckTab(WebViewService* service) {
     for (auto it = m_deckTabs.begin(); it != m_deckTabs.end();) {

@@ -3,6 +3,7 @@
 // screen), the deck tasks of its control bar and slide keys, and the hand-over of a tab that
 // holds a web deck to presentation control. GUI thread.
 #include "TamveloBrowser/BrowserTabManager.h"
+#include "TamveloServices/BrowserTab.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -73,6 +74,7 @@ public:
 
     // A tab to drive: the adapter presentation control holds for it.
     std::shared_ptr<WebDeckTab> deckTab(WebViewService* service);
+    void deckCommand(BrowserTab::PageCommand command);
 
 signals:
     void tabManagerChanged();

@@ -486,6 +486,7 @@ private:
     QList<PresentationDTO> m_presentations;
     QList<ScriptDTO> m_scripts;
     bool m_isLoading = false;
+    bool m_loadAgain = false;  // a load was asked for while one ran
     std::exception_ptr m_error;
     std::optional<QUuid> m_selectedPresentationId;
     std::optional<QUuid> m_selectedScriptId;

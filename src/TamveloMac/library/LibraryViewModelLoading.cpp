@@ -27,7 +27,11 @@ bool hasFolder(const QList<FolderDTO>& folders, const std::optional<QUuid>& id) 
 }  // namespace
 
 QCoro::Task<> LibraryViewModel::loadLibrary() {
-    if (m_isLoading) co_return;
+    // A call during a load asks for what may have changed since that load began: it runs after it.
+    if (m_isLoading) {
+        m_loadAgain = true;
+        co_return;
+    }
     QPointer<LibraryViewModel> self(this);
     setIsLoading(true);
     setError(nullptr);
@@ -86,6 +90,7 @@ QCoro::Task<> LibraryViewModel::loadLibrary() {
         setPresentations(records);
     }
     setIsLoading(false);
+    if (std::exchange(m_loadAgain, false)) startLoadLibrary();
 }
 
 QCoro::Task<> LibraryViewModel::loadPresentationDetail(std::optional<QUuid> id) {

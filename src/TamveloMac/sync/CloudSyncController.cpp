@@ -46,6 +46,9 @@ void CloudSyncController::followSignIn() {
     m_ingestion = std::make_unique<CloudIngestionService>(sharedBackendClient(), LocalCacheManager::shared(),
                                                           PendingOperationsQueue::shared(),
                                                           std::make_unique<NetworkMonitor>());
+    connect(m_ingestion.get(), &CloudIngestionService::lastSyncedPresentationIdChanged, this,
+            &CloudSyncController::libraryChanged);
+    connect(m_ingestion.get(), &CloudIngestionService::replayFinished, this, &CloudSyncController::libraryChanged);
 }
 
 void CloudSyncController::clearLocalCache() { LocalCacheManager::shared().clearAll(); }

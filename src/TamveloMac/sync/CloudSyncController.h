@@ -27,6 +27,10 @@ public:
     // Fills the cache before a library deck whose source is not cached is opened.
     AssetDownloader* downloader() const { return m_downloader.get(); }
 
+signals:
+    // An import or a replay of queued work has reached the backend: the library has new records.
+    void libraryChanged();
+
 private:
     void followSignIn();
 

@@ -317,6 +317,37 @@ TEST_F(BrowserViewsTest, AWebDeckInTheActiveTabIsDrivenByPresentationControl) {
     save("browser-deck.png");
 }
 
+// The bar under a web deck moves it as presentation control does: a deck that speaks TVL
+// through its bridge (and the bar shows the deck's own slide), a plain page by its keys.
+TEST_F(BrowserViewsTest, TheDeckBarMovesATVLDeckThroughItsBridgeAndAPlainPageByKeys) {
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    WebViewService* deck = tabs->activeWebService();
+    deck->load(QUrl(url("tvl-deck.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return deck->isTVLEnabled() && deck->tvlBridge() && deck->tvlBridge()->isConnected() &&
+               deck->tvlBridge()->currentSlideState();
+    }, 30000));
+    QQuickItem* bar = named("presentationControlBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+    QMetaObject::invokeMethod(bar, "next");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("slideText").toString() == QStringLiteral("Slide 2"); }, 10000));
+    QMetaObject::invokeMethod(bar, "previous");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 1; }, 10000));
+    const auto pageKeys = [&] {
+        return test::awaitTask(deck->page().evaluate(QStringLiteral("window.__keys || []"), WebEnginePage::World::page))
+            .toStringList();
+    };
+    EXPECT_TRUE(pageKeys().isEmpty());  // the bridge moved it, not a key
+
+    deck->load(QUrl(url("plain-deck.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->detectedPlatform() == PresentationPlatform::genericSlides; }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+    QMetaObject::invokeMethod(bar, "next");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageKeys() == QStringList{QStringLiteral("ArrowRight")}; }, 10000));
+}
+
 TEST_F(BrowserViewsTest, SlideKeysNeverComeFromTheAddressField) {
     BrowserTabManager* tabs = open();
     ASSERT_TRUE(tabs);

@@ -18,6 +18,7 @@
 #include "support/BackendTestUser.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tamvelo;
@@ -48,6 +49,20 @@ struct BackendLibrary {
         return {};
     }
 };
+
+// A load asked for while one runs (an import that just reached the backend) runs after it
+// instead of being dropped, so what changed meanwhile is listed.
+TEST(LibraryViewModelBackendTest, ALoadAskedForDuringALoadRunsAfterIt) {
+    BackendLibrary library;
+    library.makeDeck("First");
+    LogCapture log;
+    library.vm.startLoadLibrary();
+    ASSERT_TRUE(library.vm.isLoading());
+    library.vm.startLoadLibrary();
+    const auto loads = [&] { return log.messages("LibraryVM").filter(QStringLiteral("Loaded ")).size(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads() == 2 && !library.vm.isLoading(); }, 10000));
+    EXPECT_EQ(library.vm.presentations().size(), 1);
+}
 
 // What a list model announced: in-place changes only, never a reset.
 struct ModelChanges {
