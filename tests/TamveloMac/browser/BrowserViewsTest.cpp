@@ -249,7 +249,7 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
     click(visible("webLinkRow").first(), Qt::RightButton);
     auto* menu = visible("webLinkRow").first()->findChild<QObject*>("webLinkContextMenu");
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("visible").toBool(); }, 5000));
     // Open, divider, star, move to (folders exist), copy address, divider, delete.
     EXPECT_EQ(menu->property("count").toInt(), 7);
     QMetaObject::invokeMethod(menu, "close");
