@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoopbackRadio radio;
     BluetoothPeripheralService mac([&] { return radio.makePeripheralManager(); }, clock, *environment.defaults);
     int accepted = 0;
-    mac.onCommandReceived = [&](const PresentationCommand&) { ++accepted; };
+    mac.onCommandReceived = [&](const PresentationCommand&, const BluetoothPeripheralService::CommandSender&) { ++accepted; };
     mac.configure(kUser, kSecret);
     mac.startAdvertising();
     radio.pump();
