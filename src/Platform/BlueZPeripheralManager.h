@@ -39,6 +39,7 @@ public:
     void stopAdvertising() override;
     bool updateValue(const QByteArray& value, const QUuid& characteristic, const QUuid& central) override;
     int maximumUpdateValueLength(const QUuid& central) const override;
+    bool notifiesEverySubscriber() const override { return true; }
 
     static const QString rootPath;  // where the application's objects live
     // The stable central id of a BlueZ device object path.

@@ -57,8 +57,11 @@ struct BLEAuthMessage {
         std::optional<QString> pairingCode;
         QString macDeviceName;
         std::optional<bool> accountSecretAccepted;
+        // The request's client nonce, echoed where every subscriber hears the reply: a
+        // controller drops a reply that names another's nonce. Older readers ignore the key.
+        std::optional<QByteArray> clientNonce;
         TAMVELO_JSON_FIELDS(ChallengeMessage, protocolVersion, challenge, pairingCode, macDeviceName,
-                            accountSecretAccepted)
+                            accountSecretAccepted, clientNonce)
     };
 
     struct ChallengeResponse {
@@ -76,8 +79,9 @@ struct BLEAuthMessage {
         std::optional<BLEAuthFailureReason> failureReason;
         std::optional<std::int64_t> retryAfterSeconds;
         std::optional<std::int64_t> attemptsRemaining;
+        std::optional<QByteArray> clientNonce;  // as in ChallengeMessage
         TAMVELO_JSON_FIELDS(AuthResult, success, errorMessage, expiresAt, serverProof, encryptedSessionToken,
-                            failureReason, retryAfterSeconds, attemptsRemaining)
+                            failureReason, retryAfterSeconds, attemptsRemaining, clientNonce)
     };
 
     struct authRequest {

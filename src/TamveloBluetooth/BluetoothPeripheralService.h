@@ -225,6 +225,10 @@ private:
 
     // Replies, rate limit and time-outs.
     bool sendAuthMessage(const BLEAuthMessage& message, const QUuid& central);
+    // Over a radio that notifies every subscriber, whether another central's handshake holds
+    // the one place there is (see m_openHandshake).
+    bool notifiesEverySubscriber() const { return m_manager && m_manager->notifiesEverySubscriber(); }
+    bool isHandshakeOpenForOther(const QUuid& central) const;
     bool isOtherActiveController(const ConnectedCentral& record, const QUuid& excluding) const;
     void publishAuthenticationFailure(const QString& message, const QUuid& central);
     void rejectMalformedAuthenticationFrame(const QUuid& central);
@@ -306,6 +310,10 @@ private:
     TaskMap m_authenticationTasks;
     TaskMap m_controllerRemovalTasks;
     std::vector<std::unique_ptr<BLESecurityManager>> m_pendingQRNonceManagers;
+    // Over a radio that notifies every subscriber, every controller reads every handshake
+    // message: one handshake at a time, and nothing on the auth characteristic to any other
+    // central while it is open. Held from the challenge until success, failure or removal.
+    std::optional<QUuid> m_openHandshake;
     bool m_shouldAdvertiseWhenReady = false;
     bool m_isServiceReady = false;
     bool m_isStartingAdvertising = false;
