@@ -76,6 +76,10 @@ public:
     // Failed guest handshakes counted over every central together: an attacker who changes
     // its address for each try still meets this limit while guessing pairing codes.
     static constexpr int maxFailedGuestAttemptsOverall = 10;
+    // Commands per controller: a burst of this many, then this many a second. Each one can
+    // bring the presenting program to the front, so no controller may send them faster.
+    static constexpr int commandBurst = 20;
+    static constexpr double commandsPerSecond = 5.0;
 
     BluetoothPeripheralService(ManagerFactory factory, Clock& clock, UserDefaults& defaults, QObject* parent = nullptr);
     ~BluetoothPeripheralService() override;
