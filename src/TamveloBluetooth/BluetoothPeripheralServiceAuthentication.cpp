@@ -39,9 +39,11 @@ void BluetoothPeripheralService::handleAuthRequest(const BLEAuthMessage::AuthReq
         m_logger.info(u"Ignoring authentication request from %s while another handshake is open", shortId(central));
         return;
     }
-    // Replies, refusals included, are bound to this request's nonce unless a handshake is under way.
+    // Where every subscriber reads the replies, they are bound to this request's nonce, refusals
+    // included, unless a handshake is under way.
     if (const auto found = m_connectedCentrals.find(central);
-        found != m_connectedCentrals.end() && !found->securityManager->currentChallenge() && !found->securityManager->establishedChallenge())
+        notifiesEverySubscriber() && found != m_connectedCentrals.end() && !found->securityManager->currentChallenge() &&
+        !found->securityManager->establishedChallenge())
         found->clientNonce = request.clientNonce && request.clientNonce->size() == BLESecurityManager::clientNonceLength
                                  ? request.clientNonce
                                  : std::nullopt;

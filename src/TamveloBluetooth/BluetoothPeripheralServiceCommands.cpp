@@ -115,10 +115,11 @@ void BluetoothPeripheralService::processSecureCommand(const QByteArray& message,
         record.processedMessageIds.remove(record.processedMessages.front().first);
         record.processedMessages.pop_front();
     }
+    const qint64 elapsedMs = record.commandAllowanceAt.isValid() ? std::max<qint64>(0, record.commandAllowanceAt.msecsTo(current)) : 0;
     const double refilled = record.commandAllowanceAt.isValid()
-                                ? record.commandAllowance + double(record.commandAllowanceAt.msecsTo(current)) / 1000.0 * commandsPerSecond
+                                ? record.commandAllowance + double(elapsedMs) / 1000.0 * commandsPerSecond
                                 : double(commandBurst);
-    record.commandAllowance = std::min(double(commandBurst), std::max(0.0, refilled));
+    record.commandAllowance = std::min(double(commandBurst), refilled);
     record.commandAllowanceAt = current;
     if (record.commandAllowance < 1.0) {
         m_logger.error(u"Dropping %{public}s from %s: commands arrive faster than allowed", describe(command), shortId(central));
