@@ -9,9 +9,7 @@ using namespace tamvelo;
 using namespace tamvelo::test;
 
 namespace {
-using Kind = BLEConnectionState::Kind;
-
-BLEAuthMessage ownerRequest(const QDateTime& now, const QByteArray& nonce) {
+BLEAuthMessage broadcastOwnerRequest(const QDateTime& now, const QByteArray& nonce) {
     BLEAuthMessage::AuthRequest r;
     r.protocolVersion = 1;
     r.userIdHash = BLESecurityManager::accountHash(ownerId);
@@ -30,6 +28,7 @@ protected:
 };
 
 TEST_F(BroadcastRadio, TwoControllersPairOneAfterTheOtherWithoutTakingEachOthersReplies) {
+    using Kind = BLEConnectionState::Kind;
     startMac();
     RawController listener(radio);  // subscribes and never writes: hears everything on the air
     listener.connectAndSubscribe(radio);
@@ -100,6 +99,7 @@ TEST_F(BroadcastRadio, TwoControllersPairOneAfterTheOtherWithoutTakingEachOthers
 }
 
 TEST_F(BroadcastRadio, OwnerIsAdmittedOnItsProofWithoutACodeAndARefusalNamesItsRequester) {
+    using Kind = BLEConnectionState::Kind;
     QString announced;
     mac.onAuthenticationRequired = [&](const QString& c) { announced = c; };
     startMac();
@@ -116,7 +116,7 @@ TEST_F(BroadcastRadio, OwnerIsAdmittedOnItsProofWithoutACodeAndARefusalNamesItsR
     // without a usable nonce cannot be bound and is not answered.
     RawController other(radio);
     other.connectAndSubscribe(radio);
-    BLEAuthMessage wrongAccount = ownerRequest(clock.now(), QByteArray(32, '\x21'));
+    BLEAuthMessage wrongAccount = broadcastOwnerRequest(clock.now(), QByteArray(32, '\x21'));
     std::get<BLEAuthMessage::authRequest>(wrongAccount.value).payload.userIdHash = QStringLiteral("abcdef");
     other.send(wrongAccount);
     radio.pump();
@@ -127,7 +127,7 @@ TEST_F(BroadcastRadio, OwnerIsAdmittedOnItsProofWithoutACodeAndARefusalNamesItsR
     RawController unbound(radio);
     unbound.connectAndSubscribe(radio);
     const qsizetype before = unbound.authValues.size();
-    unbound.send(ownerRequest(clock.now(), QByteArray(5, '\x01')));
+    unbound.send(broadcastOwnerRequest(clock.now(), QByteArray(5, '\x01')));
     radio.pump();
     EXPECT_EQ(unbound.authValues.size(), before);
     EXPECT_EQ(owner->connectionState().kind(), Kind::authenticated);
