@@ -57,11 +57,13 @@ struct BLEAuthMessage {
         std::optional<QString> pairingCode;
         QString macDeviceName;
         std::optional<bool> accountSecretAccepted;
-        // The request's client nonce, echoed where every subscriber hears the reply: a
-        // controller drops a reply that names another's nonce. Older readers ignore the key.
-        std::optional<QByteArray> clientNonce;
+        // Where every subscriber hears the reply: clientNonceHash() of the request's nonce, so
+        // that a controller drops a reply meant for another. The nonce itself stays off the
+        // air (with it, a listener could test guess codes against the sealed token). Older
+        // readers ignore the key.
+        std::optional<QByteArray> clientNonceHash;
         TAMVELO_JSON_FIELDS(ChallengeMessage, protocolVersion, challenge, pairingCode, macDeviceName,
-                            accountSecretAccepted, clientNonce)
+                            accountSecretAccepted, clientNonceHash)
     };
 
     struct ChallengeResponse {
@@ -79,9 +81,9 @@ struct BLEAuthMessage {
         std::optional<BLEAuthFailureReason> failureReason;
         std::optional<std::int64_t> retryAfterSeconds;
         std::optional<std::int64_t> attemptsRemaining;
-        std::optional<QByteArray> clientNonce;  // as in ChallengeMessage
+        std::optional<QByteArray> clientNonceHash;  // as in ChallengeMessage
         TAMVELO_JSON_FIELDS(AuthResult, success, errorMessage, expiresAt, serverProof, encryptedSessionToken,
-                            failureReason, retryAfterSeconds, attemptsRemaining, clientNonce)
+                            failureReason, retryAfterSeconds, attemptsRemaining, clientNonceHash)
     };
 
     struct authRequest {
@@ -105,6 +107,8 @@ struct BLEAuthMessage {
     TAMVELO_JSON_TAGGED_UNION(BLEAuthMessage)
 
     static constexpr std::int64_t protocolVersion1 = 1;
+    // SHA-256 of a request's client nonce: what binds a reply to its request.
+    static QByteArray clientNonceHash(const QByteArray& clientNonce);
 
     // UTF-8 JSON bytes.
     QByteArray encode() const;

@@ -144,12 +144,12 @@ void BluetoothCentralService::handleAuthValue(const QByteArray& data) {
         m_logger.error(u"Rejecting malformed authentication message");
         return failAuthentication(text("connection.bluetooth.secureSetupFailed"));
     }
-    // A desktop whose radio notifies every subscriber names the requester's nonce in its
-    // replies: one naming another nonce was meant for another controller.
+    // A desktop whose radio notifies every subscriber names the requester's nonce (by its
+    // hash) in its replies: one naming another nonce was meant for another controller.
     const auto* challenge = message.as<BLEAuthMessage::challenge>();
     const auto* authResult = message.as<BLEAuthMessage::authResult>();
-    const auto& boundTo = challenge ? challenge->clientNonce : authResult ? authResult->clientNonce : std::nullopt;
-    if (boundTo && boundTo != m_clientNonce) {
+    const auto& boundTo = challenge ? challenge->clientNonceHash : authResult ? authResult->clientNonceHash : std::nullopt;
+    if (boundTo && (!m_clientNonce || *boundTo != BLEAuthMessage::clientNonceHash(*m_clientNonce))) {
         m_logger.debug(u"Ignoring an authentication message meant for another controller");
         return;
     }

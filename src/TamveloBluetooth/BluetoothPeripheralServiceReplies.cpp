@@ -41,16 +41,17 @@ bool BluetoothPeripheralService::sendAuthMessage(const BLEAuthMessage& message, 
     if (!m_service) return false;
     BLEAuthMessage bound = message;
     if (notifiesEverySubscriber()) {
-        // Every subscriber reads this: it goes out only bound to its requester's nonce, and
-        // not at all while another controller's handshake is open.
+        // Every subscriber reads this: it goes out only bound to its requester's nonce (by its
+        // hash), and not at all while another controller's handshake is open.
         const auto found = m_connectedCentrals.constFind(central);
         const auto nonce = found != m_connectedCentrals.cend() ? found->clientNonce : std::nullopt;
         if (!nonce || isHandshakeOpenForOther(central)) {
             m_logger.info(u"Withholding an authentication message from %s: every subscriber would read it", shortId(central));
             return false;
         }
-        if (auto* c = std::get_if<BLEAuthMessage::challenge>(&bound.value)) c->payload.clientNonce = nonce;
-        if (auto* r = std::get_if<BLEAuthMessage::authResult>(&bound.value)) r->payload.clientNonce = nonce;
+        const QByteArray tag = BLEAuthMessage::clientNonceHash(*nonce);
+        if (auto* c = std::get_if<BLEAuthMessage::challenge>(&bound.value)) c->payload.clientNonceHash = tag;
+        if (auto* r = std::get_if<BLEAuthMessage::authResult>(&bound.value)) r->payload.clientNonceHash = tag;
     }
     QByteArray bytes;
     try {

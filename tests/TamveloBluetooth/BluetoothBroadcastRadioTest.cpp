@@ -86,15 +86,15 @@ TEST_F(BroadcastRadio, TwoControllersPairOneAfterTheOtherWithoutTakingEachOthers
     EXPECT_EQ(received.size(), 2);
 
     // What everyone on the air heard: every challenge and result names its requester's
-    // nonce, and no challenge carries a pairing code.
+    // nonce by its hash, and no challenge carries a pairing code.
     const auto heard = listener.authMessages();
     EXPECT_GE(heard.size(), 4);
     for (const BLEAuthMessage& m : heard) {
         if (const auto* c = m.as<BLEAuthMessage::challenge>()) {
             EXPECT_FALSE(c->pairingCode);
-            EXPECT_TRUE(c->clientNonce);
+            EXPECT_TRUE(c->clientNonceHash);
         }
-        if (const auto* r = m.as<BLEAuthMessage::authResult>()) EXPECT_TRUE(r->clientNonce);
+        if (const auto* r = m.as<BLEAuthMessage::authResult>()) EXPECT_TRUE(r->clientNonceHash);
     }
 }
 
@@ -122,7 +122,8 @@ TEST_F(BroadcastRadio, OwnerIsAdmittedOnItsProofWithoutACodeAndARefusalNamesItsR
     radio.pump();
     ASSERT_TRUE(other.lastResult());
     EXPECT_EQ(other.lastResult()->failureReason, BLEAuthFailureReason::accountMismatch);
-    EXPECT_EQ(other.lastResult()->clientNonce, QByteArray(32, '\x21'));
+    EXPECT_EQ(other.lastResult()->clientNonceHash, BLEAuthMessage::clientNonceHash(QByteArray(32, '\x21')));
+    EXPECT_FALSE(RawController::messages(other.authValues).join().contains(QByteArray(32, '\x21').toBase64()));  // the nonce stays off the air
 
     RawController unbound(radio);
     unbound.connectAndSubscribe(radio);
