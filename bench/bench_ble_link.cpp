@@ -1,6 +1,7 @@
 // The Bluetooth link end to end over the in-process loopback radio at a 185-byte MTU: a
-// controller paired as owner sends 1,000 sealed commands, the desktop answers each with a
-// sealed state notification, then sends 20 KB of notes. The radio adds no latency, so the
+// controller paired as owner sends 1,000 sealed commands, 0.25 s of virtual time apart (within
+// the desktop's command rate), the desktop answers each with a sealed state notification, then
+// sends 20 KB of notes. The radio adds no latency, so the
 // figures are the protocol's own cost on both ends (sealing, framing, reassembly, checks).
 // Prints command_p50_ms=, notes_ms= and, last, command_p95_ms=.
 #include "Platform/LoopbackRadio.h"
@@ -67,6 +68,8 @@ int main(int argc, char** argv) {
     std::vector<double> commandMs;
     commandMs.reserve(1000);
     for (int i = 0; i < 1000; ++i) {
+        clock.advance(std::chrono::milliseconds(250));  // and the heartbeat this may send, untimed
+        radio.pump();
         const qint64 before = slide;
         const auto start = Clock::now();
         phone.sendCommand(PresentationCommand{PresentationCommand::NextSlide{}});

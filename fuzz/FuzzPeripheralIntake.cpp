@@ -8,6 +8,7 @@
 // Input: a sequence of records [kind][advance in 100 ms][length, 2 bytes][bytes]. Kinds (low
 // 3 bits): 0 auth write, 1 command write, 2 sealed command (needs a session), 3 state write,
 // 4 owner handshake done right, 5 new subscription to auth, 6 drop the link, 7 state update out.
+// Bit 3 of the first record's kind makes the radio notify every subscriber, as BlueZ does.
 #include "Platform/LoopbackRadio.h"
 #include "Platform/ManualClock.h"
 #include "Platform/UserDefaults.h"
@@ -78,9 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Environment environment;
     ManualClock clock;
     LoopbackRadio radio;
+    radio.setNotifiesEverySubscriber(size > 0 && (data[0] & 8));
     BluetoothPeripheralService mac([&] { return radio.makePeripheralManager(); }, clock, *environment.defaults);
     int accepted = 0;
-    mac.onCommandReceived = [&](const PresentationCommand&) { ++accepted; };
+    mac.onCommandReceived = [&](const PresentationCommand&, const BluetoothPeripheralService::CommandSender&) { ++accepted; };
     mac.configure(kUser, kSecret);
     mac.startAdvertising();
     radio.pump();

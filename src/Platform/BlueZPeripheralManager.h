@@ -8,7 +8,8 @@
 //   option) and is then reported as subscribed to the characteristics that notify; it is
 //   reported unsubscribed when BlueZ says the device disconnected.
 // - A notification (PropertiesChanged on "Value") reaches every subscribed device; payloads
-//   sealed for one controller cannot be opened by the others, which drop them.
+//   sealed for one controller cannot be opened by the others, which drop them
+//   (notifiesEverySubscriber() tells the service, which guards its unsealed handshake).
 // - The per-central value size comes from the "mtu" write option (less 3), 20 until known.
 // Without a bus, without bluetoothd or without an adapter the state is unsupported, and
 // unavailableReason() says which.
@@ -39,6 +40,7 @@ public:
     void stopAdvertising() override;
     bool updateValue(const QByteArray& value, const QUuid& characteristic, const QUuid& central) override;
     int maximumUpdateValueLength(const QUuid& central) const override;
+    bool notifiesEverySubscriber() const override { return true; }
 
     static const QString rootPath;  // where the application's objects live
     // The stable central id of a BlueZ device object path.

@@ -44,6 +44,7 @@ public:
     void stopAdvertising() override { m_advertising = false; }
     bool updateValue(const QByteArray& value, const QUuid& characteristic, const QUuid& centralId) override;
     int maximumUpdateValueLength(const QUuid& centralId) const override;
+    bool notifiesEverySubscriber() const override { return m_radio.m_notifiesEverySubscriber; }
 
     void setState(BluetoothManagerState state) {
         m_state = state;
@@ -277,7 +278,13 @@ bool LoopbackRadio::Peripheral::updateValue(const QByteArray& value, const QUuid
     ++m_radio.m_notificationsSent;
     m_radio.post([&radio = m_radio, value, characteristic, centralId] {
         --radio.m_inFlight;
-        if (Central* target = radio.central(centralId)) target->deliverValue(characteristic, value);
+        if (radio.m_notifiesEverySubscriber) {
+            const QList<QUuid> ids = radio.m_centrals.keys();  // a delivery may end a central
+            for (const QUuid& id : ids)
+                if (Central* c = radio.central(id); c && c->isSubscribed(characteristic)) c->deliverValue(characteristic, value);
+        } else if (Central* target = radio.central(centralId)) {
+            target->deliverValue(characteristic, value);
+        }
         if (radio.m_refusedSinceReady) {
             radio.m_refusedSinceReady = false;
             radio.post([&radio] {

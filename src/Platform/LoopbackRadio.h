@@ -39,6 +39,9 @@ public:
     void setMaximumValueLength(const QUuid& central, int length);
     // How many notifications may be on their way before updateValue() refuses (64 default).
     void setTransmitCapacity(int frames);
+    // Every notification reaches every central subscribed to its characteristic, whichever
+    // central it was sent to, as over BlueZ.
+    void setNotifiesEverySubscriber(bool value) { m_notifiesEverySubscriber = value; }
     void failServiceRegistration(std::optional<QString> error) { m_addServiceError = std::move(error); }
     void failAdvertising(std::optional<QString> error) { m_advertisingError = std::move(error); }
     // The next write from that central is answered with this error without reaching the peripheral.
@@ -71,6 +74,7 @@ private:
     Peripheral* m_peripheral = nullptr;
     QHash<QUuid, Central*> m_centrals;
     int m_transmitCapacity = 64;
+    bool m_notifiesEverySubscriber = false;
     int m_inFlight = 0;
     bool m_refusedSinceReady = false;
     int m_notificationsSent = 0;

@@ -86,6 +86,9 @@ public:
     virtual bool updateValue(const QByteArray& value, const QUuid& characteristic, const QUuid& central) = 0;
     // The largest notification value the central takes (its ATT MTU less 3).
     virtual int maximumUpdateValueLength(const QUuid& central) const = 0;
+    // True when a value sent to one central reaches every central subscribed to the
+    // characteristic (BlueZ): whatever is not sealed for one central is read by all.
+    virtual bool notifiesEverySubscriber() const { return false; }
 
 protected:
     PeripheralManagerDelegate* delegate() const { return m_delegate; }

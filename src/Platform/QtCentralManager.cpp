@@ -240,7 +240,7 @@ void QtCentralManager::connect(const QUuid& peripheral) {
     QObject::connect(c, &QLowEnergyController::discoveryFinished, this, [this, l] {
         QList<QUuid> found;
         for (const QBluetoothUuid& uuid : l->controller->services())
-            if (l->wantedServices.isEmpty() || l->wantedServices.contains(uuid)) found << uuid;
+            if (l->wantedServices.isEmpty() || l->wantedServices.contains(QUuid(uuid))) found << uuid;
         post([this, id = l->id, found] {
             if (delegate()) delegate()->peripheralDidDiscoverServices(id, found, std::nullopt);
         });
@@ -297,7 +297,8 @@ void QtCentralManager::watchService(const QUuid& peripheral, QLowEnergyService* 
     QObject::connect(service, &QLowEnergyService::descriptorWritten, this, [this, peripheral](const QLowEnergyDescriptor&, const QByteArray&) {
         Link* l = link(peripheral);
         if (!l || l->pendingNotify.empty()) return;
-        const auto [uuid, enabled] = l->pendingNotify.front();
+        const QUuid uuid = l->pendingNotify.front().first;
+        const bool enabled = l->pendingNotify.front().second;
         l->pendingNotify.pop_front();
         post([this, peripheral, uuid, enabled] {
             if (delegate()) delegate()->peripheralDidUpdateNotificationState(peripheral, uuid, enabled, std::nullopt);
@@ -314,7 +315,7 @@ void QtCentralManager::watchService(const QUuid& peripheral, QLowEnergyService* 
                 if (delegate()) delegate()->peripheralDidWriteValue(peripheral, uuid, text);
             });
         } else if (error == QLowEnergyService::DescriptorWriteError && !l->pendingNotify.empty()) {
-            const auto [uuid, enabled] = l->pendingNotify.front();
+            const QUuid uuid = l->pendingNotify.front().first;
             l->pendingNotify.pop_front();
             post([this, peripheral, uuid, text] {
                 if (delegate()) delegate()->peripheralDidUpdateNotificationState(peripheral, uuid, false, text);

@@ -1,5 +1,6 @@
 #include "TamveloBluetooth/BLEAuthMessage.h"
 
+#include "Platform/Crypto.h"
 #include "Platform/JSONCoding.h"
 #include "TamveloBluetooth/BLEPayloadTransport.h"
 #include "TamveloBluetooth/SecureCommand.h"
@@ -13,6 +14,8 @@ void refuseOversized(QByteArrayView bytes) {
                                   QStringLiteral("The message is longer than any Bluetooth message can be."));
 }
 }  // namespace
+
+QByteArray BLEAuthMessage::clientNonceHash(const QByteArray& clientNonce) { return Crypto::sha256(clientNonce); }
 
 QByteArray BLEAuthMessage::encode() const { return json::platformJSONEncoder().encode(*this); }
 

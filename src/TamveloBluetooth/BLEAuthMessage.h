@@ -57,8 +57,13 @@ struct BLEAuthMessage {
         std::optional<QString> pairingCode;
         QString macDeviceName;
         std::optional<bool> accountSecretAccepted;
+        // Where every subscriber hears the reply: clientNonceHash() of the request's nonce, so
+        // that a controller drops a reply meant for another. The nonce itself stays off the
+        // air (with it, a listener could test guess codes against the sealed token). Older
+        // readers ignore the key.
+        std::optional<QByteArray> clientNonceHash;
         TAMVELO_JSON_FIELDS(ChallengeMessage, protocolVersion, challenge, pairingCode, macDeviceName,
-                            accountSecretAccepted)
+                            accountSecretAccepted, clientNonceHash)
     };
 
     struct ChallengeResponse {
@@ -76,8 +81,9 @@ struct BLEAuthMessage {
         std::optional<BLEAuthFailureReason> failureReason;
         std::optional<std::int64_t> retryAfterSeconds;
         std::optional<std::int64_t> attemptsRemaining;
+        std::optional<QByteArray> clientNonceHash;  // as in ChallengeMessage
         TAMVELO_JSON_FIELDS(AuthResult, success, errorMessage, expiresAt, serverProof, encryptedSessionToken,
-                            failureReason, retryAfterSeconds, attemptsRemaining)
+                            failureReason, retryAfterSeconds, attemptsRemaining, clientNonceHash)
     };
 
     struct authRequest {
@@ -101,6 +107,8 @@ struct BLEAuthMessage {
     TAMVELO_JSON_TAGGED_UNION(BLEAuthMessage)
 
     static constexpr std::int64_t protocolVersion1 = 1;
+    // SHA-256 of a request's client nonce: what binds a reply to its request.
+    static QByteArray clientNonceHash(const QByteArray& clientNonce);
 
     // UTF-8 JSON bytes.
     QByteArray encode() const;

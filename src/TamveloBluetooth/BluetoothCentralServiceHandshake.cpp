@@ -144,8 +144,17 @@ void BluetoothCentralService::handleAuthValue(const QByteArray& data) {
         m_logger.error(u"Rejecting malformed authentication message");
         return failAuthentication(text("connection.bluetooth.secureSetupFailed"));
     }
-    if (const auto* challenge = message.as<BLEAuthMessage::challenge>()) return handleChallenge(*challenge);
-    if (const auto* authResult = message.as<BLEAuthMessage::authResult>()) return handleAuthResult(*authResult);
+    // A desktop whose radio notifies every subscriber names the requester's nonce (by its
+    // hash) in its replies: one naming another nonce was meant for another controller.
+    const auto* challenge = message.as<BLEAuthMessage::challenge>();
+    const auto* authResult = message.as<BLEAuthMessage::authResult>();
+    const auto& boundTo = challenge ? challenge->clientNonceHash : authResult ? authResult->clientNonceHash : std::nullopt;
+    if (boundTo && (!m_clientNonce || *boundTo != BLEAuthMessage::clientNonceHash(*m_clientNonce))) {
+        m_logger.debug(u"Ignoring an authentication message meant for another controller");
+        return;
+    }
+    if (challenge) return handleChallenge(*challenge);
+    if (authResult) return handleAuthResult(*authResult);
     m_logger.error(u"Rejecting unexpected authentication message type");
     failAuthentication(text("connection.bluetooth.secureSetupFailed"));
 }

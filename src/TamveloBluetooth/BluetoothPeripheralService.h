@@ -76,6 +76,10 @@ public:
     // Failed guest handshakes counted over every central together: an attacker who changes
     // its address for each try still meets this limit while guessing pairing codes.
     static constexpr int maxFailedGuestAttemptsOverall = 10;
+    // Commands per controller: a burst of this many, then this many a second. Each one can
+    // bring the presenting program to the front, so no controller may send them faster.
+    static constexpr int commandBurst = 20;
+    static constexpr double commandsPerSecond = 5.0;
 
     BluetoothPeripheralService(ManagerFactory factory, Clock& clock, UserDefaults& defaults, QObject* parent = nullptr);
     ~BluetoothPeripheralService() override;
@@ -225,6 +229,10 @@ private:
 
     // Replies, rate limit and time-outs.
     bool sendAuthMessage(const BLEAuthMessage& message, const QUuid& central);
+    // Over a radio that notifies every subscriber, whether another central's handshake holds
+    // the one place there is (see m_openHandshake).
+    bool notifiesEverySubscriber() const { return m_manager && m_manager->notifiesEverySubscriber(); }
+    bool isHandshakeOpenForOther(const QUuid& central) const;
     bool isOtherActiveController(const ConnectedCentral& record, const QUuid& excluding) const;
     void publishAuthenticationFailure(const QString& message, const QUuid& central);
     void rejectMalformedAuthenticationFrame(const QUuid& central);
@@ -306,6 +314,10 @@ private:
     TaskMap m_authenticationTasks;
     TaskMap m_controllerRemovalTasks;
     std::vector<std::unique_ptr<BLESecurityManager>> m_pendingQRNonceManagers;
+    // Over a radio that notifies every subscriber, every controller reads every handshake
+    // message: one handshake at a time, and nothing on the auth characteristic to any other
+    // central while it is open. Held from the challenge until success, failure or removal.
+    std::optional<QUuid> m_openHandshake;
     bool m_shouldAdvertiseWhenReady = false;
     bool m_isServiceReady = false;
     bool m_isStartingAdvertising = false;

@@ -33,6 +33,20 @@ void BluetoothPeripheralService::rejectAuthentication(const QUuid& central, BLEA
 }
 
 void BluetoothPeripheralService::handleAuthRequest(const BLEAuthMessage::AuthRequest& request, const QUuid& central) {
+    if (isHandshakeOpenForOther(central)) {
+        // Any answer would reach the controller of the open handshake too; this one times out
+        // on its side and tries again.
+        m_logger.info(u"Ignoring authentication request from %s while another handshake is open", shortId(central));
+        return;
+    }
+    // Where every subscriber reads the replies, they are bound to this request's nonce, refusals
+    // included, unless a handshake is under way.
+    if (const auto found = m_connectedCentrals.find(central);
+        notifiesEverySubscriber() && found != m_connectedCentrals.end() && !found->securityManager->currentChallenge() &&
+        !found->securityManager->establishedChallenge())
+        found->clientNonce = request.clientNonce && request.clientNonce->size() == BLESecurityManager::clientNonceLength
+                                 ? request.clientNonce
+                                 : std::nullopt;
     if (!m_userId) {
         rejectAuthentication(central, BLEAuthFailureReason::serverNotConfigured, text("connection.bluetooth.serverNotConfigured"));
         return;
@@ -56,8 +70,11 @@ void BluetoothPeripheralService::handleAuthRequest(const BLEAuthMessage::AuthReq
     if (!challenge) return;
 
     const bool usedQRNonce = consumeQRNonce(request, guest);
+    // Where every subscriber reads the challenge, an owner's code would be shown to all of
+    // them: the owner is admitted on its account-secret proof alone, as after a QR scan.
+    const bool withoutCode = usedQRNonce || (!guest && notifiesEverySubscriber());
     std::optional<QString> code;
-    if (!usedQRNonce) {
+    if (!withoutCode) {
         try {
             code = record.securityManager->generatePairingCode();
         } catch (const Error&) {
@@ -87,6 +104,7 @@ void BluetoothPeripheralService::handleAuthRequest(const BLEAuthMessage::AuthReq
         scheduleAuthenticationFailureRemoval(central);
         return;
     }
+    if (notifiesEverySubscriber()) m_openHandshake = central;
     m_logger.info(u"Sent authentication challenge to '%{private}s' (%s)", request.deviceName,
                   guest ? QStringLiteral("guest") : QStringLiteral("owner"));
 }

@@ -6,6 +6,7 @@
 #include "TamveloBluetooth/SecureCommand.h"
 #include "TamveloDomain/PresentationCommand.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace tamvelo {
@@ -114,6 +115,17 @@ void BluetoothPeripheralService::processSecureCommand(const QByteArray& message,
         record.processedMessageIds.remove(record.processedMessages.front().first);
         record.processedMessages.pop_front();
     }
+    const qint64 elapsedMs = record.commandAllowanceAt.isValid() ? std::max<qint64>(0, record.commandAllowanceAt.msecsTo(current)) : 0;
+    const double refilled = record.commandAllowanceAt.isValid()
+                                ? record.commandAllowance + double(elapsedMs) / 1000.0 * commandsPerSecond
+                                : double(commandBurst);
+    record.commandAllowance = std::min(double(commandBurst), refilled);
+    record.commandAllowanceAt = current;
+    if (record.commandAllowance < 1.0) {
+        m_logger.error(u"Dropping %{public}s from %s: commands arrive faster than allowed", describe(command), shortId(central));
+        return;
+    }
+    record.commandAllowance -= 1.0;
     m_logger.debug(u"Received secure command from %s: %{public}s", shortId(central), describe(command));
     if (onCommandReceived) onCommandReceived(command, CommandSender{central, record.isGuest()});
 }

@@ -30,11 +30,32 @@ BLEAuthMessage failure(const QString& message, BLEAuthFailureReason reason, std:
 }
 }  // namespace
 
+bool BluetoothPeripheralService::isHandshakeOpenForOther(const QUuid& central) const {
+    if (!m_openHandshake || *m_openHandshake == central || !notifiesEverySubscriber()) return false;
+    const auto found = m_connectedCentrals.constFind(*m_openHandshake);
+    return found != m_connectedCentrals.cend() && !found->isAuthenticated && found->securityManager->currentChallenge() &&
+           !m_controllerRemovalTasks.contains(found->id);
+}
+
 bool BluetoothPeripheralService::sendAuthMessage(const BLEAuthMessage& message, const QUuid& central) {
     if (!m_service) return false;
+    BLEAuthMessage bound = message;
+    if (notifiesEverySubscriber()) {
+        // Every subscriber reads this: it goes out only bound to its requester's nonce (by its
+        // hash), and not at all while another controller's handshake is open.
+        const auto found = m_connectedCentrals.constFind(central);
+        const auto nonce = found != m_connectedCentrals.cend() ? found->clientNonce : std::nullopt;
+        if (!nonce || isHandshakeOpenForOther(central)) {
+            m_logger.info(u"Withholding an authentication message from %s: every subscriber would read it", shortId(central));
+            return false;
+        }
+        const QByteArray tag = BLEAuthMessage::clientNonceHash(*nonce);
+        if (auto* c = std::get_if<BLEAuthMessage::challenge>(&bound.value)) c->payload.clientNonceHash = tag;
+        if (auto* r = std::get_if<BLEAuthMessage::authResult>(&bound.value)) r->payload.clientNonceHash = tag;
+    }
     QByteArray bytes;
     try {
-        bytes = message.encode();
+        bytes = bound.encode();
     } catch (const std::exception&) {
         return false;
     }
@@ -56,7 +77,7 @@ bool BluetoothPeripheralService::sendAuthMessage(const BLEAuthMessage& message, 
 
 bool BluetoothPeripheralService::isOtherActiveController(const ConnectedCentral& record, const QUuid& excluding) const {
     if (record.id == excluding) return false;
-    if (!record.isAuthenticated && !m_pendingPairings.contains(record.id)) return false;
+    if (!record.isAuthenticated && !m_pendingPairings.contains(record.id) && m_openHandshake != record.id) return false;
     return !m_controllerRemovalTasks.contains(record.id);
 }
 
@@ -184,6 +205,7 @@ void BluetoothPeripheralService::rejectPendingPairing() {
 }
 
 void BluetoothPeripheralService::scheduleAuthenticationFailureRemoval(const QUuid& central) {
+    if (m_openHandshake == central) m_openHandshake.reset();
     cancelTask(m_authenticationTasks, central);
     waitForTerminalFrames(m_authenticationTasks, central, 0, [this, central] {
         cancelTask(m_authenticationTasks, central);

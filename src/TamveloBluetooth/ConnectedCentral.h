@@ -31,6 +31,9 @@ struct ConnectedCentral {
     std::optional<qint64> remoteProtocolVersion;
     std::optional<QByteArray> clientNonce;
     std::shared_ptr<BLESessionCrypto> sessionCrypto;  // shared: every copy sees the same counters
+    // The command rate limit: commands this controller may still send now, as of when.
+    double commandAllowance = 0;
+    QDateTime commandAllowanceAt;
 
     bool isGuest() const { return connectionType == ConnectionType::guest; }
 };

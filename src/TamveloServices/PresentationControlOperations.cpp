@@ -55,9 +55,20 @@ void PresentationControlService::sendFrontmostKey(VirtualKeyCode key, KeyEventFl
     });
 }
 
-void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
-    enqueueExternalCommand([guard = Guard(this), target](CancellationToken token) -> QCoro::Task<> {
+void PresentationControlService::enqueueJump(PresentationSoftware software, qint64 target) {
+    const bool waiting = m_queuedJumpTarget.has_value();
+    m_queuedJumpTarget = target;
+    if (waiting) return;
+    const bool queued = enqueueExternalCommand([guard = Guard(this), driver = driverFor(software)](CancellationToken token) -> QCoro::Task<> {
         if (!guard.isAlive()) co_return;
+        const std::optional<qint64> latest = std::exchange(guard->m_queuedJumpTarget, std::nullopt);
+        if (!latest) co_return;
+        const qint64 target = *latest;
+        if (driver) {
+            co_await driver->goToSlide(target, token);
+            co_return;
+        }
+        // Google Slides: the number typed into the browser, then return.
         // The clock and key sender outlive the service; the logger is copied.
         Clock& clock = guard->m_env.clock;
         KeyEventPoster& keys = guard->m_env.keys;
@@ -72,6 +83,7 @@ void PresentationControlService::typeSlideNumberIntoBrowser(qint64 target) {
         if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
         co_await sendKeyEvent(keys, clock, VirtualKey::returnKey, 0, logger, token);
     });
+    if (!queued) m_queuedJumpTarget.reset();
 }
 
 // --- web engine -----------------------------------------------------------------------------
@@ -249,12 +261,7 @@ void PresentationControlService::goToSlide(qint64 slide) {
     switch (m_currentSoftware) {
     case PresentationSoftware::keynote:
     case PresentationSoftware::powerpoint:
-        enqueueExternalCommand(
-            [driver = driverFor(m_currentSoftware), target](CancellationToken token) -> QCoro::Task<> {
-                co_await driver->goToSlide(target, token);
-            });
-        break;
-    case PresentationSoftware::googleSlides: typeSlideNumberIntoBrowser(target); break;
+    case PresentationSoftware::googleSlides: enqueueJump(m_currentSoftware, target); break;
     case PresentationSoftware::webBrowser: jumpInWeb(target); break;
     case PresentationSoftware::presentViewer:
         // The viewer clamps to its own deck.

@@ -189,8 +189,18 @@ void PresentationControlService::refreshFromBrowser() {
     setCurrentNotes(QString());
 }
 
-void PresentationControlService::enqueueExternalCommand(TaskBody operation) {
-    m_externalCommandChain.enqueue(std::move(operation));
+bool PresentationControlService::enqueueExternalCommand(TaskBody operation) {
+    if (m_waitingExternalCommands >= maximumWaitingExternalCommands) {
+        m_logger.error(u"Key command dropped: too many are waiting");
+        return false;
+    }
+    ++m_waitingExternalCommands;
+    m_externalCommandChain.enqueue(
+        [guard = OwnerGuard<PresentationControlService>(this), operation = std::move(operation)](CancellationToken token) -> QCoro::Task<> {
+            if (guard.isAlive()) --guard->m_waitingExternalCommands;
+            co_await operation(token);
+        });
+    return true;
 }
 
 void PresentationControlService::clearPresentationState() {

@@ -112,7 +112,11 @@ public:
     void checkAccessibility();
     // Runs key commands one at a time, in the order they were given. Each receives the token
     // that the service's destruction cancels; it ends at its next wait and touches nothing after.
-    void enqueueExternalCommand(TaskBody operation);
+    // Each one activates the presenting application, so a remote sending faster than they run
+    // would queue minutes of forced switches: past this many waiting, a command is dropped
+    // (false), and jumps that wait collapse into one to the latest target.
+    static constexpr int maximumWaitingExternalCommands = 8;
+    bool enqueueExternalCommand(TaskBody operation);
     void clearPresentationState();
     void applySlideshowState(bool isFullScreen);
     void startRefreshTimer();
@@ -186,7 +190,9 @@ private:
     // Key commands per engine.
     void sendAppKey(PresentationSoftware software, VirtualKeyCode key, KeyEventFlags flags);
     void sendFrontmostKey(VirtualKeyCode key, KeyEventFlags flags);
-    void typeSlideNumberIntoBrowser(qint64 target);
+    // Queues the jump to m_queuedJumpTarget, unless one is waiting already: that one takes the
+    // target when its turn comes.
+    void enqueueJump(PresentationSoftware software, qint64 target);
     bool browserIsFrontmost();
     // Web engine.
     enum class WebCommand { start, end, next, previous };
@@ -219,6 +225,8 @@ private:
     std::shared_ptr<PowerPointService> m_powerPoint;
     std::optional<QDateTime> m_presentationStartTime;
     SerialChain m_externalCommandChain;
+    int m_waitingExternalCommands = 0;
+    std::optional<qint64> m_queuedJumpTarget;
     BuiltInViewer::ObserverId m_viewerObservation = 0;
     BrowserTab::ObserverId m_browserObservation = 0;
     bool m_browserRefreshPending = false;

@@ -85,7 +85,8 @@ private:
 class RelayCentral final : public QObject, public CentralManager {
     Q_OBJECT
 public:
-    RelayCentral(QDBusConnection bus, QString app) : m_bus(std::move(bus)), m_app(std::move(app)) {
+    RelayCentral(QDBusConnection bus, QString app, QString device = kDevice)
+        : m_bus(std::move(bus)), m_app(std::move(app)), m_device(std::move(device)) {
         m_bus.connect(m_app, QString(), QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("PropertiesChanged"), this,
                       SLOT(onChanged(QString, QVariantMap, QStringList, QDBusMessage)));
     }
@@ -142,7 +143,7 @@ public:
     void writeValue(const QUuid& p, const QUuid& c, const QByteArray& value, bool) override {
         QDBusMessage call = QDBusMessage::createMethodCall(m_app, m_paths.value(c), QStringLiteral("org.bluez.GattCharacteristic1"),
                                                            QStringLiteral("WriteValue"));
-        call << value << QVariantMap{{QStringLiteral("device"), QVariant::fromValue(QDBusObjectPath(kDevice))},
+        call << value << QVariantMap{{QStringLiteral("device"), QVariant::fromValue(QDBusObjectPath(m_device))},
                                      {QStringLiteral("mtu"), QVariant::fromValue(quint16(185))},
                                      {QStringLiteral("offset"), QVariant::fromValue(quint16(0))}};
         auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
@@ -183,6 +184,7 @@ private:
     }
     QDBusConnection m_bus;
     QString m_app;
+    QString m_device;
     QHash<QUuid, QString> m_paths;
     ManagedObjects m_objects;
 };
@@ -247,13 +249,14 @@ TEST_F(BlueZAdapter, AnOwnerPairsAndControlsThroughTheApplicationsGattObjects) {
         phone.start();
         ASSERT_TRUE(QTest::qWaitFor([&] { return !phone.discoveredDevices().isEmpty(); }, 5000));
         EXPECT_EQ(phone.discoveredDevices().first().userIdHash, BLESecurityManager::accountHash(ownerId));
+        // Every subscribed device reads BlueZ's notifications, so no pairing code goes on the
+        // air: the owner is admitted on its account-secret proof alone.
         phone.connect(phone.discoveredDevices().first());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return phone.connectionState().kind() == BLEConnectionState::Kind::awaitingPairingConfirmation; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return phone.connectionState().kind() == BLEConnectionState::Kind::authenticated; }, 5000))
             << phone.connectionState().message().toStdString();
-        EXPECT_EQ(phone.pairingCode(), mac.pairingCode());
-        phone.confirmPairingCode();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return phone.connectionState().kind() == BLEConnectionState::Kind::authenticated; }, 5000));
         EXPECT_TRUE(mac.isAuthenticated());
+        EXPECT_FALSE(phone.pairingCode());
+        EXPECT_FALSE(mac.pairingCode());
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return received.size() == 1; }, 5000));  // the state request after pairing
         phone.sendCommand(PresentationCommand{PresentationCommand::JumpToSlide{9}});
@@ -282,6 +285,58 @@ TEST_F(BlueZAdapter, AnOwnerPairsAndControlsThroughTheApplicationsGattObjects) {
         EXPECT_EQ(writeCall.error().name(), QStringLiteral("org.bluez.Error.NotPermitted"));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("app"));
+}
+
+TEST_F(BlueZAdapter, ADeviceWaitsWithoutAnAnswerWhileAnothersHandshakeIsOpen) {
+    FakeBlueZ bluez;
+    ASSERT_TRUE(bluez.start(true));
+    QDBusConnection app = QDBusConnection::connectToBus(bluez.address, QStringLiteral("app-two"));
+    {
+        BluetoothPeripheralService mac([&] { return std::make_unique<BlueZPeripheralManager>(app); }, clock, defaults);
+        mac.configure(ownerId, secretBytes(1));
+        mac.setPairingAccessLevel(PairingAccessLevel::specificUsers);
+        mac.setAllowedSpecificUserIds({QUuid(guestId)});
+        mac.getAllowedUserIds = [&](PairingAccessLevel) { return QList<QUuid>{QUuid(guestId)}; };
+        mac.startAdvertising();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mac.isAdvertising(); }, 5000)) << mac.lastError().value_or(QString()).toStdString();
+        const auto controller = [&](const QString& user, char seed, const QString& device) {
+            auto c = std::make_unique<BluetoothCentralService>(
+                [&bluez, &app, device] { return std::make_unique<RelayCentral>(*bluez.connection, app.baseService(), device); }, clock);
+            c->configure(user, secretBytes(seed));
+            c->start();
+            return c;
+        };
+        using Kind = BLEConnectionState::Kind;
+        auto guest = controller(guestId, 9, kDevice);
+        DiscoveredDevice desk;  // a guest connects to what its user picks, not to its own account's desktop
+        desk.id = LoopbackRadio::peripheralId;
+        desk.name = QStringLiteral("Desk");
+        desk.lastSeen = clock.now();
+        guest->connect(desk, true);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guest->connectionState().kind() == Kind::awaitingGuestCodeEntry; }, 5000))
+            << guest->connectionState().message().toStdString();
+        const QString code = mac.pairingCode().value_or(QString());
+
+        // The owner's request, written before the guest's code, is left unanswered while the
+        // guest's handshake is open; the guest's result reaches the owner, which ignores it.
+        auto owner = controller(ownerId, 1, QStringLiteral("/org/bluez/hci0/dev_11_22_33_44_55_66"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !owner->discoveredDevices().isEmpty(); }, 5000));
+        owner->connect(owner->discoveredDevices().first());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owner->connectionState().kind() == Kind::authenticating; }, 5000));
+        guest->submitGuestCode(code);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return guest->connectionState().kind() == Kind::authenticated; }, 5000))
+            << guest->connectionState().message().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mac.connectedControllers().size() == 1; }, 5000));
+        EXPECT_EQ(owner->connectionState().kind(), Kind::authenticating);
+
+        // Unanswered, the owner's request runs out on its side (a controller then drops the
+        // link and connects again, which the fake BlueZ here does not play).
+        clock.advance(std::chrono::seconds(31));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return owner->connectionState().kind() != Kind::authenticating; }, 5000));
+        EXPECT_EQ(owner->authError(), L10n::localizedNonisolated(QStringLiteral("connection.bluetooth.authTimedOut")));
+        EXPECT_EQ(guest->connectionState().kind(), Kind::authenticated);
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("app-two"));
 }
 
 #include "BlueZPeripheralManagerTest.moc"

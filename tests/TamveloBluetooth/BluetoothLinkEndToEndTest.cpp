@@ -102,6 +102,28 @@ TEST_F(BluetoothEndToEnd, GuestPairsWithTheTypedCode) {
     exerciseSession(*phone);
 }
 
+TEST_F(BluetoothEndToEnd, EachControllerIsHeldToItsOwnCommandRate) {
+    startMac();
+    auto guest = pairGuest();
+    auto owner = pairOwner();
+    ASSERT_EQ(mac.connectedControllers().size(), 2);
+    received.clear();
+    const PresentationCommand jump{PresentationCommand::JumpToSlide{3}};
+    // The guest spent one command on its state request after pairing.
+    for (int i = 0; i < 200; ++i) guest->sendCommand(jump);
+    radio.pump();
+    EXPECT_EQ(received.size(), BluetoothPeripheralService::commandBurst - 1);
+    owner->sendCommand(jump);  // another controller is not held by the guest's rate
+    radio.pump();
+    EXPECT_EQ(received.size(), BluetoothPeripheralService::commandBurst);
+
+    received.clear();
+    clock.advance(1s);
+    for (int i = 0; i < 200; ++i) guest->sendCommand(jump);
+    radio.pump();
+    EXPECT_EQ(received.size(), qsizetype(BluetoothPeripheralService::commandsPerSecond));
+}
+
 TEST_F(BluetoothEndToEnd, GuestWorksOnADesktopWithoutItsAccountSecret) {
     startMac(std::nullopt);
     mac.applyAccountSecret(std::nullopt);

@@ -138,6 +138,30 @@ TEST_F(ControlServiceTest, QueuedKeyCommandsNeverInterleave) {
     EXPECT_EQ(keys.posted(), events({{124}, {124}, {20}, {36}}));
 }
 
+// A remote that sends faster than the application can be driven: jumps waiting for their turn
+// collapse into the latest target, and at most a bounded number of commands wait at all.
+TEST_F(ControlServiceTest, ABurstOfRemoteCommandsIsBounded) {
+    workspace.setRunningApplications({powerPointApp()});
+    detect(PresentationSoftware::powerpoint);
+    service->nextSlide();
+    for (int slide = 1; slide <= 200; ++slide) service->goToSlide(slide);
+    clock.advance(60s);
+    EXPECT_EQ(workspace.activations().size(), 2u);
+    EXPECT_EQ(keys.posted(), events({{124}, {19}, {29}, {29}, {36}}));  // next, then "200" and return
+
+    const auto before = workspace.activations().size();
+    for (int i = 0; i < 200; ++i) service->nextSlide();
+    clock.advance(120s);
+    EXPECT_EQ(workspace.activations().size() - before,
+              std::size_t(1 + PresentationControlService::maximumWaitingExternalCommands));
+    EXPECT_TRUE(log.messages("Presentation").contains("Key command dropped: too many are waiting"));
+
+    // Once the queue has drained, commands run again, jumps included.
+    service->goToSlide(7);
+    clock.advance(3s);
+    EXPECT_EQ(keys.posted().size(), std::size_t(2 * (5 + 1 + PresentationControlService::maximumWaitingExternalCommands + 2)));
+}
+
 TEST_F(ControlServiceTest, KeysForAnApplicationThatQuitAreNotSent) {
     workspace.setRunningApplications({keynoteApp(), editorApp(true)});
     detect(PresentationSoftware::keynote);
