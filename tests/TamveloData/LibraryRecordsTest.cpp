@@ -10,6 +10,7 @@
 #include "TamveloData/SessionSlideTimingDTO.h"
 #include "TamveloData/SlideDTO.h"
 #include "TamveloData/UserTeleprompterSettingsDTO.h"
+#include "RecordTestSupport.h"
 
 #include "Platform/JSONCoding.h"
 #include "TamveloCore/L10n.h"
@@ -28,12 +29,6 @@ const QUuid kId("{6f1c2a0e-6b7d-4a59-9a53-0b0f5a3b2c11}");
 const QUuid kOther("{0b8e1f9a-1111-4c3d-8e2f-3a4b5c6d7e8f}");
 const QDateTime kWhen(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
-QJsonObject parse(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
-
-template <typename T>
-QJsonObject encode(const T& value) {
-    return sharedJSONEncoder().encodeToValue(value).toObject();
-}
 
 struct EncodingCase {
     const char* name;
@@ -44,7 +39,7 @@ TAMVELO_PRINT_CASE_BY_NAME(EncodingCase)
 
 class LibraryEncodingTest : public testing::TestWithParam<EncodingCase> {};
 
-TEST_P(LibraryEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), parse(GetParam().json)); }
+TEST_P(LibraryEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), test::jsonObject(GetParam().json)); }
 
 const char* const kSettings = R"({"scroll_speed": 1.0, "font_size_pt": 48, "font_family": "SF Pro Display",
     "background_color": "#0A0A0B", "text_color": "#FAFAFA", "highlight_color": "#FDE047", "line_spacing": 1.5,
@@ -54,12 +49,12 @@ const char* const kSettings = R"({"scroll_speed": 1.0, "font_size_pt": 48, "font
 INSTANTIATE_TEST_SUITE_P(
     Cases, LibraryEncodingTest,
     testing::Values(
-        EncodingCase{"PresentationUpdateWithANameOnly", [] { PresentationDTO::Update u; u.name = "New"; return encode(u); },
+        EncodingCase{"PresentationUpdateWithANameOnly", [] { PresentationDTO::Update u; u.name = "New"; return test::encodedObject(u); },
                      R"({"name": "New"})"},
         EncodingCase{"PresentationUpdateWithAStoragePathOnly",
-                     [] { PresentationDTO::Update u; u.sourceStoragePath = ""; return encode(u); },
+                     [] { PresentationDTO::Update u; u.sourceStoragePath = ""; return test::encodedObject(u); },
                      R"({"source_storage_path": ""})"},
-        EncodingCase{"EmptyPresentationUpdate", [] { return encode(PresentationDTO::Update{}); }, "{}"},
+        EncodingCase{"EmptyPresentationUpdate", [] { return test::encodedObject(PresentationDTO::Update{}); }, "{}"},
         EncodingCase{"WebDeckInsert",
                      [] {
                          PresentationDTO::Insert i;
@@ -67,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                          i.name = "Site";
                          i.sourceFormat = SourceFormatDTO::googleSlides;
                          i.externalUrl = "https://example.com";
-                         return encode(i);
+                         return test::encodedObject(i);
                      },
                      R"({"user_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "name": "Site", "source_format": "google_slides",
                          "external_url": "https://example.com", "is_starred": false})"},
@@ -75,36 +70,36 @@ INSTANTIATE_TEST_SUITE_P(
                      [] {
                          PresentationDTO p{kId, kOther, "Deck", std::nullopt, SourceFormatDTO::presentNative, std::nullopt,
                                            std::nullopt, 3, true, kWhen, kWhen, kWhen, std::nullopt, kOther, 20};
-                         return encode(p);
+                         return test::encodedObject(p);
                      },
                      R"({"id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "user_id": "0B8E1F9A-1111-4C3D-8E2F-3A4B5C6D7E8F",
                          "name": "Deck", "source_format": "present_native", "slide_count": 3, "is_starred": true,
                          "created_at": "2026-03-04T05:06:07Z", "updated_at": "2026-03-04T05:06:07Z",
                          "last_accessed_at": "2026-03-04T05:06:07Z", "folder_id": "0B8E1F9A-1111-4C3D-8E2F-3A4B5C6D7E8F",
                          "target_duration_minutes": 20})"},
-        EncodingCase{"SlideUpdateWithNotesOnly", [] { SlideDTO::Update u; u.notes = ""; return encode(u); },
+        EncodingCase{"SlideUpdateWithNotesOnly", [] { SlideDTO::Update u; u.notes = ""; return test::encodedObject(u); },
                      R"({"notes": ""})"},
         EncodingCase{"SlideUpdateWithBothPaths",
-                     [] { SlideDTO::Update u; u.thumbnailPath = "t"; u.fullImagePath = "f"; return encode(u); },
+                     [] { SlideDTO::Update u; u.thumbnailPath = "t"; u.fullImagePath = "f"; return test::encodedObject(u); },
                      R"({"thumbnail_path": "t", "full_image_path": "f"})"},
-        EncodingCase{"SlideInsertWithoutPaths", [] { return encode(SlideDTO::Insert{kId, 2, "Title"}); },
+        EncodingCase{"SlideInsertWithoutPaths", [] { return test::encodedObject(SlideDTO::Insert{kId, 2, "Title"}); },
                      R"({"presentation_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "slide_number": 2, "title": "Title"})"},
         EncodingCase{"LinkInsertWithoutDescriptionOrIcon",
-                     [] { return encode(PresentationLinkDTO::Insert{kId, "https://a.test", "A", std::nullopt, LinkType::resource, 0}); },
+                     [] { return test::encodedObject(PresentationLinkDTO::Insert{kId, "https://a.test", "A", std::nullopt, LinkType::resource, 0}); },
                      R"({"presentation_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "url": "https://a.test", "title": "A",
                          "link_type": "resource", "display_order": 0})"},
-        EncodingCase{"BareSectionInsert", [] { return encode(ScriptSectionDTO::Insert{kId, 0, std::nullopt, std::nullopt, "Hi", std::nullopt, {}}); },
+        EncodingCase{"BareSectionInsert", [] { return test::encodedObject(ScriptSectionDTO::Insert{kId, 0, std::nullopt, std::nullopt, "Hi", std::nullopt, {}}); },
                      R"({"script_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "section_order": 0, "content": "Hi", "cue_words": []})"},
         EncodingCase{"BareSessionInsert",
-                     [] { return encode(PresentationSessionDTO::Insert{kId, std::nullopt, std::nullopt, SessionType::speech, std::nullopt}); },
+                     [] { return test::encodedObject(PresentationSessionDTO::Insert{kId, std::nullopt, std::nullopt, SessionType::speech, std::nullopt}); },
                      R"({"user_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "session_type": "speech"})"},
         EncodingCase{"TimingInsertInWholeSeconds",
-                     [] { return encode(SessionSlideTimingDTO::Insert{kId, 4, kWhen.addMSecs(250)}); },
+                     [] { return test::encodedObject(SessionSlideTimingDTO::Insert{kId, 4, kWhen.addMSecs(250)}); },
                      R"({"session_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "slide_number": 4, "entered_at": "2026-03-04T05:06:07Z"})"},
         EncodingCase{"SettingsUpsert",
-                     [] { return encode(UserTeleprompterSettingsDTO::Upsert{kId, TeleprompterSettingsDTO::defaultSettings()}); },
+                     [] { return test::encodedObject(UserTeleprompterSettingsDTO::Upsert{kId, TeleprompterSettingsDTO::defaultSettings()}); },
                      std::string(R"({"user_id": "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11", "settings": )") + kSettings + "}"},
-        EncodingCase{"AnalyticsWithoutALastSession", [] { return encode(PresentationAnalytics::empty()); },
+        EncodingCase{"AnalyticsWithoutALastSession", [] { return test::encodedObject(PresentationAnalytics::empty()); },
                      R"({"total_sessions": 0, "total_duration_seconds": 0, "avg_duration_seconds": 0, "best_duration_seconds": 0,
                          "worst_duration_seconds": 0, "avg_slides_visited": 0, "avg_time_per_slide_seconds": 0,
                          "sessions_this_week": 0, "sessions_this_month": 0})"}));

@@ -4,6 +4,7 @@
 // and, like anyone holding it, the link named by its exact token and then its preview.
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/UUIDString.h"
+#include "RecordTestSupport.h"
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
@@ -49,49 +50,33 @@ struct OwnersSharing {
     }
 };
 
-// How many rows an attempt got back or changed; a refusal is 0.
-template <typename T>
-qsizetype outcome(QCoro::Task<T> task) {
-    try {
-        if constexpr (requires(T t) { t.size(); }) {
-            return test::awaitTask(std::move(task)).size();
-        } else {
-            test::awaitTask(std::move(task));
-            return 1;
-        }
-    } catch (const BackendError&) {
-        return 0;
-    }
-}
-
-QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 WriteOptions sharingRowsBack() { return {Returning::Representation, std::nullopt}; }
 
 qsizetype readRows(BackendClient& c, QLatin1String table, const QString& select,
                    const std::function<void(FilterBuilder&)>& filter) {
     FilterBuilder query = c.from(table).select(select);
     filter(query);
-    return outcome(query.value<QList<SharingRow>>());
+    return test::rowsOutcome(query.value<QList<SharingRow>>());
 }
 
 qsizetype patchRows(BackendClient& c, QLatin1String table, const QUuid& id, const QJsonObject& change) {
-    FilterBuilder write = c.from(table).updateJson(json(change), sharingRowsBack());
+    FilterBuilder write = c.from(table).updateJson(test::compactJson(change), sharingRowsBack());
     write.eq("id", id);
-    return outcome(write.value<QList<SharingRow>>());
+    return test::rowsOutcome(write.value<QList<SharingRow>>());
 }
 
 qsizetype deleteRows(BackendClient& c, QLatin1String table, const QUuid& id) {
     FilterBuilder write = c.from(table).remove(sharingRowsBack());
     write.eq("id", id);
-    return outcome(write.value<QList<SharingRow>>());
+    return test::rowsOutcome(write.value<QList<SharingRow>>());
 }
 
 qsizetype insertRow(BackendClient& c, QLatin1String table, const QJsonObject& row) {
-    return outcome(c.from(table).insertJson(json(row), sharingRowsBack()).value<QList<SharingRow>>());
+    return test::rowsOutcome(c.from(table).insertJson(test::compactJson(row), sharingRowsBack()).value<QList<SharingRow>>());
 }
 
 qsizetype callRows(BackendClient& c, const QString& name, const QJsonObject& params) {
-    return outcome(c.rpcJson(name, json(params)).value<QList<SharingRow>>());
+    return test::rowsOutcome(c.rpcJson(name, test::compactJson(params)).value<QList<SharingRow>>());
 }
 
 qsizetype preview(BackendClient& c, const QJsonValue& presentationId) {
@@ -99,7 +84,7 @@ qsizetype preview(BackendClient& c, const QJsonValue& presentationId) {
 }
 
 qsizetype callVoid(BackendClient& c, const QString& name, const QJsonObject& params) {
-    return outcome(c.rpcJson(name, json(params)).execute());
+    return test::rowsOutcome(c.rpcJson(name, test::compactJson(params)).execute());
 }
 
 const QLatin1String kShares("presentation_shares"), kLinks("presentation_share_links"), kDecks("presentations"),
@@ -148,7 +133,7 @@ const SharingAttempt kSharingAttempts[] = {
     {"OwnersContactRows", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kContacts, "*", [&](FilterBuilder& q) { q.eq("user_id", o.owner.id()); }); }, 0, 0},
     {"OwnersAddressById", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         const QByteArray p = json({{"p_user_id", upperUUIDString(o.owner.id())}});
+         const QByteArray p = test::compactJson({{"p_user_id", upperUUIDString(o.owner.id())}});
          try {
              return qsizetype(test::awaitTask(c.rpcJson("search_user_by_id", p).value<QList<SharingRow>>()).at(0).email.has_value());
          } catch (const BackendError&) { return qsizetype(0); } }, 0, 0},

@@ -13,6 +13,7 @@
 #include "TamveloData/TicketMessageDTO.h"
 #include "TamveloData/UserContactDTO.h"
 #include "TamveloData/UserSearchResultDTO.h"
+#include "RecordTestSupport.h"
 
 #include "Platform/JSONCoding.h"
 #include "TamveloCore/L10n.h"
@@ -32,12 +33,6 @@ const QUuid kSharingOther("{0b8e1f9a-1111-4c3d-8e2f-3a4b5c6d7e8f}");
 const QDateTime kSharingWhen(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 const char* const kIdText = "6F1C2A0E-6B7D-4A59-9A53-0B0F5A3B2C11";
 
-QJsonObject parseSharingJson(const std::string& text) { return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object(); }
-
-template <typename T>
-QJsonObject encodeSharing(const T& value) {
-    return sharedJSONEncoder().encodeToValue(value).toObject();
-}
 
 struct SharingEncodingCase {
     const char* name;
@@ -48,36 +43,36 @@ TAMVELO_PRINT_CASE_BY_NAME(SharingEncodingCase)
 
 class SharingEncodingTest : public testing::TestWithParam<SharingEncodingCase> {};
 
-TEST_P(SharingEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), parseSharingJson(GetParam().json)); }
+TEST_P(SharingEncodingTest, WritesExactlyTheseKeys) { EXPECT_EQ(GetParam().encode(), test::jsonObject(GetParam().json)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SharingEncodingTest,
     testing::Values(
         SharingEncodingCase{"ShareInsertAlwaysHasItsFourKeys",
-                     [] { return encodeSharing(PresentationShareDTO::Insert{kSharingId, kSharingId, ShareRole::coPresenter, kSharingId}); },
+                     [] { return test::encodedObject(PresentationShareDTO::Insert{kSharingId, kSharingId, ShareRole::coPresenter, kSharingId}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "shared_with_user_id": ")" + kIdText +
                          R"(", "role": "co_presenter", "invited_by": ")" + kIdText + R"("})"},
         SharingEncodingCase{"ShareRowWithoutInviterOrAcceptance",
-                     [] { return encodeSharing(PresentationShareDTO{kSharingId, kSharingId, kSharingId, ShareRole::viewer, std::nullopt, std::nullopt, kSharingWhen, kSharingWhen}); },
+                     [] { return test::encodedObject(PresentationShareDTO{kSharingId, kSharingId, kSharingId, ShareRole::viewer, std::nullopt, std::nullopt, kSharingWhen, kSharingWhen}); },
                      std::string(R"({"id": ")") + kIdText + R"(", "presentation_id": ")" + kIdText +
                          R"(", "shared_with_user_id": ")" + kIdText +
                          R"(", "role": "viewer", "created_at": "2026-03-04T05:06:07Z", "updated_at": "2026-03-04T05:06:07Z"})"},
         SharingEncodingCase{"LinkInsertWithoutExpiryOrLimit",
-                     [] { return encodeSharing(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, std::nullopt, std::nullopt}); },
+                     [] { return test::encodedObject(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, std::nullopt, std::nullopt}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "role": "viewer", "created_by": ")" + kIdText + R"("})"},
         SharingEncodingCase{"LinkInsertWithBoth",
-                     [] { return encodeSharing(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, kSharingWhen, 5}); },
+                     [] { return test::encodedObject(PresentationShareLinkDTO::Insert{kSharingId, ShareRole::viewer, kSharingId, kSharingWhen, 5}); },
                      std::string(R"({"presentation_id": ")") + kIdText + R"(", "role": "viewer", "created_by": ")" + kIdText +
                          R"(", "expires_at": "2026-03-04T05:06:07Z", "max_uses": 5})"},
         SharingEncodingCase{"SearchResultWithOnlyTheUser",
-                     [] { return encodeSharing(UserSearchResultDTO{kSharingId, std::nullopt, std::nullopt, std::nullopt}); },
+                     [] { return test::encodedObject(UserSearchResultDTO{kSharingId, std::nullopt, std::nullopt, std::nullopt}); },
                      std::string(R"({"user_id": ")") + kIdText + R"("})"},
         SharingEncodingCase{"UserMessageIsAlwaysTheUsers",
-                     [] { return encodeSharing(TicketMessageDTO::Insert(kSharingId, kSharingOther, "Help")); },
+                     [] { return test::encodedObject(TicketMessageDTO::Insert(kSharingId, kSharingOther, "Help")); },
                      std::string(R"({"ticket_id": ")") + kIdText +
                          R"(", "sender_id": "0B8E1F9A-1111-4C3D-8E2F-3A4B5C6D7E8F", "sender_type": "user", "body": "Help"})"},
         SharingEncodingCase{"AttachmentInsertWithoutMessage",
-                     [] { return encodeSharing(TicketAttachmentDTO::Insert{kSharingId, std::nullopt, kSharingId, "a.pdf", 0, "application/pdf", "p"}); },
+                     [] { return test::encodedObject(TicketAttachmentDTO::Insert{kSharingId, std::nullopt, kSharingId, "a.pdf", 0, "application/pdf", "p"}); },
                      std::string(R"({"ticket_id": ")") + kIdText + R"(", "uploaded_by": ")" + kIdText +
                          R"(", "file_name": "a.pdf", "file_size": 0, "content_type": "application/pdf", "storage_path": "p"})"}));
 

@@ -5,6 +5,7 @@
 #include "TamveloData/SupportRepository.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/UUIDString.h"
+#include "RecordTestSupport.h"
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
@@ -209,30 +210,15 @@ struct TicketOwner {
     TicketAttachmentDTO file = test::awaitTask(support.uploadAttachment(ticket, std::nullopt, "secret", "card.txt", "text/plain"));
 };
 
-template <typename T>
-qsizetype supportOutcome(QCoro::Task<T> task) {
-    try {
-        if constexpr (requires(T t) { t.size(); }) {
-            return test::awaitTask(std::move(task)).size();
-        } else {
-            test::awaitTask(std::move(task));
-            return 1;
-        }
-    } catch (const BackendError&) {
-        return 0;
-    }
-}
-
-QByteArray supportJson(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 qsizetype readSupportRows(BackendClient& c, const char* table, const char* column, const QUuid& value) {
     FilterBuilder query = c.from(QString::fromLatin1(table)).select();
     query.eq(QString::fromLatin1(column), value);
-    return supportOutcome(query.value<QList<SupportRow>>());
+    return test::rowsOutcome(query.value<QList<SupportRow>>());
 }
 
 qsizetype insertSupportRow(BackendClient& c, const char* table, const QJsonObject& row) {
-    return supportOutcome(c.from(QString::fromLatin1(table)).insertJson(supportJson(row), {Returning::Representation, std::nullopt}).value<QList<SupportRow>>());
+    return test::rowsOutcome(c.from(QString::fromLatin1(table)).insertJson(test::compactJson(row), {Returning::Representation, std::nullopt}).value<QList<SupportRow>>());
 }
 
 TEST(SupportAccessTest, ATicketAndItsFilesAreTheOwnersAlone) {
@@ -271,21 +257,21 @@ TEST(SupportAccessTest, ATicketAndItsFilesAreTheOwnersAlone) {
                                                  {"file_name", "card.txt"}, {"file_size", 6}, {"content_type", "text/plain"},
                                                  {"storage_path", o.file.storagePath}})},
             {"upload into owner's folder",
-             supportOutcome(c.storage().from("ticket-attachments").upload(ownerFolder + "/x.txt", "x"))},
+             test::rowsOutcome(c.storage().from("ticket-attachments").upload(ownerFolder + "/x.txt", "x"))},
             {"upload under another user's ticket in own folder",
-             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(o.ticket) + "/x.txt", "x"))},
+             test::rowsOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(o.ticket) + "/x.txt", "x"))},
             {"upload one folder deeper",
-             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/sub/x.txt", "x"))},
+             test::rowsOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/sub/x.txt", "x"))},
             {"upload with a control character",
-             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a\x01.txt", "x"))},
+             test::rowsOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a\x01.txt", "x"))},
             {"upload with \"..\" in the name",
-             supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a..txt", "x"))},
-            {"download owner's file", supportOutcome(c.storage().from("ticket-attachments").download(o.file.storagePath))},
-            {"sign owner's file", supportOutcome(c.storage().from("ticket-attachments").createSignedURL(o.file.storagePath, 60))},
+             test::rowsOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/a..txt", "x"))},
+            {"download owner's file", test::rowsOutcome(c.storage().from("ticket-attachments").download(o.file.storagePath))},
+            {"sign owner's file", test::rowsOutcome(c.storage().from("ticket-attachments").createSignedURL(o.file.storagePath, 60))},
         };
         for (const auto& a : attempts) EXPECT_EQ(a.reached, 0) << a.attempt << " by " << name;
         // What is theirs works.
-        EXPECT_EQ(supportOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/ok.txt", "x")), 1);
+        EXPECT_EQ(test::rowsOutcome(c.storage().from("ticket-attachments").upload(me + u'/' + upperUUIDString(own) + "/ok.txt", "x")), 1);
     }
     // The owner never sees the internal note, in the thread or in the counts.
     const auto thread = test::awaitTask(o.support.fetchMessages(o.ticket));

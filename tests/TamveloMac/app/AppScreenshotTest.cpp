@@ -14,19 +14,14 @@
 #include <gtest/gtest.h>
 
 #include "support/BackendStandIn.h"
+#include "support/ImageChecks.h"
 
 #include <csignal>
 #include <unistd.h>
 
 namespace {
 
-// Distinct colours in a sparse grid over the picture: a blank window has one or two.
-int distinctColours(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
+using tamvelo::test::distinctColours;
 
 QString withPlistString(QString plist, const QString& key, const QString& value) {
     const QRegularExpression entry(QStringLiteral("(<key>%1</key>\\s*<string>)[^<]*(</string>)").arg(key));

@@ -15,6 +15,7 @@
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
+#include "support/ImageChecks.h"
 
 #include <QDir>
 #include <QSet>
@@ -175,10 +176,7 @@ Rectangle {
         QDir().mkpath(TAMVELO_SCREENSHOT_DIR);
         image.save(QDir(TAMVELO_SCREENSHOT_DIR)
                        .filePath(appearance == AppearanceProvider::Dark ? "kit-dark.png" : "kit-light.png"));
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 5)
-            for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
-        EXPECT_GT(colours.size(), 20);
+        EXPECT_GT(test::distinctColours(image, 5), 20);
         item->setParentItem(nullptr);
     }
 }

@@ -6,18 +6,12 @@
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "support/AwaitTask.h"
+#include "support/ImageChecks.h"
 
 #include <QSet>
 
 namespace tamvelo {
 namespace {
-
-int coloursInPicture(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 7)
-        for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
 
 class MainWindowScreenshotTest : public test::MainWindowFixture {
 protected:
@@ -43,7 +37,7 @@ TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
 
     const QImage empty = capture(*shown, "main-empty-library.png");
     EXPECT_EQ(empty.size(), QSize(1100, 760));
-    EXPECT_GT(coloursInPicture(empty), 8);
+    EXPECT_GT(test::distinctColours(empty), 8);
     auto* emptyState = named("libraryEmptyState");
     ASSERT_TRUE(emptyState);
     EXPECT_TRUE(emptyState->isVisible());
@@ -70,7 +64,7 @@ TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
     ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && libraryModel().presentations().size() == 6; },
                                20000));
     const QImage list = capture(*shown, "main-library.png");
-    EXPECT_GT(coloursInPicture(list), 8);
+    EXPECT_GT(test::distinctColours(list), 8);
     EXPECT_NE(list, empty);
     EXPECT_FALSE(emptyState->isVisible());
     ASSERT_TRUE(named("libraryList"));
@@ -80,7 +74,7 @@ TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
 
     view().setPresentationsViewMode("grid");
     const QImage grid = capture(*shown, "main-library-grid.png");
-    EXPECT_GT(coloursInPicture(grid), 8);
+    EXPECT_GT(test::distinctColours(grid), 8);
     EXPECT_TRUE(named("libraryGrid")->isVisible());
     EXPECT_EQ(named("libraryGrid")->property("count").toInt(), 5);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();

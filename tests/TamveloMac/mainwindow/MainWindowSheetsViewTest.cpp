@@ -3,6 +3,7 @@
 // and pictures of three sheets for people to look at (screenshots/sheet-pairing.png,
 // sheet-join-session.png, sheet-remote-control.png), each of which must show something.
 #include "MainWindowFixture.h"
+#include "support/ImageChecks.h"
 
 #include <QSet>
 
@@ -27,17 +28,11 @@ protected:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
-    int coloursIn(const QImage& image) const {
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 7)
-            for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
-        return int(colours.size());
-    }
     QImage capture(QQuickWindow& window, const char* name) {
         settle();
         const QImage image = window.grabWindow();
         EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
-        EXPECT_GT(coloursIn(image), 8) << name;
+        EXPECT_GT(test::distinctColours(image), 8) << name;
         return image;
     }
 };

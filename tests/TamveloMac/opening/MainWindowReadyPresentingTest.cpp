@@ -9,6 +9,7 @@
 #include "TamveloMac/presenting/FloatingControlBarViewModel.h"
 #include "TamveloMac/presenting/MacAnnotationCanvas.h"
 #include "TamveloMac/presenting/MacNavigatorViewModel.h"
+#include "support/ImageChecks.h"
 
 #include <QPainter>
 #include <QQuickItem>
@@ -23,13 +24,6 @@ namespace {
 
 using Software = PresentationSoftware;
 using Panel = MacMainViewPresentingState::Panel;
-
-int distinctShotColours(const QImage& image) {
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 5)
-        for (int x = 0; x < image.width(); x += 5) colours.insert(image.pixel(x, y));
-    return int(colours.size());
-}
 
 int colourDistance(const QColor& a, const QColor& b) {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
@@ -224,7 +218,7 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     });
     shot.save(screenshotPath(QStringLiteral("main-ready-imported-pdf.png")));
     EXPECT_TRUE(drawn) << shot.pixelColor(probe).name().toStdString();
-    EXPECT_GT(distinctShotColours(shot), 20);
+    EXPECT_GT(test::distinctColours(shot, 5), 20);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
@@ -270,10 +264,10 @@ TEST_F(MainWindowReadyTest, PresentingWithNavigatorAnnotationAndBubbleRenders) {
     }
     combined.save(screenshotPath(QStringLiteral("main-presenting-navigator-bubble.png")));
     EXPECT_TRUE(drawn);
-    EXPECT_GT(distinctShotColours(shot), 20);
+    EXPECT_GT(test::distinctColours(shot, 5), 20);
     EXPECT_FALSE(bubble.isNull());
     EXPECT_GT(qAlpha(bubble.pixel(bubble.width() / 2, bubble.height() / 2)), 0);
-    EXPECT_GT(distinctShotColours(bubble), 3);
+    EXPECT_GT(test::distinctColours(bubble, 5), 3);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
