@@ -1,0 +1,112 @@
+// The shipped string tables of every language, checked by the validators, and the plural
+// categories checked against ICU's CLDR rules (the source the validator's list and PluralRules
+// are written from).
+#include "TamveloCore/CoreResourceBundle.h"
+#include "TamveloCore/LocalizationConfig.h"
+#include "TamveloCore/LocalizationValidator.h"
+#include "TamveloCore/PluralRules.h"
+#include "TamveloCore/StringsdictValidator.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <vector>
+
+namespace tamvelo {
+namespace {
+
+namespace SV = StringsdictValidator;
+
+icu::Locale icuLocale(const QString& code) {
+    QString name = code;
+    name.replace(u'-', u'_');
+    return icu::Locale(name.toUtf8().constData());
+}
+
+std::unique_ptr<icu::PluralRules> icuRules(const QString& code) {
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icuLocale(code), status));
+    return U_SUCCESS(status) ? std::move(rules) : nullptr;
+}
+
+QSet<QString> icuCategories(const QString& code) {
+    QSet<QString> result;
+    const auto rules = icuRules(code);
+    if (!rules) return result;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::StringEnumeration> keywords(rules->getKeywords(status));
+    if (!keywords) return result;
+    while (const char* keyword = keywords->next(nullptr, status)) result.insert(QString::fromLatin1(keyword));
+    return result;
+}
+
+// "few many one other": readable in a failure message.
+std::string sorted(const QSet<QString>& set) {
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list.join(u' ').toStdString();
+}
+
+std::vector<std::string> languageCodes() {
+    std::vector<std::string> codes;
+    for (const QString& code : LocalizationConfig::supportedLanguages()) codes.push_back(code.toStdString());
+    return codes;
+}
+
+std::string testName(const testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    std::replace(name.begin(), name.end(), '-', '_');
+    return name;
+}
+
+class LanguageTablesTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(LanguageTablesTest, MatchEnglishAndTheLanguagesPluralRules) {
+    const QString code = QString::fromStdString(GetParam());
+    const QString bundle = coreResourceBundle();
+    const ValidationResult result = LocalizationValidator::validate(code, bundle);
+    for (const TableKeys& t : result.missingKeys)
+        ADD_FAILURE() << t.table.toStdString() << ": " << t.keys.size() << " keys missing, first "
+                      << t.keys.front().toStdString();
+    for (const TableKeys& t : result.extraKeys)
+        ADD_FAILURE() << t.table.toStdString() << ": keys not in English: " << t.keys.join(u", ").toStdString();
+    for (const FormatMismatch& m : result.formatMismatches)
+        ADD_FAILURE() << m.table.toStdString() << '/' << m.key.toStdString() << ": format specifiers differ from English";
+    for (const auto& issue : SV::validate(code, bundle)) ADD_FAILURE() << SV::describe(issue).toStdString();
+
+    // Exactly the categories the language uses: one it lacks is never chosen, one too many is dead text.
+    const QSet<QString> expected = icuCategories(code);
+    ASSERT_FALSE(expected.isEmpty());
+    for (const QString& table : SV::stringsdictTables()) {
+        for (const SV::PluralEntry& entry : SV::entries(table, code, bundle).value_or(QList<SV::PluralEntry>{}))
+            for (const SV::PluralVariable& variable : entry.variables)
+                EXPECT_EQ(sorted(variable.categories), sorted(expected))
+                    << table.toStdString() << '/' << entry.key.toStdString() << '/' << variable.name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, LanguageTablesTest, testing::ValuesIn(languageCodes()), testName);
+
+class PluralRulesAgreeWithIcuTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(PluralRulesAgreeWithIcuTest, CategoriesAndChoices) {
+    const QString code = QString::fromStdString(GetParam());
+    EXPECT_EQ(sorted(SV::requiredCategories(code)), sorted(icuCategories(code)));
+    const auto rules = icuRules(code);
+    ASSERT_TRUE(rules);
+    QList<qint64> counts;
+    for (qint64 n = 0; n <= 1200; ++n) counts.append(n);
+    counts.append({1000000, 2000000, 1000001, 10000000});
+    for (qint64 n : counts) {
+        const icu::UnicodeString icu = rules->select(int32_t(n));
+        const QString expected = QString::fromUtf16(reinterpret_cast<const char16_t*>(icu.getBuffer()), icu.length());
+        ASSERT_EQ(PluralRules::category(code, n).toStdString(), expected.toStdString()) << n;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PluralRulesAgreeWithIcuTest, testing::ValuesIn(languageCodes()), testName);
+
+}  // namespace
+}  // namespace tamvelo
