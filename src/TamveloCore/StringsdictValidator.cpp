@@ -82,9 +82,11 @@ bool hasNoTranslatableText(const QString& text) {
 }
 
 bool isAcceptedEnglish(const QString& text, const QString& locale) {
+    // Plural texts that are right although English spells them the same ("slide" is Portuguese too).
     static const QHash<QString, QStringList> accepted = {
         {"fr", {"1 minute", "%d minutes"}},
-        {"sv", {"1 presentation"}},
+        {"sv", {"1 presentation", "%lld presentation"}},
+        {"pt", {"%lld slide", "%lld item"}},
         {"de", {"%#@slides@ in %2$@"}},
         {"it", {"%#@slides@ in %2$@"}},
         {"nl", {"%#@slides@ in %2$@"}},
