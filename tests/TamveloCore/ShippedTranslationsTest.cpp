@@ -1,12 +1,19 @@
 // The shipped string tables of every language, checked by the validators, and the plural
 // categories checked against ICU's CLDR rules (the source the validator's list and PluralRules
 // are written from).
+#include "Platform/PropertyListParser.h"
+#include "Platform/UserDefaults.h"
 #include "TamveloCore/CoreResourceBundle.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloCore/LocalizationBundle.h"
 #include "TamveloCore/LocalizationConfig.h"
+#include "TamveloCore/LocalizationManager.h"
 #include "TamveloCore/LocalizationValidator.h"
 #include "TamveloCore/PluralRules.h"
 #include "TamveloCore/StringsdictValidator.h"
+#include "support/TestSupport.h"
 
+#include <QLocale>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -107,6 +114,62 @@ TEST_P(PluralRulesAgreeWithIcuTest, CategoriesAndChoices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PluralRulesAgreeWithIcuTest, testing::ValuesIn(languageCodes()), testName);
+
+// What the shipped tables hold for a key: the language's own text, else English (the chain's
+// fallback while a language is still being translated).
+QString shippedText(const QString& key, const QString& code) {
+    const QString bundle = coreResourceBundle();
+    for (const QString& language : {code, QStringLiteral("en")}) {
+        const auto table = plist::readStringsTable(LocalizationBundle(bundle).languageFolder(language)
+                                                   + QStringLiteral("/Common.strings"));
+        if (table && table->contains(key)) return table->value(key);
+    }
+    return key;
+}
+
+struct SystemLanguageCase {
+    const char* name;
+    const char* locale;  // the system locale, as in LANG
+    QString code;        // the table it must choose
+};
+TAMVELO_PRINT_CASE_BY_NAME(SystemLanguageCase)
+
+class SystemLanguageTableTest : public testing::TestWithParam<SystemLanguageCase> {
+protected:
+    test::ScratchDir m_dir;
+    UserDefaults m_defaults{m_dir.file("prefs.conf")};
+};
+
+// The system's language list picks the table the texts come from; the user's choice replaces
+// it at once and at every later start.
+TEST_P(SystemLanguageTableTest, ChoosesTheTableAndTheSettingOverridesIt) {
+    const SystemLanguageCase& c = GetParam();
+    const QStringList system = QLocale(QString::fromLatin1(c.locale)).uiLanguages();
+    const QString key = QStringLiteral("common.button.cancel");
+    const QString chosen = c.code == u"de" ? QStringLiteral("fr") : QStringLiteral("de");
+    {
+        LocalizationManager manager(m_defaults, [system] { return system; });
+        ASSERT_EQ(manager.currentLocale().toStdString(), c.code.toStdString()) << system.join(u", ").toStdString();
+        EXPECT_EQ(L10n::lookup(key, manager.currentLocale(), coreResourceBundle()), shippedText(key, c.code));
+        manager.setLocale(chosen);
+        EXPECT_EQ(L10n::lookup(key, manager.currentLocale(), coreResourceBundle()), shippedText(key, chosen));
+    }
+    LocalizationManager restarted(m_defaults, [system] { return system; });
+    EXPECT_EQ(restarted.currentLocale(), chosen);
+    EXPECT_NE(shippedText(key, chosen), shippedText(key, QStringLiteral("en")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, SystemLanguageTableTest,
+    testing::Values(SystemLanguageCase{"taiwan", "zh_TW", "zh-Hant"},
+                    SystemLanguageCase{"hongKong", "zh_HK", "zh-Hant"},
+                    SystemLanguageCase{"mainlandChina", "zh_CN", "zh"},
+                    SystemLanguageCase{"brazil", "pt_BR", "pt"},
+                    SystemLanguageCase{"portugal", "pt_PT", "pt"},
+                    SystemLanguageCase{"austria", "de_AT", "de"},
+                    SystemLanguageCase{"belgianFrench", "fr_BE", "fr"},
+                    SystemLanguageCase{"norway", "nb_NO", "nb"},
+                    SystemLanguageCase{"unsupportedSerbian", "sr_RS", "en"}));
 
 }  // namespace
 }  // namespace tamvelo
