@@ -4,6 +4,7 @@
 #include "Platform/PropertyListParser.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/CoreResourceBundle.h"
+#include "TamveloCore/FormatArgument.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/LocalizationBundle.h"
 #include "TamveloCore/LocalizationConfig.h"
@@ -114,6 +115,35 @@ TEST_P(PluralRulesAgreeWithIcuTest, CategoriesAndChoices) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, PluralRulesAgreeWithIcuTest, testing::ValuesIn(languageCodes()), testName);
+
+struct ShippedPluralCase {
+    const char* name;
+    QString language;
+    qint64 count;
+    QString expected;
+};
+TAMVELO_PRINT_CASE_BY_NAME(ShippedPluralCase)
+
+class ShippedPluralTest : public testing::TestWithParam<ShippedPluralCase> {};
+
+// The shipped plural files give each count the form its language's rules call for.
+TEST_P(ShippedPluralTest, CountPicksTheLanguagesForm) {
+    const ShippedPluralCase& c = GetParam();
+    const FormatArgument args[] = {c.count};
+    EXPECT_EQ(L10n::lookupFormatted(QStringLiteral("common.slidesCount"), c.language, args, coreResourceBundle()),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Counts, ShippedPluralTest,
+    testing::Values(ShippedPluralCase{"germanZeroIsPlural", "de", 0, "0 Folien"},
+                    ShippedPluralCase{"germanOne", "de", 1, "1 Folie"},
+                    ShippedPluralCase{"frenchZeroIsSingular", "fr", 0, "0 diapositive"},
+                    ShippedPluralCase{"frenchMillion", "fr", 1000000, "1000000 de diapositives"},
+                    ShippedPluralCase{"frenchMillionAndOne", "fr", 1000001, "1000001 diapositives"},
+                    ShippedPluralCase{"portugueseZeroIsSingular", "pt", 0, "0 slide"},
+                    ShippedPluralCase{"spanishMillion", "es", 2000000, "2000000 de diapositivas"},
+                    ShippedPluralCase{"finnishPartitive", "fi", 3, "3 diaa"}));
 
 // What the shipped tables hold for a key: the language's own text, else English (the chain's
 // fallback while a language is still being translated).
