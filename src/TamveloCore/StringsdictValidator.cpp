@@ -82,9 +82,11 @@ bool hasNoTranslatableText(const QString& text) {
 }
 
 bool isAcceptedEnglish(const QString& text, const QString& locale) {
+    // Plural texts that are right although English spells them the same ("slide" is Portuguese too).
     static const QHash<QString, QStringList> accepted = {
         {"fr", {"1 minute", "%d minutes"}},
-        {"sv", {"1 presentation"}},
+        {"sv", {"1 presentation", "%lld presentation"}},
+        {"pt", {"%lld slide", "%lld item"}},
         {"de", {"%#@slides@ in %2$@"}},
         {"it", {"%#@slides@ in %2$@"}},
         {"nl", {"%#@slides@ in %2$@"}},
@@ -197,10 +199,13 @@ const QSet<QString>& allCategories() {
 
 QSet<QString> requiredCategories(const QString& locale) {
     static const QSet<QString> slavic = {"cs", "pl", "ru", "sk"};
-    static const QSet<QString> otherOnly = {"id", "ja", "ko", "th", "tr", "vi", "zh", "zh-Hant"};
+    static const QSet<QString> otherOnly = {"id", "ja", "ko", "th", "vi", "zh", "zh-Hant"};
+    // "many" is the form for exact millions ("1 000 000 de diapositives").
+    static const QSet<QString> romance = {"es", "fr", "it", "pt"};
     if (locale == u"ar") return {"zero", "one", "two", "few", "many", "other"};
     if (slavic.contains(locale)) return {"one", "few", "many", "other"};
     if (locale == u"hr") return {"one", "few", "other"};
+    if (romance.contains(locale)) return {"one", "many", "other"};
     if (otherOnly.contains(locale)) return {"other"};
     return {"one", "other"};
 }

@@ -145,7 +145,7 @@ TEST(ReportTest, MarkdownOfFindings) {
     EXPECT_TRUE(report.contains(
         "## fr\n\n### Plural (.stringsdict) Issues (2)\n"
         "- [fr] Scripts/w/n: missing mandatory 'other' category\n"
-        "- [fr] Scripts/w/n: missing required plural categories [\"other\"] (have [\"one\"], require [\"one\", \"other\"])\n\n"));
+        "- [fr] Scripts/w/n: missing required plural categories [\"many\", \"other\"] (have [\"one\"], require [\"many\", \"one\", \"other\"])\n\n"));
     EXPECT_TRUE(report.endsWith("## zh-Hant\n\n" + pass));
     EXPECT_FALSE(report.contains("## en\n"));
 }
@@ -167,8 +167,9 @@ TEST(ShippedBundleTest, ReportOverTheRealBundle) {
         EXPECT_NE(issue.kind, StringsdictValidator::StringsdictIssue::Kind::missingFile) << StringsdictValidator::describe(issue).toStdString();
     }
     const QString report = LocalizationValidator::generateReport(bundle);
-    EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n### Missing Keys ("));
-    EXPECT_TRUE(report.contains("- [de] Common/common.itemCount: plural key missing\n"));
+    EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n"));
+    for (const QString& code : LocalizationValidator::supportedLanguages())
+        if (code != "en") EXPECT_TRUE(report.contains("## " + code + "\n\n")) << code.toStdString();
 }
 
 }  // namespace

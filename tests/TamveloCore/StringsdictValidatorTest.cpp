@@ -71,13 +71,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "(have [\"one\", \"other\"], require [\"few\", \"many\", \"one\", \"other\", \"two\", \"zero\"])",
                     "[ar] Scripts/b.words/n: missing required plural categories [\"few\", \"many\", \"one\", \"two\", \"zero\"] "
                     "(have [\"other\"], require [\"few\", \"many\", \"one\", \"other\", \"two\", \"zero\"])"}},
-        StringsdictCase{"turkishOtherOnly", "tr",
-                   pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"other", "%1$d slayt"}})
-                       + pluralEntry("b.words", "%#@n@", "n", {{"other", "%d kelime"}})
-                       + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d dakika"}}),
+        StringsdictCase{"japaneseOtherOnly", "ja",
+                   pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"other", "%1$d 枚"}})
+                       + pluralEntry("b.words", "%#@n@", "n", {{"other", "%d 語"}})
+                       + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d 分"}}),
                    {}},
-        StringsdictCase{"frenchAcceptedEnglish", "fr", kTranslatedWords + kLocalSlides
-                       + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d minutes"}}), {}},
+        StringsdictCase{"turkishNeedsOne", "tr",
+                   pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"one", "%1$d slayt"}, {"other", "%1$d slayt"}})
+                       + pluralEntry("b.words", "%#@n@", "n", {{"one", "%d kelime"}, {"other", "%d kelime"}})
+                       + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d dakika"}}),
+                   {"[tr] Scripts/c.time/m: missing required plural categories [\"one\"] (have [\"other\"], require [\"one\", \"other\"])"}},
+        StringsdictCase{"frenchAcceptedEnglish", "fr",
+                   pluralEntry("b.words", "%#@n@", "n", {{"one", "%d mot"}, {"many", "%d de mots"}, {"other", "%d mots"}})
+                       + pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"one", "1 diapo"}, {"many", "%1$d de diapos"}, {"other", "%1$d diapos"}})
+                       + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"many", "%d de minutes"}, {"other", "%d minutes"}}), {}},
+        StringsdictCase{"frenchMillionsNeedMany", "fr", kTranslatedWords,
+                   {"[fr] Scripts/a.slides: plural key missing", "[fr] Scripts/c.time: plural key missing",
+                    "[fr] Scripts/b.words/n: missing required plural categories [\"many\"] (have [\"one\", \"other\"], "
+                    "require [\"many\", \"one\", \"other\"])"}},
         StringsdictCase{"germanEnglishReported", "de", kTranslatedWords + kTranslatedSlides
                        + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d Minuten"}}),
                    {"[de] Scripts/c.time/m.one: untranslated English plural value '1 minute'"}},
@@ -127,9 +138,9 @@ TEST(StringsdictValidatorTest, NonPluralSubDictionariesAreIgnored) {
 }
 
 TEST(StringsdictValidatorTest, RequiredCategoriesAndOrder) {
-    EXPECT_EQ(SV::requiredCategories("tr"), QSet<QString>{"other"});
+    EXPECT_EQ(SV::requiredCategories("tr"), (QSet<QString>{"one", "other"}));
     EXPECT_EQ(SV::requiredCategories("hr"), (QSet<QString>{"one", "few", "other"}));
-    EXPECT_EQ(SV::requiredCategories("pt"), (QSet<QString>{"one", "other"}));
+    EXPECT_EQ(SV::requiredCategories("pt"), (QSet<QString>{"one", "many", "other"}));
     EXPECT_EQ(SV::stringsdictTables().front(), "Common");
     BundleFixture b;
     b.stringsdict("en", "Common", pluralEntry("x", "%#@n@", "n", {{"one", "a"}, {"other", "b"}}));
