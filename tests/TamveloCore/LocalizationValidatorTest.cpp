@@ -167,7 +167,8 @@ TEST(ShippedBundleTest, ReportOverTheRealBundle) {
         EXPECT_NE(issue.kind, StringsdictValidator::StringsdictIssue::Kind::missingFile) << StringsdictValidator::describe(issue).toStdString();
     }
     const QString report = LocalizationValidator::generateReport(bundle);
-    EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n### Missing Keys ("));
+    EXPECT_TRUE(report.startsWith(QString::fromUtf8("# Localization Validation Report\n\n## ar\n\n"
+                                                    "✅ All keys present, format strings valid, plurals correct\n\n")));
     EXPECT_TRUE(report.contains("- [de] Common/common.itemCount: plural key missing\n"));
 }
 
