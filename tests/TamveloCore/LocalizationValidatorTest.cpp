@@ -167,9 +167,10 @@ TEST(ShippedBundleTest, ReportOverTheRealBundle) {
         EXPECT_NE(issue.kind, StringsdictValidator::StringsdictIssue::Kind::missingFile) << StringsdictValidator::describe(issue).toStdString();
     }
     const QString report = LocalizationValidator::generateReport(bundle);
-    EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n"));
+    const QString clean = QString::fromUtf8("✅ All keys present, format strings valid, plurals correct\n\n");
+    EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n" + clean));
     for (const QString& code : LocalizationValidator::supportedLanguages())
-        if (code != "en") EXPECT_TRUE(report.contains("## " + code + "\n\n")) << code.toStdString();
+        if (code != "en") EXPECT_TRUE(report.contains("## " + code + "\n\n" + clean)) << code.toStdString();
 }
 
 }  // namespace
