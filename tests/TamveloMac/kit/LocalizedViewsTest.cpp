@@ -47,7 +47,8 @@ TEST_F(LocalizedViewsTest, EnvironmentFollowsTheLanguage) {
     m_environment->setLocale("ar");
     EXPECT_TRUE(m_environment->isRightToLeft());
     EXPECT_EQ(m_environment->locale().language(), QLocale::Arabic);
-    EXPECT_EQ(m_environment->text("common.button.cancel"), "Cancel");  // falls back to English
+    EXPECT_EQ(m_environment->text("common.button.cancel"), QString::fromUtf8("إلغاء"));
+    EXPECT_EQ(m_environment->text("no.such.key"), "no.such.key");
 }
 
 TEST_F(LocalizedViewsTest, LocalizedTextShowsTheKeyWhenMissing) {
