@@ -75,6 +75,7 @@ TEST(RemoteControlChannelTest, APairedDeviceDrivesTheHostThroughTheChannel) {
     EXPECT_EQ(answer.value("response").toObject().value("id").toInt(), 7);
     EXPECT_EQ(answer.value("response").toObject().value("result").toString(), QStringLiteral("navigation/next"));
     ASSERT_EQ(host.handled.size(), 1u);
+    EXPECT_EQ(host.handled[0].senderUserId, device.id());  // as the hub stamped it
 
     // Without a grant id the request cannot be handled: a bare parse error with its id.
     LogCapture log;
