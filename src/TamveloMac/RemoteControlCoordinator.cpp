@@ -238,6 +238,7 @@ void RemoteControlCoordinator::forgetSession() {
     m_activeRemoteGrantId.reset();
     m_hasLoadedControlGrants = false;
     m_grantError.clear();
+    m_revokedHere.clear();
     m_session.reset();
     emit changed();
 }

@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -157,6 +158,8 @@ private:
     std::optional<QUuid> m_activeRemoteGrantId;
     bool m_hasLoadedControlGrants = false;
     QString m_grantError;
+    // Grants the presenter revoked while the backend failed to: refused here all the same.
+    QSet<QUuid> m_revokedHere;
 };
 
 }  // namespace tamvelo

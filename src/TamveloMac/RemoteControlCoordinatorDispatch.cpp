@@ -10,7 +10,7 @@ namespace tamvelo {
 
 bool RemoteControlCoordinator::isGrantActive(const PresentationControlCommandEnvelope& envelope,
                                              const std::optional<RemoteControlSession>& session) const {
-    if (!session) return false;
+    if (!session || m_revokedHere.contains(envelope.controlGrantId)) return false;
     // Until the session's first grant list arrives its own grant is the one in control. Its
     // holder is not known yet; besides this host, only that grant's device reaches the channel.
     if (!m_hasLoadedControlGrants) return envelope.controlGrantId == session->controlGrantId;

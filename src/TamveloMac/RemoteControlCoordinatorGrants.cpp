@@ -81,6 +81,7 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
         co_return;
     }
     setGrantError({});
+    m_revokedHere.remove(grant.controlGrantId);
     if (previous && previous->controlGrantId != grant.controlGrantId) {
         co_await broadcastRevoke(previous->controlGrantId);
         if (!self) co_return;
@@ -112,8 +113,10 @@ QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusD
     if (!self) co_return;
     if (failure) failGrantOperation(failureMetric, *failure);
     else setGrantError({});
+    if (failure && isRevoke) m_revokedHere.insert(grant.controlGrantId);
     // The controller is told once the backend has ended the grant, never before; a revoke the
-    // backend failed to record is told all the same, so that the controller stops at once.
+    // backend failed to record is told and kept here all the same, so that the controller
+    // stops at once.
     if ((grant.isActive && !failure) || (failure && isRevoke)) {
         co_await broadcastRevoke(grant.controlGrantId);
         if (!self) co_return;

@@ -3,6 +3,7 @@
 // through the real channel to the built-in viewer and back, grant operations, and the polls
 // and expiry on the manual clock.
 #include "HostControlBench.h"
+#include "PgConnection.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationControlRepository.h"
 #include "TamveloData/RemoteControlBroadcastEvent.h"
@@ -10,6 +11,7 @@
 #include "TamveloDomain/TVLMethod.h"
 #include "TamveloMac/PresenterContentCoordinator.h"
 #include "TamveloMac/RemoteControlCoordinator.h"
+#include "support/BackendStandIn.h"
 
 #include "../TamveloData/LibraryTestSupport.h"
 #include "../TamveloData/RemoteControlTestSupport.h"
@@ -194,8 +196,8 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
 }
 
 // A grant action the backend refuses (a request withdrawn just before its approval, a revoke
-// that does not go through) is reported on its own: the session and its controller go on, and
-// a controller whose revoke failed is told all the same.
+// that does not go through) is reported on its own: the session and its controller go on; a
+// controller whose revoke failed is told all the same and refused from then on.
 TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
     const RemoteControlSession session = start();
     auto channel = pairDevice(session);
@@ -216,18 +218,28 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
         command(session.controlGrantId, QStringLiteral("f-1"), 1, TVLMethod::next, device.id())));
     EXPECT_FALSE(served.error);
 
-    awaitTask(coordinator.revokeGrant(missing));
+    // The revoke procedure is out of reach for a moment: the backend keeps the grant active.
+    const PresentationControlGrantStatusDTO deviceGrant = *coordinator.activeGrant();
+    backend::PgConnection& db = BackendStandIn::shared().database();
+    db.exec("ALTER FUNCTION public.revoke_control_grant(uuid) RENAME TO revoke_control_grant_away");
+    awaitTask(coordinator.revokeGrant(deviceGrant));
+    db.exec("ALTER FUNCTION public.revoke_control_grant_away(uuid) RENAME TO revoke_control_grant");
     EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.revoke_failed detail="));
     ASSERT_TRUE(revokes.waitFor(1));
-    EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "grant_revoked"}, {"controlGrantId", lowerUUIDString(missing.controlGrantId)}}));
+    EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "grant_revoked"}, {"controlGrantId", lowerUUIDString(session.controlGrantId)}}));
     EXPECT_TRUE(coordinator.activeSession());
-    const auto stillServed = awaitTask(coordinator.routeRequest(
+    EXPECT_EQ(coordinator.activeGrant(), deviceGrant);
+    const auto refused = awaitTask(coordinator.routeRequest(
         command(session.controlGrantId, QStringLiteral("f-2"), 2, TVLMethod::next, device.id())));
-    EXPECT_FALSE(stillServed.error);
+    EXPECT_EQ(errorCode(refused), -32003);
 
-    // A later action that goes through clears the report; ending the session forgets it too.
-    awaitTask(coordinator.releaseGrant(*coordinator.activeGrant()));
+    // Handing control back to the grant makes it count again and clears the report; ending the
+    // session forgets a report too.
+    awaitTask(coordinator.approveRequest(deviceGrant));
     EXPECT_EQ(coordinator.grantErrorMessage(), QString());
+    const auto servedAgain = awaitTask(coordinator.routeRequest(
+        command(session.controlGrantId, QStringLiteral("f-3"), 3, TVLMethod::next, device.id())));
+    EXPECT_FALSE(servedAgain.error);
     awaitTask(coordinator.approveRequest(missing));
     EXPECT_FALSE(coordinator.grantErrorMessage().isEmpty());
     awaitTask(coordinator.revokeSession());
