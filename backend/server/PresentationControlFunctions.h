@@ -16,10 +16,14 @@ public:
     HttpReply handle(const GatewayRequest& request, const QString& name);
 
     // How long a started session and its code stay valid, and how many wrong codes a user may
-    // enter within the failure window before every try is refused.
+    // enter within the failure window before every try is refused. A wrong code also counts
+    // against the open codes that begin with its first kCodePrefixDigits digits, whoever typed
+    // it; such a code ends after kMaxCodeTries of them.
     static constexpr int kSessionSeconds = 4 * 60 * 60;
     static constexpr int kMaxPairFailures = 10;
     static constexpr int kPairFailureWindowSeconds = 15 * 60;
+    static constexpr int kMaxCodeTries = 5;
+    static constexpr int kCodePrefixDigits = 2;
 
 private:
     HttpReply start(const GatewayRequest& request, const QJsonObject& body);

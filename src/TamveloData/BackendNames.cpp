@@ -73,6 +73,7 @@ constexpr K dismissHandRequired[]{K("p_hand_id")};
 constexpr K clearAllHandsRequired[]{K("p_session_id")};
 constexpr K toggleHandRaisingRequired[]{K("p_session_id"), K("p_open")};
 constexpr K toggleSessionJoiningRequired[]{K("p_session_id"), K("p_allowed")};
+constexpr K countSessionParticipantsRequired[]{K("p_session_id")};
 constexpr K createPresentationControlSessionRequired[]{K("p_engine")};
 constexpr K createPresentationControlSessionWhenSet[]{K("p_presentation_id"), K("p_live_session_id")};
 constexpr K endPresentationControlSessionRequired[]{K("p_control_session_id")};
@@ -168,6 +169,7 @@ std::span<const RPCParameterKeys> parameterKeys() {
     {recordPresentationControlEvent, recordPresentationControlEventRequired, recordPresentationControlEventWhenSet},
     {bleAccountSecret, std::span<const QLatin1String>{}, std::span<const QLatin1String>{}},
     {getShareLinkPreview, getShareLinkPreviewRequired, std::span<const QLatin1String>{}},
+    {countSessionParticipants, countSessionParticipantsRequired, std::span<const QLatin1String>{}},
     };
     return table;
 }

@@ -198,6 +198,7 @@ inline constexpr QLatin1String dismissHand{"dismiss_hand"};
 inline constexpr QLatin1String clearAllHands{"clear_all_hands"};
 inline constexpr QLatin1String toggleHandRaising{"toggle_hand_raising"};
 inline constexpr QLatin1String toggleSessionJoining{"toggle_session_joining"};
+inline constexpr QLatin1String countSessionParticipants{"count_session_participants"};
 inline constexpr QLatin1String createPresentationControlSession{"create_presentation_control_session"};
 inline constexpr QLatin1String endPresentationControlSession{"end_presentation_control_session"};
 inline constexpr QLatin1String isPresentationControlPairingUsed{"is_presentation_control_pairing_used"};
@@ -212,7 +213,7 @@ inline constexpr QLatin1String revokeControlGrant{"revoke_control_grant"};
 inline constexpr QLatin1String heartbeatControlGrant{"heartbeat_control_grant"};
 inline constexpr QLatin1String recordPresentationControlEvent{"record_presentation_control_event"};
 inline constexpr QLatin1String bleAccountSecret{"ble_account_secret"};
-inline constexpr std::array<QLatin1String, 74> all{
+inline constexpr std::array<QLatin1String, 75> all{
     searchPresentations, touchPresentation, softDeletePresentation, restorePresentation,
     hardDeletePresentation, duplicatePresentation, toggleStar, searchScripts, softDeleteScript,
     restoreScript, hardDeleteScript, duplicateScript, replaceSections, toggleScriptStar,
@@ -230,7 +231,7 @@ inline constexpr std::array<QLatin1String, 74> all{
     isPresentationControlPairingUsed, getPresentationControlStatus, getControlGrantStatus,
     listPresentationControlGrants, joinControlSession, requestControl, approveControlRequest,
     releaseControl, revokeControlGrant, heartbeatControlGrant, recordPresentationControlEvent,
-    bleAccountSecret, getShareLinkPreview,
+    bleAccountSecret, getShareLinkPreview, countSessionParticipants,
 };
 }  // namespace RPC
 

@@ -129,7 +129,8 @@ QCoro::Task<> CoPresenterControlService::send(QString method, std::optional<AnyC
     }
     const qint64 id = ++m_requestSequence;
     const PresentationControlCommandEnvelope envelope{m_grantStatus->controlGrantId, randomLowercaseUUIDString(),
-                                                      TVLJsonRpcRequest::make(id, method, std::move(params))};
+                                                      TVLJsonRpcRequest::make(id, method, std::move(params)),
+                                                      std::nullopt};
     QJsonObject message;
     try {
         message = json::platformJSONEncoder().encodeToValue(envelope).toObject();

@@ -226,14 +226,10 @@ QCoro::Task<QList<SessionParticipantDTO>> LiveSessionRepository::fetchParticipan
 }
 
 QCoro::Task<qint64> LiveSessionRepository::countParticipants(QUuid sessionId) {
-    SelectOptions options;
-    options.head = true;
-    options.count = CountOption::Exact;
-    FilterBuilder query = client().from(Table::sessionParticipants).select(QStringLiteral("*"), options);
-    query.eq(Column::sessionId, sessionId);
-    const BackendResponse response = co_await query.execute();
-    if (!response.count) throw RepositoryError::invalidData(QStringLiteral("The participant count is missing."));
-    co_return *response.count;
+    // A procedure, since a viewer may read only their own participant row.
+    const FilterBuilder call = procedure(RPC::countSessionParticipants, sessionParams(sessionId));
+    const qint64 count = co_await call.value<qint64>();
+    co_return count;
 }
 
 QCoro::Task<QList<RaisedHandDTO>> LiveSessionRepository::fetchRaisedHands(QUuid sessionId) {

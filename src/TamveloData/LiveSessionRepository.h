@@ -60,7 +60,7 @@ public:
     QCoro::Task<std::optional<LiveSessionDTO>> fetchSession(QUuid sessionId);
     // In joining order.
     QCoro::Task<QList<SessionParticipantDTO>> fetchParticipants(QUuid sessionId);
-    // The exact number of participant rows the caller may see, counted by the backend.
+    // The session's participants, for its presenter and participants (0 for anybody else).
     QCoro::Task<qint64> countParticipants(QUuid sessionId);
     // Every hand whatever its status, by ascending position.
     QCoro::Task<QList<RaisedHandDTO>> fetchRaisedHands(QUuid sessionId);

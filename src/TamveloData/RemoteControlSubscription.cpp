@@ -85,6 +85,8 @@ QCoro::Task<> RemoteControlSubscription::handleRequest(RealtimeChannel& channel,
         answerMalformed(channel, logger, message, describeError(error));
         co_return;
     }
+    const QUuid sender = QUuid::fromString(received.value(QLatin1String("sender_user_id")).toString());
+    if (!sender.isNull()) envelope->senderUserId = sender;
     const TVLJsonRpcResponse response = co_await handler(*envelope);
     try {
         channel.send(RemoteControlBroadcastEvent::response,

@@ -1,9 +1,10 @@
 #pragma once
-// The host's end of one control session's realtime channel: takes each "tvl:request", has the
-// request handler answer it and sends the answer as "tvl:response" (a request that does not
-// decode gets a JSON-RPC parse error); passes "state:request" on at most once per 2 s; sends
-// the state notifications (stamped with this subscription's epoch and the next seq) and the
-// revoke notices. Requests are handled one at a time, in arrival order. Main thread.
+// The host's end of one control session's realtime channel: takes each "tvl:request" (with the
+// sender the backend's hub stamped on it), has the request handler answer it and sends the
+// answer as "tvl:response" (a request that does not decode gets a JSON-RPC parse error);
+// passes "state:request" on at most once per 2 s; sends the state notifications (stamped with
+// this subscription's epoch and the next seq) and the revoke notices. Requests are handled one
+// at a time, in arrival order. Main thread.
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/RemoteControlNotification.h"

@@ -108,7 +108,9 @@ QCoro::Task<TicketAttachmentDTO> SupportRepository::uploadAttachment(QUuid ticke
     FileOptions options;
     options.cacheControl = QStringLiteral("3600");
     options.contentType = contentType;
-    options.upsert = false;
+    // A file left by a try whose row was never written is replaced; the backend refuses to
+    // replace a file that an attachment row already describes.
+    options.upsert = true;
     co_await client().storage().from(Bucket::ticketAttachments).upload(path, std::move(data), options);
     const TicketAttachmentDTO::Insert insert{ticketId, messageId, userId, fileName, size, contentType, path};
     FilterBuilder request = client().from(Table::ticketAttachments).insert(insert, storedRowBack());

@@ -11,6 +11,9 @@ struct PresentationControlCommandEnvelope {
     QUuid controlGrantId;
     QString clientRequestId;
     TVLJsonRpcRequest request;
+    // Who sent it, as the backend's hub stamped it on the way ("sender_user_id"); never coded,
+    // since a sender's own word on it counts for nothing.
+    std::optional<QUuid> senderUserId;
     TAMVELO_JSON_FIELDS(PresentationControlCommandEnvelope, controlGrantId, clientRequestId, request)
 };
 

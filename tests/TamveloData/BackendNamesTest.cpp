@@ -29,7 +29,7 @@ TEST(BackendNamesTest, EveryNameIsUniqueSnakeCaseAndTablesAndProceduresDoNotShar
     const QRegularExpression snake(QStringLiteral("^[a-z]+(_[a-z]+)*$"));
     EXPECT_EQ(declaredNames(Table::all).size(), 26);
     EXPECT_EQ(declaredNames(Column::all).size(), 74);
-    EXPECT_EQ(declaredNames(RPC::all).size(), 74);
+    EXPECT_EQ(declaredNames(RPC::all).size(), 75);
     for (const QLatin1String name : Table::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();
     for (const QLatin1String name : Column::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();
     for (const QLatin1String name : RPC::all) EXPECT_TRUE(snake.match(name).hasMatch()) << name.data();

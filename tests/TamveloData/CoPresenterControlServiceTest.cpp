@@ -77,9 +77,13 @@ TEST(CoPresenterControlServiceTest, ASecondDesktopDrivesTheFirstUntilRevoked) {
 
     // Another member of the channel (the device paired with the session's code) cannot pass
     // itself off as the host: its revoke, answer and state are not obeyed. The hub hands them
-    // on before the host's next notification, which is obeyed.
+    // on before the host's next notification, which is obeyed. The backend keeps one approved
+    // controller at a time, so the device's second approval is written here directly.
     test::TestUser device = test::makeSignedInUser(QStringLiteral("Device"));
     ASSERT_EQ(test::pairDevice(device, session.pairingCode).status, 200);
+    test::BackendStandIn::shared().database().exec(
+        "UPDATE public.presentation_control_grants SET approved_at = now() WHERE id = $1",
+        {test::idText(session.controlGrantId)});
     RealtimeChannelOptions acknowledged = test::privateChannel();
     acknowledged.broadcastAck = true;
     auto forger = device.client->channel(session.channelTopic, acknowledged);

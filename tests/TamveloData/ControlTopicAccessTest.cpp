@@ -73,7 +73,9 @@ TEST(ControlTopicAccessTest, OnlyTheHostAndApprovedGrantsUseTheChannel) {
     EXPECT_FALSE(mayJoin(cast.coPresenter, session.channelTopic)) << "revoked co-presenter";
     EXPECT_FALSE(mayJoin(cast.stranger, session.channelTopic)) << "stranger";
 
-    // The host still can, and so can the paired device that holds a grant of its own.
+    // The host still can, and so can the paired device once the host hands control back to the
+    // session's own grant (approving the co-presenter took its approval).
+    test::awaitTask(cast.hostRepository.approveControlRequest(session.controlSessionId, session.controlGrantId));
     test::TestUser device = test::makeSignedInUser(QStringLiteral("Device"));
     ASSERT_EQ(test::pairDevice(device, session.pairingCode).status, 200);
     auto deviceChannel = test::joinControlChannel(*device.client, session.channelTopic);

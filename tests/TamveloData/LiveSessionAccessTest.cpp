@@ -1,7 +1,7 @@
 // The access matrix of live sessions: the presenter, a viewer who joined by the code and a
 // stranger, over every table, procedure and topic. The stranger reaches nothing; the viewer
-// reads its session, its own participant and hand rows and the session's topics, and changes
-// only its own hand and heartbeat.
+// reads its session, its own participant and hand rows, the audience's size and the session's
+// topics, and changes only its own hand and heartbeat.
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/UUIDString.h"
 
@@ -90,9 +90,12 @@ const LiveSessionAttempt kLiveSessionAttempts[] = {
     {"ReadActiveSessionOfTheDeck", true, true, false, [](Scene& s, BackendClient& c) {
          return reached(LiveSessionRepository(c).fetchActiveSession(s.setup.deck.id)); }},
     {"ReadEveryParticipant", true, false, false, [](Scene& s, BackendClient& c) {
-         return test::awaitTask(LiveSessionRepository(c).countParticipants(s.id())) == 2; }},
+         return test::awaitTask(LiveSessionRepository(c).fetchParticipants(s.id())).size() == 2; }},
     {"ReadOwnParticipantRow", false, true, false, [](Scene& s, BackendClient& c) {
-         return test::awaitTask(LiveSessionRepository(c).countParticipants(s.id())) == 1; }},
+         return test::awaitTask(LiveSessionRepository(c).fetchParticipants(s.id())).size() == 1; }},
+    // The count is the whole audience's, for its members only.
+    {"CountEveryParticipant", true, true, false, [](Scene& s, BackendClient& c) {
+         return test::awaitTask(LiveSessionRepository(c).countParticipants(s.id())) == 2; }},
     {"ReadAnothersHand", true, false, false, [](Scene& s, BackendClient& c) {
          const auto hands = test::awaitTask(LiveSessionRepository(c).fetchRaisedHands(s.id()));
          return std::any_of(hands.begin(), hands.end(), [&](const RaisedHandDTO& h) { return h.id == s.otherHand.handId; }); }},

@@ -75,6 +75,7 @@ TEST(RemoteControlChannelTest, APairedDeviceDrivesTheHostThroughTheChannel) {
     EXPECT_EQ(answer.value("response").toObject().value("id").toInt(), 7);
     EXPECT_EQ(answer.value("response").toObject().value("result").toString(), QStringLiteral("navigation/next"));
     ASSERT_EQ(host.handled.size(), 1u);
+    EXPECT_EQ(host.handled[0].senderUserId, device.id());  // as the hub stamped it
 
     // Without a grant id the request cannot be handled: a bare parse error with its id.
     LogCapture log;
@@ -121,11 +122,16 @@ TEST(RemoteControlChannelTest, APairedDeviceDrivesTheHostThroughTheChannel) {
     EXPECT_THROW(test::awaitTask(host.transport.revoke(QUuid::createUuid())), RemoteControlTransport::TransportError);
 }
 
+// A wrong code that shares no leading digit with `code`, so it never counts against it.
+QString unrelatedCode(const QString& code) {
+    return QString(6, QChar(u'0' + (code.at(0).digitValue() + 5) % 10));
+}
+
 TEST(RemoteControlChannelTest, WrongCodesAreLimitedPerUser) {
     Host host;
     const RemoteControlSession session = host.start();
     test::TestUser guesser = test::makeSignedInUser(QStringLiteral("Guesser"));
-    const QString wrong = session.pairingCode == QStringLiteral("000000") ? QStringLiteral("000001") : QStringLiteral("000000");
+    const QString wrong = unrelatedCode(session.pairingCode);
     for (int attempt = 0; attempt < 10; ++attempt) {
         const test::FunctionAnswer answer = test::pairDevice(guesser, wrong);
         ASSERT_EQ(answer.status, 404) << attempt;
@@ -140,6 +146,30 @@ TEST(RemoteControlChannelTest, WrongCodesAreLimitedPerUser) {
     Host stranger;
     EXPECT_THROW(test::awaitTask(stranger.transport.isPairingUsed(session.sessionId)), BackendError);
     EXPECT_THROW(test::awaitTask(stranger.transport.revoke(session.sessionId)), RemoteControlTransport::TransportError);
+}
+
+// Wrong codes aimed at a code (same leading digits) count against it whoever types them: five
+// throwaway accounts with one try each end it, and the right code no longer pairs. A code of
+// other leading digits is not touched.
+TEST(RemoteControlChannelTest, WrongCodesFromManyAccountsEndTheCode) {
+    Host host;
+    const RemoteControlSession target = host.start();
+    RemoteControlSession other = host.start();
+    while (other.pairingCode.left(2) == target.pairingCode.left(2)) other = host.start();
+    for (int account = 0; account < 5; ++account) {
+        test::TestUser guesser = test::makeSignedInUser(QStringLiteral("Guesser %1").arg(account));
+        QString wrong = target.pairingCode.left(2) + QStringLiteral("%1").arg(account, 4, 10, QChar(u'0'));
+        if (wrong == target.pairingCode) wrong = target.pairingCode.left(2) + QStringLiteral("9999");
+        const test::FunctionAnswer answer = test::pairDevice(guesser, wrong);
+        ASSERT_EQ(answer.status, 404) << account;
+        EXPECT_EQ(answer.body.value("error").toObject().value("code").toString(), QStringLiteral("invalid_pairing_code"));
+    }
+    test::TestUser device = test::makeSignedInUser(QStringLiteral("Device"));
+    const test::FunctionAnswer refused = test::pairDevice(device, target.pairingCode);
+    EXPECT_EQ(refused.status, 404);
+    EXPECT_EQ(refused.body.value("error").toObject().value("code").toString(), QStringLiteral("invalid_pairing_code"));
+    EXPECT_FALSE(test::awaitTask(host.transport.isPairingUsed(target.sessionId)));
+    EXPECT_EQ(test::pairDevice(device, other.pairingCode).status, 200);
 }
 
 // Resync requests at 0 s, 1.9 s and 2.0 s: accepted, throttled, accepted.

@@ -3,6 +3,7 @@
 // stand-in's edge function, broadcasts collected as they arrive, and waiting for them.
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/RealtimeChannel.h"
+#include "BackendClient/RealtimeClient.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/EdgeFunctionRequest.h"
 
@@ -84,6 +85,19 @@ inline std::shared_ptr<RealtimeChannel> joinControlChannel(BackendClient& client
     auto channel = client.channel(topic, privateChannel());
     awaitTask(channel->subscribe());
     return channel;
+}
+
+// Whether `user` may join the control channel `topic` (left again at once).
+inline bool mayJoinControlChannel(TestUser& user, const QString& topic) {
+    auto channel = user.client->channel(topic, privateChannel());
+    bool joined = true;
+    try {
+        awaitTask(channel->subscribe());
+    } catch (const std::exception&) {
+        joined = false;
+    }
+    awaitTask(user.client->realtime().removeChannel(channel));
+    return joined;
 }
 
 inline QJsonObject requestMessage(const QString& grantId, const QString& clientRequestId, qint64 id,

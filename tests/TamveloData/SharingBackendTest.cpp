@@ -261,6 +261,34 @@ TEST(SharingBackendTest, ContactsAreMutualAndAddressesStayHiddenUntilThen) {
     EXPECT_EQ(test::awaitTask(s.ownerShares.fetchContacts()).size(), 1);
 }
 
+// An owner may invite any user id without that person's consent: the invitation alone shows
+// no address, neither in the share details nor in a contact request. The address shows once
+// the person accepts, or to an owner who found the person by typing it.
+TEST(SharingBackendTest, AnInvitationAloneShowsNoAddress) {
+    SharedDeck s;
+    test::awaitTask(s.ownerShares.createShare(s.deck.id, s.invitee.id(), ShareRole::viewer));
+    test::awaitTask(s.ownerShares.createShare(s.deck.id, s.stranger.id(), ShareRole::viewer));
+    test::awaitTask(s.ownerShares.sendContactRequest(s.stranger.id()));
+    const auto emailOf = [&](const QUuid& person) -> std::optional<QString> {
+        for (const auto& detail : test::awaitTask(s.ownerShares.fetchShareDetails(s.deck.id)))
+            if (detail.sharedWithUserId == person) return detail.userEmail;
+        ADD_FAILURE() << "no share";
+        return std::nullopt;
+    };
+    EXPECT_EQ(emailOf(s.invitee.id()), std::nullopt);
+    EXPECT_EQ(emailOf(s.stranger.id()), std::nullopt);
+    EXPECT_EQ(test::awaitTask(s.ownerShares.fetchSentContactRequests()).at(0).email, std::nullopt);
+
+    const auto accepted = test::awaitTask(s.inviteeShares.fetchPendingInvitations());
+    ASSERT_EQ(accepted.size(), 1);
+    test::awaitTask(s.inviteeShares.acceptShare(accepted[0].id));
+    EXPECT_EQ(emailOf(s.invitee.id()), s.invitee.email);
+
+    ASSERT_TRUE(test::awaitTask(s.ownerShares.searchUserByEmail(s.stranger.email)));
+    EXPECT_EQ(emailOf(s.stranger.id()), s.stranger.email);
+    EXPECT_EQ(test::awaitTask(s.ownerShares.fetchSentContactRequests()).at(0).email, s.stranger.email);
+}
+
 TEST(SharingBackendTest, PeopleAreFoundByAddressOrByIdWithAMinimalProfile) {
     SharedDeck s;
     const auto byEmail = test::awaitTask(s.ownerShares.searchUserByEmail("  " + s.invitee.email.toUpper() + "\n"));

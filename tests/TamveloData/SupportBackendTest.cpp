@@ -105,6 +105,28 @@ TEST(SupportBackendTest, TicketsThreadsAndFilesGoThroughTheRepository) {
     EXPECT_FALSE(list[1].isLastMessageFromAdmin());
 }
 
+// The file of a try whose row was never written (the row insert failed) does not block the
+// next try of the same name; a file that an attachment describes is never replaced.
+TEST(SupportBackendTest, AFileLeftByAFailedTryIsReplacedOnTheNextOne) {
+    auto user = test::makeSignedInUser("Retrying Owner");
+    SupportRepository support(*user.client);
+    const QUuid ticket = test::awaitTask(support.createTicket("Retry", TicketCategory::bugReport, "Body",
+                                                              DeviceType::macos, std::nullopt, std::nullopt));
+    const QString path = upperUUIDString(user.id()) + u'/' + upperUUIDString(ticket) + "/log.txt";
+    test::awaitTask(user.client->storage().from("ticket-attachments").upload(path, "half"));
+    const auto file = test::awaitTask(support.uploadAttachment(ticket, std::nullopt, "whole log", "log.txt", "text/plain"));
+    EXPECT_EQ(file.fileSize, 9);
+    EXPECT_EQ(download(test::awaitTask(support.attachmentSignedURL(file.storagePath))), "whole log");
+    EXPECT_THROW(test::awaitTask(support.uploadAttachment(ticket, std::nullopt, "other", "log.txt", "text/plain")),
+                 BackendError);
+    FileOptions upsert;
+    upsert.upsert = true;
+    EXPECT_THROW(test::awaitTask(user.client->storage().from("ticket-attachments").upload(path, "other", upsert)),
+                 BackendError);
+    EXPECT_EQ(download(test::awaitTask(support.attachmentSignedURL(file.storagePath))), "whole log");
+    EXPECT_EQ(test::awaitTask(support.fetchAttachments(ticket)).size(), 1);
+}
+
 TEST(SupportBackendTest, WithoutASessionRepliesAndUploadsSendNothing) {
     auto signedOut = test::makeStandInClient();
     SupportRepository support(*signedOut);

@@ -237,6 +237,8 @@ void RemoteControlCoordinator::forgetSession() {
     m_controlGrants.clear();
     m_activeRemoteGrantId.reset();
     m_hasLoadedControlGrants = false;
+    m_grantError.clear();
+    m_revokedHere.clear();
     m_session.reset();
     emit changed();
 }

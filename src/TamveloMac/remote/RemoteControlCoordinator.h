@@ -19,6 +19,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,8 @@ class RemoteControlCoordinator final : public QObject {
     Q_PROPERTY(bool hasSession READ hasSession NOTIFY changed)
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    // The last failed approve, revoke or release; the session goes on.
+    Q_PROPERTY(QString grantErrorMessage READ grantErrorMessage NOTIFY changed)
     Q_PROPERTY(int controlGrantCount READ controlGrantCount NOTIFY changed)
 
 public:
@@ -82,7 +85,8 @@ public:
                                std::optional<QUuid> liveSessionId);
     QCoro::Task<> revokeSession();
 
-    // Grants (a failure sets the error status and keeps the session's channel and tasks).
+    // Grants. A failure is published on its own (grantErrorMessage) and the session goes on;
+    // a revoke is told to its controller even when the backend failed to record it.
     std::optional<PresentationControlGrantStatusDTO> activeGrant() const;
     QList<PresentationControlGrantStatusDTO> pendingRequests() const;
     QCoro::Task<> approveRequest(PresentationControlGrantStatusDTO grant);
@@ -92,8 +96,7 @@ public:
 
     // The session of an active or paired status: the one whose requests are executed.
     std::optional<RemoteControlSession> activeSession() const { return m_status.session; }
-    // The session started in the backend and not yet revoked; kept through a failed grant
-    // operation's error status, so that it can still be ended.
+    // The session started in the backend and not yet revoked, so that it can still be ended.
     const std::optional<RemoteControlSession>& heldSession() const { return m_session; }
     // Answers one remote request; never throws.
     QCoro::Task<TVLJsonRpcResponse> routeRequest(PresentationControlCommandEnvelope envelope);
@@ -102,6 +105,7 @@ public:
     bool hasSession() const { return m_status.session.has_value(); }
     QString pairingCode() const { return m_status.session ? m_status.session->pairingCode : QString(); }
     QString errorMessage() const { return m_status.message; }
+    const QString& grantErrorMessage() const { return m_grantError; }
     int controlGrantCount() const { return int(m_controlGrants.size()); }
 
 signals:
@@ -112,7 +116,8 @@ private:
     class NotificationSink;
 
     void setStatus(Status status);
-    bool isGrantActive(const QUuid& grantId, const std::optional<RemoteControlSession>& session) const;
+    bool isGrantActive(const PresentationControlCommandEnvelope& envelope,
+                       const std::optional<RemoteControlSession>& session) const;
     QCoro::Task<> revokeTheSession(RemoteControlSession session);
     // Leaves the channel and ends the broadcaster, the polls and the expiry.
     QCoro::Task<> tearDownSessionParts();
@@ -123,10 +128,12 @@ private:
     void startPairedPoll(RemoteControlSession session);
     void startGrantPoll(RemoteControlSession session);
     void markPaired(const RemoteControlSession& session, QDateTime at);
-    void failGrantOperation(const char* metric, const std::exception& error);
+    void failGrantOperation(const char* metric, const QString& description);
+    void setGrantError(QString message);
     // Revokes or releases a grant in the backend, then tells its controller and reloads.
     QCoro::Task<> endGrant(PresentationControlGrantStatusDTO grant,
-                           QCoro::Task<> (PresentationControlRepository::*operation)(QUuid), const char* failureMetric);
+                           QCoro::Task<> (PresentationControlRepository::*operation)(QUuid), const char* failureMetric,
+                           bool isRevoke);
     QCoro::Task<> broadcastRevoke(std::optional<QUuid> grantId);
 
     PresentationControlService& m_pcs;
@@ -150,6 +157,9 @@ private:
     std::optional<RemoteControlSession> m_session;
     std::optional<QUuid> m_activeRemoteGrantId;
     bool m_hasLoadedControlGrants = false;
+    QString m_grantError;
+    // Grants the presenter revoked while the backend failed to: refused here all the same.
+    QSet<QUuid> m_revokedHere;
 };
 
 }  // namespace tamvelo

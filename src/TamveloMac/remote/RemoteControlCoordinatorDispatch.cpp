@@ -8,22 +8,35 @@
 
 namespace tamvelo {
 
-bool RemoteControlCoordinator::isGrantActive(const QUuid& grantId,
+bool RemoteControlCoordinator::isGrantActive(const PresentationControlCommandEnvelope& envelope,
                                              const std::optional<RemoteControlSession>& session) const {
-    if (!session) return false;
-    // Until the session's first grant list arrives its own grant is the one in control.
-    if (!m_hasLoadedControlGrants) return grantId == session->controlGrantId;
-    return m_activeRemoteGrantId && *m_activeRemoteGrantId == grantId;
+    if (!session || m_revokedHere.contains(envelope.controlGrantId)) return false;
+    // Until the session's first grant list arrives its own grant is the one in control. Its
+    // holder is not known yet; besides this host, only that grant's device reaches the channel.
+    if (!m_hasLoadedControlGrants) return envelope.controlGrantId == session->controlGrantId;
+    if (!m_activeRemoteGrantId || *m_activeRemoteGrantId != envelope.controlGrantId) return false;
+    // A grant id is no secret on the channel: the request counts only from the grant's holder.
+    for (const auto& grant : m_controlGrants)
+        if (grant.controlGrantId == envelope.controlGrantId)
+            return grant.userId && envelope.senderUserId && *grant.userId == *envelope.senderUserId;
+    return false;
 }
 
 QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(PresentationControlCommandEnvelope envelope) {
     const QPointer<RemoteControlCoordinator> self(this);
     const Clock::Duration startedAt = m_clock.continuousNow();
     const TVLJsonRpcRequest& request = envelope.request;
+    // A device that paired since the last grant list: its holder is learnt before judging.
+    if (const auto active = activeGrant();
+        active && !active->userId && active->controlGrantId == envelope.controlGrantId && activeSession()) {
+        co_await refreshGrants(active->controlSessionId);
+        if (!self) co_return TVLJsonRpcResponse::failure(
+            request.id, TVLJsonRpcError::make(-32003, QStringLiteral("control grant not active")));
+    }
     const std::optional<RemoteControlSession> session = activeSession();
 
     // The session and the grant come first: a request id somebody else used gets nothing.
-    if (!isGrantActive(envelope.controlGrantId, session)) {
+    if (!isGrantActive(envelope, session)) {
         const TVLJsonRpcResponse rejection = TVLJsonRpcResponse::failure(
             request.id, TVLJsonRpcError::make(-32003, QStringLiteral("control grant not active")));
         if (session) {

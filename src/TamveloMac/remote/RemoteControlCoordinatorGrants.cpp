@@ -48,11 +48,16 @@ QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
     emit changed();
 }
 
-void RemoteControlCoordinator::failGrantOperation(const char* metric, const std::exception& error) {
-    const QString description = describeError(error);
-    // The session stays held (channel, broadcaster and polls too), so it can still be ended.
-    setStatus(Status::error(description));
+void RemoteControlCoordinator::failGrantOperation(const char* metric, const QString& description) {
+    // One grant's failure is reported on its own: the session and the other controllers go on.
+    setGrantError(description);
     m_logger.error(QString::fromLatin1(metric) + QStringLiteral(" detail=%{public}s"), description);
+}
+
+void RemoteControlCoordinator::setGrantError(QString message) {
+    if (m_grantError == message) return;
+    m_grantError = std::move(message);
+    emit changed();
 }
 
 QCoro::Task<> RemoteControlCoordinator::broadcastRevoke(std::optional<QUuid> grantId) {
@@ -62,13 +67,21 @@ QCoro::Task<> RemoteControlCoordinator::broadcastRevoke(std::optional<QUuid> gra
 QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantStatusDTO grant) {
     const QPointer<RemoteControlCoordinator> self(this);
     const auto previous = activeGrant();
+    std::optional<QString> failure;
     try {
         co_await m_controlRepository->approveControlRequest(grant.controlSessionId, grant.controlGrantId);
     } catch (const std::exception& error) {
-        if (self) failGrantOperation("metric=rc.grant.approve_failed", error);
-        co_return;
+        failure = describeError(error);
     }
     if (!self) co_return;
+    if (failure) {
+        // The list shows what became of the request (withdrawn, say).
+        failGrantOperation("metric=rc.grant.approve_failed", *failure);
+        co_await refreshGrants(grant.controlSessionId);
+        co_return;
+    }
+    setGrantError({});
+    m_revokedHere.remove(grant.controlGrantId);
     if (previous && previous->controlGrantId != grant.controlGrantId) {
         co_await broadcastRevoke(previous->controlGrantId);
         if (!self) co_return;
@@ -77,27 +90,34 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
 }
 
 QCoro::Task<> RemoteControlCoordinator::revokeGrant(PresentationControlGrantStatusDTO grant) {
-    co_await endGrant(std::move(grant), &PresentationControlRepository::revokeControlGrant, "metric=rc.grant.revoke_failed");
+    co_await endGrant(std::move(grant), &PresentationControlRepository::revokeControlGrant, "metric=rc.grant.revoke_failed",
+                      true);
 }
 
 QCoro::Task<> RemoteControlCoordinator::releaseGrant(PresentationControlGrantStatusDTO grant) {
-    co_await endGrant(std::move(grant), &PresentationControlRepository::releaseControl, "metric=rc.grant.release_failed");
+    co_await endGrant(std::move(grant), &PresentationControlRepository::releaseControl, "metric=rc.grant.release_failed",
+                      false);
 }
 
 QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant,
                                                  QCoro::Task<> (PresentationControlRepository::*operation)(QUuid),
-                                                 const char* failureMetric) {
+                                                 const char* failureMetric, bool isRevoke) {
     const QPointer<RemoteControlCoordinator> self(this);
     QCoro::Task<> ending = (m_controlRepository.get()->*operation)(grant.controlGrantId);
+    std::optional<QString> failure;
     try {
         co_await std::move(ending);
     } catch (const std::exception& error) {
-        if (self) failGrantOperation(failureMetric, error);
-        co_return;
+        failure = describeError(error);
     }
     if (!self) co_return;
-    // The controller is told once the backend has ended the grant, never before.
-    if (grant.isActive) {
+    if (failure) failGrantOperation(failureMetric, *failure);
+    else setGrantError({});
+    if (failure && isRevoke) m_revokedHere.insert(grant.controlGrantId);
+    // The controller is told once the backend has ended the grant, never before; a revoke the
+    // backend failed to record is told and kept here all the same, so that the controller
+    // stops at once.
+    if ((grant.isActive && !failure) || (failure && isRevoke)) {
         co_await broadcastRevoke(grant.controlGrantId);
         if (!self) co_return;
     }

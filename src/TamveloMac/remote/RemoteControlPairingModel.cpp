@@ -115,6 +115,11 @@ QString RemoteControlPairingModel::errorMessage() const {
     return c ? c->errorMessage() : QString();
 }
 
+QString RemoteControlPairingModel::grantErrorMessage() const {
+    const RemoteControlCoordinator* c = coordinator();
+    return c ? c->grantErrorMessage() : QString();
+}
+
 QVariantList RemoteControlPairingModel::grants() const {
     QVariantList rows;
     if (const RemoteControlCoordinator* c = coordinator())

@@ -34,6 +34,7 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(bool isExpired READ isExpired NOTIFY changed)
     Q_PROPERTY(QString pairedElapsedText READ pairedElapsedTextNow NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
+    Q_PROPERTY(QString grantErrorMessage READ grantErrorMessage NOTIFY changed)
     Q_PROPERTY(bool copied READ copied NOTIFY changed)
     Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
 public:
@@ -66,6 +67,8 @@ public:
     bool isExpired() const;
     QString pairedElapsedTextNow() const;
     QString errorMessage() const;
+    // The last failed grant action, shown under the controllers while the session goes on.
+    QString grantErrorMessage() const;
     bool copied() const { return m_copied; }
     QVariantList grants() const;
 

@@ -220,6 +220,16 @@ Rectangle {
                             onRevoke: root.model.revokeGrant(grant.id)
                         }
                     }
+                    Text {
+                        objectName: "grantErrorText"
+                        visible: text.length > 0
+                        Layout.fillWidth: true
+                        text: root.model.grantErrorMessage
+                        textFormat: Text.PlainText
+                        wrapMode: Text.WordWrap
+                        font.pixelSize: 12
+                        color: Theme.colors.danger
+                    }
                 }
             }
 

@@ -3,6 +3,7 @@
 // through the real channel to the built-in viewer and back, grant operations, and the polls
 // and expiry on the manual clock.
 #include "HostControlBench.h"
+#include "PgConnection.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationControlRepository.h"
 #include "TamveloData/RemoteControlBroadcastEvent.h"
@@ -10,6 +11,7 @@
 #include "TamveloDomain/TVLMethod.h"
 #include "TamveloMac/remote/RemoteControlCoordinator.h"
 #include "TamveloMac/viewer/PresenterContentCoordinator.h"
+#include "support/BackendStandIn.h"
 
 #include "../TamveloData/LibraryTestSupport.h"
 #include "../TamveloData/RemoteControlTestSupport.h"
@@ -22,9 +24,10 @@ namespace {
 using namespace std::chrono_literals;
 using StatusKind = RemoteControlCoordinator::Status::Kind;
 
+// A request as the hub hands it on: with the sender it stamped, when there is one.
 PresentationControlCommandEnvelope command(const QUuid& grant, const QString& clientRequestId, qint64 id,
-                                           const QString& method) {
-    return {grant, clientRequestId, TVLJsonRpcRequest::make(id, method)};
+                                           const QString& method, std::optional<QUuid> sender = std::nullopt) {
+    return {grant, clientRequestId, TVLJsonRpcRequest::make(id, method), sender};
 }
 
 qint64 errorCode(const TVLJsonRpcResponse& response) { return response.error ? response.error->code : 0; }
@@ -159,8 +162,16 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
     const auto replay = awaitTask(coordinator.routeRequest(command(stranger, QStringLiteral("e-1"), 3, TVLMethod::next)));
     EXPECT_EQ(errorCode(replay), -32003);
     const auto unknown = awaitTask(coordinator.routeRequest(command(session.controlGrantId, QStringLiteral("e-4"), 4,
-                                                                     QStringLiteral("navigation/sideways"))));
+                                                                     QStringLiteral("navigation/sideways"), device.id())));
     EXPECT_EQ(errorCode(unknown), -32601);
+    // Once the list names the grant's holder, the active grant's id counts only from that holder:
+    // another member of the channel, or a sender the hub did not name, is refused.
+    for (const auto& sender : {std::optional<QUuid>(host.id()), std::optional<QUuid>(QUuid::createUuid()), std::optional<QUuid>()}) {
+        const auto borrowed = awaitTask(coordinator.routeRequest(
+            command(session.controlGrantId, QStringLiteral("e-6"), 6, TVLMethod::next, sender)));
+        EXPECT_EQ(errorCode(borrowed), -32003);
+    }
+    EXPECT_EQ(bench.viewer->currentSlide(), 2);  // only the first request moved it
 
     // Revoking the active grant: the backend first, then the revoke goes out, then the list.
     // The backend also puts the revoked device off the topic at once, which can overtake the
@@ -184,22 +195,57 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
     EXPECT_EQ(errorCode(afterRevoke), -32003);
 }
 
-TEST_F(RemoteControlCoordinatorTest, AFailedGrantOperationKeepsTheSessionToEnd) {
+// A grant action the backend refuses (a request withdrawn just before its approval, a revoke
+// that does not go through) is reported on its own: the session and its controller go on; a
+// controller whose revoke failed is told all the same and refused from then on.
+TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
     const RemoteControlSession session = start();
-    ASSERT_TRUE(waitForGrantList());
-    PresentationControlGrantStatusDTO missing = coordinator.controlGrants().first();
+    auto channel = pairDevice(session);
+    MessageRecorder revokes(*channel, RemoteControlBroadcastEvent::revoke);
+    bench.clock.advance(2s);
+    ASSERT_TRUE(spinUntil([&] { return coordinator.activeGrant() && coordinator.activeGrant()->userId; }));
+    PresentationControlGrantStatusDTO missing = *coordinator.activeGrant();
     missing.controlGrantId = QUuid::createUuid();
+
     LogCapture log;
-    awaitTask(coordinator.revokeGrant(missing));
-    ASSERT_EQ(coordinator.status().kind, StatusKind::error);
+    awaitTask(coordinator.approveRequest(missing));
+    EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.approve_failed detail="));
+    EXPECT_FALSE(coordinator.grantErrorMessage().isEmpty());
+    EXPECT_TRUE(coordinator.activeSession());
+    EXPECT_EQ(coordinator.errorMessage(), QString());
+    EXPECT_EQ(coordinator.activeGrant()->controlGrantId, session.controlGrantId);
+    const auto served = awaitTask(coordinator.routeRequest(
+        command(session.controlGrantId, QStringLiteral("f-1"), 1, TVLMethod::next, device.id())));
+    EXPECT_FALSE(served.error);
+
+    // The revoke procedure is out of reach for a moment: the backend keeps the grant active.
+    const PresentationControlGrantStatusDTO deviceGrant = *coordinator.activeGrant();
+    backend::PgConnection& db = BackendStandIn::shared().database();
+    db.exec("ALTER FUNCTION public.revoke_control_grant(uuid) RENAME TO revoke_control_grant_away");
+    awaitTask(coordinator.revokeGrant(deviceGrant));
+    db.exec("ALTER FUNCTION public.revoke_control_grant_away(uuid) RENAME TO revoke_control_grant");
     EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.revoke_failed detail="));
-    // No session in the status: requests are refused; but the presenter can still end it.
-    EXPECT_EQ(errorCode(awaitTask(coordinator.routeRequest(command(session.controlGrantId, QStringLiteral("f-1"), 1, TVLMethod::next)))), -32003);
-    ASSERT_TRUE(coordinator.heldSession());
+    ASSERT_TRUE(revokes.waitFor(1));
+    EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "grant_revoked"}, {"controlGrantId", lowerUUIDString(session.controlGrantId)}}));
+    EXPECT_TRUE(coordinator.activeSession());
+    EXPECT_EQ(coordinator.activeGrant(), deviceGrant);
+    const auto refused = awaitTask(coordinator.routeRequest(
+        command(session.controlGrantId, QStringLiteral("f-2"), 2, TVLMethod::next, device.id())));
+    EXPECT_EQ(errorCode(refused), -32003);
+
+    // Handing control back to the grant makes it count again and clears the report; ending the
+    // session forgets a report too.
+    awaitTask(coordinator.approveRequest(deviceGrant));
+    EXPECT_EQ(coordinator.grantErrorMessage(), QString());
+    const auto servedAgain = awaitTask(coordinator.routeRequest(
+        command(session.controlGrantId, QStringLiteral("f-3"), 3, TVLMethod::next, device.id())));
+    EXPECT_FALSE(servedAgain.error);
+    awaitTask(coordinator.approveRequest(missing));
+    EXPECT_FALSE(coordinator.grantErrorMessage().isEmpty());
     awaitTask(coordinator.revokeSession());
     EXPECT_EQ(coordinator.status().kind, StatusKind::idle);
+    EXPECT_EQ(coordinator.grantErrorMessage(), QString());
     EXPECT_FALSE(coordinator.heldSession());
-    EXPECT_NE(test::pairDevice(device, session.pairingCode).status, 200);  // the code died with the session
 }
 
 TEST_F(RemoteControlCoordinatorTest, TheSessionEndsAtItsExpiry) {
