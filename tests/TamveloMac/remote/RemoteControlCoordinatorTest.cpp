@@ -198,6 +198,12 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
 // A grant action the backend refuses (a request withdrawn just before its approval, a revoke
 // that does not go through) is reported on its own: the session and its controller go on; a
 // controller whose revoke failed is told all the same and refused from then on.
+// Whether the coordinator logged a line that starts with `prefix` (other lines may follow it).
+bool coordinatorLogged(const LogCapture& log, QStringView prefix) {
+    const QStringList lines = log.messages(QStringLiteral("RemoteControlCoordinator"));
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.startsWith(prefix); });
+}
+
 TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
     const RemoteControlSession session = start();
     auto channel = pairDevice(session);
@@ -209,7 +215,7 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
 
     LogCapture log;
     awaitTask(coordinator.approveRequest(missing));
-    EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.approve_failed detail="));
+    EXPECT_TRUE(coordinatorLogged(log, u"metric=rc.grant.approve_failed detail="));
     EXPECT_FALSE(coordinator.grantErrorMessage().isEmpty());
     EXPECT_TRUE(coordinator.activeSession());
     EXPECT_EQ(coordinator.errorMessage(), QString());
@@ -218,13 +224,18 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
         command(session.controlGrantId, QStringLiteral("f-1"), 1, TVLMethod::next, device.id())));
     EXPECT_FALSE(served.error);
 
-    // The revoke procedure is out of reach for a moment: the backend keeps the grant active.
+    // The backend refuses to revoke this one grant (a trigger on its row alone, so tests running
+    // beside this one against the same stand-in are not touched): it stays active there.
     const PresentationControlGrantStatusDTO deviceGrant = *coordinator.activeGrant();
     backend::PgConnection& db = BackendStandIn::shared().database();
-    db.exec("ALTER FUNCTION public.revoke_control_grant(uuid) RENAME TO revoke_control_grant_away");
+    const QByteArray grantId = deviceGrant.controlGrantId.toString(QUuid::WithoutBraces).toUtf8();
+    db.exec("CREATE OR REPLACE FUNCTION public.test_refuse_revoke() RETURNS trigger LANGUAGE plpgsql AS "
+            "$$BEGIN RAISE EXCEPTION 'revoke refused by the test'; END$$");
+    db.exec("CREATE TRIGGER test_refuse_revoke BEFORE UPDATE ON public.presentation_control_grants FOR EACH ROW "
+            "WHEN (OLD.id = '" + grantId + "') EXECUTE FUNCTION public.test_refuse_revoke()");
     awaitTask(coordinator.revokeGrant(deviceGrant));
-    db.exec("ALTER FUNCTION public.revoke_control_grant_away(uuid) RENAME TO revoke_control_grant");
-    EXPECT_TRUE(log.messages(QStringLiteral("RemoteControlCoordinator")).last().startsWith(u"metric=rc.grant.revoke_failed detail="));
+    db.exec("DROP TRIGGER test_refuse_revoke ON public.presentation_control_grants");
+    EXPECT_TRUE(coordinatorLogged(log, u"metric=rc.grant.revoke_failed detail="));
     ASSERT_TRUE(revokes.waitFor(1));
     EXPECT_EQ(revokes.seen()[0], (QJsonObject{{"reason", "grant_revoked"}, {"controlGrantId", lowerUUIDString(session.controlGrantId)}}));
     EXPECT_TRUE(coordinator.activeSession());
