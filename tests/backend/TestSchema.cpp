@@ -29,6 +29,25 @@ GRANT EXECUTE ON FUNCTION public.test_add(int, int), public.test_fail(text), pub
 )sql");
 }
 
+void installRealtimeTestSchema() {
+    installTestSchema();
+    auto& db = BackendStandIn::shared().database();
+    if (db.exec("SELECT 1 FROM pg_policy WHERE polname = 'test_user_topic_read'").rows() > 0) return;
+    db.execScript(R"sql(
+SELECT realtime.enable_changes('public.test_items');
+CREATE POLICY test_user_topic_read ON realtime.messages FOR SELECT TO authenticated
+  USING (realtime.topic() = 'user-' || auth.uid()::text);
+CREATE POLICY test_user_topic_send ON realtime.messages FOR INSERT TO authenticated
+  WITH CHECK (realtime.topic() = 'user-' || auth.uid()::text);
+CREATE POLICY test_board_read ON realtime.messages FOR SELECT TO authenticated
+  USING (realtime.topic() LIKE 'board-%');
+CREATE TABLE public.test_realtime_bans (user_id uuid PRIMARY KEY);
+GRANT SELECT ON public.test_realtime_bans TO authenticated;
+CREATE POLICY test_not_banned ON realtime.messages AS RESTRICTIVE FOR SELECT TO authenticated
+  USING (NOT EXISTS (SELECT 1 FROM public.test_realtime_bans b WHERE b.user_id = auth.uid()));
+)sql");
+}
+
 void clearTestItems() { BackendStandIn::shared().database().exec("DELETE FROM public.test_items"); }
 
 }  // namespace tamvelo::test
