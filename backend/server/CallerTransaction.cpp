@@ -37,8 +37,9 @@ std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const
                                                  const QByteArray& requestQuery) {
     std::vector<PgConnection::Statement> statements;
     statements.reserve(reads.size() + 3);
-    // Several reads (rows and their total) must agree with each other.
-    statements.push_back({reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, false});
+    // Several reads (rows and their total) must agree with each other. Read only: a read may be
+    // sent twice, and a procedure asked for by GET must not write.
+    statements.push_back({reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY" : "BEGIN READ ONLY", {}, false});
     statements.push_back({kBecomeCaller, callerParams(caller, requestQuery), true});
     statements.insert(statements.end(), reads.begin(), reads.end());
     statements.push_back({"COMMIT", {}, false});

@@ -81,8 +81,8 @@ bool RestQueryBuilder::isReservedKey(const QString& key) {
     return reserved.contains(key);
 }
 
-RestQueryBuilder::RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request)
-    : m_relation(relation), m_request(request) {
+RestQueryBuilder::RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request, QStringList notFilters)
+    : m_relation(relation), m_request(request), m_notFilters(std::move(notFilters)) {
     if (auto select = request.queryValue(QStringLiteral("select"))) parseSelect(*select);
     parseRange(request);
 }
@@ -136,7 +136,7 @@ QByteArray RestQueryBuilder::projection() const {
 QByteArray RestQueryBuilder::where(SqlStatement& statement) const {
     QByteArrayList conditions;
     for (const auto& [key, value] : m_request.query) {
-        if (isReservedKey(key)) continue;
+        if (isReservedKey(key) || m_notFilters.contains(key)) continue;
         conditions << filter(key, value, statement);
     }
     if (conditions.isEmpty()) return {};

@@ -34,7 +34,8 @@ public:
 
 class RestQueryBuilder {
 public:
-    RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request);
+    // `notFilters`: query keys that are no filters (a procedure's arguments in a GET).
+    RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request, QStringList notFilters = {});
 
     // "_t.*" or the selected columns, for SELECT lists over "_t".
     QByteArray projection() const;
@@ -62,6 +63,7 @@ private:
 
     const CatalogueRelation& m_relation;
     const GatewayRequest& m_request;
+    QStringList m_notFilters;
     QStringList m_selected;  // empty: every column
     std::optional<qint64> m_limit;
     qint64 m_offset = 0;

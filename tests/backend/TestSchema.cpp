@@ -24,8 +24,13 @@ CREATE FUNCTION public.test_nothing() RETURNS void LANGUAGE sql AS 'SELECT';
 CREATE FUNCTION public.test_items_above(p_score int) RETURNS SETOF public.test_items LANGUAGE sql STABLE AS
   'SELECT * FROM public.test_items WHERE score > p_score ORDER BY id';
 CREATE FUNCTION public.test_count_ids(p_ids uuid[]) RETURNS int LANGUAGE sql AS 'SELECT cardinality(p_ids)';
+CREATE FUNCTION public.test_items_bump() RETURNS TABLE (item int, new_score int) LANGUAGE sql AS
+  'UPDATE public.test_items SET score = coalesce(score, 0) + 1 RETURNING id, score';
+CREATE FUNCTION public.test_raise(p_state text) RETURNS int LANGUAGE plpgsql AS
+  $$BEGIN RAISE EXCEPTION 'raised %', p_state USING ERRCODE = p_state; END$$;
 GRANT EXECUTE ON FUNCTION public.test_add(int, int), public.test_fail(text), public.test_nothing(),
-  public.test_items_above(int), public.test_count_ids(uuid[]) TO authenticated;
+  public.test_items_above(int), public.test_count_ids(uuid[]), public.test_items_bump(), public.test_raise(text)
+  TO authenticated;
 )sql");
 }
 
