@@ -13,8 +13,9 @@ namespace tamvelo::backend {
 namespace {
 
 HttpReply unauthorized(const QString& message, bool authArea) {
-    // The auth service answers token errors in its own shape, with its error code.
-    HttpReply reply = authArea ? HttpReply::authError(401, QStringLiteral("bad_jwt"), message)
+    // The auth service answers token errors in its own shape, with its error code, and as
+    // forbidden: the token was read and refused.
+    HttpReply reply = authArea ? HttpReply::authError(403, QStringLiteral("bad_jwt"), message)
                                : HttpReply::restError(401, QStringLiteral("PGRST301"), message);
     reply.addHeader("WWW-Authenticate", "Bearer");
     return reply;

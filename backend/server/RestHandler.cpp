@@ -60,23 +60,34 @@ QJsonDocument parseBody(const QByteArray& body) {
 
 }  // namespace
 
+int RestHandler::statusFor(const QString& sqlState, bool signedIn) {
+    // The hosted REST layer's table, by exact code first, then by class; anything else is a
+    // mistake in the request (400).
+    static const QHash<QString, int> exact{
+        {QStringLiteral("23503"), 409}, {QStringLiteral("23505"), 409}, {QStringLiteral("25006"), 405},
+        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("42883"), 404},
+        {QStringLiteral("42P01"), 404}, {QStringLiteral("42P17"), 500}};
+    static const QHash<QString, int> byClass{
+        {QStringLiteral("08"), 503}, {QStringLiteral("09"), 500}, {QStringLiteral("0L"), 403}, {QStringLiteral("0P"), 403},
+        {QStringLiteral("25"), 500}, {QStringLiteral("28"), 403}, {QStringLiteral("2D"), 500}, {QStringLiteral("38"), 500},
+        {QStringLiteral("39"), 500}, {QStringLiteral("3B"), 500}, {QStringLiteral("40"), 500}, {QStringLiteral("53"), 503},
+        {QStringLiteral("54"), 500}, {QStringLiteral("55"), 500}, {QStringLiteral("57"), 500}, {QStringLiteral("58"), 500},
+        {QStringLiteral("F0"), 500}, {QStringLiteral("HV"), 500}, {QStringLiteral("P0"), 500}, {QStringLiteral("XX"), 500}};
+    if (sqlState.size() != 5) return 500;  // not from the database: the connection failed
+    if (sqlState == QStringLiteral("42501")) return signedIn ? 403 : 401;
+    if (const auto it = exact.constFind(sqlState); it != exact.constEnd()) return *it;
+    // "PTxyz": a procedure chose the status xyz itself.
+    if (sqlState.size() == 5 && sqlState.startsWith(QStringLiteral("PT"))) {
+        bool ok = false;
+        const int chosen = sqlState.mid(2).toInt(&ok);
+        return ok && chosen >= 100 && chosen <= 599 ? chosen : 500;
+    }
+    return byClass.value(sqlState.left(2), 400);
+}
+
 HttpReply RestHandler::errorReply(const PgError& error, const Caller& caller) {
-    static const QHash<QString, int> statuses{
-        {QStringLiteral("23505"), 409}, {QStringLiteral("23503"), 409}, {QStringLiteral("23502"), 400},
-        {QStringLiteral("23514"), 400}, {QStringLiteral("22P02"), 400}, {QStringLiteral("22007"), 400},
-        {QStringLiteral("22008"), 400}, {QStringLiteral("22003"), 400}, {QStringLiteral("22023"), 400},
-        {QStringLiteral("22001"), 400}, {QStringLiteral("42703"), 400}, {QStringLiteral("42883"), 404},
-        {QStringLiteral("42P01"), 404}, {QStringLiteral("P0002"), 404}, {QStringLiteral("40001"), 409},
-        {QStringLiteral("25006"), 405}, {QStringLiteral("0A000"), 400},
-        // Mistakes in the request: on_conflict without a unique index, writing a generated column.
-        {QStringLiteral("42P10"), 400}, {QStringLiteral("428C9"), 400}, {QStringLiteral("42804"), 400}};
-    int status = statuses.value(error.sqlState, 0);
-    if (error.sqlState == QStringLiteral("42501")) status = caller.isUser() ? 403 : 401;
-    else if (error.sqlState == QStringLiteral("28000")) status = 401;
-    else if (status == 0 && (error.sqlState.startsWith(QStringLiteral("P0")) || error.sqlState.startsWith(QStringLiteral("22"))))
-        status = 400;
-    else if (status == 0) status = 500;
-    return HttpReply::restError(status, error.sqlState, error.message, error.detail, error.hint);
+    return HttpReply::restError(statusFor(error.sqlState, caller.isUser()), error.sqlState, error.message, error.detail,
+                                error.hint);
 }
 
 HttpReply RestHandler::handle(const GatewayRequest& request, const QStringList& segments) {

@@ -102,6 +102,22 @@ TEST_F(RpcTest, SetsTakeTheTableQueryLanguage) {
     EXPECT_EQ(volatileGet.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST101"));
 }
 
+TEST_F(RpcTest, ErrorStatusesFollowTheHostedTable) {
+    const std::vector<std::pair<const char*, int>> cases{
+        {"P0001", 400}, {"P0002", 500}, {"P0004", 500}, {"23505", 409}, {"23503", 409}, {"23502", 400},
+        {"22023", 400}, {"22001", 400}, {"42501", 403}, {"42883", 404}, {"42P01", 404}, {"42P17", 500},
+        {"42703", 400}, {"25006", 405}, {"25001", 500}, {"28000", 403}, {"0L000", 403}, {"0P000", 403},
+        {"40001", 500}, {"53300", 503}, {"53400", 500}, {"54000", 500}, {"57014", 500}, {"XX000", 500},
+        {"HV000", 500}, {"PT402", 402}, {"PT999", 500}, {"2D000", 500}, {"38000", 500}, {"0A000", 400}};
+    for (const auto& [state, status] : cases) {
+        const HttpResult result = call("test_raise", QByteArray(R"({"p_state": ")") + state + R"("})");
+        EXPECT_EQ(result.status, status) << state << ": " << result.body.toStdString();
+        EXPECT_EQ(result.json()[QStringLiteral("code")].toString(), QString::fromLatin1(state));
+    }
+    // Insufficient privilege without a user is a missing sign-in.
+    EXPECT_EQ(client.as(nullptr, "POST", "/rest/v1/rpc/test_add", R"({"p_a": 1})").status, 401);
+}
+
 TEST_F(RpcTest, BluetoothSecretIsStablePerAccountAndPrivate) {
     const HttpResult first = call("ble_account_secret", "");
     ASSERT_EQ(first.status, 200) << first.body.toStdString();

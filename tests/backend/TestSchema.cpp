@@ -15,6 +15,12 @@ ALTER TABLE public.test_items ENABLE ROW LEVEL SECURITY;
 GRANT SELECT, INSERT, UPDATE, DELETE ON public.test_items TO authenticated;
 CREATE POLICY test_items_own ON public.test_items FOR ALL TO authenticated
   USING (owner = auth.uid()) WITH CHECK (owner = auth.uid());
+CREATE TABLE public.test_notes (
+  id int PRIMARY KEY, owner uuid NOT NULL DEFAULT auth.uid(), title text, tags text[], data jsonb);
+ALTER TABLE public.test_notes ENABLE ROW LEVEL SECURITY;
+GRANT SELECT, INSERT, UPDATE, DELETE ON public.test_notes TO authenticated;
+CREATE POLICY test_notes_own ON public.test_notes FOR ALL TO authenticated
+  USING (owner = auth.uid()) WITH CHECK (owner = auth.uid());
 CREATE TABLE public.test_victim (x int);
 INSERT INTO public.test_victim VALUES (1);
 CREATE FUNCTION public.test_add(p_a int, p_b int DEFAULT 10) RETURNS int LANGUAGE sql AS 'SELECT p_a + p_b';
