@@ -103,7 +103,13 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
         if (auto refused = authenticate(request)) return refused;
     }
     if (area == QStringLiteral("storage") && StorageHandler::isUpload(request.method, rest)) {
-        if (!request.caller.isUser())
+        // A signed upload's token stands for its signer; without a valid one no byte is taken.
+        const bool signedUpload = StorageHandler::isSignedUpload(request.method, rest);
+        if (signedUpload && !StorageHandler::hasUploadToken(request, *m_shared))
+            return HttpReply::json(400, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("400")},
+                                                    {QStringLiteral("error"), QStringLiteral("InvalidJWT")},
+                                                    {QStringLiteral("message"), QStringLiteral("Invalid or expired signature")}});
+        if (!signedUpload && !request.caller.isUser())
             return HttpReply::json(403, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("403")},
                                                     {QStringLiteral("error"), QStringLiteral("Unauthorized")},
                                                     {QStringLiteral("message"), QStringLiteral("Sign in to upload")}});
