@@ -37,6 +37,9 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
+    m_shared->broadcast = [hub = m_realtime.get()](const RealtimeInbound& message, bool isPrivate, const QString& sender) {
+        hub->publish(message, isPrivate, sender);
+    };
     m_http->setUpgradeHandler({&RealtimeHub::isRealtimeRequest,
                                [hub = m_realtime.get()](GatewayRequest request, int descriptor, QByteArray early) {
                                    hub->adopt(std::move(request), descriptor, std::move(early));

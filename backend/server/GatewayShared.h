@@ -2,6 +2,7 @@
 // What all worker threads of the gateway share: the token signer, the clock, the session
 // registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
 #include "JwtSigner.h"
+#include "RealtimeProtocol.h"
 #include "SessionRegistry.h"
 #include "SignInThrottle.h"
 
@@ -29,6 +30,8 @@ struct GatewayShared {
     QString requestConnection;
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
+    // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
+    std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;
 };
 
 }  // namespace tamvelo::backend

@@ -163,6 +163,11 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     connection->feed(early);
 }
 
+void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId) {
+    const QString key = (isPrivate ? QStringLiteral("private|") : QStringLiteral("public|")) + message.topic;
+    QMetaObject::invokeMethod(m_host, [this, key, message, senderUserId] { deliverBroadcast(key, nullptr, message, senderUserId); });
+}
+
 bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     if (connection.tokensAtMs == 0) {
         connection.tokensAtMs = nowMs;

@@ -33,6 +33,9 @@ public:
     // head is `request` and which already sent `early` bytes after it.
     void adopt(GatewayRequest request, int descriptor, QByteArray early);
     int connectionCount() const { return m_count.load(); }
+    // From any thread: a broadcast that did not come from a socket (sent over HTTP, its
+    // rights already checked) to every member of its topic.
+    void publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId);
 
 private:
     struct PendingJoin;
