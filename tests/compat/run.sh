@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Starts the backend stand-in on a private data folder, drives it with the hosted service's
 # official JavaScript client (node's test runner over tests/compat/tests), and stops it.
-#   run.sh <path to tamvelo-backend>
+#   run.sh <path to tamvelo-backend> [test files, relative to tests/compat; all when none]
 # Exits 77 (skipped) when Node.js is older than the suite needs or its packages are missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 program=$(realpath "$1")
+shift
 
 major=$(node -p 'process.versions.node.split(".")[0]' 2>/dev/null || echo 0)
 if [ "$major" -lt 20 ] || [ ! -d "$here/node_modules/@supabase/supabase-js" ]; then
@@ -45,4 +46,5 @@ export TAMVELO_URL=${url%% *}
 export TAMVELO_ANON_KEY=${ready##*anon_key=}
 
 cd "$here"
-node --test --test-concurrency=1 tests/*.test.mjs
+[ $# -gt 0 ] || set -- tests/*.test.mjs
+node --test --test-concurrency=1 "$@"
