@@ -42,7 +42,7 @@ HttpReply GatewayWorker::route(GatewayRequest& request) {
     if (request.caller.isUser() &&
         !m_shared->sessions.isLive(*m_admin, request.caller.sessionId, request.caller.userId)) {
         if (area == QStringLiteral("auth"))
-            return HttpReply::authError(403, QStringLiteral("session_not_found"), QStringLiteral("Session has ended"));
+            return HttpReply::authError(401, QStringLiteral("session_not_found"), QStringLiteral("Session has ended"));
         HttpReply reply = HttpReply::restError(401, QStringLiteral("PGRST301"), QStringLiteral("The session has ended"));
         reply.addHeader("WWW-Authenticate", "Bearer");
         return reply;

@@ -110,7 +110,7 @@ TEST_F(AuthPasswordRoutesTest, NewPasswordKeepsThisSessionAndEndsTheOthers) {
 
     EXPECT_EQ(client.as(&here, "GET", "/auth/v1/user").status, 200);
     EXPECT_EQ(refresh(here).status, 200);
-    EXPECT_EQ(client.as(&elsewhere, "GET", "/auth/v1/user").status, 403);
+    EXPECT_EQ(client.as(&elsewhere, "GET", "/auth/v1/user").status, 401);
     EXPECT_EQ(client.as(&elsewhere, "GET", "/rest/v1/user_profiles").status, 401);
     EXPECT_EQ(refresh(elsewhere).status, 400);
     EXPECT_EQ(grant(email, QStringLiteral("old password")).status, 400);

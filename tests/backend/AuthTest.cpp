@@ -133,7 +133,7 @@ TEST_F(AuthTest, LogoutEndsOneOrEverySession) {
     const SignedInUser second = client.signIn(QStringLiteral("out@example.com"), QStringLiteral("O"));
     EXPECT_EQ(client.as(&first, "POST", "/auth/v1/logout?scope=local").status, 204);
     EXPECT_EQ(refresh(first.refreshToken).status, 400);
-    EXPECT_EQ(client.as(&first, "GET", "/auth/v1/user").status, 403);
+    EXPECT_EQ(client.as(&first, "GET", "/auth/v1/user").status, 401);
     const HttpResult stillIn = refresh(second.refreshToken);
     ASSERT_EQ(stillIn.status, 200);
     EXPECT_EQ(client.as(&second, "POST", "/auth/v1/logout?scope=global").status, 204);

@@ -30,7 +30,7 @@ TEST(FunctionsTest, DeleteAccountRemovesOnlyTheCallersData) {
         EXPECT_EQ(count("SELECT count(*) FROM private.ble_account_secrets WHERE user_id = $1", user->userId), expected);
         EXPECT_EQ(count("SELECT count(*) FROM storage.objects WHERE split_part(name, '/', 1) = $1", user->userId), expected);
     }
-    EXPECT_EQ(client.as(&gone, "GET", "/auth/v1/user").status, 403);
+    EXPECT_EQ(client.as(&gone, "GET", "/auth/v1/user").status, 401);
 }
 
 TEST(FunctionsTest, ErrorsUseTheEnvelope) {

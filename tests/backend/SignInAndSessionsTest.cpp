@@ -90,11 +90,11 @@ TEST_F(SignInAndSessionsTest, EndedSessionsTokensAreRefusedEverywhere) {
     const SignedInUser second = client.signIn(email, QStringLiteral("Ended"));
     EXPECT_EQ(everywhere(user), (std::vector<int>{200, 200, 200, 200}));
     ASSERT_EQ(client.as(&second, "POST", "/auth/v1/logout?scope=global").status, 204);
-    EXPECT_EQ(everywhere(user), (std::vector<int>{401, 401, 401, 403}));
+    EXPECT_EQ(everywhere(user), (std::vector<int>{401, 401, 401, 401}));
 
     const SignedInUser leaving = client.signIn(freshEmail("deleted"), QStringLiteral("Leaving"));
     ASSERT_EQ(client.as(&leaving, "POST", "/functions/v1/delete-account").status, 200);
-    EXPECT_EQ(everywhere(leaving), (std::vector<int>{401, 401, 401, 403}));
+    EXPECT_EQ(everywhere(leaving), (std::vector<int>{401, 401, 401, 401}));
     EXPECT_EQ(BackendStandIn::shared().database().exec("SELECT count(*) FROM storage.objects WHERE owner = $1",
                                                        {leaving.userId.toUtf8()}).text(0, 0),
               QStringLiteral("0"));
