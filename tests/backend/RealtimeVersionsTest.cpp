@@ -20,7 +20,7 @@ namespace {
 const QString kV1 = QStringLiteral("1.0.0");
 const QString kV2 = QStringLiteral("2.0.0");
 
-QString status(const QJsonObject& reply) { return reply.value(QStringLiteral("status")).toString(); }
+QString replyStatus(const QJsonObject& reply) { return reply.value(QStringLiteral("status")).toString(); }
 
 QJsonObject config(bool ack, bool isPrivate = false) {
     return QJsonObject{{QStringLiteral("broadcast"), QJsonObject{{QStringLiteral("self"), false}, {QStringLiteral("ack"), ack}}},
@@ -52,7 +52,7 @@ QByteArray joinOf(RealtimeTestClient& client, const QString& topic, const QJsonO
     const QJsonObject reply = client.waitFor([&](const QJsonObject& m) {
         return m.value(QStringLiteral("event")) == QStringLiteral("phx_reply") && m.value(QStringLiteral("join_ref")) == ref;
     });
-    EXPECT_EQ(status(reply.value(QStringLiteral("payload")).toObject()), QStringLiteral("ok")) << topic.toStdString();
+    EXPECT_EQ(replyStatus(reply.value(QStringLiteral("payload")).toObject()), QStringLiteral("ok")) << topic.toStdString();
     return ref.toUtf8();
 }
 
@@ -89,7 +89,7 @@ TEST(RealtimeVersionsTest, MembersOfEitherVersionShareATopic) {
         joinOf(receiver, topic, config(false));
         const QString ref = sender.broadcast(topic, QStringLiteral("tvl:next"), {{"slide", 3}}).value(QStringLiteral("ref")).toString();
         const QJsonObject ack = sender.waitForReply(ref);
-        EXPECT_EQ(status(ack.value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
+        EXPECT_EQ(replyStatus(ack.value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
         EXPECT_EQ(ack.value(QStringLiteral("array")).toBool(), c.sender == kV2);
         const QJsonObject message = receiver.waitForEvent(topic, QStringLiteral("broadcast"));
         EXPECT_EQ(message.value(QStringLiteral("binary")).toBool(), c.receiver == kV2);
@@ -113,7 +113,7 @@ TEST(RealtimeVersionsTest, BinaryBroadcastPushes) {
 
     // A JSON payload reaches both versions; metadata the hub does not know is not passed on.
     sender.sendBinary(binaryPush(joinRef, "b1", topic, "cursor", R"({"persist":false})", true, R"({"x":1,"é":"ü"})"));
-    EXPECT_EQ(status(sender.waitForReply(QStringLiteral("b1")).value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
+    EXPECT_EQ(replyStatus(sender.waitForReply(QStringLiteral("b1")).value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
     for (RealtimeTestClient* receiver : {&modern, &old}) {
         const QJsonObject payload = receiver->waitForEvent(topic, QStringLiteral("broadcast")).value(QStringLiteral("payload")).toObject();
         EXPECT_EQ(payload.value(QStringLiteral("event")), QStringLiteral("cursor"));
@@ -123,7 +123,7 @@ TEST(RealtimeVersionsTest, BinaryBroadcastPushes) {
     // Raw bytes reach 2.0.0 members unchanged; 1.0.0 has no form for them.
     const QByteArray raw("\x00\x01\xff binary", 10);
     sender.sendBinary(binaryPush(joinRef, "b2", topic, "blob", {}, false, raw));
-    EXPECT_EQ(status(sender.waitForReply(QStringLiteral("b2")).value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
+    EXPECT_EQ(replyStatus(sender.waitForReply(QStringLiteral("b2")).value(QStringLiteral("payload")).toObject()), QStringLiteral("ok"));
     const QJsonObject blob = modern.waitForEvent(topic, QStringLiteral("broadcast")).value(QStringLiteral("payload")).toObject();
     EXPECT_EQ(QByteArray::fromBase64(blob.value(QStringLiteral("payload")).toString().toLatin1()), raw);
     for (const QJsonObject& m : old.drain()) EXPECT_NE(m.value(QStringLiteral("event")), QStringLiteral("broadcast"));
