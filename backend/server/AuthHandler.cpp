@@ -419,20 +419,25 @@ HttpReply AuthHandler::updateUser(const GatewayRequest& request) {
             return HttpReply::authError(422, QStringLiteral("validation_failed"),
                                         QStringLiteral("Only the metadata, the password and the e-mail can be changed here"));
     }
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (!data.isUndefined() && !data.isNull() && !data.isObject())
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
+    // All the changes of one request, or none of them.
+    PgTransaction transaction(m_admin);
     if (body.value(QStringLiteral("email")).isString()) {
         if (auto refused = changeEmail(request, body.value(QStringLiteral("email")).toString())) return *refused;
     }
-    if (body.value(QStringLiteral("password")).isString()) {
+    const bool newPassword = body.value(QStringLiteral("password")).isString();
+    if (newPassword) {
         if (auto refused = changePassword(request, body.value(QStringLiteral("password")).toString())) return *refused;
     }
-    if (body.contains(QStringLiteral("data")) && !body.value(QStringLiteral("data")).isNull()) {
-        if (!body.value(QStringLiteral("data")).isObject())
-            return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
+    if (data.isObject()) {
         m_admin.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
                      "WHERE id::text = $1",
-                     {request.caller.userId.toUtf8(),
-                      QJsonDocument(body.value(QStringLiteral("data")).toObject()).toJson(QJsonDocument::Compact)});
+                     {request.caller.userId.toUtf8(), QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)});
     }
+    transaction.commit();
+    if (newPassword) m_shared.sessions.forgetUser(request.caller.userId);
     return HttpReply::json(200, userJson(request.caller.userId));
 }
 
@@ -465,7 +470,6 @@ std::optional<HttpReply> AuthHandler::changePassword(const GatewayRequest& reque
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(422, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
-    PgTransaction transaction(m_admin);
     const PgResult current = m_admin.exec("SELECT encrypted_password FROM auth.users WHERE id::text = $1 FOR UPDATE",
                                           {request.caller.userId.toUtf8()});
     if (current.rows() == 1 && !current.isNull(0, 0) && PasswordHasher::verify(current.value(0, 0), password))
@@ -476,8 +480,6 @@ std::optional<HttpReply> AuthHandler::changePassword(const GatewayRequest& reque
     // Whoever knew the old password is signed out everywhere but here.
     m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE revoked_at IS NULL AND user_id::text = $1 AND id::text <> $2",
                  {request.caller.userId.toUtf8(), request.caller.sessionId.toUtf8()});
-    transaction.commit();
-    m_shared.sessions.forgetUser(request.caller.userId);
     return std::nullopt;
 }
 

@@ -43,6 +43,7 @@ private:
     HttpReply passwordGrant(const GatewayRequest& request, const QJsonObject& body);
     // A new sign-in session of the user and its token answer, in the caller's transaction.
     HttpReply startSession(const QString& userId);
+    // Parts of updateUser, inside its transaction: a refusal, or none when changed.
     std::optional<HttpReply> changePassword(const GatewayRequest& request, const QString& password);
     std::optional<HttpReply> changeEmail(const GatewayRequest& request, const QString& email);
     HttpReply exchangeCode(const QJsonObject& body);

@@ -147,7 +147,7 @@ void RestQueryBuilder::parseSelect(const QString& select) {
             m_selected.clear();
             return;
         }
-        if (item.contains(QLatin1Char('('))) {
+        if (item.left(item.indexOf(QStringLiteral("::"))).contains(QLatin1Char('('))) {
             const QString related = item.left(item.indexOf(QLatin1Char('('))).section(QLatin1Char(':'), -1).section(QLatin1Char('!'), 0, 0);
             throw RestRequestError(400, QStringLiteral("PGRST200"),
                                    QStringLiteral("Could not embed '%1' in '%2': embedding related tables is not offered")

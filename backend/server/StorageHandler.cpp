@@ -334,6 +334,9 @@ HttpReply StorageHandler::uploadSigned(const GatewayRequest& request, const QStr
     Caller signer;
     signer.role = QStringLiteral("authenticated");
     signer.userId = claims->value(QStringLiteral("owner")).toString();
+    // An address outlives nothing its signer lost: a deleted account's folder takes no object.
+    if (m_admin.exec("SELECT 1 FROM auth.users WHERE id::text = $1", {signer.userId.toUtf8()}).rows() != 1)
+        return storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
     signer.claims = QJsonObject{{QStringLiteral("role"), signer.role}, {QStringLiteral("sub"), signer.userId}};
     return upload(request, signer, bucket, path, claims->value(QStringLiteral("upsert")).toBool());
 }
@@ -349,13 +352,14 @@ HttpReply StorageHandler::moveOrCopy(const GatewayRequest& request, bool copy) {
         return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
     if (!isValidObjectPath(source.split(QLatin1Char('/'))) || !isValidObjectPath(target.split(QLatin1Char('/'))))
         return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid object path"));
-    const PgResult type = m_admin.exec("SELECT content_type FROM storage.objects WHERE bucket_id = $1 AND name = $2",
-                                       {bucket.toUtf8(), source.toUtf8()});
-    if (type.rows() == 1 && targetBucket != bucket)
-        if (auto refused = refusedType(targetBucket, type.value(0, 0))) return *refused;
     // As the caller: the policies must let them read (and for a move change) the source and
     // write the target.
     CallerTransaction transaction(m_requests, request.caller);
+    const PgResult type = m_requests.exec("SELECT content_type FROM storage.objects WHERE bucket_id = $1 AND name = $2",
+                                          {bucket.toUtf8(), source.toUtf8()});
+    if (type.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (targetBucket != bucket)
+        if (auto refused = refusedType(targetBucket, type.value(0, 0))) return *refused;
     if (!copy) {
         const PgResult moved = m_requests.exec(
             "UPDATE storage.objects SET bucket_id = $3, name = $4, updated_at = now() WHERE bucket_id = $1 AND name = $2",

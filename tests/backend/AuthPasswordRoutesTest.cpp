@@ -129,6 +129,10 @@ TEST_F(AuthPasswordRoutesTest, NewEmailSignsInFromNowOn) {
     };
     EXPECT_EQ(code(change(taken)), QStringLiteral("email_exists"));
     EXPECT_EQ(code(change(QStringLiteral("not an address"))), QStringLiteral("validation_failed"));
+    // One request changes all it asks for or nothing.
+    const QByteArray both = R"({"email": ")" + fresh.toUtf8() + R"(", "password": "short"})";
+    EXPECT_EQ(code(client.as(&user, "PUT", "/auth/v1/user", both)), QStringLiteral("weak_password"));
+    EXPECT_EQ(client.as(&user, "GET", "/auth/v1/user").json()[QStringLiteral("email")].toString(), email);
     const HttpResult changed = change(fresh.toUpper());
     ASSERT_EQ(changed.status, 200) << changed.body.constData();
     EXPECT_EQ(changed.json()[QStringLiteral("email")].toString(), fresh);

@@ -87,6 +87,7 @@ TEST_F(RestQueryLanguageTest, MistakesAreNamed) {
         {"select=id,items:test_items!inner(name)", 400, QStringLiteral("PGRST200")},
         {"select=id::text;drop", 400, QStringLiteral("PGRST100")},
         {"select=id::nosuchtype", 400, QStringLiteral("42704")},
+        {"select=id::numeric(10,2)", 400, QStringLiteral("PGRST100")},
         {"select=x:nope", 400, QStringLiteral("42703")},
         {"or=(id.eq.1", 400, QStringLiteral("PGRST100")},
         {"or=(nope.eq.1)", 400, QStringLiteral("42703")},

@@ -61,6 +61,16 @@ TEST_F(StorageRoutesTest, MoveAndCopyWithinTheCallersRights) {
         EXPECT_EQ(result.status, c.status) << c.route << ' ' << c.from.constData() << " -> " << c.to.constData() << ": "
                                            << result.body.constData();
     }
+    // Into another bucket, the target's types apply; another's object stays unseen whatever its type.
+    const auto across = [&](const QByteArray& from, const QByteArray& to) {
+        const QJsonObject body{{QStringLiteral("bucketId"), QString::fromLatin1(kBucket)},
+                               {QStringLiteral("sourceKey"), QString::fromUtf8(from)},
+                               {QStringLiteral("destinationKey"), QString::fromUtf8(to)},
+                               {QStringLiteral("destinationBucket"), QStringLiteral("profile-avatars")}};
+        return client.as(&user, "POST", "/storage/v1/object/copy", QJsonDocument(body).toJson(QJsonDocument::Compact)).status;
+    };
+    EXPECT_EQ(across(key(user, "copy.pdf"), key(user, "avatar.pdf")), 415);
+    EXPECT_EQ(across(key(other, "theirs.pdf"), key(user, "avatar.pdf")), 404);
     EXPECT_EQ(get(user, key(user, "moved/a.pdf")).body, "first");
     EXPECT_EQ(get(user, key(user, "a.pdf")).status, 404);
     // A copy has bytes of its own: removing the original leaves it whole.
@@ -123,6 +133,14 @@ TEST_F(StorageRoutesTest, SignedUploadUrlsStoreAsTheirSigner) {
         EXPECT_EQ(result.status, c.status) << c.name << ": " << result.body.constData();
     }
     EXPECT_EQ(get(other, key(other, "x.pdf")).status, 404);
+
+    // An address whose signer's account is gone stores nothing.
+    const SignedInUser leaving = client.signIn(uniqueEmail(QStringLiteral("routes-leaving")), QStringLiteral("Leaving"));
+    const HttpResult left = client.as(&leaving, "POST", QByteArray("/storage/v1/object/upload/sign/") + kBucket + '/' + key(leaving, "late.pdf"));
+    ASSERT_EQ(left.status, 200);
+    ASSERT_EQ(client.as(&leaving, "POST", "/functions/v1/delete-account").status, 200);
+    const QByteArray leftUrl = "/storage/v1" + left.json()[QStringLiteral("url")].toString().toUtf8();
+    EXPECT_EQ(client.send("PUT", leftUrl, "late", {{"Content-Type", "application/pdf"}}, false).status, 400);
 }
 
 TEST_F(StorageRoutesTest, HeadTellsWhetherAnObjectExists) {
