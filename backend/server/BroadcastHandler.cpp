@@ -65,6 +65,12 @@ HttpReply BroadcastHandler::handle(const GatewayRequest& request, const QStringL
             outgoing << one;
         }
     }
+    const QByteArray sender = request.caller.isUser() ? "user:" + request.caller.userId.toUtf8() : "address:" + request.peerAddress;
+    if (const qint64 waitMs = m_shared.broadcastLimiter.take(sender, double(outgoing.size()))) {
+        HttpReply reply = refusal(429, QStringLiteral("Too many broadcasts; try again later"));
+        reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
+        return reply;
+    }
     // Every message is checked before any is sent: a refused list sends nothing.
     for (Outgoing& one : outgoing) {
         // Clients may name the topic with the socket's prefix.

@@ -103,4 +103,23 @@ TEST(RealtimeRestBroadcastTest, PrivateTopicsFollowTheirPolicies) {
     EXPECT_EQ(http.as(&owner, "GET", "/realtime/v1/api/broadcast").status, 405);
 }
 
+TEST(RealtimeRestBroadcastTest, OneSenderIsHeldBackAloneWhenItFloods) {
+    GatewayClient http;
+    const SignedInUser flooding = http.signIn(uniqueEmail(QStringLiteral("rest-flood")), QStringLiteral("Flood"));
+    const SignedInUser calm = http.signIn(uniqueEmail(QStringLiteral("rest-calm")), QStringLiteral("Calm"));
+    QJsonArray hundred;
+    for (int i = 0; i < 100; ++i) hundred.append(message(QStringLiteral("flood-room"), QStringLiteral("x"), {{"n", i}}));
+    HttpResult refused;
+    for (int i = 0; i < 20 && refused.status != 429; ++i) {
+        refused = http.as(&flooding, "POST", "/realtime/v1/api/broadcast", messages(hundred));
+        ASSERT_TRUE(refused.status == 202 || refused.status == 429) << refused.status;
+    }
+    ASSERT_EQ(refused.status, 429);
+    EXPECT_GE(refused.headers.value("retry-after").toInt(), 1);
+    EXPECT_EQ(http.as(&calm, "POST", "/realtime/v1/api/broadcast", messages({message(QStringLiteral("flood-room"), QStringLiteral("x"), {})})).status, 202);
+    QJsonArray tooMany = hundred;
+    tooMany.append(message(QStringLiteral("flood-room"), QStringLiteral("x"), {}));
+    EXPECT_EQ(http.as(&calm, "POST", "/realtime/v1/api/broadcast", messages(tooMany)).status, 400);
+}
+
 }  // namespace
