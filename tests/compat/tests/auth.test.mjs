@@ -47,3 +47,10 @@ test('a new e-mail', async () => {
   assert.equal((await client().auth.signInWithPassword({ email: fresh, password })).error, null);
   assert.equal((await supabase.auth.signOut()).error, null);
 });
+
+test('an edge function ends the account', async () => {
+  const { supabase, email } = await signedUp('leaving');
+  const { error } = await supabase.functions.invoke('delete-account', { body: {} });
+  assert.equal(error, null);
+  assert.notEqual((await client().auth.signInWithPassword({ email, password })).error, null);
+});
