@@ -495,7 +495,8 @@ void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible)
         const std::shared_ptr<RealtimeMember> member = target.member.lock();
         if (!member || !visible.contains(target.key)) continue;
         if (member->connection->members.value(member->topic) != member) continue;  // left since
-        member->connection->sendFrame(realtime::changeFrame(member->topic, target.ids, data));
+        member->connection->sendFrame(
+            realtime::changeFrame(member->connection->version, member->topic, target.ids, data));
     }
 }
 

@@ -60,13 +60,13 @@ RealtimeFrame errorReply(const QString& topic, const QJsonValue& ref, const QJso
                  ref, joinRef);
 }
 
-RealtimeFrame changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData) {
+QByteArray changeFrame(RealtimeVersion version, const QString& topic, const QJsonArray& ids, const QByteArray& encodedData) {
     const QByteArray payload = "{\"ids\":" + QJsonDocument(ids).toJson(QJsonDocument::Compact) + ",\"data\":" + encodedData + '}';
-    const QByteArray text = "{\"topic\":" + compact(topic) + ",\"event\":\"postgres_changes\",\"payload\":" + payload +
-                            ",\"ref\":null,\"join_ref\":null}";
-    return {webSocketFrame(WsOpcode::Text, text),
-            webSocketFrame(WsOpcode::Text, arrayText(QJsonValue::Null, QJsonValue::Null, topic,
-                                                     QStringLiteral("postgres_changes"), payload))};
+    if (version == RealtimeVersion::V2)
+        return webSocketFrame(WsOpcode::Text, arrayText(QJsonValue::Null, QJsonValue::Null, topic,
+                                                        QStringLiteral("postgres_changes"), payload));
+    return webSocketFrame(WsOpcode::Text, "{\"topic\":" + compact(topic) + ",\"event\":\"postgres_changes\",\"payload\":" +
+                                              payload + ",\"ref\":null,\"join_ref\":null}");
 }
 
 RealtimeFrame system(const QString& topic, const QString& extension, const QString& status, const QString& message) {

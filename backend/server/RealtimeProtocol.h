@@ -94,8 +94,9 @@ RealtimeFrame frame(const QString& topic, const QString& event, const QJsonObjec
                     const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
 RealtimeFrame reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
 RealtimeFrame errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
-// A postgres_changes push around an already encoded "data" object.
-RealtimeFrame changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
+// A postgres_changes push around an already encoded "data" object, in one version's form
+// (each subscriber's differs anyway).
+QByteArray changeFrame(RealtimeVersion version, const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
 RealtimeFrame system(const QString& topic, const QString& extension, const QString& status, const QString& message);
 // A user broadcast: in 1.0.0 the JSON message with `outer` ({"type", "event", "payload", ...}) as
 // its payload; in 2.0.0 a binary frame of the event, `meta` and the JSON payload or the raw
