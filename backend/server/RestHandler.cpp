@@ -369,7 +369,8 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         if (chosen->returnsSet && wantsSingleObject(request) && count != 1) return singleObjectError(count);  // rolls back
         transaction.commit();
     } else {
-        answer = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params);
+        // GET and HEAD never write, as with the hosted REST layer.
+        answer = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params, true);
     }
     if (chosen->returnsVoid) return HttpReply::empty(204);
     const bool head = request.method == QStringLiteral("HEAD");

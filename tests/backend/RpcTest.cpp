@@ -84,6 +84,7 @@ TEST_F(RpcTest, SetsTakeTheTableQueryLanguage) {
          R"([{"id":3}])", {}},
         {"HEAD counts without rows", "HEAD", "/rest/v1/rpc/test_items_above?p_score=0", {}, exact, 200, "", "0-3/4"},
         {"GET of a volatile procedure", "GET", "/rest/v1/rpc/test_add?p_a=1", {}, {}, 405, {}, {}},
+        {"GET of a stable procedure that writes after all", "GET", "/rest/v1/rpc/test_stable_but_writes", {}, {}, 405, {}, {}},
         {"unknown column", "POST", "/rest/v1/rpc/test_items_above?select=nope", R"({"p_score": 0})", {}, 400, {}, {}},
         {"unknown filter column", "POST", "/rest/v1/rpc/test_items_above?nope=eq.1", R"({"p_score": 0})", {}, 400, {}, {}},
         {"table result by name", "POST", "/rest/v1/rpc/test_items_bump?select=item&new_score=gt.50&order=item", "{}",

@@ -34,9 +34,13 @@ CREATE FUNCTION public.test_items_bump() RETURNS TABLE (item int, new_score int)
   'UPDATE public.test_items SET score = coalesce(score, 0) + 1 RETURNING id, score';
 CREATE FUNCTION public.test_raise(p_state text) RETURNS int LANGUAGE plpgsql AS
   $$BEGIN RAISE EXCEPTION 'raised %', p_state USING ERRCODE = p_state; END$$;
+CREATE SEQUENCE public.test_counter;
+GRANT USAGE ON SEQUENCE public.test_counter TO authenticated;
+CREATE FUNCTION public.test_count_up() RETURNS bigint LANGUAGE sql AS 'SELECT nextval(''public.test_counter'')';
+CREATE FUNCTION public.test_stable_but_writes() RETURNS bigint LANGUAGE sql STABLE AS 'SELECT public.test_count_up()';
 GRANT EXECUTE ON FUNCTION public.test_add(int, int), public.test_fail(text), public.test_nothing(),
-  public.test_items_above(int), public.test_count_ids(uuid[]), public.test_items_bump(), public.test_raise(text)
-  TO authenticated;
+  public.test_items_above(int), public.test_count_ids(uuid[]), public.test_items_bump(), public.test_raise(text),
+  public.test_count_up(), public.test_stable_but_writes() TO authenticated;
 )sql");
 }
 
