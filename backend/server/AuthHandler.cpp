@@ -81,6 +81,7 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
         if (what == QStringLiteral("authorize") && method == QStringLiteral("GET")) return authorizePage(request);
         if (what == QStringLiteral("authorize") && method == QStringLiteral("POST")) return authorizeSubmit(request);
         if (what == QStringLiteral("token") && method == QStringLiteral("POST")) return token(request);
+        if (what == QStringLiteral("signup") && method == QStringLiteral("POST")) return signUp(request);
         if (what == QStringLiteral("user") && method == QStringLiteral("GET")) return user(request);
         if (what == QStringLiteral("user") && method == QStringLiteral("PUT")) return updateUser(request);
         if (what == QStringLiteral("logout") && method == QStringLiteral("POST")) return logout(request);
@@ -146,7 +147,8 @@ std::optional<HttpReply> AuthHandler::checkFormOrigin(const GatewayRequest& requ
 }
 
 std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& request, const QString& email,
-                                                    const QString& name, const QByteArray& password, QByteArray& userId) {
+                                                    const QString& name, const QByteArray& password, QByteArray& userId,
+                                                    bool mayCreate) {
     const QByteArray accountKey = "account:" + email.toUtf8();
     const QByteArray addressKey = "address:" + request.peerAddress;
     const qint64 waitMs = std::max(m_shared.accountThrottle.waitMs(accountKey), m_shared.addressThrottle.waitMs(addressKey));
@@ -175,6 +177,8 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
             "UPDATE auth.users SET encrypted_password = $2 WHERE id = $1 AND encrypted_password IS NULL RETURNING id",
             {userId, PasswordHasher::hash(password)});
         if (set.rows() != 1) return fail();
+    } else if (!mayCreate) {
+        return fail();
     } else {
         if (name.isEmpty() || name.size() > 200)
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
@@ -246,6 +250,7 @@ HttpReply AuthHandler::token(const GatewayRequest& request) {
     const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
     if (grant == QStringLiteral("pkce")) return exchangeCode(document.object());
     if (grant == QStringLiteral("refresh_token")) return refresh(document.object());
+    if (grant == QStringLiteral("password")) return passwordGrant(request, document.object());
     return HttpReply::authError(400, QStringLiteral("unsupported_grant_type"), QStringLiteral("Unsupported grant type"));
 }
 
@@ -274,10 +279,58 @@ HttpReply AuthHandler::exchangeCode(const QJsonObject& body) {
         transaction.commit();
         return refused;
     }
-    const QString userId = flow.text(0, 0);
+    HttpReply reply = startSession(flow.text(0, 0));
+    transaction.commit();
+    return reply;
+}
+
+HttpReply AuthHandler::startSession(const QString& userId) {
     const PgResult session = m_admin.exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId.toUtf8()});
     m_admin.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId.toUtf8()});
-    HttpReply reply = issueSession(userId, session.text(0, 0));
+    return issueSession(userId, session.text(0, 0));
+}
+
+HttpReply AuthHandler::signUp(const GatewayRequest& request) {
+    const QJsonDocument document = QJsonDocument::fromJson(request.body);
+    if (!document.isObject())
+        return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
+    const QJsonObject body = document.object();
+    const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
+    if (!plausibleEmail(email))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
+    const QJsonObject data = body.value(QStringLiteral("data")).toObject();
+    // The page asks new accounts for a name; a client that sends none gets the e-mail's first part.
+    QString name = data.value(QStringLiteral("full_name")).toString(data.value(QStringLiteral("name")).toString()).trimmed();
+    if (name.isEmpty()) name = email.section(QLatin1Char('@'), 0, 0);
+    QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
+    const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
+    PgTransaction transaction(m_admin);
+    if (m_admin.exec("SELECT 1 FROM auth.users WHERE lower(email) = $1", {email.toUtf8()}).rows() > 0)
+        return HttpReply::authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
+    QByteArray userId;
+    if (auto refused = checkPassword(request, email, name, password, userId)) {
+        transaction.commit();
+        return *refused;
+    }
+    HttpReply reply = startSession(QString::fromUtf8(userId));
+    transaction.commit();
+    return reply;
+}
+
+HttpReply AuthHandler::passwordGrant(const GatewayRequest& request, const QJsonObject& body) {
+    const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
+    if (!plausibleEmail(email))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
+    QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
+    const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
+    PgTransaction transaction(m_admin);
+    QByteArray userId;
+    // Only the sign-in page creates accounts by signing in; here an unknown e-mail is a failure.
+    if (auto refused = checkPassword(request, email, {}, password, userId, false)) {
+        transaction.commit();
+        return *refused;
+    }
+    HttpReply reply = startSession(QString::fromUtf8(userId));
     transaction.commit();
     return reply;
 }
@@ -359,21 +412,75 @@ HttpReply AuthHandler::updateUser(const GatewayRequest& request) {
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
     const QJsonObject body = document.object();
+    static const QStringList changeable{QStringLiteral("data"), QStringLiteral("password"), QStringLiteral("email")};
     for (const QString& key : body.keys()) {
         // Clients send unused fields as null (a code challenge, say): nothing to change there.
-        if (key != QStringLiteral("data") && !body.value(key).isNull())
+        if (!changeable.contains(key) && !body.value(key).isNull())
             return HttpReply::authError(422, QStringLiteral("validation_failed"),
-                                        QStringLiteral("Only the user metadata can be changed here"));
+                                        QStringLiteral("Only the metadata, the password and the e-mail can be changed here"));
     }
-    if (body.contains(QStringLiteral("data")) && !body.value(QStringLiteral("data")).isNull()) {
-        if (!body.value(QStringLiteral("data")).isObject())
-            return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
+    const QJsonValue data = body.value(QStringLiteral("data"));
+    if (!data.isUndefined() && !data.isNull() && !data.isObject())
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("data must be an object"));
+    // All the changes of one request, or none of them.
+    PgTransaction transaction(m_admin);
+    if (body.value(QStringLiteral("email")).isString()) {
+        if (auto refused = changeEmail(request, body.value(QStringLiteral("email")).toString())) return *refused;
+    }
+    const bool newPassword = body.value(QStringLiteral("password")).isString();
+    if (newPassword) {
+        if (auto refused = changePassword(request, body.value(QStringLiteral("password")).toString())) return *refused;
+    }
+    if (data.isObject()) {
         m_admin.exec("UPDATE auth.users SET raw_user_meta_data = raw_user_meta_data || $2::jsonb, updated_at = now() "
                      "WHERE id::text = $1",
-                     {request.caller.userId.toUtf8(),
-                      QJsonDocument(body.value(QStringLiteral("data")).toObject()).toJson(QJsonDocument::Compact)});
+                     {request.caller.userId.toUtf8(), QJsonDocument(data.toObject()).toJson(QJsonDocument::Compact)});
     }
+    transaction.commit();
+    if (newPassword) m_shared.sessions.forgetUser(request.caller.userId);
     return HttpReply::json(200, userJson(request.caller.userId));
+}
+
+std::optional<HttpReply> AuthHandler::changeEmail(const GatewayRequest& request, const QString& given) {
+    const QString email = given.trimmed().toLower();
+    if (!plausibleEmail(email))
+        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
+    // No mail leaves this machine: the address changes at once.
+    const PgResult taken = m_admin.exec("SELECT id::text = $2 FROM auth.users WHERE lower(email) = $1",
+                                        {email.toUtf8(), request.caller.userId.toUtf8()});
+    if (taken.rows() == 1 && taken.text(0, 0) == QStringLiteral("t")) return std::nullopt;
+    if (taken.rows() == 1)
+        return HttpReply::authError(422, QStringLiteral("email_exists"),
+                                    QStringLiteral("A user with this email address has already been registered"));
+    try {
+        m_admin.exec("UPDATE auth.users SET email = $2, raw_user_meta_data = raw_user_meta_data || jsonb_build_object('email', $2::text), "
+                     "updated_at = now() WHERE id::text = $1",
+                     {request.caller.userId.toUtf8(), email.toUtf8()});
+    } catch (const PgError& error) {
+        if (error.sqlState != QStringLiteral("23505")) throw;  // taken at the same moment
+        return HttpReply::authError(422, QStringLiteral("email_exists"),
+                                    QStringLiteral("A user with this email address has already been registered"));
+    }
+    return std::nullopt;
+}
+
+std::optional<HttpReply> AuthHandler::changePassword(const GatewayRequest& request, const QString& given) {
+    QByteArray password = given.toUtf8();
+    const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
+    if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
+        return HttpReply::authError(422, QStringLiteral("weak_password"),
+                                    QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
+    const PgResult current = m_admin.exec("SELECT encrypted_password FROM auth.users WHERE id::text = $1 FOR UPDATE",
+                                          {request.caller.userId.toUtf8()});
+    if (current.rows() == 1 && !current.isNull(0, 0) && PasswordHasher::verify(current.value(0, 0), password))
+        return HttpReply::authError(422, QStringLiteral("same_password"),
+                                    QStringLiteral("New password should be different from the old password"));
+    m_admin.exec("UPDATE auth.users SET encrypted_password = $2, updated_at = now() WHERE id::text = $1",
+                 {request.caller.userId.toUtf8(), PasswordHasher::hash(password)});
+    // Whoever knew the old password is signed out everywhere but here.
+    m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE revoked_at IS NULL AND user_id::text = $1 AND id::text <> $2",
+                 {request.caller.userId.toUtf8(), request.caller.sessionId.toUtf8()});
+    return std::nullopt;
 }
 
 HttpReply AuthHandler::logout(const GatewayRequest& request) {

@@ -2,7 +2,9 @@
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
 // tied to a cookie of the page, its Origin is checked and failures back off), the PKCE code
-// exchange, rotating refresh tokens whose reuse ends the session, the user and sign-out.
+// exchange, rotating refresh tokens whose reuse ends the session, the user and sign-out. The
+// client libraries' own password routes (sign-up and the password grant) keep the page's
+// password rules, back-off and sessions.
 #include "GatewayRequest.h"
 
 
@@ -33,9 +35,17 @@ private:
     HttpReply authorizeSubmit(const GatewayRequest& request);
     HttpReply token(const GatewayRequest& request);
     std::optional<HttpReply> checkFormOrigin(const GatewayRequest& request) const;
-    // The account for the e-mail when the password is right (or sets it at first sign-in).
+    // The account for the e-mail when the password is right (or, when `mayCreate`, creates it
+    // with that password at its first sign-in).
     std::optional<HttpReply> checkPassword(const GatewayRequest& request, const QString& email, const QString& name,
-                                           const QByteArray& password, QByteArray& userId);
+                                           const QByteArray& password, QByteArray& userId, bool mayCreate = true);
+    HttpReply signUp(const GatewayRequest& request);
+    HttpReply passwordGrant(const GatewayRequest& request, const QJsonObject& body);
+    // A new sign-in session of the user and its token answer, in the caller's transaction.
+    HttpReply startSession(const QString& userId);
+    // Parts of updateUser, inside its transaction: a refusal, or none when changed.
+    std::optional<HttpReply> changePassword(const GatewayRequest& request, const QString& password);
+    std::optional<HttpReply> changeEmail(const GatewayRequest& request, const QString& email);
     HttpReply exchangeCode(const QJsonObject& body);
     HttpReply refresh(const QJsonObject& body);
     HttpReply user(const GatewayRequest& request);

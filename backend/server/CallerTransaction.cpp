@@ -28,17 +28,19 @@ CallerTransaction::CallerTransaction(PgConnection& connection, const Caller& cal
     : m_transaction(connection, {kBecomeCaller, callerParams(caller), true}) {}
 
 PgResult CallerTransaction::runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
-                                    const std::vector<PgParam>& params) {
-    return readAll(connection, caller, {{sql, params, false}}).front();
+                                    const std::vector<PgParam>& params, bool readOnly) {
+    return readAll(connection, caller, {{sql, params, false}}, {}, readOnly).front();
 }
 
 std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const Caller& caller,
                                                  const std::vector<PgConnection::Statement>& reads,
-                                                 const QByteArray& requestQuery) {
+                                                 const QByteArray& requestQuery, bool readOnly) {
     std::vector<PgConnection::Statement> statements;
     statements.reserve(reads.size() + 3);
     // Several reads (rows and their total) must agree with each other.
-    statements.push_back({reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN", {}, false});
+    QByteArray begin = reads.size() > 1 ? "BEGIN ISOLATION LEVEL REPEATABLE READ" : "BEGIN";
+    if (readOnly) begin += " READ ONLY";
+    statements.push_back({begin, {}, false});
     statements.push_back({kBecomeCaller, callerParams(caller, requestQuery), true});
     statements.insert(statements.end(), reads.begin(), reads.end());
     statements.push_back({"COMMIT", {}, false});

@@ -11,14 +11,15 @@ class CallerTransaction {
 public:
     CallerTransaction(PgConnection& connection, const Caller& caller);
     // One statement as the caller in its own transaction, in a single round trip. For reads
-    // only: a lost connection makes it run once more.
+    // only: a lost connection makes it run once more. `readOnly`: the transaction may not
+    // write at all (a table read may, where a policy notes what was read).
     static PgResult runOnce(PgConnection& connection, const Caller& caller, const QByteArray& sql,
-                            const std::vector<PgParam>& params);
+                            const std::vector<PgParam>& params, bool readOnly = false);
     // The same for several reads, which see one snapshot; their results in order.
     // `requestQuery` becomes the setting "request.query" that policies may read.
     static std::vector<PgResult> readAll(PgConnection& connection, const Caller& caller,
                                          const std::vector<PgConnection::Statement>& statements,
-                                         const QByteArray& requestQuery = {});
+                                         const QByteArray& requestQuery = {}, bool readOnly = false);
     void commit() { m_transaction.commit(); }
 
 private:

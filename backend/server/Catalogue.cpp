@@ -47,7 +47,13 @@ void Catalogue::reload() {
         "  FROM unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]), "
         "              coalesce(p.proargmodes, array_fill('i'::\"char\", ARRAY[p.pronargs::int])), "
         "              coalesce(p.proargnames, array_fill(''::text, ARRAY[cardinality(coalesce(p.proallargtypes, p.proargtypes::oid[]))]))) "
-        "       WITH ORDINALITY AS a(typ, mode, name, ord) WHERE a.mode IN ('i', 'b')), '[]')::text "
+        "       WITH ORDINALITY AS a(typ, mode, name, ord) WHERE a.mode IN ('i', 'b')), '[]')::text, "
+        " p.provolatile = 'v', "
+        " coalesce((SELECT json_agg(a.attname ORDER BY a.attnum) FROM pg_type t "
+        "   JOIN pg_attribute a ON a.attrelid = t.typrelid AND a.attnum > 0 AND NOT a.attisdropped "
+        "   WHERE t.oid = p.prorettype AND t.typrelid <> 0), "
+        "  (SELECT json_agg(a.name ORDER BY a.ord) FROM unnest(p.proargmodes, p.proargnames) WITH ORDINALITY AS a(mode, name, ord) "
+        "   WHERE p.prorettype = 'record'::regtype AND a.mode IN ('o', 'b', 't')), '[]')::text "
         "FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace "
         "WHERE n.nspname = $1 AND p.prokind = 'f' AND p.prorettype <> 'trigger'::regtype",
         {QByteArray(kSchema)});
@@ -57,6 +63,9 @@ void Catalogue::reload() {
         function.defaultedArguments = procs.text(row, 1).toInt();
         function.returnsSet = procs.text(row, 2) == QStringLiteral("t");
         function.returnsVoid = procs.text(row, 3) == QStringLiteral("t");
+        function.isVolatile = procs.text(row, 5) == QStringLiteral("t");
+        for (const QJsonValue& column : QJsonDocument::fromJson(procs.value(row, 6)).array())
+            function.resultColumns << column.toString();
         for (const QJsonValue& argument : QJsonDocument::fromJson(procs.value(row, 4)).array()) {
             function.arguments << CatalogueArgument{argument[QStringLiteral("n")].toString(),
                                                     argument[QStringLiteral("t")].toString()};

@@ -32,6 +32,8 @@ struct CatalogueFunction {
     int defaultedArguments = 0;          // how many trailing arguments may be left out
     bool returnsSet = false;
     bool returnsVoid = false;
+    bool isVolatile = true;     // neither STABLE nor IMMUTABLE: may write, so never answers GET
+    QStringList resultColumns;  // of a composite or table result, in order; empty for a scalar
 };
 
 class Catalogue {

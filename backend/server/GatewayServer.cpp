@@ -13,8 +13,9 @@ namespace tamvelo::backend {
 namespace {
 
 HttpReply unauthorized(const QString& message, bool authArea) {
-    // The auth service answers token errors in its own shape, with its error code.
-    HttpReply reply = authArea ? HttpReply::authError(401, QStringLiteral("bad_jwt"), message)
+    // The auth service answers token errors in its own shape, with its error code, and as
+    // forbidden: the token was read and refused.
+    HttpReply reply = authArea ? HttpReply::authError(403, QStringLiteral("bad_jwt"), message)
                                : HttpReply::restError(401, QStringLiteral("PGRST301"), message);
     reply.addHeader("WWW-Authenticate", "Bearer");
     return reply;
@@ -36,6 +37,9 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
+    m_shared->broadcast = [hub = m_realtime.get()](const RealtimeInbound& message, bool isPrivate, const QString& sender) {
+        hub->publish(message, isPrivate, sender);
+    };
     m_http->setUpgradeHandler({&RealtimeHub::isRealtimeRequest,
                                [hub = m_realtime.get()](GatewayRequest request, int descriptor, QByteArray early) {
                                    hub->adopt(std::move(request), descriptor, std::move(early));
@@ -102,7 +106,13 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
         if (auto refused = authenticate(request)) return refused;
     }
     if (area == QStringLiteral("storage") && StorageHandler::isUpload(request.method, rest)) {
-        if (!request.caller.isUser())
+        // A signed upload's token stands for its signer; without a valid one no byte is taken.
+        const bool signedUpload = StorageHandler::isSignedUpload(request.method, rest);
+        if (signedUpload && !StorageHandler::hasUploadToken(request, *m_shared))
+            return HttpReply::json(400, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("400")},
+                                                    {QStringLiteral("error"), QStringLiteral("InvalidJWT")},
+                                                    {QStringLiteral("message"), QStringLiteral("Invalid or expired signature")}});
+        if (!signedUpload && !request.caller.isUser())
             return HttpReply::json(403, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("403")},
                                                     {QStringLiteral("error"), QStringLiteral("Unauthorized")},
                                                     {QStringLiteral("message"), QStringLiteral("Sign in to upload")}});

@@ -2,6 +2,8 @@
 // What all worker threads of the gateway share: the token signer, the clock, the session
 // registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
 #include "JwtSigner.h"
+#include "RateLimiter.h"
+#include "RealtimeProtocol.h"
 #include "SessionRegistry.h"
 #include "SignInThrottle.h"
 
@@ -17,7 +19,8 @@ struct GatewayShared {
           nowMs([n = now] { return n() * 1000; }),
           sessions(nowMs),
           accountThrottle(nowMs, 5),
-          addressThrottle(nowMs, 20) {}
+          addressThrottle(nowMs, 20),
+          broadcastLimiter(nowMs, 100, 200) {}
 
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
@@ -25,10 +28,14 @@ struct GatewayShared {
     SessionRegistry sessions;
     SignInThrottle accountThrottle;
     SignInThrottle addressThrottle;
+    // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
+    RateLimiter broadcastLimiter;
     QString adminConnection;
     QString requestConnection;
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
+    // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
+    std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;
 };
 
 }  // namespace tamvelo::backend

@@ -1,6 +1,7 @@
 #include "GatewayWorker.h"
 
 #include "AuthHandler.h"
+#include "BroadcastHandler.h"
 #include "Catalogue.h"
 #include "FunctionsHandler.h"
 #include "GatewayShared.h"
@@ -18,7 +19,8 @@ GatewayWorker::GatewayWorker(std::shared_ptr<GatewayShared> shared)
       m_rest(std::make_unique<RestHandler>(*m_requests, *m_catalogue)),
       m_auth(std::make_unique<AuthHandler>(*m_admin, *m_shared)),
       m_storage(std::make_unique<StorageHandler>(*m_requests, *m_admin, *m_shared)),
-      m_functions(std::make_unique<FunctionsHandler>(*m_admin, *m_shared)) {
+      m_functions(std::make_unique<FunctionsHandler>(*m_admin, *m_shared)),
+      m_broadcasts(std::make_unique<BroadcastHandler>(*m_requests, *m_shared)) {
     m_catalogue->reload();
 }
 
@@ -49,6 +51,7 @@ HttpReply GatewayWorker::route(GatewayRequest& request) {
     if (area == QStringLiteral("auth")) return m_auth->handle(request, rest);
     if (area == QStringLiteral("storage")) return m_storage->handle(request, rest);
     if (area == QStringLiteral("functions")) return m_functions->handle(request, rest);
+    if (area == QStringLiteral("realtime")) return m_broadcasts->handle(request, rest);
     return HttpReply::restError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
 }
 

@@ -9,6 +9,7 @@
 namespace tamvelo::backend {
 
 class AuthHandler;
+class BroadcastHandler;
 class Catalogue;
 class FunctionsHandler;
 class PgConnection;
@@ -33,6 +34,7 @@ private:
     std::unique_ptr<AuthHandler> m_auth;
     std::unique_ptr<StorageHandler> m_storage;
     std::unique_ptr<FunctionsHandler> m_functions;
+    std::unique_ptr<BroadcastHandler> m_broadcasts;
 };
 
 }  // namespace tamvelo::backend

@@ -44,7 +44,7 @@ void RealtimeConnection::sendRaw(const QByteArray& bytes) {
 }
 
 void RealtimeConnection::sendFrame(const QByteArray& frame) {
-    if (!m_open || m_closing) return;
+    if (!m_open || m_closing || frame.isEmpty()) return;
     m_queue.push_back(frame);
     m_queued += frame.size();
     pump();
@@ -97,8 +97,12 @@ void RealtimeConnection::feed(const QByteArray& bytes) {
             if (m_callbacks.text) m_callbacks.text(*this, message.payload);
             break;
         case WsOpcode::Binary:
-            closeWith(WsClose::Unsupported, "text frames only");
-            return;
+            if (!m_callbacks.binary) {
+                closeWith(WsClose::Unsupported, "text frames only");
+                return;
+            }
+            m_callbacks.binary(*this, message.payload);
+            break;
         case WsOpcode::Ping:
             // Control answers go ahead of the queue's cap check: they are small and bounded by the reader.
             m_queue.push_back(webSocketFrame(WsOpcode::Pong, message.payload));

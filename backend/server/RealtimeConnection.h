@@ -4,6 +4,7 @@
 // own, so that a subscriber that reads too slowly costs the hub a bounded amount of memory and
 // is dropped, while the others are served on.
 #include "GatewayRequest.h"
+#include "RealtimeProtocol.h"
 #include "WebSocketFrame.h"
 
 #include <QHash>
@@ -23,6 +24,7 @@ class RealtimeConnection final : public QObject {
 public:
     struct Callbacks {
         std::function<void(RealtimeConnection&, const QByteArray&)> text;
+        std::function<void(RealtimeConnection&, const QByteArray&)> binary;  // none: binary frames end the socket
         std::function<void(RealtimeConnection&)> overflow;  // the queue passed its cap
         std::function<void(RealtimeConnection&)> closed;    // the socket is gone; delete later
     };
@@ -34,6 +36,8 @@ public:
     bool isOpen() const { return m_open; }
     // Queues one server frame (shared, never copied per subscriber).
     void sendFrame(const QByteArray& frame);
+    // The same in the form of the socket's protocol version.
+    void sendFrame(const RealtimeFrame& frame) { sendFrame(frame.of(version)); }
     // Writes raw bytes ahead of the frame stream (the handshake answer).
     void sendRaw(const QByteArray& bytes);
     // Bytes queued and not yet handed to the socket.
@@ -50,6 +54,7 @@ public:
     void feed(const QByteArray& bytes);
 
     // Protocol state the hub keeps per connection.
+    RealtimeVersion version = RealtimeVersion::V1;
     Caller apiKeyCaller;
     qint64 lastSeenMs = 0;
     double sendTokens = 0;

@@ -121,6 +121,7 @@ void RealtimeHub::adopt(GatewayRequest request, int descriptor, QByteArray early
 void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const QByteArray& early) {
     RealtimeConnection::Callbacks callbacks;
     callbacks.text = [this](RealtimeConnection& c, const QByteArray& text) { onText(c, text); };
+    callbacks.binary = [this](RealtimeConnection& c, const QByteArray& bytes) { onBinary(c, bytes); };
     callbacks.overflow = [this](RealtimeConnection& c) { onOverflow(c); };
     callbacks.closed = [this](RealtimeConnection& c) { onClosed(c); };
     const quint64 id = ++m_nextConnection;
@@ -144,8 +145,9 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     if (QByteArray::fromBase64(key).size() != 16)
         return refuse(400, "Bad Request", QStringLiteral("Invalid Sec-WebSocket-Key"));
     const QString vsn = request.queryValue(QStringLiteral("vsn")).value_or(QStringLiteral("1.0.0"));
-    if (vsn != QStringLiteral("1.0.0"))
-        return refuse(400, "Bad Request", QStringLiteral("Unsupported protocol version: use vsn=1.0.0"));
+    if (vsn != QStringLiteral("1.0.0") && vsn != QStringLiteral("2.0.0"))
+        return refuse(400, "Bad Request", QStringLiteral("Unsupported protocol version: use vsn=1.0.0 or vsn=2.0.0"));
+    connection->version = vsn == QStringLiteral("2.0.0") ? RealtimeVersion::V2 : RealtimeVersion::V1;
     QByteArray apiKey = request.queryValue(QStringLiteral("apikey")).value_or(QString()).toUtf8();
     if (apiKey.isEmpty()) apiKey = request.header("apikey");
     qint64 expiresAt = 0;
@@ -159,6 +161,11 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     connection->sendRaw("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                         "Sec-WebSocket-Accept: " + webSocketAcceptKey(key) + "\r\n\r\n");
     connection->feed(early);
+}
+
+void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId) {
+    const QString key = (isPrivate ? QStringLiteral("private|") : QStringLiteral("public|")) + message.topic;
+    QMetaObject::invokeMethod(m_host, [this, key, message, senderUserId] { deliverBroadcast(key, nullptr, message, senderUserId); });
 }
 
 bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
@@ -178,31 +185,30 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
 }
 
 void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text) {
+    QString reason;
+    RealtimeInbound message;
+    if (realtime::parseText(connection.version, text, message, reason)) return onMessage(connection, message);
+    connection.lastSeenMs = m_shared->nowMs();
+    connection.sendFrame(realtime::errorReply(message.topic.isEmpty() ? kPhoenix : message.topic, message.ref,
+                                              message.joinRef, reason));
+}
+
+void RealtimeHub::onBinary(RealtimeConnection& connection, const QByteArray& bytes) {
+    if (connection.version == RealtimeVersion::V1) return connection.closeWith(WsClose::Unsupported, "text frames only");
+    QString reason;
+    if (const auto message = realtime::parseBinary(bytes, reason)) return onMessage(connection, *message);
+    connection.lastSeenMs = m_shared->nowMs();
+    connection.sendFrame(realtime::errorReply(kPhoenix, QJsonValue::Null, QJsonValue::Null, reason));
+}
+
+void RealtimeHub::onMessage(RealtimeConnection& connection, const RealtimeInbound& message) {
     const qint64 now = m_shared->nowMs();
     connection.lastSeenMs = now;
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        connection.sendFrame(realtime::errorReply(kPhoenix, QJsonValue::Null, QJsonValue::Null,
-                                                  QStringLiteral("malformed message: expected a JSON object")));
-        return;
-    }
-    const QJsonObject message = document.object();
-    const QJsonValue topicValue = message.value(QStringLiteral("topic"));
-    const QJsonValue eventValue = message.value(QStringLiteral("event"));
-    const QJsonValue payloadValue = message.value(QStringLiteral("payload"));
-    QJsonValue ref = message.value(QStringLiteral("ref"));
-    QJsonValue joinRef = message.value(QStringLiteral("join_ref"));
-    if (!ref.isString() && !ref.isDouble()) ref = QJsonValue::Null;
-    if (!joinRef.isString() && !joinRef.isDouble()) joinRef = QJsonValue::Null;
-    if (!topicValue.isString() || !eventValue.isString() || !(payloadValue.isObject() || payloadValue.isUndefined())) {
-        connection.sendFrame(realtime::errorReply(topicValue.isString() ? topicValue.toString() : kPhoenix, ref, joinRef,
-                                                  QStringLiteral("malformed message: needs topic, event and an object payload")));
-        return;
-    }
-    const QString topic = topicValue.toString();
-    const QString event = eventValue.toString();
-    const QJsonObject payload = payloadValue.toObject();
+    const QString& topic = message.topic;
+    const QString& event = message.event;
+    const QJsonObject& payload = message.payload;
+    const QJsonValue& ref = message.ref;
+    const QJsonValue& joinRef = message.joinRef;
     if (!takeToken(connection, now)) {
         connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("rate limit exceeded: too many messages")));
         return;
@@ -218,7 +224,7 @@ void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text)
         connection.sendFrame(realtime::errorReply(topic, ref, joinRef, QStringLiteral("unmatched topic")));
         return;
     }
-    if (event == QStringLiteral("broadcast")) return broadcast(*member, payload, ref);
+    if (event == QStringLiteral("broadcast")) return broadcast(*member, message);
     if (event == QStringLiteral("phx_leave")) {
         connection.sendFrame(realtime::reply(topic, ref, member->joinRef, {}));
         connection.sendFrame(realtime::frame(topic, QStringLiteral("phx_close"), {}, member->joinRef, member->joinRef));
@@ -339,10 +345,11 @@ void RealtimeHub::endMember(RealtimeMember& member, const QString& message) {
     removeMember(member);
 }
 
-void RealtimeHub::broadcast(RealtimeMember& member, const QJsonObject& payload, const QJsonValue& ref) {
+void RealtimeHub::broadcast(RealtimeMember& member, const RealtimeInbound& message) {
     RealtimeConnection* sender = member.connection;
-    if (payload.value(QStringLiteral("type")).toString() != QStringLiteral("broadcast") ||
-        !payload.value(QStringLiteral("event")).isString()) {
+    const QJsonValue& ref = message.ref;
+    if (message.payload.value(QStringLiteral("type")).toString() != QStringLiteral("broadcast") ||
+        !message.payload.value(QStringLiteral("event")).isString()) {
         sender->sendFrame(realtime::errorReply(member.topic, ref, member.joinRef,
                                                QStringLiteral("invalid broadcast: needs type \"broadcast\" and an event")));
         return;
@@ -353,22 +360,31 @@ void RealtimeHub::broadcast(RealtimeMember& member, const QJsonObject& payload, 
             QStringLiteral("Unauthorized: You do not have permissions to write to this Channel topic: %1").arg(member.name)));
         return;
     }
-    // One encoded frame for every receiver; a copy of the list, as a slow receiver dropped on
-    // the way leaves the topic.
-    // Receivers on a private topic learn who sent a message from the hub, never from the sender.
-    QJsonObject stamped = payload;
-    if (member.isPrivate) stamped.insert(QStringLiteral("sender_user_id"), member.caller.userId);
-    else stamped.remove(QStringLiteral("sender_user_id"));
-    const QByteArray out = realtime::frame(member.topic, QStringLiteral("broadcast"), stamped);
     const bool ack = member.ack;
     const QString topic = member.topic;
     const QJsonValue joinRef = member.joinRef;
-    const QList<std::shared_ptr<RealtimeMember>> receivers = m_topics.value(topicKey(member));
+    deliverBroadcast(topicKey(member), &member, message, member.isPrivate ? member.caller.userId : QString());
+    if (ack) sender->sendFrame(realtime::reply(topic, ref, joinRef, {}));
+}
+
+void RealtimeHub::deliverBroadcast(const QString& key, const RealtimeMember* sender, const RealtimeInbound& message,
+                                   const QString& senderUserId) {
+    // Receivers on a private topic learn who sent a message from the hub, never from the sender.
+    RealtimeInbound stamped = message;
+    QJsonObject meta;
+    stamped.payload.remove(QStringLiteral("sender_user_id"));
+    if (key.startsWith(QStringLiteral("private|"))) {
+        stamped.payload.insert(QStringLiteral("sender_user_id"), senderUserId);
+        meta.insert(QStringLiteral("sender_user_id"), senderUserId);
+    }
+    // One encoded frame per protocol version for every receiver; a copy of the list, as a slow
+    // receiver dropped on the way leaves the topic.
+    const RealtimeFrame out = realtime::broadcastFrame(key.section(QLatin1Char('|'), 1), stamped, meta);
+    const QList<std::shared_ptr<RealtimeMember>> receivers = m_topics.value(key);
     for (const auto& receiver : receivers) {
-        if (receiver.get() == &member && !member.self) continue;
+        if (receiver.get() == sender && !sender->self) continue;
         receiver->connection->sendFrame(out);
     }
-    if (ack) sender->sendFrame(realtime::reply(topic, ref, joinRef, {}));
 }
 
 void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload) {
@@ -479,7 +495,8 @@ void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible)
         const std::shared_ptr<RealtimeMember> member = target.member.lock();
         if (!member || !visible.contains(target.key)) continue;
         if (member->connection->members.value(member->topic) != member) continue;  // left since
-        member->connection->sendFrame(realtime::changeFrame(member->topic, target.ids, data));
+        member->connection->sendFrame(
+            realtime::changeFrame(member->connection->version, member->topic, target.ids, data));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The realtime hub of the gateway: WebSocket channels in the hosted service's Phoenix protocol
-// (JSON, "1.0.0") on the gateway's own port. The HTTP server hands over a socket whose request
+// (protocol "1.0.0" or "2.0.0") on the gateway's own port. The HTTP server hands over a socket whose request
 // asks for /realtime/v1/websocket; the hub answers the upgrade and serves it on its own thread:
 // joins (with broadcast options, row-change subscriptions and private topics), broadcasts to
 // the topic's other members in send order, captured row changes to the subscribers whose
@@ -33,6 +33,9 @@ public:
     // head is `request` and which already sent `early` bytes after it.
     void adopt(GatewayRequest request, int descriptor, QByteArray early);
     int connectionCount() const { return m_count.load(); }
+    // From any thread: a broadcast that did not come from a socket (sent over HTTP, its
+    // rights already checked) to every member of its topic.
+    void publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId);
 
 private:
     struct PendingJoin;
@@ -40,6 +43,8 @@ private:
 
     void adoptHere(const GatewayRequest& request, int descriptor, const QByteArray& early);
     void onText(RealtimeConnection& connection, const QByteArray& text);
+    void onBinary(RealtimeConnection& connection, const QByteArray& bytes);
+    void onMessage(RealtimeConnection& connection, const RealtimeInbound& message);
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
@@ -47,7 +52,11 @@ private:
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);
     void joinDecided(quint64 attempt, const QString& error, bool canWrite);
-    void broadcast(RealtimeMember& member, const QJsonObject& payload, const QJsonValue& ref);
+    void broadcast(RealtimeMember& member, const RealtimeInbound& message);
+    // Sends a broadcast to the members of a topic (`key`: private or public), but not back to
+    // `sender` unless it asked for its own messages.
+    void deliverBroadcast(const QString& key, const RealtimeMember* sender, const RealtimeInbound& message,
+                          const QString& senderUserId);
     void updateToken(RealtimeMember& member, const QJsonObject& payload);
     void addMember(const std::shared_ptr<RealtimeMember>& member);
     void removeMember(RealtimeMember& member);

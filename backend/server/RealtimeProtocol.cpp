@@ -9,45 +9,184 @@
 
 namespace tamvelo::backend::realtime {
 
-QByteArray frame(const QString& topic, const QString& event, const QJsonObject& payload, const QJsonValue& ref,
-                 const QJsonValue& joinRef) {
+namespace {
+
+constexpr quint8 kUserBroadcastPush = 3;
+constexpr quint8 kUserBroadcast = 4;
+constexpr quint8 kBinaryEncoding = 0;
+constexpr quint8 kJsonEncoding = 1;
+
+QByteArray compact(const QJsonValue& value) {
+    // A JSON text of any value: QJsonDocument writes only objects and arrays.
+    const QByteArray list = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return list.mid(1, list.size() - 2);
+}
+
+// The 2.0.0 array form around an already encoded payload.
+QByteArray arrayText(const QJsonValue& joinRef, const QJsonValue& ref, const QString& topic, const QString& event,
+                     const QByteArray& encodedPayload) {
+    return '[' + compact(joinRef) + ',' + compact(ref) + ',' + compact(topic) + ',' + compact(event) + ',' +
+           encodedPayload + ']';
+}
+
+QJsonValue refOrNull(const QJsonValue& value) {
+    return value.isString() || value.isDouble() ? value : QJsonValue(QJsonValue::Null);
+}
+
+}  // namespace
+
+RealtimeFrame frame(const QString& topic, const QString& event, const QJsonObject& payload, const QJsonValue& ref,
+                    const QJsonValue& joinRef) {
     const QJsonObject message{{QStringLiteral("topic"), topic},
                               {QStringLiteral("event"), event},
                               {QStringLiteral("payload"), payload},
                               {QStringLiteral("ref"), ref},
                               {QStringLiteral("join_ref"), joinRef}};
-    return webSocketFrame(WsOpcode::Text, QJsonDocument(message).toJson(QJsonDocument::Compact));
+    const QByteArray encodedPayload = QJsonDocument(payload).toJson(QJsonDocument::Compact);
+    return {webSocketFrame(WsOpcode::Text, QJsonDocument(message).toJson(QJsonDocument::Compact)),
+            webSocketFrame(WsOpcode::Text, arrayText(joinRef, ref, topic, event, encodedPayload))};
 }
 
-QByteArray reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response) {
+RealtimeFrame reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response) {
     return frame(topic, QStringLiteral("phx_reply"),
                  QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}, {QStringLiteral("response"), response}},
                  ref, joinRef);
 }
 
-QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason) {
+RealtimeFrame errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason) {
     return frame(topic, QStringLiteral("phx_reply"),
                  QJsonObject{{QStringLiteral("status"), QStringLiteral("error")},
                              {QStringLiteral("response"), QJsonObject{{QStringLiteral("reason"), reason}}}},
                  ref, joinRef);
 }
 
-QByteArray changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData) {
-    QByteArray topicText = QJsonDocument(QJsonArray{topic}).toJson(QJsonDocument::Compact);
-    topicText = topicText.mid(1, topicText.size() - 2);  // the string without the array's brackets
-    const QByteArray text = "{\"topic\":" + topicText + ",\"event\":\"postgres_changes\",\"payload\":{\"ids\":" +
-                            QJsonDocument(ids).toJson(QJsonDocument::Compact) + ",\"data\":" + encodedData +
-                            "},\"ref\":null,\"join_ref\":null}";
-    return webSocketFrame(WsOpcode::Text, text);
+QByteArray changeFrame(RealtimeVersion version, const QString& topic, const QJsonArray& ids, const QByteArray& encodedData) {
+    const QByteArray payload = "{\"ids\":" + QJsonDocument(ids).toJson(QJsonDocument::Compact) + ",\"data\":" + encodedData + '}';
+    if (version == RealtimeVersion::V2)
+        return webSocketFrame(WsOpcode::Text, arrayText(QJsonValue::Null, QJsonValue::Null, topic,
+                                                        QStringLiteral("postgres_changes"), payload));
+    return webSocketFrame(WsOpcode::Text, "{\"topic\":" + compact(topic) + ",\"event\":\"postgres_changes\",\"payload\":" +
+                                              payload + ",\"ref\":null,\"join_ref\":null}");
 }
 
-QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message) {
+RealtimeFrame system(const QString& topic, const QString& extension, const QString& status, const QString& message) {
     const QString channel = topic.startsWith(QStringLiteral("realtime:")) ? topic.mid(9) : topic;
     return frame(topic, QStringLiteral("system"),
                  QJsonObject{{QStringLiteral("extension"), extension},
                              {QStringLiteral("status"), status},
                              {QStringLiteral("message"), message},
                              {QStringLiteral("channel"), channel}});
+}
+
+RealtimeFrame broadcastFrame(const QString& topic, const RealtimeInbound& message, const QJsonObject& meta) {
+    const QString event = message.payload.value(QStringLiteral("event")).toString();
+    const QByteArray topicBytes = topic.toUtf8();
+    const QByteArray eventBytes = event.toUtf8();
+    const QByteArray metaBytes = meta.isEmpty() ? QByteArray() : QJsonDocument(meta).toJson(QJsonDocument::Compact);
+    RealtimeFrame out;
+    if (!message.isBinaryPayload) out = frame(topic, QStringLiteral("broadcast"), message.payload);
+    // The binary form counts each field in one byte; a longer one keeps the array form.
+    if (topicBytes.size() > 255 || eventBytes.size() > 255 || metaBytes.size() > 255) {
+        if (message.isBinaryPayload) out.v2.clear();
+        return out;
+    }
+    QByteArray bytes;
+    bytes.append(char(kUserBroadcast))
+        .append(char(topicBytes.size()))
+        .append(char(eventBytes.size()))
+        .append(char(metaBytes.size()))
+        .append(char(message.isBinaryPayload ? kBinaryEncoding : kJsonEncoding));
+    bytes += topicBytes + eventBytes + metaBytes;
+    bytes += message.isBinaryPayload ? message.binaryPayload
+                                     : compact(message.payload.value(QStringLiteral("payload")).isUndefined()
+                                                   ? QJsonValue(QJsonObject())
+                                                   : message.payload.value(QStringLiteral("payload")));
+    out.v2 = webSocketFrame(WsOpcode::Binary, bytes);
+    return out;
+}
+
+bool parseText(RealtimeVersion version, const QByteArray& text, RealtimeInbound& message, QString& reason) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    QJsonValue topic, event, payload;
+    if (version == RealtimeVersion::V1) {
+        if (error.error != QJsonParseError::NoError || !document.isObject()) {
+            reason = QStringLiteral("malformed message: expected a JSON object");
+            return false;
+        }
+        const QJsonObject object = document.object();
+        topic = object.value(QStringLiteral("topic"));
+        event = object.value(QStringLiteral("event"));
+        payload = object.value(QStringLiteral("payload"));
+        message.ref = refOrNull(object.value(QStringLiteral("ref")));
+        message.joinRef = refOrNull(object.value(QStringLiteral("join_ref")));
+    } else {
+        if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 5) {
+            reason = QStringLiteral("malformed message: expected [join_ref, ref, topic, event, payload]");
+            return false;
+        }
+        const QJsonArray array = document.array();
+        message.joinRef = refOrNull(array.at(0));
+        message.ref = refOrNull(array.at(1));
+        topic = array.at(2);
+        event = array.at(3);
+        payload = array.at(4);
+    }
+    if (topic.isString()) message.topic = topic.toString();
+    if (!topic.isString() || !event.isString() || !(payload.isObject() || payload.isUndefined())) {
+        reason = QStringLiteral("malformed message: needs topic, event and an object payload");
+        return false;
+    }
+    message.event = event.toString();
+    message.payload = payload.toObject();
+    return true;
+}
+
+std::optional<RealtimeInbound> parseBinary(const QByteArray& bytes, QString& reason) {
+    // kind, then the lengths of join_ref, ref, topic, event and metadata, then the encoding.
+    constexpr qsizetype kHeader = 7;
+    const auto byteAt = [&](qsizetype i) { return qsizetype(quint8(bytes.at(i))); };
+    if (bytes.size() < kHeader || byteAt(0) != kUserBroadcastPush) {
+        reason = QStringLiteral("malformed message: unknown binary message kind");
+        return std::nullopt;
+    }
+    const qsizetype fields = byteAt(1) + byteAt(2) + byteAt(3) + byteAt(4) + byteAt(5);
+    const quint8 encoding = quint8(byteAt(6));
+    if (bytes.size() < kHeader + fields || (encoding != kBinaryEncoding && encoding != kJsonEncoding)) {
+        reason = QStringLiteral("malformed message: binary broadcast is cut short or of an unknown encoding");
+        return std::nullopt;
+    }
+    qsizetype at = kHeader;
+    const auto take = [&](qsizetype length) {
+        const QString text = QString::fromUtf8(bytes.mid(at, length));
+        at += length;
+        return text;
+    };
+    RealtimeInbound message;
+    const QString joinRef = take(byteAt(1));
+    const QString ref = take(byteAt(2));
+    message.joinRef = joinRef.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(joinRef);
+    message.ref = ref.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(ref);
+    message.topic = take(byteAt(3));
+    message.event = QStringLiteral("broadcast");
+    const QString userEvent = take(byteAt(4));
+    at += byteAt(5);  // metadata: nothing in it changes what the hub does
+    message.payload = QJsonObject{{QStringLiteral("type"), QStringLiteral("broadcast")},
+                                  {QStringLiteral("event"), userEvent}};
+    const QByteArray body = bytes.mid(at);
+    if (encoding == kBinaryEncoding) {
+        message.isBinaryPayload = true;
+        message.binaryPayload = body;
+        return message;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson('[' + body + ']', &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1) {
+        reason = QStringLiteral("malformed message: the broadcast payload is not JSON");
+        return std::nullopt;
+    }
+    message.payload.insert(QStringLiteral("payload"), document.array().at(0));
+    return message;
 }
 
 std::optional<QString> parseBindings(const QJsonValue& value, QList<ChangeBinding>& out) {

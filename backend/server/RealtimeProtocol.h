@@ -1,6 +1,9 @@
 #pragma once
-// The realtime hub's records and the Phoenix channel messages (JSON, protocol 1.0.0) it sends:
-// {"topic", "event", "payload", "ref", "join_ref"}. Topics are "realtime:" and a channel name.
+// The realtime hub's records and the Phoenix channel messages it sends and reads. A socket
+// picks its protocol version with "vsn": 1.0.0 carries each message as a JSON object
+// {"topic", "event", "payload", "ref", "join_ref"}; 2.0.0 as a JSON array
+// [join_ref, ref, topic, event, payload], and user broadcasts as binary frames. Topics are
+// "realtime:" and a channel name.
 #include "GatewayRequest.h"
 
 #include <QJsonArray>
@@ -65,15 +68,46 @@ struct RealtimeChange {
     QStringList primaryKey;  // column names
 };
 
+enum class RealtimeVersion { V1, V2 };
+
+// One server message as WebSocket frames, encoded once in each version's form.
+struct RealtimeFrame {
+    QByteArray v1;
+    QByteArray v2;
+    const QByteArray& of(RealtimeVersion version) const { return version == RealtimeVersion::V2 ? v2 : v1; }
+};
+
+// A message from a client, in either version's form.
+struct RealtimeInbound {
+    QString topic;
+    QString event;
+    QJsonObject payload;  // of a binary broadcast: {"type": "broadcast", "event"} and, in JSON, "payload"
+    QJsonValue ref;       // string, number or null
+    QJsonValue joinRef;
+    QByteArray binaryPayload;  // a binary broadcast's payload when it is raw bytes
+    bool isBinaryPayload = false;
+};
+
 namespace realtime {
 
-QByteArray frame(const QString& topic, const QString& event, const QJsonObject& payload,
-                 const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
-QByteArray reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
-QByteArray errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
-// A postgres_changes push around an already encoded "data" object.
-QByteArray changeFrame(const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
-QByteArray system(const QString& topic, const QString& extension, const QString& status, const QString& message);
+RealtimeFrame frame(const QString& topic, const QString& event, const QJsonObject& payload,
+                    const QJsonValue& ref = QJsonValue::Null, const QJsonValue& joinRef = QJsonValue::Null);
+RealtimeFrame reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QJsonObject& response);
+RealtimeFrame errorReply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& reason);
+// A postgres_changes push around an already encoded "data" object, in one version's form
+// (each subscriber's differs anyway).
+QByteArray changeFrame(RealtimeVersion version, const QString& topic, const QJsonArray& ids, const QByteArray& encodedData);
+RealtimeFrame system(const QString& topic, const QString& extension, const QString& status, const QString& message);
+// A user broadcast: in 1.0.0 the JSON message with `outer` ({"type", "event", "payload", ...}) as
+// its payload; in 2.0.0 a binary frame of the event, `meta` and the JSON payload or the raw
+// bytes. A raw-bytes broadcast has no 1.0.0 form (empty v1).
+RealtimeFrame broadcastFrame(const QString& topic, const RealtimeInbound& message, const QJsonObject& meta);
+
+// Reads a text message into `out`; on failure gives false and the reason, with what could be
+// read (the topic and refs) in `out`.
+bool parseText(RealtimeVersion version, const QByteArray& text, RealtimeInbound& out, QString& reason);
+// Reads a 2.0.0 binary broadcast push; on failure gives none and the reason.
+std::optional<RealtimeInbound> parseBinary(const QByteArray& bytes, QString& reason);
 
 // Reads a join's "postgres_changes" list; gives the reason when it is not acceptable.
 std::optional<QString> parseBindings(const QJsonValue& value, QList<ChangeBinding>& out);

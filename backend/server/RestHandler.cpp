@@ -22,11 +22,10 @@ HttpReply singleObjectError(int rows) {
                                 QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
-// One JSON array of the rows' first column, each already JSON text made by the database;
+// One JSON array of the first `rows` rows' first column, each already JSON text made by the database;
 // built here in one piece, because PostgreSQL aggregating a large answer into one value costs
 // far more than sending its rows.
-QByteArray jsonArray(const PgResult& result) {
-    const int rows = result.rows();
+QByteArray jsonArray(const PgResult& result, int rows) {
     qsizetype size = 2 + rows;
     for (int row = 0; row < rows; ++row) size += result.isNull(row, 0) ? 4 : result.view(row, 0).size();
     QByteArray out;
@@ -42,7 +41,7 @@ QByteArray jsonArray(const PgResult& result) {
 
 // The answer body: the array, or the one object when the single-object type was asked.
 QByteArray shapeBody(const GatewayRequest& request, const PgResult& result) {
-    return wantsSingleObject(request) ? result.value(0, 0) : jsonArray(result);
+    return wantsSingleObject(request) ? result.value(0, 0) : jsonArray(result, result.rows());
 }
 
 QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
@@ -61,31 +60,43 @@ QJsonDocument parseBody(const QByteArray& body) {
 
 }  // namespace
 
+int RestHandler::statusFor(const QString& sqlState, bool signedIn) {
+    // The hosted REST layer's table, by exact code first, then by class; anything else is a
+    // mistake in the request (400).
+    static const QHash<QString, int> exact{
+        {QStringLiteral("23503"), 409}, {QStringLiteral("23505"), 409}, {QStringLiteral("25006"), 405},
+        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("42883"), 404},
+        {QStringLiteral("42P01"), 404}, {QStringLiteral("42P17"), 500}};
+    static const QHash<QString, int> byClass{
+        {QStringLiteral("08"), 503}, {QStringLiteral("09"), 500}, {QStringLiteral("0L"), 403}, {QStringLiteral("0P"), 403},
+        {QStringLiteral("25"), 500}, {QStringLiteral("28"), 403}, {QStringLiteral("2D"), 500}, {QStringLiteral("38"), 500},
+        {QStringLiteral("39"), 500}, {QStringLiteral("3B"), 500}, {QStringLiteral("40"), 500}, {QStringLiteral("53"), 503},
+        {QStringLiteral("54"), 500}, {QStringLiteral("55"), 500}, {QStringLiteral("57"), 500}, {QStringLiteral("58"), 500},
+        {QStringLiteral("F0"), 500}, {QStringLiteral("HV"), 500}, {QStringLiteral("P0"), 500}, {QStringLiteral("XX"), 500}};
+    if (sqlState.size() != 5) return 500;  // not from the database: the connection failed
+    if (sqlState == QStringLiteral("42501")) return signedIn ? 403 : 401;
+    if (const auto it = exact.constFind(sqlState); it != exact.constEnd()) return *it;
+    // "PTxyz": a procedure chose the status xyz itself.
+    if (sqlState.size() == 5 && sqlState.startsWith(QStringLiteral("PT"))) {
+        bool ok = false;
+        const int chosen = sqlState.mid(2).toInt(&ok);
+        return ok && chosen >= 100 && chosen <= 599 ? chosen : 500;
+    }
+    return byClass.value(sqlState.left(2), 400);
+}
+
 HttpReply RestHandler::errorReply(const PgError& error, const Caller& caller) {
-    static const QHash<QString, int> statuses{
-        {QStringLiteral("23505"), 409}, {QStringLiteral("23503"), 409}, {QStringLiteral("23502"), 400},
-        {QStringLiteral("23514"), 400}, {QStringLiteral("22P02"), 400}, {QStringLiteral("22007"), 400},
-        {QStringLiteral("22008"), 400}, {QStringLiteral("22003"), 400}, {QStringLiteral("22023"), 400},
-        {QStringLiteral("22001"), 400}, {QStringLiteral("42703"), 400}, {QStringLiteral("42883"), 404},
-        {QStringLiteral("42P01"), 404}, {QStringLiteral("P0002"), 404}, {QStringLiteral("40001"), 409},
-        {QStringLiteral("25006"), 405}, {QStringLiteral("0A000"), 400},
-        // Mistakes in the request: on_conflict without a unique index, writing a generated column.
-        {QStringLiteral("42P10"), 400}, {QStringLiteral("428C9"), 400}, {QStringLiteral("42804"), 400}};
-    int status = statuses.value(error.sqlState, 0);
-    if (error.sqlState == QStringLiteral("42501")) status = caller.isUser() ? 403 : 401;
-    else if (error.sqlState == QStringLiteral("28000")) status = 401;
-    else if (status == 0 && (error.sqlState.startsWith(QStringLiteral("P0")) || error.sqlState.startsWith(QStringLiteral("22"))))
-        status = 400;
-    else if (status == 0) status = 500;
-    return HttpReply::restError(status, error.sqlState, error.message, error.detail, error.hint);
+    return HttpReply::restError(statusFor(error.sqlState, caller.isUser()), error.sqlState, error.message, error.detail,
+                                error.hint);
 }
 
 HttpReply RestHandler::handle(const GatewayRequest& request, const QStringList& segments) {
     try {
         if (segments.size() == 2 && segments[0] == QStringLiteral("rpc")) {
-            if (request.method != QStringLiteral("POST"))
+            if (request.method != QStringLiteral("POST") && request.method != QStringLiteral("GET") &&
+                request.method != QStringLiteral("HEAD"))
                 return HttpReply::restError(405, QStringLiteral("PGRST101"),
-                                            QStringLiteral("Only POST is supported for procedures"));
+                                            QStringLiteral("Only GET and POST are supported for procedures"));
             return rpc(request, segments[1]);
         }
         if (segments.size() != 1)
@@ -275,12 +286,21 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
     if (candidates.isEmpty())
         return HttpReply::restError(404, QStringLiteral("PGRST202"),
                                     QStringLiteral("Could not find the function %1 in the schema").arg(name));
+    const bool post = request.method == QStringLiteral("POST");
     QJsonObject arguments;
-    if (!request.body.trimmed().isEmpty()) {
+    QStringList argumentKeys;  // query items that are arguments, not filters (GET)
+    if (post && !request.body.trimmed().isEmpty()) {
         const QJsonDocument document = parseBody(request.body);
         if (!document.isObject())
             throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("Procedure arguments must be a JSON object"));
         arguments = document.object();
+    } else if (!post) {
+        for (const CatalogueFunction& function : candidates)
+            for (const auto& argument : function.arguments)
+                if (auto value = request.queryValue(argument.name); value && !argumentKeys.contains(argument.name)) {
+                    arguments.insert(argument.name, *value);
+                    argumentKeys << argument.name;
+                }
     }
     // The one overload whose named arguments match the keys sent: every key known, every
     // argument without a default present.
@@ -300,9 +320,11 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
     if (!chosen)
         return HttpReply::restError(404, QStringLiteral("PGRST202"),
                                     QStringLiteral("Could not find the function %1 with the given parameters").arg(name));
+    if (!post && chosen->isVolatile)
+        return HttpReply::restError(405, QStringLiteral("PGRST101"),
+                                    QStringLiteral("Cannot use the GET method on RPC for a volatile function"));
 
     SqlStatement statement;
-    const QByteArray payload = statement.bind(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
     QByteArrayList passed, recordColumns;
     for (const auto& argument : chosen->arguments) {
         if (!arguments.contains(argument.name)) continue;
@@ -310,26 +332,59 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         recordColumns << Catalogue::quote(argument.name) + ' ' + argument.type.toUtf8();
     }
     const QByteArray call = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(chosen->name) + '(' + passed.join(", ") + ')';
-    const QByteArray source = recordColumns.isEmpty()
-                                  ? QByteArray()
-                                  : ", json_to_record(" + payload + "::json) AS _a(" + recordColumns.join(", ") + ")";
-    if (recordColumns.isEmpty()) statement.params.clear();
-    if (chosen->returnsVoid)
-        statement.sql = "SELECT NULL FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
-    else if (chosen->returnsSet)
-        statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
-    else
-        statement.sql = "SELECT to_json(_r)::text FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+    QByteArray source;
+    if (!recordColumns.isEmpty()) {
+        const QByteArray payload = statement.bind(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+        source = ", json_to_record(" + payload + "::json) AS _a(" + recordColumns.join(", ") + ")";
+    }
+    const QByteArray from = " FROM (SELECT 1) _x" + source + ", LATERAL " + call + " _r";
+    // A set of rows answers like a table: select, filters, order, range and count apply to it.
+    const bool rows = chosen->returnsSet && !chosen->resultColumns.isEmpty();
+    const bool exactCount = rows && request.preference(QStringLiteral("count")) == QStringLiteral("exact");
+    CatalogueRelation result;
+    std::optional<RestQueryBuilder> query;
+    if (rows) {
+        result.name = chosen->name;
+        result.columns = chosen->resultColumns;
+        query.emplace(result, request, argumentKeys);
+        QByteArray page = "SELECT " + query->projection() + " FROM _f _t" + query->orderBy();
+        if (query->limit()) page += " LIMIT " + QByteArray::number(*query->limit());
+        if (query->offset()) page += " OFFSET " + QByteArray::number(query->offset());
+        // The procedure runs once; its total, when asked, comes last.
+        statement.sql = "WITH _s AS MATERIALIZED (SELECT _r.*" + from + "), _f AS (SELECT _t.* FROM _s _t" +
+                        query->where(statement) + ") SELECT _j FROM (SELECT 0 AS _k, row_number() OVER () AS _n, "
+                        "to_json(_p)::text AS _j FROM (" + page + ") _p" +
+                        (exactCount ? QByteArray(" UNION ALL SELECT 1, 0, count(*)::text FROM _f") : QByteArray()) +
+                        ") _u ORDER BY _k, _n";
+    } else {
+        statement.sql = (chosen->returnsVoid ? "SELECT NULL" : "SELECT to_json(_r)::text") + from;
+    }
 
-    CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params);
-    // A set asked for as one object must hold exactly one row, as with tables.
-    if (chosen->returnsSet && wantsSingleObject(request) && result.rows() != 1)
-        return singleObjectError(result.rows());  // rolls back
-    transaction.commit();
+    PgResult answer(nullptr);
+    if (post) {
+        CallerTransaction transaction(m_connection, request.caller);
+        answer = m_connection.exec(statement.sql, statement.params);
+        const int count = answer.rows() - (exactCount ? 1 : 0);
+        // A set asked for as one object must hold exactly one row, as with tables.
+        if (chosen->returnsSet && wantsSingleObject(request) && count != 1) return singleObjectError(count);  // rolls back
+        transaction.commit();
+    } else {
+        // GET and HEAD never write, as with the hosted REST layer.
+        answer = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params, true);
+    }
     if (chosen->returnsVoid) return HttpReply::empty(204);
-    if (chosen->returnsSet) return HttpReply::json(200, shapeBody(request, result));
-    return HttpReply::json(200, result.rows() == 0 || result.isNull(0, 0) ? QByteArray("null") : result.value(0, 0));
+    const bool head = request.method == QStringLiteral("HEAD");
+    if (!chosen->returnsSet)
+        return HttpReply::json(200, head ? QByteArray()
+                                         : answer.rows() == 0 || answer.isNull(0, 0) ? QByteArray("null") : answer.value(0, 0));
+    std::optional<qint64> total;
+    if (exactCount) total = answer.text(answer.rows() - 1, 0).toLongLong();
+    const int count = answer.rows() - (exactCount ? 1 : 0);
+    if (!post && wantsSingleObject(request) && count != 1) return singleObjectError(count);
+    const QByteArray body = wantsSingleObject(request) ? answer.value(0, 0) : jsonArray(answer, count);
+    HttpReply reply = HttpReply::json(200, head ? QByteArray() : body);
+    if (rows) reply.addHeader("Content-Range", contentRange(query->offset(), count, total));
+    return reply;
 }
 
 }  // namespace tamvelo::backend

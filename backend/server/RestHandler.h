@@ -19,6 +19,7 @@ public:
 
     // The HTTP answer for a database error, by its SQLSTATE.
     static HttpReply errorReply(const PgError& error, const Caller& caller);
+    static int statusFor(const QString& sqlState, bool signedIn);
 
 private:
     HttpReply read(const GatewayRequest& request, const CatalogueRelation& relation);

@@ -52,6 +52,50 @@ QStringList parseList(const QString& text) {
     return values;
 }
 
+// Splits "a,b(c,d),\"e,f\",{g,h}" at the commas outside parentheses, braces and quotes.
+QStringList splitTopLevel(const QString& text) {
+    QStringList parts;
+    QString current;
+    int depth = 0;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        QChar c = text[i];
+        if (quoted) {
+            if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+                current += c;
+                c = text[++i];
+            }
+            else if (c == QLatin1Char('"')) quoted = false;
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('(') || c == QLatin1Char('{')) {
+            ++depth;
+        } else if ((c == QLatin1Char(')') || c == QLatin1Char('}')) && depth > 0) {
+            --depth;
+        } else if (c == QLatin1Char(',') && depth == 0) {
+            parts << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    if (quoted || depth != 0) throw parseError(QStringLiteral("failed to parse logic tree (%1)").arg(text),
+                                               QStringLiteral("unbalanced quotes, parentheses or braces"));
+    parts << current;
+    return parts;
+}
+
+// "\"a,b\"" as a value inside a logic tree is a,b.
+QString unquoted(const QString& value) {
+    if (value.size() < 2 || !value.startsWith(QLatin1Char('"')) || !value.endsWith(QLatin1Char('"'))) return value;
+    QString out;
+    for (qsizetype i = 1; i + 1 < value.size(); ++i) {
+        if (value[i] == QLatin1Char('\\') && i + 2 < value.size()) ++i;
+        out += value[i];
+    }
+    return out;
+}
+
 // A PostgreSQL array literal of texts; the whole literal travels as one bound value.
 QByteArray arrayLiteral(const QStringList& values) {
     QByteArray out = "{";
@@ -81,8 +125,8 @@ bool RestQueryBuilder::isReservedKey(const QString& key) {
     return reserved.contains(key);
 }
 
-RestQueryBuilder::RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request)
-    : m_relation(relation), m_request(request) {
+RestQueryBuilder::RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request, QStringList notFilters)
+    : m_relation(relation), m_request(request), m_notFilters(std::move(notFilters)) {
     if (auto select = request.queryValue(QStringLiteral("select"))) parseSelect(*select);
     parseRange(request);
 }
@@ -95,14 +139,38 @@ QByteArray RestQueryBuilder::column(const QString& name) const {
 }
 
 void RestQueryBuilder::parseSelect(const QString& select) {
-    for (const QString& raw : select.split(QLatin1Char(','))) {
-        const QString item = raw.trimmed();
+    // A type after "::" is pasted into the SQL: a plain name, maybe an array of it.
+    static const QRegularExpression typeName(QStringLiteral("^[A-Za-z_][A-Za-z0-9_ ]{0,62}(\\[\\])?$"));
+    for (const QString& raw : splitTopLevel(select)) {
+        QString item = raw.trimmed();
         if (item == QStringLiteral("*")) {
             m_selected.clear();
             return;
         }
-        column(item);  // throws for anything that is not a plain column name
-        m_selected << item;
+        if (item.left(item.indexOf(QStringLiteral("::"))).contains(QLatin1Char('('))) {
+            const QString related = item.left(item.indexOf(QLatin1Char('('))).section(QLatin1Char(':'), -1).section(QLatin1Char('!'), 0, 0);
+            throw RestRequestError(400, QStringLiteral("PGRST200"),
+                                   QStringLiteral("Could not embed '%1' in '%2': embedding related tables is not offered")
+                                       .arg(related, m_relation.name),
+                                   QStringLiteral("Read the related table with a request of its own"));
+        }
+        Selected selected;
+        const qsizetype cast = item.indexOf(QStringLiteral("::"));
+        if (cast >= 0) {
+            selected.cast = item.mid(cast + 2).trimmed();
+            item = item.left(cast);
+            if (!typeName.match(selected.cast).hasMatch())
+                throw parseError(QStringLiteral("failed to parse select (%1)").arg(raw), QStringLiteral("bad cast type"));
+        }
+        const qsizetype colon = item.indexOf(QLatin1Char(':'));
+        if (colon >= 0) {
+            selected.alias = item.left(colon).trimmed();
+            item = item.mid(colon + 1);
+            if (selected.alias.isEmpty()) throw parseError(QStringLiteral("failed to parse select (%1)").arg(raw));
+        }
+        selected.column = item.trimmed();
+        column(selected.column);  // throws for anything that is not a column
+        m_selected << selected;
     }
 }
 
@@ -129,22 +197,55 @@ void RestQueryBuilder::parseRange(const GatewayRequest& request) {
 QByteArray RestQueryBuilder::projection() const {
     if (m_selected.isEmpty()) return "_t.*";
     QByteArrayList parts;
-    for (const QString& name : m_selected) parts << qualified(name);
+    for (const Selected& s : m_selected) {
+        QByteArray part = qualified(s.column);
+        if (!s.cast.isEmpty()) part += "::" + s.cast.toUtf8();
+        parts << part + " AS " + Catalogue::quote(s.alias.isEmpty() ? s.column : s.alias);
+    }
     return parts.join(", ");
 }
 
 QByteArray RestQueryBuilder::where(SqlStatement& statement) const {
     QByteArrayList conditions;
     for (const auto& [key, value] : m_request.query) {
-        if (isReservedKey(key)) continue;
-        conditions << filter(key, value, statement);
+        if (isReservedKey(key) || m_notFilters.contains(key)) continue;
+        if (key == QStringLiteral("or") || key == QStringLiteral("and") || key == QStringLiteral("not.or") ||
+            key == QStringLiteral("not.and"))
+            conditions << logical(key, value, statement, 0);
+        else
+            conditions << filter(key, value, statement);
     }
     if (conditions.isEmpty()) return {};
     return " WHERE " + conditions.join(" AND ");
 }
 
+QByteArray RestQueryBuilder::logical(const QString& op, const QString& list, SqlStatement& statement, int depth) const {
+    constexpr int kMaxDepth = 8;
+    if (depth > kMaxDepth) throw parseError(QStringLiteral("failed to parse logic tree: nested too deep"));
+    const bool negate = op.startsWith(QStringLiteral("not."));
+    const QString junction = negate ? op.mid(4) : op;
+    if (!list.startsWith(QLatin1Char('(')) || !list.endsWith(QLatin1Char(')')))
+        throw parseError(QStringLiteral("failed to parse logic tree (%1)").arg(list), QStringLiteral("expected a list in parentheses"));
+    QByteArrayList terms;
+    for (const QString& raw : splitTopLevel(list.mid(1, list.size() - 2))) {
+        const QString term = raw.trimmed();
+        const qsizetype open = term.indexOf(QLatin1Char('('));
+        const QString head = open > 0 ? term.left(open) : QString();
+        if (head == QStringLiteral("or") || head == QStringLiteral("and") || head == QStringLiteral("not.or") ||
+            head == QStringLiteral("not.and")) {
+            terms << logical(head, term.mid(open), statement, depth + 1);
+            continue;
+        }
+        const qsizetype dot = term.indexOf(QLatin1Char('.'));
+        if (dot <= 0) throw parseError(QStringLiteral("failed to parse logic tree (%1)").arg(list));
+        terms << filter(term.left(dot), term.mid(dot + 1), statement, true);
+    }
+    const QByteArray joined = "(" + terms.join(junction == QStringLiteral("or") ? " OR " : " AND ") + ")";
+    return negate ? "NOT " + joined : joined;
+}
+
 QByteArray RestQueryBuilder::filter(const QString& columnName, const QString& expression,
-                                    SqlStatement& statement) const {
+                                    SqlStatement& statement, bool quoted) const {
     const QByteArray target = qualified(columnName);
     QString rest = expression;
     bool negate = false;
@@ -155,7 +256,7 @@ QByteArray RestQueryBuilder::filter(const QString& columnName, const QString& ex
     const qsizetype dot = rest.indexOf(QLatin1Char('.'));
     if (dot <= 0) throw parseError(QStringLiteral("failed to parse filter (%1)").arg(expression));
     const QString op = rest.left(dot);
-    const QString value = rest.mid(dot + 1);
+    const QString value = quoted && op != QStringLiteral("in") ? unquoted(rest.mid(dot + 1)) : rest.mid(dot + 1);
     static const QHash<QString, QByteArray> comparisons{
         {QStringLiteral("eq"), "="}, {QStringLiteral("neq"), "<>"}, {QStringLiteral("gt"), ">"},
         {QStringLiteral("gte"), ">="}, {QStringLiteral("lt"), "<"}, {QStringLiteral("lte"), "<="}};
@@ -178,6 +279,11 @@ QByteArray RestQueryBuilder::filter(const QString& columnName, const QString& ex
         condition = target + " IS " + states.value(value.toLower());
     } else if (op == QStringLiteral("in")) {
         condition = target + " = ANY (" + statement.bind(arrayLiteral(parseList(value))) + ")";
+    } else if (op == QStringLiteral("cs") || op == QStringLiteral("cd") || op == QStringLiteral("ov")) {
+        // The value is a literal of the column's own type: an array "{a,b}", jsonb, a range.
+        static const QHash<QString, QByteArray> containment{
+            {QStringLiteral("cs"), "@>"}, {QStringLiteral("cd"), "<@"}, {QStringLiteral("ov"), "&&"}};
+        condition = target + ' ' + containment.value(op) + ' ' + statement.bind(value.toUtf8());
     } else {
         throw parseError(QStringLiteral("failed to parse filter (%1)").arg(expression),
                          QStringLiteral("unknown operator %1").arg(op));
@@ -192,7 +298,7 @@ QByteArray RestQueryBuilder::requestQuery() const {
         equal.insert(key, value.mid(3));
     }
     QJsonArray selected;
-    for (const QString& name : m_selected) selected.append(name);
+    for (const Selected& s : m_selected) selected.append(s.column);
     if (selected.isEmpty()) selected.append(QStringLiteral("*"));
     return QJsonDocument(QJsonObject{{QStringLiteral("relation"), m_relation.name},
                                      {QStringLiteral("select"), selected},

@@ -1,6 +1,7 @@
 #pragma once
-// Turns the table query language of a request (select=, column filters, order=, limit=,
-// offset= and the Range header) into SQL fragments over the relation aliased "_t". Column
+// Turns the table query language of a request (select= with renames and casts, column filters,
+// the logical or=/and= trees, order=, limit=, offset= and the Range header) into SQL fragments
+// over the relation aliased "_t". Column
 // names must be columns of the relation and are quoted; every value becomes a bound parameter.
 #include "Catalogue.h"
 #include "PgConnection.h"
@@ -34,7 +35,8 @@ public:
 
 class RestQueryBuilder {
 public:
-    RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request);
+    // `notFilters`: query keys that are no filters (a procedure's arguments in a GET).
+    RestQueryBuilder(const CatalogueRelation& relation, const GatewayRequest& request, QStringList notFilters = {});
 
     // "_t.*" or the selected columns, for SELECT lists over "_t".
     QByteArray projection() const;
@@ -56,13 +58,23 @@ public:
     QByteArray requestQuery() const;
 
 private:
+    struct Selected {
+        QString column;
+        QString alias;  // empty: the column's name
+        QString cast;   // empty: none
+    };
     void parseSelect(const QString& select);
     void parseRange(const GatewayRequest& request);
-    QByteArray filter(const QString& columnName, const QString& expression, SqlStatement& statement) const;
+    // `quoted`: the value may be in double quotes (inside a logical tree).
+    QByteArray filter(const QString& columnName, const QString& expression, SqlStatement& statement,
+                      bool quoted = false) const;
+    // "(term,term,...)" of or=/and=, each term a "column.op.value" or a nested [not.]or(...)/and(...).
+    QByteArray logical(const QString& op, const QString& list, SqlStatement& statement, int depth) const;
 
     const CatalogueRelation& m_relation;
     const GatewayRequest& m_request;
-    QStringList m_selected;  // empty: every column
+    QStringList m_notFilters;
+    QList<Selected> m_selected;  // empty: every column
     std::optional<qint64> m_limit;
     qint64 m_offset = 0;
 };

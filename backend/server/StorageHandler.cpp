@@ -72,8 +72,20 @@ QString StorageHandler::objectFile(const QString& version) const {
     return m_shared.objectDirectory + QLatin1Char('/') + QUuid(version).toString(QUuid::WithoutBraces);
 }
 
+bool StorageHandler::isSignedUpload(const QString& method, const QStringList& s) {
+    return method == QStringLiteral("PUT") && s.size() >= 5 && s[0] == QStringLiteral("object") &&
+           s[1] == QStringLiteral("upload") && s[2] == QStringLiteral("sign");
+}
+
+bool StorageHandler::hasUploadToken(const GatewayRequest& request, const GatewayShared& shared) {
+    const auto claims = shared.signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), shared.now());
+    return claims && claims->value(QStringLiteral("purpose")).toString() == QStringLiteral("storage-upload") &&
+           claims->value(QStringLiteral("url")).toString() == request.segments.mid(5).join(QLatin1Char('/'));
+}
+
 bool StorageHandler::isUpload(const QString& method, const QStringList& s) {
-    if (s.value(0) != QStringLiteral("object") || s.size() < 3) return false;
+    if (isSignedUpload(method, s)) return true;
+    if (s.value(0) != QStringLiteral("object") || s.size() < 3 || s[1] == QStringLiteral("upload")) return false;
     if (method != QStringLiteral("POST") && method != QStringLiteral("PUT")) return false;
     static const QStringList modes{QStringLiteral("public"), QStringLiteral("sign"), QStringLiteral("list"),
                                    QStringLiteral("authenticated")};
@@ -81,6 +93,7 @@ bool StorageHandler::isUpload(const QString& method, const QStringList& s) {
 }
 
 bool StorageHandler::isOpenPath(const QString& method, const QStringList& s) {
+    if (isSignedUpload(method, s)) return true;
     if (s.value(0) != QStringLiteral("object") || method != QStringLiteral("GET")) return false;
     return s.value(1) == QStringLiteral("public") || s.value(1) == QStringLiteral("sign");
 }
@@ -105,16 +118,23 @@ HttpReply StorageHandler::handle(const GatewayRequest& request, const QStringLis
     if (s.value(0) != QStringLiteral("object") || s.size() < 2)
         return storageError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
     static const QStringList modes{QStringLiteral("public"), QStringLiteral("sign"), QStringLiteral("list"),
-                                   QStringLiteral("authenticated")};
-    const bool moded = modes.contains(s[1]);
-    const QString mode = moded ? s[1] : QString();
-    const QString bucket = s.value(moded ? 2 : 1);
-    const QStringList pathSegments = s.mid(moded ? 3 : 2);
+                                   QStringLiteral("authenticated"), QStringLiteral("upload/sign")};
+    const QString first = s[1] == QStringLiteral("upload") ? QStringLiteral("upload/") + s.value(2) : s[1];
+    const bool moded = modes.contains(first);
+    const QString mode = moded ? first : QString();
+    const int bucketAt = moded ? int(mode.count(QLatin1Char('/'))) + 2 : 1;
+    const QString bucket = s.value(bucketAt);
+    const QStringList pathSegments = s.mid(bucketAt + 1);
     const QString path = pathSegments.join(QLatin1Char('/'));
     try {
+        if (s.size() == 2 && request.method == QStringLiteral("POST") &&
+            (s[1] == QStringLiteral("move") || s[1] == QStringLiteral("copy")))
+            return moveOrCopy(request, s[1] == QStringLiteral("copy"));
         if (!bucketIsPublic(bucket)) return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
         if (mode == QStringLiteral("list") && request.method == QStringLiteral("POST") && pathSegments.isEmpty())
             return list(request, bucket);
+        if (mode == QStringLiteral("sign") && request.method == QStringLiteral("POST") && pathSegments.isEmpty())
+            return signMany(request, bucket);
         if (mode.isEmpty() && pathSegments.isEmpty() && request.method == QStringLiteral("DELETE"))
             return remove(request, bucket);
         if (!isValidObjectPath(pathSegments))
@@ -122,19 +142,25 @@ HttpReply StorageHandler::handle(const GatewayRequest& request, const QStringLis
         if (mode == QStringLiteral("public") && request.method == QStringLiteral("GET")) return downloadPublic(bucket, path);
         if (mode == QStringLiteral("sign") && request.method == QStringLiteral("GET")) return downloadSigned(request, bucket, path);
         if (mode == QStringLiteral("sign") && request.method == QStringLiteral("POST")) return sign(request, bucket, path);
-        if ((mode.isEmpty() || mode == QStringLiteral("authenticated")) && request.method == QStringLiteral("GET"))
+        if ((mode.isEmpty() || mode == QStringLiteral("authenticated")) &&
+            (request.method == QStringLiteral("GET") || request.method == QStringLiteral("HEAD")))
             return download(request, bucket, path);
         if (mode.isEmpty() && request.method == QStringLiteral("POST"))
-            return upload(request, bucket, path, request.header("x-upsert") == "true");
-        if (mode.isEmpty() && request.method == QStringLiteral("PUT")) return upload(request, bucket, path, true);
+            return upload(request, request.caller, bucket, path, request.header("x-upsert") == "true");
+        if (mode.isEmpty() && request.method == QStringLiteral("PUT")) return upload(request, request.caller, bucket, path, true);
+        if (mode == QStringLiteral("upload/sign") && request.method == QStringLiteral("POST"))
+            return signUpload(request, bucket, path);
+        if (mode == QStringLiteral("upload/sign") && request.method == QStringLiteral("PUT"))
+            return uploadSigned(request, bucket, path);
         return storageError(405, QStringLiteral("method_not_allowed"), QStringLiteral("Method not allowed"));
     } catch (const PgError& error) {
         return fromDatabase(error);
     }
 }
 
-HttpReply StorageHandler::upload(const GatewayRequest& request, const QString& bucket, const QString& path, bool upsert) {
-    if (!request.caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in to upload"));
+HttpReply StorageHandler::upload(const GatewayRequest& request, const Caller& caller, const QString& bucket,
+                                 const QString& path, bool upsert) {
+    if (!caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in to upload"));
     if (request.bodyFile.isEmpty())
         return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("The upload has no body"));
     QByteArray contentType = request.header("content-type");
@@ -163,12 +189,7 @@ HttpReply StorageHandler::upload(const GatewayRequest& request, const QString& b
     else if (!cacheControl.contains('=')) cacheControl = "max-age=" + cacheControl;
     if (!isSafeHeaderValue(contentType) || !isSafeHeaderValue(cacheControl))
         return storageError(400, QStringLiteral("InvalidRequest"), QStringLiteral("Invalid content type or cache control"));
-    const PgResult allowed = m_admin.exec("SELECT allowed_mime_types IS NULL OR $2 = ANY (allowed_mime_types) "
-                                          "FROM storage.buckets WHERE id = $1",
-                                          {bucket.toUtf8(), mediaType(contentType)});
-    if (allowed.rows() != 1 || allowed.text(0, 0) != QStringLiteral("t"))
-        return storageError(415, QStringLiteral("invalid_mime_type"),
-                            QStringLiteral("mime type %1 is not supported").arg(QString::fromLatin1(mediaType(contentType))));
+    if (auto refused = refusedType(bucket, contentType)) return *refused;
 
     const QString version = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QByteArray sql = "WITH previous AS (SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2) "
@@ -178,7 +199,7 @@ HttpReply StorageHandler::upload(const GatewayRequest& request, const QString& b
         sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET version = EXCLUDED.version, size = EXCLUDED.size, "
                "content = NULL, content_type = EXCLUDED.content_type, cache_control = EXCLUDED.cache_control, "
                "updated_at = now()";
-    CallerTransaction transaction(m_requests, request.caller);
+    CallerTransaction transaction(m_requests, caller);
     const PgResult result = m_requests.exec(sql + " RETURNING id, (SELECT version FROM previous)",
                                             {bucket.toUtf8(), path.toUtf8(), version.toUtf8(), QByteArray::number(size),
                                              contentType, cacheControl});
@@ -235,22 +256,144 @@ HttpReply StorageHandler::sign(const GatewayRequest& request, const QString& buc
     if (!(expiresIn >= 1 && expiresIn <= kMaxSignedSeconds))
         return storageError(400, QStringLiteral("InvalidRequest"),
                             QStringLiteral("expiresIn must be between 1 and %1 seconds").arg(kMaxSignedSeconds));
+    const QString url = signedUrl(request, bucket, path, qint64(expiresIn));
+    if (url.isEmpty()) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("signedURL"), url}});
+}
+
+QString StorageHandler::signedUrl(const GatewayRequest& request, const QString& bucket, const QString& path, qint64 expiresIn) {
     CallerTransaction transaction(m_requests, request.caller);
     const PgResult row = m_requests.exec("SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2",
                                          {bucket.toUtf8(), path.toUtf8()});
     transaction.commit();
-    if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (row.rows() != 1) return {};
     const qint64 now = m_shared.now();
     // The link names the stored version: a replaced object is not served under an old link.
     const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-download")},
                                                               {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
                                                               {QStringLiteral("version"), row.text(0, 0)},
                                                               {QStringLiteral("iat"), now},
-                                                              {QStringLiteral("exp"), now + qint64(expiresIn)}});
+                                                              {QStringLiteral("exp"), now + expiresIn}});
     // The path is given as stored, not escaped: clients escape the whole address once.
-    return HttpReply::json(200, QJsonObject{{QStringLiteral("signedURL"), QStringLiteral("/object/sign/") + bucket +
-                                                                               QLatin1Char('/') + path + QStringLiteral("?token=") +
-                                                                               QString::fromLatin1(token)}});
+    return QStringLiteral("/object/sign/") + bucket + QLatin1Char('/') + path + QStringLiteral("?token=") +
+           QString::fromLatin1(token);
+}
+
+HttpReply StorageHandler::signMany(const GatewayRequest& request, const QString& bucket) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const double expiresIn = body.value(QStringLiteral("expiresIn")).toDouble(-1);
+    const QJsonArray paths = body.value(QStringLiteral("paths")).toArray();
+    if (!(expiresIn >= 1 && expiresIn <= kMaxSignedSeconds))
+        return storageError(400, QStringLiteral("InvalidRequest"),
+                            QStringLiteral("expiresIn must be between 1 and %1 seconds").arg(kMaxSignedSeconds));
+    if (paths.isEmpty() || paths.size() > kMaxSignedPaths)
+        return storageError(400, QStringLiteral("InvalidRequest"),
+                            QStringLiteral("paths must list 1 to %1 objects").arg(kMaxSignedPaths));
+    QJsonArray out;
+    for (const QJsonValue& value : paths) {
+        const QString path = value.toString();
+        const QString url = isValidObjectPath(path.split(QLatin1Char('/'))) ? signedUrl(request, bucket, path, qint64(expiresIn))
+                                                                            : QString();
+        out.append(QJsonObject{{QStringLiteral("path"), path},
+                               {QStringLiteral("signedURL"), url.isEmpty() ? QJsonValue() : QJsonValue(url)},
+                               {QStringLiteral("error"), url.isEmpty() ? QJsonValue(QStringLiteral("Either the object does not exist or you do not have access to it"))
+                                                                       : QJsonValue()}});
+    }
+    return HttpReply::json(200, QJsonDocument(out).toJson(QJsonDocument::Compact));
+}
+
+HttpReply StorageHandler::signUpload(const GatewayRequest& request, const QString& bucket, const QString& path) {
+    if (!request.caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in to upload"));
+    const bool upsert = request.header("x-upsert") == "true";
+    // The caller must be allowed to store the object now: the row is tried and taken back.
+    {
+        CallerTransaction transaction(m_requests, request.caller);
+        QByteArray sql = "INSERT INTO storage.objects (bucket_id, name, size) VALUES ($1, $2, 0)";
+        if (upsert) sql += " ON CONFLICT (bucket_id, name) DO UPDATE SET updated_at = now()";
+        m_requests.exec(sql, {bucket.toUtf8(), path.toUtf8()});
+    }
+    const qint64 now = m_shared.now();
+    const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-upload")},
+                                                              {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
+                                                              {QStringLiteral("owner"), request.caller.userId},
+                                                              {QStringLiteral("upsert"), upsert},
+                                                              {QStringLiteral("iat"), now},
+                                                              {QStringLiteral("exp"), now + kSignedUploadSeconds}});
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("url"), QStringLiteral("/object/upload/sign/") + bucket +
+                                                                        QLatin1Char('/') + path + QStringLiteral("?token=") +
+                                                                        QString::fromLatin1(token)},
+                                            {QStringLiteral("token"), QString::fromLatin1(token)}});
+}
+
+HttpReply StorageHandler::uploadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {
+    // The gateway checked the token before taking the body; the object is stored as its signer.
+    const auto claims = m_shared.signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), m_shared.now());
+    if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("storage-upload") ||
+        claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + path)
+        return storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
+    Caller signer;
+    signer.role = QStringLiteral("authenticated");
+    signer.userId = claims->value(QStringLiteral("owner")).toString();
+    // An address outlives nothing its signer lost: a deleted account's folder takes no object.
+    if (m_admin.exec("SELECT 1 FROM auth.users WHERE id::text = $1", {signer.userId.toUtf8()}).rows() != 1)
+        return storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
+    signer.claims = QJsonObject{{QStringLiteral("role"), signer.role}, {QStringLiteral("sub"), signer.userId}};
+    return upload(request, signer, bucket, path, claims->value(QStringLiteral("upsert")).toBool());
+}
+
+HttpReply StorageHandler::moveOrCopy(const GatewayRequest& request, bool copy) {
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QString bucket = body.value(QStringLiteral("bucketId")).toString();
+    const QString source = body.value(QStringLiteral("sourceKey")).toString();
+    const QString target = body.value(QStringLiteral("destinationKey")).toString();
+    const QString targetBucket = body.value(QStringLiteral("destinationBucket")).toString(bucket);
+    if (!request.caller.isUser()) return storageError(403, QStringLiteral("Unauthorized"), QStringLiteral("Sign in first"));
+    if (!bucketIsPublic(bucket) || !bucketIsPublic(targetBucket))
+        return storageError(404, QStringLiteral("Bucket not found"), QStringLiteral("Bucket not found"));
+    if (!isValidObjectPath(source.split(QLatin1Char('/'))) || !isValidObjectPath(target.split(QLatin1Char('/'))))
+        return storageError(400, QStringLiteral("InvalidKey"), QStringLiteral("Invalid object path"));
+    // As the caller: the policies must let them read (and for a move change) the source and
+    // write the target.
+    CallerTransaction transaction(m_requests, request.caller);
+    const PgResult type = m_requests.exec("SELECT content_type FROM storage.objects WHERE bucket_id = $1 AND name = $2",
+                                          {bucket.toUtf8(), source.toUtf8()});
+    if (type.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (targetBucket != bucket)
+        if (auto refused = refusedType(targetBucket, type.value(0, 0))) return *refused;
+    if (!copy) {
+        const PgResult moved = m_requests.exec(
+            "UPDATE storage.objects SET bucket_id = $3, name = $4, updated_at = now() WHERE bucket_id = $1 AND name = $2",
+            {bucket.toUtf8(), source.toUtf8(), targetBucket.toUtf8(), target.toUtf8()});
+        if (moved.affectedRows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+        transaction.commit();
+        return HttpReply::json(200, QJsonObject{{QStringLiteral("message"), QStringLiteral("Successfully moved")}});
+    }
+    const QString version = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const PgResult copied = m_requests.exec(
+        "INSERT INTO storage.objects (bucket_id, name, version, size, content_type, cache_control) "
+        "SELECT $3, $4, $5, size, content_type, cache_control FROM storage.objects WHERE bucket_id = $1 AND name = $2 "
+        "RETURNING id, (SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2)",
+        {bucket.toUtf8(), source.toUtf8(), targetBucket.toUtf8(), target.toUtf8(), version.toUtf8()});
+    if (copied.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (!QFile::copy(objectFile(copied.text(0, 1)), objectFile(version)))
+        return storageError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot store the object"));
+    try {
+        transaction.commit();
+    } catch (const PgError&) {
+        QFile::remove(objectFile(version));
+        throw;
+    }
+    return HttpReply::json(200, QJsonObject{{QStringLiteral("Key"), targetBucket + QLatin1Char('/') + target},
+                                            {QStringLiteral("Id"), copied.text(0, 0)}});
+}
+
+std::optional<HttpReply> StorageHandler::refusedType(const QString& bucket, const QByteArray& contentType) {
+    const PgResult allowed = m_admin.exec("SELECT allowed_mime_types IS NULL OR $2 = ANY (allowed_mime_types) "
+                                          "FROM storage.buckets WHERE id = $1",
+                                          {bucket.toUtf8(), mediaType(contentType)});
+    if (allowed.rows() == 1 && allowed.text(0, 0) == QStringLiteral("t")) return std::nullopt;
+    return storageError(415, QStringLiteral("invalid_mime_type"),
+                        QStringLiteral("mime type %1 is not supported").arg(QString::fromLatin1(mediaType(contentType))));
 }
 
 HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {

@@ -1,5 +1,6 @@
 #pragma once
-// File storage under /storage/v1/: upload, download, list, remove, public and signed URLs.
+// File storage under /storage/v1/: upload, download, list, remove, move, copy, public and
+// signed URLs, and signed upload URLs.
 // Object rows (metadata) are read and written as the caller, so the buckets' owner-folder
 // policies decide every access; public and signed downloads are the only reads made without
 // them. The bytes of each stored version live in a file of their own under the object folder,
@@ -16,6 +17,8 @@ class StorageHandler {
 public:
     static constexpr qint64 kMultipartOverheadBytes = 64 * 1024;
     static constexpr qint64 kMaxSignedSeconds = 7 * 24 * 3600;
+    static constexpr qint64 kSignedUploadSeconds = 2 * 3600;
+    static constexpr qsizetype kMaxSignedPaths = 1000;
 
     StorageHandler(PgConnection& requests, PgConnection& admin, GatewayShared& shared)
         : m_requests(requests), m_admin(admin), m_shared(shared) {}
@@ -25,6 +28,10 @@ public:
     static bool isOpenPath(const QString& method, const QStringList& segments);
     // Whether a request stores an object (its body is streamed to a file).
     static bool isUpload(const QString& method, const QStringList& segments);
+    // Whether a request stores an object through a signed upload URL (its token is the right).
+    static bool isSignedUpload(const QString& method, const QStringList& segments);
+    // Whether a signed upload's token is one of ours, for that path and not expired.
+    static bool hasUploadToken(const GatewayRequest& request, const GatewayShared& shared);
     // Whether an object path is acceptable: segments neither empty nor "." or "..", no
     // separators or control characters hidden inside a segment.
     static bool isValidObjectPath(const QStringList& segments);
@@ -36,7 +43,18 @@ public:
     static void prepareObjectDirectory(const GatewayShared& shared);
 
 private:
-    HttpReply upload(const GatewayRequest& request, const QString& bucket, const QString& path, bool upsert);
+    HttpReply upload(const GatewayRequest& request, const Caller& caller, const QString& bucket, const QString& path,
+                     bool upsert);
+    HttpReply signUpload(const GatewayRequest& request, const QString& bucket, const QString& path);
+    HttpReply uploadSigned(const GatewayRequest& request, const QString& bucket, const QString& path);
+    HttpReply signMany(const GatewayRequest& request, const QString& bucket);
+    // POST /object/move and /object/copy.
+    HttpReply moveOrCopy(const GatewayRequest& request, bool copy);
+    // A download link's token for the stored version of an object, or empty when the caller
+    // cannot read it.
+    QString signedUrl(const GatewayRequest& request, const QString& bucket, const QString& path, qint64 expiresIn);
+    // The bucket takes objects of this content type; gives the refusal otherwise.
+    std::optional<HttpReply> refusedType(const QString& bucket, const QByteArray& contentType);
     HttpReply download(const GatewayRequest& request, const QString& bucket, const QString& path);
     HttpReply downloadPublic(const QString& bucket, const QString& path);
     HttpReply downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path);

@@ -49,7 +49,9 @@ RealtimeClient::~RealtimeClient() {
 QUrl RealtimeClient::endpoint() const {
     QUrl url = m_transport.urlFor(QStringLiteral("/realtime/v1/websocket"),
                                   {{QStringLiteral("apikey"), QString::fromUtf8(m_transport.anonKey())},
-                                   {QStringLiteral("vsn"), QStringLiteral("1.0.0")}});
+                                   {QStringLiteral("vsn"), m_options.protocol == RealtimeProtocolVersion::V2_0_0
+                                                               ? QStringLiteral("2.0.0")
+                                                               : QStringLiteral("1.0.0")}});
     url.setScheme(url.scheme() == u"https" ? QStringLiteral("wss") : QStringLiteral("ws"));
     return url;
 }
@@ -89,7 +91,7 @@ QString RealtimeClient::makeRef() { return QString::number(++m_lastRef); }
 
 bool RealtimeClient::push(const RealtimeMessage& message) {
     if (m_state != ConnectionState::Open || !m_socket) return false;
-    m_socket->sendTextMessage(QString::fromUtf8(message.encode()));
+    m_socket->sendTextMessage(QString::fromUtf8(message.encode(m_options.protocol)));
     return true;
 }
 
@@ -138,7 +140,10 @@ void RealtimeClient::connect() {
         if (socket == m_socket) closed(socket->errorString());
     });
     QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, socket](const QString& frame) {
-        if (socket == m_socket) received(frame);
+        if (socket == m_socket) received(RealtimeMessage::decode(frame.toUtf8(), m_options.protocol));
+    });
+    QObject::connect(socket, &QWebSocket::binaryMessageReceived, socket, [this, socket](const QByteArray& frame) {
+        if (socket == m_socket) received(RealtimeMessage::decodeBinary(frame));
     });
     m_connectTimer.start(m_options.timeout, [this] { closed(QStringLiteral("opening the connection timed out")); });
     socket->open(endpoint());
@@ -218,8 +223,7 @@ void RealtimeClient::scheduleReconnect() {
     });
 }
 
-void RealtimeClient::received(const QString& frame) {
-    const std::optional<RealtimeMessage> message = RealtimeMessage::decode(frame.toUtf8());
+void RealtimeClient::received(const std::optional<RealtimeMessage>& message) {
     if (!message) {
         realtimeLogger().error(u"Ignoring a realtime frame that does not read");
         return;

@@ -8,6 +8,7 @@
 // token is sent to every joined channel, and a sign-out leaves the private channels.
 // Reached as BackendClient::realtime(). Main thread only.
 #include "BackendClient/RealtimeChannel.h"
+#include "BackendClient/RealtimeMessage.h"
 #include "Platform/CancellationToken.h"
 #include "Platform/ClockTimer.h"
 #include "Platform/TaskHandle.h"
@@ -28,7 +29,6 @@ namespace tamvelo {
 class AuthClient;
 class BackendTransport;
 class Clock;
-struct RealtimeMessage;
 
 struct RealtimeClientOptions {
     std::chrono::milliseconds heartbeatInterval{25'000};
@@ -36,6 +36,7 @@ struct RealtimeClientOptions {
     std::chrono::milliseconds timeout{10'000};        // joins, acknowledged sends, leaves, opening the connection
     int maxReconnectAttempts = 5;                     // then the channels end with RealtimeError (Closed)
     bool disconnectOnSessionLoss = true;              // a sign-out leaves the private channels
+    RealtimeProtocolVersion protocol = RealtimeProtocolVersion::V1_0_0;  // the "vsn" spoken
     Clock* clock = nullptr;                           // Clock::shared() when null
 };
 
@@ -65,7 +66,7 @@ public:
 
     ConnectionState connectionState() const { return m_state; }
     const RealtimeClientOptions& options() const { return m_options; }
-    // "ws(s)://<backend>/realtime/v1/websocket?apikey=<anon key>&vsn=1.0.0".
+    // "ws(s)://<backend>/realtime/v1/websocket?apikey=<anon key>&vsn=<protocol version>".
     QUrl endpoint() const;
 
 private:
@@ -88,7 +89,7 @@ private:
     void disconnect();
     void opened();
     void closed(const QString& why);
-    void received(const QString& frame);
+    void received(const std::optional<RealtimeMessage>& message);
     void heartbeat();
     void scheduleReconnect();
     void forget(const std::shared_ptr<RealtimeChannel>& channel);

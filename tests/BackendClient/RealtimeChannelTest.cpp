@@ -1,5 +1,6 @@
 // Realtime channels against the running stand-in's hub: broadcasts between clients, row
-// changes, and the connection surviving a restarted or silent hub and a refreshed token.
+// changes, and the connection surviving a restarted or silent hub and a refreshed token; each
+// in both protocol versions.
 #include "ClientTestHelpers.h"
 #include "RealtimeTestPeer.h"
 
@@ -69,11 +70,25 @@ void allowPrivateTestTopics() {
     done = true;
 }
 
-TEST(RealtimeChannelTest, BroadcastsReachOtherMembersInOrderWithoutEchoUnlessAskedFor) {
+// The protocol version of the clients the running test makes.
+RealtimeProtocolVersion g_protocol = RealtimeProtocolVersion::V1_0_0;
+
+BackendClientOptions versioned() {
+    BackendClientOptions options;
+    options.realtime.protocol = g_protocol;
+    return options;
+}
+
+class RealtimeChannelTest : public testing::TestWithParam<RealtimeProtocolVersion> {
+protected:
+    void SetUp() override { g_protocol = GetParam(); }
+};
+
+TEST_P(RealtimeChannelTest, BroadcastsReachOtherMembersInOrderWithoutEchoUnlessAskedFor) {
     const QString name = uniqueName(QStringLiteral("room"));
-    auto sender = makeStandInClient();
-    auto receiver = makeStandInClient();
-    auto echoing = makeStandInClient();
+    auto sender = makeStandInClient(versioned());
+    auto receiver = makeStandInClient(versioned());
+    auto echoing = makeStandInClient(versioned());
     RealtimeChannelOptions self;
     self.broadcastSelf = true;
     auto senderChannel = sender->channel(name);
@@ -100,10 +115,10 @@ TEST(RealtimeChannelTest, BroadcastsReachOtherMembersInOrderWithoutEchoUnlessAsk
     EXPECT_TRUE(otherEvent.seen().empty());
 }
 
-TEST(RealtimeChannelTest, AcknowledgedSendWaitsForTheHub) {
+TEST_P(RealtimeChannelTest, AcknowledgedSendWaitsForTheHub) {
     const QString name = uniqueName(QStringLiteral("ack"));
-    auto sender = makeStandInClient();
-    auto receiver = makeStandInClient();
+    auto sender = makeStandInClient(versioned());
+    auto receiver = makeStandInClient(versioned());
     RealtimeChannelOptions ack;
     ack.broadcastAck = true;
     auto senderChannel = sender->channel(name, ack);
@@ -117,7 +132,7 @@ TEST(RealtimeChannelTest, AcknowledgedSendWaitsForTheHub) {
 
     // On a private topic the user may read but not write, the hub refuses the send with its reason.
     allowPrivateTestTopics();
-    TestUser reader = makeSignedInUser();
+    TestUser reader = makeSignedInUser(QStringLiteral("Test User"), versioned());
     RealtimeChannelOptions readOnly;
     readOnly.isPrivate = true;
     readOnly.broadcastAck = true;
@@ -129,8 +144,8 @@ TEST(RealtimeChannelTest, AcknowledgedSendWaitsForTheHub) {
     EXPECT_TRUE(refused.reason().startsWith(QStringLiteral("Unauthorized:"))) << refused.reason().toStdString();
 }
 
-TEST(RealtimeChannelTest, PrivateJoinWithoutPermissionFailsWithTheHubsReason) {
-    TestUser user = makeSignedInUser();
+TEST_P(RealtimeChannelTest, PrivateJoinWithoutPermissionFailsWithTheHubsReason) {
+    TestUser user = makeSignedInUser(QStringLiteral("Test User"), versioned());
     RealtimeChannelOptions options;
     options.isPrivate = true;
     auto channel = user.client->channel(uniqueName(QStringLiteral("nobody")), options);
@@ -140,8 +155,8 @@ TEST(RealtimeChannelTest, PrivateJoinWithoutPermissionFailsWithTheHubsReason) {
     EXPECT_EQ(channel->status(), Status::Unsubscribed);
 }
 
-TEST(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
-    TestUser user = makeSignedInUser();
+TEST_P(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
+    TestUser user = makeSignedInUser(QStringLiteral("Test User"), versioned());
     const QString uid = user.id().toString(QUuid::WithoutBraces);
     auto channel = user.client->channel(uniqueName(QStringLiteral("rows")));
     auto everything = channel->postgresChanges(RealtimeChangeAction::All, QStringLiteral("public"), QStringLiteral("presentations"));
@@ -152,7 +167,7 @@ TEST(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
     auto deleted = channel->postgresChanges(RealtimeChangeAction::Delete, QStringLiteral("public"), QStringLiteral("presentations"));
     awaitTask(channel->subscribe());
     // Another user listening to the same table sees only rows it may read.
-    TestUser stranger = makeSignedInUser();
+    TestUser stranger = makeSignedInUser(QStringLiteral("Test User"), versioned());
     auto strangerChannel = stranger.client->channel(uniqueName(QStringLiteral("rows")));
     auto strangers = strangerChannel->postgresChanges(RealtimeChangeAction::All, QStringLiteral("public"),
                                                       QStringLiteral("presentations"));
@@ -200,12 +215,12 @@ TEST(RealtimeChannelTest, RowChangesArriveByTableEventAndFilter) {
 
 // Clients on a manual clock for reconnect and heartbeat times.
 std::unique_ptr<BackendClient> clockedClient(ManualClock& clock) {
-    BackendClientOptions options;
+    BackendClientOptions options = versioned();
     options.realtime.clock = &clock;
     return makeStandInClient(options);
 }
 
-TEST(RealtimeChannelTest, ChannelsJoinAgainAfterTheHubRestarts) {
+TEST_P(RealtimeChannelTest, ChannelsJoinAgainAfterTheHubRestarts) {
     ManualClock clock;
     const QString name = uniqueName(QStringLiteral("restart"));
     auto sender = clockedClient(clock);
@@ -228,7 +243,7 @@ TEST(RealtimeChannelTest, ChannelsJoinAgainAfterTheHubRestarts) {
     ASSERT_TRUE(waitUntil([&] { return atReceiver.numbers() == std::vector<int>{2}; }));
 }
 
-TEST(RealtimeChannelTest, SilentHubIsDetectedByTheHeartbeatAndJoinedAgain) {
+TEST_P(RealtimeChannelTest, SilentHubIsDetectedByTheHeartbeatAndJoinedAgain) {
     ManualClock clock;
     auto client = clockedClient(clock);
     RealtimeChannelOptions ack;
@@ -271,15 +286,15 @@ AuthSession shortLived(const AuthSession& session, qint64 expiresAt) {
 std::unique_ptr<BackendClient> clientWithSession(const AuthSession& session) {
     auto storage = std::make_shared<MemorySessionStorage>();
     storage->store(QString::fromLatin1(BackendClient::kDefaultStorageKey), QJsonDocument(session.toJson()).toJson());
-    BackendClientOptions options;
+    BackendClientOptions options = versioned();
     options.sessionStorage = storage;
     options.autoRefreshToken = false;
     return makeStandInClient(options);
 }
 
-TEST(RealtimeChannelTest, RefreshedTokenReachesJoinedChannels) {
-    TestUser user = makeSignedInUser();
-    TestUser other = makeSignedInUser();
+TEST_P(RealtimeChannelTest, RefreshedTokenReachesJoinedChannels) {
+    TestUser user = makeSignedInUser(QStringLiteral("Test User"), versioned());
+    TestUser other = makeSignedInUser(QStringLiteral("Test User"), versioned());
     const QString name = uniqueName(QStringLiteral("token"));
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     // Both tokens run out within seconds; the refreshed client's first.
@@ -300,10 +315,10 @@ TEST(RealtimeChannelTest, RefreshedTokenReachesJoinedChannels) {
     EXPECT_TRUE(stale->realtime().channels().empty());
 }
 
-TEST(RealtimeChannelTest, SignOutLeavesPrivateChannels) {
+TEST_P(RealtimeChannelTest, SignOutLeavesPrivateChannels) {
     allowPrivateTestTopics();
-    TestUser user = makeSignedInUser();
-    TestUser other = makeSignedInUser();
+    TestUser user = makeSignedInUser(QStringLiteral("Test User"), versioned());
+    TestUser other = makeSignedInUser(QStringLiteral("Test User"), versioned());
     RealtimeChannelOptions options;
     options.isPrivate = true;
     const QString name = uniqueName(QStringLiteral("rtclient"));
@@ -331,6 +346,12 @@ TEST(RealtimeChannelTest, SignOutLeavesPrivateChannels) {
     // The other member stays.
     EXPECT_EQ(otherChannel->status(), Status::Subscribed);
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, RealtimeChannelTest,
+                         testing::Values(RealtimeProtocolVersion::V1_0_0, RealtimeProtocolVersion::V2_0_0),
+                         [](const auto& info) {
+                             return std::string(info.param == RealtimeProtocolVersion::V2_0_0 ? "V2" : "V1");
+                         });
 
 }  // namespace
 }  // namespace tamvelo::test

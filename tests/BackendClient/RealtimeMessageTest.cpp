@@ -2,6 +2,7 @@
 #include "BackendClient/RealtimeMessage.h"
 #include "support/TestSupport.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace tamvelo::test {
@@ -40,6 +41,49 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"Array", R"(["1","1","t","e",{}])", false},
         DecodeCase{"NotJson", "{topic", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealtimeMessageTest, ArrayFormOfVersionTwo) {
+    const auto v2 = RealtimeProtocolVersion::V2_0_0;
+    const RealtimeMessage join{QStringLiteral("realtime:a"), QStringLiteral("phx_join"), {{"config", QJsonObject()}},
+                               QStringLiteral("2"), QStringLiteral("2")};
+    EXPECT_EQ(join.encode(v2), QByteArray(R"(["2","2","realtime:a","phx_join",{"config":{}}])"));
+    const RealtimeMessage heartbeat{QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {}, QStringLiteral("5"), {}};
+    EXPECT_EQ(heartbeat.encode(v2), QByteArray(R"([null,"5","phoenix","heartbeat",{}])"));
+
+    const auto reply = RealtimeMessage::decode(R"(["1","3","realtime:a","phx_reply",{"status":"ok"}])", v2);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->ref, QStringLiteral("3"));
+    EXPECT_EQ(reply->joinRef, QStringLiteral("1"));
+    EXPECT_EQ(reply->event, QStringLiteral("phx_reply"));
+    for (const char* bad : {R"({"topic":"t","event":"e","payload":{}})", R"(["1","3","t","e"])", R"([null,null,1,"e",{}])",
+                            R"([null,null,"t","e",[1]])"})
+        EXPECT_FALSE(RealtimeMessage::decode(bad, v2)) << bad;
+}
+
+TEST(RealtimeMessageTest, BinaryBroadcastsOfVersionTwo) {
+    const auto frame = [](const QByteArray& topic, const QByteArray& event, const QByteArray& meta, char encoding,
+                          const QByteArray& payload) {
+        QByteArray out;
+        out.append(char(4)).append(char(topic.size())).append(char(event.size())).append(char(meta.size())).append(encoding);
+        return out + topic + event + meta + payload;
+    };
+    const auto message = RealtimeMessage::decodeBinary(
+        frame("realtime:room", "tvl:next", R"({"sender_user_id":"u-1"})", 1, R"({"slide":2})"));
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->topic, QStringLiteral("realtime:room"));
+    EXPECT_EQ(message->event, QStringLiteral("broadcast"));
+    EXPECT_EQ(message->payload, (QJsonObject{{"type", "broadcast"}, {"event", "tvl:next"},
+                                             {"payload", QJsonObject{{"slide", 2}}}, {"sender_user_id", "u-1"}}));
+    EXPECT_TRUE(message->ref.isEmpty());
+    EXPECT_TRUE(RealtimeMessage::decodeBinary(frame("realtime:room", "e", {}, 1, "[1]")));
+    // Raw bytes, another kind, a cut frame or a payload that is no JSON are not taken.
+    EXPECT_FALSE(RealtimeMessage::decodeBinary(frame("realtime:room", "e", {}, 0, "raw")));
+    QByteArray otherKind = frame("realtime:room", "e", {}, 1, "{}");
+    otherKind[0] = 3;
+    EXPECT_FALSE(RealtimeMessage::decodeBinary(otherKind));
+    EXPECT_FALSE(RealtimeMessage::decodeBinary(frame("realtime:room", "e", {}, 1, "{}").left(8)));
+    EXPECT_FALSE(RealtimeMessage::decodeBinary(frame("realtime:room", "e", {}, 1, "{no")));
+}
 
 TEST(RealtimeMessageTest, EncodesAbsentRefsAsNull) {
     const RealtimeMessage message{QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {}, QStringLiteral("5"), {}};

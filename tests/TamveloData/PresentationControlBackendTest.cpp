@@ -131,7 +131,8 @@ TEST(PresentationControlBackendTest, AStrangerReachesNothing) {
             test::awaitTask(call());
             ADD_FAILURE() << name << " succeeded";
         } catch (const BackendError& error) {
-            EXPECT_EQ(error.status(), 404) << name;
+            // Not found, as if the session did not exist (the hosted REST layer answers this code with 500).
+            EXPECT_EQ(error.body().code, QStringLiteral("P0002")) << name;
         }
     }
     const auto seen = test::awaitTask(other.getStatus(cast.deck.id));

@@ -147,7 +147,7 @@ TEST_F(AuthTest, UserMetadataUpdatesMerge) {
     const QJsonObject metadata = updated.json()[QStringLiteral("user_metadata")].toObject();
     EXPECT_EQ(metadata[QStringLiteral("avatar_url")].toString(), QStringLiteral("http://x/a.jpg"));
     EXPECT_EQ(metadata[QStringLiteral("full_name")].toString(), QStringLiteral("Meta"));
-    EXPECT_EQ(client.as(&user, "PUT", "/auth/v1/user", R"({"email": "new@example.com"})").status, 422);
+    EXPECT_EQ(client.as(&user, "PUT", "/auth/v1/user", R"({"phone": "+15550100"})").status, 422);
     EXPECT_EQ(client.as(nullptr, "PUT", "/auth/v1/user", R"({"data": {}})").status, 401);
 }
 

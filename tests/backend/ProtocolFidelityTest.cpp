@@ -155,7 +155,7 @@ TEST_F(ProtocolFidelityTest, AuthAnswersInItsOwnShape) {
     const HttpResult nulls = client.as(&user, "PUT", "/auth/v1/user", R"({"data": {"x": 1}, "code_challenge": null})");
     EXPECT_EQ(nulls.status, 200) << nulls.body.toStdString();
     const HttpResult badToken = client.send("GET", "/auth/v1/user", {}, {{"Authorization", "Bearer not-a-token"}});
-    EXPECT_EQ(badToken.status, 401);
+    EXPECT_EQ(badToken.status, 403);
     EXPECT_EQ(badToken.json()[QStringLiteral("error_code")].toString(), QStringLiteral("bad_jwt"));
 }
 

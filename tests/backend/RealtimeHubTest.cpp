@@ -50,27 +50,6 @@ QByteArray signedToken(const QJsonObject& claims) {
     return tamvelo::backend::JwtSigner(BackendStandIn::shared().jwtSecret()).sign(claims);
 }
 
-// Test topics for private channels: "user-<id>" only its user may join and send on; "board-..."
-// every signed-in user may join, nobody may send on.
-void installRealtimeTestSchema() {
-    installTestSchema();
-    auto& db = BackendStandIn::shared().database();
-    if (db.exec("SELECT 1 FROM pg_policy WHERE polname = 'test_user_topic_read'").rows() > 0) return;
-    db.execScript(R"sql(
-SELECT realtime.enable_changes('public.test_items');
-CREATE POLICY test_user_topic_read ON realtime.messages FOR SELECT TO authenticated
-  USING (realtime.topic() = 'user-' || auth.uid()::text);
-CREATE POLICY test_user_topic_send ON realtime.messages FOR INSERT TO authenticated
-  WITH CHECK (realtime.topic() = 'user-' || auth.uid()::text);
-CREATE POLICY test_board_read ON realtime.messages FOR SELECT TO authenticated
-  USING (realtime.topic() LIKE 'board-%');
-CREATE TABLE public.test_realtime_bans (user_id uuid PRIMARY KEY);
-GRANT SELECT ON public.test_realtime_bans TO authenticated;
-CREATE POLICY test_not_banned ON realtime.messages AS RESTRICTIVE FOR SELECT TO authenticated
-  USING (NOT EXISTS (SELECT 1 FROM public.test_realtime_bans b WHERE b.user_id = auth.uid()));
-)sql");
-}
-
 SignedInUser signIn(const QString& name) {
     return GatewayClient().signIn(name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) +
                                       QStringLiteral("@example.com"),

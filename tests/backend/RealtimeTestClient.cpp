@@ -38,19 +38,21 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 
 }  // namespace
 
-RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey) : m_socket(std::make_unique<QWebSocket>()) {
+RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey, const QString& vsn)
+    : m_arrays(vsn == QStringLiteral("2.0.0")), m_socket(std::make_unique<QWebSocket>()) {
     auto& standIn = BackendStandIn::shared();
     QUrl url(standIn.url());
     url.setScheme(QStringLiteral("ws"));
     url.setPath(QStringLiteral("/realtime/v1/websocket"));
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("apikey"), QString::fromLatin1(apiKey.isEmpty() ? standIn.anonKey() : apiKey));
-    query.addQueryItem(QStringLiteral("vsn"), QStringLiteral("1.0.0"));
+    query.addQueryItem(QStringLiteral("vsn"), vsn);
     url.setQuery(query);
     m_socket->setMaxAllowedIncomingMessageSize(64 * 1024 * 1024);
-    QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived, [this](const QString& text) {
-        m_received.append(QJsonDocument::fromJson(text.toUtf8()).object());
-    });
+    QObject::connect(m_socket.get(), &QWebSocket::textMessageReceived,
+                     [this](const QString& text) { keep(text.toUtf8()); });
+    QObject::connect(m_socket.get(), &QWebSocket::binaryMessageReceived,
+                     [this](const QByteArray& bytes) { keepBinary(bytes); });
     QObject::connect(m_socket.get(), &QWebSocket::disconnected, [this] {
         m_closed = true;
         m_closeCode = int(m_socket->closeCode());
@@ -62,6 +64,48 @@ RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey) : m_socket(std:
 
 RealtimeTestClient::~RealtimeTestClient() { m_socket->abort(); }
 
+void RealtimeTestClient::keep(const QByteArray& text) {
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    if (!m_arrays || !document.isArray()) {
+        m_received.append(document.object());
+        return;
+    }
+    const QJsonArray a = document.array();
+    m_received.append(QJsonObject{{QStringLiteral("join_ref"), a.at(0)},
+                                  {QStringLiteral("ref"), a.at(1)},
+                                  {QStringLiteral("topic"), a.at(2)},
+                                  {QStringLiteral("event"), a.at(3)},
+                                  {QStringLiteral("payload"), a.at(4)},
+                                  {QStringLiteral("array"), true}});
+}
+
+void RealtimeTestClient::keepBinary(const QByteArray& bytes) {
+    // kind 4, then the lengths of topic, event and metadata, then the payload's encoding.
+    const auto at = [&](int i) { return int(quint8(bytes.at(i))); };
+    if (bytes.size() < 5 || at(0) != 4) {
+        m_received.append(QJsonObject{{QStringLiteral("binary"), true}, {QStringLiteral("malformed"), true}});
+        return;
+    }
+    qsizetype offset = 5;
+    const auto take = [&](int length) {
+        const QByteArray part = bytes.mid(offset, length);
+        offset += length;
+        return part;
+    };
+    const QString topic = QString::fromUtf8(take(at(1)));
+    const QString event = QString::fromUtf8(take(at(2)));
+    const QByteArray meta = take(at(3));
+    const QByteArray body = bytes.mid(offset);
+    QJsonObject payload{{QStringLiteral("type"), QStringLiteral("broadcast")}, {QStringLiteral("event"), event}};
+    payload.insert(QStringLiteral("payload"), at(4) == 1 ? QJsonDocument::fromJson("[" + body + "]").array().at(0)
+                                                          : QJsonValue(QString::fromLatin1(body.toBase64())));
+    if (!meta.isEmpty()) payload.insert(QStringLiteral("meta"), QJsonDocument::fromJson(meta).object());
+    m_received.append(QJsonObject{{QStringLiteral("topic"), topic},
+                                  {QStringLiteral("event"), QStringLiteral("broadcast")},
+                                  {QStringLiteral("payload"), payload},
+                                  {QStringLiteral("binary"), true}});
+}
+
 QString RealtimeTestClient::send(const QString& topic, const QString& event, const QJsonObject& payload,
                                  const QString& joinRef) {
     const QString ref = QString::number(++m_nextRef);
@@ -70,6 +114,11 @@ QString RealtimeTestClient::send(const QString& topic, const QString& event, con
                         {QStringLiteral("payload"), payload},
                         {QStringLiteral("ref"), ref}};
     message.insert(QStringLiteral("join_ref"), joinRef.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(joinRef));
+    if (m_arrays) {
+        const QJsonArray array{message.value(QStringLiteral("join_ref")), ref, topic, event, payload};
+        sendRaw(QJsonDocument(array).toJson(QJsonDocument::Compact));
+        return ref;
+    }
     sendRaw(QJsonDocument(message).toJson(QJsonDocument::Compact));
     return ref;
 }

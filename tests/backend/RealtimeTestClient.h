@@ -15,8 +15,11 @@ namespace tamvelo::test {
 
 class RealtimeTestClient {
 public:
-    // Connects to the shared stand-in with its anon key (or `apiKey`); fails the test if it cannot.
-    explicit RealtimeTestClient(const QByteArray& apiKey = {});
+    // Connects to the shared stand-in with its anon key (or `apiKey`) in protocol version `vsn`;
+    // fails the test if it cannot. Messages are kept in the 1.0.0 object form whatever the
+    // version; a 2.0.0 binary broadcast is kept as {"topic", "event": "broadcast", "binary": true,
+    // "payload": {"type", "event", "payload", "meta"}}, raw payload bytes in base64.
+    explicit RealtimeTestClient(const QByteArray& apiKey = {}, const QString& vsn = QStringLiteral("1.0.0"));
     ~RealtimeTestClient();
 
     // Sends one message and gives its ref.
@@ -38,6 +41,10 @@ public:
     int closeCode() const;
 
 private:
+    void keep(const QByteArray& text);
+    void keepBinary(const QByteArray& bytes);
+
+    bool m_arrays = false;  // 2.0.0
     std::unique_ptr<QWebSocket> m_socket;
     QList<QJsonObject> m_received;
     int m_nextRef = 0;

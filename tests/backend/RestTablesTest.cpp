@@ -100,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ErrorCase{"BadOrderModifier", "order=id.sideways", 400, "PGRST100"},
                     ErrorCase{"UnclosedInList", "id=in.(1,2", 400, "PGRST100"},
                     ErrorCase{"UnknownSelectColumn", "select=id,nope", 400, "42703"},
-                    ErrorCase{"EmbeddedSelect", "select=id,owner(*)", 400, "42703"}),
+                    ErrorCase{"EmbeddedSelect", "select=id,owner(*)", 400, "PGRST200"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RestTablesTest, SelectReturnsOnlyTheNamedColumns) {

@@ -5,6 +5,9 @@
 namespace tamvelo::test {
 
 void installTestSchema();
+// The test table on realtime, and test topics for private channels: "user-<id>" only its user
+// may join and send on; "board-..." every signed-in user may join, nobody may send on.
+void installRealtimeTestSchema();
 // Removes every row of the test table (tests run against one server per process).
 void clearTestItems();
 
