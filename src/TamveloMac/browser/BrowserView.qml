@@ -13,6 +13,7 @@ FocusScope {
     id: screen
     objectName: "browserScreen"
     required property BrowserScreenModel screenModel
+    // Off while another view holds the window's keys.
     property bool keysEnabled: true
     property bool isFullscreen: false
     property string urlText: ""

@@ -6,7 +6,8 @@ import Tamvelo
 
 // The main window once someone is signed in: the sidebar beside the content column, whose pane
 // follows the window's mode and the selected section; the settings over everything while they
-// are open; the window's wiring (modifiers) and its file-import panel.
+// are open; the window's wiring (modifiers) and its file-import panel; the browser's tabs, kept
+// for as long as the window; and which of its views take the keys, as WindowKeys decides.
 Item {
     id: root
     objectName: "mainView"
@@ -188,8 +189,13 @@ Item {
             onActivated: AppState.isShowingSettings = false
         }
     }
+    // The window's focus follows its keys once a surface above the pane opened or closed (a
+    // closing sheet hands focus back first, hence later): the settings while they hold them,
+    // the pane in front once nothing above it does. Sheets take it themselves.
     readonly property bool settingsHaveKeys: WindowKeys.holder === "settings"
-    onSettingsHaveKeysChanged: {
+    onSettingsHaveKeysChanged: if (settingsHaveKeys) Qt.callLater(root.focusKeyHolder)
+    onPaneHasKeysChanged: if (paneHasKeys) Qt.callLater(root.focusKeyHolder)
+    function focusKeyHolder() {
         if (settingsHaveKeys) settings.forceActiveFocus()
         else if (paneHasKeys && pane.item) pane.item.forceActiveFocus()
     }

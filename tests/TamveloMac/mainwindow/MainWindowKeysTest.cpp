@@ -101,6 +101,7 @@ TEST_F(MainWindowKeysTest, EscapeInEachSheetClosesThatSheetOnly) {
         press(*shown, Qt::Key_Escape);
         EXPECT_FALSE((view().*c.get)()) << c.name;
         EXPECT_TRUE(appState.isShowingSettings()) << c.name;
+        EXPECT_TRUE(named("settingsOverlay")->hasActiveFocus()) << c.name << ": the settings have the focus back";
         EXPECT_TRUE(presenting()) << c.name;
     }
     // The settings under them close with the next Escape; the presentation goes on.
@@ -108,6 +109,7 @@ TEST_F(MainWindowKeysTest, EscapeInEachSheetClosesThatSheetOnly) {
     EXPECT_FALSE(appState.isShowingSettings());
     EXPECT_TRUE(presenting());
     EXPECT_EQ(viewer->currentSlide(), 1);
+    EXPECT_TRUE(named("viewerPresentingContent")->hasActiveFocus());  // and the pane has it back
 }
 
 TEST_F(MainWindowKeysTest, ThePairingSheetEndsPairingHoweverItCloses) {
