@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSizeF>
 #include <functional>
 #include <memory>
@@ -93,6 +94,9 @@ public:
     void toggleWhiteScreen();
     void returnToNormalScreen();
     void togglePresenterDisplay();
+    // While it presents, the viewer takes its keys from every window of the application; not
+    // from `window` while `held` (a sheet or an overlay there holds that window's keys).
+    Q_INVOKABLE void setWindowKeysHeld(QObject* window, bool held);
     void closePresentation();
     double elapsedTime() const;
     qint64 totalSlides() const;
@@ -186,6 +190,7 @@ private:
     std::optional<QDateTime> m_presentationStartTime;
     double m_accumulatedPauseTime = 0;
     std::unique_ptr<ViewerKeyMonitor> m_keyEventMonitor;
+    QList<QPointer<QObject>> m_heldWindows;
     // A lookup refreshes an entry's place in the eviction order, also through const reads.
     mutable SlideImageCache<qint64> m_pageCache{kPageCacheCountLimit, kPageCacheByteLimit};
     SlideImageCache<QString> m_sizedPageCache{kSizedPageCacheCountLimit, kSizedPageCacheByteLimit};

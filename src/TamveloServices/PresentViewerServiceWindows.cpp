@@ -105,9 +105,14 @@ void PresentViewerService::closeWindows() {
 }
 
 void PresentViewerService::installKeyMonitor() {
-    m_keyEventMonitor = std::make_unique<ViewerKeyMonitor>([this](VirtualKeyCode code) {
-        return m_isPresentationMode && handleKeyDown(code);
+    m_keyEventMonitor = std::make_unique<ViewerKeyMonitor>([this](VirtualKeyCode code, const QObject& window) {
+        return m_isPresentationMode && !m_heldWindows.contains(&window) && handleKeyDown(code);
     });
+}
+
+void PresentViewerService::setWindowKeysHeld(QObject* window, bool held) {
+    m_heldWindows.removeIf([window](const QPointer<QObject>& w) { return !w || w == window; });
+    if (window && held) m_heldWindows.append(window);
 }
 
 void PresentViewerService::removeKeyMonitor() {

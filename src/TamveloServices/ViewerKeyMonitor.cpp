@@ -46,7 +46,7 @@ bool ViewerKeyMonitor::eventFilter(QObject* watched, QEvent* event) {
     // only the window's copy keeps one press from acting twice.
     if (!watched->isWindowType()) return false;
     const auto code = keyCodeFor(*static_cast<QKeyEvent*>(event));
-    return code && m_handler(*code);
+    return code && m_handler(*code, *watched);
 }
 
 }  // namespace tamvelo

@@ -14,8 +14,9 @@ namespace tamvelo {
 
 class ViewerKeyMonitor final : public QObject {
 public:
-    // Returns true when it handled the key; a handled press goes no further.
-    using Handler = std::function<bool(VirtualKeyCode)>;
+    // Returns true when it handled the key; a handled press goes no further. `window` is the
+    // window the key was pressed in.
+    using Handler = std::function<bool(VirtualKeyCode, const QObject& window)>;
 
     explicit ViewerKeyMonitor(Handler handler);
     ~ViewerKeyMonitor() override;

@@ -20,10 +20,12 @@ BrowserScreenModel::BrowserScreenModel(QObject* parent) : QObject(parent) {}
 
 BrowserScreenModel::~BrowserScreenModel() {
     disconnect(m_followConnection);
-    // The screen's tabs end with it: presentation control lets go of the deck it drove here.
+    // The tabs end here: presentation control lets go of the deck it drove in one of them, and
+    // goes idle only if that deck is still what it presents.
     if (m_presentation && m_handedOver && m_presentation->browserService() == m_handedOver) {
+        const bool presentingDeck = m_presentation->isWebBrowserActive();
         m_presentation->setBrowserService(nullptr);
-        m_presentation->resetToIdle();
+        if (presentingDeck) m_presentation->resetToIdle();
     }
     m_tabs.reset();
 }
@@ -63,7 +65,14 @@ void BrowserScreenModel::componentComplete() {
 }
 
 void BrowserScreenModel::appear() {
+    m_shown = true;
     if (m_tabs && m_tabs->tabCount() == 0) m_tabs->createTab();
+    follow(m_tabs ? m_tabs->activeWebService() : nullptr);
+}
+
+void BrowserScreenModel::disappear() {
+    m_shown = false;
+    follow(nullptr);
 }
 
 void BrowserScreenModel::go(const QString& text) {
@@ -97,11 +106,15 @@ std::shared_ptr<WebDeckTab> BrowserScreenModel::deckTab(WebViewService* service)
 
 void BrowserScreenModel::followActiveTab() {
     WebViewService* active = m_tabs ? m_tabs->activeWebService() : nullptr;
-    if (active == m_followed) return;
-    disconnect(m_followConnection);
-    m_followed = active;
-    if (active) m_followConnection = connect(active, &WebViewService::changed, this, &BrowserScreenModel::handOverDeck);
+    if (!m_shown || active == m_followed) return;
+    follow(active);
     handOverDeck();
+}
+
+void BrowserScreenModel::follow(WebViewService* service) {
+    disconnect(m_followConnection);
+    m_followed = service;
+    if (service) m_followConnection = connect(service, &WebViewService::changed, this, &BrowserScreenModel::handOverDeck);
 }
 
 void BrowserScreenModel::handOverDeck() {

@@ -1,7 +1,8 @@
 #pragma once
-// The state behind the browser screen: its tab manager (which lives exactly as long as the
-// screen), the deck tasks of its control bar and slide keys, and the hand-over of a tab that
-// holds a web deck to presentation control. GUI thread.
+// The state behind the browser screen: its tab manager, the deck tasks of its control bar and
+// slide keys, and the hand-over of a tab that holds a web deck to presentation control. The
+// window keeps one for as long as it lives, so tabs and their pages outlive the screen; the
+// screen reports when it is shown and when it goes. GUI thread.
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloServices/BrowserTab.h"
 
@@ -42,8 +43,12 @@ public:
     QObject* presentation() const;
     void setPresentation(QObject* presentation);
 
-    // Opens the first tab when there is none (each time the screen is shown).
+    // The screen is shown: opens the first tab when there is none and follows the active tab
+    // again. A deck in it takes presentation control back only when the tab next changes, so
+    // coming back never drops what was opened meanwhile.
     Q_INVOKABLE void appear();
+    // The screen went: its tabs stay, but none of them takes presentation control unseen.
+    Q_INVOKABLE void disappear();
     // The Go action: the address field's text into the active tab.
     Q_INVOKABLE void go(const QString& text);
     // Deck tasks on the active tab; each returns at once.
@@ -83,6 +88,7 @@ signals:
 
 private:
     void followActiveTab();
+    void follow(WebViewService* service);
     void handOverDeck();
 
     std::unique_ptr<BrowserTabManager> m_tabs;
@@ -91,6 +97,7 @@ private:
     QPointer<WebViewService> m_followed;
     QMetaObject::Connection m_followConnection;
     std::shared_ptr<WebDeckTab> m_handedOver;
+    bool m_shown = false;
     QPointer<QObject> m_library;
     SaveCallback m_onSave;
     BrowserSaveState m_saveState = BrowserSaveState::idle;

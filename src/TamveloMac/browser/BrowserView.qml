@@ -7,10 +7,14 @@ import Tamvelo
 // The built-in browser: tab strip, toolbar, the active tab's page (with its loading bar, error
 // card and screen cover), the web-links page while a tab has no page, and the deck control bar
 // while the page holds a deck. Slide keys apply to the screen, never to the address field or
-// to what the page itself has focused.
+// to what the page itself has focused, and only while the screen holds the window's keys.
+// The screen's state comes from its owner, which keeps it between visits: tabs and pages stay.
 FocusScope {
     id: screen
     objectName: "browserScreen"
+    required property BrowserScreenModel screenModel
+    // Off while another view holds the window's keys.
+    property bool keysEnabled: true
     property bool isFullscreen: false
     property string urlText: ""
     // An address the owner asks the screen to open; the screen reports it taken through
@@ -19,24 +23,18 @@ FocusScope {
     signal initialURLHandled()
     // The library whose web links the empty tab shows and into which pages are saved.
     property var library: Library.viewModel
-    readonly property var tabs: model.tabManager
+    readonly property var tabs: screen.screenModel.tabManager
     readonly property var service: tabs ? tabs.activeWebService : null
     readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading)
     readonly property bool hasDeck: service !== null && service.hasDeckPlatform
     // A page element in full screen (a deck's own present mode) gets the whole screen.
     readonly property bool chromeHidden: isFullscreen || (service !== null && service.isElementFullScreen)
 
-    BrowserScreenModel {
-        id: model
-        presentation: Presentation
-        library: screen.library
-    }
-
     // The Go action: the address field's text opens in the active tab and the web-links
     // search is cleared.
     function go() {
         if (screen.library) screen.library.webLinksSearchQuery = ""
-        model.go(screen.urlText)
+        screen.screenModel.go(screen.urlText)
     }
     function openInitialURL() {
         // On appear the first tab exists before the address is taken.
@@ -50,23 +48,27 @@ FocusScope {
     onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {
         screen.isFullscreen = !screen.isFullscreen
-        if (screen.isFullscreen) model.startPresentation()
+        if (screen.isFullscreen) screen.screenModel.startPresentation()
     }
 
     // The menu commands act on this screen's tabs while its window is in front.
     readonly property bool windowActive: Window.active
     function publishTabs() {
-        if (screen.windowActive) FocusedValues.publishTabManager(model.tabManager)
-        else FocusedValues.withdrawTabManager(model.tabManager)
+        if (screen.windowActive) FocusedValues.publishTabManager(screen.screenModel.tabManager)
+        else FocusedValues.withdrawTabManager(screen.screenModel.tabManager)
     }
     onWindowActiveChanged: publishTabs()
     Component.onCompleted: {
-        model.appear()
+        screen.screenModel.appear()
         toolbar.focusAddress()
         openInitialURL()
         publishTabs()
     }
-    Component.onDestruction: FocusedValues.withdrawTabManager(model.tabManager)
+    Component.onDestruction: {
+        if (!screen.screenModel) return
+        FocusedValues.withdrawTabManager(screen.screenModel.tabManager)
+        screen.screenModel.disappear()
+    }
     // A new page (or another tab) puts its address into the field; a page clears the search.
     property string pageAddress: service ? service.urlText : ""
     function followPageAddress() {
@@ -82,13 +84,13 @@ FocusScope {
     Keys.onPressed: function (event) {
         // What the page hands back unhandled (an input's Escape, say) and what the address
         // field does not take are no slide keys either.
-        if (!screen.hasDeck || toolbar.addressHasFocus) return
+        if (!screen.keysEnabled || !screen.hasDeck || toolbar.addressHasFocus) return
         if (screen.service.webView && screen.service.webView.activeFocus) return
-        if (event.key === Qt.Key_Left) model.previousSlide()
-        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) model.nextSlide()
+        if (event.key === Qt.Key_Left) screen.screenModel.previousSlide()
+        else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) screen.screenModel.nextSlide()
         else if (event.key === Qt.Key_Escape) {
             if (screen.isFullscreen) screen.isFullscreen = false
-            model.exitPresentation()
+            screen.screenModel.exitPresentation()
         } else return
         event.accepted = true
     }
@@ -101,7 +103,7 @@ FocusScope {
             Layout.fillWidth: true
             visible: !screen.chromeHidden
             tabManager: screen.tabs
-            screenModel: model
+            screenModel: screen.screenModel
         }
         Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.textTertiary; opacity: 0.3; visible: !screen.chromeHidden }
         BrowserToolbar {
@@ -112,14 +114,14 @@ FocusScope {
             text: screen.urlText
             onTextEdited: function (text) { screen.urlText = text }
             onSubmitted: screen.go()
-            platforms: model.quickAccessPlatforms
+            platforms: screen.screenModel.quickAccessPlatforms
             onQuickAccessSelected: function (url) {
                 screen.urlText = url
                 screen.go()
             }
-            showsSaveButton: model.canSave && screen.service !== null && screen.service.urlText.length > 0
-            saveState: model.saveState
-            onSaveRequested: model.save()
+            showsSaveButton: screen.screenModel.canSave && screen.service !== null && screen.service.urlText.length > 0
+            saveState: screen.screenModel.saveState
+            onSaveRequested: screen.screenModel.save()
         }
 
         Item {
@@ -152,7 +154,7 @@ FocusScope {
                 anchors.fill: parent
                 visible: screen.showingLinks
                 library: screen.library
-                platforms: model.quickAccessPlatforms
+                platforms: screen.screenModel.quickAccessPlatforms
                 onOpenAddress: function (address) {
                     screen.urlText = address
                     screen.go()
@@ -173,10 +175,10 @@ FocusScope {
             visible: screen.hasDeck && !screen.chromeHidden
             platformName: screen.service ? screen.service.platformName : ""
             slideText: screen.service ? screen.service.slideText : ""
-            onPrevious: model.previousSlide()
-            onNext: model.nextSlide()
-            onPresent: model.startPresentation()
-            onExit: model.exitPresentation()
+            onPrevious: screen.screenModel.previousSlide()
+            onNext: screen.screenModel.nextSlide()
+            onPresent: screen.screenModel.startPresentation()
+            onExit: screen.screenModel.exitPresentation()
             onToggleFullscreen: screen.toggleFullscreen()
         }
         BrowserFullscreenOverlay {
@@ -184,8 +186,8 @@ FocusScope {
             visible: screen.isFullscreen
             platformName: screen.service ? screen.service.platformName : ""
             slideText: screen.service ? screen.service.slideText : ""
-            onPrevious: model.previousSlide()
-            onNext: model.nextSlide()
+            onPrevious: screen.screenModel.previousSlide()
+            onNext: screen.screenModel.nextSlide()
             onExit: screen.toggleFullscreen()
         }
     }

@@ -8,13 +8,15 @@ PresentationPanelFrame {
     id: root
     property QtObject presentationService: Presentation
     readonly property alias panelState: panelState
+    // Off while another view holds the window's keys (its owner says which).
+    property bool keysEnabled: true
     accent: "#ef4444"
 
     MacMainViewPresentingState {
         id: panelState
         presentationService: root.presentationService
     }
-    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: panelState.endPresentation() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Escape"; onActivated: panelState.endPresentation() }
 
     Row {
         width: Math.max(implicitWidth, 320)

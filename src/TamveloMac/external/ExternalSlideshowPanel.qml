@@ -8,6 +8,8 @@ PresentationPanelFrame {
     id: root
     property QtObject presentationService: Presentation
     property QtObject floatingControl: FloatingControl
+    // Off while another view holds the window's keys (its owner says which).
+    property bool keysEnabled: true
     readonly property alias panelState: panelState
     readonly property color accentColor: (panelState.software, panelState.accentColor(Theme.dark))
     accent: "#ef4444"
@@ -17,7 +19,7 @@ PresentationPanelFrame {
         presentationService: root.presentationService
         floatingControl: root.floatingControl
     }
-    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: panelState.endSlideshow() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Escape"; onActivated: panelState.endSlideshow() }
 
     LiveStatusPill { anchors.horizontalCenter: parent.horizontalCenter; key: "main.presentingStatus" }
     Column {

@@ -5,6 +5,8 @@ import Tamvelo
 // One of the main window's modal surfaces: open while `shown` holds, its content made afresh
 // each time it opens (so a view's own state starts at its defaults) and dropped when it closes.
 // Escape or a click outside closes it, which reports `dismissed` so the window clears its flag.
+// While open it takes the window's keys: its content has the focus, and no window shortcut
+// outside it fires.
 Popup {
     id: sheet
     property bool shown: false
@@ -16,6 +18,7 @@ Popup {
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
     modal: true
+    focus: true
     padding: 0
     closePolicy: closesOnPressOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
     background: Item {}

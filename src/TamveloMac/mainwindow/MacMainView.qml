@@ -6,7 +6,8 @@ import Tamvelo
 
 // The main window once someone is signed in: the sidebar beside the content column, whose pane
 // follows the window's mode and the selected section; the settings over everything while they
-// are open; the window's wiring (modifiers) and its file-import panel.
+// are open; the window's wiring (modifiers) and its file-import panel; the browser's tabs, kept
+// for as long as the window; and which of its views take the keys, as WindowKeys decides.
 Item {
     id: root
     objectName: "mainView"
@@ -14,8 +15,23 @@ Item {
     readonly property var viewState: MainView.viewState
     readonly property var library: viewState.libraryViewModel
 
-    Component.onCompleted: MainView.appear()
-    Component.onDestruction: MainView.disappear()
+    Component.onCompleted: {
+        MainView.appear()
+        holdViewerKeys()
+    }
+    Component.onDestruction: {
+        MainView.disappear()
+        if (Window.window) Viewer.setWindowKeysHeld(Window.window, false)
+    }
+
+    // While it presents, the viewer takes keys from every window; from this one only while no
+    // sheet or overlay holds them.
+    readonly property bool surfaceHoldsKeys: WindowKeys.holder !== MainView.contentPane
+    onSurfaceHoldsKeysChanged: holdViewerKeys()
+    function holdViewerKeys() {
+        if (Window.window) Viewer.setWindowKeysHeld(Window.window, surfaceHoldsKeys)
+    }
+    Window.onWindowChanged: holdViewerKeys()
 
     // The library menu's commands act on this window while it is the active one.
     MainWindowFocusedValues {
@@ -71,31 +87,21 @@ Item {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     readonly property string name: MainView.contentPane
-                    source: {
+                    sourceComponent: {
                         switch (name) {
-                        case "home": return "../library/HomeView.qml"
-                        case "browser": return "../browser/BrowserView.qml"
-                        case "externalApp": return "../external/MacMainExternalAppPane.qml"
-                        case "library": return "MacMainLibraryPane.qml"
-                        case "sharedWithMe": return "MacMainSharedPane.qml"
-                        case "ready": return "../opening/MacMainReadyContent.qml"
-                        case "viewerPresenting": return "../opening/MacMainViewerPresentingContent.qml"
-                        case "externalPresenting": return "../opening/MacMainExternalPresentingContent.qml"
-                        default: return ""
+                        case "home": return homePane
+                        case "browser": return browserPane
+                        case "externalApp": return externalAppPane
+                        case "library": return libraryPane
+                        case "sharedWithMe": return sharedPane
+                        case "ready": return readyPane
+                        case "viewerPresenting": return viewerPresentingPane
+                        case "externalPresenting": return externalPresentingPane
+                        default: return null
                         }
                     }
-                    // An address the window was asked to open goes to the browser once, then clears.
-                    Connections {
-                        target: pane.name === "browser" ? pane.item : null
-                        ignoreUnknownSignals: true
-                        function onInitialURLHandled() { MainView.browserInitialURL = "" }
-                    }
                     // A changed pane fades in with the standard animation (0.25 s, ease in and out).
-                    onLoaded: {
-                        if (!item) return
-                        if (name === "browser") item.initialURL = Qt.binding(() => MainView.browserInitialURL)
-                        fadeIn.restart()
-                    }
+                    onLoaded: if (item) fadeIn.restart()
                     NumberAnimation {
                         id: fadeIn
                         target: pane.item
@@ -109,6 +115,36 @@ Item {
         }
     }
 
+    // The panes, each made afresh when it comes to the front. Panes with keys of their own
+    // have them only while they hold the window's keys.
+    readonly property bool paneHasKeys: WindowKeys.holder === MainView.contentPane
+    Component { id: homePane; HomeView {} }
+    Component {
+        id: browserPane
+        BrowserView {
+            screenModel: browserModel
+            keysEnabled: root.paneHasKeys
+            // An address the window was asked to open goes to the browser once, then clears.
+            initialURL: MainView.browserInitialURL
+            onInitialURLHandled: MainView.browserInitialURL = ""
+        }
+    }
+    Component { id: externalAppPane; MacMainExternalAppPane {} }
+    Component { id: libraryPane; MacMainLibraryPane {} }
+    Component { id: sharedPane; MacMainSharedPane {} }
+    Component { id: readyPane; MacMainReadyContent { keysEnabled: root.paneHasKeys } }
+    Component { id: viewerPresentingPane; MacMainViewerPresentingContent { keysEnabled: root.paneHasKeys } }
+    Component { id: externalPresentingPane; MacMainExternalPresentingContent { keysEnabled: root.paneHasKeys } }
+
+    // The browser's tabs live as long as the window, not the pane: leaving the section keeps
+    // them and their pages.
+    BrowserScreenModel {
+        id: browserModel
+        objectName: "browserScreenModel"
+        presentation: Presentation
+        library: root.library
+    }
+
     // The window's wiring, in the order it applies.
     MacMainDeepLinkModifier { anchors.fill: parent }
     MacMainSheetModifier { anchors.fill: parent }
@@ -120,8 +156,10 @@ Item {
 
     // The file-import panel opens from MainView.showFileImporter (a system file dialog).
 
-    // 4: the settings over the whole window, fading in and out over 0.15 s.
-    Item {
+    // 4: the settings over the whole window, fading in and out over 0.15 s. While they hold the
+    // window's keys they also hold its focus, so nothing typed reaches the pane below; the
+    // pane has it back once they close.
+    FocusScope {
         id: settings
         objectName: "settingsOverlay"
         anchors.fill: parent
@@ -147,8 +185,18 @@ Item {
         }
         Shortcut {
             sequence: "Escape"
-            enabled: AppState.isShowingSettings
+            enabled: WindowKeys.holder === "settings"
             onActivated: AppState.isShowingSettings = false
         }
+    }
+    // The window's focus follows its keys once a surface above the pane opened or closed (a
+    // closing sheet hands focus back first, hence later): the settings while they hold them,
+    // the pane in front once nothing above it does. Sheets take it themselves.
+    readonly property bool settingsHaveKeys: WindowKeys.holder === "settings"
+    onSettingsHaveKeysChanged: if (settingsHaveKeys) Qt.callLater(root.focusKeyHolder)
+    onPaneHasKeysChanged: if (paneHasKeys) Qt.callLater(root.focusKeyHolder)
+    function focusKeyHolder() {
+        if (settingsHaveKeys) settings.forceActiveFocus()
+        else if (paneHasKeys && pane.item) pane.item.forceActiveFocus()
     }
 }

@@ -11,6 +11,7 @@
 #include "TamveloMac/mainwindow/LibrarySidebar.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MainWindowFrameProbe.h"
+#include "TamveloMac/mainwindow/MainWindowKeys.h"
 
 #include <QFileDialog>
 #include <QQmlEngine>
@@ -24,7 +25,8 @@ MacMainWindow::MacMainWindow(MacMainViewState::Services services, MacAppState& a
       m_sidebar(std::make_unique<LibrarySidebar>(*m_view)),
       m_profileRow(std::make_unique<SidebarProfileRow>(appState, defaults, std::move(signOut))),
       m_presentationFolders(std::make_unique<MacPresentationFolderManagementModifier>(*m_view)),
-      m_speechFolders(std::make_unique<MacSpeechFolderManagementModifier>(*m_view)) {}
+      m_speechFolders(std::make_unique<MacSpeechFolderManagementModifier>(*m_view)),
+      m_keys(std::make_unique<MainWindowKeys>(*m_view, appState)) {}
 
 MacMainWindow::~MacMainWindow() = default;
 
@@ -42,6 +44,7 @@ void MacMainWindow::registerWithEngine(QQmlEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "ProfileRow", m_profileRow.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "PresentationFolders", m_presentationFolders.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SpeechFolders", m_speechFolders.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "WindowKeys", m_keys.get());
     engine.addImageProvider(QStringLiteral("template"), new TemplateImageProvider);
     engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);
 }

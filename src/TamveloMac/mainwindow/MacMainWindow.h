@@ -1,7 +1,8 @@
 #pragma once
 // Puts the signed-in main window into the application: its state over the shell's services, the
-// window's logic, the sidebar, the profile row and the folder management, published to the views
-// as "MainView", "Sidebar", "ProfileRow", "PresentationFolders" and "SpeechFolders". GUI thread; lives as long as the application's window.
+// window's logic, the sidebar, the profile row, the folder management and who takes the window's
+// keys, published to the views as "MainView", "Sidebar", "ProfileRow", "PresentationFolders",
+// "SpeechFolders" and "WindowKeys". GUI thread; lives as long as the application's window.
 #include "TamveloMac/account/SidebarProfileRow.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 
@@ -16,6 +17,7 @@ class AuthState;
 class BackendClient;
 class LibrarySidebar;
 class MainWindowFrameProbe;
+class MainWindowKeys;
 class MacAppState;
 class MacAuthState;
 class MacMainView;
@@ -49,6 +51,7 @@ public:
     SidebarProfileRow& profileRow() const { return *m_profileRow; }
     MacPresentationFolderManagementModifier& presentationFolders() const { return *m_presentationFolders; }
     MacSpeechFolderManagementModifier& speechFolders() const { return *m_speechFolders; }
+    MainWindowKeys& keys() const { return *m_keys; }
 
 private:
     std::unique_ptr<MacMainViewState> m_state;
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<SidebarProfileRow> m_profileRow;
     std::unique_ptr<MacPresentationFolderManagementModifier> m_presentationFolders;
     std::unique_ptr<MacSpeechFolderManagementModifier> m_speechFolders;
+    std::unique_ptr<MainWindowKeys> m_keys;
     std::unique_ptr<MainWindowFrameProbe> m_probe;
 };
 

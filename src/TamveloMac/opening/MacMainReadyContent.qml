@@ -10,13 +10,15 @@ ColumnLayout {
     id: ready
     objectName: "readyContent"
     spacing: 0
+    // Off while another view holds the window's keys.
+    property bool keysEnabled: true
 
     RowLayout {
         visible: MainView.isBuiltInViewerActive
         Layout.fillWidth: true
         Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 12
         spacing: 12
-        ViewerReadyHeader { Layout.fillWidth: true }
+        ViewerReadyHeader { Layout.fillWidth: true; keysEnabled: ready.keysEnabled }
     }
     Item { Layout.fillHeight: true }
 
@@ -42,16 +44,18 @@ ColumnLayout {
                 Layout.margins: 20
                 Layout.topMargin: 0
                 padding: 16
-                ColumnLayout { spacing: 16; ViewerReadyControls {} }
+                ColumnLayout { spacing: 16; ViewerReadyControls { keysEnabled: ready.keysEnabled } }
             }
         }
     }
     ExternalSlideshowPanel {
+        keysEnabled: ready.keysEnabled
         visible: !MainView.isBuiltInViewerActive && Presentation.isSlideshowActive
         Layout.fillWidth: true
         Layout.leftMargin: 20; Layout.rightMargin: 20
     }
     ExternalReadyPanel {
+        keysEnabled: ready.keysEnabled
         visible: !MainView.isBuiltInViewerActive && !Presentation.isSlideshowActive
         Layout.fillWidth: true
         Layout.leftMargin: 20; Layout.rightMargin: 20

@@ -12,6 +12,8 @@ Item {
     property QtObject presentationService: Presentation
     property QtObject viewerService: Viewer
     readonly property alias navigator: navigator
+    // Off while another view holds the window's keys (its owner says which).
+    property bool keysEnabled: true
     readonly property color captionColor: Theme.dark ? "#6b7280" : "#9ca3af"
     readonly property color backdropColor: Theme.dark ? "#1f1f1f" : "#f9fafb"
 
@@ -31,11 +33,11 @@ Item {
         onTriggered: root.elapsed = navigator.elapsedTime()
     }
 
-    Shortcut { sequence: "Home"; onActivated: navigator.goToFirstSlide() }
-    Shortcut { sequence: "Left"; onActivated: navigator.previousSlide() }
-    Shortcut { sequence: "Escape"; onActivated: navigator.endPresentation() }
-    Shortcut { sequence: "Right"; onActivated: navigator.nextSlide() }
-    Shortcut { sequence: "End"; onActivated: navigator.goToLastSlide() }
+    Shortcut { enabled: root.keysEnabled; sequence: "Home"; onActivated: navigator.goToFirstSlide() }
+    Shortcut { enabled: root.keysEnabled; sequence: "Left"; onActivated: navigator.previousSlide() }
+    Shortcut { enabled: root.keysEnabled; sequence: "Escape"; onActivated: navigator.endPresentation() }
+    Shortcut { enabled: root.keysEnabled; sequence: "Right"; onActivated: navigator.nextSlide() }
+    Shortcut { enabled: root.keysEnabled; sequence: "End"; onActivated: navigator.goToLastSlide() }
 
     ColumnLayout {
         anchors.fill: parent

@@ -346,5 +346,4 @@ Rectangle {
             }
         }
     }
-    Keys.onEscapePressed: root.model.close()
 }

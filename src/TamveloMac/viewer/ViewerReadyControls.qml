@@ -14,11 +14,13 @@ ColumnLayout {
     }
     readonly property color notesBackground: Theme.dark ? "#1f1f1f" : "#f9fafb"
     spacing: 16
+    // Off while another view holds the window's keys (its owner says which).
+    property bool keysEnabled: true
 
-    Shortcut { enabled: root.visible; sequence: "Home"; onActivated: root.readyState.goToFirstSlide() }
-    Shortcut { enabled: root.visible; sequence: "Left"; onActivated: root.readyState.previousSlide() }
-    Shortcut { enabled: root.visible; sequence: "Right"; onActivated: root.readyState.nextSlide() }
-    Shortcut { enabled: root.visible; sequence: "End"; onActivated: root.readyState.goToLastSlide() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Home"; onActivated: root.readyState.goToFirstSlide() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Left"; onActivated: root.readyState.previousSlide() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Right"; onActivated: root.readyState.nextSlide() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "End"; onActivated: root.readyState.goToLastSlide() }
 
     RowLayout {
         objectName: "readyNavigationRow"

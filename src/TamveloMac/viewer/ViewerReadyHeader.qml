@@ -13,8 +13,10 @@ RowLayout {
     // Has `returnToLibrary()`: the application's opening routes unless a host passes others.
     property QtObject opening: Opening
     spacing: 12
+    // Off while another view holds the window's keys (its owner says which).
+    property bool keysEnabled: true
 
-    Shortcut { enabled: root.visible; sequence: "Escape"; onActivated: root.opening.returnToLibrary() }
+    Shortcut { enabled: root.visible && root.keysEnabled; sequence: "Escape"; onActivated: root.opening.returnToLibrary() }
 
     Text {
         id: back

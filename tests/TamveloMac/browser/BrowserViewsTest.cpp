@@ -102,6 +102,7 @@ protected:
     void TearDown() override {
         if (m_screen) m_screen->setParentItem(nullptr);
         m_screen.reset();
+        m_model.reset();
         Clock::setShared(nullptr);
     }
     // A library of saved web links: two folders, links at the top level and in a folder, one
@@ -124,7 +125,17 @@ protected:
 
     QString url(const char* page) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(page); }
 
-    BrowserTabManager* open(const QVariantMap& properties = {}) {
+    // The screen over fresh state, as its owner hands it over.
+    BrowserTabManager* open(QVariantMap properties = {}) {
+        if (m_screen) m_screen->setParentItem(nullptr);
+        m_screen.reset();
+        QQmlComponent modelComponent(&m_engine);
+        modelComponent.setData("import Tamvelo\nBrowserScreenModel { presentation: Presentation }", QUrl());
+        m_model.reset(qobject_cast<BrowserScreenModel*>(modelComponent.create()));
+        EXPECT_TRUE(m_model) << modelComponent.errorString().toStdString();
+        if (!m_model) return nullptr;
+        m_model->setLibrary(&m_library);
+        properties.insert(QStringLiteral("screenModel"), QVariant::fromValue<QObject*>(m_model.get()));
         QQmlComponent component(&m_engine, QmlTypes::view(QStringLiteral("browser/BrowserView.qml")));
         m_screen.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties(properties)));
         EXPECT_TRUE(m_screen) << component.errorString().toStdString();
@@ -158,6 +169,7 @@ protected:
     quint16 m_port = 0;
     test::ViewEngine m_engine;
     QQuickWindow m_window;
+    std::unique_ptr<BrowserScreenModel> m_model;
     std::unique_ptr<QQuickItem> m_screen;
 };
 
@@ -403,8 +415,7 @@ TEST_F(BrowserViewsTest, TheSaveButtonSavesThePageOnceAndShowsItsProgress) {
     Clock::setShared(&clock);
     BrowserTabManager* tabs = open();
     ASSERT_TRUE(tabs);
-    auto* model = m_screen->findChild<BrowserScreenModel*>();
-    ASSERT_TRUE(model);
+    BrowserScreenModel* model = m_model.get();
     struct Saved {
         QString url, title;
         PresentationPlatform platform;
