@@ -11,7 +11,6 @@
 #include "TamveloMac/library/LibraryLists.h"
 #include "TamveloMac/sync/LibraryCache.h"
 
-#include <QPointer>
 #include <algorithm>
 
 namespace tamvelo {
@@ -22,8 +21,8 @@ PresentationDetail::PresentationDetail(LibraryLists& lists, QObject* parent) : Q
     m_presentationScriptsModel = new RecordListModel<ScriptDTO>(this);
     // Runs once the caller is done, with whatever is selected then.
     connect(&lists, &LibraryLists::presentationSelectionMoved, this, [this] {
-        LibraryLists::startDetached([self = QPointer<PresentationDetail>(this)]() -> QCoro::Task<> {
-            if (self) co_await self->loadPresentationDetail(self->m_lists.selectedPresentationId());
+        LibraryLists::startDetached([this]() -> QCoro::Task<> {
+            co_await loadPresentationDetail(m_lists.selectedPresentationId());
         });
     }, Qt::QueuedConnection);
     connect(&lists, &LibraryLists::presentationStarred, this, [this](const QUuid& id, bool starred) {
