@@ -8,7 +8,6 @@
 #include "TamveloMac/library/PresentationDetail.h"
 
 #include <QUrl>
-#include <algorithm>
 
 namespace tamvelo {
 
