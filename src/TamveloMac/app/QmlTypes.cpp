@@ -57,6 +57,11 @@ void registerTypes() {
     qmlRegisterType<MacMainViewPresentingState>(kUri, 1, 0, "MacMainViewPresentingState");
     qmlRegisterUncreatableType<LibraryViewModel>(kUri, 1, 0, "LibraryViewModel", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<LibraryListModel>(kUri, 1, 0, "LibraryListModel", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryLists>(kUri, 1, 0, "LibraryLists", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<PresentationDetail>(kUri, 1, 0, "PresentationDetail", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryFolders>(kUri, 1, 0, "LibraryFolders", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryScripts>(kUri, 1, 0, "LibraryScripts", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableType<LibraryWebDecks>(kUri, 1, 0, "LibraryWebDecks", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<MacEditProfileSheetModel>(kUri, 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>(kUri, 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>(kUri, 1, 0, "SFSymbolPickerModel");

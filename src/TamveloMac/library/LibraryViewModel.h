@@ -1,43 +1,34 @@
 #pragma once
-// The library state of one main window: the signed-in user's presentations, scripts and both
-// folder trees; the selected presentation with its slides, links and linked scripts; search,
-// filter and sort of the presentations, scripts and web-link lists; where the user stands in
-// each folder tree; and the targets that open sheets and confirmations. GUI thread only.
+// The library state of one main window, the entry the views reach through `Library.viewModel`.
+// It is made of one object per area, each holding its own state and operations:
+//   lists             LibraryLists: the lists, selection, folder navigation, search and loading
+//   detail            PresentationDetail: the selected presentation's slides, links and scripts
+//   folderManagement  LibraryFolders: folder changes and the folder sheets
+//   scriptManagement  LibraryScripts: script changes and the script editor's sheet
+//   webDecks          LibraryWebDecks: saved web decks and the detail's links
+// New views bind to the area they show; the names below forward to the areas for the views and
+// callers written against the single model.
 //
 // Every operation asks the backend first and changes the lists only after it answered, in
 // place and by id. Operations never throw: a failure is logged ("Failed to ...") and, for most,
-// kept in `error`. The views bind to the properties and to the list models; the models are
-// refreshed whenever a list they are computed from changes.
-#include "Platform/Log.h"
-#include "TamveloData/FolderDTO.h"
-#include "TamveloData/PresentationDTO.h"
-#include "TamveloData/PresentationLinkDTO.h"
-#include "TamveloData/ScriptDTO.h"
-#include "TamveloData/ScriptSectionDTO.h"
-#include "TamveloData/ScriptsListOptions.h"
-#include "TamveloData/SlideDTO.h"
-#include "TamveloDomain/PresentationPlatform.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/LibraryListOptions.h"
-#include "TamveloMac/library/LibraryRepositories.h"
-#include "TamveloMac/scripts/BulletItem.h"
-
-#include <QCoroTask>
-#include <QObject>
-#include <QSet>
-#include <QUuid>
-#include <exception>
-#include <functional>
-#include <memory>
-#include <optional>
+// kept in `error`. GUI thread only.
+#include "TamveloMac/library/LibraryFolders.h"
+#include "TamveloMac/library/LibraryLists.h"
+#include "TamveloMac/library/LibraryScripts.h"
+#include "TamveloMac/library/LibraryWebDecks.h"
+#include "TamveloMac/library/PresentationDetail.h"
 
 namespace tamvelo {
 
-class LibraryCache;
-
 class LibraryViewModel : public QObject {
     Q_OBJECT
-    // Search, filter and sort (raw values of LibraryFilter, LibrarySort, ScriptsSort, ScriptsFilter).
+    Q_PROPERTY(tamvelo::LibraryLists* lists READ listsArea CONSTANT)
+    Q_PROPERTY(tamvelo::PresentationDetail* detail READ detailArea CONSTANT)
+    Q_PROPERTY(tamvelo::LibraryFolders* folderManagement READ folderManagementArea CONSTANT)
+    Q_PROPERTY(tamvelo::LibraryScripts* scriptManagement READ scriptManagementArea CONSTANT)
+    Q_PROPERTY(tamvelo::LibraryWebDecks* webDecks READ webDecksArea CONSTANT)
+
+    // --- Forwarded to the areas ---
     Q_PROPERTY(QString filter READ filterText WRITE setFilterText NOTIFY filterChanged)
     Q_PROPERTY(QString sort READ sortText WRITE setSortText NOTIFY sortChanged)
     Q_PROPERTY(QString scriptsSort READ scriptsSortText WRITE setScriptsSortText NOTIFY scriptsSortChanged)
@@ -47,7 +38,6 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(QString webLinksSort READ webLinksSortText WRITE setWebLinksSortText NOTIFY webLinksSortChanged)
     Q_PROPERTY(bool webLinksStarredOnly READ webLinksStarredOnly WRITE setWebLinksStarredOnly NOTIFY webLinksStarredOnlyChanged)
     Q_PROPERTY(QString webLinksSearchQuery READ webLinksSearchQuery WRITE setWebLinksSearchQuery NOTIFY webLinksSearchQueryChanged)
-    // Sheets and their targets; identifiers as text, records as maps (null for none).
     Q_PROPERTY(QVariant editingScript READ editingScriptValue WRITE setEditingScriptValue NOTIFY editingScriptChanged)
     Q_PROPERTY(bool isShowingNewScript READ isShowingNewScript WRITE setIsShowingNewScript NOTIFY isShowingNewScriptChanged)
     Q_PROPERTY(QString newScriptPresentationId READ newScriptPresentationIdText NOTIFY newScriptPresentationIdChanged)
@@ -60,7 +50,6 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(bool isShowingNewSpeechFolder READ isShowingNewSpeechFolder WRITE setIsShowingNewSpeechFolder NOTIFY isShowingNewSpeechFolderChanged)
     Q_PROPERTY(QVariant speechFolderToDelete READ speechFolderToDeleteValue WRITE setSpeechFolderToDeleteValue NOTIFY speechFolderToDeleteChanged)
     Q_PROPERTY(QVariant speechFolderToRename READ speechFolderToRenameValue WRITE setSpeechFolderToRenameValue NOTIFY speechFolderToRenameChanged)
-    // Loading, failure and selection.
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(bool hasError READ hasError NOTIFY errorChanged)
@@ -73,7 +62,6 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(QVariant currentPresentationFolder READ currentPresentationFolderValue NOTIFY currentPresentationFolderChanged)
     Q_PROPERTY(QVariant currentSpeechFolder READ currentSpeechFolderValue NOTIFY currentSpeechFolderChanged)
     Q_PROPERTY(QVariant currentWebLinksFolder READ currentWebLinksFolderValue NOTIFY currentWebLinksFolderChanged)
-    // The lists, raw and derived.
     Q_PROPERTY(tamvelo::LibraryListModel* presentations READ presentationsModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* scripts READ scriptsModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* folders READ foldersModel CONSTANT)
@@ -96,293 +84,356 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(tamvelo::LibraryListModel* currentPresentationSubfolders READ presentationSubfoldersModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* currentWebLinksSubfolders READ webLinksSubfoldersModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* currentSpeechSubfolders READ speechSubfoldersModel CONSTANT)
-    // Changes whenever a list changes, so bindings over the per-folder counts read them again.
     Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
 
 public:
     LibraryViewModel(LibraryRepositories repositories, LibraryCache& cache, QObject* parent = nullptr);
     ~LibraryViewModel() override;
 
-    // --- State (each setter notifies, also for an equal value) ---
-    LibraryFilter filter() const { return m_filter; }
-    void setFilter(LibraryFilter value);
-    LibrarySort sort() const { return m_sort; }
-    void setSort(LibrarySort value);
-    ScriptsSort scriptsSort() const { return m_scriptsSort; }
-    void setScriptsSort(ScriptsSort value);
-    ScriptsFilter scriptsFilter() const { return m_scriptsFilter; }
-    void setScriptsFilter(ScriptsFilter value);
-    bool starredScriptsOnly() const { return m_starredScriptsOnly; }
-    void setStarredScriptsOnly(bool value);
-    QString searchQuery() const { return m_searchQuery; }
-    void setSearchQuery(const QString& value);
-    LibrarySort webLinksSort() const { return m_webLinksSort; }
-    void setWebLinksSort(LibrarySort value);
-    bool webLinksStarredOnly() const { return m_webLinksStarredOnly; }
-    void setWebLinksStarredOnly(bool value);
-    QString webLinksSearchQuery() const { return m_webLinksSearchQuery; }
-    void setWebLinksSearchQuery(const QString& value);
+    LibraryLists& lists() const { return *m_lists; }
+    PresentationDetail& detail() const { return *m_detail; }
+    LibraryFolders& folderManagement() const { return *m_folders; }
+    LibraryScripts& scriptManagement() const { return *m_scripts; }
+    LibraryWebDecks& webDecks() const { return *m_webDecks; }
 
-    const std::optional<ScriptDTO>& editingScript() const { return m_editingScript; }
-    void setEditingScript(std::optional<ScriptDTO> value);
-    bool isShowingNewScript() const { return m_isShowingNewScript; }
-    void setIsShowingNewScript(bool value);
-    std::optional<QUuid> newScriptPresentationId() const { return m_newScriptPresentationId; }
-    bool openEditorInAddBulletMode() const { return m_openEditorInAddBulletMode; }
-    void setOpenEditorInAddBulletMode(bool value);
-    bool isShowingAddURLSheet() const { return m_isShowingAddURLSheet; }
-    void setIsShowingAddURLSheet(bool value);
-    bool isShowingNewFolder() const { return m_isShowingNewFolder; }
-    void setIsShowingNewFolder(bool value);
-    std::optional<QUuid> newFolderParentId() const { return m_newFolderParentId; }
-    void setNewFolderParentId(std::optional<QUuid> value);
-    const std::optional<FolderDTO>& folderToDelete() const { return m_folderToDelete; }
-    void setFolderToDelete(std::optional<FolderDTO> value);
-    const std::optional<FolderDTO>& folderToRename() const { return m_folderToRename; }
-    void setFolderToRename(std::optional<FolderDTO> value);
-    bool isShowingNewSpeechFolder() const { return m_isShowingNewSpeechFolder; }
-    void setIsShowingNewSpeechFolder(bool value);
-    const std::optional<FolderDTO>& speechFolderToDelete() const { return m_speechFolderToDelete; }
-    void setSpeechFolderToDelete(std::optional<FolderDTO> value);
-    const std::optional<FolderDTO>& speechFolderToRename() const { return m_speechFolderToRename; }
-    void setSpeechFolderToRename(std::optional<FolderDTO> value);
-
-    const QList<PresentationDTO>& presentations() const { return m_presentations; }
-    void setPresentations(QList<PresentationDTO> value);
-    const QList<ScriptDTO>& scripts() const { return m_scripts; }
-    void setScripts(QList<ScriptDTO> value);
-    const QList<FolderDTO>& folders() const { return m_folders; }
-    void setFolders(QList<FolderDTO> value);
-    const QList<FolderDTO>& speechFolders() const { return m_speechFolders; }
-    void setSpeechFolders(QList<FolderDTO> value);
-    bool isLoading() const { return m_isLoading; }
-    // The last failure of a library operation, or null.
-    std::exception_ptr error() const { return m_error; }
-    void setError(std::exception_ptr value);
-    QString errorText() const;
-    bool hasError() const { return bool(m_error); }
-
-    std::optional<QUuid> selectedPresentationId() const { return m_selectedPresentationId; }
-    // A different id starts the detail load of whatever is selected when that task runs.
-    void setSelectedPresentationId(std::optional<QUuid> value);
-    std::optional<QUuid> selectedScriptId() const { return m_selectedScriptId; }
-    void setSelectedScriptId(std::optional<QUuid> value);
-    const std::optional<PresentationDTO>& selectedPresentation() const { return m_selectedPresentation; }
-    const QList<SlideDTO>& selectedPresentationSlides() const { return m_selectedPresentationSlides; }
-    const QList<PresentationLinkDTO>& selectedPresentationLinks() const { return m_selectedPresentationLinks; }
-    const QList<ScriptDTO>& selectedPresentationScripts() const { return m_selectedPresentationScripts; }
-    // The first script with the selected id.
-    std::optional<ScriptDTO> selectedScript() const;
-
-    std::optional<QUuid> selectedFolderId() const { return m_selectedFolderId; }
-    void setSelectedFolderId(std::optional<QUuid> value);
-    std::optional<QUuid> selectedSpeechFolderId() const { return m_selectedSpeechFolderId; }
-    void setSelectedSpeechFolderId(std::optional<QUuid> value);
-    const std::optional<FolderDTO>& currentPresentationFolder() const { return m_currentPresentationFolder; }
-    const QList<FolderDTO>& currentPresentationFolderPath() const { return m_currentPresentationFolderPath; }
-    const std::optional<FolderDTO>& currentSpeechFolder() const { return m_currentSpeechFolder; }
-    const QList<FolderDTO>& currentSpeechFolderPath() const { return m_currentSpeechFolderPath; }
-    const std::optional<FolderDTO>& currentWebLinksFolder() const { return m_currentWebLinksFolder; }
-    const QList<FolderDTO>& currentWebLinksFolderPath() const { return m_currentWebLinksFolderPath; }
-
-    // --- Derived lists and counts (computed on every read) ---
-    QList<PresentationDTO> filteredPresentations() const;
-    QList<PresentationDTO> filteredWebLinks() const;
-    QList<ScriptDTO> filteredScripts() const;
-    QList<PresentationDTO> webLinks() const;
-    QList<PresentationDTO> starredWebLinks() const;
-    QList<PresentationDTO> starredPresentations() const;
-    QList<ScriptDTO> starredScripts() const;
-    QList<FolderDTO> rootFolders() const;
-    QList<FolderDTO> rootSpeechFolders() const;
-    QList<FolderDTO> currentPresentationSubfolders() const;
-    QList<FolderDTO> currentWebLinksSubfolders() const;
-    QList<FolderDTO> currentSpeechSubfolders() const;
-    int subfolderCount(const QUuid& folderId) const;
-    int presentationCount(const QUuid& folderId) const;
-    int filePresentationCount(const QUuid& folderId) const;
-    int webLinkCount(const QUuid& folderId) const;
-    int speechSubfolderCount(const QUuid& folderId) const;
-    int scriptCount(const QUuid& folderId) const;
-    static bool presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId);
-    static bool scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId);
-
-    // --- Loading and detail ---
-    QCoro::Task<> loadLibrary();
-    // Publishes only while `id` is still the selected presentation and no later detail load
-    // has started; a late answer for an earlier selection is dropped.
-    QCoro::Task<> loadPresentationDetail(std::optional<QUuid> id);
+    // Empties every area; running loads publish nothing.
     void resetLibrary();
 
-    // --- Presentation actions ---
-    QCoro::Task<> toggleStar(QUuid id);
-    QCoro::Task<> deletePresentation(QUuid id);
-    QCoro::Task<> duplicatePresentation(QUuid id);
-    QCoro::Task<> renamePresentation(QUuid id, QString name);
+    // --- Forwarded to the areas: see each area for what they do ---
+    LibraryFilter filter() const { return m_lists->filter(); }
+    void setFilter(LibraryFilter value) { m_lists->setFilter(value); }
+    LibrarySort sort() const { return m_lists->sort(); }
+    void setSort(LibrarySort value) { m_lists->setSort(value); }
+    ScriptsSort scriptsSort() const { return m_lists->scriptsSort(); }
+    void setScriptsSort(ScriptsSort value) { m_lists->setScriptsSort(value); }
+    ScriptsFilter scriptsFilter() const { return m_lists->scriptsFilter(); }
+    void setScriptsFilter(ScriptsFilter value) { m_lists->setScriptsFilter(value); }
+    bool starredScriptsOnly() const { return m_lists->starredScriptsOnly(); }
+    void setStarredScriptsOnly(bool value) { m_lists->setStarredScriptsOnly(value); }
+    QString searchQuery() const { return m_lists->searchQuery(); }
+    void setSearchQuery(const QString& value) { m_lists->setSearchQuery(value); }
+    const QList<PresentationDTO>& presentations() const { return m_lists->presentations(); }
+    void setPresentations(QList<PresentationDTO> value) { m_lists->setPresentations(std::move(value)); }
+    const QList<ScriptDTO>& scripts() const { return m_lists->scripts(); }
+    void setScripts(QList<ScriptDTO> value) { m_lists->setScripts(std::move(value)); }
+    const QList<FolderDTO>& folders() const { return m_lists->folders(); }
+    void setFolders(QList<FolderDTO> value) { m_lists->setFolders(std::move(value)); }
+    const QList<FolderDTO>& speechFolders() const { return m_lists->speechFolders(); }
+    void setSpeechFolders(QList<FolderDTO> value) { m_lists->setSpeechFolders(std::move(value)); }
+    bool isLoading() const { return m_lists->isLoading(); }
+    std::exception_ptr error() const { return m_lists->error(); }
+    void setError(std::exception_ptr value) { m_lists->setError(std::move(value)); }
+    QString errorText() const { return m_lists->errorText(); }
+    bool hasError() const { return m_lists->hasError(); }
+    std::optional<QUuid> selectedPresentationId() const { return m_lists->selectedPresentationId(); }
+    void setSelectedPresentationId(std::optional<QUuid> value) { m_lists->setSelectedPresentationId(value); }
+    std::optional<QUuid> selectedScriptId() const { return m_lists->selectedScriptId(); }
+    void setSelectedScriptId(std::optional<QUuid> value) { m_lists->setSelectedScriptId(value); }
+    std::optional<ScriptDTO> selectedScript() const { return m_lists->selectedScript(); }
+    std::optional<QUuid> selectedFolderId() const { return m_lists->selectedFolderId(); }
+    void setSelectedFolderId(std::optional<QUuid> value) { m_lists->setSelectedFolderId(value); }
+    std::optional<QUuid> selectedSpeechFolderId() const { return m_lists->selectedSpeechFolderId(); }
+    void setSelectedSpeechFolderId(std::optional<QUuid> value) { m_lists->setSelectedSpeechFolderId(value); }
+    const std::optional<FolderDTO>& currentPresentationFolder() const { return m_lists->currentPresentationFolder(); }
+    const QList<FolderDTO>& currentPresentationFolderPath() const { return m_lists->currentPresentationFolderPath(); }
+    const std::optional<FolderDTO>& currentSpeechFolder() const { return m_lists->currentSpeechFolder(); }
+    const QList<FolderDTO>& currentSpeechFolderPath() const { return m_lists->currentSpeechFolderPath(); }
+    QList<PresentationDTO> filteredPresentations() const { return m_lists->filteredPresentations(); }
+    QList<ScriptDTO> filteredScripts() const { return m_lists->filteredScripts(); }
+    QList<PresentationDTO> starredPresentations() const { return m_lists->starredPresentations(); }
+    QList<ScriptDTO> starredScripts() const { return m_lists->starredScripts(); }
+    QList<FolderDTO> rootFolders() const { return m_lists->rootFolders(); }
+    QList<FolderDTO> rootSpeechFolders() const { return m_lists->rootSpeechFolders(); }
+    QList<FolderDTO> currentPresentationSubfolders() const { return m_lists->currentPresentationSubfolders(); }
+    QList<FolderDTO> currentSpeechSubfolders() const { return m_lists->currentSpeechSubfolders(); }
+    int subfolderCount(const QUuid& id) const { return m_lists->subfolderCount(id); }
+    int presentationCount(const QUuid& id) const { return m_lists->presentationCount(id); }
+    int filePresentationCount(const QUuid& id) const { return m_lists->filePresentationCount(id); }
+    int webLinkCount(const QUuid& id) const { return m_lists->webLinkCount(id); }
+    int speechSubfolderCount(const QUuid& id) const { return m_lists->speechSubfolderCount(id); }
+    int scriptCount(const QUuid& id) const { return m_lists->scriptCount(id); }
+    static bool presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId) {
+        return LibraryLists::presentationIsInFolder(presentation, folderId);
+    }
+    static bool scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId) {
+        return LibraryLists::scriptIsInFolder(script, folderId);
+    }
+    QCoro::Task<> loadLibrary() { return m_lists->loadLibrary(); }
+    QCoro::Task<> toggleStar(QUuid id) { return m_lists->toggleStar(id); }
+    QCoro::Task<> deletePresentation(QUuid id) { return m_lists->deletePresentation(id); }
+    QCoro::Task<> duplicatePresentation(QUuid id) { return m_lists->duplicatePresentation(id); }
+    QCoro::Task<> renamePresentation(QUuid id, QString name) { return m_lists->renamePresentation(id, std::move(name)); }
+    void openPresentationFolder(const FolderDTO& folder) { m_lists->openPresentationFolder(folder); }
+    void navigatePresentationFolderUp() { m_lists->navigatePresentationFolderUp(); }
+    Q_INVOKABLE void navigateToPresentationRoot() { m_lists->navigateToPresentationRoot(); }
+    void openSpeechFolder(const FolderDTO& folder) { m_lists->openSpeechFolder(folder); }
+    void navigateSpeechFolderUp() { m_lists->navigateSpeechFolderUp(); }
+    Q_INVOKABLE void navigateToSpeechRoot() { m_lists->navigateToSpeechRoot(); }
 
-    // --- Folder navigation ---
-    void openPresentationFolder(const FolderDTO& folder);
-    void navigatePresentationFolderUp();
-    Q_INVOKABLE void navigateToPresentationRoot();
-    void openSpeechFolder(const FolderDTO& folder);
-    void navigateSpeechFolderUp();
-    Q_INVOKABLE void navigateToSpeechRoot();
-    void openWebLinksFolder(const FolderDTO& folder);
-    void navigateWebLinksFolderUp();
-    Q_INVOKABLE void navigateToWebLinksRoot();
-
-    // --- Folder management ---
-    QCoro::Task<> createFolder(QString name, QString icon, std::optional<QUuid> parentId);
-    QCoro::Task<> renameFolder(FolderDTO folder, QString name, std::optional<QString> icon);
-    QCoro::Task<> deleteFolder(FolderDTO folder, PresentationFolderDeleteMode mode);
-    QCoro::Task<> movePresentationToFolder(QUuid presentationId, std::optional<QUuid> folderId);
-    QCoro::Task<> moveFolderToFolder(QUuid folderId, std::optional<QUuid> targetId);
-    QCoro::Task<> createSpeechFolder(QString name, QString icon, std::optional<QUuid> parentId);
-    QCoro::Task<> renameSpeechFolder(FolderDTO folder, QString name, std::optional<QString> icon);
-    QCoro::Task<> deleteSpeechFolder(FolderDTO folder, SpeechFolderDeleteMode mode);
-    QCoro::Task<> moveScriptToFolder(QUuid scriptId, std::optional<QUuid> folderId);
-    QCoro::Task<> moveSpeechFolderToFolder(QUuid folderId, std::optional<QUuid> targetId);
-
-    // --- Scripts ---
-    QCoro::Task<> toggleScriptStar(QUuid id);
-    QCoro::Task<> deleteScript(QUuid id);
-    QCoro::Task<std::optional<ScriptDTO>> createScript(QString name, QString content, std::optional<QUuid> presentationId);
-    QCoro::Task<> updateScript(QUuid id, std::optional<QString> name, std::optional<QString> content);
-    QCoro::Task<QList<ScriptSectionDTO>> loadScriptSections(QUuid id);
-    QCoro::Task<> saveScriptBullets(QUuid id, QList<BulletItem> bullets);
-    QCoro::Task<> duplicateScript(QUuid id);
-    QCoro::Task<QList<ScriptDTO>> fetchStandaloneScripts();
-    QCoro::Task<std::optional<ScriptDTO>> linkScript(ScriptDTO script, QUuid presentationId, bool makePrimary);
-    QCoro::Task<std::optional<ScriptDTO>> duplicateAndLinkScript(ScriptDTO script, QUuid presentationId, bool makePrimary);
-    QCoro::Task<std::optional<ScriptDTO>> unlinkScript(ScriptDTO script);
-    QCoro::Task<std::optional<ScriptDTO>> setPrimaryScript(ScriptDTO script);
-    void beginNewScript(std::optional<QUuid> presentationId);
-    void upsertScript(const ScriptDTO& script);
-    // The script's content as composed from its talking points.
-    static QString composeScriptContent(const QList<BulletItem>& bullets);
-    static QList<ScriptSectionDTO::Insert> sectionsFromBullets(const QUuid& scriptId, const QList<BulletItem>& bullets);
-
-    // --- Links and saved web decks ---
-    QCoro::Task<> addLink(QUuid presentationId, QString url, QString title);
-    QCoro::Task<> deleteLink(QUuid linkId);
-    // The links a detail fetch answered, brought up to date with what this view model added
-    // and deleted while the fetch ran, by id: a late answer neither hides a new link nor
-    // brings back a deleted one. Only links of `presentationId` are kept.
+    const std::optional<PresentationDTO>& selectedPresentation() const { return m_detail->selectedPresentation(); }
+    const QList<SlideDTO>& selectedPresentationSlides() const { return m_detail->selectedPresentationSlides(); }
+    const QList<PresentationLinkDTO>& selectedPresentationLinks() const { return m_detail->selectedPresentationLinks(); }
+    const QList<ScriptDTO>& selectedPresentationScripts() const { return m_detail->selectedPresentationScripts(); }
+    QCoro::Task<> loadPresentationDetail(std::optional<QUuid> id) { return m_detail->loadPresentationDetail(id); }
     static QList<PresentationLinkDTO> mergeFetchedLinks(QList<PresentationLinkDTO> fetched, const QUuid& presentationId,
                                                         const QList<PresentationLinkDTO>& addedSince,
-                                                        const QSet<QUuid>& deletedSince);
-    Q_INVOKABLE bool hasPresentationWithExternalURL(const QString& url) const;
-    QCoro::Task<bool> saveWebPresentation(QString url, QString title, PresentationPlatform platform);
-    static SourceFormatDTO sourceFormatFor(PresentationPlatform platform);
-    static QString webPresentationName(const QString& url, const QString& title);
+                                                        const QSet<QUuid>& deletedSince) {
+        return PresentationDetail::mergeFetchedLinks(std::move(fetched), presentationId, addedSince, deletedSince);
+    }
 
-    // --- For the views: the operations above by identifier text, started and not awaited ---
-    Q_INVOKABLE void startLoadLibrary();
-    Q_INVOKABLE void toggleStar(const QString& id);
-    Q_INVOKABLE void deletePresentation(const QString& id);
-    Q_INVOKABLE void duplicatePresentation(const QString& id);
-    Q_INVOKABLE void renamePresentation(const QString& id, const QString& name);
-    Q_INVOKABLE void openPresentationFolder(const QString& id);
-    Q_INVOKABLE void navigatePresentationFolderUpFromView() { navigatePresentationFolderUp(); }
-    Q_INVOKABLE void openSpeechFolder(const QString& id);
-    Q_INVOKABLE void navigateSpeechFolderUpFromView() { navigateSpeechFolderUp(); }
-    Q_INVOKABLE void openWebLinksFolder(const QString& id);
-    Q_INVOKABLE void navigateWebLinksFolderUpFromView() { navigateWebLinksFolderUp(); }
-    Q_INVOKABLE void createFolder(const QString& name, const QString& icon, const QString& parentId);
-    Q_INVOKABLE void renameFolder(const QString& id, const QString& name, const QString& icon);
-    // `mode` is the raw value ("move_to_root", "delete_presentations" / "delete_scripts").
-    Q_INVOKABLE void deleteFolder(const QString& id, const QString& mode);
-    Q_INVOKABLE void movePresentationToFolder(const QString& presentationId, const QString& folderId);
-    Q_INVOKABLE void moveFolderToFolder(const QString& folderId, const QString& targetId);
-    Q_INVOKABLE void createSpeechFolder(const QString& name, const QString& icon, const QString& parentId);
-    Q_INVOKABLE void renameSpeechFolder(const QString& id, const QString& name, const QString& icon);
-    Q_INVOKABLE void deleteSpeechFolder(const QString& id, const QString& mode);
-    Q_INVOKABLE void moveScriptToFolder(const QString& scriptId, const QString& folderId);
-    Q_INVOKABLE void moveSpeechFolderToFolder(const QString& folderId, const QString& targetId);
-    Q_INVOKABLE void toggleScriptStar(const QString& id);
-    Q_INVOKABLE void deleteScript(const QString& id);
-    Q_INVOKABLE void createScript(const QString& name, const QString& content, const QString& presentationId);
-    Q_INVOKABLE void duplicateScript(const QString& id);
-    // A null name or content is left as stored.
-    Q_INVOKABLE void updateScript(const QString& id, const QVariant& name, const QVariant& content);
-    Q_INVOKABLE void duplicateAndLinkScript(const QString& scriptId, const QString& presentationId, bool makePrimary);
-    Q_INVOKABLE void linkScript(const QString& scriptId, const QString& presentationId, bool makePrimary);
-    Q_INVOKABLE void unlinkScript(const QString& scriptId);
-    Q_INVOKABLE void setPrimaryScript(const QString& scriptId);
-    Q_INVOKABLE void beginNewScript(const QString& presentationId);
-    Q_INVOKABLE void addLink(const QString& presentationId, const QString& url, const QString& title);
-    Q_INVOKABLE void deleteLink(const QString& linkId);
-    // `platform` is the platform's id ("google-slides", "canva", ... "unknown").
-    Q_INVOKABLE void saveWebPresentation(const QString& url, const QString& title, const QString& platform);
-    Q_INVOKABLE int subfolderCount(const QString& folderId) const;
-    Q_INVOKABLE int presentationCount(const QString& folderId) const;
-    Q_INVOKABLE int filePresentationCount(const QString& folderId) const;
-    Q_INVOKABLE int webLinkCount(const QString& folderId) const;
-    Q_INVOKABLE int speechSubfolderCount(const QString& folderId) const;
-    Q_INVOKABLE int scriptCount(const QString& folderId) const;
+    bool isShowingNewFolder() const { return m_folders->isShowingNewFolder(); }
+    void setIsShowingNewFolder(bool value) { m_folders->setIsShowingNewFolder(value); }
+    std::optional<QUuid> newFolderParentId() const { return m_folders->newFolderParentId(); }
+    void setNewFolderParentId(std::optional<QUuid> value) { m_folders->setNewFolderParentId(value); }
+    const std::optional<FolderDTO>& folderToDelete() const { return m_folders->folderToDelete(); }
+    void setFolderToDelete(std::optional<FolderDTO> value) { m_folders->setFolderToDelete(std::move(value)); }
+    const std::optional<FolderDTO>& folderToRename() const { return m_folders->folderToRename(); }
+    void setFolderToRename(std::optional<FolderDTO> value) { m_folders->setFolderToRename(std::move(value)); }
+    bool isShowingNewSpeechFolder() const { return m_folders->isShowingNewSpeechFolder(); }
+    void setIsShowingNewSpeechFolder(bool value) { m_folders->setIsShowingNewSpeechFolder(value); }
+    const std::optional<FolderDTO>& speechFolderToDelete() const { return m_folders->speechFolderToDelete(); }
+    void setSpeechFolderToDelete(std::optional<FolderDTO> value) { m_folders->setSpeechFolderToDelete(std::move(value)); }
+    const std::optional<FolderDTO>& speechFolderToRename() const { return m_folders->speechFolderToRename(); }
+    void setSpeechFolderToRename(std::optional<FolderDTO> value) { m_folders->setSpeechFolderToRename(std::move(value)); }
+    QCoro::Task<> createFolder(QString name, QString icon, std::optional<QUuid> parentId) {
+        return m_folders->createFolder(std::move(name), std::move(icon), parentId);
+    }
+    QCoro::Task<> renameFolder(FolderDTO folder, QString name, std::optional<QString> icon) {
+        return m_folders->renameFolder(std::move(folder), std::move(name), std::move(icon));
+    }
+    QCoro::Task<> deleteFolder(FolderDTO folder, PresentationFolderDeleteMode mode) {
+        return m_folders->deleteFolder(std::move(folder), mode);
+    }
+    QCoro::Task<> movePresentationToFolder(QUuid id, std::optional<QUuid> folderId) {
+        return m_folders->movePresentationToFolder(id, folderId);
+    }
+    QCoro::Task<> moveFolderToFolder(QUuid id, std::optional<QUuid> targetId) {
+        return m_folders->moveFolderToFolder(id, targetId);
+    }
+    QCoro::Task<> createSpeechFolder(QString name, QString icon, std::optional<QUuid> parentId) {
+        return m_folders->createSpeechFolder(std::move(name), std::move(icon), parentId);
+    }
+    QCoro::Task<> renameSpeechFolder(FolderDTO folder, QString name, std::optional<QString> icon) {
+        return m_folders->renameSpeechFolder(std::move(folder), std::move(name), std::move(icon));
+    }
+    QCoro::Task<> deleteSpeechFolder(FolderDTO folder, SpeechFolderDeleteMode mode) {
+        return m_folders->deleteSpeechFolder(std::move(folder), mode);
+    }
+    QCoro::Task<> moveScriptToFolder(QUuid id, std::optional<QUuid> folderId) {
+        return m_folders->moveScriptToFolder(id, folderId);
+    }
+    QCoro::Task<> moveSpeechFolderToFolder(QUuid id, std::optional<QUuid> targetId) {
+        return m_folders->moveSpeechFolderToFolder(id, targetId);
+    }
+
+    const std::optional<ScriptDTO>& editingScript() const { return m_scripts->editingScript(); }
+    void setEditingScript(std::optional<ScriptDTO> value) { m_scripts->setEditingScript(std::move(value)); }
+    bool isShowingNewScript() const { return m_scripts->isShowingNewScript(); }
+    void setIsShowingNewScript(bool value) { m_scripts->setIsShowingNewScript(value); }
+    std::optional<QUuid> newScriptPresentationId() const { return m_scripts->newScriptPresentationId(); }
+    bool openEditorInAddBulletMode() const { return m_scripts->openEditorInAddBulletMode(); }
+    void setOpenEditorInAddBulletMode(bool value) { m_scripts->setOpenEditorInAddBulletMode(value); }
+    QCoro::Task<> toggleScriptStar(QUuid id) { return m_scripts->toggleScriptStar(id); }
+    QCoro::Task<> deleteScript(QUuid id) { return m_scripts->deleteScript(id); }
+    QCoro::Task<std::optional<ScriptDTO>> createScript(QString name, QString content, std::optional<QUuid> presentationId) {
+        return m_scripts->createScript(std::move(name), std::move(content), presentationId);
+    }
+    QCoro::Task<> updateScript(QUuid id, std::optional<QString> name, std::optional<QString> content) {
+        return m_scripts->updateScript(id, std::move(name), std::move(content));
+    }
+    QCoro::Task<QList<ScriptSectionDTO>> loadScriptSections(QUuid id) { return m_scripts->loadScriptSections(id); }
+    QCoro::Task<> saveScriptBullets(QUuid id, QList<BulletItem> bullets) {
+        return m_scripts->saveScriptBullets(id, std::move(bullets));
+    }
+    QCoro::Task<> duplicateScript(QUuid id) { return m_scripts->duplicateScript(id); }
+    QCoro::Task<QList<ScriptDTO>> fetchStandaloneScripts() { return m_scripts->fetchStandaloneScripts(); }
+    QCoro::Task<std::optional<ScriptDTO>> linkScript(ScriptDTO script, QUuid presentationId, bool makePrimary) {
+        return m_scripts->linkScript(std::move(script), presentationId, makePrimary);
+    }
+    QCoro::Task<std::optional<ScriptDTO>> duplicateAndLinkScript(ScriptDTO script, QUuid presentationId, bool makePrimary) {
+        return m_scripts->duplicateAndLinkScript(std::move(script), presentationId, makePrimary);
+    }
+    QCoro::Task<std::optional<ScriptDTO>> unlinkScript(ScriptDTO script) { return m_scripts->unlinkScript(std::move(script)); }
+    QCoro::Task<std::optional<ScriptDTO>> setPrimaryScript(ScriptDTO script) {
+        return m_scripts->setPrimaryScript(std::move(script));
+    }
+    void beginNewScript(std::optional<QUuid> presentationId) { m_scripts->beginNewScript(presentationId); }
+    void upsertScript(const ScriptDTO& script) { m_scripts->upsertScript(script); }
+    static QString composeScriptContent(const QList<BulletItem>& bullets) {
+        return LibraryScripts::composeScriptContent(bullets);
+    }
+    static QList<ScriptSectionDTO::Insert> sectionsFromBullets(const QUuid& scriptId, const QList<BulletItem>& bullets) {
+        return LibraryScripts::sectionsFromBullets(scriptId, bullets);
+    }
+
+    LibrarySort webLinksSort() const { return m_webDecks->webLinksSort(); }
+    void setWebLinksSort(LibrarySort value) { m_webDecks->setWebLinksSort(value); }
+    bool webLinksStarredOnly() const { return m_webDecks->webLinksStarredOnly(); }
+    void setWebLinksStarredOnly(bool value) { m_webDecks->setWebLinksStarredOnly(value); }
+    QString webLinksSearchQuery() const { return m_webDecks->webLinksSearchQuery(); }
+    void setWebLinksSearchQuery(const QString& value) { m_webDecks->setWebLinksSearchQuery(value); }
+    bool isShowingAddURLSheet() const { return m_webDecks->isShowingAddURLSheet(); }
+    void setIsShowingAddURLSheet(bool value) { m_webDecks->setIsShowingAddURLSheet(value); }
+    const std::optional<FolderDTO>& currentWebLinksFolder() const { return m_webDecks->currentWebLinksFolder(); }
+    const QList<FolderDTO>& currentWebLinksFolderPath() const { return m_webDecks->currentWebLinksFolderPath(); }
+    QList<PresentationDTO> filteredWebLinks() const { return m_webDecks->filteredWebLinks(); }
+    QList<PresentationDTO> webLinks() const { return m_webDecks->webLinks(); }
+    QList<PresentationDTO> starredWebLinks() const { return m_webDecks->starredWebLinks(); }
+    QList<FolderDTO> currentWebLinksSubfolders() const { return m_webDecks->currentWebLinksSubfolders(); }
+    void openWebLinksFolder(const FolderDTO& folder) { m_webDecks->openWebLinksFolder(folder); }
+    void navigateWebLinksFolderUp() { m_webDecks->navigateWebLinksFolderUp(); }
+    Q_INVOKABLE void navigateToWebLinksRoot() { m_webDecks->navigateToWebLinksRoot(); }
+    QCoro::Task<> addLink(QUuid presentationId, QString url, QString title) {
+        return m_webDecks->addLink(presentationId, std::move(url), std::move(title));
+    }
+    QCoro::Task<> deleteLink(QUuid linkId) { return m_webDecks->deleteLink(linkId); }
+    Q_INVOKABLE bool hasPresentationWithExternalURL(const QString& url) const {
+        return m_webDecks->hasPresentationWithExternalURL(url);
+    }
+    QCoro::Task<bool> saveWebPresentation(QString url, QString title, PresentationPlatform platform) {
+        return m_webDecks->saveWebPresentation(std::move(url), std::move(title), platform);
+    }
+    static SourceFormatDTO sourceFormatFor(PresentationPlatform platform) { return LibraryWebDecks::sourceFormatFor(platform); }
+    static QString webPresentationName(const QString& url, const QString& title) {
+        return LibraryWebDecks::webPresentationName(url, title);
+    }
+
+    // --- For the views: by identifier text, started and not awaited ---
+    Q_INVOKABLE void startLoadLibrary() { m_lists->startLoadLibrary(); }
+    Q_INVOKABLE void toggleStar(const QString& id) { m_lists->toggleStar(id); }
+    Q_INVOKABLE void deletePresentation(const QString& id) { m_lists->deletePresentation(id); }
+    Q_INVOKABLE void duplicatePresentation(const QString& id) { m_lists->duplicatePresentation(id); }
+    Q_INVOKABLE void renamePresentation(const QString& id, const QString& name) { m_lists->renamePresentation(id, name); }
+    Q_INVOKABLE void openPresentationFolder(const QString& id) { m_lists->openPresentationFolder(id); }
+    Q_INVOKABLE void navigatePresentationFolderUpFromView() { m_lists->navigatePresentationFolderUp(); }
+    Q_INVOKABLE void openSpeechFolder(const QString& id) { m_lists->openSpeechFolder(id); }
+    Q_INVOKABLE void navigateSpeechFolderUpFromView() { m_lists->navigateSpeechFolderUp(); }
+    Q_INVOKABLE void openWebLinksFolder(const QString& id) { m_webDecks->openWebLinksFolder(id); }
+    Q_INVOKABLE void navigateWebLinksFolderUpFromView() { m_webDecks->navigateWebLinksFolderUp(); }
+    Q_INVOKABLE void createFolder(const QString& name, const QString& icon, const QString& parentId) {
+        m_folders->createFolder(name, icon, parentId);
+    }
+    Q_INVOKABLE void renameFolder(const QString& id, const QString& name, const QString& icon) {
+        m_folders->renameFolder(id, name, icon);
+    }
+    Q_INVOKABLE void deleteFolder(const QString& id, const QString& mode) { m_folders->deleteFolder(id, mode); }
+    Q_INVOKABLE void movePresentationToFolder(const QString& id, const QString& folderId) {
+        m_folders->movePresentationToFolder(id, folderId);
+    }
+    Q_INVOKABLE void moveFolderToFolder(const QString& id, const QString& targetId) {
+        m_folders->moveFolderToFolder(id, targetId);
+    }
+    Q_INVOKABLE void createSpeechFolder(const QString& name, const QString& icon, const QString& parentId) {
+        m_folders->createSpeechFolder(name, icon, parentId);
+    }
+    Q_INVOKABLE void renameSpeechFolder(const QString& id, const QString& name, const QString& icon) {
+        m_folders->renameSpeechFolder(id, name, icon);
+    }
+    Q_INVOKABLE void deleteSpeechFolder(const QString& id, const QString& mode) { m_folders->deleteSpeechFolder(id, mode); }
+    Q_INVOKABLE void moveScriptToFolder(const QString& id, const QString& folderId) {
+        m_folders->moveScriptToFolder(id, folderId);
+    }
+    Q_INVOKABLE void moveSpeechFolderToFolder(const QString& id, const QString& targetId) {
+        m_folders->moveSpeechFolderToFolder(id, targetId);
+    }
+    Q_INVOKABLE void toggleScriptStar(const QString& id) { m_scripts->toggleScriptStar(id); }
+    Q_INVOKABLE void deleteScript(const QString& id) { m_scripts->deleteScript(id); }
+    Q_INVOKABLE void createScript(const QString& name, const QString& content, const QString& presentationId) {
+        m_scripts->createScript(name, content, presentationId);
+    }
+    Q_INVOKABLE void duplicateScript(const QString& id) { m_scripts->duplicateScript(id); }
+    Q_INVOKABLE void updateScript(const QString& id, const QVariant& name, const QVariant& content) {
+        m_scripts->updateScript(id, name, content);
+    }
+    Q_INVOKABLE void duplicateAndLinkScript(const QString& scriptId, const QString& presentationId, bool makePrimary) {
+        m_scripts->duplicateAndLinkScript(scriptId, presentationId, makePrimary);
+    }
+    Q_INVOKABLE void linkScript(const QString& scriptId, const QString& presentationId, bool makePrimary) {
+        m_scripts->linkScript(scriptId, presentationId, makePrimary);
+    }
+    Q_INVOKABLE void unlinkScript(const QString& scriptId) { m_scripts->unlinkScript(scriptId); }
+    Q_INVOKABLE void setPrimaryScript(const QString& scriptId) { m_scripts->setPrimaryScript(scriptId); }
+    Q_INVOKABLE void beginNewScript(const QString& presentationId) { m_scripts->beginNewScript(presentationId); }
+    Q_INVOKABLE void addLink(const QString& presentationId, const QString& url, const QString& title) {
+        m_webDecks->addLink(presentationId, url, title);
+    }
+    Q_INVOKABLE void deleteLink(const QString& linkId) { m_webDecks->deleteLink(linkId); }
+    Q_INVOKABLE void saveWebPresentation(const QString& url, const QString& title, const QString& platform) {
+        m_webDecks->saveWebPresentation(url, title, platform);
+    }
+    Q_INVOKABLE int subfolderCount(const QString& id) const { return m_lists->subfolderCount(id); }
+    Q_INVOKABLE int presentationCount(const QString& id) const { return m_lists->presentationCount(id); }
+    Q_INVOKABLE int filePresentationCount(const QString& id) const { return m_lists->filePresentationCount(id); }
+    Q_INVOKABLE int webLinkCount(const QString& id) const { return m_lists->webLinkCount(id); }
+    Q_INVOKABLE int speechSubfolderCount(const QString& id) const { return m_lists->speechSubfolderCount(id); }
+    Q_INVOKABLE int scriptCount(const QString& id) const { return m_lists->scriptCount(id); }
 
     // QML adapters of the properties above.
-    QString filterText() const;
-    void setFilterText(const QString& value);
-    QString sortText() const;
-    void setSortText(const QString& value);
-    QString scriptsSortText() const;
-    void setScriptsSortText(const QString& value);
-    QString scriptsFilterText() const;
-    void setScriptsFilterText(const QString& value);
-    QString webLinksSortText() const;
-    void setWebLinksSortText(const QString& value);
-    QVariant editingScriptValue() const { return libraryRecordVariant(m_editingScript); }
-    // A script of `scripts` or of the detail by its id (or record); null closes the editor.
-    void setEditingScriptValue(const QVariant& value);
-    QString newScriptPresentationIdText() const;
-    QString newFolderParentIdText() const;
-    void setNewFolderParentIdText(const QString& value);
-    QVariant folderToDeleteValue() const { return libraryRecordVariant(m_folderToDelete); }
-    void setFolderToDeleteValue(const QVariant& value);
-    QVariant folderToRenameValue() const { return libraryRecordVariant(m_folderToRename); }
-    void setFolderToRenameValue(const QVariant& value);
-    QVariant speechFolderToDeleteValue() const { return libraryRecordVariant(m_speechFolderToDelete); }
-    void setSpeechFolderToDeleteValue(const QVariant& value);
-    QVariant speechFolderToRenameValue() const { return libraryRecordVariant(m_speechFolderToRename); }
-    void setSpeechFolderToRenameValue(const QVariant& value);
-    QString selectedPresentationIdText() const;
-    void setSelectedPresentationIdText(const QString& value);
-    QString selectedScriptIdText() const;
-    void setSelectedScriptIdText(const QString& value);
-    QVariant selectedPresentationValue() const { return libraryRecordVariant(m_selectedPresentation); }
-    QVariant selectedScriptValue() const { return libraryRecordVariant(selectedScript()); }
-    QString selectedFolderIdText() const;
-    void setSelectedFolderIdText(const QString& value);
-    QString selectedSpeechFolderIdText() const;
-    void setSelectedSpeechFolderIdText(const QString& value);
-    QVariant currentPresentationFolderValue() const { return libraryRecordVariant(m_currentPresentationFolder); }
-    QVariant currentSpeechFolderValue() const { return libraryRecordVariant(m_currentSpeechFolder); }
-    QVariant currentWebLinksFolderValue() const { return libraryRecordVariant(m_currentWebLinksFolder); }
-    int listsRevision() const { return m_listsRevision; }
+    LibraryLists* listsArea() const { return m_lists; }
+    PresentationDetail* detailArea() const { return m_detail; }
+    LibraryFolders* folderManagementArea() const { return m_folders; }
+    LibraryScripts* scriptManagementArea() const { return m_scripts; }
+    LibraryWebDecks* webDecksArea() const { return m_webDecks; }
+    QString filterText() const { return m_lists->filterText(); }
+    void setFilterText(const QString& value) { m_lists->setFilterText(value); }
+    QString sortText() const { return m_lists->sortText(); }
+    void setSortText(const QString& value) { m_lists->setSortText(value); }
+    QString scriptsSortText() const { return m_lists->scriptsSortText(); }
+    void setScriptsSortText(const QString& value) { m_lists->setScriptsSortText(value); }
+    QString scriptsFilterText() const { return m_lists->scriptsFilterText(); }
+    void setScriptsFilterText(const QString& value) { m_lists->setScriptsFilterText(value); }
+    QString webLinksSortText() const { return m_webDecks->webLinksSortText(); }
+    void setWebLinksSortText(const QString& value) { m_webDecks->setWebLinksSortText(value); }
+    QVariant editingScriptValue() const { return m_scripts->editingScriptValue(); }
+    void setEditingScriptValue(const QVariant& value) { m_scripts->setEditingScriptValue(value); }
+    QString newScriptPresentationIdText() const { return m_scripts->newScriptPresentationIdText(); }
+    QString newFolderParentIdText() const { return m_folders->newFolderParentIdText(); }
+    void setNewFolderParentIdText(const QString& value) { m_folders->setNewFolderParentIdText(value); }
+    QVariant folderToDeleteValue() const { return m_folders->folderToDeleteValue(); }
+    void setFolderToDeleteValue(const QVariant& value) { m_folders->setFolderToDeleteValue(value); }
+    QVariant folderToRenameValue() const { return m_folders->folderToRenameValue(); }
+    void setFolderToRenameValue(const QVariant& value) { m_folders->setFolderToRenameValue(value); }
+    QVariant speechFolderToDeleteValue() const { return m_folders->speechFolderToDeleteValue(); }
+    void setSpeechFolderToDeleteValue(const QVariant& value) { m_folders->setSpeechFolderToDeleteValue(value); }
+    QVariant speechFolderToRenameValue() const { return m_folders->speechFolderToRenameValue(); }
+    void setSpeechFolderToRenameValue(const QVariant& value) { m_folders->setSpeechFolderToRenameValue(value); }
+    QString selectedPresentationIdText() const { return m_lists->selectedPresentationIdText(); }
+    void setSelectedPresentationIdText(const QString& value) { m_lists->setSelectedPresentationIdText(value); }
+    QString selectedScriptIdText() const { return m_lists->selectedScriptIdText(); }
+    void setSelectedScriptIdText(const QString& value) { m_lists->setSelectedScriptIdText(value); }
+    QVariant selectedPresentationValue() const { return m_detail->selectedPresentationValue(); }
+    QVariant selectedScriptValue() const { return m_lists->selectedScriptValue(); }
+    QString selectedFolderIdText() const { return m_lists->selectedFolderIdText(); }
+    void setSelectedFolderIdText(const QString& value) { m_lists->setSelectedFolderIdText(value); }
+    QString selectedSpeechFolderIdText() const { return m_lists->selectedSpeechFolderIdText(); }
+    void setSelectedSpeechFolderIdText(const QString& value) { m_lists->setSelectedSpeechFolderIdText(value); }
+    QVariant currentPresentationFolderValue() const { return m_lists->currentPresentationFolderValue(); }
+    QVariant currentSpeechFolderValue() const { return m_lists->currentSpeechFolderValue(); }
+    QVariant currentWebLinksFolderValue() const { return m_webDecks->currentWebLinksFolderValue(); }
+    int listsRevision() const { return m_lists->listsRevision(); }
 
-    LibraryListModel* presentationsModel() const { return m_presentationsModel; }
-    LibraryListModel* scriptsModel() const { return m_scriptsModel; }
-    LibraryListModel* foldersModel() const { return m_foldersModel; }
-    LibraryListModel* speechFoldersModel() const { return m_speechFoldersModel; }
-    LibraryListModel* slidesModel() const { return m_slidesModel; }
-    LibraryListModel* linksModel() const { return m_linksModel; }
-    LibraryListModel* presentationScriptsModel() const { return m_presentationScriptsModel; }
-    LibraryListModel* presentationPathModel() const { return m_presentationPathModel; }
-    LibraryListModel* speechPathModel() const { return m_speechPathModel; }
-    LibraryListModel* webLinksPathModel() const { return m_webLinksPathModel; }
-    LibraryListModel* filteredPresentationsModel() const { return m_filteredPresentationsModel; }
-    LibraryListModel* filteredWebLinksModel() const { return m_filteredWebLinksModel; }
-    LibraryListModel* filteredScriptsModel() const { return m_filteredScriptsModel; }
-    LibraryListModel* webLinksModel() const { return m_webLinksModel; }
-    LibraryListModel* starredWebLinksModel() const { return m_starredWebLinksModel; }
-    LibraryListModel* starredPresentationsModel() const { return m_starredPresentationsModel; }
-    LibraryListModel* starredScriptsModel() const { return m_starredScriptsModel; }
-    LibraryListModel* rootFoldersModel() const { return m_rootFoldersModel; }
-    LibraryListModel* rootSpeechFoldersModel() const { return m_rootSpeechFoldersModel; }
-    LibraryListModel* presentationSubfoldersModel() const { return m_presentationSubfoldersModel; }
-    LibraryListModel* webLinksSubfoldersModel() const { return m_webLinksSubfoldersModel; }
-    LibraryListModel* speechSubfoldersModel() const { return m_speechSubfoldersModel; }
+    LibraryListModel* presentationsModel() const { return m_lists->presentationsModel(); }
+    LibraryListModel* scriptsModel() const { return m_lists->scriptsModel(); }
+    LibraryListModel* foldersModel() const { return m_lists->foldersModel(); }
+    LibraryListModel* speechFoldersModel() const { return m_lists->speechFoldersModel(); }
+    LibraryListModel* slidesModel() const { return m_detail->slidesModel(); }
+    LibraryListModel* linksModel() const { return m_detail->linksModel(); }
+    LibraryListModel* presentationScriptsModel() const { return m_detail->presentationScriptsModel(); }
+    LibraryListModel* presentationPathModel() const { return m_lists->presentationPathModel(); }
+    LibraryListModel* speechPathModel() const { return m_lists->speechPathModel(); }
+    LibraryListModel* webLinksPathModel() const { return m_webDecks->webLinksPathModel(); }
+    LibraryListModel* filteredPresentationsModel() const { return m_lists->filteredPresentationsModel(); }
+    LibraryListModel* filteredWebLinksModel() const { return m_webDecks->filteredWebLinksModel(); }
+    LibraryListModel* filteredScriptsModel() const { return m_lists->filteredScriptsModel(); }
+    LibraryListModel* webLinksModel() const { return m_webDecks->webLinksModel(); }
+    LibraryListModel* starredWebLinksModel() const { return m_webDecks->starredWebLinksModel(); }
+    LibraryListModel* starredPresentationsModel() const { return m_lists->starredPresentationsModel(); }
+    LibraryListModel* starredScriptsModel() const { return m_lists->starredScriptsModel(); }
+    LibraryListModel* rootFoldersModel() const { return m_lists->rootFoldersModel(); }
+    LibraryListModel* rootSpeechFoldersModel() const { return m_lists->rootSpeechFoldersModel(); }
+    LibraryListModel* presentationSubfoldersModel() const { return m_lists->presentationSubfoldersModel(); }
+    LibraryListModel* webLinksSubfoldersModel() const { return m_webDecks->webLinksSubfoldersModel(); }
+    LibraryListModel* speechSubfoldersModel() const { return m_lists->speechSubfoldersModel(); }
 
 signals:
     void filterChanged();
@@ -420,130 +471,11 @@ signals:
     void listsChanged();
 
 private:
-    // Writers of the fields the views only read.
-    void setIsLoading(bool value);
-    void setSelectedPresentation(std::optional<PresentationDTO> value);
-    void setSelectedPresentationSlides(QList<SlideDTO> value);
-    void setSelectedPresentationLinks(QList<PresentationLinkDTO> value);
-    void setSelectedPresentationScripts(QList<ScriptDTO> value);
-    void setCurrentPresentationFolder(std::optional<FolderDTO> value);
-    void setCurrentPresentationFolderPath(QList<FolderDTO> value);
-    void setCurrentSpeechFolder(std::optional<FolderDTO> value);
-    void setCurrentSpeechFolderPath(QList<FolderDTO> value);
-    void setCurrentWebLinksFolder(std::optional<FolderDTO> value);
-    void setCurrentWebLinksFolderPath(QList<FolderDTO> value);
-    void setNewScriptPresentationId(std::optional<QUuid> value);
-    // Recomputes the derived list models after a field they read changed.
-    void refreshDerivedLists();
-    // Logs "<message>" with the failure and keeps it in `error`; a cancellation only when
-    // `evenWhenCancelled` is set.
-    void fail(const std::exception_ptr& failure, QStringView format, bool evenWhenCancelled = false);
-    static bool isCancellation(const std::exception_ptr& failure);
-    static QString errorDescriptionOf(const std::exception_ptr& failure);
-    std::optional<FolderDTO> folderById(const QList<FolderDTO>& list, const QVariant& idOrRecord) const;
-    QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides);
-    // Runs an operation for a view; it is not awaited.
-    void startDetached(std::function<QCoro::Task<>()> body);
-    // The backend request of one operation; it writes the answer into the operation's locals.
-    using Request = std::function<QCoro::Task<>()>;
-    // Awaits `call` and reports its failure through `fail`. True when the request succeeded and
-    // this view model still exists, so the operation may go on to change the lists.
-    QCoro::Task<bool> request(const Request& call, QStringView failureFormat, bool evenWhenCancelled = false);
-
-    // One of the two folder trees: where its folders are kept and the texts its changes log.
-    struct FolderTree {
-        QList<FolderDTO> LibraryViewModel::*folders;
-        void (LibraryViewModel::*setFolders)(QList<FolderDTO>);
-        QStringView createFailed, created, renameFailed, renamed, moveFailed, moved;
-    };
-    static const FolderTree presentationFolderTree;
-    static const FolderTree speechFolderTree;
-    template <typename Repository>
-    QCoro::Task<> createFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QString name, QString icon,
-                                 std::optional<QUuid> parentId);
-    template <typename Repository>
-    QCoro::Task<> renameFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, FolderDTO folder, QString name,
-                                 std::optional<QString> icon);
-    template <typename Repository>
-    QCoro::Task<> moveFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QUuid folderId,
-                               std::optional<QUuid> targetId);
-
-    Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};
-    LibraryRepositories m_repos;
-    LibraryCache& m_cache;
-
-    LibraryFilter m_filter = LibraryFilter::all;
-    LibrarySort m_sort = LibrarySort::recent;
-    ScriptsSort m_scriptsSort = ScriptsSort::recent;
-    ScriptsFilter m_scriptsFilter = ScriptsFilter::all;
-    bool m_starredScriptsOnly = false;
-    QString m_searchQuery;
-    std::optional<ScriptDTO> m_editingScript;
-    bool m_isShowingNewScript = false;
-    std::optional<QUuid> m_newScriptPresentationId;
-    bool m_openEditorInAddBulletMode = false;
-    bool m_isShowingAddURLSheet = false;
-    QList<PresentationDTO> m_presentations;
-    QList<ScriptDTO> m_scripts;
-    bool m_isLoading = false;
-    bool m_loadAgain = false;  // a load was asked for while one ran
-    std::exception_ptr m_error;
-    std::optional<QUuid> m_selectedPresentationId;
-    std::optional<QUuid> m_selectedScriptId;
-    std::optional<PresentationDTO> m_selectedPresentation;
-    QList<SlideDTO> m_selectedPresentationSlides;
-    QList<PresentationLinkDTO> m_selectedPresentationLinks;
-    QList<ScriptDTO> m_selectedPresentationScripts;
-    QList<FolderDTO> m_folders;
-    std::optional<QUuid> m_selectedFolderId;
-    bool m_isShowingNewFolder = false;
-    std::optional<QUuid> m_newFolderParentId;
-    std::optional<FolderDTO> m_folderToDelete;
-    std::optional<FolderDTO> m_folderToRename;
-    std::optional<FolderDTO> m_currentPresentationFolder;
-    QList<FolderDTO> m_currentPresentationFolderPath;
-    QList<FolderDTO> m_speechFolders;
-    std::optional<QUuid> m_selectedSpeechFolderId;
-    bool m_isShowingNewSpeechFolder = false;
-    std::optional<FolderDTO> m_speechFolderToDelete;
-    std::optional<FolderDTO> m_speechFolderToRename;
-    std::optional<FolderDTO> m_currentSpeechFolder;
-    QList<FolderDTO> m_currentSpeechFolderPath;
-    LibrarySort m_webLinksSort = LibrarySort::recent;
-    bool m_webLinksStarredOnly = false;
-    QString m_webLinksSearchQuery;
-    std::optional<FolderDTO> m_currentWebLinksFolder;
-    QList<FolderDTO> m_currentWebLinksFolderPath;
-
-    // Detail loads count up; only the newest may publish.
-    quint64 m_detailGeneration = 0;
-    // Link changes made since the newest detail load started, merged into its answer.
-    QList<PresentationLinkDTO> m_linksAddedDuringDetail;
-    QSet<QUuid> m_linksDeletedDuringDetail;
-    int m_listsRevision = 0;
-
-    RecordListModel<PresentationDTO>* m_presentationsModel;
-    RecordListModel<ScriptDTO>* m_scriptsModel;
-    RecordListModel<FolderDTO>* m_foldersModel;
-    RecordListModel<FolderDTO>* m_speechFoldersModel;
-    RecordListModel<SlideDTO>* m_slidesModel;
-    RecordListModel<PresentationLinkDTO>* m_linksModel;
-    RecordListModel<ScriptDTO>* m_presentationScriptsModel;
-    RecordListModel<FolderDTO>* m_presentationPathModel;
-    RecordListModel<FolderDTO>* m_speechPathModel;
-    RecordListModel<FolderDTO>* m_webLinksPathModel;
-    RecordListModel<PresentationDTO>* m_filteredPresentationsModel;
-    RecordListModel<PresentationDTO>* m_filteredWebLinksModel;
-    RecordListModel<ScriptDTO>* m_filteredScriptsModel;
-    RecordListModel<PresentationDTO>* m_webLinksModel;
-    RecordListModel<PresentationDTO>* m_starredWebLinksModel;
-    RecordListModel<PresentationDTO>* m_starredPresentationsModel;
-    RecordListModel<ScriptDTO>* m_starredScriptsModel;
-    RecordListModel<FolderDTO>* m_rootFoldersModel;
-    RecordListModel<FolderDTO>* m_rootSpeechFoldersModel;
-    RecordListModel<FolderDTO>* m_presentationSubfoldersModel;
-    RecordListModel<FolderDTO>* m_webLinksSubfoldersModel;
-    RecordListModel<FolderDTO>* m_speechSubfoldersModel;
+    LibraryLists* m_lists;
+    PresentationDetail* m_detail;
+    LibraryWebDecks* m_webDecks;
+    LibraryFolders* m_folders;
+    LibraryScripts* m_scripts;
 };
 
 }  // namespace tamvelo

@@ -172,7 +172,6 @@ QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation op
         if (!created) throw RepositoryError::unknown();
     }
     if (!self) co_return;
-    m_queue->replaceEntityId(id, created->id);
     m_cache->cachePresentation(*created);
     replayLog().info(u"Retried create presentation successfully: %s", created->name);
 }

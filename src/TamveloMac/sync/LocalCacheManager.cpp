@@ -21,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <type_traits>
 
 namespace tamvelo {
 
@@ -51,11 +52,39 @@ void writeCachedFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!file.commit()) throw LocalCacheError(file.errorString());
 }
 
-// Sealed file first, then the plain file of the older cache form.
-std::optional<QByteArray> readSealedOrLegacyImage(const CacheEncryption& encryption, const QString& stem) {
-    if (auto box = readCachedFile(stem + QStringLiteral(".enc")))
-        if (auto plain = encryption.decrypt(*box)) return plain;
-    return readCachedFile(stem + QStringLiteral(".webp"));
+template <typename T>
+std::optional<T> decodeJSON(const QByteArray& json) {
+    try {
+        return sharedJSONDecoder().decode<T>(json);
+    } catch (const json::DecodingError&) {
+        return std::nullopt;
+    }
+}
+std::optional<QByteArray> asIs(const QByteArray& bytes) { return bytes; }
+
+template <typename T>
+struct CachedItem {
+    std::optional<T> value;
+    bool legacy = false;            // read from the plain file of the older cache form
+    bool sealedUnreadable = false;  // a sealed file was there but did not open or decode
+};
+
+// The item kept at `stem`: its sealed file when that opens and decodes, else the plain file of
+// the older cache form (`stem` + `legacySuffix`). `decode` gives none for bytes it cannot read.
+template <typename Decode>
+auto readSealedOrLegacy(const CacheEncryption& encryption, const QString& stem, QLatin1String legacySuffix,
+                        Decode decode) {
+    CachedItem<typename std::invoke_result_t<Decode, const QByteArray&>::value_type> item;
+    if (const auto box = readCachedFile(stem + QStringLiteral(".enc"))) {
+        if (const auto plain = encryption.decrypt(*box)) item.value = decode(*plain);
+        if (item.value) return item;
+        item.sealedUnreadable = true;
+    }
+    if (const auto plain = readCachedFile(stem + legacySuffix)) {
+        item.value = decode(*plain);
+        item.legacy = item.value.has_value();
+    }
+    return item;
 }
 
 // Every record file of the "Metadata" folder, legacy ones first so that a sealed record of the
@@ -85,12 +114,7 @@ QList<PresentationDTO> readAllRecords(const QString& metadata, const CacheEncryp
             entries, [&key](const Entry& entry) -> std::optional<PresentationDTO> {
                 std::optional<QByteArray> json = readCachedFile(entry.path);
                 if (json && entry.sealed) json = key ? CacheEncryption::decrypt(*json, *key) : std::nullopt;
-                if (!json) return std::nullopt;
-                try {
-                    return sharedJSONDecoder().decode<PresentationDTO>(*json);
-                } catch (const json::DecodingError&) {
-                    return std::nullopt;
-                }
+                return json ? decodeJSON<PresentationDTO>(*json) : std::nullopt;
             });
     std::map<QUuid, PresentationDTO> byId;
     for (const std::optional<PresentationDTO>& record : decoded)
@@ -193,26 +217,9 @@ void LocalCacheManager::cachePresentation(const PresentationDTO& presentation) {
 std::optional<PresentationDTO> LocalCacheManager::loadCachedPresentation(const QUuid& id) const {
     if (!m_root) return std::nullopt;
     const QString stem = folder("Metadata") + u'/' + upperUUIDString(id);
-    if (QFileInfo::exists(stem + QStringLiteral(".enc"))) {
-        if (auto box = readCachedFile(stem + QStringLiteral(".enc")))
-            if (auto json = m_encryption.decrypt(*box)) {
-                try {
-                    return sharedJSONDecoder().decode<PresentationDTO>(*json);
-                } catch (const json::DecodingError&) {
-                }
-            }
-    }
-    if (QFileInfo::exists(stem + QStringLiteral(".json"))) {
-        if (auto json = readCachedFile(stem + QStringLiteral(".json"))) {
-            try {
-                PresentationDTO record = sharedJSONDecoder().decode<PresentationDTO>(*json);
-                cacheLog().info(u"Loaded legacy unencrypted cache, will encrypt on next save");
-                return record;
-            } catch (const json::DecodingError&) {
-            }
-        }
-    }
-    return std::nullopt;
+    const auto item = readSealedOrLegacy(m_encryption, stem, QLatin1String(".json"), decodeJSON<PresentationDTO>);
+    if (item.legacy) cacheLog().info(u"Loaded legacy unencrypted cache, will encrypt on next save");
+    return item.value;
 }
 
 QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
@@ -302,24 +309,8 @@ void LocalCacheManager::cacheSlides(const QList<SlideDTO>& slides, const QUuid& 
 QList<SlideDTO> LocalCacheManager::loadCachedSlides(const QUuid& presentationId) const {
     if (!m_root) return {};
     const QString stem = folder("Metadata") + QStringLiteral("/slides_") + upperUUIDString(presentationId);
-    if (QFileInfo::exists(stem + QStringLiteral(".enc"))) {
-        if (auto box = readCachedFile(stem + QStringLiteral(".enc")))
-            if (auto json = m_encryption.decrypt(*box)) {
-                try {
-                    return sharedJSONDecoder().decode<QList<SlideDTO>>(*json);
-                } catch (const json::DecodingError&) {
-                }
-            }
-    }
-    if (QFileInfo::exists(stem + QStringLiteral(".json"))) {
-        if (auto json = readCachedFile(stem + QStringLiteral(".json"))) {
-            try {
-                return sharedJSONDecoder().decode<QList<SlideDTO>>(*json);
-            } catch (const json::DecodingError&) {
-            }
-        }
-    }
-    return {};
+    return readSealedOrLegacy(m_encryption, stem, QLatin1String(".json"), decodeJSON<QList<SlideDTO>>).value.value_or(
+        QList<SlideDTO>());
 }
 
 void LocalCacheManager::saveImageFile(const QByteArray& data, const QUuid& presentationId, qint64 slideNumber,
@@ -359,14 +350,10 @@ std::optional<QByteArray> LocalCacheManager::loadImageFile(const QUuid& presenta
     if (!m_root) return std::nullopt;
     const QString id = upperUUIDString(presentationId);
     const QString stem = folder(folderName) + u'/' + id + u'/' + slideFileStem(slideNumber);
-    if (auto box = readCachedFile(stem + QStringLiteral(".enc"))) {
-        if (auto plain = m_encryption.decrypt(*box)) {
-            markUsed(presentationId);
-            return plain;
-        }
-        cacheLog().error(decryptMessage, slideNumber, id);
-    }
-    return readCachedFile(stem + QStringLiteral(".webp"));
+    const auto item = readSealedOrLegacy(m_encryption, stem, QLatin1String(".webp"), asIs);
+    if (item.sealedUnreadable) cacheLog().error(decryptMessage, slideNumber, id);
+    else if (item.value && !item.legacy) markUsed(presentationId);
+    return item.value;
 }
 
 std::optional<QByteArray> LocalCacheManager::loadSlideImage(const QUuid& presentationId, qint64 slideNumber) const {
@@ -391,8 +378,8 @@ QCoro::Task<std::map<qint64, CachedSlideImages>> LocalCacheManager::loadAllSlide
     QFuture<QList<CachedSlideImages>> reading = QtConcurrent::run([encryption, slides, thumbnails, slideNumbers] {
         return QtConcurrent::blockingMapped<QList<CachedSlideImages>>(slideNumbers, [&](qint64 number) {
             const QString stem = slideFileStem(number);
-            return CachedSlideImages{number, readSealedOrLegacyImage(*encryption, slides + stem),
-                                     readSealedOrLegacyImage(*encryption, thumbnails + stem)};
+            return CachedSlideImages{number, readSealedOrLegacy(*encryption, slides + stem, QLatin1String(".webp"), asIs).value,
+                                     readSealedOrLegacy(*encryption, thumbnails + stem, QLatin1String(".webp"), asIs).value};
         });
     });
     QList<CachedSlideImages> found = co_await reading;

@@ -126,17 +126,6 @@ void PendingOperationsQueue::fail(const PendingOperation& operation, const QStri
     queueLog().error(u"Operation failed (retry %ld): %@", found->retryCount, errorDescription);
 }
 
-void PendingOperationsQueue::replaceEntityId(const QUuid& from, const QUuid& to) {
-    bool any = false;
-    for (PendingOperation& operation : m_operations) {
-        if (operation.entityId == from) {
-            operation.entityId = to;
-            any = true;
-        }
-    }
-    if (any) changed();
-}
-
 void PendingOperationsQueue::changed() {
     emit pendingCountChanged();
     if (m_isLoading) return;

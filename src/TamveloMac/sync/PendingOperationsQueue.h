@@ -41,8 +41,6 @@ public:
     void complete(const PendingOperation& operation);
     void fail(const PendingOperation& operation, const QString& errorDescription);
     void remove(const PendingOperation& operation);
-    // Every queued operation that names `from` names `to` afterwards.
-    void replaceEntityId(const QUuid& from, const QUuid& to);
 
     // Writes a pending save now.
     void flush();

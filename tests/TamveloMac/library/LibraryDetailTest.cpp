@@ -25,8 +25,9 @@ using test::awaitTask;
 
 namespace {
 
-// The real scripts repository, except that the linked scripts of one presentation are held
-// back until the test opens the gate: that presentation's detail load then finishes last.
+// The real scripts repository, except that the linked scripts of one presentation (for a null
+// id: the list of all scripts) are held back until the test opens the gate: that load then
+// finishes last.
 class GatedScripts final : public ScriptsRepositoryProtocol {
 public:
     GatedScripts(std::shared_ptr<ScriptsRepositoryProtocol> inner, QUuid held) : m_inner(std::move(inner)), m_held(held) {
@@ -44,7 +45,15 @@ public:
         }
         co_return scripts;
     }
-    QCoro::Task<QList<ScriptDTO>> fetchScripts() override { return m_inner->fetchScripts(); }
+    QCoro::Task<QList<ScriptDTO>> fetchScripts() override {
+        auto inner = m_inner;
+        QList<ScriptDTO> scripts = co_await inner->fetchScripts();
+        if (m_held.isNull()) {
+            co_await m_gate.future();
+            heldAnswered = true;
+        }
+        co_return scripts;
+    }
     QCoro::Task<QList<ScriptDTO>> fetchScriptsPage(qint64 o, qint64 l) override { return m_inner->fetchScriptsPage(o, l); }
     QCoro::Task<QList<ScriptDTO>> fetchStandaloneScripts() override { return m_inner->fetchStandaloneScripts(); }
     QCoro::Task<std::optional<ScriptDTO>> fetchScript(QUuid id) override { return m_inner->fetchScript(id); }
@@ -139,6 +148,30 @@ TEST(LibraryDetailTest, ALoadThatFinishesAfterTheSelectionMovedOnIsDropped) {
     awaitTask(vm.loadPresentationDetail(first.id));
     EXPECT_EQ(vm.selectedPresentation()->id, second.id);
     EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+}
+
+// The library of a user who signed out meanwhile never shows: a reset drops the running load.
+TEST(LibraryDetailTest, ALibraryLoadThatFinishesAfterAResetPublishesNothing) {
+    Detail detail;
+    detail.makeDeck("Before the reset");
+    auto gated = std::make_shared<GatedScripts>(detail.repos.scripts, QUuid());
+    LibraryRepositories repos = detail.repos;
+    repos.scripts = gated;
+    LibraryViewModel vm(repos, detail.cache);
+    vm.startLoadLibrary();
+    ASSERT_TRUE(vm.isLoading());
+    vm.resetLibrary();
+    gated->open();
+    ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+
+    EXPECT_TRUE(vm.presentations().isEmpty());
+    EXPECT_FALSE(vm.isLoading());
+    EXPECT_TRUE(detail.cache.manager.loadAllCachedPresentations().isEmpty());
+
+    // The next load runs as usual.
+    awaitTask(vm.loadLibrary());
+    EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Before the reset"});
 }
 
 TEST(LibraryDetailTest, TwoSelectionsBeforeTheLoopRunsBothLoadTheSecond) {

@@ -58,4 +58,39 @@ TEST(LibraryViewModelQmlTest, ViewsBindToPropertiesModelsAndCounts) {
     EXPECT_EQ(item->property("inWork").toInt(), 0);
 }
 
+// Each area is reachable through the entry, and its state is the state of the entry's names.
+TEST(LibraryViewModelQmlTest, ViewsReachEachAreaThroughTheEntry) {
+    test::TestCache cache(false);
+    LibraryViewModel vm({}, cache);
+    vm.setPresentations({test::deck("Deck")});
+
+    test::ViewEngine engine;
+    engine.rootContext()->setContextProperty("library", &vm);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        Item {
+            property int listed: library.lists.presentations.count
+            property string sort: library.sort
+            property bool showingNewFolder: library.isShowingNewFolder
+            property int slides: library.detail.selectedPresentationSlides.count
+            function change() {
+                library.lists.sort = "name"
+                library.folderManagement.isShowingNewFolder = true
+                library.scriptManagement.isShowingNewScript = true
+                library.webDecks.webLinksSearchQuery = "deck"
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> item(component.create());
+    ASSERT_TRUE(item) << component.errorString().toStdString();
+    EXPECT_EQ(item->property("listed").toInt(), 1);
+    EXPECT_EQ(item->property("slides").toInt(), 0);
+    QMetaObject::invokeMethod(item.get(), "change");
+    EXPECT_EQ(item->property("sort").toString(), "name");
+    EXPECT_TRUE(item->property("showingNewFolder").toBool());
+    EXPECT_TRUE(vm.isShowingNewScript());
+    EXPECT_EQ(vm.webLinksSearchQuery(), "deck");
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ TEST_F(PendingOperationsQueueTest, ADamagedElementCostsOnlyItselfAndTheFileIsKep
     EXPECT_EQ(aside.readAll(), QByteArray("{not json"));
 }
 
-TEST_F(PendingOperationsQueueTest, FailCompleteRemoveAndRewriteWorkById) {
+TEST_F(PendingOperationsQueueTest, FailCompleteAndRemoveWorkById) {
     PendingOperationsQueue queue(path, clock);
     const auto op = operation(PendingOperationType::uploadSource, 1);
     const auto other = operation(PendingOperationType::uploadAssets, 2);
@@ -152,10 +152,7 @@ TEST_F(PendingOperationsQueueTest, FailCompleteRemoveAndRewriteWorkById) {
     queue.fail(operation(PendingOperationType::uploadSource, 3), QStringLiteral("unknown"));
     EXPECT_EQ(queue.pendingCount(), 3);
 
-    const QUuid newId = QUuid::createUuid();
-    queue.replaceEntityId(*other.entityId, newId);
-    EXPECT_TRUE(queue.hasOperationsFor(newId));
-    EXPECT_FALSE(queue.hasOperationsFor(*other.entityId));
+    EXPECT_TRUE(queue.hasOperationsFor(*other.entityId));
     queue.complete(op);
     EXPECT_EQ(queue.pendingCount(), 1);
     queue.remove(other);

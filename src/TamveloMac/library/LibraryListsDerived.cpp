@@ -1,6 +1,7 @@
 // The lists the panels show, derived from the published state on every read: folder scope,
 // search, filters and stable sorts.
-#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/library/LibraryLists.h"
+#include "TamveloMac/library/LibraryWebDecks.h"
 
 #include "TamveloData/UUIDString.h"
 
@@ -58,7 +59,7 @@ void sortPresentations(QList<PresentationDTO>& list, LibrarySort sort, bool slid
 
 }  // namespace
 
-QList<PresentationDTO> LibraryViewModel::filteredPresentations() const {
+QList<PresentationDTO> LibraryLists::filteredPresentations() const {
     QList<PresentationDTO> result;
     if (!m_searchQuery.isEmpty()) {
         // The search covers every folder.
@@ -81,17 +82,17 @@ QList<PresentationDTO> LibraryViewModel::filteredPresentations() const {
     return result;
 }
 
-QList<PresentationDTO> LibraryViewModel::filteredWebLinks() const {
+QList<PresentationDTO> LibraryWebDecks::filteredWebLinks() const {
     QList<PresentationDTO> result;
     if (!m_webLinksSearchQuery.isEmpty()) {
-        result = keepWhere(m_presentations, [&](const PresentationDTO& p) {
+        result = keepWhere(m_lists.presentations(), [&](const PresentationDTO& p) {
             return isWebFormat(p) &&
                    (matchesSearch(p.name, m_webLinksSearchQuery) || matchesSearch(p.externalUrl, m_webLinksSearchQuery));
         });
     } else {
         const std::optional<QUuid> scope =
             m_currentWebLinksFolder ? std::optional<QUuid>(m_currentWebLinksFolder->id) : std::nullopt;
-        result = keepWhere(m_presentations,
+        result = keepWhere(m_lists.presentations(),
                            [&](const PresentationDTO& p) { return isWebFormat(p) && isIn(p.folderId, scope); });
     }
     if (m_webLinksStarredOnly) result = keepWhere(result, [](const PresentationDTO& p) { return p.isStarred; });
@@ -99,7 +100,7 @@ QList<PresentationDTO> LibraryViewModel::filteredWebLinks() const {
     return result;
 }
 
-QList<ScriptDTO> LibraryViewModel::filteredScripts() const {
+QList<ScriptDTO> LibraryLists::filteredScripts() const {
     const std::optional<QUuid> scope =
         m_currentSpeechFolder ? std::optional<QUuid>(m_currentSpeechFolder->id) : m_selectedSpeechFolderId;
     QList<ScriptDTO> result = keepWhere(m_scripts, [&](const ScriptDTO& s) {
@@ -118,14 +119,14 @@ QList<ScriptDTO> LibraryViewModel::filteredScripts() const {
     return result;
 }
 
-QList<PresentationDTO> LibraryViewModel::webLinks() const { return keepWhere(m_presentations, isWebFormat); }
-QList<PresentationDTO> LibraryViewModel::starredWebLinks() const {
-    return keepWhere(m_presentations, [](const PresentationDTO& p) { return p.isStarred && isWebFormat(p); });
+QList<PresentationDTO> LibraryWebDecks::webLinks() const { return keepWhere(m_lists.presentations(), isWebFormat); }
+QList<PresentationDTO> LibraryWebDecks::starredWebLinks() const {
+    return keepWhere(m_lists.presentations(), [](const PresentationDTO& p) { return p.isStarred && isWebFormat(p); });
 }
-QList<PresentationDTO> LibraryViewModel::starredPresentations() const {
+QList<PresentationDTO> LibraryLists::starredPresentations() const {
     return keepWhere(m_presentations, [](const PresentationDTO& p) { return p.isStarred && isFileFormat(p); });
 }
-QList<ScriptDTO> LibraryViewModel::starredScripts() const {
+QList<ScriptDTO> LibraryLists::starredScripts() const {
     return keepWhere(m_scripts, [](const ScriptDTO& s) { return s.isStarred; });
 }
 
@@ -138,56 +139,52 @@ template <typename T, typename Keep>
 int countWhere(const QList<T>& list, Keep keep) {
     return int(std::count_if(list.begin(), list.end(), keep));
 }
-std::optional<QUuid> folderIdFromText(const QString& text) {
-    const QUuid id = QUuid::fromString(text);
-    return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
-}
 }  // namespace
 
-QList<FolderDTO> LibraryViewModel::rootFolders() const { return childrenOf(m_folders, std::nullopt); }
-QList<FolderDTO> LibraryViewModel::rootSpeechFolders() const { return childrenOf(m_speechFolders, std::nullopt); }
-QList<FolderDTO> LibraryViewModel::currentPresentationSubfolders() const {
+QList<FolderDTO> LibraryLists::rootFolders() const { return childrenOf(m_folders, std::nullopt); }
+QList<FolderDTO> LibraryLists::rootSpeechFolders() const { return childrenOf(m_speechFolders, std::nullopt); }
+QList<FolderDTO> LibraryLists::currentPresentationSubfolders() const {
     return childrenOf(m_folders, m_currentPresentationFolder);
 }
-QList<FolderDTO> LibraryViewModel::currentWebLinksSubfolders() const {
-    return childrenOf(m_folders, m_currentWebLinksFolder);
+QList<FolderDTO> LibraryWebDecks::currentWebLinksSubfolders() const {
+    return childrenOf(m_lists.folders(), m_currentWebLinksFolder);
 }
-QList<FolderDTO> LibraryViewModel::currentSpeechSubfolders() const {
+QList<FolderDTO> LibraryLists::currentSpeechSubfolders() const {
     return childrenOf(m_speechFolders, m_currentSpeechFolder);
 }
 
-bool LibraryViewModel::presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId) {
+bool LibraryLists::presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId) {
     return presentation.folderId && *presentation.folderId == folderId;
 }
-bool LibraryViewModel::scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId) {
+bool LibraryLists::scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId) {
     return script.folderId && *script.folderId == folderId;
 }
 
-int LibraryViewModel::subfolderCount(const QUuid& id) const {
+int LibraryLists::subfolderCount(const QUuid& id) const {
     return countWhere(m_folders, [&](const FolderDTO& f) { return f.parentFolderId && *f.parentFolderId == id; });
 }
-int LibraryViewModel::presentationCount(const QUuid& id) const {
+int LibraryLists::presentationCount(const QUuid& id) const {
     return countWhere(m_presentations, [&](const PresentationDTO& p) { return presentationIsInFolder(p, id); });
 }
-int LibraryViewModel::filePresentationCount(const QUuid& id) const {
+int LibraryLists::filePresentationCount(const QUuid& id) const {
     return countWhere(m_presentations,
                       [&](const PresentationDTO& p) { return presentationIsInFolder(p, id) && isFileFormat(p); });
 }
-int LibraryViewModel::webLinkCount(const QUuid& id) const {
+int LibraryLists::webLinkCount(const QUuid& id) const {
     return countWhere(m_presentations,
                       [&](const PresentationDTO& p) { return presentationIsInFolder(p, id) && isWebFormat(p); });
 }
-int LibraryViewModel::speechSubfolderCount(const QUuid& id) const {
+int LibraryLists::speechSubfolderCount(const QUuid& id) const {
     return countWhere(m_speechFolders, [&](const FolderDTO& f) { return f.parentFolderId && *f.parentFolderId == id; });
 }
-int LibraryViewModel::scriptCount(const QUuid& id) const {
+int LibraryLists::scriptCount(const QUuid& id) const {
     return countWhere(m_scripts, [&](const ScriptDTO& s) { return scriptIsInFolder(s, id); });
 }
 
 // An identifier text that does not parse names no folder, so nothing is in it.
 #define TAMVELO_LIBRARY_COUNT_BY_TEXT(name)                                  \
-    int LibraryViewModel::name(const QString& folderId) const {              \
-        const std::optional<QUuid> id = folderIdFromText(folderId);          \
+    int LibraryLists::name(const QString& folderId) const {              \
+        const std::optional<QUuid> id = libraryIdFromText(folderId);          \
         return id ? name(*id) : 0;                                           \
     }
 TAMVELO_LIBRARY_COUNT_BY_TEXT(subfolderCount)
