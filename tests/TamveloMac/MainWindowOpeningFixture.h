@@ -63,6 +63,8 @@ protected:
     // What the scripted download does; it succeeds without caching anything unless set.
     std::function<void(const PresentationDTO&)> downloadBehaviour;
     QStringList sections;
+    // The decks handed to the upload, with their files.
+    QList<std::pair<QString, QUrl>> ingested;
     MacMainViewOpeningRoutes opening{MacMainViewOpeningRoutes::Environment{
         *control,
         viewer,
@@ -77,7 +79,7 @@ protected:
             if (downloadBehaviour) downloadBehaviour(deck);
             co_return;
         },
-        {},
+        [this](const TamveloPresentation& deck, const QUrl& file) { ingested.append({deck.name, file}); },
         {},
         &appState,
         &floating,

@@ -9,7 +9,6 @@
 #include "TamveloMac/presenting/FloatingControlWindowController.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
 #include "TamveloMac/sync/AssetDownloader.h"
-#include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
@@ -250,12 +249,16 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
     if (!m_env.viewer) co_return;
     OpeningGuard guard(this);
     QPointer<PresentViewerService> viewer = m_env.viewer;
+    const std::optional<QUuid> shownBefore = viewer->presentation() ? std::optional(viewer->presentation()->id) : std::nullopt;
     co_await viewer->importPresentation(file);  // reports its own failures
+    // A file the viewer could not open leaves the deck that was open: nothing new to upload.
+    const bool opened = viewer && viewer->presentation() && viewer->presentation()->id != shownBefore &&
+                        std::holds_alternative<ViewerState::Ready>(viewer->state().value);
+    if (!opened) co_return;
     guard->ingestViewerPresentation(file);
     // A deck only imported would leave the control service on no software, and the window
     // would never show it; one also opened in Keynote or PowerPoint is driven there instead.
-    if (alsoInNativeApp || !viewer || !viewer->presentation()) co_return;
-    if (!std::holds_alternative<ViewerState::Ready>(viewer->state().value)) co_return;
+    if (alsoInNativeApp) co_return;
     // A copy: loading replaces the viewer's own deck, which the argument would refer to.
     const TamveloPresentation imported = *viewer->presentation();
     emit guard->sectionRequested(QStringLiteral("home"));
@@ -263,9 +266,7 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
 }
 
 void MacMainViewOpeningRoutes::ingestViewerPresentation(const QUrl& file) {
-    CloudIngestionService* ingestion = m_env.ingestion ? m_env.ingestion() : nullptr;
-    if (!ingestion || !m_env.viewer || !m_env.viewer->presentation()) return;
-    ingestion->ingest(*m_env.viewer->presentation(), file);
+    if (m_env.ingest && m_env.viewer && m_env.viewer->presentation()) m_env.ingest(*m_env.viewer->presentation(), file);
 }
 
 void MacMainViewOpeningRoutes::handleDroppedItem(const std::optional<QByteArray>& data) {

@@ -22,7 +22,6 @@
 
 namespace tamvelo {
 
-class CloudIngestionService;
 class Clock;
 class FloatingControlWindowController;
 class LibraryViewModel;
@@ -48,8 +47,9 @@ public:
         // Brings a library deck's source file, slide images and thumbnails into the cache;
         // throws when the source file could not be fetched.
         std::function<QCoro::Task<>(PresentationDTO, QList<SlideDTO>)> downloadAssets;
-        // The signed-in user's ingestion and library (null while nobody is signed in).
-        std::function<CloudIngestionService*()> ingestion;
+        // Uploads an imported deck and its file for the signed-in user (nothing while nobody
+        // is signed in); the library (null while nobody is signed in).
+        std::function<void(const TamveloPresentation&, const QUrl&)> ingest;
         std::function<LibraryViewModel*()> library;
         MacAppState* appState = nullptr;
         FloatingControlWindowController* floatingControl = nullptr;

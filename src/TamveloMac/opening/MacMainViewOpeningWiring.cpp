@@ -4,6 +4,7 @@
 #include "TamveloMac/opening/MacMainViewPresentingState.h"
 #include "TamveloMac/opening/MacMainViewReadyState.h"
 #include "TamveloMac/sync/AssetDownloader.h"
+#include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/CloudSyncController.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "TamveloServices/PresentationControlService.h"
@@ -27,7 +28,9 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
             if (AssetDownloader* downloader = cloud.downloader())
                 co_await downloader->downloadAssets(std::move(presentation), std::move(slides));
         },
-        [&cloud] { return cloud.ingestion(); },
+        [&cloud](const TamveloPresentation& deck, const QUrl& file) {
+            if (CloudIngestionService* ingestion = cloud.ingestion()) ingestion->ingest(deck, file);
+        },
         [&library] { return library.viewModel(); },
         &m_parts.appState,
         &m_parts.floatingControl,

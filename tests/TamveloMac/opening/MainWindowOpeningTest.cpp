@@ -253,6 +253,29 @@ TEST_F(MainWindowOpeningTest, DropImportsTheFirstFileIntoTheViewerOnly) {
     EXPECT_EQ(viewer->presentation()->name, QStringLiteral("dropped"));
 }
 
+// Only a file the viewer opened is uploaded; one it cannot open leaves the open deck where it
+// was and uploads nothing, least of all the open deck under the dropped file's name.
+TEST_F(MainWindowOpeningTest, OnlyAnImportThatOpenedIsUploaded) {
+    const QUrl good = pdfFile(QStringLiteral("good.pdf"), 2);
+    opening.handleDroppedItem(good.toEncoded());
+    ASSERT_TRUE(test::runUntil([&] { return ingested.size() == 1; }));
+    EXPECT_EQ(ingested.front(), (std::pair<QString, QUrl>{QStringLiteral("good"), good}));
+
+    const QString corrupt = m_dir.file(QStringLiteral("corrupt.pdf"));
+    const QString text = m_dir.file(QStringLiteral("notes.txt"));
+    for (const QString& path : {corrupt, text}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a presentation");
+    }
+    for (const QString& path : {corrupt, text}) {
+        opening.handleDroppedItem(QUrl::fromLocalFile(path).toEncoded());
+        ASSERT_TRUE(test::runUntil([&] { return std::holds_alternative<ViewerState::Failed>(viewer->state().value); }));
+        EXPECT_EQ(ingested.size(), 1) << path.toStdString();
+        EXPECT_EQ(viewer->presentation()->name, QStringLiteral("good"));
+    }
+}
+
 TEST_F(MainWindowOpeningTest, BrowserOpensOnlyWebPagesAddressFirst) {
     opening.openInBrowser(QStringLiteral("https://deck.example.com/talk"));
     EXPECT_EQ(sections, (QStringList{"url:https://deck.example.com/talk", "browser"}));
