@@ -130,6 +130,9 @@ public:
 
     // Import and loading.
     QCoro::Task<> importPresentation(const QUrl& url);
+    // What a file holds (its format and slides), read without touching the open deck; throws
+    // ImportError for a file the viewer cannot take.
+    static QCoro::Task<TamveloPresentation> readPresentation(QUrl url);
     void loadFromLibrary(const TamveloPresentation& presentation);
 
 signals:
@@ -168,7 +171,7 @@ private:
     void startThumbnailGeneration();
     void renderAhead();
     QCoro::Task<std::optional<QImage>> makeSizedSlideImage(qint64 slide, double width, double height);
-    QCoro::Task<std::optional<TamveloPresentation>> importFile(const QUrl& url, const QString& extension);
+    QCoro::Task<std::optional<TamveloPresentation>> importFile(const QUrl& url);
     void applyStoredNotes();
 
     Logger m_logger;

@@ -34,14 +34,50 @@ std::unique_ptr<QPdfDocument> openPdf(const QString& path) {
     return document;
 }
 
+// The format of a file the viewer takes; an error a user can read for any other file.
+SourceFormat checkedFormat(const QUrl& url) {
+    const QString extension = QFileInfo(url.path()).suffix().toLower();
+    const QString path = url.toLocalFile();
+    std::optional<SourceFormat> format;
+    if (extension == QLatin1String("pdf")) format = SourceFormat::pdf;
+    else if (extension == QLatin1String("pptx") || extension == QLatin1String("ppt")) format = SourceFormat::pptx;
+    else if (extension == QLatin1String("key")) format = SourceFormat::keynote;
+    if (!format) throw ImportError(ImportError::UnsupportedFormat{extension});
+    // A file that is not there is reported as such, not imported as an empty package.
+    if (path.isEmpty() || !QFileInfo::exists(path)) throw ImportError(ImportError::FileNotFound{});
+    return *format;
+}
+
+int checkedPageCount(const QPdfDocument* document) {
+    if (!document) throw ImportError(ImportError::CorruptedFile{});
+    const int pages = document->pageCount();
+    if (pages <= 0) throw ImportError(ImportError::EmptyPresentation{});
+    return pages;
+}
+
+QFuture<qint64> countPackageSlides(const QString& path, SourceFormat format) {
+    return QtConcurrent::run([path, format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
+}
+
 }  // namespace
+
+QCoro::Task<TamveloPresentation> PresentViewerService::readPresentation(QUrl url) {
+    const SourceFormat format = checkedFormat(url);
+    const QString path = url.toLocalFile();
+    if (format == SourceFormat::pdf) {
+        const auto document = openPdf(path);
+        co_return newPresentation(url, format, placeholderSlides(checkedPageCount(document.get())));
+    }
+    QFuture<qint64> counting = countPackageSlides(path, format);
+    const qint64 count = co_await counting;
+    co_return newPresentation(url, format, placeholderSlides(std::max<qint64>(count, 1)));
+}
 
 QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
     QPointer<PresentViewerService> self(this);
     setState(ViewerState{ViewerState::Loading{0.0, L10n::Viewer::openingFile()}});
-    const QString extension = QFileInfo(url.path()).suffix().toLower();
     try {
-        auto importing = importFile(url, extension);
+        auto importing = importFile(url);
         std::optional<TamveloPresentation> imported = co_await importing;
         if (!self || !imported) co_return;
         setPresentation(std::move(imported));
@@ -62,24 +98,15 @@ QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
     }
 }
 
-QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile(const QUrl& url,
-                                                                               const QString& extension) {
+QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile(const QUrl& url) {
     QPointer<PresentViewerService> self(this);
     const QString path = url.toLocalFile();
-    std::optional<SourceFormat> format;
-    if (extension == QLatin1String("pdf")) format = SourceFormat::pdf;
-    else if (extension == QLatin1String("pptx") || extension == QLatin1String("ppt")) format = SourceFormat::pptx;
-    else if (extension == QLatin1String("key")) format = SourceFormat::keynote;
-    if (!format) throw ImportError(ImportError::UnsupportedFormat{extension});
-    // A file that is not there is reported as such, not imported as an empty package.
-    if (path.isEmpty() || !QFileInfo::exists(path)) throw ImportError(ImportError::FileNotFound{});
+    const std::optional<SourceFormat> format = checkedFormat(url);
 
     if (*format == SourceFormat::pdf) {
         setState(ViewerState{ViewerState::Loading{0.1, L10n::Viewer::loadingPDF()}});
         auto document = openPdf(path);
-        if (!document) throw ImportError(ImportError::CorruptedFile{});
-        const int pages = document->pageCount();
-        if (pages <= 0) throw ImportError(ImportError::EmptyPresentation{});
+        const int pages = checkedPageCount(document.get());
         // The previous deck's pages leave the caches with its document.
         openPdfDocument(std::move(document), path);
         co_return newPresentation(url, SourceFormat::pdf, placeholderSlides(pages));
@@ -89,8 +116,7 @@ QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile
     setState(ViewerState{ViewerState::Loading{
         0.5, isKeynote ? L10n::Viewer::preparingKeynote() : L10n::Viewer::preparingPowerPoint()}});
     // Built apart from the await: g++ 12 destroys temporaries inside a co_await twice.
-    QFuture<qint64> counting = QtConcurrent::run(
-        [path, format = *format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
+    QFuture<qint64> counting = countPackageSlides(path, *format);
     const qint64 count = co_await counting;
     if (!self) co_return std::nullopt;
     // A package deck has no pages to render: keeping the previous PDF would draw its slides.

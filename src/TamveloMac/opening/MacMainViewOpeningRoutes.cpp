@@ -248,6 +248,11 @@ void MacMainViewOpeningRoutes::openInNativeApp(const QUrl& file) {
 QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInNativeApp) {
     if (!m_env.viewer) co_return;
     OpeningGuard guard(this);
+    // While a talk runs the audience keeps its deck: a new file goes to the library only.
+    if (m_env.viewer->isPresentationMode() || m_env.control.isSlideshowActive()) {
+        co_await importIntoLibraryOnly(std::move(file));
+        co_return;
+    }
     QPointer<PresentViewerService> viewer = m_env.viewer;
     const std::optional<QUuid> shownBefore = viewer->presentation() ? std::optional(viewer->presentation()->id) : std::nullopt;
     co_await viewer->importPresentation(file);  // reports its own failures
@@ -263,6 +268,16 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
     const TamveloPresentation imported = *viewer->presentation();
     emit guard->sectionRequested(QStringLiteral("home"));
     guard->m_env.control.loadFromLibrary(imported);
+}
+
+QCoro::Task<> MacMainViewOpeningRoutes::importIntoLibraryOnly(QUrl file) {
+    OpeningGuard guard(this);
+    try {
+        const TamveloPresentation deck = co_await PresentViewerService::readPresentation(file);
+        if (guard.isAlive() && guard->m_env.ingest) guard->m_env.ingest(deck, file);
+    } catch (const ImportError& error) {
+        openingLog().error(u"Import during a presentation failed: %@", error.errorDescription());
+    }
 }
 
 void MacMainViewOpeningRoutes::ingestViewerPresentation(const QUrl& file) {

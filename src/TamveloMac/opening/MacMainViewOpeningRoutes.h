@@ -98,6 +98,7 @@ public:
     // went to its own application, the viewer then becomes the software the window shows, so
     // the imported deck appears in the ready state.
     QCoro::Task<> importIntoViewer(QUrl file, bool alsoInNativeApp = false);
+    QCoro::Task<> importIntoLibraryOnly(QUrl file);
     void ingestViewerPresentation(const QUrl& file);
     // A dropped item's data as an encoded file address; anything else is ignored.
     void handleDroppedItem(const std::optional<QByteArray>& data);

@@ -276,6 +276,33 @@ TEST_F(MainWindowOpeningTest, OnlyAnImportThatOpenedIsUploaded) {
     }
 }
 
+// An import while the built-in viewer presents goes to the library only: the audience window
+// keeps its deck and the talk goes on.
+TEST_F(MainWindowOpeningTest, AnImportWhilePresentingGoesToTheLibraryOnly) {
+    const QUrl talk = pdfFile(QStringLiteral("talk.pdf"), 3);
+    opening.handleDroppedItem(talk.toEncoded());
+    ASSERT_TRUE(test::runUntil([&] { return control->isBuiltInViewerActive() && ingested.size() == 1; }));
+    control->startPresentation();
+    ASSERT_TRUE(viewer->isPresentationMode());
+    control->nextSlide();
+
+    const QUrl other = pdfFile(QStringLiteral("other.pdf"), 5);
+    opening.handleFileImport({other});
+    ASSERT_TRUE(test::runUntil([&] { return ingested.size() == 2; }));
+    EXPECT_EQ(ingested.back(), (std::pair<QString, QUrl>{QStringLiteral("other"), other}));
+    EXPECT_TRUE(viewer->isPresentationMode());
+    EXPECT_EQ(viewer->presentation()->name, QStringLiteral("talk"));
+    EXPECT_EQ(viewer->currentSlide(), 2);
+
+    // A file nobody can present is refused there too, and the talk still goes on.
+    const QString text = m_dir.file(QStringLiteral("notes.txt"));
+    QFile(text).open(QIODevice::WriteOnly);
+    opening.handleFileImport({QUrl::fromLocalFile(text)});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ingested.size(), 2);
+    EXPECT_TRUE(viewer->isPresentationMode());
+}
+
 TEST_F(MainWindowOpeningTest, BrowserOpensOnlyWebPagesAddressFirst) {
     opening.openInBrowser(QStringLiteral("https://deck.example.com/talk"));
     EXPECT_EQ(sections, (QStringList{"url:https://deck.example.com/talk", "browser"}));
