@@ -249,6 +249,21 @@ TEST(MacAuthStateTest, FailedSignOutIsLoggedAndKeepsTheUser) {
     EXPECT_TRUE(lines.first().startsWith("Sign out error: ")) << lines.first().toStdString();
 }
 
+TEST(MacAuthStateTest, TheUsersServicesEndBeforeTheSignOutAndStartAgainWhenItFails) {
+    AuthSession stored = sessionFor("again@example.com", "Again");
+    auto client = clientWithStoredSession(stored, QUrl("http://127.0.0.1:9"));
+    MacAuthState state(*client, noDeletion());
+    int ends = 0;
+    UserSession session(state, {.clearLocalCache = [&] { ++ends; }});
+    state.setUserServices({[&] { return session.end(); }, [&] { session.resume(); }});
+    state.updateUser(stored.user);
+    ASSERT_EQ(session.userId(), state.userId());
+    EXPECT_FALSE(QCoro::waitFor(state.signOutEverywhere()));
+    EXPECT_EQ(ends, 1);  // ended before the backend was asked
+    EXPECT_TRUE(state.isAuthenticated());
+    EXPECT_EQ(session.userId(), state.userId());  // and running again for the user who stays
+}
+
 TEST(MacAuthStateTest, DeletionWithoutSessionAsksToSignInAgainAndSendsNothing) {
     auto client = makeStandInClient();
     bool called = false;
