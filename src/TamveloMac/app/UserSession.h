@@ -2,9 +2,10 @@
 // The one owner of a signed-in user's life. When someone signs in it starts their services in
 // order: the library, sync, sharing and the Bluetooth link (remote control and support hold
 // nothing until used). When they leave it ends them in the reverse order: the live audience
-// session (and another presenter's session followed as a viewer), the remote-control session (its controllers are told), the viewer's deck and the
-// presentation control, the Bluetooth link, support and sharing, sync (its running uploads
-// end), the library; then the local cache and session mode. A sign-out awaits `end` before it
+// session (and another presenter's session followed as a viewer), the remote-control session
+// (its controllers are told), the viewer's deck and the presentation control, the Bluetooth
+// link, support and sharing, sync (its running uploads end), the library; then the local cache
+// and session mode. A sign-out awaits `end` before it
 // reaches the backend, so all of that runs while the session's token still holds. A switch to
 // another user, or a session the backend ended, ends the previous user's services first: the
 // next user's start waits for that. Nothing else follows the signed-in user on its own.

@@ -41,7 +41,6 @@ signals:
     void viewModelChanged();
 
 private:
-
     Factory m_factory;
     QString m_userId;
     bool m_started = false;
