@@ -19,6 +19,7 @@
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/MenuCommandSets.h"
 #include "TamveloMac/app/QmlTypes.h"
+#include "TamveloMac/app/UserSession.h"
 #include "TamveloMac/browser/BrowserScreenModel.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
@@ -101,10 +102,10 @@ protected:
     BluetoothPeripheralService bluetooth{[this] { return radio.makePeripheralManager(); }, clock, m_defaults};
     MacAppState appState;
     ScriptedAuthState auth;
-    LibrarySession library{auth, [this] {
-                               return std::make_unique<LibraryViewModel>(LibraryRepositories::over(bundle, *user.client),
-                                                                         cache);
-                           }};
+    LibrarySession library{[this] {
+        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(bundle, *user.client), cache);
+    }};
+    UserSession userSession{auth, UserSession::Services{.library = &library}};  // opens the library at each sign-in
     AssetDownloader downloader{*user.client, cache.manager, clock};
     MenuCommandSets menuCommands;
     RecordingShell shell;

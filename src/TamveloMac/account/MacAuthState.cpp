@@ -156,16 +156,22 @@ QCoro::Task<> MacAuthState::deleteAccount() {
         deletionLogger().info(u"Session refresh failed before deletion: %s", QString::fromUtf8(error.what()));
     }
 
+    co_await endUserServices();
+    std::optional<DeletionError> failure;
     try {
         co_await m_deletion.deleteOnBackend();
     } catch (const AccountDeletionError& error) {
-        throw DeletionFailure(mapDeletionError(error));
+        failure = mapDeletionError(error);
     } catch (const Error& error) {
         deletionLogger().error(u"deleteAccount unexpected error: %s", error.localizedDescription());
-        throw DeletionFailure(DeletionError::serverError);
+        failure = DeletionError::serverError;
     } catch (const std::exception& error) {
         deletionLogger().error(u"deleteAccount unexpected error: %s", QString::fromUtf8(error.what()));
-        throw DeletionFailure(DeletionError::serverError);
+        failure = DeletionError::serverError;
+    }
+    if (failure) {
+        if (m_services.resume) m_services.resume();
+        throw DeletionFailure(*failure);
     }
 
     try {
@@ -179,14 +185,23 @@ QCoro::Task<> MacAuthState::deleteAccount() {
     clearUser();
 }
 
+QCoro::Task<> MacAuthState::endUserServices() {
+    if (m_services.end) co_await m_services.end();
+}
+
 QCoro::Task<bool> MacAuthState::signOutEverywhere() {
+    co_await endUserServices();
+    bool signedOut = false;
     try {
         co_await m_client.auth().signOut(SignOutScope::Global);
+        signedOut = true;
     } catch (const Error& error) {
         authLogger().error(u"Sign out error: %s", error.localizedDescription());
-        co_return false;
     } catch (const std::exception& error) {
         authLogger().error(u"Sign out error: %s", QString::fromUtf8(error.what()));
+    }
+    if (!signedOut) {
+        if (m_services.resume) m_services.resume();
         co_return false;
     }
     clearUser();

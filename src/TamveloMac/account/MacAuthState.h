@@ -58,6 +58,17 @@ public:
     MacAuthState(BackendClient& client, AccountDeletion deletion, QObject* parent = nullptr);
     ~MacAuthState() override;
 
+    // The signed-in user's services: ended before a sign-out or an account deletion reaches the
+    // backend, while the session's token still holds; resumed when the user stays signed in
+    // after all (the backend refused).
+    struct UserServices {
+        std::function<QCoro::Task<>()> end;
+        std::function<void()> resume;
+    };
+    void setUserServices(UserServices services) { m_services = std::move(services); }
+    // Ends them and completes once they have ended; nothing without any. Never throws.
+    QCoro::Task<> endUserServices();
+
     // The session check, then the auth-state changes until the stream ends or `token` is
     // cancelled. Never throws.
     QCoro::Task<> checkSessionAndListen(CancellationToken token = {});
@@ -66,10 +77,12 @@ public:
 
     void updateUser(const AuthUser& user);
     void clearUser();
-    // Throws DeletionFailure; on success the user is signed out here and cleared.
+    // Ends the user's services first; throws DeletionFailure (the services start again); on
+    // success the user is signed out here and cleared.
     QCoro::Task<> deleteAccount();
-    // Signs out everywhere, then clears the user; a failure is logged and leaves the state
-    // unchanged. Returns whether the sign-out went through.
+    // Ends the user's services, signs out everywhere, then clears the user; a failure is logged
+    // and leaves the state unchanged (the services start again). Returns whether the sign-out
+    // went through.
     QCoro::Task<bool> signOutEverywhere();
 
     // The shell's entry points: the first call starts checkSessionAndListen for the life of
@@ -92,6 +105,7 @@ signals:
 private:
     BackendClient& m_client;
     AccountDeletion m_deletion;
+    UserServices m_services;
     std::optional<AuthUser> m_user;
     std::optional<QUrl> m_avatarURL;
     TaskHandle m_listener;

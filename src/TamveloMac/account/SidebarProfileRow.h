@@ -23,9 +23,9 @@ class SidebarProfileRow : public QObject {
 public:
     static constexpr auto kSettingsSectionKey = "macSettingsSelectedSection";
 
-    // What signing out does: end the session everywhere on the backend (throws when that
-    // fails), forget the stored session here without the backend, and clear the signed-in
-    // user (whose change clears the cache and the Bluetooth secret).
+    // What signing out does: end the user's services and then the session everywhere on the
+    // backend (throws when that fails), forget the stored session here without the backend,
+    // and clear the signed-in user.
     struct SignOut {
         std::function<QCoro::Task<>()> signOutEverywhere;
         std::function<void()> forgetLocalSession;

@@ -4,7 +4,6 @@
 #include "TamveloData/ErrorTrackingClient.h"
 #include "TamveloData/SentryErrorReporter.h"
 #include "TamveloDomain/ErrorReporter.h"
-#include "TamveloMac/account/AuthState.h"
 
 namespace tamvelo {
 
@@ -46,13 +45,9 @@ std::shared_ptr<ErrorReporting> ErrorReportingStartup::startErrorTrackingClient(
     return SentryErrorReporter::startClient(options.dsn);
 }
 
-void ErrorReportingStartup::followSignedInUser(AuthState& auth) {
-    const auto tell = [](const QString& userId) {
-        if (const auto client = ErrorTrackingClient::shared())
-            client->setUserId(userId.isEmpty() ? std::nullopt : std::optional<QString>(userId));
-    };
-    tell(auth.userId());
-    QObject::connect(&auth, &AuthState::userIdChanged, &auth, tell);
+void ErrorReportingStartup::tellSignedInUser(const QString& userId) {
+    if (const auto client = ErrorTrackingClient::shared())
+        client->setUserId(userId.isEmpty() ? std::nullopt : std::optional<QString>(userId));
 }
 
 }  // namespace tamvelo

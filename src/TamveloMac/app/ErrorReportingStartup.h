@@ -12,7 +12,6 @@
 
 namespace tamvelo {
 
-class AuthState;
 class ErrorReporting;
 
 struct ErrorReportingOptions {
@@ -44,9 +43,9 @@ public:
     // The client that starts: the shared error-tracking client with its reporter.
     static std::shared_ptr<ErrorReporting> startErrorTrackingClient(const ErrorReportingOptions& options);
 
-    // Keeps the running error-tracking client told of the signed-in user's id, so that its
-    // scrubber takes the id out of every event. Nothing happens while reporting is off.
-    static void followSignedInUser(AuthState& auth);
+    // Tells the running error-tracking client the signed-in user's id (empty: nobody), so that
+    // its scrubber takes the id out of every event. Nothing happens while reporting is off.
+    static void tellSignedInUser(const QString& userId);
 };
 
 }  // namespace tamvelo

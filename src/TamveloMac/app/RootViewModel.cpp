@@ -5,11 +5,10 @@
 
 namespace tamvelo {
 
-RootViewModel::RootViewModel(AuthState& auth, UserDefaults& defaults, SignOutActions actions, QObject* parent)
-    : QObject(parent), m_auth(auth), m_defaults(defaults), m_actions(std::move(actions)), m_userId(auth.userId()) {
+RootViewModel::RootViewModel(AuthState& auth, UserDefaults& defaults, QObject* parent)
+    : QObject(parent), m_auth(auth), m_defaults(defaults) {
     connect(&m_auth, &AuthState::isLoadingChanged, this, &RootViewModel::refresh);
     connect(&m_auth, &AuthState::isAuthenticatedChanged, this, &RootViewModel::refresh);
-    connect(&m_auth, &AuthState::userIdChanged, this, &RootViewModel::handleUserChange);
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key != QLatin1String(kHasCompletedOnboardingKey)) return;
         emit hasCompletedOnboardingChanged();
@@ -56,17 +55,6 @@ void RootViewModel::refresh() {
     if (screen == m_screen) return;
     m_screen = screen;
     emit screenChanged();
-}
-
-void RootViewModel::handleUserChange(const QString& newUserId) {
-    const QString previous = m_userId;
-    m_userId = newUserId;
-    // A sign-in after nobody was signed in keeps everything. Signing out, and a switch to
-    // another user without a sign-out in between, must not leave the previous user's cache
-    // or live session behind.
-    if (previous.isEmpty() || previous == newUserId) return;
-    if (m_actions.clearLocalCache) m_actions.clearLocalCache();
-    if (m_actions.endSessionMode) m_actions.endSessionMode();
 }
 
 }  // namespace tamvelo

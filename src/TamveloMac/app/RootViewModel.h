@@ -1,11 +1,10 @@
 #pragma once
 // What fills the main window: the launch screen while the stored session is being checked,
 // then sign-in while nobody is signed in, the first-run onboarding until it is completed, and
-// the main window otherwise. Also reacts to changes of the signed-in user: signing out, and
-// switching straight to another user, clear the local cache and end session mode. GUI thread.
+// the main window otherwise. What a change of the signed-in user does to the rest of the
+// application is the user's session's (UserSession). GUI thread.
 #include <QObject>
 #include <QString>
-#include <functional>
 
 namespace tamvelo {
 
@@ -24,13 +23,7 @@ public:
     enum class Screen { Launch, SignIn, Onboarding, Main };
     Q_ENUM(Screen)
 
-    // What a user change asks of the rest of the application.
-    struct SignOutActions {
-        std::function<void()> clearLocalCache;
-        std::function<void()> endSessionMode;
-    };
-
-    RootViewModel(AuthState& auth, UserDefaults& defaults, SignOutActions actions, QObject* parent = nullptr);
+    RootViewModel(AuthState& auth, UserDefaults& defaults, QObject* parent = nullptr);
 
     static Screen screenFor(bool isLoading, bool isAuthenticated, bool hasCompletedOnboarding);
     Screen screen() const { return m_screen; }
@@ -48,13 +41,10 @@ signals:
 
 private:
     void refresh();
-    void handleUserChange(const QString& newUserId);
 
     AuthState& m_auth;
     UserDefaults& m_defaults;
-    SignOutActions m_actions;
     Screen m_screen = Screen::Launch;
-    QString m_userId;
     bool m_started = false;
 };
 

@@ -38,6 +38,7 @@
 #include "TamveloMac/app/QmlTypes.h"
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/app/SharedBackendClient.h"
+#include "TamveloMac/app/UserSession.h"
 #include "TamveloMac/browser/BrowserScreenModel.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/DesignKit.h"
@@ -78,22 +79,18 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
-    m_library = LibrarySession::forApplication(*m_authState, *m_repositories);
-    ErrorReportingStartup::followSignedInUser(*m_authState);
+    m_library = LibrarySession::forApplication(*m_repositories);
     m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
-    connect(m_authState.get(), &AuthState::userIdChanged, m_support.get(), &SupportService::clear);
-    m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient(), *m_authState);
+    m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient());
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
-    m_cloudSync = std::make_unique<CloudSyncController>(*m_authState);
+    m_cloudSync = std::make_unique<CloudSyncController>();
     // A deck that reaches the backend shows in the library at once, not at the next sign-in.
     connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
         if (LibraryViewModel* library = m_library->viewModel()) library->startLoadLibrary();
     });
     m_sessionMode = std::make_unique<SessionModeTracker>();
-    m_root = std::make_unique<RootViewModel>(
-        *m_authState, m_defaults,
-        RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); }});
+    m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults);
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
     m_deepLinks = std::make_unique<AppDeepLinkRouting>(sharedBackendClient());
@@ -109,6 +106,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
 }
 
 TamveloMacApp::~TamveloMacApp() {
+    if (m_macAuthState) m_macAuthState->setUserServices({});  // the user's session goes first
     // The viewer's windows close with the presentation, before the services they show go.
     if (m_viewer && m_viewer->isPresentationMode()) m_viewer->endPresentation();
 }
@@ -134,6 +132,7 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
         *m_presentation, m_viewer, *m_clock, *m_cloudSync, *m_library, *m_appState,
         m_presentingWidgets->floatingControl(), [this] { bringMainWindowToFront(); }});
     createBluetoothPeripheral();
+    createUserSession();
 }
 
 void TamveloMacApp::createBluetoothPeripheral() {
@@ -151,6 +150,15 @@ void TamveloMacApp::createBluetoothPeripheral() {
     m_mainWiring->useSharing(m_sharing->service());
     m_mainWiring->windowAppeared(QStringLiteral("idle"));
     m_bluetooth->checkRadio();  // no adapter or no BlueZ: "unsupported", with the reason
+}
+
+void TamveloMacApp::createUserSession() {
+    m_userSession = std::make_unique<UserSession>(
+        *m_authState, UserSession::Services{m_library.get(), m_cloudSync.get(), m_sharing.get(), m_mainWiring.get(),
+                                            m_presentation.get(), m_viewer, m_support.get(), m_sessionMode.get(),
+                                            &CloudSyncController::clearLocalCache});
+    UserSession* session = m_userSession.get();
+    m_macAuthState->setUserServices({[session] { return session->end(); }, [session] { session->resume(); }});
 }
 
 std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {

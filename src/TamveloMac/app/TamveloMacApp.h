@@ -51,6 +51,7 @@ class SupportService;
 class MacMainSharing;
 class ThemeEnvironment;
 class UserDefaults;
+class UserSession;
 
 class TamveloMacApp : public QObject, public ShellActions {
     Q_OBJECT
@@ -89,15 +90,15 @@ private:
     std::unique_ptr<Repositories> m_repositories;
     std::unique_ptr<CloudSyncController> m_cloudSync;  // cache, queue and ingestion
     std::unique_ptr<LibrarySession> m_library;  // the signed-in user's library state
-    std::unique_ptr<SupportService> m_support;  // the support screens' tickets, emptied on a user change
-    std::unique_ptr<MacMainSharing> m_sharing;  // shares and contacts, emptied on a user change, loaded at sign-in
+    std::unique_ptr<SupportService> m_support;  // the support screens' tickets, emptied when the user leaves
+    std::unique_ptr<MacMainSharing> m_sharing;  // shares and contacts, emptied when the user leaves, loaded at sign-in
     MacAuthState* m_macAuthState = nullptr;  // m_authState, as the sign-in screens need it
     std::unique_ptr<MacAuthViewModel> m_signIn;
     std::unique_ptr<AccountSettingsViewModel> m_account;
     std::unique_ptr<MacEditableAvatarView> m_avatarText;
     std::unique_ptr<ThemeEnvironment> m_theme;
     std::unique_ptr<DesignKit> m_kit;
-    std::unique_ptr<SessionModeTracker> m_sessionMode;  // ended when the signed-in user goes away
+    std::unique_ptr<SessionModeTracker> m_sessionMode;  // ended when the signed-in user leaves
     std::unique_ptr<RootViewModel> m_root;
     std::unique_ptr<AppCommands> m_commands;
     std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
@@ -128,6 +129,9 @@ private:
     void createBluetoothPeripheral();
     // The signed-in main window's state, view logic and sidebar.
     std::unique_ptr<MacMainWindow> m_mainWindow;
+    // The signed-in user's services, started and ended in order; goes first, before any of them.
+    std::unique_ptr<UserSession> m_userSession;
+    void createUserSession();
 };
 
 }  // namespace tamvelo

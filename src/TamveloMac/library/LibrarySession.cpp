@@ -1,6 +1,5 @@
 #include "TamveloMac/library/LibrarySession.h"
 
-#include "TamveloMac/account/AuthState.h"
 #include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/sync/LocalLibraryCache.h"
@@ -9,35 +8,30 @@
 
 namespace tamvelo {
 
-LibrarySession::LibrarySession(AuthState& auth, Factory factory, QObject* parent)
-    : QObject(parent), m_factory(std::move(factory)) {
-    connect(&auth, &AuthState::userIdChanged, this, &LibrarySession::followUser);
-    followUser(auth.userId());
-}
+LibrarySession::LibrarySession(Factory factory, QObject* parent) : QObject(parent), m_factory(std::move(factory)) {}
 
 LibrarySession::~LibrarySession() = default;
 
-std::unique_ptr<LibrarySession> LibrarySession::forApplication(AuthState& auth, const Repositories& repositories) {
-    return std::make_unique<LibrarySession>(auth, [&repositories] {
+std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories) {
+    return std::make_unique<LibrarySession>([&repositories] {
         static LocalLibraryCache cache(LocalCacheManager::shared());
         return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, sharedBackendClient()), cache);
     });
 }
 
-void LibrarySession::followUser(const QString& userId) {
-    if (userId == m_userId && (m_viewModel || userId.isEmpty())) return;
-    const bool viewShown = m_started && !userId.isEmpty();
-    drop();
-    m_started = viewShown;
-    m_userId = userId;
+void LibrarySession::open(const QString& userId) {
+    if (userId == m_userId && m_viewModel) return;
+    close(m_started);
     if (userId.isEmpty()) return;
+    m_userId = userId;
     m_viewModel = m_factory();
     emit viewModelChanged();
     if (m_started) m_viewModel->startLoadLibrary();
 }
 
-void LibrarySession::drop() {
-    m_started = false;
+void LibrarySession::close(bool viewStays) {
+    m_started = m_started && viewStays;
+    m_userId.clear();
     if (!m_viewModel) return;
     m_viewModel->resetLibrary();
     // Operations still awaiting the backend find their view model gone and publish nothing.

@@ -1,7 +1,8 @@
 #pragma once
-// Holds the library view model of the signed-in user: made when someone signs in, reset and
+// Holds the library view model of the signed-in user: opened when someone signs in, reset and
 // dropped when they sign out or another user takes their place, so nothing of one account is
-// ever shown to the next. The views reach the model through `viewModel` (null while signed out).
+// ever shown to the next (the user's session, UserSession, opens and closes it). The views reach
+// the model through `viewModel` (null while signed out).
 #include "TamveloMac/library/LibraryViewModel.h"
 
 #include <QObject>
@@ -11,7 +12,6 @@
 
 namespace tamvelo {
 
-class AuthState;
 class Repositories;
 
 class LibrarySession : public QObject {
@@ -19,25 +19,28 @@ class LibrarySession : public QObject {
     Q_PROPERTY(tamvelo::LibraryViewModel* viewModel READ viewModel NOTIFY viewModelChanged)
 public:
     using Factory = std::function<std::unique_ptr<LibraryViewModel>()>;
-    LibrarySession(AuthState& auth, Factory factory, QObject* parent = nullptr);
+    explicit LibrarySession(Factory factory, QObject* parent = nullptr);
     ~LibrarySession() override;
 
     // The application's session: view models over `repositories` and the shared backend
-    // client, caching in the process-wide encrypted cache. Both arguments outlive it.
-    static std::unique_ptr<LibrarySession> forApplication(AuthState& auth, const Repositories& repositories);
+    // client, caching in the process-wide encrypted cache. `repositories` outlives it.
+    static std::unique_ptr<LibrarySession> forApplication(const Repositories& repositories);
 
     LibraryViewModel* viewModel() const { return m_viewModel.get(); }
     // The signed-in view has appeared: the library loads now, and again whenever another
     // user's view model takes this one's place while the view is shown.
     Q_INVOKABLE void start();
 
+    // A model for `userId` in place of any other, loaded at once while the signed-in view is shown.
+    void open(const QString& userId);
+    // The user's model is reset and dropped. `viewStays`: another user follows in the same
+    // signed-in view (an account switch), whose model then loads at once.
+    void close(bool viewStays);
+
 signals:
     void viewModelChanged();
 
 private:
-    void followUser(const QString& userId);
-    void drop();
-
     Factory m_factory;
     QString m_userId;
     bool m_started = false;

@@ -114,8 +114,6 @@ MacMainView::MacMainView(MacMainViewState& state, MacAppState& appState, AuthSta
     connect(&m_state, &MacMainViewState::changed, this, &MacMainView::refresh);
     // The mode follows the control service at once; the forwarded change catches the rest.
     connect(&m_state.presentation(), &PresentationControlService::changed, this, &MacMainView::refresh);
-    connect(&m_auth, &AuthState::userIdChanged, this, &MacMainView::onUserChanged);
-    m_userId = m_auth.userId();
     m_lastMode = appMode();
     m_lastPane = contentPaneValue();
     m_lastPill = headerModePillText();

@@ -206,7 +206,6 @@ signals:
 
 private:
     void refresh();
-    void onUserChanged(const QString& userId);
     template <typename T> void assignFlag(T& field, const T& value);
     void presentFileImporter();
 
@@ -215,7 +214,6 @@ private:
     MacAppState& m_appState;
     AuthState& m_auth;
     UserDefaults& m_defaults;
-    QString m_userId;
     bool m_appeared = false;
     MacMainWindowWiring* m_wiring = nullptr;
 

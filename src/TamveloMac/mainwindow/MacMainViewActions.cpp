@@ -35,14 +35,6 @@ void MacMainView::disappear() {
     endLiveSession();
 }
 
-void MacMainView::onUserChanged(const QString& userId) {
-    if (userId == m_userId) return;
-    m_userId = userId;
-    if (!m_appeared) return;
-    if (userId.isEmpty()) stopBackgroundWork(true);
-    else configureServices();
-}
-
 void MacMainView::handleSessionTap() {
     if (appMode() == AppMode::presenting) setShowSessionCodeOverlay(!m_showSessionCodeOverlay);
     else setShowJoinSessionSheet(true);

@@ -32,7 +32,11 @@ MacMainWindow::~MacMainWindow() = default;
 
 SidebarProfileRow::SignOut MacMainWindow::signOutThrough(BackendClient& client, MacAuthState& auth) {
     return {
-        [&client]() -> QCoro::Task<> { co_await client.auth().signOut(SignOutScope::Global); },
+        // The user's services end while the session's token still holds.
+        [&client, &auth]() -> QCoro::Task<> {
+            co_await auth.endUserServices();
+            co_await client.auth().signOut(SignOutScope::Global);
+        },
         [&client] { client.auth().forgetSession(); },
         [&auth] { auth.clearUser(); },
     };

@@ -32,7 +32,8 @@ public:
                   SidebarProfileRow::SignOut signOut);
     ~MacMainWindow();
 
-    // The application's sign-out: through `client`'s authentication, then `auth` is cleared.
+    // The application's sign-out: the user's services end (see MacAuthState::endUserServices),
+    // then through `client`'s authentication, then `auth` is cleared.
     static SidebarProfileRow::SignOut signOutThrough(BackendClient& client, MacAuthState& auth);
 
     // The window's types, objects and images, for an engine.

@@ -13,14 +13,7 @@ namespace tamvelo {
 
 MacBluetoothLink::MacBluetoothLink(BluetoothPeripheralService& service, MacRemoteCommandHandler& commands,
                                    AuthState& auth, ProvisionerFactory provisioners, QObject* parent)
-    : QObject(parent), m_service(service), m_commands(commands), m_auth(auth), m_provisioners(std::move(provisioners)) {
-    connect(&auth, &AuthState::userIdChanged, this, [this](const QString& userId) {
-        if (accountId(userId).isEmpty()) resetBluetoothSession(true);
-        else configureBluetooth();
-    });
-    connect(&auth, &AuthState::isAuthenticatedChanged, this,
-            [this] { resetBluetoothSession(!m_auth.isAuthenticated()); });
-}
+    : QObject(parent), m_service(service), m_commands(commands), m_auth(auth), m_provisioners(std::move(provisioners)) {}
 
 MacBluetoothLink::~MacBluetoothLink() {
     if (m_provisioning) m_provisioning->task.cancel();

@@ -3,7 +3,8 @@
 // fetches the account's Bluetooth secret (one fetch per account at a time; a newer account
 // cancels the older fetch, whose late end leaves the newer record alone), installs the remote
 // command handler and the list of who may pair as a guest, and runs the state-resend loop.
-// When the account goes it stops that work and resets the peripheral. GUI thread.
+// When the account goes it stops that work and resets the peripheral. The user's session
+// (UserSession) configures it at each sign-in and resets it when the user leaves. GUI thread.
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/PairingAccessLevel.h"
@@ -44,7 +45,7 @@ public:
 
     void setContactUserIds(ContactUserIds contacts) { m_contacts = std::move(contacts); }
 
-    // When the window is shown; again at every change of the signed-in user (followed here).
+    // When the window is shown, and at every sign-in.
     void configureBluetooth();
     // Starts the secret fetch for the signed-in user unless one for that account runs.
     void provisionBLEAccountSecret();

@@ -2,15 +2,11 @@
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloData/SharingService.h"
-#include "TamveloMac/account/AuthState.h"
 
 namespace tamvelo {
 
-MacMainSharing::MacMainSharing(BackendClient& client, AuthState& auth, QObject* parent)
-    : QObject(parent), m_service(std::make_unique<SharingService>(client, DeviceType::macos)) {
-    connect(&auth, &AuthState::userIdChanged, this, &MacMainSharing::followUser);
-    if (!auth.userId().isEmpty()) followUser(auth.userId());
-}
+MacMainSharing::MacMainSharing(BackendClient& client, QObject* parent)
+    : QObject(parent), m_service(std::make_unique<SharingService>(client, DeviceType::macos)) {}
 
 MacMainSharing::~MacMainSharing() { m_loading.cancel(); }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's sharing service, made once by the shell and kept with the signed-in user:
-// every change of user empties it first (dropping whatever its running loads bring back, so an
+// The main window's sharing service, made once by the shell and kept with the signed-in user
+// (whose session, UserSession, tells it of each change): every change of user empties it first (dropping whatever its running loads bring back, so an
 // earlier user's lists never reappear), and each user who signs in gets a load with its loading
 // flag shown. Its contacts are the people the Bluetooth link lets pair at the "my friends"
 // level. GUI thread.
@@ -14,27 +14,27 @@
 
 namespace tamvelo {
 
-class AuthState;
 class BackendClient;
 class SharingService;
 
 class MacMainSharing : public QObject {
     Q_OBJECT
 public:
-    // `client` is the process's backend client; both arguments outlive this object.
-    MacMainSharing(BackendClient& client, AuthState& auth, QObject* parent = nullptr);
+    // `client` is the process's backend client; it outlives this object.
+    explicit MacMainSharing(BackendClient& client, QObject* parent = nullptr);
     ~MacMainSharing() override;
 
     SharingService& service() const { return *m_service; }
     // The load started for the signed-in user (finished when none runs).
     const TaskHandle& loading() const { return m_loading; }
 
+    // Empties the lists (dropping a load still running), then loads them for `userId` (none: nobody).
+    void followUser(const QString& userId);
+
     // The user ids of `sharing`'s contacts, in list order; none once the service is gone.
     static QList<QUuid> contactUserIds(const SharingService* sharing);
 
 private:
-    void followUser(const QString& userId);
-
     std::unique_ptr<SharingService> m_service;
     TaskHandle m_loading;
 };

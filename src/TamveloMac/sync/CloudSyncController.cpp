@@ -1,9 +1,7 @@
 #include "TamveloMac/sync/CloudSyncController.h"
 
 #include "Platform/Clock.h"
-#include "Platform/TaskHandle.h"
 #include "TamveloCore/NetworkMonitor.h"
-#include "TamveloMac/account/AuthState.h"
 #include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
@@ -15,32 +13,19 @@
 
 namespace tamvelo {
 
-CloudSyncController::CloudSyncController(AuthState& auth, QObject* parent) : QObject(parent), m_auth(&auth) {
+CloudSyncController::CloudSyncController(QObject* parent) : QObject(parent) {
     PendingOperationsQueue& queue = PendingOperationsQueue::shared();
     m_downloader = std::make_unique<AssetDownloader>(sharedBackendClient(), LocalCacheManager::shared(), Clock::shared());
     // Files of decks whose upload is still queued are never evicted from the cache.
     LocalCacheManager::shared().setEvictionGuard([&queue](const QUuid& id) { return queue.hasOperationsFor(id); });
     if (QCoreApplication* app = QCoreApplication::instance())
         connect(app, &QCoreApplication::aboutToQuit, this, [&queue] { queue.flush(); });
-    connect(m_auth, &AuthState::isAuthenticatedChanged, this, &CloudSyncController::followSignIn);
-    followSignIn();
 }
 
 CloudSyncController::~CloudSyncController() { PendingOperationsQueue::shared().flush(); }
 
-void CloudSyncController::followSignIn() {
-    if (m_auth->isAuthenticated() == bool(m_ingestion)) return;
-    if (!m_auth->isAuthenticated()) {
-        m_notes.reset();
-        // Requests of a running replay or ingestion still refer to the service: it goes once
-        // they have ended.
-        CloudIngestionService* retiring = m_ingestion.release();
-        startTask([retiring](CancellationToken) -> QCoro::Task<> {
-            co_await retiring->shutDown();
-            delete retiring;
-        });
-        return;
-    }
+void CloudSyncController::start() {
+    if (m_ingestion) return;
     m_notes = std::make_unique<CloudNotesService>(sharedBackendClient(), LocalCacheManager::shared(),
                                                   PendingOperationsQueue::shared());
     m_ingestion = std::make_unique<CloudIngestionService>(sharedBackendClient(), LocalCacheManager::shared(),
@@ -49,6 +34,16 @@ void CloudSyncController::followSignIn() {
     connect(m_ingestion.get(), &CloudIngestionService::lastSyncedPresentationIdChanged, this,
             &CloudSyncController::libraryChanged);
     connect(m_ingestion.get(), &CloudIngestionService::replayFinished, this, &CloudSyncController::libraryChanged);
+}
+
+QCoro::Task<> CloudSyncController::stop() {
+    m_notes.reset();
+    // Requests of a running replay or ingestion still refer to the service: it goes once they
+    // have ended, even when this controller has gone meanwhile.
+    std::unique_ptr<CloudIngestionService> retiring = std::move(m_ingestion);
+    if (!retiring) co_return;
+    disconnect(retiring.get(), nullptr, this, nullptr);
+    co_await retiring->shutDown();
 }
 
 void CloudSyncController::clearLocalCache() { LocalCacheManager::shared().clearAll(); }

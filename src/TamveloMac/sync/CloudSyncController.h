@@ -1,24 +1,30 @@
 #pragma once
 // Ties the local cache, the pending-operations queue and the cloud ingestion to the running
 // application: the ingestion service (with its uploader and network monitor, so the queue is
-// replayed when the network comes back) exists while a user is signed in; sign-out clears the
-// cache; the queue is written out at quit. Decks imported into the built-in viewer reach the
+// replayed when the network comes back) exists from `start` to `stop`, while a user is signed
+// in; sign-out clears the cache; the queue is written out at quit. Decks imported into the built-in viewer reach the
 // ingestion through the main window's opening routes. GUI thread.
+#include <QCoroTask>
 #include <QObject>
 #include <memory>
 
 namespace tamvelo {
 
 class AssetDownloader;
-class AuthState;
 class CloudIngestionService;
 class CloudNotesService;
 
 class CloudSyncController : public QObject {
     Q_OBJECT
 public:
-    explicit CloudSyncController(AuthState& auth, QObject* parent = nullptr);
+    explicit CloudSyncController(QObject* parent = nullptr);
     ~CloudSyncController() override;
+
+    // A user has signed in: the ingestion and notes services start (nothing when they run).
+    void start();
+    // The user goes: completes once the running replay and ingestions have ended and the
+    // services are gone, so none of them runs into the next user's session. Never throws.
+    QCoro::Task<> stop();
 
     // What sign-out does to the local files: the cache goes, the key and the queue stay.
     static void clearLocalCache();
@@ -32,9 +38,6 @@ signals:
     void libraryChanged();
 
 private:
-    void followSignIn();
-
-    AuthState* m_auth;
     std::unique_ptr<CloudIngestionService> m_ingestion;
     std::unique_ptr<AssetDownloader> m_downloader;
     std::unique_ptr<CloudNotesService> m_notes;  // state only, for now

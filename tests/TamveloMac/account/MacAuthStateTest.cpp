@@ -9,7 +9,9 @@
 #include "TamveloData/AccountDeletionError.h"
 #include "TamveloData/AccountDeletionService.h"
 #include "TamveloData/ApplicationKeychainNames.h"
+#include "TamveloData/SessionModeTracker.h"
 #include "TamveloMac/app/RootViewModel.h"
+#include "TamveloMac/app/UserSession.h"
 #include "support/TestSupport.h"
 
 #include <QCoroTask>
@@ -213,8 +215,10 @@ TEST(MacAuthStateTest, SwitchingStraightToAnotherUserClearsTheLocalCache) {
     test::ScratchDir dir;
     UserDefaults defaults(dir.file(QStringLiteral("defaults.ini")));
     int cacheClears = 0;
-    int sessionEnds = 0;
-    RootViewModel root(state, defaults, {[&] { ++cacheClears; }, [&] { ++sessionEnds; }});
+    SessionModeTracker sessionMode;
+    QSignalSpy sessionEnds(&sessionMode, &SessionModeTracker::sessionPresentationChanged);
+    RootViewModel root(state, defaults);
+    UserSession session(state, {.sessionMode = &sessionMode, .clearLocalCache = [&] { ++cacheClears; }});
     CancellationToken token;
     auto listening = state.checkSessionAndListen(token);
     ASSERT_TRUE(test::waitUntil(&state, SIGNAL(isLoadingChanged()), [&] { return !state.isLoading(); }));
@@ -227,7 +231,7 @@ TEST(MacAuthStateTest, SwitchingStraightToAnotherUserClearsTheLocalCache) {
     test::signInThroughClient(*client, test::uniqueEmail(QStringLiteral("second")), QStringLiteral("Second"));
     ASSERT_TRUE(test::waitUntil(&state, SIGNAL(userChanged()), [&] { return state.userDisplayName() == "Second"; }));
     EXPECT_EQ(cacheClears, clearsAfterFirst + 1);
-    EXPECT_GE(sessionEnds, 1);
+    EXPECT_GE(sessionEnds.count(), 1);
     token.cancel();
     QCoro::waitFor(listening);
 }
@@ -243,6 +247,21 @@ TEST(MacAuthStateTest, FailedSignOutIsLoggedAndKeepsTheUser) {
     const QStringList lines = logs.messages(QStringLiteral("Auth"));
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.first().startsWith("Sign out error: ")) << lines.first().toStdString();
+}
+
+TEST(MacAuthStateTest, TheUsersServicesEndBeforeTheSignOutAndStartAgainWhenItFails) {
+    AuthSession stored = sessionFor("again@example.com", "Again");
+    auto client = clientWithStoredSession(stored, QUrl("http://127.0.0.1:9"));
+    MacAuthState state(*client, noDeletion());
+    int ends = 0;
+    UserSession session(state, {.clearLocalCache = [&] { ++ends; }});
+    state.setUserServices({[&] { return session.end(); }, [&] { session.resume(); }});
+    state.updateUser(stored.user);
+    ASSERT_EQ(session.userId(), state.userId());
+    EXPECT_FALSE(QCoro::waitFor(state.signOutEverywhere()));
+    EXPECT_EQ(ends, 1);  // ended before the backend was asked
+    EXPECT_TRUE(state.isAuthenticated());
+    EXPECT_EQ(session.userId(), state.userId());  // and running again for the user who stays
 }
 
 TEST(MacAuthStateTest, DeletionWithoutSessionAsksToSignInAgainAndSendsNothing) {

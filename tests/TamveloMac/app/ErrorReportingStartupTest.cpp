@@ -5,6 +5,7 @@
 #include "TamveloDomain/ErrorReporter.h"
 #include "TamveloMac/account/AuthState.h"
 #include "TamveloMac/app/ErrorReportingStartup.h"
+#include "TamveloMac/app/UserSession.h"
 #include "support/TestSupport.h"
 
 #include <QFile>
@@ -147,7 +148,7 @@ protected:
 TEST_F(ApplicationErrorReportingTest, ConfiguredEndpointReceivesLoggedErrorsScrubbed) {
     configure(QStringLiteral("http://pubkey@127.0.0.1:%1/7").arg(port));
     ASSERT_TRUE(ErrorReportingStartup::startFromConfiguration());
-    ErrorReportingStartup::followSignedInUser(auth);
+    UserSession session(auth, {});  // the signed-in user's owner tells the reporting
     const QString userId = QStringLiteral("6f1c2a9e-55b1-4d0c-9a77-0e2f4a6b8c11");
     auth.signIn(userId);
 
@@ -170,7 +171,7 @@ TEST_F(ApplicationErrorReportingTest, ConfiguredEndpointReceivesLoggedErrorsScru
 TEST_F(ApplicationErrorReportingTest, WithoutAnEndpointNothingIsSent) {
     configure(QString());
     EXPECT_FALSE(ErrorReportingStartup::startFromConfiguration());
-    ErrorReportingStartup::followSignedInUser(auth);
+    UserSession session(auth, {});  // the signed-in user's owner tells the reporting
     auth.signIn(QStringLiteral("6f1c2a9e-55b1-4d0c-9a77-0e2f4a6b8c11"));
     EXPECT_FALSE(ErrorTrackingClient::shared());
     EXPECT_FALSE(PrivacyLogger::currentErrorForwarder());

@@ -1,4 +1,4 @@
-// The root view's choice of screen and its reaction to changes of the signed-in user.
+// The root view's choice of screen.
 #include "Platform/UserDefaults.h"
 #include "ShellTestSupport.h"
 #include "TamveloMac/app/RootViewModel.h"
@@ -40,15 +40,11 @@ INSTANTIATE_TEST_SUITE_P(
 class RootViewModelTest : public testing::Test {
 protected:
     std::unique_ptr<RootViewModel> make() {
-        return std::make_unique<RootViewModel>(
-            m_auth, m_defaults,
-            RootViewModel::SignOutActions{[this] { ++m_cacheClears; }, [this] { ++m_sessionEnds; }});
+        return std::make_unique<RootViewModel>(m_auth, m_defaults);
     }
     test::ScratchDir m_dir;
     UserDefaults m_defaults{m_dir.file("prefs.conf")};
     test::ScriptedAuthState m_auth;
-    int m_cacheClears = 0;
-    int m_sessionEnds = 0;
 };
 
 TEST_F(RootViewModelTest, LaunchThenSignInWithoutStoredSession) {
@@ -60,7 +56,6 @@ TEST_F(RootViewModelTest, LaunchThenSignInWithoutStoredSession) {
     EXPECT_EQ(m_auth.checks, 1);
     m_auth.finishLoading();
     EXPECT_EQ(root->screen(), Screen::SignIn);
-    EXPECT_EQ(m_cacheClears, 0);  // nobody was signed in: nothing to clear
 }
 
 TEST_F(RootViewModelTest, StoredSessionGoesStraightToMainWhenOnboarded) {
@@ -83,36 +78,6 @@ TEST_F(RootViewModelTest, OnboardingCompletesWithoutRestart) {
     EXPECT_EQ(root->screen(), Screen::Main);
 }
 
-struct UserChangeCase {
-    const char* name;
-    std::vector<QString> users;  // successive user ids; empty: signed out
-    int expectedClears;
-};
-TAMVELO_PRINT_CASE_BY_NAME(UserChangeCase)
-
-class RootUserChangeTest : public RootViewModelTest, public testing::WithParamInterface<UserChangeCase> {};
-
-TEST_P(RootUserChangeTest, ClearsOnSignOutAndSwitch) {
-    auto root = make();
-    m_auth.finishLoading();
-    for (const QString& user : GetParam().users) {
-        if (user.isEmpty()) m_auth.signOutNow();
-        else m_auth.signIn(user);
-    }
-    EXPECT_EQ(m_cacheClears, GetParam().expectedClears);
-    EXPECT_EQ(m_sessionEnds, GetParam().expectedClears);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, RootUserChangeTest,
-    testing::Values(UserChangeCase{"signInClearsNothing", {"a"}, 0},
-                    UserChangeCase{"signOutClearsOnce", {"a", ""}, 1},
-                    UserChangeCase{"signInAgainAfterSignOut", {"a", "", "a"}, 1},
-                    UserChangeCase{"sameUserAgain", {"a", "a"}, 0},
-                    UserChangeCase{"switchToAnotherUserClears", {"a", "b"}, 1},
-                    UserChangeCase{"switchThenSignOut", {"a", "b", ""}, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(RootViewModelTest, SignOutReturnsToSignIn) {
     m_defaults.set("hasCompletedOnboarding", true);
     auto root = make();
@@ -120,7 +85,6 @@ TEST_F(RootViewModelTest, SignOutReturnsToSignIn) {
     m_auth.finishLoading();
     m_auth.signOut();
     EXPECT_EQ(root->screen(), Screen::SignIn);
-    EXPECT_EQ(m_cacheClears, 1);
 }
 
 }  // namespace

@@ -1,10 +1,9 @@
-// The library view model follows who is signed in: made at sign-in, loaded when the
-// signed-in view appears, dropped at sign-out so nothing of one account reaches the next.
+// The library view model of the signed-in user: made at sign-in, loaded when the signed-in
+// view appears, dropped at sign-out so nothing of one account reaches the next.
 #include "LibraryTestSupport.h"
 
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/Repositories.h"
-#include "TamveloMac/account/AuthState.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
@@ -16,13 +15,6 @@
 using namespace tamvelo;
 
 namespace {
-
-class TestAuth final : public AuthState {
-public:
-    void checkSession() override {}
-    void signOut() override { clearUserState(); }
-    void signIn(const QUuid& id) { setUser(SignedInUser{id.toString(QUuid::WithoutBraces), std::nullopt, std::nullopt}); }
-};
 
 struct Account {
     explicit Account(const QString& deckName) {
@@ -39,15 +31,14 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     Account alice("Alice's deck");
     Account bob("Bob's deck");
     test::TestCache cache;
-    TestAuth auth;
     Account* current = &alice;
-    LibrarySession session(auth, [&] {
+    LibrarySession session([&] {
         return std::make_unique<LibraryViewModel>(LibraryRepositories::over(current->bundle, *current->user.client), cache);
     });
     QSignalSpy changes(&session, &LibrarySession::viewModelChanged);
     EXPECT_EQ(session.viewModel(), nullptr);
 
-    auth.signIn(alice.user.id());
+    session.open(alice.user.id().toString(QUuid::WithoutBraces));
     ASSERT_NE(session.viewModel(), nullptr);
     session.start();
     ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
@@ -56,16 +47,24 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     // Another account takes over while the view is shown: a fresh model, loaded again.
     QPointer<LibraryViewModel> previous = session.viewModel();
     current = &bob;
-    auth.signIn(bob.user.id());
+    session.close(true);
+    session.open(bob.user.id().toString(QUuid::WithoutBraces));
     ASSERT_NE(session.viewModel(), previous.data());
     ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
     EXPECT_EQ(session.viewModel()->presentations().first().name, "Bob's deck");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(previous.isNull());
 
-    auth.signOut();
+    session.close(false);
     EXPECT_EQ(session.viewModel(), nullptr);
     EXPECT_EQ(changes.size(), 4);
+
+    // The next user signs in before the signed-in view appears again: nothing loads yet.
+    current = &alice;
+    session.open(alice.user.id().toString(QUuid::WithoutBraces));
+    ASSERT_NE(session.viewModel(), nullptr);
+    EXPECT_FALSE(session.viewModel()->isLoading());
+    EXPECT_TRUE(session.viewModel()->presentations().isEmpty());
 }
 
 }  // namespace

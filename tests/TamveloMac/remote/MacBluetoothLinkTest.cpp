@@ -36,6 +36,13 @@ protected:
         mac.setKeychain(nullptr);  // the keychain goes before the peripheral
     }
 
+    // What the user's session does with the link at a sign-in, and when the user leaves.
+    void signIn(const QString& id) {
+        auth.signIn(id);
+        link->configureBluetooth();
+    }
+    void leave(bool signedOut = true) { link->resetBluetoothSession(signedOut); }
+
     MemoryKeychain keychain;
     ScriptedAuthState auth;
     int fetchesMade = 0;
@@ -44,7 +51,7 @@ protected:
 };
 
 TEST_F(MacBluetoothLinkTest, ShowingTheWindowAndSigningInForOneAccountFetchOnce) {
-    auth.signIn(ownerId.toLower());
+    signIn(ownerId.toLower());
     link->configureBluetooth();  // the window appears right after
     EXPECT_EQ(mac.userId(), ownerId);  // the peripheral gets the upper-case form
     ASSERT_TRUE(link->bleSecretProvisioning());
@@ -61,11 +68,12 @@ TEST_F(MacBluetoothLinkTest, ShowingTheWindowAndSigningInForOneAccountFetchOnce)
 }
 
 TEST_F(MacBluetoothLinkTest, SwitchingAccountsCancelsTheFetchAndItsLateEndLeavesTheNewRecord) {
-    auth.signIn(ownerId);
+    signIn(ownerId);
     ASSERT_TRUE(link->bleSecretProvisioning());
     const QUuid first = link->bleSecretProvisioning()->generation;
     clock.advance(1s);
-    auth.signIn(kOtherId);  // the first fetch still has 1 s to go
+    leave();  // the first fetch still has 1 s to go
+    signIn(kOtherId);
     ASSERT_TRUE(link->bleSecretProvisioning());
     EXPECT_EQ(link->bleSecretProvisioning()->accountId, kOtherId);
     const QUuid second = link->bleSecretProvisioning()->generation;
@@ -84,9 +92,10 @@ TEST_F(MacBluetoothLinkTest, SwitchingAccountsCancelsTheFetchAndItsLateEndLeaves
 }
 
 TEST_F(MacBluetoothLinkTest, SigningOutStopsTheWorkAndUnbindsThePeripheral) {
-    auth.signIn(ownerId);
+    signIn(ownerId);
     ASSERT_TRUE(handler->isPresentationChangeTaskRunning());
     auth.signOutNow();
+    leave();
     EXPECT_FALSE(link->bleSecretProvisioning());
     EXPECT_FALSE(handler->isPresentationChangeTaskRunning());
     EXPECT_FALSE(mac.userId());
@@ -95,8 +104,8 @@ TEST_F(MacBluetoothLinkTest, SigningOutStopsTheWorkAndUnbindsThePeripheral) {
 }
 
 TEST_F(MacBluetoothLinkTest, ResetWithoutSignOutKeepsTheAccountAndAFailedFetchCanBeRetried) {
-    auth.signIn(ownerId);
-    link->resetBluetoothSession(false);
+    signIn(ownerId);
+    leave(false);
     EXPECT_FALSE(link->bleSecretProvisioning());
     EXPECT_FALSE(handler->isPresentationChangeTaskRunning());
     EXPECT_EQ(mac.userId(), ownerId);

@@ -9,6 +9,7 @@
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/app/UserSession.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/sharing/MacMainSharing.h"
 #include "support/AwaitTask.h"
@@ -43,15 +44,21 @@ protected:
             });
     }
     ~MacMainSharingTest() override {
+        session.reset();
         wiring.reset();
         sharing.reset();
         mac.setKeychain(nullptr);
     }
 
-    // The shell's sharing over `user`'s client, wired into the window; `user` signs in and is loaded.
-    void signInAndLoad(TestUser& user) {
-        sharing = std::make_unique<MacMainSharing>(*user.client, auth);
+    // The shell's sharing over `client`, wired into the window and the user's session.
+    void makeSharing(BackendClient& client) {
+        sharing = std::make_unique<MacMainSharing>(client);
         wiring->useSharing(sharing->service());
+        session = std::make_unique<UserSession>(auth, UserSession::Services{.sharing = sharing.get(), .window = wiring.get()});
+    }
+    // The shell's sharing over `user`'s client; `user` signs in and is loaded.
+    void signInAndLoad(TestUser& user) {
+        makeSharing(*user.client);
         wiring->windowAppeared(QStringLiteral("idle"));
         auth.signIn(user.id().toString(QUuid::WithoutBraces));
         awaitTask(sharing->loading().finished());
@@ -64,6 +71,7 @@ protected:
     RecordingShell shell;
     std::unique_ptr<MacMainWindowWiring> wiring;
     std::unique_ptr<MacMainSharing> sharing;
+    std::unique_ptr<UserSession> session;
 };
 
 struct FriendsCase {
@@ -114,8 +122,7 @@ TEST_F(MacMainSharingTest, AnEarlierUsersLoadNeverShowsAfterTheUserChanged) {
     TestUser me = makeSignedInUser(QStringLiteral("Mia Presenter"));
     TestUser pal = makeSignedInUser(QStringLiteral("Pal Friend"));
     befriend(pal, me);
-    sharing = std::make_unique<MacMainSharing>(*me.client, auth);
-    wiring->useSharing(sharing->service());
+    makeSharing(*me.client);
     wiring->windowAppeared(QStringLiteral("idle"));
 
     // The user goes while their first load is in flight: emptied at once, and the load's

@@ -1,0 +1,110 @@
+#include "TamveloMac/app/UserSession.h"
+
+#include "Platform/OwnerGuard.h"
+#include "TamveloData/SessionModeTracker.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloData/ViewerSessionService.h"
+#include "TamveloMac/account/AuthState.h"
+#include "TamveloMac/app/ErrorReportingStartup.h"
+#include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/mainwindow/MacMainWindowWiring.h"
+#include "TamveloMac/remote/MacMainRemoteControl.h"
+#include "TamveloMac/remote/RemoteControlCoordinator.h"
+#include "TamveloMac/sessions/MacMainLiveSession.h"
+#include "TamveloMac/sharing/MacMainSharing.h"
+#include "TamveloMac/sync/CloudSyncController.h"
+#include "TamveloServices/PresentViewerService.h"
+#include "TamveloServices/PresentationControlService.h"
+
+namespace tamvelo {
+
+UserSession::UserSession(AuthState& auth, Services services, QObject* parent)
+    : QObject(parent), m_auth(auth), m_services(std::move(services)) {
+    connect(&auth, &AuthState::userIdChanged, this, &UserSession::follow);
+    follow(auth.userId());
+}
+
+UserSession::~UserSession() = default;
+
+void UserSession::follow(const QString& userId) {
+    // The error reports leave out whoever is signed in now, from the first moment.
+    ErrorReportingStartup::tellSignedInUser(userId);
+    if (userId == m_userId) return;
+    // A switch, or a session that ended without a sign-out from here: the previous user's
+    // services end before the next user's start.
+    if (!m_userId.isEmpty()) enqueueStop(!userId.isEmpty());
+    m_userId = userId;
+    if (!userId.isEmpty()) enqueueStart(userId);
+}
+
+QCoro::Task<> UserSession::end() {
+    TaskHandle job;
+    if (m_userId.isEmpty()) {
+        job = m_chain.enqueue([](CancellationToken) -> QCoro::Task<> { co_return; });
+    } else {
+        m_userId.clear();
+        job = enqueueStop(false);
+    }
+    co_await job.finished();
+}
+
+void UserSession::resume() {
+    if (!m_userId.isEmpty() || m_auth.userId().isEmpty()) return;
+    m_userId = m_auth.userId();
+    enqueueStart(m_userId);
+}
+
+void UserSession::enqueueStart(const QString& userId) {
+    // With nothing queued before it, the start runs now.
+    m_chain.enqueue([self = OwnerGuard<UserSession>(this), userId](CancellationToken) -> QCoro::Task<> {
+        // Another user has taken this one's place while the previous services were ending.
+        if (self->m_userId == userId) self->start(userId);
+        co_return;
+    });
+}
+
+TaskHandle UserSession::enqueueStop(bool switching) {
+    return m_chain.enqueue([self = OwnerGuard<UserSession>(this), switching](CancellationToken) -> QCoro::Task<> {
+        co_await self->stop(switching);
+    });
+}
+
+void UserSession::start(const QString& userId) {
+    if (m_services.library) m_services.library->open(userId);
+    if (m_services.sync) m_services.sync->start();
+    if (m_services.sharing) m_services.sharing->followUser(userId);
+    if (m_services.window) m_services.window->bluetoothLink().configureBluetooth();
+}
+
+QCoro::Task<> UserSession::stop(bool switching) {
+    // Every step ends on its own without throwing; each await reads this object anew.
+    auto self = OwnerGuard<UserSession>(this);
+    MacMainLiveSession* live = m_services.window ? m_services.window->liveSession() : nullptr;
+    if (live) co_await live->endLiveSession();
+    ViewerSessionService* following = self->m_services.window ? self->m_services.window->viewerSessions() : nullptr;
+    if (following && following->isJoined()) co_await following->leave();
+    MacMainRemoteControl* remote = self->m_services.window ? self->m_services.window->remoteControl() : nullptr;
+    RemoteControlCoordinator* coordinator = remote ? remote->existingCoordinator() : nullptr;
+    if (coordinator) co_await coordinator->revokeSession();  // its controllers are told
+    self->closeDeck();
+    if (self->m_services.window) self->m_services.window->bluetoothLink().resetBluetoothSession(true);
+    if (self->m_services.support) self->m_services.support->clear();
+    if (self->m_services.sharing) self->m_services.sharing->followUser(QString());
+    CloudSyncController* sync = self->m_services.sync;
+    if (sync) co_await sync->stop();
+    const Services& services = self->m_services;
+    if (services.library) services.library->close(switching);
+    if (services.clearLocalCache) services.clearLocalCache();
+    if (services.sessionMode) services.sessionMode->endSessionMode();
+}
+
+void UserSession::closeDeck() {
+    // The next user must not land on this deck, its notes or its presenting mode.
+    if (m_services.viewer && m_services.viewer->presentation()) m_services.viewer->closePresentation();
+    if (PresentationControlService* control = m_services.presentation) {
+        control->setSelectedExternalApp(std::nullopt);
+        control->resetToIdle();
+    }
+}
+
+}  // namespace tamvelo
