@@ -15,6 +15,7 @@ Item {
     implicitHeight: layout.implicitHeight + 12
     Accessible.role: Accessible.MenuItem
     Accessible.name: title
+    Accessible.onPressAction: row.triggered()
 
     RowLayout {
         id: layout

@@ -164,11 +164,13 @@ Rectangle {
         }
         footer: DialogButtonBox {
             Button {
+                Accessible.onPressAction: clicked()
                 text: page.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "confirmSignOut"
+                Accessible.onPressAction: clicked()
                 text: page.tr("settings.account.signOut")
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: { signOutDialog.close(); Account.signOut() }

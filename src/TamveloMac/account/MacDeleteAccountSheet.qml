@@ -44,6 +44,7 @@ Rectangle {
                 opacity: sheet.model.isDeleting ? 0.5 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: sheet.tr("common.button.close")
+                Accessible.onPressAction: if (!sheet.model.isDeleting) sheet.dismissRequested()
                 SymbolImage { anchors.centerIn: parent; name: "xmark"; size: 10; color: sheet.secondaryText }
                 MouseArea { anchors.fill: parent; enabled: !sheet.model.isDeleting; onClicked: sheet.dismissRequested() }
             }
@@ -170,6 +171,7 @@ Rectangle {
                 color: Qt.rgba(0xef / 255, 0x44 / 255, 0x44 / 255, sheet.model.isConfirmationValid ? 1.0 : 0.4)
                 Accessible.role: Accessible.Button
                 Accessible.name: deleteLabel.text
+                Accessible.onPressAction: if (usable) sheet.model.confirmDeletion()
                 RowLayout {
                     id: deleteRow
                     anchors.centerIn: parent

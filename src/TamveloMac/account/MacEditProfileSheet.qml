@@ -52,6 +52,7 @@ Rectangle {
                 Text { text: sheet.tr("settings.profile.photo"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: sheet.primaryText }
                 Button {
                     objectName: "choosePhotoButton"
+                    Accessible.onPressAction: clicked()
                     text: sheet.tr("settings.profile.choosePhoto")
                     icon.source: Kit.symbolSource("photo", sheet.primaryText)
                     enabled: !sheet.busy
@@ -119,12 +120,14 @@ Rectangle {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
             Button {
+                Accessible.onPressAction: clicked()
                 text: sheet.tr("common.button.cancel")
                 enabled: !sheet.busy
                 onClicked: sheet.dismissRequested()
             }
             Button {
                 objectName: "saveProfileButton"
+                Accessible.onPressAction: clicked()
                 highlighted: true
                 enabled: sheet.model.canSave
                 text: sheet.model.isSavingDisplayName ? "" : sheet.tr("common.button.save")
@@ -145,7 +148,7 @@ Rectangle {
         Text { text: sheet.model.errorMessage; textFormat: Text.PlainText; wrapMode: Text.WordWrap; width: 300; color: sheet.primaryText }
         standardButtons: Dialog.NoButton
         footer: DialogButtonBox {
-            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole; Accessible.onPressAction: clicked() }
         }
         onClosed: sheet.model.dismissError()
     }

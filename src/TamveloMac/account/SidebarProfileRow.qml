@@ -21,6 +21,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: Localization.currentLocale, ProfileRow.accountMenuLabel(Auth.userDisplayName)
     Accessible.description: Localization.currentLocale, Localization.text("profile.accountMenuHint")
+    Accessible.onPressAction: root.isShowingMenu = !root.isShowingMenu
 
     Rectangle {
         anchors.fill: parent
@@ -107,6 +108,7 @@ Item {
         id: menu
         objectName: "accountMenu"
         visible: root.isShowingMenu
+        focus: true  // takes the keys while open: Escape closes it
         onClosed: root.isShowingMenu = false
         x: 8
         y: -implicitHeight - 4
@@ -123,6 +125,8 @@ Item {
             Text {
                 objectName: "accountEmail"
                 visible: Auth.hasUserEmail
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.topMargin: 12; Layout.bottomMargin: 8
                 text: Auth.userEmail
@@ -170,6 +174,7 @@ Item {
         anchors.centerIn: parent
         modal: true
         visible: root.showingSignOutConfirmation
+        focus: true
         onClosed: root.showingSignOutConfirmation = false
         width: 320
         padding: 20
@@ -179,6 +184,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: Localization.currentLocale, Localization.text("common.signOut")
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Theme.colors.textPrimary
@@ -187,6 +194,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: Localization.currentLocale, Localization.text("settings.signOut.confirmation.detailed")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: Theme.colors.textSecondary

@@ -51,6 +51,7 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
                 Accessible.selected: modelData.isActive
+                Accessible.onPressAction: bar.tabManager.selectTabId(tab.modelData.id)
 
                 MouseArea {
                     id: hover

@@ -195,6 +195,7 @@ Item {
                         }
                         Accessible.role: Accessible.Button
                         Accessible.name: retryLabel.text
+                        Accessible.onPressAction: if (!card.isDetecting) card.retry()
                         RowLayout {
                             id: retryRow
                             anchors.centerIn: parent

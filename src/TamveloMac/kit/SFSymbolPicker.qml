@@ -44,6 +44,7 @@ ColumnLayout {
                 implicitWidth: 14; implicitHeight: 14
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("common.clear")
+                Accessible.onPressAction: picker.searchText = ""
                 SymbolImage { anchors.centerIn: parent; name: "xmark.circle.fill"; size: 12; color: Theme.colors.textSecondary }
                 MouseArea { anchors.fill: parent; onClicked: picker.searchText = "" }
             }
@@ -84,6 +85,7 @@ ColumnLayout {
                                 width: 44; height: 40
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData
+                                Accessible.onPressAction: picker.choose(modelData)
                                 Rectangle {
                                     anchors.centerIn: parent
                                     width: 36; height: 36; radius: 18

@@ -51,6 +51,7 @@ Popup {
                 SymbolImage { anchors.centerIn: parent; name: picker.selectedIcon; color: Theme.brandAdaptive; size: 18 }
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.chooseIcon")
+                Accessible.onPressAction: sheet.pickerExpanded = !sheet.pickerExpanded
                 MouseArea { anchors.fill: parent; onClicked: sheet.pickerExpanded = !sheet.pickerExpanded }
             }
             TextField {

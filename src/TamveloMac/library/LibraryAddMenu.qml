@@ -22,6 +22,7 @@ Item {
     ToolTip.delay: 700
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: primaryLabel
+    Accessible.onPressAction: menu.popup(pill, 0, pill.height + 4)
 
     Rectangle {
         id: shadow

@@ -9,6 +9,10 @@ Item {
     required property var model
     property bool isScript: false
     implicitHeight: 48
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.model.name
+    Accessible.description: countText.text
+    Accessible.onPressAction: if (!row.isScript) MainView.openPresentation(row.model.id)
 
     Rectangle {
         anchors.fill: parent
@@ -41,6 +45,7 @@ Item {
             size: 12
         }
         Text {
+            id: countText
             text: row.isScript ? "" : String(row.model.slideCount)
             textFormat: Text.PlainText
             font.pixelSize: 12

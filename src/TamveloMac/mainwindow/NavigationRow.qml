@@ -19,6 +19,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: row.title
+    Accessible.onPressAction: row.tapped()
     Accessible.description: row.badge >= 0 ? String(row.badge) : ""
     Accessible.selected: row.isSelected
 

@@ -7,6 +7,7 @@ import Tamvelo
 // and a menu of the three ways to connect. What each entry opens is the window's choice.
 AbstractButton {
     id: root
+    Accessible.onPressAction: clicked()
     required property ToolbarConnectMenuModel menuModel
     property bool offersRemoteControl: false
     signal sessionTapped()

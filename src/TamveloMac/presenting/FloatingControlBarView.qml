@@ -135,6 +135,7 @@ Window {
         color: Qt.rgba(window.primary.r, window.primary.g, window.primary.b, 0.06)
         Accessible.role: Accessible.Button
         Accessible.name: Localization.currentLocale, window.bar.arrowButtonLabel(symbol)
+        Accessible.onPressAction: symbol === "chevron.backward" ? window.bar.previousSlide() : window.bar.nextSlide()
         SymbolImage {
             anchors.centerIn: parent
             name: parent.symbol

@@ -346,6 +346,7 @@ Item {
                     }
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
+                    Accessible.onPressAction: navigator.goToSlide(modelData.target)
                     MouseArea { anchors.fill: parent; onClicked: navigator.goToSlide(modelData.target) }
                 }
             }

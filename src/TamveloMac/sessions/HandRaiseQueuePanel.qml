@@ -49,6 +49,7 @@ Rectangle {
                 color: Theme.colors.danger
                 Accessible.role: Accessible.Button
                 Accessible.name: text
+                Accessible.onPressAction: root.showClearAllConfirmation = true
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.showClearAllConfirmation = true }
             }
         }

@@ -82,6 +82,7 @@ Rectangle {
                 color: "#22c55e"
                 Accessible.role: row.hand.status === "raised" ? Accessible.Button : Accessible.Graphic
                 Accessible.name: Localization.currentLocale, Localization.text("session.acknowledge")
+                Accessible.onPressAction: if (row.hand.status === "raised") row.acknowledge()
                 MouseArea {
                     anchors.fill: parent
                     enabled: row.hand.status === "raised"
@@ -96,6 +97,7 @@ Rectangle {
                 opacity: row.isHovered ? 1 : 0
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("session.dismiss")
+                Accessible.onPressAction: row.dismiss()
                 MouseArea { anchors.fill: parent; onClicked: row.dismiss() }
             }
         }

@@ -96,12 +96,14 @@ Rectangle {
             spacing: 12
             Button {
                 objectName: "joinCancelButton"
+                Accessible.onPressAction: clicked()
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: root.done()
             }
             Button {
                 id: joinButton
                 objectName: "joinButton"
+                Accessible.onPressAction: clicked()
                 enabled: root.model.canJoin
                 highlighted: true
                 palette.button: Theme.brandPrimary

@@ -48,6 +48,7 @@ Rectangle {
             label: Localization.currentLocale, bar.model.viewerCountText
             Accessible.role: Accessible.Button
             Accessible.name: label
+            Accessible.onPressAction: bar.showCode()
             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showCode() }
         }
         Divider {}
@@ -96,6 +97,7 @@ Rectangle {
                 color: "#f97316"
                 Text { id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
             }
+            Accessible.onPressAction: bar.showQueue()
             TapHandler { onTapped: bar.showQueue() }
         }
         Divider { visible: bar.offersRemoteControl }
@@ -106,6 +108,7 @@ Rectangle {
             label: Localization.currentLocale, Localization.text("remoteControl.toggle")
             Accessible.role: Accessible.Button
             Accessible.name: label
+            Accessible.onPressAction: bar.showRemoteControl()
             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showRemoteControl() }
         }
         Item { Layout.fillWidth: true }

@@ -404,11 +404,13 @@ Item {
         footer: DialogButtonBox {
             Button {
                 objectName: "cancelEnd"
+                Accessible.onPressAction: clicked()
                 text: root.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "confirmEnd"
+                Accessible.onPressAction: clicked()
                 text: root.tr("presenter.button.end")
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: display.endPresentation()

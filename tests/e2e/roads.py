@@ -1,0 +1,149 @@
+"""The roads a user walks through the program, in order; each checks what the user would see
+and hear. Controls are found by their accessible names and roles, pressed with their accessible
+actions; text goes in with key strokes where a user would type."""
+import os
+import time
+
+import harness
+from harness import StepFailed, find, find_all, gone, press, wait_until
+from make_deck import COLOURS, write_pdf
+
+FIRST = ("ada@example.com", "first-user-pass", "Ada First")
+SECOND = ("bo@example.com", "second-user-pass", "Bo Second")
+DECK = "twelve"  # the library shows a deck by its file's name
+
+# Roads that are known to fail, each with the reason; they count as passed while they fail.
+EXPECTED_FAILURES = {}
+
+BUTTON = "push button"
+TEXT = ("label", "static", "heading")
+
+
+def check(condition, message):
+    if not condition:
+        raise StepFailed(message)
+
+
+def sign_in(c, user):
+    """Through the stand-in's sign-in page in its small web window, by focus and keys only."""
+    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
+    find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    c.shot("sign-in-page")
+    for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
+        field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
+        press(field)  # the page's own action: move the keyboard focus there
+        time.sleep(0.2)
+        c.screen.type(value)
+        if label != "Password":
+            wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
+    press(find(c.pid, name="Continue", role_name=BUTTON))
+    time.sleep(0.2)
+    c.screen.key("Return")
+    gone(c.pid, "the sign-in page", name="Sign in", role_name="document web", timeout=60)
+    c.user = user
+
+
+def main_window_shows(c):
+    for section in ("Home", "Web", "Presentations", "Speeches"):
+        find(c.pid, name=section, role_name=BUTTON, timeout=60)
+    find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON)
+
+
+def road_first_sign_in(c):
+    """First sign-in creates an account with a password; onboarding welcomes the new user."""
+    find(c.pid, name="Tamvelo", role_name="frame", timeout=60)
+    c.shot("launch")
+    sign_in(c, FIRST)
+    find(c.pid, name="Welcome to Tamvelo", role_name=TEXT, timeout=60)
+    c.shot("onboarding")
+
+
+def road_onboarding(c):
+    """Onboarding's 'Get Started' leads to the main window."""
+    press(find(c.pid, name="Get Started", role_name=BUTTON))
+    main_window_shows(c)
+    c.shot("main-window")
+
+
+def road_main_window(c):
+    """The sidebar's sections switch the pane; the account menu opens and offers Sign Out."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    find(c.pid, name="No Presentations Yet", role_name=TEXT)
+    c.shot("presentations-empty")
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    find(c.pid, name="Choose File…", role_name=BUTTON)
+    c.shot("home")
+    press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
+    sign_out = find(c.pid, name="Sign Out", role_name=("menu item", BUTTON))
+    check(sign_out.queryAction().nActions > 0, "'Sign Out' has no accessible action")
+    c.shot("account-menu")
+    c.screen.key("Escape")
+    gone(c.pid, "the account menu", name="Sign Out", role_name=("menu item", BUTTON))
+
+
+def road_restart_still_signed_in(c):
+    """Quitting with Ctrl+Q and starting again lands in the main window, still signed in."""
+    c.screen.activate(c.pid)
+    c.screen.key("q", modifiers=("Control_L",))
+    wait_until("the program to quit", lambda: c.program.process.poll() is not None, 30)
+    check(c.program.process.returncode == 0, f"the program ended with {c.program.process.returncode}")
+    c.start_program()
+    main_window_shows(c)
+    check(not find_all(c.pid, name="Continue with Google", role_name=BUTTON), "the sign-in screen shows again")
+    c.shot("started-again")
+
+
+def import_file(c, path):
+    """Through the open dialog, as a user picks a file."""
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    press(find(c.pid, name="Choose File…", role_name=BUTTON))
+    find(c.pid, name="Import Presentation", role_name="dialog")
+    name_field = find(c.pid, name="File name:", role_name="text")
+    name_field.queryEditableText().setTextContents(path)
+    c.shot("open-dialog")
+    press(find(c.pid, name="Open", role_name=BUTTON))
+    gone(c.pid, "the open dialog", name="Import Presentation", role_name="dialog")
+
+
+def colour_share(image, box, colour, tolerance=40):
+    """The share of a region's pixels within tolerance of a colour."""
+    region = harness.region(image, box).convert("RGB")
+    pixels = list(region.getdata())
+    near = sum(1 for p in pixels if all(abs(p[i] - colour[i]) <= tolerance for i in range(3)))
+    return near / max(1, len(pixels))
+
+
+def road_import_pdf(c):
+    """A 12-page PDF imports; the ready state shows a sized preview, the thumbnails and the counter."""
+    c.deck = os.path.join(c.files, DECK + ".pdf")
+    write_pdf(c.deck, 12)
+    import_file(c, c.deck)
+    find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
+    c.screen.activate(c.pid)
+    frame = find(c.pid, name="Tamvelo", role_name="frame")
+    shot = wait_until("the preview of slide 1", lambda: (lambda image: colour_share(
+        image, harness.extents(frame), COLOURS[0]) > 0.08 and image)(c.shot("ready")), 30)
+    # The preview is a 16:9 frame across the pane: slide 1's colour covers a good part of it.
+    share = colour_share(shot, harness.extents(frame), COLOURS[0])
+    check(share > 0.08, f"the preview covers {share:.1%} of the window")
+    cells = [n for n in find_all(c.pid, role_name=BUTTON) if harness.name(n).startswith("Slide ")
+             and harness.extents(n)[2] >= 40]
+    check(len(cells) >= 5, f"{len(cells)} thumbnails show")
+    for name in ("First slide", "Previous slide", "Next slide", "Last slide"):
+        find(c.pid, name=name, role_name=BUTTON)
+    press(find(c.pid, name="Next slide", role_name=BUTTON))
+    find(c.pid, name="Slide 2 of 12", role_name=TEXT)
+    press(find(c.pid, name="First slide", role_name=BUTTON))
+    find(c.pid, name="Slide 1 of 12", role_name=TEXT)
+
+
+def road_library_lists_import(c):
+    """The library lists the imported deck at once, with its slide count."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    row = find(c.pid, name=DECK, role_name="list item", timeout=15)
+    check(row.description == "12", f"the row says {row.description!r} slides")
+    c.shot("library")
+
+
+ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
+         road_import_pdf, road_library_lists_import]
