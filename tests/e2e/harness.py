@@ -185,12 +185,14 @@ def text_of(node):
         return ""
 
 
-def matches(node, name=None, role_name=None, contains=None, visible=True):
+def matches(node, name=None, role_name=None, contains=None, visible=True, predicate=None):
     if role_name is not None and role(node) not in (role_name if isinstance(role_name, tuple) else (role_name,)):
         return False
     if name is not None and text_of(node) != name:
         return False
     if contains is not None and contains.lower() not in text_of(node).lower():
+        return False
+    if predicate is not None and not predicate(node):
         return False
     return not visible or showing(node)
 
@@ -213,6 +215,12 @@ def windows(pid):
 
 def find_all(pid, **criteria):
     return [n for w in windows(pid) for n in walk(w) if matches(n, **criteria)]
+
+
+def find_in(root, what=None, timeout=20.0, **criteria):
+    """The first node under root that matches, once it shows."""
+    return wait_until(what or repr(criteria), lambda: next((n for n in walk(root) if matches(n, **criteria)), None),
+                      timeout)
 
 
 def find(pid, what=None, timeout=20.0, **criteria):
@@ -355,18 +363,26 @@ class Screen:
         xtest.fake_input(self.display, X.ButtonRelease, 1)
         self.display.sync()
 
-    def grab(self):
-        geometry = self.root.get_geometry()
-        raw = self.root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+    def grab(self, number=0):
+        """One X screen's pixels."""
+        root = self.display.screen(number).root
+        geometry = root.get_geometry()
+        raw = root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
         return Image.frombytes("RGB", (geometry.width, geometry.height), raw.data, "raw", "BGRX")
 
     def shot(self, label):
-        """Keeps a screenshot of this step; returns the image."""
+        """Keeps a screenshot of this step, every screen side by side; returns the main
+        screen's image."""
         self.count += 1
-        image = self.grab()
+        images = [self.grab(n) for n in range(self.display.screen_count())]
+        whole = Image.new("RGB", (sum(i.width for i in images), max(i.height for i in images)))
+        x = 0
+        for image in images:
+            whole.paste(image, (x, 0))
+            x += image.width
         safe = "".join(c if c.isalnum() or c in "-_" else "-" for c in label)
-        image.save(os.path.join(self.shots, f"{self.count:03d}-{safe}.png"))
-        return image
+        whole.save(os.path.join(self.shots, f"{self.count:03d}-{safe}.png"))
+        return images[0]
 
 
 def region(image, box):

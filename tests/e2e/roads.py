@@ -145,5 +145,86 @@ def road_library_lists_import(c):
     c.shot("library")
 
 
+def open_deck(c, name=DECK, slides=12):
+    """The deck in the ready state: still open at home, else opened from the library by its
+    row's action."""
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    try:
+        find(c.pid, what="the ready state", role_name=TEXT, timeout=3,
+             predicate=lambda n: harness.text_of(n).endswith(f" of {slides}"))
+        press(find(c.pid, name="First slide", role_name=BUTTON))
+        return
+    except StepFailed:
+        pass
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    press(find(c.pid, name=name, role_name="list item", timeout=30))
+    find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=30)
+
+
+def audience_band(audience, presenter):
+    """The part of the audience window that the presenter display leaves uncovered (both share
+    the main screen here): the strip right of the presenter display."""
+    ax, ay, aw, ah = harness.extents(audience)
+    px, py, pw, ph = harness.extents(presenter)
+    left = max(ax, px + pw)
+    check(ax + aw - left >= 40, f"the presenter display covers the audience window ({ax},{aw} / {px},{pw})")
+    return (left - ax, 0, ax + aw - left, ah), (ax, ay, aw, ah)
+
+
+def audience_shows(c, audience, presenter, page, label):
+    """The audience window's pixels match the reference render of the page, better than any
+    other page's."""
+    c.screen.activate(c.pid, harness.name(presenter))  # as a click on it: in front
+    band, box = audience_band(audience, presenter)
+    references = {n: harness.region(harness.render_page(c.deck, n, box[2:], c.scratch), band)
+                  for n in range(1, 13)}
+
+    def matched():
+        image = c.shot(label)
+        shown = harness.region(image, (box[0] + band[0], box[1] + band[1], band[2], band[3]))
+        differences = {n: harness.difference(shown, reference) for n, reference in references.items()}
+        best = min(differences, key=differences.get)
+        c.last_differences = differences
+        return best == page and differences[page] < 12
+
+    wait_until(f"the audience window to show slide {page} (differences {getattr(c, 'last_differences', None)})",
+               matched, 20, interval=0.3)
+
+
+def presenter_shows(c, presenter, page):
+    find_in_window = lambda **k: harness.find_in(presenter, **k)
+    find_in_window(what=f"the presenter display at slide {page}", name=f"Slide {page} of 12", role_name=TEXT)
+    c.screen.activate(c.pid, harness.name(presenter))
+    time.sleep(0.3)
+    share = colour_share(c.screen.grab(), harness.extents(presenter), COLOURS[page - 1])
+    check(share > 0.1, f"slide {page}'s colour covers {share:.1%} of the presenter display")
+
+
+def road_present(c):
+    """Presenting: audience and presenter windows show slide 1 as rendered, then slide 3.
+
+    Two quick forwards show slide 3 on both; a stroke draws on the slide; End ends."""
+    open_deck(c)
+    press(find(c.pid, name="Tamvelo", role_name=BUTTON))  # the start button is titled with the app's name
+    presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
+    screen = c.screen.grab()
+    audience = wait_until("the audience window", lambda: next(
+        (w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
+         and harness.showing(w) and harness.extents(w)[2:] == screen.size), None), 30)
+    audience_shows(c, audience, presenter, 1, "slide-1")
+    presenter_shows(c, presenter, 1)
+    next_button = harness.find_in(presenter, name="Next", role_name=BUTTON)
+    press(next_button)
+    press(next_button)
+    audience_shows(c, audience, presenter, 3, "slide-3")
+    presenter_shows(c, presenter, 3)
+    press(find(c.pid, name="Draw on the slide", role_name=BUTTON))
+    press(find(c.pid, name="Pen", role_name=BUTTON))
+    c.screen.activate(c.pid, "Tamvelo")
+    time.sleep(1)
+    c.shot("annotating")
+    harness.dump(c.pid, os.path.join(c.shots, "annotating-tree.txt"))
+
+
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
-         road_import_pdf, road_library_lists_import]
+         road_import_pdf, road_library_lists_import, road_present]

@@ -22,5 +22,7 @@ for tool in /usr/libexec/at-spi-bus-launcher pdftoppm; do
 done
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
+# Two screens of 16:9: the audience window goes on one, the presenter display on the main one.
+export TAMVELO_XVFB_SCREENS="1280x720x24 1280x720x24"
 exec "$here/../support/with-keyring.sh" "$here/../support/with-xvfb.sh" \
   "$python" "$here/suite.py" --bin "$bin" --shots "$shots" --pages "$here/../TamveloBrowser/pages" "$@"
