@@ -318,25 +318,43 @@ class Screen:
             self.key(self.SYMBOLS.get(c, c))
             time.sleep(0.01)
 
-    def activate(self, pid, title=None):
-        """Asks the window manager to give keyboard focus to a window of the process, as a click
-        on its title bar would."""
+    def _client(self, pid, title, size=None):
         atom = self.display.intern_atom
         clients = self.root.get_full_property(atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        seen = []
         for wid in (clients.value if clients else []):
             window = self.display.create_resource_object("window", wid)
             owner = window.get_full_property(atom("_NET_WM_PID"), X.AnyPropertyType)
+            name = window.get_full_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"))
+            name = name.value.decode() if name else ""
+            seen.append((owner.value[0] if owner else None, name))
             if not owner or owner.value[0] != pid:
                 continue
-            name = window.get_full_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"))
-            if title is not None and (not name or name.value.decode() != title):
+            if title is not None and name != title:
                 continue
-            event = protocol_event.ClientMessage(window=window, client_type=atom("_NET_ACTIVE_WINDOW"),
-                                                 data=(32, [2, X.CurrentTime, 0, 0, 0]))
-            self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
-            self.display.sync()
-            return True
-        raise StepFailed(f"no window {title!r} of the program")
+            if size is not None and (window.get_geometry().width, window.get_geometry().height) != tuple(size):
+                continue
+            return window
+        raise StepFailed(f"no window {title!r} of the program among {seen}")
+
+    def _tell_wm(self, window, message, values):
+        event = protocol_event.ClientMessage(window=window, client_type=self.display.intern_atom(message),
+                                             data=(32, values + [0] * (5 - len(values))))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def activate(self, pid, title=None):
+        """Asks the window manager to give keyboard focus to a window of the process, as a click
+        on its title bar would."""
+        self._tell_wm(self._client(pid, title), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+
+    def keep_above(self, pid, title, above, size=None):
+        """Puts a window into or out of the always-on-top layer, as the desktop's window menu
+        does: the audience window and the presenter display share one screen here, where a
+        presenter would have them on two."""
+        atom = self.display.intern_atom
+        self._tell_wm(self._client(pid, title, size), "_NET_WM_STATE",
+                      [1 if above else 0, atom("_NET_WM_STATE_ABOVE"), 0, 2])
 
     def click(self, x, y):
         xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))

@@ -220,10 +220,36 @@ def road_present(c):
     presenter_shows(c, presenter, 3)
     press(find(c.pid, name="Draw on the slide", role_name=BUTTON))
     press(find(c.pid, name="Pen", role_name=BUTTON))
+    # On two screens the main window stays in sight beside the slideshow; here they share one.
+    c.screen.keep_above(c.pid, "Tamvelo", False, size=screen.size)
+    c.screen.keep_above(c.pid, harness.name(presenter), False)
     c.screen.activate(c.pid, "Tamvelo")
-    time.sleep(1)
-    c.shot("annotating")
-    harness.dump(c.pid, os.path.join(c.shots, "annotating-tree.txt"))
+    press(find(c.pid, name="Pen colour: red", role_name=BUTTON))
+    pen = harness.extents(find(c.pid, name="Pen", role_name=BUTTON))
+    close = harness.extents(find(c.pid, name="Close annotations", role_name=BUTTON))
+    # A vertical stroke over the current slide in the main window's navigator, where strokes
+    # live; the audience never sees them.
+    x = close[0] + close[2] / 2 + 4
+    c.screen.drag([(x, pen[1] - 150 + i * 10) for i in range(12)])
+    red = (0xff, 0x3b, 0x30)
+    stroke = (x - 6, pen[1] - 150, 12, 110)
+    check(colour_share(c.shot("stroke-drawn"), stroke, red, 70) > 0.2, "no stroke on the current slide")
+    press(find(c.pid, name="Undo last stroke", role_name=BUTTON))
+    wait_until("the stroke to be undone", lambda: colour_share(c.shot("stroke-undone"), stroke, red, 70) < 0.02,
+               10, 0.5)
+    press(find(c.pid, name="Close annotations", role_name=BUTTON))
+    c.screen.keep_above(c.pid, "Tamvelo", True, size=screen.size)
+    c.screen.keep_above(c.pid, harness.name(presenter), True)
+    audience_shows(c, audience, presenter, 3, "after-drawing")
+    press(harness.find_in(presenter, name="End presentation", role_name=BUTTON))
+    confirm = harness.find_in(presenter, name="End Presentation?", role_name="dialog")
+    c.shot("end-confirmation")
+    press(harness.find_in(confirm, name="End", role_name=BUTTON))
+    gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
+    wait_until("the audience window to close", lambda: not any(
+        harness.role(w) == "frame" and not harness.name(w) and harness.showing(w) for w in harness.windows(c.pid)), 10)
+    find(c.pid, name="Slide 3 of 12", role_name=TEXT)
+    c.shot("ended")
 
 
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
