@@ -238,10 +238,15 @@ def window(pid, title, timeout=20.0):
 
 
 def press(node):
-    """The node's first accessible action, what a screen reader's 'activate' does."""
+    """The node's press action (else its first), what a screen reader's 'activate' does."""
     action = node.queryAction()
     if action.nActions == 0:
         raise StepFailed(f"{role(node)} {name(node)!r} has no accessible action")
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
     action.doAction(0)
 
 

@@ -117,6 +117,8 @@ def road_import_pdf(c):
     """A 12-page PDF imports; the ready state shows a sized preview, the thumbnails and the counter."""
     c.deck = os.path.join(c.files, DECK + ".pdf")
     write_pdf(c.deck, 12)
+    c.reference = os.path.join(c.scratch, "reference.pdf")
+    write_pdf(c.reference, 12)
     import_file(c, c.deck)
     find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
     c.screen.activate(c.pid)
@@ -176,7 +178,7 @@ def audience_shows(c, audience, presenter, page, label):
     other page's."""
     c.screen.activate(c.pid, harness.name(presenter))  # as a click on it: in front
     band, box = audience_band(audience, presenter)
-    references = {n: harness.region(harness.render_page(c.deck, n, box[2:], c.scratch), band)
+    references = {n: harness.region(harness.render_page(c.reference, n, box[2:], c.scratch), band)
                   for n in range(1, 13)}
 
     def matched():
@@ -252,5 +254,211 @@ def road_present(c):
     c.shot("ended")
 
 
+KEYS_DECK = """<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Keys Deck</title>
+<style>.slide { display: none; font-size: 48px; } .slide.current { display: block; }</style></head>
+<body><section class="slide current">First page</section><section class="slide">Second page</section>
+<section class="slide">Third page</section>
+<script>
+// A deck that speaks no TVL: it moves on the keys a presenter's clicker sends.
+var at = 0, slides = document.querySelectorAll('.slide');
+document.addEventListener('keydown', function (event) {
+  if (['ArrowRight', 'PageDown', ' ', 'ArrowDown'].indexOf(event.key) >= 0) at = Math.min(slides.length - 1, at + 1);
+  else if (['ArrowLeft', 'PageUp', 'ArrowUp'].indexOf(event.key) >= 0) at = Math.max(0, at - 1);
+  else return;
+  slides.forEach(function (slide, i) { slide.classList.toggle('current', i === at); });
+});
+</script></body></html>
+"""
+
+
+def open_web_deck(c, page, title, first):
+    press(find(c.pid, name="Web", role_name=BUTTON))
+    address = find(c.pid, name="Enter a web address", role_name="text")
+    press(address)
+    time.sleep(0.2)
+    c.screen.key("a", modifiers=("Control_L",))
+    c.screen.type(f"{c.site}/{page}\n")
+    page_node = find(c.pid, name=title, role_name="document web", timeout=30)
+    harness.find_in(page_node, name=first, role_name=TEXT, timeout=30)
+    return page_node
+
+
+def road_web_deck_tvl(c):
+    """A web deck that speaks TVL: the bar's Next moves it and the bar shows the slide number."""
+    deck = open_web_deck(c, "tvl-deck.html", "TVL Test Deck", "Welcome")
+    c.shot("tvl-deck")
+    press(find(c.pid, name="Next Slide", role_name=BUTTON))
+    harness.find_in(deck, what="the deck's second slide", name="Agenda", role_name=TEXT, timeout=10)
+    find(c.pid, what="the bar's slide number", name="Slide 2", role_name=TEXT, timeout=10)
+    c.shot("tvl-next")
+
+
+def road_web_deck_keys(c):
+    """A web deck that speaks nothing gets keys: the bar's Next moves it."""
+    deck = open_web_deck(c, "keys-deck.html", "Keys Deck", "First page")
+    press(find(c.pid, name="Next Slide", role_name=BUTTON))
+    harness.find_in(deck, what="the deck's second page", name="Second page", role_name=TEXT, timeout=10)
+    c.shot("keys-next")
+
+
+def road_pairing(c):
+    """The pairing sheets open from Connect; the phone's says why Bluetooth is unavailable here."""
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    press(find(c.pid, name="Connect", role_name=BUTTON))
+    press(find(c.pid, name="Pair Your Phone", role_name="menu item"))
+    sheet = find(c.pid, what="the pairing sheet", role_name="dialog")
+    harness.find_in(sheet, name="Pair Device", role_name=TEXT)
+    harness.find_in(sheet, name="Pairing Failed", role_name=TEXT)
+    harness.find_in(sheet, what="why Bluetooth cannot be used", role_name=TEXT,
+                    predicate=lambda n: "Bluetooth" in harness.text_of(n) and "support" in harness.text_of(n))
+    c.shot("pairing")
+    press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
+    gone(c.pid, "the pairing sheet", role_name="dialog")
+    press(find(c.pid, name="Connect", role_name=BUTTON))
+    press(find(c.pid, name="Smart Glasses", role_name="menu item"))
+    sheet = find(c.pid, what="the remote-control sheet", role_name="dialog")
+    harness.find_in(sheet, name="Control from Another Device", role_name=TEXT)
+    c.shot("remote-control")
+    press(harness.find_in(sheet, name="Close", role_name=BUTTON))
+    gone(c.pid, "the remote-control sheet", role_name="dialog")
+
+
+def start_presenting(c):
+    """From the ready state; returns the presenter display and the audience window."""
+    press(find(c.pid, name="Tamvelo", role_name=BUTTON))  # the start button is titled with the app's name
+    presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
+    size = c.screen.grab().size
+    audience = wait_until("the audience window", lambda: next(
+        (w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
+         and harness.showing(w) and harness.extents(w)[2:] == size), None), 30)
+    return presenter, audience
+
+
+def sign_out(c):
+    press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
+    press(find(c.pid, name="Sign Out", role_name=("menu item", BUTTON)))
+    confirmation = find(c.pid, name="Sign Out", role_name="heading")
+    c.shot("sign-out-confirmation")
+    buttons = [n for n in find_all(c.pid, name="Sign Out", role_name=BUTTON)]
+    check(buttons, "the confirmation has no 'Sign Out' button")
+    press(buttons[-1])
+    find(c.pid, name="Continue with Google", role_name=BUTTON, timeout=30)
+    c.user = None
+
+
+def road_second_user(c):
+    """Signing out while presenting ends it; a second user signing in sees nothing of the first."""
+    first = c.user
+    open_deck(c)
+    presenter, _ = start_presenting(c)
+    sign_out(c)
+    gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
+    check(not [w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
+               and harness.showing(w)], "the audience window stays open after signing out")
+    c.shot("signed-out")
+    sign_in(c, SECOND)
+    press(find(c.pid, name="Get Started", role_name=BUTTON, timeout=60))
+    main_window_shows(c)
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    find(c.pid, name="No Presentations Yet", role_name=TEXT)
+    c.shot("second-user-library")
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    find(c.pid, name="Choose File…", role_name=BUTTON)
+    for window in harness.windows(c.pid):
+        for node in harness.walk(window):
+            text = harness.text_of(node)
+            check(not any(mark in text for mark in (first[0], first[2], DECK)),
+                  f"the second user sees {text!r} of the first")
+    c.shot("second-user-home")
+
+
+def shows_message(c, what, *phrases, timeout=30):
+    """Waits for a message that says one of the phrases; returns the node."""
+    def found():
+        for node in find_all(c.pid):
+            text = harness.text_of(node)
+            if any(phrase.lower() in text.lower() for phrase in phrases):
+                return node
+        return None
+    return wait_until(what, found, timeout)
+
+
+def dismiss_alerts(c):
+    for name in ("OK", "Close", "Dismiss"):
+        for button in find_all(c.pid, name=name, role_name=BUTTON):
+            press(button)
+            return
+
+
+def still_usable(c):
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    check(c.program.running(), "the program ended")
+
+
+def road_bad_input(c):
+    """A corrupt PDF and a .txt get a clear message; nothing is lost and the program goes on."""
+    broken = os.path.join(c.files, "broken.pdf")
+    with open(broken, "wb") as f:
+        f.write(b"%PDF-1.4\n" + os.urandom(4096))
+    import_file(c, broken)
+    shows_message(c, "a message about the damaged PDF", "damaged", "couldn't be loaded", "Import Failed")
+    c.shot("corrupt-pdf")
+    dismiss_alerts(c)
+    still_usable(c)
+    text = os.path.join(c.files, "notes.txt")
+    with open(text, "w") as f:
+        f.write("Not a presentation\n")
+    import_file(c, text)
+    shows_message(c, "a message about the text file", "can't be imported", "Import Failed", "couldn't be")
+    c.shot("text-file")
+    dismiss_alerts(c)
+    still_usable(c)
+    for name in ("broken", "notes"):
+        check(not find_all(c.pid, name=name, role_name="list item"), f"'{name}' shows in the library")
+
+
+def road_deck_file_deleted(c):
+    """The deck's PDF deleted from disk while it is open: it still presents from the program's copy."""
+    open_deck(c)
+    os.remove(c.deck)
+    presenter, audience = start_presenting(c)
+    audience_shows(c, audience, presenter, 1, "presenting-deleted-file")
+    press(harness.find_in(presenter, name="End presentation", role_name=BUTTON))
+    press(harness.find_in(harness.find_in(presenter, name="End Presentation?", role_name="dialog"),
+                          name="End", role_name=BUTTON))
+    gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
+
+
+def road_stand_in_stopped_mid_import(c):
+    """The stand-in stops during an import: a clear message, the deck stays open; once it is
+    back, importing again puts the deck in the library."""
+    deck = os.path.join(c.files, "later.pdf")
+    write_pdf(deck, 30)
+    import_file(c, deck)
+    c.stand_in.stop()
+    c.shot("stand-in-stopped")
+    shows_message(c, "a message that the upload failed", "Sync failed", timeout=60)
+    c.shot("import-message")
+    dismiss_alerts(c)
+    find(c.pid, name="Slide 1 of 30", role_name=TEXT)
+    c.stand_in.start()
+    done = c.program.log().count("Successfully ingested")
+    import_file(c, deck)
+    find(c.pid, name="Slide 1 of 30", role_name=TEXT, timeout=30)
+    # Nothing on screen tells when an upload ends: the program's log does.
+    wait_until("the upload to finish", lambda: c.program.log().count("Successfully ingested") > done, 60)
+    check(not find_all(c.pid, role_name=TEXT, contains="Sync failed"), "the second upload failed too")
+    c.restart_program()
+    press(find(c.pid, name="Presentations", role_name=BUTTON, timeout=60))
+    rows = wait_until("the deck in the library", lambda: [
+        n for n in find_all(c.pid, name="later", role_name="list item") if n.description == "30"], 30)
+    check(rows, "the library has no 'later' of 30 slides")
+    c.shot("import-arrived")
+
+
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
-         road_import_pdf, road_library_lists_import, road_present]
+         road_import_pdf, road_library_lists_import, road_present, road_web_deck_tvl, road_web_deck_keys,
+         road_pairing, road_bad_input, road_deck_file_deleted, road_stand_in_stopped_mid_import,
+         road_second_user]

@@ -2,7 +2,11 @@
 order and prints 'N passed, N failed'. A road that fails leaves its screenshot, the program's
 log and the accessibility tree; the program is started afresh for the next road."""
 import argparse
+import functools
+import http.server
 import os
+import shutil
+import threading
 import subprocess
 import sys
 import tempfile
@@ -31,8 +35,24 @@ class Context:
         self.screen = harness.Screen(args.shots, scratch)
         self.files = os.path.join(scratch, "files")
         os.mkdir(self.files)
+        self.site = self._serve(args.pages)
         self.road = ""
         self.user = None  # (e-mail, password, name) of the signed-in user
+
+    def _serve(self, pages):
+        """The test decks on a local web server, as a deck's host would serve them."""
+        folder = os.path.join(self.scratch, "site")
+        shutil.copytree(pages, folder)
+        with open(os.path.join(folder, "keys-deck.html"), "w") as f:
+            f.write(roads.KEYS_DECK)
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        return f"http://127.0.0.1:{server.server_address[1]}"
 
     @property
     def pid(self):

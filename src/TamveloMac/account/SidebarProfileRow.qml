@@ -48,6 +48,8 @@ Item {
                 visible: avatar.status !== Image.Ready
                 Text {
                     objectName: "profileInitials"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     visible: avatar.status !== Image.Error
                     text: ProfileRow.initials(root.hasName ? Auth.userDisplayName : "")
@@ -83,6 +85,8 @@ Item {
         }
         Text {
             objectName: "profileName"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: root.hasName ? Auth.userDisplayName : (Localization.currentLocale, Localization.text("profile.menu.account"))
             textFormat: Text.PlainText

@@ -68,6 +68,8 @@ ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 6
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: modelData.name.toUpperCase()
                         textFormat: Text.PlainText
                         font.pixelSize: 10
@@ -104,6 +106,8 @@ ColumnLayout {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: picker.filteredCategories.length === 0
                 Layout.fillWidth: true
                 Layout.topMargin: 20; Layout.bottomMargin: 20

@@ -35,6 +35,8 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 14
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15

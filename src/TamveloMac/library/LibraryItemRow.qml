@@ -30,6 +30,8 @@ Item {
             size: 16
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: row.model.name
             textFormat: Text.PlainText
@@ -46,6 +48,8 @@ Item {
         }
         Text {
             id: countText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: row.isScript ? "" : String(row.model.slideCount)
             textFormat: Text.PlainText
             font.pixelSize: 12

@@ -11,6 +11,8 @@
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloServices/AlertPresenter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -250,7 +252,14 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
     if (!m_env.viewer) co_return;
     OpeningGuard guard(this);
     QPointer<PresentViewerService> viewer = m_env.viewer;
-    co_await viewer->importPresentation(file);  // reports its own failures
+    co_await viewer->importPresentation(file);
+    if (!viewer) co_return;
+    // A failed import leaves the previous deck in the viewer: it must not go to the library
+    // again under this file, and the user is told why nothing opened.
+    if (const auto* failed = std::get_if<ViewerState::Failed>(&viewer->state().value)) {
+        guard->reportImportFailure(failed->error);
+        co_return;
+    }
     guard->ingestViewerPresentation(file);
     // A deck only imported would leave the control service on no software, and the window
     // would never show it; one also opened in Keynote or PowerPoint is driven there instead.
@@ -262,9 +271,36 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
     guard->m_env.control.loadFromLibrary(imported);
 }
 
+void MacMainViewOpeningRoutes::reportImportFailure(const ImportError& error) {
+    AlertPresenter* alerts = m_env.control.alerts();
+    if (!alerts) return;
+    alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")),
+                                 error.errorDescription(), {}},
+                    [](int) {});
+}
+
 void MacMainViewOpeningRoutes::ingestViewerPresentation(const QUrl& file) {
     CloudIngestionService* ingestion = m_env.ingestion ? m_env.ingestion() : nullptr;
     if (!ingestion || !m_env.viewer || !m_env.viewer->presentation()) return;
+    // An upload that fails (the backend gone mid-way) is said, not only logged; the deck stays
+    // open in the viewer. The watch ends with the run.
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(ingestion, &CloudIngestionService::stateChanged, this, [this, ingestion, watch] {
+        const QString state = ingestion->stateName();
+        if (state == QLatin1String("failed")) {
+            AlertPresenter* alerts = m_env.control.alerts();
+            if (alerts)
+                alerts->present(AlertRequest{AlertRequest::Style::warning,
+                                             L10n::localized(QStringLiteral("import.error.title")),
+                                             L10n::localized(QStringLiteral("sync.status.failed"),
+                                                             {ingestion->failureMessage()}),
+                                             {}},
+                                [](int) {});
+        }
+        if (state == QLatin1String("failed") || state == QLatin1String("synced") || state == QLatin1String("idle") ||
+            state == QLatin1String("offline"))
+            disconnect(*watch);
+    });
     ingestion->ingest(*m_env.viewer->presentation(), file);
 }
 

@@ -129,6 +129,8 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: (Localization.currentLocale, Localization.text("presenter.slide.current")).toUpperCase()
                     textFormat: Text.PlainText
@@ -174,6 +176,8 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: (Localization.currentLocale, Localization.text("presenter.slide.next")).toUpperCase()
                     textFormat: Text.PlainText
@@ -338,6 +342,8 @@ Item {
                     color: modelData.isCurrent ? "#2563eb" : Qt.rgba(0.145, 0.388, 0.922, 0.1)
                     Text {
                         id: chipText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.centerIn: parent
                         text: modelData.title
                         textFormat: Text.PlainText

@@ -33,6 +33,8 @@ Rectangle {
             Layout.bottomMargin: 12
             SymbolImage { name: "hand.raised.fill"; size: 16; color: Theme.colors.textPrimary }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("session.handRaiseQueue")
                 textFormat: Text.PlainText
                 font.pixelSize: 15
@@ -82,6 +84,8 @@ Rectangle {
             SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "hand.raised.slash"; size: 32; color: Theme.colors.textSecondary }
             Text {
                 objectName: "queueEmptyText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: Localization.currentLocale, Localization.text("session.queueEmpty")
                 textFormat: Text.PlainText
@@ -106,6 +110,8 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 12
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("session.clearAll")
                 textFormat: Text.PlainText
                 font.pixelSize: 13

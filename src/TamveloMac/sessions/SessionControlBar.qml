@@ -27,6 +27,8 @@ Rectangle {
         spacing: 4
         SymbolImage { name: parent.symbol; size: 12; color: parent.tint }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: parent.label
             textFormat: Text.PlainText
             font.pixelSize: 12
@@ -95,7 +97,7 @@ Rectangle {
                 implicitHeight: badge.implicitHeight + 2
                 radius: height / 2
                 color: "#f97316"
-                Text { id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
+                Text { Accessible.role: Accessible.StaticText; Accessible.name: text; id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
             }
             Accessible.onPressAction: bar.showQueue()
             TapHandler { onTapped: bar.showQueue() }
@@ -132,6 +134,8 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 10
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("common.error")
                 textFormat: Text.PlainText
                 font.pixelSize: 13
@@ -139,6 +143,8 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.maximumWidth: 320
                 text: bar.model.toggleError
                 textFormat: Text.PlainText

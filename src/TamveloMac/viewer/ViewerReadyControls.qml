@@ -85,6 +85,8 @@ ColumnLayout {
             }
             Text {
                 objectName: "readyNotesText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: root.readyState.notes
                 textFormat: Text.PlainText
