@@ -93,10 +93,16 @@ def road_restart_still_signed_in(c):
     c.shot("started-again")
 
 
-def import_file(c, path):
-    """Through the open dialog, as a user picks a file."""
-    press(find(c.pid, name="Home", role_name=BUTTON))
-    press(find(c.pid, name="Choose File…", role_name=BUTTON))
+def import_file(c, path, from_home=False):
+    """Through the open dialog, as a user picks a file: from the home pane's drop zone, or
+    from the library's add menu (home shows the open deck once there is one)."""
+    if from_home:
+        press(find(c.pid, name="Home", role_name=BUTTON))
+        press(find(c.pid, name="Choose File…", role_name=BUTTON))
+    else:
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+        press(find(c.pid, name="Add Presentation", role_name=BUTTON))
+        press(find(c.pid, name="Add Presentation", role_name="menu item"))
     find(c.pid, name="Import Presentation", role_name="dialog")
     name_field = find(c.pid, name="File name:", role_name="text")
     name_field.queryEditableText().setTextContents(path)
@@ -119,7 +125,7 @@ def road_import_pdf(c):
     write_pdf(c.deck, 12)
     c.reference = os.path.join(c.scratch, "reference.pdf")
     write_pdf(c.reference, 12)
-    import_file(c, c.deck)
+    import_file(c, c.deck, from_home=True)
     find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
     c.screen.activate(c.pid)
     frame = find(c.pid, name="Tamvelo", role_name="frame")
@@ -358,7 +364,7 @@ def road_second_user(c):
                and harness.showing(w)], "the audience window stays open after signing out")
     c.shot("signed-out")
     sign_in(c, SECOND)
-    press(find(c.pid, name="Get Started", role_name=BUTTON, timeout=60))
+    # Onboarding is once per computer: the second user lands in the main window.
     main_window_shows(c)
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     find(c.pid, name="No Presentations Yet", role_name=TEXT)

@@ -67,6 +67,7 @@ void RootViewModel::handleUserChange(const QString& newUserId) {
     if (previous.isEmpty() || previous == newUserId) return;
     if (m_actions.clearLocalCache) m_actions.clearLocalCache();
     if (m_actions.endSessionMode) m_actions.endSessionMode();
+    if (m_actions.closePresentation) m_actions.closePresentation();
 }
 
 }  // namespace tamvelo

@@ -28,6 +28,9 @@ public:
     struct SignOutActions {
         std::function<void()> clearLocalCache;
         std::function<void()> endSessionMode;
+        // Ends a running slideshow and closes the open deck: its windows show the previous
+        // user's slides.
+        std::function<void()> closePresentation;
     };
 
     RootViewModel(AuthState& auth, UserDefaults& defaults, SignOutActions actions, QObject* parent = nullptr);

@@ -88,7 +88,13 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_sessionMode = std::make_unique<SessionModeTracker>();
     m_root = std::make_unique<RootViewModel>(
         *m_authState, m_defaults,
-        RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); }});
+        RootViewModel::SignOutActions{&CloudSyncController::clearLocalCache, [this] { m_sessionMode->endSessionMode(); },
+                                      [this] {
+                                          if (!m_presentation) return;
+                                          m_presentation->endPresentation();
+                                          if (m_viewer) m_viewer->closePresentation();
+                                          m_presentation->resetToIdle();
+                                      }});
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);
     m_menuBar = std::make_unique<MenuBarModel>(*m_appState, *m_authState, *this);
     m_deepLinks = std::make_unique<AppDeepLinkRouting>(sharedBackendClient());

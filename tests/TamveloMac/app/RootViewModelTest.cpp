@@ -42,13 +42,15 @@ protected:
     std::unique_ptr<RootViewModel> make() {
         return std::make_unique<RootViewModel>(
             m_auth, m_defaults,
-            RootViewModel::SignOutActions{[this] { ++m_cacheClears; }, [this] { ++m_sessionEnds; }});
+            RootViewModel::SignOutActions{[this] { ++m_cacheClears; }, [this] { ++m_sessionEnds; },
+                                          [this] { ++m_presentationCloses; }});
     }
     test::ScratchDir m_dir;
     UserDefaults m_defaults{m_dir.file("prefs.conf")};
     test::ScriptedAuthState m_auth;
     int m_cacheClears = 0;
     int m_sessionEnds = 0;
+    int m_presentationCloses = 0;
 };
 
 TEST_F(RootViewModelTest, LaunchThenSignInWithoutStoredSession) {
@@ -101,6 +103,7 @@ TEST_P(RootUserChangeTest, ClearsOnSignOutAndSwitch) {
     }
     EXPECT_EQ(m_cacheClears, GetParam().expectedClears);
     EXPECT_EQ(m_sessionEnds, GetParam().expectedClears);
+    EXPECT_EQ(m_presentationCloses, GetParam().expectedClears);  // the slideshow ends with the user
 }
 
 INSTANTIATE_TEST_SUITE_P(
