@@ -250,6 +250,14 @@ def press(node):
     action.doAction(0)
 
 
+def focus(node):
+    """Moves the keyboard focus to the node through its own action and waits until it has it."""
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("SetFocus") if "SetFocus" in names else 0)
+    wait_until(f"the focus on {name(node)!r}", lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10)
+
+
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height

@@ -4,6 +4,8 @@ actions; text goes in with key strokes where a user would type."""
 import os
 import time
 
+import pyatspi
+
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import COLOURS, write_pdf
@@ -31,13 +33,11 @@ def sign_in(c, user):
     c.shot("sign-in-page")
     for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
         field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
-        press(field)  # the page's own action: move the keyboard focus there
-        time.sleep(0.2)
+        harness.focus(field)  # the page's own action: move the keyboard focus there
         c.screen.type(value)
         if label != "Password":
             wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
-    press(find(c.pid, name="Continue", role_name=BUTTON))
-    time.sleep(0.2)
+    harness.focus(find(c.pid, name="Continue", role_name=BUTTON))  # the page offers no press action
     c.screen.key("Return")
     gone(c.pid, "the sign-in page", name="Sign in", role_name="document web", timeout=60)
     c.user = user
@@ -203,7 +203,7 @@ def presenter_shows(c, presenter, page):
     find_in_window = lambda **k: harness.find_in(presenter, **k)
     find_in_window(what=f"the presenter display at slide {page}", name=f"Slide {page} of 12", role_name=TEXT)
     c.screen.activate(c.pid, harness.name(presenter))
-    time.sleep(0.3)
+    wait_until("the presenter display in front", lambda: presenter.getState().contains(pyatspi.STATE_ACTIVE), 10)
     share = colour_share(c.screen.grab(), harness.extents(presenter), COLOURS[page - 1])
     check(share > 0.1, f"slide {page}'s colour covers {share:.1%} of the presenter display")
 
@@ -281,8 +281,7 @@ document.addEventListener('keydown', function (event) {
 def open_web_deck(c, page, title, first):
     press(find(c.pid, name="Web", role_name=BUTTON))
     address = find(c.pid, name="Enter a web address", role_name="text")
-    press(address)
-    time.sleep(0.2)
+    harness.focus(address)
     c.screen.key("a", modifiers=("Control_L",))
     c.screen.type(f"{c.site}/{page}\n")
     page_node = find(c.pid, name=title, role_name="document web", timeout=30)
