@@ -148,7 +148,7 @@ def road_import_pdf(c):
 def road_library_lists_import(c):
     """The library lists the imported deck at once, with its slide count."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    row = find(c.pid, name=DECK, role_name="list item", timeout=15)
+    row = find(c.pid, "the imported deck in the library", name=DECK, role_name="list item", timeout=15)
     check(row.description == "12", f"the row says {row.description!r} slides")
     c.shot("library")
 
@@ -213,12 +213,8 @@ def road_present(c):
 
     Two quick forwards show slide 3 on both; a stroke draws on the slide; End ends."""
     open_deck(c)
-    press(find(c.pid, name="Tamvelo", role_name=BUTTON))  # the start button is titled with the app's name
-    presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
+    presenter, audience = start_presenting(c)
     screen = c.screen.grab()
-    audience = wait_until("the audience window", lambda: next(
-        (w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
-         and harness.showing(w) and harness.extents(w)[2:] == screen.size), None), 30)
     audience_shows(c, audience, presenter, 1, "slide-1")
     presenter_shows(c, presenter, 1)
     next_button = harness.find_in(presenter, name="Next", role_name=BUTTON)
@@ -331,7 +327,7 @@ def road_pairing(c):
 
 def start_presenting(c):
     """From the ready state; returns the presenter display and the audience window."""
-    press(find(c.pid, name="Tamvelo", role_name=BUTTON))  # the start button is titled with the app's name
+    press(find(c.pid, name="Start Slideshow", role_name=BUTTON))
     presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
     size = c.screen.grab().size
     audience = wait_until("the audience window", lambda: next(
@@ -425,7 +421,7 @@ def road_bad_input(c):
 
 
 def road_deck_file_deleted(c):
-    """The deck's PDF deleted from disk while it is open: it still presents from the program's copy."""
+    """The deck's PDF deleted while the deck is open: it still presents, from the program's copy."""
     open_deck(c)
     os.remove(c.deck)
     presenter, audience = start_presenting(c)
@@ -437,8 +433,9 @@ def road_deck_file_deleted(c):
 
 
 def road_stand_in_stopped_mid_import(c):
-    """The stand-in stops during an import: a clear message, the deck stays open; once it is
-    back, importing again puts the deck in the library."""
+    """The stand-in stops during an upload: a clear message, and the deck stays open.
+
+    Once the stand-in is back, importing again puts the deck in the library."""
     deck = os.path.join(c.files, "later.pdf")
     write_pdf(deck, 30)
     import_file(c, deck)

@@ -43,6 +43,8 @@ ColumnLayout {
             size: 2
             icon: "play.fill"
             title: Localization.currentLocale, Localization.text("app.name")
+            // The title is the application's name: read out what the button does instead.
+            Accessible.name: Localization.currentLocale, Localization.text("main.startSlideshow")
             onClicked: root.readyState.startPresentation()
         }
         Item { Layout.fillWidth: true }
