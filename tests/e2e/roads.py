@@ -2,7 +2,6 @@
 and hear. Controls are found by their accessible names and roles, pressed with their accessible
 actions; text goes in with key strokes where a user would type."""
 import os
-import time
 
 import pyatspi
 
@@ -339,11 +338,10 @@ def start_presenting(c):
 def sign_out(c):
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
     press(find(c.pid, name="Sign Out", role_name=("menu item", BUTTON)))
-    confirmation = find(c.pid, name="Sign Out", role_name="heading")
+    find(c.pid, "the sign-out confirmation", name="Sign Out", role_name="heading")
     c.shot("sign-out-confirmation")
-    buttons = [n for n in find_all(c.pid, name="Sign Out", role_name=BUTTON)]
-    check(buttons, "the confirmation has no 'Sign Out' button")
-    press(buttons[-1])
+    # The confirmation's own button; the menu row of that name has closed.
+    press(find(c.pid, "the confirmation's 'Sign Out'", name="Sign Out", role_name=BUTTON))
     find(c.pid, name="Continue with Google", role_name=BUTTON, timeout=30)
     c.user = None
 
