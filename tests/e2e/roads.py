@@ -216,6 +216,8 @@ def road_present(c):
     screen = c.screen.grab()
     audience_shows(c, audience, presenter, 1, "slide-1")
     presenter_shows(c, presenter, 1)
+    harness.find_in(presenter, "the notes panel", name="SPEAKER NOTES", role_name=TEXT)
+    harness.find_in(presenter, "the notes panel's empty text", name="No notes for this slide.", role_name=TEXT)
     next_button = harness.find_in(presenter, name="Next", role_name=BUTTON)
     press(next_button)
     press(next_button)
