@@ -117,7 +117,6 @@ class Program:
         self.process = subprocess.Popen([os.path.join(self.folder, "tamvelo"), *arguments],
                                         stdout=log, stderr=subprocess.STDOUT, env=env, cwd=self.folder)
         log.close()
-        self.log_offset = 0
 
     def running(self):
         return self.process is not None and self.process.poll() is None
@@ -137,10 +136,6 @@ class Program:
     def log(self):
         with open(self.log_path, errors="replace") as f:
             return f.read()
-
-    def log_of_this_run(self):
-        text = self.log()
-        return text[text.rfind(f"===== start {self.started} ====="):]
 
 
 # ---- the accessibility tree ------------------------------------------------------------------
@@ -232,11 +227,6 @@ def gone(pid, what=None, timeout=20.0, **criteria):
     wait_until(f"{what or criteria} to go", lambda: not find_all(pid, **criteria), timeout)
 
 
-def window(pid, title, timeout=20.0):
-    return wait_until(f"the window {title!r}", lambda: next(
-        (w for w in windows(pid) if name(w) == title and showing(w)), None), timeout)
-
-
 def press(node):
     """The node's press action (else its first), what a screen reader's 'activate' does."""
     action = node.queryAction()
@@ -285,7 +275,8 @@ class Screen:
                ":": "colon", "!": "exclam", "+": "plus", "\n": "Return"}
 
     def __init__(self, shots, scratch):
-        self.display = xdisplay.Display(display=None) if self._local_cookie(scratch) else None
+        self._local_cookie(scratch)
+        self.display = xdisplay.Display()
         self.root = self.display.screen().root
         self.shots = shots
         self.count = 0
@@ -303,7 +294,6 @@ class Screen:
         subprocess.run(["xauth", "-q", "-f", copy, "add", os.environ["DISPLAY"], "MIT-MAGIC-COOKIE-1", cookie],
                        check=True)
         os.environ["XAUTHORITY"] = copy
-        return True
 
     def _keycode(self, keysym):
         code = self.display.keysym_to_keycode(keysym)
@@ -369,18 +359,6 @@ class Screen:
         self._tell_wm(self._client(pid, title, size), "_NET_WM_STATE",
                       [1 if above else 0, atom("_NET_WM_STATE_ABOVE"), 0, 2])
 
-    def click(self, x, y):
-        xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
-        self.display.sync()
-        time.sleep(0.05)
-        xtest.fake_input(self.display, X.ButtonPress, 1)
-        xtest.fake_input(self.display, X.ButtonRelease, 1)
-        self.display.sync()
-
-    def click_node(self, node):
-        x, y, w, h = extents(node)
-        self.click(x + w / 2, y + h / 2)
-
     def drag(self, points):
         xtest.fake_input(self.display, X.MotionNotify, x=int(points[0][0]), y=int(points[0][1]))
         self.display.sync()
@@ -434,16 +412,6 @@ def render_page(pdf, page, size, folder):
     subprocess.run(["pdftoppm", "-f", str(page), "-l", str(page), "-singlefile", "-png",
                     "-scale-to-x", str(size[0]), "-scale-to-y", str(size[1]), pdf, prefix], check=True)
     return Image.open(prefix + ".png").convert("RGB")
-
-
-def fitted(box, aspect):
-    """The largest rectangle of the aspect ratio centred in box: where a slide is drawn."""
-    x, y, w, h = box
-    if w / h > aspect:
-        fw, fh = h * aspect, h
-    else:
-        fw, fh = w, w / aspect
-    return x + (w - fw) / 2, y + (h - fh) / 2, fw, fh
 
 
 def text_of_value(node):
