@@ -76,6 +76,8 @@ public:
 
     // Published state.
     bool isPresenting() const { return m_isPresenting; }
+    // Where the application shows its alerts; none in a setting without dialogs.
+    AlertPresenter* alerts() const { return m_env.alerts; }
     bool isSlideshowActive() const override { return m_isSlideshowActive; }
     PresentationSoftware currentSoftware() const { return m_currentSoftware; }
     QString currentSoftwareName() const;

@@ -36,7 +36,15 @@ printf 'ffff 0000  0000  0012 4d49542d4d414749432d434f4f4b49452d31 0010 %s\n' "$
 
 # Xvfb chooses a free display number itself and writes it to the pipe once it accepts clients.
 mkfifo "$scratch/display"
-setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x800x24 -noreset \
+# TAMVELO_XVFB_SCREENS lists one geometry per X screen (default one of 1280x800x24).
+screens=
+number=0
+for geometry in ${TAMVELO_XVFB_SCREENS:-1280x800x24}; do
+  screens="$screens -screen $number $geometry"
+  number=$((number + 1))
+done
+# shellcheck disable=SC2086 # one word per argument
+setpriv --pdeathsig TERM Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp $screens -noreset \
   3>"$scratch/display" >"$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 number=$(head -n 1 "$scratch/display" || true)

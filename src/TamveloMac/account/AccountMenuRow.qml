@@ -15,6 +15,7 @@ Item {
     implicitHeight: layout.implicitHeight + 12
     Accessible.role: Accessible.MenuItem
     Accessible.name: title
+    Accessible.onPressAction: row.triggered()
 
     RowLayout {
         id: layout
@@ -32,6 +33,8 @@ Item {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: row.title
             textFormat: Text.PlainText
             font: Theme.fonts.caption
@@ -39,6 +42,8 @@ Item {
         }
         Item { Layout.fillWidth: true }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             visible: row.hint.length > 0
             text: row.hint
             font.pixelSize: 10

@@ -25,8 +25,8 @@ Rectangle {
             width: page.width - 48
             spacing: 16
 
-            Text { text: page.tr("settings.account.title"); textFormat: Text.PlainText; font.pixelSize: 22; font.weight: Font.DemiBold; color: page.primaryText }
-            Text { text: page.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.title"); textFormat: Text.PlainText; font.pixelSize: 22; font.weight: Font.DemiBold; color: page.primaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
 
             // Profile card.
             Rectangle {
@@ -55,6 +55,8 @@ Rectangle {
                             spacing: 6
                             Text {
                                 objectName: "accountDisplayName"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: Auth.hasUserDisplayName ? Auth.userDisplayName : page.tr("settings.account.user")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 18; font.weight: Font.DemiBold
@@ -70,6 +72,8 @@ Rectangle {
                             }
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             visible: Auth.hasUserEmail
                             Layout.fillWidth: true
                             text: Auth.userEmail
@@ -80,7 +84,7 @@ Rectangle {
                         }
                         RowLayout {
                             spacing: 4
-                            Text { text: page.tr("settings.account.signedInWith"); textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText }
+                            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.signedInWith"); textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText }
                             SymbolImage { name: "checkmark.seal.fill"; size: 11; color: page.secondaryText }
                         }
                     }
@@ -100,8 +104,8 @@ Rectangle {
                     anchors.fill: parent
                     anchors.margins: 16
                     spacing: 12
-                    Text { text: page.tr("settings.account.section.title"); textFormat: Text.PlainText; font.pixelSize: 15; font.weight: Font.DemiBold; color: page.primaryText }
-                    Text { text: page.tr("settings.account.section.subtitle"); textFormat: Text.PlainText; font.pixelSize: 12; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.section.title"); textFormat: Text.PlainText; font.pixelSize: 15; font.weight: Font.DemiBold; color: page.primaryText }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.section.subtitle"); textFormat: Text.PlainText; font.pixelSize: 12; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
                     AccountRow {
                         icon: "rectangle.portrait.and.arrow.right"
                         title: page.tr("settings.account.signOut")
@@ -137,8 +141,8 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            Text { text: title; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.Medium; color: page.primaryText }
-            Text { text: subtitle; textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: title; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.Medium; color: page.primaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: subtitle; textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
         }
         TamveloButton {
             objectName: buttonName
@@ -156,6 +160,8 @@ Rectangle {
         modal: true
         title: page.tr("settings.account.signOut")
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: page.tr("settings.signOut.confirmation.detailed")
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
@@ -164,11 +170,13 @@ Rectangle {
         }
         footer: DialogButtonBox {
             Button {
+                Accessible.onPressAction: clicked()
                 text: page.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "confirmSignOut"
+                Accessible.onPressAction: clicked()
                 text: page.tr("settings.account.signOut")
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: { signOutDialog.close(); Account.signOut() }

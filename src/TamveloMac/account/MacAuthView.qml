@@ -44,6 +44,8 @@ Rectangle {
             source: "qrc:/assets/TamveloIcon.svg"
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             Layout.topMargin: 14
             text: Localization.currentLocale, Localization.text("app.name")
@@ -54,6 +56,8 @@ Rectangle {
             color: Theme.dark ? "white" : "#1a1a1a"
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             Layout.topMargin: 8
             text: Localization.currentLocale, Localization.text("auth.tagline")
@@ -96,6 +100,8 @@ Rectangle {
                 }
                 Text {
                     id: googleLabel
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: Localization.currentLocale, Localization.text("auth.google.button")
                     textFormat: Text.PlainText
                     font.pixelSize: 14
@@ -127,6 +133,8 @@ Rectangle {
             Text {
                 id: status
                 objectName: "signInError"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: !SignIn.isLoading && SignIn.hasError
                 text: SignIn.errorMessage
                 textFormat: Text.PlainText
@@ -147,6 +155,8 @@ Rectangle {
         anchors.bottomMargin: 28
         spacing: 3
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             text: Localization.currentLocale, Localization.text("auth.terms.agreement")
             textFormat: Text.PlainText
@@ -162,6 +172,8 @@ Rectangle {
                 onClicked: Qt.openUrlExternally(SignIn.termsURL)
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("auth.terms.and")
                 textFormat: Text.PlainText
                 font.pixelSize: 11

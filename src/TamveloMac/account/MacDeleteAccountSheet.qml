@@ -36,7 +36,7 @@ Rectangle {
             Layout.fillWidth: true
             Layout.margins: 12
             Layout.leftMargin: 16; Layout.rightMargin: 16
-            Text { text: sheet.tr("settings.deleteAccount"); textFormat: Text.PlainText; font.pixelSize: 18; font.weight: Font.DemiBold; color: sheet.primaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.deleteAccount"); textFormat: Text.PlainText; font.pixelSize: 18; font.weight: Font.DemiBold; color: sheet.primaryText }
             Item { Layout.fillWidth: true }
             Rectangle {
                 width: 24; height: 24; radius: 12
@@ -44,6 +44,7 @@ Rectangle {
                 opacity: sheet.model.isDeleting ? 0.5 : 1
                 Accessible.role: Accessible.Button
                 Accessible.name: sheet.tr("common.button.close")
+                Accessible.onPressAction: if (!sheet.model.isDeleting) sheet.dismissRequested()
                 SymbolImage { anchors.centerIn: parent; name: "xmark"; size: 10; color: sheet.secondaryText }
                 MouseArea { anchors.fill: parent; enabled: !sheet.model.isDeleting; onClicked: sheet.dismissRequested() }
             }
@@ -74,7 +75,7 @@ Rectangle {
                         anchors.margins: 12
                         spacing: 8
                         SymbolImage { Layout.alignment: Qt.AlignTop; name: "exclamationmark.triangle.fill"; size: 13; color: "#ef4444" }
-                        Text { Layout.fillWidth: true; text: sheet.model.deletionError; textFormat: Text.PlainText; wrapMode: Text.WordWrap; font.pixelSize: 12; color: sheet.primaryText }
+                        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; Layout.fillWidth: true; text: sheet.model.deletionError; textFormat: Text.PlainText; wrapMode: Text.WordWrap; font.pixelSize: 12; color: sheet.primaryText }
                     }
                 }
 
@@ -83,6 +84,8 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: sheet.tr(sheet.confirming ? "settings.deleteAccount.finalTitle" : "settings.deleteAccount.title")
@@ -90,6 +93,8 @@ Rectangle {
                         font.pixelSize: 18; font.weight: Font.DemiBold; color: sheet.primaryText
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: sheet.confirming ? sheet.instruction : sheet.tr("settings.deleteAccount.subtitle")
@@ -117,7 +122,7 @@ Rectangle {
                                 Layout.preferredWidth: 20; Layout.preferredHeight: 16; Layout.alignment: Qt.AlignTop
                                 SymbolImage { anchors.centerIn: parent; name: modelData.symbol; size: 14; color: sheet.danger }
                             }
-                            Text { Layout.fillWidth: true; text: sheet.tr(modelData.key); textFormat: Text.PlainText; wrapMode: Text.WordWrap; font.pixelSize: 13; color: sheet.primaryText }
+                            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; Layout.fillWidth: true; text: sheet.tr(modelData.key); textFormat: Text.PlainText; wrapMode: Text.WordWrap; font.pixelSize: 13; color: sheet.primaryText }
                         }
                     }
                 }
@@ -170,12 +175,13 @@ Rectangle {
                 color: Qt.rgba(0xef / 255, 0x44 / 255, 0x44 / 255, sheet.model.isConfirmationValid ? 1.0 : 0.4)
                 Accessible.role: Accessible.Button
                 Accessible.name: deleteLabel.text
+                Accessible.onPressAction: if (usable) sheet.model.confirmDeletion()
                 RowLayout {
                     id: deleteRow
                     anchors.centerIn: parent
                     spacing: 8
                     BusyIndicator { visible: sheet.model.isDeleting; running: visible; Layout.preferredWidth: 16; Layout.preferredHeight: 16 }
-                    Text { id: deleteLabel; text: sheet.tr("settings.deleteAccount.confirmButton"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: "white" }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; id: deleteLabel; text: sheet.tr("settings.deleteAccount.confirmButton"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: "white" }
                 }
                 MouseArea { anchors.fill: parent; enabled: parent.usable; onClicked: sheet.model.confirmDeletion() }
             }

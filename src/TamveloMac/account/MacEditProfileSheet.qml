@@ -33,8 +33,8 @@ Rectangle {
 
         ColumnLayout {
             spacing: 4
-            Text { text: sheet.tr("settings.profile.editProfile"); textFormat: Text.PlainText; font.pixelSize: 20; font.weight: Font.DemiBold; color: sheet.primaryText }
-            Text { text: sheet.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: sheet.secondaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.editProfile"); textFormat: Text.PlainText; font.pixelSize: 20; font.weight: Font.DemiBold; color: sheet.primaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.account.subtitle"); textFormat: Text.PlainText; font.pixelSize: 13; color: sheet.secondaryText }
         }
 
         RowLayout {
@@ -49,9 +49,10 @@ Rectangle {
             }
             ColumnLayout {
                 spacing: 6
-                Text { text: sheet.tr("settings.profile.photo"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: sheet.primaryText }
+                Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.photo"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: sheet.primaryText }
                 Button {
                     objectName: "choosePhotoButton"
+                    Accessible.onPressAction: clicked()
                     text: sheet.tr("settings.profile.choosePhoto")
                     icon.source: Kit.symbolSource("photo", sheet.primaryText)
                     enabled: !sheet.busy
@@ -63,7 +64,7 @@ Rectangle {
                 RowLayout {
                     visible: sheet.model.isUploadingAvatar
                     BusyIndicator { width: 16; height: 16; running: parent.visible }
-                    Text { text: sheet.tr("settings.profile.uploadingPhoto"); textFormat: Text.PlainText; font.pixelSize: 12; color: sheet.secondaryText }
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.uploadingPhoto"); textFormat: Text.PlainText; font.pixelSize: 12; color: sheet.secondaryText }
                 }
             }
             Item { Layout.fillWidth: true }
@@ -72,7 +73,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Text { text: sheet.tr("settings.profile.displayName"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.displayName"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
             TextField {
                 objectName: "displayNameField"
                 Layout.fillWidth: true
@@ -83,6 +84,8 @@ Rectangle {
                 onAccepted: if (sheet.model.canSave) sheet.model.save()
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: sheet.model.isNameEmpty
                 text: sheet.tr("settings.profile.displayNameRequired")
                 textFormat: Text.PlainText
@@ -94,7 +97,7 @@ Rectangle {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 4
-            Text { text: sheet.tr("settings.profile.email"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
+            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.email"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: email.implicitHeight + 12
@@ -104,6 +107,8 @@ Rectangle {
                 border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
                 Text {
                     id: email
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     x: 8; y: 6
                     width: parent.width - 16
                     text: Auth.userEmail
@@ -119,12 +124,14 @@ Rectangle {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
             Button {
+                Accessible.onPressAction: clicked()
                 text: sheet.tr("common.button.cancel")
                 enabled: !sheet.busy
                 onClicked: sheet.dismissRequested()
             }
             Button {
                 objectName: "saveProfileButton"
+                Accessible.onPressAction: clicked()
                 highlighted: true
                 enabled: sheet.model.canSave
                 text: sheet.model.isSavingDisplayName ? "" : sheet.tr("common.button.save")
@@ -142,10 +149,10 @@ Rectangle {
         modal: true
         visible: sheet.model.hasError
         title: sheet.tr("settings.profile.avatarUploadFailed")
-        Text { text: sheet.model.errorMessage; textFormat: Text.PlainText; wrapMode: Text.WordWrap; width: 300; color: sheet.primaryText }
+        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.model.errorMessage; textFormat: Text.PlainText; wrapMode: Text.WordWrap; width: 300; color: sheet.primaryText }
         standardButtons: Dialog.NoButton
         footer: DialogButtonBox {
-            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole }
+            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole; Accessible.onPressAction: clicked() }
         }
         onClosed: sheet.model.dismissError()
     }

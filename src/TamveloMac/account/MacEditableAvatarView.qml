@@ -31,6 +31,8 @@ Item {
         color: Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.2)
         Text {
             objectName: "avatarInitials"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             text: AvatarText.initialsOf(avatar.displayName)
             textFormat: Text.PlainText

@@ -21,6 +21,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: Localization.currentLocale, ProfileRow.accountMenuLabel(Auth.userDisplayName)
     Accessible.description: Localization.currentLocale, Localization.text("profile.accountMenuHint")
+    Accessible.onPressAction: root.isShowingMenu = !root.isShowingMenu
 
     Rectangle {
         anchors.fill: parent
@@ -47,6 +48,8 @@ Item {
                 visible: avatar.status !== Image.Ready
                 Text {
                     objectName: "profileInitials"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     anchors.centerIn: parent
                     visible: avatar.status !== Image.Error
                     text: ProfileRow.initials(root.hasName ? Auth.userDisplayName : "")
@@ -82,6 +85,8 @@ Item {
         }
         Text {
             objectName: "profileName"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: root.hasName ? Auth.userDisplayName : (Localization.currentLocale, Localization.text("profile.menu.account"))
             textFormat: Text.PlainText
@@ -107,6 +112,7 @@ Item {
         id: menu
         objectName: "accountMenu"
         visible: root.isShowingMenu
+        focus: true  // takes the keys while open: Escape closes it
         onClosed: root.isShowingMenu = false
         x: 8
         y: -implicitHeight - 4
@@ -123,6 +129,8 @@ Item {
             Text {
                 objectName: "accountEmail"
                 visible: Auth.hasUserEmail
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.topMargin: 12; Layout.bottomMargin: 8
                 text: Auth.userEmail
@@ -170,6 +178,7 @@ Item {
         anchors.centerIn: parent
         modal: true
         visible: root.showingSignOutConfirmation
+        focus: true
         onClosed: root.showingSignOutConfirmation = false
         width: 320
         padding: 20
@@ -179,6 +188,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: Localization.currentLocale, Localization.text("common.signOut")
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 font.pixelSize: 15
                 font.weight: Font.DemiBold
                 color: Theme.colors.textPrimary
@@ -187,6 +198,8 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: Localization.currentLocale, Localization.text("settings.signOut.confirmation.detailed")
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: Theme.colors.textSecondary

@@ -40,6 +40,9 @@ Window {
     WebEngineView {
         objectName: "view"
         anchors.fill: parent
+        // Keys go to the page from the start: its fields take typing without a click first,
+        // also when a screen reader moves the focus into them.
+        focus: true
         url: window.startUrl
         onNavigationRequested: function(request) {
             if (request.url.toString().toLowerCase().startsWith(window.callbackScheme.toLowerCase() + ":")) {

@@ -100,6 +100,7 @@ QCoro::Task<> UserSession::stop(bool switching) {
 
 void UserSession::closeDeck() {
     // The next user must not land on this deck, its notes or its presenting mode.
+    if (m_services.viewer && m_services.viewer->isPresentationMode()) m_services.viewer->endPresentation();
     if (m_services.viewer && m_services.viewer->presentation()) m_services.viewer->closePresentation();
     if (PresentationControlService* control = m_services.presentation) {
         control->setSelectedExternalApp(std::nullopt);

@@ -23,6 +23,8 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 360
                 text: card.message

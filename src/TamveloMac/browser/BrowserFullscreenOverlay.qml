@@ -16,14 +16,16 @@ Rectangle {
     RowLayout {
         anchors.centerIn: parent
         spacing: 10
-        IconButton { icon: "chevron.backward"; onClicked: overlay.previous() }
+        IconButton { icon: "chevron.backward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.previousSlide"); onClicked: overlay.previous() }
         Text {
             text: overlay.slideText.length > 0 ? overlay.slideText : overlay.platformName
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             color: "white"
             font.pixelSize: 12
         }
-        IconButton { icon: "chevron.forward"; onClicked: overlay.next() }
+        IconButton { icon: "chevron.forward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.nextSlide"); onClicked: overlay.next() }
         TamveloButton {
             variant: 1
             size: 0

@@ -35,6 +35,8 @@ Item {
         Item { Layout.fillWidth: true }
         Text {
             objectName: "linksCount"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: String(bar.presentationCount)
             textFormat: Text.PlainText
             font.pixelSize: 12

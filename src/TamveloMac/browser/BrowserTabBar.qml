@@ -51,6 +51,7 @@ Rectangle {
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData.title
                 Accessible.selected: modelData.isActive
+                Accessible.onPressAction: bar.tabManager.selectTabId(tab.modelData.id)
 
                 MouseArea {
                     id: hover
@@ -89,11 +90,13 @@ Rectangle {
                     id: tabMenu
                     MenuItem {
                         objectName: "duplicateTabItem"
+                        Accessible.onPressAction: clicked()
                         text: Localization.currentLocale, Localization.text("library.action.duplicate")
                         enabled: bar.screenModel !== null && bar.tabManager !== null && bar.tabManager.tabCount < 10
                         onTriggered: bar.screenModel.duplicateTab(tab.modelData.id)
                     }
                     MenuItem {
+                        Accessible.onPressAction: clicked()
                         text: Localization.currentLocale, Localization.text("browser.tab.close")
                         enabled: bar.tabManager !== null && bar.tabManager.canCloseTabs
                         onTriggered: bar.tabManager.closeTabId(tab.modelData.id)
@@ -120,6 +123,8 @@ Rectangle {
                         fillMode: Image.PreserveAspectFit
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: tab.modelData.title
                         textFormat: Text.PlainText
@@ -132,6 +137,7 @@ Rectangle {
                         visible: bar.tabManager && bar.tabManager.canCloseTabs
                         icon: "xmark"
                         size: 18
+                        Accessible.name: Localization.currentLocale, Localization.text("browser.tab.close")
                         onClicked: bar.tabManager.closeTabId(tab.modelData.id)
                     }
                 }
@@ -141,6 +147,7 @@ Rectangle {
             objectName: "newTabButton"
             icon: "plus"
             size: 24
+            Accessible.name: Localization.currentLocale, Localization.text("browser.tab.new")
             enabled: bar.tabManager !== null && bar.tabManager.tabCount < 10
             opacity: enabled ? 1 : 0.35
             onClicked: bar.tabManager.openTab("")

@@ -30,18 +30,22 @@ Rectangle {
         spacing: 6
         IconButton {
             icon: "chevron.backward"
+            Accessible.name: Localization.currentLocale, Localization.text("browser.nav.previous")
             enabled: toolbar.service !== null && toolbar.service.canGoBack
             opacity: enabled ? 1 : 0.35
             onClicked: toolbar.service.goBack()
         }
         IconButton {
             icon: "chevron.forward"
+            Accessible.name: Localization.currentLocale, Localization.text("browser.nav.next")
             enabled: toolbar.service !== null && toolbar.service.canGoForward
             opacity: enabled ? 1 : 0.35
             onClicked: toolbar.service.goForward()
         }
         IconButton {
             icon: toolbar.service && toolbar.service.isLoading ? "xmark" : "arrow.clockwise"
+            Accessible.name: Localization.currentLocale, Localization.text(
+                toolbar.service && toolbar.service.isLoading ? "browser.command.stopLoading" : "browser.command.reload")
             enabled: toolbar.service !== null
             onClicked: toolbar.service.isLoading ? toolbar.service.stopLoading() : toolbar.service.reload()
         }
@@ -66,6 +70,7 @@ Rectangle {
                     Layout.fillWidth: true
                     text: toolbar.text
                     placeholderText: Localization.currentLocale, Localization.text("browser.url.placeholder")
+                    Accessible.name: placeholderText
                     background: null
                     color: Theme.colors.textPrimary
                     font.pixelSize: 13

@@ -35,6 +35,8 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.presentation.name || ""
                 textFormat: Text.PlainText
@@ -44,6 +46,8 @@ Item {
                 color: Theme.dark ? "white" : "#1a1a1a"
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.texts.format || ""
                 textFormat: Text.PlainText

@@ -56,6 +56,8 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.presentation.name || ""
                 textFormat: Text.PlainText
@@ -68,6 +70,8 @@ Item {
             }
             Text {
                 objectName: "webLinkHost"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.texts.host || ""
                 textFormat: Text.PlainText
@@ -83,6 +87,8 @@ Item {
             WebLinkFormatBadge { text: card.texts.format || "" }
             Item { Layout.fillWidth: true }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: card.texts.date || ""
                 textFormat: Text.PlainText
                 font.pixelSize: 10

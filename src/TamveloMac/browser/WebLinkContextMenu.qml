@@ -51,6 +51,7 @@ Menu {
     Component {
         id: itemComponent
         MenuItem {
+            Accessible.onPressAction: clicked()
             property var entry
             enabled: entry.enabled
             checkable: entry.checked

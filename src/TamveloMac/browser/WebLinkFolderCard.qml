@@ -64,6 +64,8 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.folder.name || ""
                 textFormat: Text.PlainText
@@ -76,6 +78,8 @@ Item {
             }
             Text {
                 objectName: "folderItemCount"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: (Localization.currentLocale, card.pageModel ? card.pageModel.itemCountText(card.itemCount) : String(card.itemCount))
                 textFormat: Text.PlainText

@@ -48,6 +48,8 @@ Item {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: row.folder.name || ""
             textFormat: Text.PlainText
@@ -57,6 +59,8 @@ Item {
             color: Theme.dark ? "white" : "#1a1a1a"
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: row.itemCountText
             textFormat: Text.PlainText
             font.pixelSize: 11

@@ -54,6 +54,8 @@ MouseArea {
         }
         Text {
             id: previewText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             x: 26
             width: parent.width - 32
             anchors.verticalCenter: parent.verticalCenter

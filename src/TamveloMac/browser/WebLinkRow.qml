@@ -34,6 +34,8 @@ Item {
             Layout.fillWidth: true
             spacing: 1
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.presentation.name || ""
                 textFormat: Text.PlainText
@@ -44,6 +46,8 @@ Item {
                 color: Theme.dark ? "white" : "#1a1a1a"
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: row.texts.host || ""
                 textFormat: Text.PlainText
@@ -61,6 +65,8 @@ Item {
         }
         WebLinkFormatBadge { text: row.texts.format || "" }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.preferredWidth: 60
             horizontalAlignment: Text.AlignRight
             text: row.texts.date || ""

@@ -119,6 +119,8 @@ Rectangle {
                     visible: links.showsStarred
                     spacing: 8
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.leftMargin: 16
                         Layout.topMargin: 12
                         text: Localization.currentLocale, Localization.text("filter.starred")
@@ -287,6 +289,7 @@ Rectangle {
         property var folder
         property var pageModel
         MenuItem {
+            Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.createSubfolder")
             icon.source: Kit.symbolSource("folder.badge.plus", Theme.colors.textPrimary)
             enabled: pageModel.offersSubfolderCreation
@@ -295,12 +298,14 @@ Rectangle {
             onTriggered: pageModel.createSubfolder(folder.id)
         }
         MenuItem {
+            Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.rename")
             icon.source: Kit.symbolSource("pencil", Theme.colors.textPrimary)
             onTriggered: pageModel.renameFolder(folder.id)
         }
         MenuSeparator {}
         MenuItem {
+            Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.delete")
             icon.source: Kit.symbolSource("trash", "#ef4444")
             onTriggered: pageModel.deleteFolder(folder.id)

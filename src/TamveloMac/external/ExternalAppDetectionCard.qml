@@ -125,6 +125,8 @@ Item {
                     }
                 }
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: card.softwareName
                     textFormat: Text.PlainText
                     font.pixelSize: 26
@@ -167,6 +169,8 @@ Item {
                         }
                         Text {
                             objectName: "detectionStatus"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.maximumWidth: statusColumn.width - 24
                             text: card.statusText
                             textFormat: Text.PlainText
@@ -195,6 +199,7 @@ Item {
                         }
                         Accessible.role: Accessible.Button
                         Accessible.name: retryLabel.text
+                        Accessible.onPressAction: if (!card.isDetecting) card.retry()
                         RowLayout {
                             id: retryRow
                             anchors.centerIn: parent
@@ -211,6 +216,8 @@ Item {
                             }
                             Text {
                                 id: retryLabel
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: Localization.currentLocale, Localization.text("common.button.retry")
                                 font.pixelSize: 12
                                 font.weight: Font.DemiBold

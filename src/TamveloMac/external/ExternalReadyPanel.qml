@@ -63,6 +63,8 @@ PresentationPanelFrame {
         }
         Text {
             objectName: "slideSummary"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: Localization.currentLocale, panelState.slideSummary
             textFormat: Text.PlainText
@@ -83,6 +85,8 @@ PresentationPanelFrame {
     }
     Text {
         objectName: "floatingBubbleHint"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: panelState.showsBubbleHint
         width: Math.min(implicitWidth, 360)
         anchors.horizontalCenter: parent.horizontalCenter

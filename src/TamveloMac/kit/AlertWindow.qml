@@ -63,6 +63,7 @@ Window {
                 model: root.alerts ? root.alerts.buttons : []
                 Button {
                     objectName: "alertButton" + index
+                    Accessible.onPressAction: clicked()
                     text: modelData
                     highlighted: index === 0
                     onClicked: root.alerts.choose(index)

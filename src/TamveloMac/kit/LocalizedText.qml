@@ -6,4 +6,6 @@ Text {
     required property string key
     textFormat: Text.PlainText
     text: Localization.currentLocale, Localization.text(key)
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
 }

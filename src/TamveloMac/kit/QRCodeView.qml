@@ -40,6 +40,8 @@ Item {
         visible: root.url.length === 0
         SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: 30; color: Theme.colors.textSecondary }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.alignment: Qt.AlignHCenter
             text: Localization.currentLocale, Localization.text("common.error")
             textFormat: Text.PlainText
@@ -48,6 +50,8 @@ Item {
             color: Theme.colors.textPrimary
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: Localization.currentLocale, Localization.text("qrScanner.error.cameraUnavailable")
             textFormat: Text.PlainText

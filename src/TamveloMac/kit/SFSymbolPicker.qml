@@ -44,6 +44,7 @@ ColumnLayout {
                 implicitWidth: 14; implicitHeight: 14
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("common.clear")
+                Accessible.onPressAction: picker.searchText = ""
                 SymbolImage { anchors.centerIn: parent; name: "xmark.circle.fill"; size: 12; color: Theme.colors.textSecondary }
                 MouseArea { anchors.fill: parent; onClicked: picker.searchText = "" }
             }
@@ -67,6 +68,8 @@ ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 6
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: modelData.name.toUpperCase()
                         textFormat: Text.PlainText
                         font.pixelSize: 10
@@ -84,6 +87,7 @@ ColumnLayout {
                                 width: 44; height: 40
                                 Accessible.role: Accessible.Button
                                 Accessible.name: modelData
+                                Accessible.onPressAction: picker.choose(modelData)
                                 Rectangle {
                                     anchors.centerIn: parent
                                     width: 36; height: 36; radius: 18
@@ -102,6 +106,8 @@ ColumnLayout {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: picker.filteredCategories.length === 0
                 Layout.fillWidth: true
                 Layout.topMargin: 20; Layout.bottomMargin: 20

@@ -47,6 +47,8 @@ Item {
             color: root.colors.foreground
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.title
             textFormat: Text.PlainText
             font.pixelSize: root.metrics.titleSize

@@ -52,6 +52,8 @@ Item {
                 Layout.alignment: Qt.AlignHCenter
                 text: root.title
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 font.pixelSize: root.compact ? 14 : 15
                 font.weight: Font.DemiBold
                 color: Theme.colors.textPrimary
@@ -62,6 +64,8 @@ Item {
                 visible: root.subtitle.length > 0
                 text: root.subtitle
                 textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: root.compact ? 11 : 12

@@ -6,6 +6,8 @@ import Tamvelo
 Button {
     id: control
     hoverEnabled: false
+    // The style's own press action does not reach onClicked here.
+    Accessible.onPressAction: control.clicked()
     opacity: down ? 0.6 : 1.0
     Behavior on opacity { NumberAnimation { duration: Theme.animations.springQuick } }
     contentItem: Text {

@@ -24,6 +24,8 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 12
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: dialog.title
             textFormat: Text.PlainText
@@ -34,6 +36,8 @@ Popup {
         }
         Text {
             objectName: "folderDeleteMessage"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: dialog.message
             textFormat: Text.PlainText

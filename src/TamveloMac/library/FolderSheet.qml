@@ -35,6 +35,8 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 14
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: sheet.title
             textFormat: Text.PlainText
             font.pixelSize: 15
@@ -51,6 +53,7 @@ Popup {
                 SymbolImage { anchors.centerIn: parent; name: picker.selectedIcon; color: Theme.brandAdaptive; size: 18 }
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.chooseIcon")
+                Accessible.onPressAction: sheet.pickerExpanded = !sheet.pickerExpanded
                 MouseArea { anchors.fill: parent; onClicked: sheet.pickerExpanded = !sheet.pickerExpanded }
             }
             TextField {

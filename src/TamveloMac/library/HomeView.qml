@@ -15,6 +15,8 @@ Item {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("nav.home")
                 textFormat: Text.PlainText
                 font.pixelSize: 20

@@ -22,6 +22,7 @@ Item {
     ToolTip.delay: 700
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: primaryLabel
+    Accessible.onPressAction: menu.popup(pill, 0, pill.height + 4)
 
     Rectangle {
         id: shadow
@@ -46,6 +47,8 @@ Item {
             spacing: 5
             SymbolImage { name: "plus"; color: "white"; size: 13 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("common.add")
                 textFormat: Text.PlainText
                 font.pixelSize: 13
@@ -66,12 +69,14 @@ Item {
         objectName: "addMenu"
         MenuItem {
             objectName: "addPrimary"
+            Accessible.onPressAction: clicked()
             text: root.primaryLabel
             icon.source: Kit.symbolSource(root.primarySystemImage, Theme.colors.textPrimary)
             onTriggered: root.primaryAction()
         }
         MenuItem {
             objectName: "addFolder"
+            Accessible.onPressAction: clicked()
             text: root.folderLabel
             icon.source: Kit.symbolSource("folder.badge.plus", Theme.colors.textPrimary)
             onTriggered: root.folderAction()

@@ -69,6 +69,8 @@ Item {
             }
             Text {
                 objectName: "libraryTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: root.currentFolder ? root.currentFolder.name
                                          : (Localization.currentLocale, Localization.text(sectionTitleKey()))
@@ -141,6 +143,8 @@ Item {
                         spacing: 8
                         SymbolImage { name: folderTile.model.icon; color: Theme.brandAdaptive; size: 16 }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.fillWidth: true
                             text: folderTile.model.name
                             textFormat: Text.PlainText
@@ -163,10 +167,12 @@ Item {
                     Menu {
                         id: folderMenu
                         MenuItem {
+                            Accessible.onPressAction: clicked()
                             text: Localization.currentLocale, Localization.text("library.folder.rename")
                             onTriggered: root.requestRename(folderTile.model.id)
                         }
                         MenuItem {
+                            Accessible.onPressAction: clicked()
                             text: Localization.currentLocale, Localization.text("library.folder.delete")
                             onTriggered: root.requestDelete(folderTile.model.id)
                         }

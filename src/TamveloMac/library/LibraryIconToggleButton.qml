@@ -19,6 +19,7 @@ Item {
     ToolTip.delay: 700
     Accessible.role: Accessible.Button
     Accessible.name: help
+    Accessible.onPressAction: root.clicked()
 
     Rectangle {
         anchors.fill: parent

@@ -9,6 +9,10 @@ Item {
     required property var model
     property bool isScript: false
     width: 196
+    Accessible.role: Accessible.ListItem
+    Accessible.name: card.model.name
+    Accessible.description: card.isScript ? "" : String(card.model.slideCount)
+    Accessible.onPressAction: if (!card.isScript) MainView.openPresentation(card.model.id)
     height: 150
 
     Rectangle {
@@ -35,6 +39,8 @@ Item {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: card.model.name
                 textFormat: Text.PlainText

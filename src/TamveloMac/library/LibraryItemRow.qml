@@ -9,6 +9,10 @@ Item {
     required property var model
     property bool isScript: false
     implicitHeight: 48
+    Accessible.role: Accessible.ListItem
+    Accessible.name: row.model.name
+    Accessible.description: countText.text
+    Accessible.onPressAction: if (!row.isScript) MainView.openPresentation(row.model.id)
 
     Rectangle {
         anchors.fill: parent
@@ -26,6 +30,8 @@ Item {
             size: 16
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: row.model.name
             textFormat: Text.PlainText
@@ -41,6 +47,9 @@ Item {
             size: 12
         }
         Text {
+            id: countText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: row.isScript ? "" : String(row.model.slideCount)
             textFormat: Text.PlainText
             font.pixelSize: 12

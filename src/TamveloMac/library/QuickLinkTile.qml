@@ -40,6 +40,8 @@ Item {
             radius: 8
             color: Theme.brandPrimaryTint
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: tile.title.length > 0 ? tile.title.charAt(0).toUpperCase() : ""
                 textFormat: Text.PlainText
@@ -49,6 +51,8 @@ Item {
             }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
             text: tile.title

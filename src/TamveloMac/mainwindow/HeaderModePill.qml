@@ -27,6 +27,8 @@ Rectangle {
             Pulse { target: dot }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.text
             textFormat: Text.PlainText
             maximumLineCount: 1

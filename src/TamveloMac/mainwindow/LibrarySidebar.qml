@@ -48,6 +48,8 @@ Item {
                         source: "image://template/Logo?color=" + encodeURIComponent(Theme.colors.textPrimary)
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: Localization.currentLocale, Localization.text("app.name")
                         textFormat: Text.PlainText
                         font.pixelSize: 14
@@ -74,6 +76,8 @@ Item {
                 width: ListView.view.width
                 spacing: 0
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     visible: group.modelData.header.length > 0
                     Layout.leftMargin: 14
                     Layout.topMargin: 14

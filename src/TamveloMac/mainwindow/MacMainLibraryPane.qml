@@ -36,6 +36,8 @@ Item {
                 }
                 Text {
                     objectName: "downloadStatus"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: AssetDownloads.stateText
                     textFormat: Text.PlainText

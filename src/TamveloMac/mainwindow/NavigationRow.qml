@@ -19,6 +19,7 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.name: row.title
+    Accessible.onPressAction: row.tapped()
     Accessible.description: row.badge >= 0 ? String(row.badge) : ""
     Accessible.selected: row.isSelected
 
@@ -74,6 +75,8 @@ Item {
         }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: row.title
             textFormat: Text.PlainText
@@ -92,6 +95,8 @@ Item {
             color: Qt.rgba(row.iconColor.r, row.iconColor.g, row.iconColor.b, 0.85)
             Text {
                 id: badgeText
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: String(row.badge)
                 font.pixelSize: 10

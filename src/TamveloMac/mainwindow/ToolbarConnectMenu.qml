@@ -7,6 +7,7 @@ import Tamvelo
 // and a menu of the three ways to connect. What each entry opens is the window's choice.
 AbstractButton {
     id: root
+    Accessible.onPressAction: clicked()
     required property ToolbarConnectMenuModel menuModel
     property bool offersRemoteControl: false
     signal sessionTapped()
@@ -57,6 +58,8 @@ AbstractButton {
                 }
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: root.menuModel.buttonTitle
                 textFormat: Text.PlainText
                 font.pixelSize: 13
@@ -70,11 +73,14 @@ AbstractButton {
     // Entry titles can be a controller's own name: always plain text.
     component ConnectMenuItem: MenuItem {
         id: item
+        Accessible.onPressAction: clicked()
         property string symbol
         contentItem: RowLayout {
             spacing: 8
             SymbolImage { size: 14; color: Theme.colors.textPrimary; name: item.symbol }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: item.text
                 textFormat: Text.PlainText

@@ -32,19 +32,20 @@ ColumnLayout {
         ColumnLayout {
             width: parent.width
             spacing: 16
+            // Each card takes the width offered: the preview's 16:9 frame is fitted into it.
             SurfaceCard {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
                 Layout.margins: 20
                 Layout.bottomMargin: 0
                 padding: 12
-                ColumnLayout { spacing: 12; ViewerReadyPreview {} }
+                ColumnLayout { width: parent.width; spacing: 12; ViewerReadyPreview { Layout.fillWidth: true } }
             }
             SurfaceCard {
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillWidth: true
                 Layout.margins: 20
                 Layout.topMargin: 0
                 padding: 16
-                ColumnLayout { spacing: 16; ViewerReadyControls { keysEnabled: ready.keysEnabled } }
+                ColumnLayout { width: parent.width; spacing: 16; ViewerReadyControls { Layout.fillWidth: true; keysEnabled: ready.keysEnabled } }
             }
         }
     }

@@ -10,6 +10,8 @@
 #include "TamveloMac/presenting/PresentingWidgets.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloServices/AlertPresenter.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -255,9 +257,15 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInN
     }
     QPointer<PresentViewerService> viewer = m_env.viewer;
     const std::optional<QUuid> shownBefore = viewer->presentation() ? std::optional(viewer->presentation()->id) : std::nullopt;
-    co_await viewer->importPresentation(file);  // reports its own failures
-    // A file the viewer could not open leaves the deck that was open: nothing new to upload.
-    const bool opened = viewer && viewer->presentation() && viewer->presentation()->id != shownBefore &&
+    co_await viewer->importPresentation(file);
+    if (!viewer) co_return;
+    // A failed import leaves the previous deck in the viewer: it must not go to the library
+    // again under this file, and the user is told why nothing opened.
+    if (const auto* failed = std::get_if<ViewerState::Failed>(&viewer->state().value)) {
+        guard->reportImportFailure(failed->error);
+        co_return;
+    }
+    const bool opened = viewer->presentation() && viewer->presentation()->id != shownBefore &&
                         std::holds_alternative<ViewerState::Ready>(viewer->state().value);
     if (!opened) co_return;
     guard->ingestViewerPresentation(file);
@@ -277,7 +285,16 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoLibraryOnly(QUrl file) {
         if (guard.isAlive() && guard->m_env.ingest) guard->m_env.ingest(deck, file);
     } catch (const ImportError& error) {
         openingLog().error(u"Import during a presentation failed: %@", error.errorDescription());
+        if (guard.isAlive()) guard->reportImportFailure(error);
     }
+}
+
+void MacMainViewOpeningRoutes::reportImportFailure(const ImportError& error) {
+    AlertPresenter* alerts = m_env.control.alerts();
+    if (!alerts) return;
+    alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")),
+                                 error.errorDescription(), {}},
+                    [](int) {});
 }
 
 void MacMainViewOpeningRoutes::ingestViewerPresentation(const QUrl& file) {

@@ -7,6 +7,7 @@
 // asked for through signals. Main thread only.
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
+#include "TamveloDomain/ImportError.h"
 #include "TamveloDomain/PresentationPlatform.h"
 #include "TamveloDomain/PresentationSoftware.h"
 #include "TamveloDomain/TamveloPresentation.h"
@@ -100,6 +101,8 @@ public:
     QCoro::Task<> importIntoViewer(QUrl file, bool alsoInNativeApp = false);
     QCoro::Task<> importIntoLibraryOnly(QUrl file);
     void ingestViewerPresentation(const QUrl& file);
+    // "Import Failed" with the reason, as an alert.
+    void reportImportFailure(const ImportError& error);
     // A dropped item's data as an encoded file address; anything else is ignored.
     void handleDroppedItem(const std::optional<QByteArray>& data);
 

@@ -1,5 +1,6 @@
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 
+#include "TamveloCore/L10n.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/opening/MacMainViewPresentingState.h"
 #include "TamveloMac/opening/MacMainViewReadyState.h"
@@ -7,6 +8,7 @@
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/CloudSyncController.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloServices/AlertPresenter.h"
 #include "TamveloServices/PresentationControlService.h"
 
 #include <QDesktopServices>
@@ -28,8 +30,11 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
             if (AssetDownloader* downloader = cloud.downloader())
                 co_await downloader->downloadAssets(std::move(presentation), std::move(slides));
         },
-        [&cloud](const TamveloPresentation& deck, const QUrl& file) {
-            if (CloudIngestionService* ingestion = cloud.ingestion()) ingestion->ingest(deck, file);
+        [this, &cloud](const TamveloPresentation& deck, const QUrl& file) {
+            CloudIngestionService* ingestion = cloud.ingestion();
+            if (!ingestion) return;
+            tellWhenTheUploadFails(*ingestion);
+            ingestion->ingest(deck, file);
         },
         [&library] { return library.viewModel(); },
         &m_parts.appState,
@@ -46,5 +51,23 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
 }
 
 MacMainViewOpeningWiring::~MacMainViewOpeningWiring() = default;
+
+// An upload that fails (the backend gone mid-way) is said, not only logged; the deck stays open
+// in the viewer. The watch ends with the run.
+void MacMainViewOpeningWiring::tellWhenTheUploadFails(CloudIngestionService& ingestion) {
+    auto watch = std::make_shared<QMetaObject::Connection>();
+    *watch = connect(&ingestion, &CloudIngestionService::stateChanged, this, [this, &ingestion, watch] {
+        const QString state = ingestion.stateName();
+        AlertPresenter* alerts = m_parts.control.alerts();
+        if (state == QLatin1String("failed") && alerts)
+            alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")),
+                                         L10n::localized(QStringLiteral("sync.status.failed"), {ingestion.failureMessage()}),
+                                         {}},
+                            [](int) {});
+        if (state == QLatin1String("failed") || state == QLatin1String("synced") || state == QLatin1String("idle") ||
+            state == QLatin1String("offline"))
+            disconnect(*watch);
+    });
+}
 
 }  // namespace tamvelo

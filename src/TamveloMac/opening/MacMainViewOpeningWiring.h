@@ -13,6 +13,7 @@ class QQmlEngine;
 
 namespace tamvelo {
 
+class CloudIngestionService;
 class CloudSyncController;
 class LibrarySession;
 
@@ -37,6 +38,8 @@ public:
     MacMainViewOpeningRoutes& opening() const { return *m_opening; }
 
 private:
+    void tellWhenTheUploadFails(CloudIngestionService& ingestion);
+
     Parts m_parts;
     std::unique_ptr<MacMainViewOpeningRoutes> m_opening;
 };

@@ -77,6 +77,8 @@ Window {
                     Text {
                         id: counterCurrent
                         objectName: "floatingCurrent"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: window.bar.currentSlide
                         textFormat: Text.PlainText
                         font.pixelSize: 13
@@ -84,6 +86,8 @@ Window {
                         color: window.primary
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: window.bar.showsTotal
                         anchors.baseline: counterCurrent.baseline
                         text: "/"
@@ -94,6 +98,8 @@ Window {
                     }
                     Text {
                         objectName: "floatingTotal"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         visible: window.bar.showsTotal
                         anchors.baseline: counterCurrent.baseline
                         text: window.bar.totalSlides
@@ -135,6 +141,7 @@ Window {
         color: Qt.rgba(window.primary.r, window.primary.g, window.primary.b, 0.06)
         Accessible.role: Accessible.Button
         Accessible.name: Localization.currentLocale, window.bar.arrowButtonLabel(symbol)
+        Accessible.onPressAction: symbol === "chevron.backward" ? window.bar.previousSlide() : window.bar.nextSlide()
         SymbolImage {
             anchors.centerIn: parent
             name: parent.symbol

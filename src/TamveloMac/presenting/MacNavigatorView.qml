@@ -131,6 +131,8 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: (Localization.currentLocale, Localization.text("presenter.slide.current")).toUpperCase()
                     textFormat: Text.PlainText
@@ -176,6 +178,8 @@ Item {
                 Layout.alignment: Qt.AlignTop
                 spacing: 8
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.alignment: Qt.AlignHCenter
                     text: (Localization.currentLocale, Localization.text("presenter.slide.next")).toUpperCase()
                     textFormat: Text.PlainText
@@ -340,6 +344,8 @@ Item {
                     color: modelData.isCurrent ? "#2563eb" : Qt.rgba(0.145, 0.388, 0.922, 0.1)
                     Text {
                         id: chipText
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.centerIn: parent
                         text: modelData.title
                         textFormat: Text.PlainText
@@ -348,6 +354,7 @@ Item {
                     }
                     Accessible.role: Accessible.Button
                     Accessible.name: modelData.title
+                    Accessible.onPressAction: navigator.goToSlide(modelData.target)
                     MouseArea { anchors.fill: parent; onClicked: navigator.goToSlide(modelData.target) }
                 }
             }

@@ -25,6 +25,8 @@ Rectangle {
         Text {
             text: bar.platformName
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.pixelSize: 13
             font.weight: Font.DemiBold
             color: Theme.colors.textPrimary
@@ -33,12 +35,14 @@ Rectangle {
             visible: text.length > 0
             text: bar.slideText
             textFormat: Text.PlainText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font.pixelSize: 12
             color: Theme.colors.textSecondary
         }
         Item { Layout.fillWidth: true }
-        IconButton { icon: "chevron.backward"; onClicked: bar.previous() }
-        IconButton { icon: "chevron.forward"; onClicked: bar.next() }
+        IconButton { icon: "chevron.backward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.previousSlide"); onClicked: bar.previous() }
+        IconButton { icon: "chevron.forward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.nextSlide"); onClicked: bar.next() }
         TamveloButton {
             variant: 0
             size: 0
@@ -52,6 +56,10 @@ Rectangle {
             title: Localization.currentLocale, Localization.text("browser.nav.exitPresentation")
             onClicked: bar.exit()
         }
-        IconButton { icon: "arrow.up.left.and.arrow.down.right"; onClicked: bar.toggleFullscreen() }
+        IconButton {
+            icon: "arrow.up.left.and.arrow.down.right"
+            Accessible.name: Localization.currentLocale, Localization.text("browser.fullscreen")
+            onClicked: bar.toggleFullscreen()
+        }
     }
 }

@@ -48,6 +48,8 @@ Item {
             color: "white"
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.verticalCenter: parent.verticalCenter
             text: root.title
             textFormat: Text.PlainText

@@ -21,6 +21,8 @@ Row {
     Text {
         id: currentText
         objectName: "counterCurrent"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         text: root.current
         textFormat: Text.PlainText
         font.pixelSize: root.fonts.current
@@ -29,6 +31,8 @@ Row {
     }
     Text {
         objectName: "counterSlash"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: Controls.counterShowsTotal(root.total)
         anchors.baseline: currentText.baseline
         text: "/"
@@ -38,6 +42,8 @@ Row {
     }
     Text {
         objectName: "counterTotal"
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         visible: Controls.counterShowsTotal(root.total)
         anchors.baseline: currentText.baseline
         text: root.total

@@ -43,6 +43,8 @@ Rectangle {
             Pulse { target: ring }
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: root.formatted
             textFormat: Text.PlainText
             font: Theme.fonts[root.metrics.font]

@@ -8,6 +8,8 @@ ColumnLayout {
     spacing: 8
     SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "dot.radiowaves.left.and.right"; size: 40; color: "#f59e0b" }
     Text {
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         Layout.alignment: Qt.AlignHCenter
         text: Localization.currentLocale, Localization.text("pairing.status.broadcasting")
         textFormat: Text.PlainText

@@ -21,6 +21,8 @@ Rectangle {
             Layout.fillWidth: true
             SymbolImage { name: "iphone.radiowaves.left.and.right"; size: 12; color: Theme.colors.textSecondary }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("pairing.controllers.title")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
@@ -30,6 +32,8 @@ Rectangle {
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "controllersCountText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, box.model.controllersCountText
                 textFormat: Text.PlainText
                 font.pixelSize: 11
@@ -57,12 +61,16 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 2
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: controllerRow.modelData.deviceName
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             color: Theme.colors.textPrimary
                         }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Localization.currentLocale, Localization.text(controllerRow.modelData.isOwner ? "pairing.controllers.owner" : "pairing.controllers.guest")
                             textFormat: Text.PlainText
                             font.pixelSize: 10

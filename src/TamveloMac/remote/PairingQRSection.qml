@@ -18,6 +18,8 @@ ColumnLayout {
         spacing: 8
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06) }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: Localization.currentLocale, Localization.text("common.or")
             textFormat: Text.PlainText
             font.pixelSize: 11

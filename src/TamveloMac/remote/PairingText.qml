@@ -5,6 +5,8 @@ import Tamvelo
 // A centred line of the pairing sheet: the text of `key`, or `plain` verbatim; `strong` for a
 // panel's title.
 Text {
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
     property string key
     property string plain
     property bool strong: false

@@ -56,6 +56,8 @@ Rectangle {
                 ColumnLayout {
                     spacing: 2
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: Localization.currentLocale, Localization.text("pairing.device.title")
                         textFormat: Text.PlainText
                         font.pixelSize: 13
@@ -63,6 +65,8 @@ Rectangle {
                         color: Theme.colors.textPrimary
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: Localization.currentLocale, Localization.text("pairing.device.subtitle")
                         textFormat: Text.PlainText
                         font.pixelSize: 11
@@ -164,6 +168,8 @@ Rectangle {
                                 border.width: 2
                                 border.color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.4)
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     anchors.centerIn: parent
                                     text: parent.modelData
                                     textFormat: Text.PlainText
@@ -180,6 +186,8 @@ Rectangle {
                         spacing: 6
                         Rectangle { Layout.preferredWidth: 50; Layout.preferredHeight: 12; radius: 3; color: Theme.colors.surfaceMuted; Shimmer {} }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Localization.currentLocale, Localization.text("pairing.verify.waiting")
                             textFormat: Text.PlainText
                             font.pixelSize: 11
@@ -212,6 +220,8 @@ Rectangle {
                         spacing: 4
                         opacity: 0
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             Layout.alignment: Qt.AlignHCenter
                             text: Localization.currentLocale, Localization.text("pairing.success.title")
                             textFormat: Text.PlainText
@@ -264,6 +274,8 @@ Rectangle {
                                 spacing: 6
                                 SymbolImage { name: "wrench.and.screwdriver.fill"; size: 12; color: Theme.colors.textSecondary }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: Localization.currentLocale, Localization.text("pairing.troubleshooting.title")
                                     textFormat: Text.PlainText
                                     font.pixelSize: 11
@@ -280,6 +292,8 @@ Rectangle {
                                     spacing: 6
                                     SymbolImage { Layout.alignment: Qt.AlignTop; name: "checkmark.circle"; size: 14; color: Theme.brandAdaptive }
                                     Text {
+                                        Accessible.role: Accessible.StaticText
+                                        Accessible.name: text
                                         Layout.fillWidth: true
                                         text: Localization.currentLocale, Localization.text(parent.modelData)
                                         textFormat: Text.PlainText
@@ -315,6 +329,8 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 8
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("pairing.help.heading")
                 textFormat: Text.PlainText
                 font.pixelSize: 11
@@ -332,9 +348,11 @@ Rectangle {
                         Layout.preferredHeight: 20
                         radius: 10
                         color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.15)
-                        Text { anchors.centerIn: parent; text: parent.parent.index + 1; font.pixelSize: 11; font.bold: true; color: Theme.brandAdaptive }
+                        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; anchors.centerIn: parent; text: parent.parent.index + 1; font.pixelSize: 11; font.bold: true; color: Theme.brandAdaptive }
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: Localization.currentLocale, Localization.text("pairing.instruction." + (parent.index + 1))
                         textFormat: Text.PlainText

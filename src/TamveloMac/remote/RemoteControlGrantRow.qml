@@ -26,6 +26,8 @@ RowLayout {
         Layout.fillWidth: true
         spacing: 2
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             Layout.fillWidth: true
             text: Localization.currentLocale, row.grant.name
             textFormat: Text.PlainText
@@ -36,6 +38,8 @@ RowLayout {
             color: Theme.colors.textPrimary
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: Localization.currentLocale, row.grant.statusText
             textFormat: Text.PlainText
             font.pixelSize: 11

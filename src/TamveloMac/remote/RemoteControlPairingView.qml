@@ -47,6 +47,8 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 2
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: Localization.currentLocale, Localization.text("remoteControl.pairing.title")
                         textFormat: Text.PlainText
@@ -56,6 +58,8 @@ Rectangle {
                         color: Theme.colors.textPrimary
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         Layout.fillWidth: true
                         text: Localization.currentLocale, Localization.text("remoteControl.pairing.subtitle")
                         textFormat: Text.PlainText
@@ -110,6 +114,8 @@ Rectangle {
                         border.width: 1
                         border.color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.25)
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.centerIn: parent
                             text: parent.modelData
                             textFormat: Text.PlainText
@@ -128,6 +134,8 @@ Rectangle {
             }
             Text {
                 objectName: "expiryCountdown"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 visible: root.status === "active"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -166,6 +174,8 @@ Rectangle {
                         Layout.fillWidth: true
                         spacing: 3
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Localization.currentLocale, Localization.text("connection.accessibility.glassesConnected")
                             textFormat: Text.PlainText
                             font.pixelSize: 15
@@ -174,6 +184,8 @@ Rectangle {
                         }
                         Text {
                             objectName: "pairedSinceText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Localization.currentLocale, root.model.pairedElapsedText
                             textFormat: Text.PlainText
                             font.pixelSize: 11
@@ -203,6 +215,8 @@ Rectangle {
                         spacing: 8
                         SymbolImage { name: "person.2.wave.2"; size: 16; color: Theme.brandAdaptive }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: Localization.currentLocale, Localization.text("remoteControl.controllers.title")
                             textFormat: Text.PlainText
                             font.pixelSize: 15
@@ -267,6 +281,8 @@ Rectangle {
                     spacing: 6
                     SymbolImage { name: "exclamationmark.triangle.fill"; size: 14; color: Theme.colors.danger }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: Localization.currentLocale, Localization.text("remoteControl.status.error")
                         textFormat: Text.PlainText
                         font.pixelSize: 13
@@ -275,6 +291,8 @@ Rectangle {
                 }
                 Text {
                     objectName: "remoteControlErrorText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     Layout.fillWidth: true
                     text: root.model.errorMessage
                     textFormat: Text.PlainText

@@ -33,6 +33,8 @@ Rectangle {
             Layout.bottomMargin: 12
             SymbolImage { name: "hand.raised.fill"; size: 16; color: Theme.colors.textPrimary }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("session.handRaiseQueue")
                 textFormat: Text.PlainText
                 font.pixelSize: 15
@@ -49,6 +51,7 @@ Rectangle {
                 color: Theme.colors.danger
                 Accessible.role: Accessible.Button
                 Accessible.name: text
+                Accessible.onPressAction: root.showClearAllConfirmation = true
                 MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.showClearAllConfirmation = true }
             }
         }
@@ -81,6 +84,8 @@ Rectangle {
             SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "hand.raised.slash"; size: 32; color: Theme.colors.textSecondary }
             Text {
                 objectName: "queueEmptyText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: Localization.currentLocale, Localization.text("session.queueEmpty")
                 textFormat: Text.PlainText
@@ -105,6 +110,8 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 12
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("session.clearAll")
                 textFormat: Text.PlainText
                 font.pixelSize: 13

@@ -32,6 +32,8 @@ Rectangle {
             radius: 14
             color: row.hand.status === "raised" ? "#f97316" : row.hand.status === "acknowledged" ? "#22c55e" : "#9ca3af"
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.centerIn: parent
                 text: row.hand.positionText
                 textFormat: Text.PlainText
@@ -45,6 +47,8 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: Localization.currentLocale, row.hand.name
                 textFormat: Text.PlainText
@@ -55,6 +59,8 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: row.hand.question.length > 0
                 text: row.hand.question
@@ -66,6 +72,8 @@ Rectangle {
                 color: Theme.colors.textSecondary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, row.hand.timeText
                 textFormat: Text.PlainText
                 font.pixelSize: 10
@@ -82,6 +90,7 @@ Rectangle {
                 color: "#22c55e"
                 Accessible.role: row.hand.status === "raised" ? Accessible.Button : Accessible.Graphic
                 Accessible.name: Localization.currentLocale, Localization.text("session.acknowledge")
+                Accessible.onPressAction: if (row.hand.status === "raised") row.acknowledge()
                 MouseArea {
                     anchors.fill: parent
                     enabled: row.hand.status === "raised"
@@ -96,6 +105,7 @@ Rectangle {
                 opacity: row.isHovered ? 1 : 0
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Localization.text("session.dismiss")
+                Accessible.onPressAction: row.dismiss()
                 MouseArea { anchors.fill: parent; onClicked: row.dismiss() }
             }
         }

@@ -80,6 +80,8 @@ Popup {
             spacing: 4
             SymbolImage { name: sheet.roleSymbol(badge.role); color: Theme.brandAdaptive; size: 11 }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: sheet.tr("common.role." + badge.role)
                 textFormat: Text.PlainText
                 font: Theme.fonts.captionMedium
@@ -117,6 +119,8 @@ Popup {
             spacing: 6
             Text {
                 objectName: "joinSheetTitle"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: !sheet.joined || sheet.router.joinResultName !== ""
                 text: sheet.joined ? sheet.router.joinResultName
@@ -129,6 +133,8 @@ Popup {
                 color: sheet.titleColor
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 visible: sheet.joined
                 text: sheet.tr("share.joinSuccess")
@@ -209,6 +215,8 @@ Popup {
         contentItem: ColumnLayout {
             spacing: 12
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: sheet.tr("share.joinError")
                 textFormat: Text.PlainText
@@ -220,6 +228,8 @@ Popup {
             }
             Text {
                 objectName: "joinErrorMessage"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: sheet.router.errorText !== "" ? sheet.router.errorText : sheet.tr("share.joinError")
                 textFormat: Text.PlainText

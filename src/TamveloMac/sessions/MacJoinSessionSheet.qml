@@ -40,6 +40,8 @@ Rectangle {
             spacing: 8
             SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "person.wave.2.fill"; size: 36; color: Theme.brandAdaptive }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 text: Localization.currentLocale, Localization.text("session.joinTitle")
                 textFormat: Text.PlainText
@@ -48,6 +50,8 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 Layout.maximumWidth: 296
                 text: Localization.currentLocale, Localization.text("session.enterCodeDescription")
@@ -79,6 +83,8 @@ Rectangle {
             }
             Text {
                 objectName: "joinErrorText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
                 Layout.maximumWidth: 296
                 visible: root.model.errorMessage.length > 0
@@ -96,12 +102,14 @@ Rectangle {
             spacing: 12
             Button {
                 objectName: "joinCancelButton"
+                Accessible.onPressAction: clicked()
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: root.done()
             }
             Button {
                 id: joinButton
                 objectName: "joinButton"
+                Accessible.onPressAction: clicked()
                 enabled: root.model.canJoin
                 highlighted: true
                 palette.button: Theme.brandPrimary
@@ -117,6 +125,8 @@ Rectangle {
                         Shimmer {}
                     }
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         text: Localization.currentLocale, Localization.text(root.model.isJoining ? "session.joining" : "session.joinButton")
                         textFormat: Text.PlainText
                         font.pixelSize: 13

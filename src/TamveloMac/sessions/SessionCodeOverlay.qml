@@ -30,6 +30,8 @@ Rectangle {
             spacing: 8
             SymbolImage { name: "antenna.radiowaves.left.and.right"; size: 18; color: Theme.brandAdaptive }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("session.sessionCode")
                 textFormat: Text.PlainText
                 font.pixelSize: 15
@@ -53,6 +55,8 @@ Rectangle {
                     border.width: 1
                     border.color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.2)
                     Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
                         anchors.centerIn: parent
                         text: parent.modelData
                         textFormat: Text.PlainText
@@ -77,6 +81,8 @@ Rectangle {
             SymbolImage { name: "person.2.fill"; size: 14; color: Theme.colors.textSecondary }
             Text {
                 objectName: "viewerCountText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, root.model.viewerCountText
                 textFormat: Text.PlainText
                 font.pixelSize: 13

@@ -27,6 +27,8 @@ Rectangle {
         spacing: 4
         SymbolImage { name: parent.symbol; size: 12; color: parent.tint }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             text: parent.label
             textFormat: Text.PlainText
             font.pixelSize: 12
@@ -48,6 +50,7 @@ Rectangle {
             label: Localization.currentLocale, bar.model.viewerCountText
             Accessible.role: Accessible.Button
             Accessible.name: label
+            Accessible.onPressAction: bar.showCode()
             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showCode() }
         }
         Divider {}
@@ -94,8 +97,9 @@ Rectangle {
                 implicitHeight: badge.implicitHeight + 2
                 radius: height / 2
                 color: "#f97316"
-                Text { id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
+                Text { Accessible.role: Accessible.StaticText; Accessible.name: text; id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
             }
+            Accessible.onPressAction: bar.showQueue()
             TapHandler { onTapped: bar.showQueue() }
         }
         Divider { visible: bar.offersRemoteControl }
@@ -106,6 +110,7 @@ Rectangle {
             label: Localization.currentLocale, Localization.text("remoteControl.toggle")
             Accessible.role: Accessible.Button
             Accessible.name: label
+            Accessible.onPressAction: bar.showRemoteControl()
             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showRemoteControl() }
         }
         Item { Layout.fillWidth: true }
@@ -129,6 +134,8 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 10
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("common.error")
                 textFormat: Text.PlainText
                 font.pixelSize: 13
@@ -136,6 +143,8 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.maximumWidth: 320
                 text: bar.model.toggleError
                 textFormat: Text.PlainText

@@ -7,6 +7,7 @@ import QtQuick.Layouts
 // differs, and a checkmark when selected. The caller decides what choosing it does.
 AbstractButton {
     id: root
+    Accessible.onPressAction: clicked()
     required property string code
     property bool isSelected: false
 

@@ -7,6 +7,8 @@ import Tamvelo
 Button {
     id: control
     hoverEnabled: false
+    // The style's own press action does not reach onClicked here.
+    Accessible.onPressAction: control.clicked()
     scale: down ? 0.97 : 1.0
     Behavior on scale { NumberAnimation { duration: Theme.animations.springQuick } }
     contentItem: Text {

@@ -56,6 +56,8 @@ Rectangle {
         Text {
             id: counterText
             objectName: "counterText"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.centerIn: parent
             textFormat: Text.PlainText
             text: root.display ? root.display.counterText : ""

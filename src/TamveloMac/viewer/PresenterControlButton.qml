@@ -55,6 +55,8 @@ Item {
         }
         Text {
             id: labelText
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.label
             textFormat: Text.PlainText

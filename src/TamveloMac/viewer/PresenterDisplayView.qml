@@ -57,6 +57,8 @@ Item {
                 }
                 Text {
                     objectName: "displayTitle"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     text: root.tr("presenter.display.title")
                     textFormat: Text.PlainText
                     font.pixelSize: 13
@@ -87,6 +89,8 @@ Item {
                         Text {
                             id: badgeText
                             objectName: "statusText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: root.tr(display.isPaused ? "presenter.quick.pause" : "presenter.status.live")
                             textFormat: Text.PlainText
                             font.pixelSize: 10
@@ -111,6 +115,8 @@ Item {
                         SymbolImage { anchors.verticalCenter: parent.verticalCenter; name: "clock.fill"; color: root.secondaryText; size: 12 }
                         Text {
                             objectName: "elapsedText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                             text: display.elapsedText
                             font.family: "monospace"
@@ -118,9 +124,11 @@ Item {
                             font.weight: Font.Medium
                             color: Theme.colors.textPrimary
                         }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: "\u2022"; color: root.faintText }
+                        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; anchors.verticalCenter: parent.verticalCenter; text: "\u2022"; color: root.faintText }
                         Text {
                             objectName: "timeOfDay"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.verticalCenter: parent.verticalCenter
                             text: display.timeOfDayText
                             font.family: "monospace"
@@ -162,6 +170,8 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: root.tr("presenter.slide.current.label")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 10; font.bold: true; font.letterSpacing: 0.5
@@ -170,6 +180,8 @@ Item {
                             Item { Layout.fillWidth: true }
                             Text {
                                 objectName: "currentNumber"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: display.currentSlide
                                 font.pixelSize: 12; font.weight: Font.Medium
                                 color: Theme.brandAdaptive
@@ -214,6 +226,8 @@ Item {
                         RowLayout {
                             Layout.fillWidth: true
                             Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: root.tr("presenter.slide.next.label")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 10; font.bold: true; font.letterSpacing: 0.5
@@ -222,6 +236,8 @@ Item {
                             Item { Layout.fillWidth: true }
                             Text {
                                 objectName: "nextNumber"
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 text: display.hasNextSlide ? String(display.currentSlide + 1) : root.tr("presenter.status.end")
                                 textFormat: Text.PlainText
                                 font.pixelSize: display.hasNextSlide ? 12 : 10
@@ -253,6 +269,8 @@ Item {
                                 visible: !display.hasNextSlide
                                 SymbolImage { anchors.horizontalCenter: parent.horizontalCenter; name: "flag.checkered"; color: root.amber; size: 22 }
                                 Text {
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
                                     text: root.tr("presenter.status.endOfPresentation")
                                     textFormat: Text.PlainText
                                     font.pixelSize: 10; font.weight: Font.Medium
@@ -277,6 +295,8 @@ Item {
                         Layout.fillWidth: true
                         SymbolImage { name: "note.text"; color: Theme.brandAdaptive; size: 12 }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             text: root.tr("presenter.notes.title").toUpperCase()
                             textFormat: Text.PlainText
                             font.pixelSize: 10; font.bold: true; font.letterSpacing: 0.5
@@ -291,6 +311,8 @@ Item {
                         ScrollBar.vertical.policy: ScrollBar.AlwaysOn
                         Text {
                             objectName: "notesText"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             width: parent.width
                             text: display.notes
                             textFormat: Text.PlainText
@@ -310,6 +332,8 @@ Item {
                         visible: !display.hasNotes
                         SymbolImage { anchors.horizontalCenter: parent.horizontalCenter; name: "text.badge.minus"; color: root.faintText; size: 22 }
                         Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: root.tr("common.noNotesForSlide")
                             textFormat: Text.PlainText
@@ -404,11 +428,13 @@ Item {
         footer: DialogButtonBox {
             Button {
                 objectName: "cancelEnd"
+                Accessible.onPressAction: clicked()
                 text: root.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
             Button {
                 objectName: "confirmEnd"
+                Accessible.onPressAction: clicked()
                 text: root.tr("presenter.button.end")
                 DialogButtonBox.buttonRole: DialogButtonBox.DestructiveRole
                 onClicked: display.endPresentation()

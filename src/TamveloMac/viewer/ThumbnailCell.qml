@@ -95,6 +95,8 @@ Item {
         Text {
             id: label
             objectName: "thumbnailNumber"
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.number
             textFormat: Text.PlainText

@@ -45,6 +45,8 @@ ColumnLayout {
             size: 2
             icon: "play.fill"
             title: Localization.currentLocale, Localization.text("app.name")
+            // The title is the application's name: read out what the button does instead.
+            Accessible.name: Localization.currentLocale, Localization.text("main.startSlideshow")
             onClicked: root.readyState.startPresentation()
         }
         Item { Layout.fillWidth: true }
@@ -87,6 +89,8 @@ ColumnLayout {
             }
             Text {
                 objectName: "readyNotesText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 Layout.fillWidth: true
                 text: root.readyState.notes
                 textFormat: Text.PlainText

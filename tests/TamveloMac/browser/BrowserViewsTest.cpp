@@ -258,6 +258,13 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
     // The list shows the same link as a row; its secondary click opens the link's menu.
     click(named("viewModeSwitch"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkRow").size() == 1; }, 5000));
+    // The list lays itself out over a few frames: the click goes where the row has settled.
+    QPointF settled(-1, -1);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        const QPointF now = visible("webLinkRow").first()->mapToScene(QPointF(0, 0));
+        return std::exchange(settled, now) == now;
+    }, 5000));
+    QTest::mouseMove(&m_window, visible("webLinkRow").first()->mapToScene(QPointF(12, 12)).toPoint());
     click(visible("webLinkRow").first(), Qt::RightButton);
     auto* menu = visible("webLinkRow").first()->findChild<QObject*>("webLinkContextMenu");
     ASSERT_TRUE(menu);

@@ -1,0 +1,420 @@
+"""What the whole-program suite needs around the program: the backend stand-in, the program
+itself in a private copy of its folder, the accessibility tree, the keyboard and mouse, and
+screenshots. Runs inside a private D-Bus session with an unlocked keyring and on a private X
+server (see run.sh)."""
+import json
+import os
+import plistlib
+import shutil
+import signal
+import subprocess
+import time
+
+import pyatspi
+from PIL import Image, ImageChops, ImageStat
+from Xlib import X, XK, display as xdisplay
+from Xlib.ext import xtest
+from Xlib.protocol import event as protocol_event
+
+
+class StepFailed(AssertionError):
+    pass
+
+
+def wait_until(what, probe, timeout=20.0, interval=0.1):
+    """Polls probe until it returns something true; fails with what after timeout seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # a node can vanish between two calls
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise StepFailed(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class StandIn:
+    """The backend stand-in on a private data folder; keeps its port across restarts so that
+    the program's configuration stays right."""
+
+    def __init__(self, program, folder, log):
+        self.program, self.folder, self.log_path = program, folder, log
+        self.port = 0
+        self.process = None
+        self.url = self.anon_key = None
+
+    def start(self):
+        gateway = os.path.join(self.folder, "gateway.json")
+        if os.path.exists(gateway):
+            os.remove(gateway)
+        log = open(self.log_path, "a")
+        self.process = subprocess.Popen(
+            [self.program, "--data-dir", self.folder, "--port", str(self.port), "--exit-with-parent"],
+            stdout=log, stderr=subprocess.STDOUT, cwd="/")
+        log.close()
+
+        def ready():
+            if self.process.poll() is not None:
+                raise StepFailed(f"the stand-in ended; see {self.log_path}")
+            return os.path.exists(gateway) and os.path.getsize(gateway) > 0
+
+        wait_until("the stand-in", ready, timeout=120)
+        with open(gateway) as f:
+            info = json.load(f)
+        self.url, self.anon_key = info["url"], info["anon_key"]
+        self.port = int(self.url.rsplit(":", 1)[1].strip("/"))
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(30)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+
+class Program:
+    """The real program, run from a private copy of its folder whose Info.plist points at the
+    stand-in, so the developer's own build/bin/Info.plist is never touched."""
+
+    def __init__(self, bin_dir, folder, log):
+        self.folder, self.log_path = folder, log
+        os.makedirs(folder, exist_ok=True)
+        for name in os.listdir(bin_dir):
+            source = os.path.join(bin_dir, name)
+            if name == "tamvelo" or name == "Info.plist":
+                target = os.path.join(folder, name)
+                try:
+                    os.link(source, target)  # the program finds its Info.plist beside it
+                except OSError:
+                    shutil.copy2(source, target)
+            elif name == "Resources" and os.path.isdir(source):
+                shutil.copytree(source, os.path.join(folder, name), symlinks=True)
+        self.process = None
+        self.started = 0
+
+    def configure(self, stand_in):
+        plist = os.path.join(self.folder, "Info.plist")
+        with open(plist, "rb") as f:
+            info = plistlib.load(f)
+        info["SUPABASE_URL"], info["SUPABASE_ANON_KEY"] = stand_in.url, stand_in.anon_key
+        os.remove(plist)  # a hard link to the build's own file: replace, never write through
+        with open(plist, "wb") as f:
+            plistlib.dump(info, f, sort_keys=False)
+
+    def start(self, *arguments):
+        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
+                   QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility")
+        self.started += 1
+        log = open(self.log_path, "a")
+        log.write(f"\n===== start {self.started} =====\n")
+        log.flush()
+        self.process = subprocess.Popen([os.path.join(self.folder, "tamvelo"), *arguments],
+                                        stdout=log, stderr=subprocess.STDOUT, env=env, cwd=self.folder)
+        log.close()
+
+    def running(self):
+        return self.process is not None and self.process.poll() is None
+
+    def stop(self, timeout=20):
+        if not self.process:
+            return
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(timeout)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        self.process = None
+
+    def log(self):
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
+
+# ---- the accessibility tree ------------------------------------------------------------------
+
+def role(node):
+    return node.getRoleName()
+
+
+def name(node):
+    return node.name or ""
+
+
+def showing(node):
+    state = node.getState()
+    return state.contains(pyatspi.STATE_SHOWING) and state.contains(pyatspi.STATE_VISIBLE)
+
+
+def children(node):
+    try:
+        return [c for c in (node.getChildAtIndex(i) for i in range(node.childCount)) if c is not None]
+    except Exception:
+        return []
+
+
+def walk(node, depth=60):
+    stack = [(node, 0)]
+    while stack:
+        current, level = stack.pop()
+        yield current
+        if level < depth:
+            stack.extend((c, level + 1) for c in reversed(children(current)))
+
+
+def text_of(node):
+    """What a screen reader reads for a node: its name, else its text."""
+    if node.name:
+        return node.name
+    try:
+        text = node.queryText()
+        return text.getText(0, text.characterCount)
+    except NotImplementedError:
+        return ""
+
+
+def matches(node, name=None, role_name=None, contains=None, visible=True, predicate=None):
+    if role_name is not None and role(node) not in (role_name if isinstance(role_name, tuple) else (role_name,)):
+        return False
+    if name is not None and text_of(node) != name:
+        return False
+    if contains is not None and contains.lower() not in text_of(node).lower():
+        return False
+    if predicate is not None and not predicate(node):
+        return False
+    return not visible or showing(node)
+
+
+def applications(pid=None):
+    desktop = pyatspi.Registry.getDesktop(0)
+    found = []
+    for app in children(desktop):
+        try:
+            if pid is None or app.get_process_id() == pid:
+                found.append(app)
+        except Exception:
+            pass
+    return found
+
+
+def windows(pid):
+    return [w for app in applications(pid) for w in children(app)]
+
+
+def find_all(pid, **criteria):
+    return [n for w in windows(pid) for n in walk(w) if matches(n, **criteria)]
+
+
+def find_in(root, what=None, timeout=20.0, **criteria):
+    """The first node under root that matches, once it shows."""
+    return wait_until(what or repr(criteria), lambda: next((n for n in walk(root) if matches(n, **criteria)), None),
+                      timeout)
+
+
+def find(pid, what=None, timeout=20.0, **criteria):
+    what = what or repr(criteria)
+    return wait_until(what, lambda: next(iter(find_all(pid, **criteria)), None), timeout)
+
+
+def gone(pid, what=None, timeout=20.0, **criteria):
+    wait_until(f"{what or criteria} to go", lambda: not find_all(pid, **criteria), timeout)
+
+
+def press(node):
+    """The node's press action (else its first), what a screen reader's 'activate' does."""
+    action = node.queryAction()
+    if action.nActions == 0:
+        raise StepFailed(f"{role(node)} {name(node)!r} has no accessible action")
+    names = [action.getName(i) for i in range(action.nActions)]
+    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
+        if wanted in names:
+            action.doAction(names.index(wanted))
+            return
+    action.doAction(0)
+
+
+def focus(node):
+    """Moves the keyboard focus to the node through its own action and waits until it has it."""
+    action = node.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("SetFocus") if "SetFocus" in names else 0)
+    wait_until(f"the focus on {name(node)!r}", lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10)
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def dump(pid, path):
+    """The whole tree, one node a line, kept with the screenshots to read what a user had."""
+    with open(path, "w") as f:
+        for w in windows(pid):
+            stack = [(w, 0)]
+            while stack:
+                node, level = stack.pop()
+                try:
+                    line = f"{'  ' * level}{role(node)} {text_of(node)!r}{'' if showing(node) else ' (hidden)'}"
+                except Exception as e:
+                    line = f"{'  ' * level}<gone: {e}>"
+                f.write(line + "\n")
+                stack.extend((c, level + 1) for c in reversed(children(node)))
+
+
+# ---- keyboard, mouse and screen --------------------------------------------------------------
+
+class Screen:
+    SYMBOLS = {" ": "space", "@": "at", ".": "period", "-": "minus", "_": "underscore", "/": "slash",
+               ":": "colon", "!": "exclam", "+": "plus", "\n": "Return"}
+
+    def __init__(self, shots, scratch):
+        self._local_cookie(scratch)
+        self.display = xdisplay.Display()
+        self.root = self.display.screen().root
+        self.shots = shots
+        self.count = 0
+        os.makedirs(shots, exist_ok=True)
+
+    @staticmethod
+    def _local_cookie(scratch):
+        """python-xlib reads no wildcard entries of an X authority file: give it the server's
+        cookie for this host in a copy of the file."""
+        source = os.environ["XAUTHORITY"]
+        copy = os.path.join(scratch, "Xauthority")
+        shutil.copy2(source, copy)
+        listed = subprocess.run(["xauth", "-f", copy, "list"], capture_output=True, text=True, check=True).stdout
+        cookie = listed.split()[-1]
+        subprocess.run(["xauth", "-q", "-f", copy, "add", os.environ["DISPLAY"], "MIT-MAGIC-COOKIE-1", cookie],
+                       check=True)
+        os.environ["XAUTHORITY"] = copy
+
+    def _keycode(self, keysym):
+        code = self.display.keysym_to_keycode(keysym)
+        if not code:
+            raise StepFailed(f"no key for keysym {keysym}")
+        shifted = self.display.keycode_to_keysym(code, 0) != keysym
+        return code, shifted
+
+    def key(self, name, modifiers=()):
+        """One key stroke by its X name ('Right', 'Return', 'a'), with held modifiers."""
+        held = [self.display.keysym_to_keycode(XK.string_to_keysym(m)) for m in modifiers]
+        code, shifted = self._keycode(XK.string_to_keysym(name))
+        if shifted:
+            held.append(self.display.keysym_to_keycode(XK.string_to_keysym("Shift_L")))
+        for m in held:
+            xtest.fake_input(self.display, X.KeyPress, m)
+        xtest.fake_input(self.display, X.KeyPress, code)
+        xtest.fake_input(self.display, X.KeyRelease, code)
+        for m in reversed(held):
+            xtest.fake_input(self.display, X.KeyRelease, m)
+        self.display.sync()
+
+    def type(self, text):
+        for c in text:
+            self.key(self.SYMBOLS.get(c, c))
+            time.sleep(0.01)
+
+    def _client(self, pid, title, size=None):
+        atom = self.display.intern_atom
+        clients = self.root.get_full_property(atom("_NET_CLIENT_LIST"), X.AnyPropertyType)
+        seen = []
+        for wid in (clients.value if clients else []):
+            window = self.display.create_resource_object("window", wid)
+            owner = window.get_full_property(atom("_NET_WM_PID"), X.AnyPropertyType)
+            name = window.get_full_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"))
+            name = name.value.decode() if name else ""
+            seen.append((owner.value[0] if owner else None, name))
+            if not owner or owner.value[0] != pid:
+                continue
+            if title is not None and name != title:
+                continue
+            if size is not None and (window.get_geometry().width, window.get_geometry().height) != tuple(size):
+                continue
+            return window
+        raise StepFailed(f"no window {title!r} of the program among {seen}")
+
+    def _tell_wm(self, window, message, values):
+        event = protocol_event.ClientMessage(window=window, client_type=self.display.intern_atom(message),
+                                             data=(32, values + [0] * (5 - len(values))))
+        self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.display.sync()
+
+    def activate(self, pid, title=None):
+        """Asks the window manager to give keyboard focus to a window of the process, as a click
+        on its title bar would."""
+        self._tell_wm(self._client(pid, title), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+
+    def keep_above(self, pid, title, above, size=None):
+        """Puts a window into or out of the always-on-top layer, as the desktop's window menu
+        does: the audience window and the presenter display share one screen here, where a
+        presenter would have them on two."""
+        atom = self.display.intern_atom
+        self._tell_wm(self._client(pid, title, size), "_NET_WM_STATE",
+                      [1 if above else 0, atom("_NET_WM_STATE_ABOVE"), 0, 2])
+
+    def drag(self, points):
+        xtest.fake_input(self.display, X.MotionNotify, x=int(points[0][0]), y=int(points[0][1]))
+        self.display.sync()
+        xtest.fake_input(self.display, X.ButtonPress, 1)
+        self.display.sync()
+        for x, y in points[1:]:
+            time.sleep(0.02)
+            xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
+            self.display.sync()
+        time.sleep(0.05)
+        xtest.fake_input(self.display, X.ButtonRelease, 1)
+        self.display.sync()
+
+    def grab(self, number=0):
+        """One X screen's pixels."""
+        root = self.display.screen(number).root
+        geometry = root.get_geometry()
+        raw = root.get_image(0, 0, geometry.width, geometry.height, X.ZPixmap, 0xFFFFFFFF)
+        return Image.frombytes("RGB", (geometry.width, geometry.height), raw.data, "raw", "BGRX")
+
+    def shot(self, label):
+        """Keeps a screenshot of this step, every screen side by side; returns the main
+        screen's image."""
+        self.count += 1
+        images = [self.grab(n) for n in range(self.display.screen_count())]
+        whole = Image.new("RGB", (sum(i.width for i in images), max(i.height for i in images)))
+        x = 0
+        for image in images:
+            whole.paste(image, (x, 0))
+            x += image.width
+        safe = "".join(c if c.isalnum() or c in "-_" else "-" for c in label)
+        whole.save(os.path.join(self.shots, f"{self.count:03d}-{safe}.png"))
+        return images[0]
+
+
+def region(image, box):
+    x, y, w, h = (int(v) for v in box)
+    return image.crop((x, y, x + w, y + h))
+
+
+def difference(a, b):
+    """Mean absolute difference of two images of one size, 0 (same) to 255."""
+    if a.size != b.size:
+        b = b.resize(a.size)
+    return sum(ImageStat.Stat(ImageChops.difference(a.convert("RGB"), b.convert("RGB"))).mean) / 3
+
+
+def render_page(pdf, page, size, folder):
+    """The page as the reference renderer draws it at exactly size (width, height)."""
+    prefix = os.path.join(folder, f"reference-{page}-{size[0]}x{size[1]}")
+    subprocess.run(["pdftoppm", "-f", str(page), "-l", str(page), "-singlefile", "-png",
+                    "-scale-to-x", str(size[0]), "-scale-to-y", str(size[1]), pdf, prefix], check=True)
+    return Image.open(prefix + ".png").convert("RGB")
+
+
+def text_of_value(node):
+    """What a text field holds."""
+    text = node.queryText()
+    return text.getText(0, text.characterCount)

@@ -1,0 +1,142 @@
+"""The whole-program suite's runner: sets up the stand-in and the program, walks the roads in
+order and prints 'N passed, N failed'. A road that fails leaves its screenshot, the program's
+log and the accessibility tree; the program is started afresh for the next road."""
+import argparse
+import functools
+import http.server
+import os
+import shutil
+import threading
+import subprocess
+import sys
+import tempfile
+import time
+import traceback
+
+import harness
+import roads
+
+
+class Context:
+    """What every road shares: the stand-in, the program, the screen and the test files."""
+
+    def __init__(self, args, scratch):
+        self.args, self.scratch = args, scratch
+        self.shots = args.shots
+        self.pages = args.pages
+        data = os.path.join(scratch, "backend")
+        # Run by root, the stand-in's database runs as the postgres user, who may pass through
+        # the scratch folder to its own data, never look inside.
+        os.mkdir(data, 0o711 if os.geteuid() == 0 else 0o700)
+        self.stand_in = harness.StandIn(os.path.join(args.bin, "tamvelo-backend"), data,
+                                        os.path.join(args.shots, "backend.log"))
+        self.program = harness.Program(args.bin, os.path.join(scratch, "app"),
+                                       os.path.join(args.shots, "tamvelo.log"))
+        self.screen = harness.Screen(args.shots, scratch)
+        self.files = os.path.join(scratch, "files")
+        os.mkdir(self.files)
+        self.site = self._serve(args.pages)
+        self.road = ""
+        self.user = None  # (e-mail, password, name) of the signed-in user
+
+    def _serve(self, pages):
+        """The test decks on a local web server, as a deck's host would serve them."""
+        folder = os.path.join(self.scratch, "site")
+        shutil.copytree(pages, folder)
+        with open(os.path.join(folder, "keys-deck.html"), "w") as f:
+            f.write(roads.KEYS_DECK)
+
+        class Quiet(http.server.SimpleHTTPRequestHandler):
+            def log_message(self, *args):
+                pass
+
+        server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=folder))
+        threading.Thread(target=server.serve_forever, daemon=True).start()
+        return f"http://127.0.0.1:{server.server_address[1]}"
+
+    @property
+    def pid(self):
+        return self.program.process.pid
+
+    def shot(self, label):
+        return self.screen.shot(f"{self.road}-{label}")
+
+    def start_program(self, *arguments):
+        self.program.start(*arguments)
+        harness.wait_until("the program on the accessibility bus", lambda: harness.applications(self.pid),
+                           timeout=60)
+
+    def restart_program(self):
+        self.program.stop()
+        self.start_program()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", required=True)
+    parser.add_argument("--shots", required=True)
+    parser.add_argument("--pages", required=True)
+    parser.add_argument("only", nargs="*", help="names of the roads to walk (default: all)")
+    args = parser.parse_args()
+    for old in os.listdir(args.shots):
+        os.remove(os.path.join(args.shots, old))
+
+    base = os.environ.get("TMPDIR", "/tmp")
+    if os.geteuid() == 0 and subprocess.run(["runuser", "-u", "postgres", "--", "test", "-x", base]).returncode:
+        base = "/tmp"
+    scratch = tempfile.mkdtemp(prefix="tamvelo-e2e.", dir=base)
+    if os.geteuid() == 0:
+        os.chmod(scratch, 0o711)
+    at_spi = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    context = Context(args, scratch)
+    passed, failed = [], []
+    try:
+        context.stand_in.start()
+        context.program.configure(context.stand_in)
+        for road in roads.ROADS:
+            if args.only and road.__name__ not in args.only:
+                continue
+            context.road = road.__name__
+            expected = roads.EXPECTED_FAILURES.get(road.__name__)
+            started = time.monotonic()
+            print(f"--- {road.__name__}: {road.__doc__.strip().splitlines()[0]}", flush=True)
+            try:
+                if not context.program.running():
+                    context.start_program()
+                road(context)
+                outcome = None
+            except Exception as error:  # a failed road must not stop the others
+                outcome = error
+                traceback.print_exc()
+                try:
+                    context.shot("FAILED")
+                    if context.program.running():
+                        harness.dump(context.pid, os.path.join(args.shots, f"{road.__name__}-tree.txt"))
+                except Exception:
+                    traceback.print_exc()
+                context.program.stop()
+                if context.stand_in.process is None:
+                    context.stand_in.start()
+            took = time.monotonic() - started
+            if outcome is None and expected:
+                print(f"    UNEXPECTED PASS ({took:.0f} s): marked as failing because {expected}", flush=True)
+                failed.append(road.__name__)
+            elif outcome is None or expected:
+                print(f"    {'ok' if outcome is None else 'expected failure: ' + expected} ({took:.0f} s)", flush=True)
+                passed.append(road.__name__)
+            else:
+                print(f"    FAILED ({took:.0f} s): {outcome}", flush=True)
+                failed.append(road.__name__)
+    finally:
+        context.program.stop()
+        context.stand_in.stop()
+        at_spi.terminate()
+        at_spi.wait()
+        subprocess.run(["rm", "-rf", scratch])
+    print(f"{len(passed)} passed, {len(failed)} failed" + (f": {', '.join(failed)}" if failed else ""))
+    print(f"screenshots and logs: {args.shots}")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
