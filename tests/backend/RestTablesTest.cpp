@@ -151,6 +151,38 @@ TEST_F(RestTablesTest, InsertFillsDefaultsAndAnswersAsPreferred) {
     EXPECT_EQ(duplicate.json()[QStringLiteral("code")].toString(), QStringLiteral("23505"));
 }
 
+// Objects without keys insert rows of defaults, one per object; a table that needs a value
+// refuses them with a clear error.
+TEST_F(RestTablesTest, EmptyObjectsInsertRowsOfDefaults) {
+    struct Case {
+        const char* name;
+        QByteArray path;
+        QByteArray body;
+        int status;
+        int rows;
+    };
+    const std::vector<Case> cases{
+        {"EmptyObject", "/rest/v1/test_defaults", "{}", 201, 1},
+        {"TwoEmptyObjects", "/rest/v1/test_defaults", "[{}, {}]", 201, 2},
+        {"EmptyArray", "/rest/v1/test_defaults", "[]", 201, 0},
+        {"TableNeedsValues", "/rest/v1/test_items", "{}", 400, 0},
+    };
+    for (const Case& c : cases) {
+        const HttpResult result = client.as(&owner, "POST", c.path, c.body, {{"Prefer", "return=representation"}});
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.body.toStdString();
+        if (c.status != 201) continue;
+        const QJsonArray rows = result.json().array();
+        EXPECT_EQ(rows.size(), c.rows) << c.name;
+        for (const QJsonValue& row : rows) {
+            EXPECT_EQ(row[QStringLiteral("owner")].toString(), owner.userId) << c.name;
+            EXPECT_EQ(row[QStringLiteral("note")].toString(), QStringLiteral("blank")) << c.name;
+        }
+    }
+    EXPECT_EQ(client.as(&owner, "POST", "/rest/v1/test_items", "{}").json()[QStringLiteral("code")].toString(),
+              QStringLiteral("23502"));
+    EXPECT_EQ(ids(client.as(&owner, "GET", "/rest/v1/test_items?order=id")), (QList<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(RestTablesTest, UpsertMergesAndKeepsColumnsThatWereLeftOut) {
     const QByteArray path = "/rest/v1/user_profiles?on_conflict=user_id";
     const Headers merge{{"Prefer", "return=representation,resolution=merge-duplicates"}};

@@ -1,7 +1,7 @@
 #pragma once
 // Test-only tables and procedures, created in the stand-in's database (never in the shipped
 // schema): a table owned per user under row-level security, a table that hostile requests
-// must not reach, and procedures of each result kind.
+// must not reach, a table whose every column has a default, and procedures of each result kind.
 namespace tamvelo::test {
 
 void installTestSchema();
