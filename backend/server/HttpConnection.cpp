@@ -136,7 +136,7 @@ GatewayRequest HttpConnection::toRequest(const HttpHead& head) {
 
 HttpConnection::HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io)
     : m_server(server), m_io(io), m_id(id), m_socket(new QTcpSocket(this)) {
-    m_lastActivityMs = m_server.nowMs();
+    m_lastActivityMs = m_openedMs = m_server.nowMs();
     if (!m_socket->setSocketDescriptor(descriptor)) {
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return;
@@ -244,6 +244,10 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         send(std::move(*refusal));
         return false;
     }
+    if (!m_proven && m_request.caller.isUser()) {
+        m_proven = true;
+        m_io.proven();
+    }
     if (length > policy.maxBytes) {
         m_bodyLeft = length;
         refuse(413, "The request body is too large");
@@ -303,6 +307,7 @@ void HttpConnection::takeBody() {
 }
 
 void HttpConnection::dispatch() {
+    m_answeredOnce = true;  // a whole request: the first-request limit is over
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
@@ -380,6 +385,7 @@ void HttpConnection::pump() {
 }
 
 void HttpConnection::finishReply() {
+    m_answeredOnce = true;
     m_sendFile.reset();
     m_requestStartMs = -1;
     m_request = GatewayRequest();
@@ -403,9 +409,20 @@ void HttpConnection::finishReply() {
     if (!m_buffer.isEmpty()) process();
 }
 
+bool HttpConnection::waitsUnproven() const {
+    return !m_proven && (m_state == State::Head || m_state == State::Body || m_state == State::Draining);
+}
+
 void HttpConnection::checkTime(qint64 now) {
     const HttpLimits& limits = m_server.limits();
     const qint64 idle = now - m_lastActivityMs;
+    // Until its first whole request, a connection nobody has proven to be a user's gets little time.
+    if (!m_proven && !m_answeredOnce && (m_state == State::Head || m_state == State::Body) &&
+        now - m_openedMs > limits.firstRequestMs) {
+        if (m_state == State::Head && m_requestStartMs < 0) close();
+        else refuse(408, "Request timeout");
+        return;
+    }
     switch (m_state) {
     case State::Head:
         if (m_requestStartMs >= 0 && now - m_requestStartMs > limits.headMs) refuse(408, "Request timeout");

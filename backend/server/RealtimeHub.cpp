@@ -133,8 +133,7 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
         connection->sendRaw(httpRefusal(status, reason, message));
         connection->endAfterWrites();
     };
-    if (m_connections.size() > m_limits.maxConnections)
-        return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
+    if (!makeRoom(*connection)) return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
     if (request.method != QStringLiteral("GET") || !request.header("upgrade").toLower().contains("websocket") ||
         !request.header("connection").toLower().contains("upgrade"))
         return refuse(400, "Bad Request", QStringLiteral("Expected a WebSocket upgrade"));
@@ -161,6 +160,25 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     connection->feed(early);
 }
 
+bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {
+    int live = 0, unproven = 0;
+    RealtimeConnection* oldest = nullptr;
+    for (RealtimeConnection* connection : std::as_const(m_connections)) {
+        if (connection->dropped || !connection->isOpen()) continue;
+        ++live;
+        if (connection->proven || connection == &arriving) continue;
+        ++unproven;
+        if (!oldest || connection->id() < oldest->id()) oldest = connection;
+    }
+    if (live <= m_limits.maxConnections && unproven < m_limits.maxConnections - m_limits.reservedConnections) return true;
+    if (!oldest) return false;
+    oldest->dropped = true;
+    const auto members = oldest->members;
+    for (const auto& member : members) removeMember(*member);
+    oldest->closeWith(WsClose::TryAgain, "too many connections");
+    return true;
+}
+
 bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     if (connection.tokensAtMs == 0) {
         connection.tokensAtMs = nowMs;
@@ -178,6 +196,7 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
 }
 
 void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text) {
+    if (connection.dropped) return;  // closing: what it still sends changes nothing
     const qint64 now = m_shared->nowMs();
     connection.lastSeenMs = now;
     QJsonParseError error{};
@@ -304,6 +323,7 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
         bindings.append(item);
     }
     addMember(member);
+    if (member->caller.isUser()) connection->proven = true;
     connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
                                           QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
     if (!member->bindings.isEmpty())

@@ -43,6 +43,9 @@ private:
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
+    // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
+    // their share, or every slot is taken, the oldest of them is closed; false when none is.
+    bool makeRoom(const RealtimeConnection& arriving);
 
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);

@@ -23,6 +23,9 @@ struct RealtimeLimits {
     qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
     qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
     int maxConnections = 2'000;
+    // Of those, slots that only sockets with a signed-in user's channel may take: when the
+    // others reach the rest, the oldest of them is closed to make room.
+    int reservedConnections = 500;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each

@@ -49,12 +49,21 @@ protected:
         limits.headMs = 1000;
         limits.idleMs = 5000;
         limits.requestMs = 20000;
+        limits.firstRequestMs = 2000;
+        start(limits);
+    }
+    // A request with an "X-User" header counts as a signed-in user's.
+    void start(const HttpLimits& limits) {
         server = std::make_unique<HttpServer>(
-            [](GatewayRequest&, BodyPolicy& policy) -> std::optional<HttpReply> {
+            [](GatewayRequest& request, BodyPolicy& policy) -> std::optional<HttpReply> {
                 policy.maxBytes = 1024;
+                if (!request.header("x-user").isEmpty()) {
+                    request.caller.role = QStringLiteral("authenticated");
+                    request.caller.userId = QString::fromLatin1(request.header("x-user"));
+                }
                 return std::nullopt;
             },
-            [] { return std::make_unique<OkHandler>(); }, 1, 2, limits, [this] { return now.load(); });
+            [] { return std::make_unique<OkHandler>(); }, 2, 2, limits, [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
     std::atomic<qint64> now{1'000'000};
@@ -74,6 +83,12 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         {"StalledBody", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 6000, true},
         {"IdleAfterAnswer", "GET / HTTP/1.1\r\n\r\n", 6000, true},
         {"SilentConnection", "", 6000, true},
+        // Until a first whole request, idle and slow connections get little time; a user's
+        // request, once its head is in, gets the usual limits.
+        {"SilentPastFirstRequestTime", "", 2500, true},
+        {"SlowBodyPastFirstRequestTime", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 2500, true},
+        {"UsersSlowBody", "POST / HTTP/1.1\r\nX-User: u\r\nContent-Length: 100\r\n\r\nabc", 2500, false},
+        {"AnsweredThenQuiet", "GET / HTTP/1.1\r\n\r\n", 2500, false},
     };
     const quint16 port = server->serverPort();
     for (const Case& c : cases) {
@@ -106,6 +121,45 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         EXPECT_EQ(closed, c.closed) << c.name;
         ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 0; })) << c.name;
     }
+}
+
+// Connections that never carried a signed-in user's request cannot take every slot: the oldest
+// of them that waits for a request makes room, and users' connections are never closed for it.
+TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
+    HttpLimits limits;
+    limits.maxConnections = 8;
+    limits.reservedConnections = 3;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const auto ask = [](QTcpSocket& socket, const QByteArray& user) {
+        socket.write("GET / HTTP/1.1\r\nX-User: " + user + "\r\n\r\n");
+        QByteArray got;
+        while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
+        return got.contains("ok:");
+    };
+    const std::vector<bool> answered = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> users, idle;
+        std::vector<bool> out;
+        for (int i = 0; i < 3; ++i) {
+            users.push_back(std::make_unique<QTcpSocket>());
+            users.back()->connectToHost(QHostAddress::LocalHost, port);
+            users.back()->waitForConnected(3000);
+            out.push_back(ask(*users.back(), "u" + QByteArray::number(i)));
+        }
+        for (int i = 0; i < 12; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            idle.back()->waitForConnected(3000);
+        }
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        late.waitForConnected(3000);
+        out.push_back(ask(late, "late"));
+        for (auto& user : users) out.push_back(ask(*user, "again"));
+        return out;
+    });
+    EXPECT_EQ(answered, std::vector<bool>(7, true));
+    EXPECT_LE(server->connectionCount(), 8);
 }
 
 TEST_F(HttpServerTest, PipelinedRequestsAnswerInOrder) {

@@ -2,6 +2,7 @@
 // row changes and their payload, who may join, send and receive what, and hostile clients.
 #include "ConnectionCuts.h"
 #include "GatewayClient.h"
+#include "OwnGateway.h"
 #include "RealtimeTestClient.h"
 #include "TestSchema.h"
 #include "support/BackendStandIn.h"
@@ -504,6 +505,30 @@ TEST(RealtimeHubTest, SlowSubscriberIsDroppedWithoutHoldingOthersBack) {
     }
     EXPECT_TRUE(tail.contains("Subscriber too slow")) << "no drop notice";
     EXPECT_LT(tail.count("\"event\":\"broadcast\""), rounds);
+}
+
+// Sockets that never joined a signed-in user's channel cannot take every slot: the oldest of
+// them makes room for a new socket, and a signed-in user's socket is never the one closed.
+TEST(RealtimeHubTest, AnonymousSocketsLeaveRoomForSignedInUsers) {
+    const SignedInUser first = signIn(QStringLiteral("first"));
+    const SignedInUser second = signIn(QStringLiteral("second"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        config.realtime.maxConnections = 6;
+        config.realtime.reservedConnections = 2;
+    });
+    const QString topic = QStringLiteral("realtime:reserved-room");
+    RealtimeTestClient member({}, gateway.url());
+    ASSERT_EQ(status(member.join(topic, broadcastConfig(), first.accessToken)), QStringLiteral("ok"));
+    std::vector<std::unique_ptr<RealtimeTestClient>> idle;
+    for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), gateway.url()));
+    EXPECT_TRUE(idle.front()->waitForClose());
+    EXPECT_TRUE(idle.back()->isConnected());
+
+    RealtimeTestClient late({}, gateway.url());
+    ASSERT_TRUE(late.isConnected());
+    ASSERT_EQ(status(late.join(topic, broadcastConfig(), second.accessToken)), QStringLiteral("ok"));
+    late.broadcast(topic, QStringLiteral("hello"), {{QStringLiteral("n"), 1}});
+    EXPECT_FALSE(member.waitForEvent(topic, QStringLiteral("broadcast")).isEmpty());
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 
 }  // namespace
 
-RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey) : m_socket(std::make_unique<QWebSocket>()) {
+RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey, const QString& address)
+    : m_socket(std::make_unique<QWebSocket>()) {
     auto& standIn = BackendStandIn::shared();
-    QUrl url(standIn.url());
+    QUrl url(address.isEmpty() ? standIn.url() : address);
     url.setScheme(QStringLiteral("ws"));
     url.setPath(QStringLiteral("/realtime/v1/websocket"));
     QUrlQuery query;

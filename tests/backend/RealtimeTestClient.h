@@ -15,8 +15,9 @@ namespace tamvelo::test {
 
 class RealtimeTestClient {
 public:
-    // Connects to the shared stand-in with its anon key (or `apiKey`); fails the test if it cannot.
-    explicit RealtimeTestClient(const QByteArray& apiKey = {});
+    // Connects to the shared stand-in (or the gateway at `url`) with its anon key (or `apiKey`);
+    // fails the test if it cannot.
+    explicit RealtimeTestClient(const QByteArray& apiKey = {}, const QString& url = {});
     ~RealtimeTestClient();
 
     // Sends one message and gives its ref.
