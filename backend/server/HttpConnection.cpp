@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -17,6 +18,8 @@ namespace tamvelo::backend {
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
+// Larger answers wait for their client in a file, not in memory.
+constexpr qint64 kSpoolBytes = 1024 * 1024;
 constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
 constexpr qint64 kDrainMs = 1000;
 
@@ -70,6 +73,22 @@ HttpHead refusedHead(int status) {
     HttpHead head;
     head.refusal = status;
     return head;
+}
+
+// Moves a large answer body into a temporary file that goes once the answer is open for sending.
+void spool(HttpReply& reply) {
+    if (reply.body.size() <= kSpoolBytes || !reply.bodyFile.isEmpty()) return;
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tamvelo-answer-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(reply.body) != reply.body.size() || !file.flush()) {
+        file.remove();
+        return;  // sent from memory, then
+    }
+    reply.bodyFile = file.fileName();
+    reply.fileOffset = 0;
+    reply.fileLength = reply.body.size();
+    reply.removeBodyFile = true;
+    reply.body.clear();
 }
 
 QString decodeQueryPart(QByteArray part) {
@@ -311,7 +330,10 @@ void HttpConnection::dispatch() {
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    m_server.m_workers->post([io, id, request = std::move(m_request)](HttpHandler* handler) mutable {
+    // Requests of one user (or, unsigned, of one address) share a lane of the workers.
+    const QByteArray lane = m_request.caller.isUser() ? "user:" + m_request.caller.userId.toUtf8()
+                                                      : "address:" + m_request.peerAddress;
+    m_server.m_workers->post(lane, [io, id, request = std::move(m_request)](HttpHandler* handler) mutable {
         HttpReply reply;
         if (!handler) {
             reply = HttpReply::restError(503, QStringLiteral("PGRST000"), QStringLiteral("The database is not reachable"));
@@ -323,14 +345,22 @@ void HttpConnection::dispatch() {
             }
         }
         if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
+        spool(reply);
         io->deliver(id, std::move(reply));
     });
     m_request = GatewayRequest();
 }
 
 void HttpConnection::deliver(HttpReply reply) {
-    if (m_state != State::Handling) return;
+    if (m_state != State::Handling) {
+        discard(reply);
+        return;
+    }
     send(std::move(reply));
+}
+
+void HttpConnection::discard(const HttpReply& reply) {
+    if (reply.removeBodyFile) QFile::remove(reply.bodyFile);
 }
 
 void HttpConnection::refuse(int status, const QByteArray& message) {
@@ -349,7 +379,9 @@ void HttpConnection::send(HttpReply reply) {
     qint64 length = reply.body.size();
     if (!reply.bodyFile.isEmpty()) {
         m_sendFile = std::make_unique<QFile>(reply.bodyFile);
-        if (!m_sendFile->open(QIODevice::ReadOnly) || !m_sendFile->seek(reply.fileOffset)) {
+        const bool opened = m_sendFile->open(QIODevice::ReadOnly);
+        if (reply.removeBodyFile) QFile::remove(reply.bodyFile);
+        if (!opened || !m_sendFile->seek(reply.fileOffset)) {
             m_sendFile.reset();
             reply = HttpReply::restError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot read the object"));
             length = reply.body.size();
@@ -432,7 +464,7 @@ void HttpConnection::checkTime(qint64 now) {
         if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs) refuse(408, "Request timeout");
         break;
     case State::Writing:
-        if (idle > limits.idleMs) close();
+        if (idle > std::min(limits.idleMs, limits.writeStallMs)) close();
         break;
     case State::Draining:
         if (idle > kDrainMs || now - m_lastActivityMs > kDrainMs) close();

@@ -31,6 +31,8 @@ public:
 
     quint64 id() const { return m_id; }
     void deliver(HttpReply reply);
+    // Removes what an answer nobody will send left behind.
+    static void discard(const HttpReply& reply);
     void checkTime(qint64 nowMs);
     // Whether a request of a signed-in user came on this connection.
     bool isProven() const { return m_proven; }

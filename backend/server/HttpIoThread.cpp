@@ -60,6 +60,7 @@ void HttpIoThread::adopt(qintptr descriptor, bool makeRoom) {
 void HttpIoThread::deliver(quint64 id, HttpReply reply) {
     QMetaObject::invokeMethod(m_host, [this, id, reply = std::move(reply)]() mutable {
         if (HttpConnection* connection = m_connections.value(id)) connection->deliver(std::move(reply));
+        else HttpConnection::discard(reply);
     });
 }
 

@@ -23,6 +23,7 @@ struct HttpLimits {
     int maxHeaderCount = 100;
     qint64 headMs = 10'000;      // from the first byte of a request to the end of its head
     qint64 idleMs = 30'000;      // no byte moved while the server waits for the client
+    qint64 writeStallMs = 10'000;  // no byte of an answer taken by a client that does not read
     qint64 requestMs = 600'000;  // from the first byte to the end of the body
     // A new connection's first request must be whole within this time, unless its head shows a
     // signed-in user; until then idle and slow connections cost little.

@@ -16,9 +16,20 @@ using namespace tamvelo::backend;
 
 namespace {
 
-class OkHandler final : public HttpHandler {
+constexpr qsizetype kBigAnswerBytes = 32 * 1024 * 1024;
+
+// Echoes the body; "/slow" first waits until the test lets it go, "/big" answers 32 MB.
+class TestHandler final : public HttpHandler {
 public:
-    HttpReply handle(GatewayRequest& request) override { return HttpReply(200, {}, "ok:" + request.body); }
+    explicit TestHandler(std::shared_future<void> slowGoes) : m_slowGoes(std::move(slowGoes)) {}
+    HttpReply handle(GatewayRequest& request) override {
+        if (request.segments.value(0) == QStringLiteral("slow")) m_slowGoes.wait_for(std::chrono::seconds(20));
+        if (request.segments.value(0) == QStringLiteral("big")) return HttpReply(200, {}, QByteArray(kBigAnswerBytes, 'b'));
+        return HttpReply(200, {}, "ok:" + request.body);
+    }
+
+private:
+    std::shared_future<void> m_slowGoes;
 };
 
 // Runs `work` on another thread while this one serves events, and gives its result.
@@ -50,7 +61,12 @@ protected:
         limits.idleMs = 5000;
         limits.requestMs = 20000;
         limits.firstRequestMs = 2000;
+        limits.writeStallMs = 2000;
         start(limits);
+    }
+    void TearDown() override { letSlowGo(); }
+    void letSlowGo() {
+        if (!slowGone.exchange(true)) slowGoes.set_value();
     }
     // A request with an "X-User" header counts as a signed-in user's.
     void start(const HttpLimits& limits) {
@@ -63,9 +79,13 @@ protected:
                 }
                 return std::nullopt;
             },
-            [] { return std::make_unique<OkHandler>(); }, 2, 2, limits, [this] { return now.load(); });
+            [goes = slowGoesSignal] { return std::make_unique<TestHandler>(goes); }, 2, 2, limits,
+            [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
+    std::promise<void> slowGoes;
+    std::shared_future<void> slowGoesSignal = slowGoes.get_future().share();
+    std::atomic<bool> slowGone{false};
     std::atomic<qint64> now{1'000'000};
     std::unique_ptr<HttpServer> server;
 };
@@ -160,6 +180,74 @@ TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
     });
     EXPECT_EQ(answered, std::vector<bool>(7, true));
     EXPECT_LE(server->connectionCount(), 8);
+}
+
+// One user's requests that take long hold up neither another user's request nor more than
+// part of the workers.
+TEST_F(HttpServerTest, OneUsersSlowRequestsDoNotHoldUpAnother) {
+    const quint16 port = server->serverPort();
+    const bool otherAnswered = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 6; ++i) {
+            slow.push_back(std::make_unique<QTcpSocket>());
+            slow.back()->connectToHost(QHostAddress::LocalHost, port);
+            slow.back()->waitForConnected(3000);
+            slow.back()->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
+            slow.back()->waitForBytesWritten(3000);
+        }
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, port);
+        other.waitForConnected(3000);
+        other.write("GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
+        QByteArray got;
+        while (!got.contains("ok:") && other.waitForReadyRead(5000)) got += other.readAll();
+        return got.contains("ok:");
+    });
+    EXPECT_TRUE(otherAnswered);
+    letSlowGo();
+}
+
+// A large answer waits for its client outside memory and arrives whole; a client that stops
+// taking it is dropped once it has taken nothing for a while.
+TEST_F(HttpServerTest, LargeAnswersArriveWholeAndNonReadersAreDropped) {
+    const quint16 port = server->serverPort();
+    const qsizetype received = whileServing([&] {
+        QTcpSocket reader;
+        reader.connectToHost(QHostAddress::LocalHost, port);
+        reader.waitForConnected(3000);
+        reader.write("GET /big HTTP/1.1\r\n\r\n");
+        QByteArray got;
+        const auto bodySize = [&] { return got.contains("\r\n\r\n") ? got.size() - got.indexOf("\r\n\r\n") - 4 : 0; };
+        while (bodySize() < kBigAnswerBytes && reader.waitForReadyRead(5000)) got += reader.readAll();
+        return got.endsWith(QByteArray(64, 'b')) ? bodySize() : -1;
+    });
+    EXPECT_EQ(received, kBigAnswerBytes);
+
+    std::promise<void> asked, swept;
+    std::future<void> sweptSignal = swept.get_future();
+    auto client = std::async(std::launch::async, [&] {
+        QTcpSocket idle;
+        idle.setReadBufferSize(64 * 1024);  // it takes a little, then nothing
+        idle.connectToHost(QHostAddress::LocalHost, port);
+        idle.waitForConnected(3000);
+        idle.write("GET /big HTTP/1.1\r\n\r\n");
+        idle.waitForBytesWritten(3000);
+        idle.waitForReadyRead(3000);
+        asked.set_value();
+        sweptSignal.wait();
+        idle.setReadBufferSize(0);
+        qsizetype total = 0;
+        while (idle.state() == QAbstractSocket::ConnectedState && idle.waitForReadyRead(2000)) total += idle.readAll().size();
+        total += idle.readAll().size();
+        return total;
+    });
+    whileServing([f = asked.get_future()]() mutable { f.wait(); return 0; });
+    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    now += 2500;
+    server->sweep();
+    swept.set_value();
+    const qsizetype taken = whileServing([&] { return client.get(); });
+    EXPECT_LT(taken, kBigAnswerBytes);
 }
 
 TEST_F(HttpServerTest, PipelinedRequestsAnswerInOrder) {
