@@ -243,22 +243,4 @@ void RealtimeDatabase::checkJoin(const RealtimeJoinCheck& check) {
     m_hooks.joinDecided(verdict);
 }
 
-void RealtimeDatabase::checkVisibility(quint64 check, const RealtimeChange& change,
-                                       const QHash<QString, Caller>& callers) {
-    QSet<QString> visible;
-    const QByteArray table = quotedIdentifier(change.schema) + '.' + quotedIdentifier(change.table);
-    const QByteArray row = compact(change.type == QStringLiteral("DELETE") ? change.oldRow : change.record);
-    for (auto it = callers.cbegin(); it != callers.cend(); ++it) {
-        try {
-            const PgResult result = CallerTransaction::runOnce(
-                *m_requests, it.value(), "SELECT realtime.policy_check($1::regclass, 'SELECT', $2::jsonb)", {table, row});
-            if (result.text(0, 0) == QStringLiteral("t")) visible.insert(it.key());
-        } catch (const PgError& error) {
-            // Not delivered: a change nobody could check is nobody's to see.
-            qCWarning(lcRealtimeDb) << "realtime: a change could not be checked:" << error.sqlState;
-        }
-    }
-    m_hooks.visibilityDecided(check, std::move(visible));
-}
-
 }  // namespace tamvelo::backend

@@ -52,13 +52,18 @@ QByteArray signedToken(const QJsonObject& claims) {
 }
 
 // Test topics for private channels: "user-<id>" only its user may join and send on; "board-..."
-// every signed-in user may join, nobody may send on.
+// every signed-in user may join, nobody may send on. A second table of own rows on realtime.
 void installRealtimeTestSchema() {
     installTestSchema();
     auto& db = BackendStandIn::shared().database();
     if (db.exec("SELECT 1 FROM pg_policy WHERE polname = 'test_user_topic_read'").rows() > 0) return;
     db.execScript(R"sql(
 SELECT realtime.enable_changes('public.test_items');
+CREATE TABLE public.test_marks (id serial PRIMARY KEY, owner uuid NOT NULL, note text);
+ALTER TABLE public.test_marks ENABLE ROW LEVEL SECURITY;
+GRANT SELECT ON public.test_marks TO authenticated;
+CREATE POLICY test_marks_own ON public.test_marks FOR SELECT TO authenticated USING (owner = auth.uid());
+SELECT realtime.enable_changes('public.test_marks');
 CREATE POLICY test_user_topic_read ON realtime.messages FOR SELECT TO authenticated
   USING (realtime.topic() = 'user-' || auth.uid()::text);
 CREATE POLICY test_user_topic_send ON realtime.messages FOR INSERT TO authenticated
@@ -529,6 +534,76 @@ TEST(RealtimeHubTest, AnonymousSocketsLeaveRoomForSignedInUsers) {
     ASSERT_EQ(status(late.join(topic, broadcastConfig(), second.accessToken)), QStringLiteral("ok"));
     late.broadcast(topic, QStringLiteral("hello"), {{QStringLiteral("n"), 1}});
     EXPECT_FALSE(member.waitForEvent(topic, QStringLiteral("broadcast")).isEmpty());
+}
+
+QString tableOf(const QJsonObject& message) {
+    return message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject()
+        .value(QStringLiteral("table")).toString();
+}
+
+// Who may see a change is decided in batches, one table at a time: a change of one table
+// committed right after thousands of another's reaches its subscriber before the last of them.
+TEST(RealtimeHubTest, AFloodOnOneTableDoesNotHoldUpAnother) {
+    installRealtimeTestSchema();
+    clearTestItems();
+    const SignedInUser owner = signIn(QStringLiteral("flood"));
+    RealtimeTestClient client;
+    const QString topic = QStringLiteral("realtime:flood");
+    ASSERT_EQ(status(client.join(topic,
+                                 changesConfig({binding(QStringLiteral("INSERT"), QStringLiteral("test_items")),
+                                                binding(QStringLiteral("INSERT"), QStringLiteral("test_marks"))}),
+                                 owner.accessToken)),
+              QStringLiteral("ok"));
+    constexpr int kFlood = 3000;
+    auto& db = BackendStandIn::shared().database();
+    db.exec("BEGIN");
+    db.exec("INSERT INTO public.test_items (id, owner, name) SELECT 100000 + g, $1, 'flood' FROM generate_series(1, $2::int) g",
+            {owner.userId.toUtf8(), QByteArray::number(kFlood)});
+    db.exec("INSERT INTO public.test_marks (owner, note) VALUES ($1, 'after the flood')", {owner.userId.toUtf8()});
+    db.exec("COMMIT");
+    int items = 0, itemsBeforeMark = -1;
+    while (items < kFlood || itemsBeforeMark < 0) {
+        const QJsonObject message = client.waitForEvent(topic, QStringLiteral("postgres_changes"), 10000);
+        if (message.isEmpty()) break;
+        if (tableOf(message) == QStringLiteral("test_marks")) itemsBeforeMark = items;
+        else ++items;
+    }
+    EXPECT_EQ(items, kFlood);
+    EXPECT_GE(itemsBeforeMark, 0);
+    EXPECT_LT(itemsBeforeMark, kFlood);
+    clearTestItems();
+}
+
+// Changes beyond what may wait for a decision are dropped, and their subscribers are told.
+TEST(RealtimeHubTest, SubscribersAreToldWhenTheirChangesWereDropped) {
+    installRealtimeTestSchema();
+    clearTestItems();
+    const SignedInUser owner = signIn(QStringLiteral("dropped"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.realtime.maxWaitingChanges = 5; });
+    RealtimeTestClient client({}, gateway.url());
+    const QString topic = QStringLiteral("realtime:dropped");
+    ASSERT_EQ(status(client.join(topic, changesConfig({binding(QStringLiteral("INSERT"), QStringLiteral("test_items"))}),
+                                 owner.accessToken)),
+              QStringLiteral("ok"));
+    constexpr int kFlood = 1000;
+    BackendStandIn::shared().database().exec(
+        "INSERT INTO public.test_items (id, owner, name) SELECT 200000 + g, $1, 'flood' FROM generate_series(1, $2::int) g",
+        {owner.userId.toUtf8(), QByteArray::number(kFlood)});
+    const QJsonObject notice = client.waitFor(
+        [](const QJsonObject& m) {
+            return m.value(QStringLiteral("event")) == QStringLiteral("system") &&
+                   m.value(QStringLiteral("payload")).toObject().value(QStringLiteral("status")) == QStringLiteral("error");
+        },
+        10000);
+    const QJsonObject payload = notice.value(QStringLiteral("payload")).toObject();
+    EXPECT_EQ(payload.value(QStringLiteral("extension")).toString(), QStringLiteral("postgres_changes"));
+    EXPECT_TRUE(payload.value(QStringLiteral("message")).toString().contains(QStringLiteral("not delivered")))
+        << payload.value(QStringLiteral("message")).toString().toStdString();
+    int delivered = 0;
+    for (const QJsonObject& message : client.drain())
+        delivered += message.value(QStringLiteral("event")).toString() == QStringLiteral("postgres_changes");
+    EXPECT_LT(delivered, kFlood);
+    clearTestItems();
 }
 
 }  // namespace
