@@ -36,6 +36,8 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
+    // On the data's own disk, private to the gateway like the objects.
+    m_http->setSpoolFolder(config.objectDirectory);
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
     m_http->setUpgradeHandler({&RealtimeHub::isRealtimeRequest,
                                [hub = m_realtime.get()](GatewayRequest request, int descriptor, QByteArray early) {

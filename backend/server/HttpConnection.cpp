@@ -76,9 +76,9 @@ HttpHead refusedHead(int status) {
 }
 
 // Moves a large answer body into a temporary file that goes once the answer is open for sending.
-void spool(HttpReply& reply) {
+void spool(HttpReply& reply, const QString& folder) {
     if (reply.body.size() <= kSpoolBytes || !reply.bodyFile.isEmpty()) return;
-    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tamvelo-answer-XXXXXX"));
+    QTemporaryFile file((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/.answer-XXXXXX"));
     file.setAutoRemove(false);
     if (!file.open() || file.write(reply.body) != reply.body.size() || !file.flush()) {
         file.remove();
@@ -333,7 +333,8 @@ void HttpConnection::dispatch() {
     // Requests of one user (or, unsigned, of one address) share a lane of the workers.
     const QByteArray lane = m_request.caller.isUser() ? "user:" + m_request.caller.userId.toUtf8()
                                                       : "address:" + m_request.peerAddress;
-    m_server.m_workers->post(lane, [io, id, request = std::move(m_request)](HttpHandler* handler) mutable {
+    m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
+                                    spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;
         if (!handler) {
             reply = HttpReply::restError(503, QStringLiteral("PGRST000"), QStringLiteral("The database is not reachable"));
@@ -345,7 +346,7 @@ void HttpConnection::dispatch() {
             }
         }
         if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
-        spool(reply);
+        spool(reply, spoolFolder);
         io->deliver(id, std::move(reply));
     });
     m_request = GatewayRequest();

@@ -76,6 +76,8 @@ public:
     int unprovenCount() const;
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
+    // Where large answers wait for their clients (the system's temporary folder by default).
+    void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -84,6 +86,7 @@ private:
     friend class HttpConnection;
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
+    QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
     std::unique_ptr<HttpWorkerPool> m_workers;

@@ -183,6 +183,21 @@ TEST_F(RestTablesTest, EmptyObjectsInsertRowsOfDefaults) {
     EXPECT_EQ(ids(client.as(&owner, "GET", "/rest/v1/test_items?order=id")), (QList<int>{1, 2, 3, 4, 5}));
 }
 
+// An answer larger than what the gateway keeps in memory for a client arrives whole.
+TEST_F(RestTablesTest, ALargeAnswerArrivesWhole) {
+    QJsonArray rows;
+    for (int id = 100; id < 1600; ++id)
+        rows.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), QString(1000, QLatin1Char('a' + id % 26))}});
+    ASSERT_EQ(client.as(&owner, "POST", "/rest/v1/test_items", QJsonDocument(rows).toJson(QJsonDocument::Compact)).status, 201);
+    const HttpResult all = client.as(&owner, "GET", "/rest/v1/test_items?id=gte.100&order=id");
+    ASSERT_EQ(all.status, 200);
+    EXPECT_GT(all.body.size(), 1024 * 1024);
+    const QJsonArray got = all.json().array();
+    ASSERT_EQ(got.size(), 1500);
+    for (int i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i][QStringLiteral("name")].toString(), QString(1000, QLatin1Char('a' + (100 + i) % 26))) << i;
+}
+
 TEST_F(RestTablesTest, UpsertMergesAndKeepsColumnsThatWereLeftOut) {
     const QByteArray path = "/rest/v1/user_profiles?on_conflict=user_id";
     const Headers merge{{"Prefer", "return=representation,resolution=merge-duplicates"}};
