@@ -5,7 +5,6 @@
 
 #include <QDateTime>
 
-
 namespace tamvelo::backend {
 
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,

@@ -23,12 +23,6 @@ constexpr qint64 kTableInfoMs = 10'000;
 constexpr int kRetryMs = 1000;
 constexpr int kStaleSweepMs = 60'000;
 
-QByteArray quotedIdentifier(const QString& name) {
-    QByteArray text = name.toUtf8();
-    text.replace('"', "\"\"");
-    return '"' + text + '"';
-}
-
 QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 }  // namespace
