@@ -12,13 +12,16 @@
 #include <atomic>
 #include <future>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 using namespace tamvelo::backend;
 
 namespace {
 
-constexpr qsizetype kBigAnswerBytes = 32 * 1024 * 1024;
+constexpr qsizetype kBigAnswerBytes = 16 * 1024 * 1024;
 
-// Echoes the body; "/slow" first waits until the test lets it go, "/big" answers 32 MB.
+// Echoes the body; "/slow" first waits until the test lets it go, "/big" answers 16 MB.
 class TestHandler final : public HttpHandler {
 public:
     explicit TestHandler(std::shared_future<void> slowGoes) : m_slowGoes(std::move(slowGoes)) {}
@@ -226,13 +229,21 @@ TEST_F(HttpServerTest, LargeAnswersArriveWholeAndNonReadersAreDropped) {
     std::promise<void> asked, swept;
     std::future<void> sweptSignal = swept.get_future();
     auto client = std::async(std::launch::async, [&] {
+        // A small receive buffer: what the client does not take stops the answer at once.
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int bufferBytes = 4096;
+        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
         QTcpSocket idle;
-        idle.setReadBufferSize(64 * 1024);  // it takes a little, then nothing
-        idle.connectToHost(QHostAddress::LocalHost, port);
-        idle.waitForConnected(3000);
+        idle.setSocketDescriptor(descriptor);
+        idle.setReadBufferSize(16 * 1024);  // it takes a little, then nothing
         idle.write("GET /big HTTP/1.1\r\n\r\n");
         idle.waitForBytesWritten(3000);
-        idle.waitForReadyRead(3000);
+        idle.waitForReadyRead(20000);  // the answer has begun
         asked.set_value();
         sweptSignal.wait();
         idle.setReadBufferSize(0);
@@ -242,9 +253,16 @@ TEST_F(HttpServerTest, LargeAnswersArriveWholeAndNonReadersAreDropped) {
         return total;
     });
     whileServing([f = asked.get_future()]() mutable { f.wait(); return 0; });
-    for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    now += 2500;
-    server->sweep();
+    // The clock moves in steps, each after the server has had a moment to write what the
+    // buffers still take (its writes count as activity at the time they happen); the usual
+    // idle limit (5 s) is never reached.
+    for (int step = 0; step < 6; ++step) {
+        QElapsedTimer moment;
+        moment.start();
+        while (!moment.hasExpired(50)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        now += 700;
+        server->sweep();
+    }
     swept.set_value();
     const qsizetype taken = whileServing([&] { return client.get(); });
     EXPECT_LT(taken, kBigAnswerBytes);
