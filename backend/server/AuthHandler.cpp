@@ -5,10 +5,15 @@
 #include "PgConnection.h"
 
 #include <QCryptographicHash>
+#include <QHostAddress>
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <utility>
+#include <vector>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -138,9 +143,10 @@ HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
 std::optional<HttpReply> AuthHandler::checkFormOrigin(const GatewayRequest& request) const {
     const HttpReply refused = HttpReply::authError(403, QStringLiteral("bad_form"),
                                                    QStringLiteral("The sign-in form did not come from this page"));
-    // A browser names the page that sent the form: it must be our own.
+    // A browser names the page that sent the form: it must be our own address. The request's
+    // Host proves nothing: a name the sender controls may resolve to this machine.
     const QByteArray origin = request.header("origin");
-    if (!origin.isEmpty() && origin != "http://" + request.header("host")) return refused;
+    if (!origin.isEmpty() && !m_shared.publicOrigins.contains(origin)) return refused;
     const QByteArray site = request.header("sec-fetch-site");
     if (!site.isEmpty() && site != "same-origin" && site != "none") return refused;
     return std::nullopt;
@@ -149,23 +155,32 @@ std::optional<HttpReply> AuthHandler::checkFormOrigin(const GatewayRequest& requ
 std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& request, const QString& email,
                                                     const QString& name, const QByteArray& password, QByteArray& userId,
                                                     bool mayCreate) {
-    const QByteArray accountKey = "account:" + email.toUtf8();
-    const QByteArray addressKey = "address:" + request.peerAddress;
-    const qint64 waitMs = std::max(m_shared.accountThrottle.waitMs(accountKey), m_shared.addressThrottle.waitMs(addressKey));
-    if (waitMs > 0) {
-        HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
-                                               QStringLiteral("Too many failed sign-ins; try again later"));
-        reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
-        return reply;
-    }
-    const auto fail = [&] {
-        m_shared.accountThrottle.failed(accountKey);
-        m_shared.addressThrottle.failed(addressKey);
-        return HttpReply::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
-    };
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
+    // Tries are counted per account, and per address only where addresses tell clients apart:
+    // every local client comes from loopback.
+    std::vector<std::pair<SignInThrottle*, QByteArray>> keys{{&m_shared.accountThrottle, "account:" + email.toUtf8()}};
+    if (!QHostAddress(QString::fromLatin1(request.peerAddress)).isLoopback())
+        keys.emplace_back(&m_shared.addressThrottle, "address:" + request.peerAddress);
+    SignInThrottle::Outcome outcome = SignInThrottle::Outcome::NotTried;
+    qsizetype begun = 0;
+    const auto report = qScopeGuard([&] {
+        for (qsizetype i = 0; i < begun; ++i) keys[size_t(i)].first->end(keys[size_t(i)].second, outcome);
+    });
+    for (const auto& [throttle, key] : keys) {
+        if (const qint64 waitMs = throttle->begin(key); waitMs > 0) {
+            HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                                   QStringLiteral("Too many failed sign-ins; try again later"));
+            reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
+            return reply;
+        }
+        ++begun;
+    }
+    const auto fail = [&] {
+        outcome = SignInThrottle::Outcome::Failed;
+        return HttpReply::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
+    };
     const PgResult found = m_admin.exec("SELECT id, encrypted_password FROM auth.users WHERE lower(email) = $1", {email.toUtf8()});
     if (found.rows() == 1 && !found.isNull(0, 1)) {
         if (!PasswordHasher::verify(found.value(0, 1), password)) return fail();
@@ -191,8 +206,7 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
         if (created.rows() != 1) return fail();  // created at the same moment by another sign-in
         userId = created.value(0, 0);
     }
-    m_shared.accountThrottle.succeeded(accountKey);
-    m_shared.addressThrottle.succeeded(addressKey);
+    outcome = SignInThrottle::Outcome::Succeeded;
     return std::nullopt;
 }
 
@@ -335,36 +349,65 @@ HttpReply AuthHandler::passwordGrant(const GatewayRequest& request, const QJsonO
     return reply;
 }
 
+QByteArray AuthHandler::nextRefreshToken(const QByteArray& token) const {
+    return QMessageAuthenticationCode::hash(token, m_shared.refreshKey, QCryptographicHash::Sha256).toBase64(kBase64Url);
+}
+
 HttpReply AuthHandler::refresh(const QJsonObject& body) {
     const QByteArray token = body.value(QStringLiteral("refresh_token")).toString().toUtf8();
     if (token.isEmpty())
         return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
     PgTransaction transaction(m_admin);
     const PgResult found = m_admin.exec(
-        "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL FROM auth.refresh_tokens t "
+        "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL, t.revoked_epoch FROM auth.refresh_tokens t "
         "JOIN auth.sessions s ON s.id = t.session_id WHERE t.token_hash = $1 FOR UPDATE OF t",
         {tokenHash(token)});
     if (found.rows() != 1 || found.text(0, 3) == QStringLiteral("t"))
         return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
+    const QString sessionId = found.text(0, 1);
+    const QString userId = found.text(0, 2);
     if (found.text(0, 0) == QStringLiteral("t")) {
-        // A rotated token came back: someone holds a copy. The whole session ends, for the
-        // copy's holder and the rightful one alike.
+        // Two refreshes that raced (two windows, a retry) bring the same token shortly after
+        // each other: the later one gets the session's current token, which follows from it.
+        const qint64 age = now() - found.text(0, 4).toLongLong();
+        if (!found.isNull(0, 4) && age >= 0 && age <= m_shared.refreshReuseSeconds) {
+            QByteArray current = token;
+            for (int step = 0; step < kMaxReuseSteps; ++step) {
+                current = nextRefreshToken(current);
+                const PgResult next = m_admin.exec(
+                    "SELECT revoked FROM auth.refresh_tokens WHERE token_hash = $1 AND session_id = $2::uuid",
+                    {tokenHash(current), sessionId.toUtf8()});
+                if (next.rows() != 1) break;
+                if (next.text(0, 0) == QStringLiteral("f")) {
+                    HttpReply reply = sessionAnswer(userId, sessionId, current);
+                    transaction.commit();
+                    return reply;
+                }
+            }
+        }
+        // A rotated token came back later: someone holds a copy. The whole session ends, for
+        // the copy's holder and the rightful one alike.
         m_admin.exec("UPDATE auth.sessions SET revoked_at = now() WHERE id = $1 AND revoked_at IS NULL", {found.value(0, 1)});
         transaction.commit();
-        m_shared.sessions.forgetSession(found.text(0, 1));
+        m_shared.sessions.forgetSession(sessionId);
         return HttpReply::authError(400, QStringLiteral("refresh_token_already_used"),
                                     QStringLiteral("Invalid Refresh Token: Already Used"));
     }
-    m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true WHERE token_hash = $1", {tokenHash(token)});
-    HttpReply reply = issueSession(found.text(0, 2), found.text(0, 1));
+    m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true, revoked_epoch = $2 WHERE token_hash = $1",
+                 {tokenHash(token), QByteArray::number(now())});
+    HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token));
     transaction.commit();
     return reply;
 }
 
-HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessionId) {
-    const QByteArray refreshToken = randomToken();
+HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessionId, QByteArray refreshToken) {
+    if (refreshToken.isEmpty()) refreshToken = randomToken();
     m_admin.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
                  {tokenHash(refreshToken), sessionId.toUtf8()});
+    return sessionAnswer(userId, sessionId, refreshToken);
+}
+
+HttpReply AuthHandler::sessionAnswer(const QString& userId, const QString& sessionId, const QByteArray& refreshToken) {
     const QJsonObject user = QJsonDocument::fromJson(userJson(userId)).object();
     const qint64 now = this->now();
     const QJsonObject claims{{QStringLiteral("iss"), QStringLiteral("tamvelo-backend")},

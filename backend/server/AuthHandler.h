@@ -2,9 +2,9 @@
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
 // tied to a cookie of the page, its Origin is checked and failures back off), the PKCE code
-// exchange, rotating refresh tokens whose reuse ends the session, the user and sign-out. The
-// client libraries' own password routes (sign-up and the password grant) keep the page's
-// password rules, back-off and sessions.
+// exchange, rotating refresh tokens whose reuse ends the session (unless it follows the
+// rotation within a few seconds), the user and sign-out. The client libraries' own password
+// routes (sign-up and the password grant) keep the page's password rules, back-off and sessions.
 #include "GatewayRequest.h"
 
 
@@ -17,6 +17,8 @@ class AuthHandler {
 public:
     static constexpr qint64 kAccessTokenSeconds = 3600;
     static constexpr qint64 kAuthCodeSeconds = 300;
+    // How many rotations a just-rotated token may be behind the current one and still get it.
+    static constexpr int kMaxReuseSteps = 5;
 
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";
@@ -51,8 +53,12 @@ private:
     HttpReply user(const GatewayRequest& request);
     HttpReply updateUser(const GatewayRequest& request);
     HttpReply logout(const GatewayRequest& request);
-    // A new refresh token for the session and the whole token answer.
-    HttpReply issueSession(const QString& userId, const QString& sessionId);
+    // Stores a refresh token for the session (a new random one when none is given) and gives
+    // the whole token answer.
+    HttpReply issueSession(const QString& userId, const QString& sessionId, QByteArray refreshToken = {});
+    HttpReply sessionAnswer(const QString& userId, const QString& sessionId, const QByteArray& refreshToken);
+    // The token that replaces `token` when it is rotated.
+    QByteArray nextRefreshToken(const QByteArray& token) const;
     QByteArray userJson(const QString& userId);
     qint64 now() const;
 

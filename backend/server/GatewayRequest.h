@@ -51,6 +51,7 @@ struct HttpReply {
     QString bodyFile;
     qint64 fileOffset = 0;
     qint64 fileLength = 0;
+    bool removeBodyFile = false;  // a spooled answer: the file goes once it is open
 
     void addHeader(const QByteArray& name, const QByteArray& value) { headers.append({name, value}); }
     static HttpReply json(int status, const QByteArray& body);

@@ -30,12 +30,15 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->requestConnection = config.requestConnection;
     m_shared->objectDirectory = config.objectDirectory;
     m_shared->maxObjectBytes = config.maxObjectBytes;
+    m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;
     m_http = std::make_unique<HttpServer>(
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
+    // On the data's own disk, private to the gateway like the objects.
+    m_http->setSpoolFolder(config.objectDirectory);
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
     m_shared->broadcast = [hub = m_realtime.get()](const RealtimeInbound& message, bool isPrivate, const QString& sender) {
         hub->publish(message, isPrivate, sender);
@@ -50,6 +53,13 @@ GatewayServer::~GatewayServer() = default;
 
 quint16 GatewayServer::listen(const QHostAddress& address, quint16 port) {
     if (!m_http->listen(address, port)) return 0;
+    // Connections are taken only once this thread's event loop runs, after these are set.
+    const QByteArray suffix = ':' + QByteArray::number(m_http->serverPort());
+    const QHostAddress bound = m_http->serverAddress();
+    const QByteArray host = bound.toString().toLatin1();
+    m_shared->publicOrigins = {"http://" + (bound.protocol() == QAbstractSocket::IPv6Protocol ? '[' + host + ']' : host) + suffix};
+    // The loopback names cannot be given to another machine.
+    if (bound.isLoopback()) m_shared->publicOrigins << "http://localhost" + suffix;
     return m_http->serverPort();
 }
 

@@ -7,6 +7,7 @@
 #include "SessionRegistry.h"
 #include "SignInThrottle.h"
 
+#include <QMessageAuthenticationCode>
 #include <QString>
 #include <functional>
 
@@ -14,13 +15,14 @@ namespace tamvelo::backend {
 
 struct GatewayShared {
     GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds)
-        : signer(std::move(secret)),
+        : signer(secret),
           now(std::move(nowSeconds)),
           nowMs([n = now] { return n() * 1000; }),
           sessions(nowMs),
           accountThrottle(nowMs, 5),
           addressThrottle(nowMs, 20),
-          broadcastLimiter(nowMs, 100, 200) {}
+          broadcastLimiter(nowMs, 100, 200),
+          refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)) {}
 
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
@@ -30,6 +32,12 @@ struct GatewayShared {
     SignInThrottle addressThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
+    // Each rotated refresh token is derived from the one it replaces with this key, so the
+    // holder of a just-rotated token can be given the current one without storing it.
+    QByteArray refreshKey;
+    qint64 refreshReuseSeconds = 10;
+    // The origins of pages this gateway serves ("http://127.0.0.1:54321"); set before listening.
+    QByteArrayList publicOrigins;
     QString adminConnection;
     QString requestConnection;
     QString objectDirectory;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -17,6 +18,8 @@ namespace tamvelo::backend {
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
+// Larger answers wait for their client in a file, not in memory.
+constexpr qint64 kSpoolBytes = 1024 * 1024;
 constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
 constexpr qint64 kDrainMs = 1000;
 
@@ -70,6 +73,22 @@ HttpHead refusedHead(int status) {
     HttpHead head;
     head.refusal = status;
     return head;
+}
+
+// Moves a large answer body into a temporary file that goes once the answer is open for sending.
+void spool(HttpReply& reply, const QString& folder) {
+    if (reply.body.size() <= kSpoolBytes || !reply.bodyFile.isEmpty()) return;
+    QTemporaryFile file((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/.answer-XXXXXX"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(reply.body) != reply.body.size() || !file.flush()) {
+        file.remove();
+        return;  // sent from memory, then
+    }
+    reply.bodyFile = file.fileName();
+    reply.fileOffset = 0;
+    reply.fileLength = reply.body.size();
+    reply.removeBodyFile = true;
+    reply.body.clear();
 }
 
 QString decodeQueryPart(QByteArray part) {
@@ -136,7 +155,7 @@ GatewayRequest HttpConnection::toRequest(const HttpHead& head) {
 
 HttpConnection::HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io)
     : m_server(server), m_io(io), m_id(id), m_socket(new QTcpSocket(this)) {
-    m_lastActivityMs = m_server.nowMs();
+    m_lastActivityMs = m_openedMs = m_server.nowMs();
     if (!m_socket->setSocketDescriptor(descriptor)) {
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
         return;
@@ -244,6 +263,10 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         send(std::move(*refusal));
         return false;
     }
+    if (!m_proven && m_request.caller.isUser()) {
+        m_proven = true;
+        m_io.proven();
+    }
     if (length > policy.maxBytes) {
         m_bodyLeft = length;
         refuse(413, "The request body is too large");
@@ -303,10 +326,15 @@ void HttpConnection::takeBody() {
 }
 
 void HttpConnection::dispatch() {
+    m_answeredOnce = true;  // a whole request: the first-request limit is over
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    m_server.m_workers->post([io, id, request = std::move(m_request)](HttpHandler* handler) mutable {
+    // Requests of one user (or, unsigned, of one address) share a lane of the workers.
+    const QByteArray lane = m_request.caller.isUser() ? "user:" + m_request.caller.userId.toUtf8()
+                                                      : "address:" + m_request.peerAddress;
+    m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
+                                    spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;
         if (!handler) {
             reply = HttpReply::restError(503, QStringLiteral("PGRST000"), QStringLiteral("The database is not reachable"));
@@ -318,14 +346,22 @@ void HttpConnection::dispatch() {
             }
         }
         if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
+        spool(reply, spoolFolder);
         io->deliver(id, std::move(reply));
     });
     m_request = GatewayRequest();
 }
 
 void HttpConnection::deliver(HttpReply reply) {
-    if (m_state != State::Handling) return;
+    if (m_state != State::Handling) {
+        discard(reply);
+        return;
+    }
     send(std::move(reply));
+}
+
+void HttpConnection::discard(const HttpReply& reply) {
+    if (reply.removeBodyFile) QFile::remove(reply.bodyFile);
 }
 
 void HttpConnection::refuse(int status, const QByteArray& message) {
@@ -344,7 +380,9 @@ void HttpConnection::send(HttpReply reply) {
     qint64 length = reply.body.size();
     if (!reply.bodyFile.isEmpty()) {
         m_sendFile = std::make_unique<QFile>(reply.bodyFile);
-        if (!m_sendFile->open(QIODevice::ReadOnly) || !m_sendFile->seek(reply.fileOffset)) {
+        const bool opened = m_sendFile->open(QIODevice::ReadOnly);
+        if (reply.removeBodyFile) QFile::remove(reply.bodyFile);
+        if (!opened || !m_sendFile->seek(reply.fileOffset)) {
             m_sendFile.reset();
             reply = HttpReply::restError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot read the object"));
             length = reply.body.size();
@@ -380,6 +418,7 @@ void HttpConnection::pump() {
 }
 
 void HttpConnection::finishReply() {
+    m_answeredOnce = true;
     m_sendFile.reset();
     m_requestStartMs = -1;
     m_request = GatewayRequest();
@@ -403,9 +442,20 @@ void HttpConnection::finishReply() {
     if (!m_buffer.isEmpty()) process();
 }
 
+bool HttpConnection::waitsUnproven() const {
+    return !m_proven && (m_state == State::Head || m_state == State::Body || m_state == State::Draining);
+}
+
 void HttpConnection::checkTime(qint64 now) {
     const HttpLimits& limits = m_server.limits();
     const qint64 idle = now - m_lastActivityMs;
+    // Until its first whole request, a connection nobody has proven to be a user's gets little time.
+    if (!m_proven && !m_answeredOnce && (m_state == State::Head || m_state == State::Body) &&
+        now - m_openedMs > limits.firstRequestMs) {
+        if (m_state == State::Head && m_requestStartMs < 0) close();
+        else refuse(408, "Request timeout");
+        return;
+    }
     switch (m_state) {
     case State::Head:
         if (m_requestStartMs >= 0 && now - m_requestStartMs > limits.headMs) refuse(408, "Request timeout");
@@ -415,7 +465,7 @@ void HttpConnection::checkTime(qint64 now) {
         if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs) refuse(408, "Request timeout");
         break;
     case State::Writing:
-        if (idle > limits.idleMs) close();
+        if (idle > std::min(limits.idleMs, limits.writeStallMs)) close();
         break;
     case State::Draining:
         if (idle > kDrainMs || now - m_lastActivityMs > kDrainMs) close();

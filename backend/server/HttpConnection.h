@@ -29,8 +29,17 @@ public:
     HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io);
     ~HttpConnection() override;
 
+    quint64 id() const { return m_id; }
     void deliver(HttpReply reply);
+    // Removes what an answer nobody will send left behind.
+    static void discard(const HttpReply& reply);
     void checkTime(qint64 nowMs);
+    // Whether a request of a signed-in user came on this connection.
+    bool isProven() const { return m_proven; }
+    // Not proven, and waiting for (or reading) a request rather than answering one.
+    bool waitsUnproven() const;
+    // Closes the connection to make room for a new one.
+    void evict() { close(); }
 
     // Parses "METHOD target HTTP/1.x" and the header lines (the head without its final blank line).
     static HttpHead parseHead(const QByteArray& head, int maxHeaderCount);
@@ -68,6 +77,9 @@ private:
     bool m_closeAfterReply = false;
     bool m_headOnly = false;
     qint64 m_requestStartMs = -1;
+    qint64 m_openedMs = 0;
+    bool m_proven = false;
+    bool m_answeredOnce = false;
     qint64 m_lastActivityMs = 0;
     qint64 m_drainBytes = 0;
 };

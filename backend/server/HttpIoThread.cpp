@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace tamvelo::backend {
 
 HttpIoThread::HttpIoThread(HttpServer& server) : m_server(server) {
@@ -34,9 +36,22 @@ HttpIoThread::~HttpIoThread() {
     delete m_host;
 }
 
-void HttpIoThread::adopt(qintptr descriptor) {
+void HttpIoThread::adopt(qintptr descriptor, bool makeRoom) {
     ++m_count;
-    QMetaObject::invokeMethod(m_host, [this, descriptor] {
+    ++m_unproven;
+    QMetaObject::invokeMethod(m_host, [this, descriptor, makeRoom] {
+        if (makeRoom) {
+            HttpConnection* oldest = nullptr;
+            for (HttpConnection* connection : std::as_const(m_connections))
+                if (connection->waitsUnproven() && (!oldest || connection->id() < oldest->id())) oldest = connection;
+            if (!oldest) {
+                --m_count;
+                --m_unproven;
+                ::close(int(descriptor));
+                return;
+            }
+            oldest->evict();
+        }
         const quint64 id = ++m_nextId;
         m_connections.insert(id, new HttpConnection(descriptor, id, m_server, *this));
     });
@@ -45,6 +60,7 @@ void HttpIoThread::adopt(qintptr descriptor) {
 void HttpIoThread::deliver(quint64 id, HttpReply reply) {
     QMetaObject::invokeMethod(m_host, [this, id, reply = std::move(reply)]() mutable {
         if (HttpConnection* connection = m_connections.value(id)) connection->deliver(std::move(reply));
+        else HttpConnection::discard(reply);
     });
 }
 
@@ -59,6 +75,7 @@ void HttpIoThread::sweepHere() {
 void HttpIoThread::forget(quint64 id) {
     if (HttpConnection* connection = m_connections.take(id)) {
         --m_count;
+        if (!connection->isProven()) --m_unproven;
         connection->deleteLater();
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One I/O thread of the HTTP server: owns the connections handed to it and sweeps them for
 // time limits every second. Everything but the constructor, destructor, adopt(), deliver(),
-// sweep() and count() runs on the thread itself.
+// sweep() and the counts runs on the thread itself.
 #include "GatewayRequest.h"
 
 #include <QHash>
@@ -20,13 +20,18 @@ public:
     HttpIoThread(const HttpIoThread&) = delete;
     HttpIoThread& operator=(const HttpIoThread&) = delete;
 
-    void adopt(qintptr descriptor);
+    // With `makeRoom`, first closes the oldest unproven connection that waits for a request;
+    // when there is none, the new connection is closed instead.
+    void adopt(qintptr descriptor, bool makeRoom);
     // From a worker thread: the reply for connection `id` (dropped when it has closed since).
     void deliver(quint64 id, HttpReply reply);
     // Closes the connections whose time ran out; waits until done.
     void sweep();
     int count() const { return m_count.load(); }
+    int unprovenCount() const { return m_unproven.load(); }
 
+    // On the thread: a connection carried a signed-in user's request.
+    void proven() { --m_unproven; }
     // On the thread: a connection has closed and deletes itself.
     void forget(quint64 id);
 
@@ -38,6 +43,7 @@ private:
     QObject* m_host = nullptr;  // lives on m_thread; the context of every posted call
     QHash<quint64, HttpConnection*> m_connections;
     std::atomic<int> m_count{0};
+    std::atomic<int> m_unproven{0};
     quint64 m_nextId = 0;
 };
 

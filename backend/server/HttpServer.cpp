@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 
-#include <unistd.h>
-
 namespace tamvelo::backend {
 
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
@@ -27,11 +25,18 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {
-    if (connectionCount() >= m_limits.maxConnections) {
-        ::close(int(descriptor));
+    const bool full = connectionCount() >= m_limits.maxConnections ||
+                      unprovenCount() >= m_limits.maxConnections - m_limits.reservedConnections;
+    if (!full) {
+        m_io[m_next++ % m_io.size()]->adopt(descriptor, false);
         return;
     }
-    m_io[m_next++ % m_io.size()]->adopt(descriptor);
+    // The I/O thread with the most unproven connections makes room by closing the oldest of
+    // them that waits for a request, or refuses the new one.
+    HttpIoThread* io = m_io.front().get();
+    for (const auto& candidate : m_io)
+        if (candidate->unprovenCount() > io->unprovenCount()) io = candidate.get();
+    io->adopt(descriptor, true);
 }
 
 void HttpServer::sweep() {
@@ -41,6 +46,12 @@ void HttpServer::sweep() {
 int HttpServer::connectionCount() const {
     int total = 0;
     for (const auto& io : m_io) total += io->count();
+    return total;
+}
+
+int HttpServer::unprovenCount() const {
+    int total = 0;
+    for (const auto& io : m_io) total += io->unprovenCount();
     return total;
 }
 

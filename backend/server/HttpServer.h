@@ -3,7 +3,9 @@
 // wait for the database: a request's head is read and bounded, the gate admits or refuses it
 // before any body byte is read, the body is read (into memory, or into a file for uploads),
 // and the handling runs on one of the worker threads, each with a handler of its own. Replies
-// that are files are sent from disk in pieces. Idle, head and whole-request times are capped.
+// that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
+// and more tightly for a connection that has not yet sent a whole request; connections that
+// never carried a signed-in user's request cannot take the slots kept for those that did.
 #include "GatewayRequest.h"
 
 #include <QTcpServer>
@@ -21,8 +23,15 @@ struct HttpLimits {
     int maxHeaderCount = 100;
     qint64 headMs = 10'000;      // from the first byte of a request to the end of its head
     qint64 idleMs = 30'000;      // no byte moved while the server waits for the client
+    qint64 writeStallMs = 10'000;  // no byte of an answer taken by a client that does not read
     qint64 requestMs = 600'000;  // from the first byte to the end of the body
+    // A new connection's first request must be whole within this time, unless its head shows a
+    // signed-in user; until then idle and slow connections cost little.
+    qint64 firstRequestMs = 5'000;
     int maxConnections = 1024;
+    // Of those, slots that only connections proven to be a signed-in user's may take: when the
+    // others reach the rest, the oldest of them that waits for a request makes room.
+    int reservedConnections = 256;
 };
 
 // How the body of an admitted request is read.
@@ -62,10 +71,13 @@ public:
     qint64 nowMs() const { return m_nowMs(); }
     // Closes every connection whose time ran out; runs by itself every second.
     void sweep();
-    // Open connections over all I/O threads.
+    // Open connections over all I/O threads, and those of them not proven a signed-in user's.
     int connectionCount() const;
+    int unprovenCount() const;
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
+    // Where large answers wait for their clients (the system's temporary folder by default).
+    void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -74,6 +86,7 @@ private:
     friend class HttpConnection;
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
+    QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
     std::unique_ptr<HttpWorkerPool> m_workers;

@@ -6,7 +6,10 @@ namespace tamvelo::backend {
 
 HttpWorkerPool::HttpWorkerPool(int threads, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
     : m_makeHandler(std::move(makeHandler)) {
-    for (int i = 0; i < std::max(1, threads); ++i) m_threads.emplace_back([this] { run(); });
+    threads = std::max(1, threads);
+    // A quarter of the threads (at least one) stays free for the other lanes.
+    m_maxPerLane = std::max(1, threads - std::max(1, threads / 4));
+    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 
 HttpWorkerPool::~HttpWorkerPool() {
@@ -18,24 +21,41 @@ HttpWorkerPool::~HttpWorkerPool() {
     for (std::thread& thread : m_threads) thread.join();
 }
 
-void HttpWorkerPool::post(Job job) {
+void HttpWorkerPool::post(const QByteArray& lane, Job job) {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(std::move(job));
+        Lane& entry = m_lanes[lane];
+        if (entry.jobs.empty()) m_turns.push_back(lane);
+        entry.jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
+}
+
+bool HttpWorkerPool::takeNext(Job& job, QByteArray& lane) {
+    for (auto it = m_turns.begin(); it != m_turns.end(); ++it) {
+        Lane& entry = m_lanes[*it];
+        if (entry.running >= m_maxPerLane) continue;
+        lane = *it;
+        m_turns.erase(it);
+        job = std::move(entry.jobs.front());
+        entry.jobs.pop_front();
+        ++entry.running;
+        // A lane with more to do waits for its next turn behind the others.
+        if (!entry.jobs.empty()) m_turns.push_back(lane);
+        return true;
+    }
+    return false;
 }
 
 void HttpWorkerPool::run() {
     std::unique_ptr<HttpHandler> handler;
     while (true) {
         Job job;
+        QByteArray lane;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_wake.wait(lock, [&] { return m_stopping || takeNext(job, lane); });
             if (m_stopping) return;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
         }
         if (!handler) {
             try {
@@ -45,6 +65,14 @@ void HttpWorkerPool::run() {
             }
         }
         job(handler.get());
+        {
+            std::lock_guard lock(m_mutex);
+            Lane& entry = m_lanes[lane];
+            --entry.running;
+            if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
+        }
+        // A lane that had to wait for this one may run now.
+        m_wake.notify_one();
     }
 }
 

@@ -1,7 +1,11 @@
 #pragma once
-// A fixed set of worker threads taking jobs in order. Each thread makes its own handler (with
-// its own database connections) on first use and keeps it; when the handler cannot be made
-// (the database is down), the job gets none and the next job tries again.
+// A fixed set of worker threads. Jobs come in lanes (one per user): the lanes take turns, and
+// one lane never runs on every thread at once, so one user's many or slow requests cannot
+// hold up another user's. Each thread makes its own handler (with its own database
+// connections) on first use and keeps it; when the handler cannot be made (the database is
+// down), the job gets none and the next job tries again.
+#include <QByteArray>
+#include <QHash>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,15 +27,24 @@ public:
     HttpWorkerPool(const HttpWorkerPool&) = delete;
     HttpWorkerPool& operator=(const HttpWorkerPool&) = delete;
 
-    void post(Job job);
+    // Jobs of one lane run in the order they were posted.
+    void post(const QByteArray& lane, Job job);
 
 private:
+    struct Lane {
+        std::deque<Job> jobs;
+        int running = 0;
+    };
     void run();
+    // Under the lock: the next job of the first lane in turn that may run one, if any.
+    bool takeNext(Job& job, QByteArray& lane);
 
     std::function<std::unique_ptr<HttpHandler>()> m_makeHandler;
+    int m_maxPerLane;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_jobs;
+    QHash<QByteArray, Lane> m_lanes;
+    std::deque<QByteArray> m_turns;  // lanes with waiting jobs, in the order they are served
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

@@ -62,6 +62,7 @@ public:
     QHash<QString, std::shared_ptr<RealtimeMember>> members;  // by topic
     QHash<QString, quint64> pendingJoins;                     // topic -> join attempt
     bool dropped = false;
+    bool proven = false;  // a signed-in user's channel was joined here
 
 private:
     void readSome();

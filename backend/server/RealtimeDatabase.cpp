@@ -23,12 +23,6 @@ constexpr qint64 kTableInfoMs = 10'000;
 constexpr int kRetryMs = 1000;
 constexpr int kStaleSweepMs = 60'000;
 
-QByteArray quotedIdentifier(const QString& name) {
-    QByteArray text = name.toUtf8();
-    text.replace('"', "\"\"");
-    return '"' + text + '"';
-}
-
 QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 }  // namespace
@@ -241,24 +235,6 @@ void RealtimeDatabase::checkJoin(const RealtimeJoinCheck& check) {
         verdict.error = QStringLiteral("Unable to join: the database is not available");
     }
     m_hooks.joinDecided(verdict);
-}
-
-void RealtimeDatabase::checkVisibility(quint64 check, const RealtimeChange& change,
-                                       const QHash<QString, Caller>& callers) {
-    QSet<QString> visible;
-    const QByteArray table = quotedIdentifier(change.schema) + '.' + quotedIdentifier(change.table);
-    const QByteArray row = compact(change.type == QStringLiteral("DELETE") ? change.oldRow : change.record);
-    for (auto it = callers.cbegin(); it != callers.cend(); ++it) {
-        try {
-            const PgResult result = CallerTransaction::runOnce(
-                *m_requests, it.value(), "SELECT realtime.policy_check($1::regclass, 'SELECT', $2::jsonb)", {table, row});
-            if (result.text(0, 0) == QStringLiteral("t")) visible.insert(it.key());
-        } catch (const PgError& error) {
-            // Not delivered: a change nobody could check is nobody's to see.
-            qCWarning(lcRealtimeDb) << "realtime: a change could not be checked:" << error.sqlState;
-        }
-    }
-    m_hooks.visibilityDecided(check, std::move(visible));
 }
 
 }  // namespace tamvelo::backend

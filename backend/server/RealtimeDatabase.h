@@ -1,8 +1,9 @@
 #pragma once
 // The realtime hub's database side, on a thread of its own so that sockets never wait for
 // PostgreSQL: listens for captured row changes and ended sessions, takes each change from the
-// change table, decides joins (live session, realtime tables, private-topic policies) and
-// which callers may see a change, each as the caller under row-level security.
+// change table, and decides joins (live session, realtime tables, private-topic policies) as
+// the caller under row-level security. Which callers may see a change is decided elsewhere
+// (RealtimeVisibility).
 #include "RealtimeProtocol.h"
 
 #include <QHash>
@@ -40,7 +41,6 @@ public:
     struct Hooks {
         std::function<void(RealtimeJoinVerdict)> joinDecided;
         std::function<void(RealtimeChange)> changeArrived;
-        std::function<void(quint64 check, QSet<QString> visibleKeys)> visibilityDecided;
         std::function<void(QString sessionId)> sessionEnded;
         std::function<void(QString topicName)> topicRightsChanged;
         // The listener was lost and is back: what was announced meanwhile is gone.
@@ -52,8 +52,6 @@ public:
     // On the database thread, as queued calls.
     void start();
     void checkJoin(const RealtimeJoinCheck& check);
-    // Which of the callers (by key) may read the change's row.
-    void checkVisibility(quint64 check, const RealtimeChange& change, const QHash<QString, Caller>& callers);
 
 private:
     struct TableInfo {

@@ -3,6 +3,7 @@
 #include "GatewayShared.h"
 #include "RealtimeConnection.h"
 #include "RealtimeDatabase.h"
+#include "RealtimeVisibility.h"
 
 #include <QJsonDocument>
 #include <QTimer>
@@ -13,7 +14,9 @@ namespace {
 
 const QString kPhoenix = QStringLiteral("phoenix");
 constexpr int kSlowGraceMs = 10'000;
-constexpr qsizetype kMaxPendingDeliveries = 10'000;
+// Changes of one table decided in one query per caller, and the threads that decide them.
+constexpr qsizetype kChangesPerBatch = 256;
+constexpr int kVisibilityThreads = 2;
 constexpr qsizetype kMaxTopicBytes = 255;
 
 QString topicKey(const RealtimeMember& member) {
@@ -46,6 +49,12 @@ struct RealtimeHub::PendingDelivery {
     };
     RealtimeChange change;
     QList<Target> targets;
+    QHash<QString, Caller> callers;  // by key
+};
+
+struct RealtimeHub::PendingBatch {
+    QString table;
+    QList<std::shared_ptr<PendingDelivery>> deliveries;
 };
 
 RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits)
@@ -67,9 +76,6 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     hooks.changeArrived = [this](RealtimeChange change) {
         QMetaObject::invokeMethod(m_host, [this, change = std::move(change)] { changeArrived(change); });
     };
-    hooks.visibilityDecided = [this](quint64 check, QSet<QString> visible) {
-        QMetaObject::invokeMethod(m_host, [this, check, visible = std::move(visible)] { visibilityDecided(check, visible); });
-    };
     hooks.sessionEnded = [this](QString sessionId) {
         QMetaObject::invokeMethod(m_host, [this, sessionId] { sessionEnded(sessionId); });
     };
@@ -82,6 +88,17 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
     m_databaseThread.start();
     QMetaObject::invokeMethod(m_database, [database = m_database] { database->start(); });
+    for (int i = 0; i < kVisibilityThreads; ++i) {
+        auto* visibility = new RealtimeVisibility(m_shared, [this](quint64 batch, QList<QSet<QString>> visible) {
+            QMetaObject::invokeMethod(m_host, [this, batch, visible = std::move(visible)] { visibilityDecided(batch, visible); });
+        });
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("realtime-visibility"));
+        visibility->moveToThread(thread.get());
+        thread->start();
+        m_visibility.push_back(visibility);
+        m_visibilityThreads.push_back(std::move(thread));
+    }
 }
 
 RealtimeHub::~RealtimeHub() {
@@ -89,11 +106,18 @@ RealtimeHub::~RealtimeHub() {
     QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
     m_databaseThread.quit();
     m_databaseThread.wait();
+    for (size_t i = 0; i < m_visibility.size(); ++i) {
+        QMetaObject::invokeMethod(m_visibility[i], [visibility = m_visibility[i]] { delete visibility; },
+                                  Qt::BlockingQueuedConnection);
+        m_visibilityThreads[i]->quit();
+        m_visibilityThreads[i]->wait();
+    }
     QMetaObject::invokeMethod(
         m_host,
         [this] {
             m_pendingJoins.clear();
-            m_pendingDeliveries.clear();
+            m_waitingChanges.clear();
+            m_batches.clear();
             m_changeMembers.clear();
             m_topics.clear();
             for (RealtimeConnection* connection : std::as_const(m_connections)) connection->members.clear();
@@ -134,8 +158,7 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
         connection->sendRaw(httpRefusal(status, reason, message));
         connection->endAfterWrites();
     };
-    if (m_connections.size() > m_limits.maxConnections)
-        return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
+    if (!makeRoom(*connection)) return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
     if (request.method != QStringLiteral("GET") || !request.header("upgrade").toLower().contains("websocket") ||
         !request.header("connection").toLower().contains("upgrade"))
         return refuse(400, "Bad Request", QStringLiteral("Expected a WebSocket upgrade"));
@@ -168,6 +191,25 @@ void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const 
     QMetaObject::invokeMethod(m_host, [this, key, message, senderUserId] { deliverBroadcast(key, nullptr, message, senderUserId); });
 }
 
+bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {
+    int live = 0, unproven = 0;
+    RealtimeConnection* oldest = nullptr;
+    for (RealtimeConnection* connection : std::as_const(m_connections)) {
+        if (connection->dropped || !connection->isOpen()) continue;
+        ++live;
+        if (connection->proven || connection == &arriving) continue;
+        ++unproven;
+        if (!oldest || connection->id() < oldest->id()) oldest = connection;
+    }
+    if (live <= m_limits.maxConnections && unproven < m_limits.maxConnections - m_limits.reservedConnections) return true;
+    if (!oldest) return false;
+    oldest->dropped = true;
+    const auto members = oldest->members;
+    for (const auto& member : members) removeMember(*member);
+    oldest->closeWith(WsClose::TryAgain, "too many connections");
+    return true;
+}
+
 bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     if (connection.tokensAtMs == 0) {
         connection.tokensAtMs = nowMs;
@@ -185,6 +227,7 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
 }
 
 void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text) {
+    if (connection.dropped) return;  // closing: what it still sends changes nothing
     QString reason;
     RealtimeInbound message;
     if (realtime::parseText(connection.version, text, message, reason)) return onMessage(connection, message);
@@ -194,6 +237,7 @@ void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text)
 }
 
 void RealtimeHub::onBinary(RealtimeConnection& connection, const QByteArray& bytes) {
+    if (connection.dropped) return;
     if (connection.version == RealtimeVersion::V1) return connection.closeWith(WsClose::Unsupported, "text frames only");
     QString reason;
     if (const auto message = realtime::parseBinary(bytes, reason)) return onMessage(connection, *message);
@@ -310,6 +354,7 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
         bindings.append(item);
     }
     addMember(member);
+    if (member->caller.isUser()) connection->proven = true;
     connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
                                           QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
     if (!member->bindings.isEmpty())
@@ -467,36 +512,81 @@ void RealtimeHub::sessionEnded(const QString& sessionId) {
 
 void RealtimeHub::changeArrived(const RealtimeChange& change) {
     auto pending = std::make_shared<PendingDelivery>();
-    QHash<QString, Caller> callers;
     for (const auto& member : std::as_const(m_changeMembers)) {
         QJsonArray ids;
         for (const ChangeBinding& binding : member->bindings)
             if (realtime::matches(binding, change)) ids.append(binding.id);
         if (ids.isEmpty()) continue;
         const QString key = realtime::callerKey(member->caller);
-        callers.insert(key, member->caller);
+        pending->callers.insert(key, member->caller);
         pending->targets.append({member, ids, key});
     }
-    if (pending->targets.isEmpty() || m_pendingDeliveries.size() >= kMaxPendingDeliveries) return;
+    if (pending->targets.isEmpty()) return;
+    if (m_waitingCount >= m_limits.maxWaitingChanges) return tellDropped(*pending);
     pending->change = change;
-    const quint64 check = ++m_nextCheck;
-    m_pendingDeliveries.insert(check, std::move(pending));
-    QMetaObject::invokeMethod(m_database, [database = m_database, check, change, callers] {
-        database->checkVisibility(check, change, callers);
+    const QString table = change.schema + QLatin1Char('.') + change.table;
+    m_waitingChanges[table].append(std::move(pending));
+    ++m_waitingCount;
+    checkNext(table);
+}
+
+void RealtimeHub::checkNext(const QString& table) {
+    if (m_tablesInCheck.contains(table)) return;
+    const auto waiting = m_waitingChanges.find(table);
+    if (waiting == m_waitingChanges.end()) return;
+    auto batch = std::make_shared<PendingBatch>();
+    batch->table = table;
+    const qsizetype taken = std::min(kChangesPerBatch, waiting->size());
+    batch->deliveries = waiting->mid(0, taken);
+    waiting->remove(0, taken);
+    if (waiting->isEmpty()) m_waitingChanges.erase(waiting);
+    QList<RealtimeChange> changes;
+    QHash<QString, Caller> callers;
+    for (const auto& pending : std::as_const(batch->deliveries)) {
+        changes.append(pending->change);
+        callers.insert(pending->callers);
+    }
+    const quint64 id = ++m_nextCheck;
+    m_batches.insert(id, batch);
+    m_tablesInCheck.insert(table);
+    RealtimeVisibility* visibility = m_visibility[m_nextVisibility++ % m_visibility.size()];
+    QMetaObject::invokeMethod(visibility, [visibility, id, changes = std::move(changes), callers = std::move(callers)] {
+        visibility->check(id, changes, callers);
     });
 }
 
-void RealtimeHub::visibilityDecided(quint64 check, const QSet<QString>& visible) {
-    const std::shared_ptr<PendingDelivery> pending = m_pendingDeliveries.take(check);
-    if (!pending || visible.isEmpty()) return;
+void RealtimeHub::visibilityDecided(quint64 id, const QList<QSet<QString>>& visible) {
+    const std::shared_ptr<PendingBatch> batch = m_batches.take(id);
+    if (!batch) return;
+    m_tablesInCheck.remove(batch->table);
+    m_waitingCount -= batch->deliveries.size();
+    for (qsizetype i = 0; i < batch->deliveries.size(); ++i) deliver(*batch->deliveries[i], visible.value(i));
+    checkNext(batch->table);
+}
+
+void RealtimeHub::deliver(const PendingDelivery& pending, const QSet<QString>& visible) {
+    if (visible.isEmpty()) return;
     // The row is encoded once; each subscriber's message differs only in topic and ids.
-    const QByteArray data = QJsonDocument(realtime::changeData(pending->change)).toJson(QJsonDocument::Compact);
-    for (const auto& target : pending->targets) {
+    const QByteArray data = QJsonDocument(realtime::changeData(pending.change)).toJson(QJsonDocument::Compact);
+    for (const auto& target : pending.targets) {
         const std::shared_ptr<RealtimeMember> member = target.member.lock();
         if (!member || !visible.contains(target.key)) continue;
         if (member->connection->members.value(member->topic) != member) continue;  // left since
+        member->toldOfDroppedChanges = false;
         member->connection->sendFrame(
             realtime::changeFrame(member->connection->version, member->topic, target.ids, data));
+    }
+}
+
+void RealtimeHub::tellDropped(const PendingDelivery& pending) {
+    for (const auto& target : pending.targets) {
+        const std::shared_ptr<RealtimeMember> member = target.member.lock();
+        if (!member || member->toldOfDroppedChanges) continue;
+        if (member->connection->members.value(member->topic) != member) continue;
+        member->toldOfDroppedChanges = true;
+        member->connection->sendFrame(realtime::system(
+            member->topic, QStringLiteral("postgres_changes"), QStringLiteral("error"),
+            QStringLiteral("Too many changes at once: some were not delivered; read the table again to catch up")));
     }
 }
 

@@ -5,7 +5,9 @@
 // joins (with broadcast options, row-change subscriptions and private topics), broadcasts to
 // the topic's other members in send order, captured row changes to the subscribers whose
 // row-level security lets them read the row, heartbeats and token updates, within the bounds
-// of RealtimeLimits. Database work runs on a second thread (RealtimeDatabase).
+// of RealtimeLimits. Database work runs on other threads: listening and joins on one
+// (RealtimeDatabase), and the visibility of changes, in batches per table with one batch of a
+// table at a time, on a few more (RealtimeVisibility).
 #include "GatewayRequest.h"
 #include "RealtimeProtocol.h"
 
@@ -14,11 +16,13 @@
 #include <QThread>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace tamvelo::backend {
 
 class RealtimeConnection;
 class RealtimeDatabase;
+class RealtimeVisibility;
 struct GatewayShared;
 
 class RealtimeHub {
@@ -40,6 +44,7 @@ public:
 private:
     struct PendingJoin;
     struct PendingDelivery;
+    struct PendingBatch;
 
     void adoptHere(const GatewayRequest& request, int descriptor, const QByteArray& early);
     void onText(RealtimeConnection& connection, const QByteArray& text);
@@ -48,6 +53,9 @@ private:
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
+    // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
+    // their share, or every slot is taken, the oldest of them is closed; false when none is.
+    bool makeRoom(const RealtimeConnection& arriving);
 
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);
@@ -64,7 +72,12 @@ private:
     void endMember(RealtimeMember& member, const QString& message);
 
     void changeArrived(const RealtimeChange& change);
-    void visibilityDecided(quint64 check, const QSet<QString>& visible);
+    // Sends the table's next waiting changes for a decision, unless a batch of it is out.
+    void checkNext(const QString& table);
+    void visibilityDecided(quint64 batch, const QList<QSet<QString>>& visible);
+    void deliver(const PendingDelivery& pending, const QSet<QString>& visible);
+    // Tells the subscribers of a change that was dropped that they miss changes.
+    void tellDropped(const PendingDelivery& pending);
     void sessionEnded(const QString& sessionId);
     void topicRightsChanged(const QString& name);
     // Every signed-in or private membership, after notices may have been missed.
@@ -79,6 +92,8 @@ private:
     QObject* m_host = nullptr;  // on m_thread: the context of every posted call
     QThread m_databaseThread;
     RealtimeDatabase* m_database = nullptr;
+    std::vector<std::unique_ptr<QThread>> m_visibilityThreads;
+    std::vector<RealtimeVisibility*> m_visibility;
     std::atomic<int> m_count{0};
 
     // On m_thread only.
@@ -90,7 +105,11 @@ private:
     QHash<QString, QList<std::shared_ptr<RealtimeMember>>> m_topics;  // private and public apart
     QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
     QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;
-    QHash<quint64, std::shared_ptr<PendingDelivery>> m_pendingDeliveries;
+    QHash<QString, QList<std::shared_ptr<PendingDelivery>>> m_waitingChanges;  // by table, not yet sent
+    QHash<quint64, std::shared_ptr<PendingBatch>> m_batches;                  // sent for a decision
+    QSet<QString> m_tablesInCheck;
+    qsizetype m_waitingCount = 0;  // changes waiting or in a batch
+    size_t m_nextVisibility = 0;
 };
 
 }  // namespace tamvelo::backend

@@ -25,7 +25,11 @@ struct RealtimeLimits {
     double messageBurst = 200;               // and at once
     qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
     qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
+    qsizetype maxWaitingChanges = 10'000;    // captured changes waiting for their visibility; more are dropped
     int maxConnections = 2'000;
+    // Of those, slots that only sockets with a signed-in user's channel may take: when the
+    // others reach the rest, the oldest of them is closed to make room.
+    int reservedConnections = 500;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each
@@ -54,6 +58,7 @@ struct RealtimeMember {
     Caller caller;
     qint64 expiresAt = 0;  // seconds since the epoch; 0: the token has no expiry
     QList<ChangeBinding> bindings;
+    bool toldOfDroppedChanges = false;  // until a change reaches it again
 };
 
 // A captured row change, as the database gave it.

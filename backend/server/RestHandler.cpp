@@ -199,7 +199,8 @@ HttpReply RestHandler::insert(const GatewayRequest& request, const CatalogueRela
     SqlStatement statement;
     const QByteArray payload = statement.bind(QJsonDocument(rows).toJson(QJsonDocument::Compact));
     if (quoted.isEmpty()) {
-        statement.sql = "INSERT INTO " + target + " AS _t DEFAULT VALUES";
+        // Objects without keys: one row of defaults for each ({} is one row, [] is none).
+        statement.sql = "INSERT INTO " + target + " AS _t SELECT FROM json_array_elements(" + payload + "::json)";
     } else {
         statement.sql = "INSERT INTO " + target + " AS _t (" + quoted.join(", ") + ") SELECT " + quoted.join(", ") +
                         " FROM json_populate_recordset(NULL::" + target + ", " + payload + "::json)";

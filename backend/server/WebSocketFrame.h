@@ -10,7 +10,7 @@ namespace tamvelo::backend {
 enum class WsOpcode : quint8 { Continuation = 0x0, Text = 0x1, Binary = 0x2, Close = 0x8, Ping = 0x9, Pong = 0xA };
 
 // Close codes the hub sends.
-enum class WsClose : quint16 { Normal = 1000, Protocol = 1002, Unsupported = 1003, Policy = 1008, TooBig = 1009 };
+enum class WsClose : quint16 { Normal = 1000, Protocol = 1002, Unsupported = 1003, Policy = 1008, TooBig = 1009, TryAgain = 1013 };
 
 QByteArray webSocketAcceptKey(const QByteArray& clientKey);
 QByteArray webSocketFrame(WsOpcode opcode, const QByteArray& payload);

@@ -88,6 +88,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxObject(QStringLiteral("max-object-mb"),
                                        QStringLiteral("Largest storage object in MB (default 50)."), QStringLiteral("mb"),
                                        QStringLiteral("50"));
+    const QCommandLineOption refreshReuse(QStringLiteral("refresh-reuse-seconds"),
+                                          QStringLiteral("How long a just-rotated refresh token still gets the "
+                                                         "session, for refreshes that race (default 10)."),
+                                          QStringLiteral("seconds"), QStringLiteral("10"));
     const QCommandLineOption exitWithParent(QStringLiteral("exit-with-parent"),
                                             QStringLiteral("Shut down when the starting process ends."));
     const QCommandLineOption databaseHost(QStringLiteral("database-host"),
@@ -98,7 +102,7 @@ int main(int argc, char** argv) {
                                           QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption databaseName(QStringLiteral("database-name"), QStringLiteral("The database to serve there."),
                                           QStringLiteral("name"), QStringLiteral("postgres"));
-    parser.addOptions({dataDir, port, initOnly, maxObject, exitWithParent, databaseHost, databasePort, databaseName});
+    parser.addOptions({dataDir, port, initOnly, maxObject, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName});
     parser.process(app);
     if (!parser.isSet(dataDir)) {
         std::fprintf(stderr, "tamvelo-backend: --data-dir is required\n");
@@ -149,6 +153,10 @@ int main(int argc, char** argv) {
         const qint64 maxMb = parser.value(maxObject).toLongLong(&sizeOk);
         if (!sizeOk || maxMb < 1 || maxMb > 100 * 1024) throw std::runtime_error("--max-object-mb must be between 1 and 102400");
         config.maxObjectBytes = maxMb * 1024 * 1024;
+        bool reuseOk = false;
+        config.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
+        if (!reuseOk || config.refreshReuseSeconds < 0 || config.refreshReuseSeconds > 3600)
+            throw std::runtime_error("--refresh-reuse-seconds must be between 0 and 3600");
         GatewayServer server(config);
         const quint16 chosen = server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()));
         if (chosen == 0) throw std::runtime_error("the gateway port is taken");

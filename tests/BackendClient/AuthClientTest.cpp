@@ -6,6 +6,8 @@
 #include "Platform/Log.h"
 #include "Platform/ManualClock.h"
 #include "Platform/MemoryKeychain.h"
+#include "PgConnection.h"
+#include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 
 #include <QJsonDocument>
@@ -160,8 +162,13 @@ TEST(AuthClientTest, ARefusedRefreshTokenEndsTheSession) {
     TestUser user = makeSignedInUser(QStringLiteral("Rotate"));
     const AuthSession original = user.session;
     awaitTask(user.client->auth().refreshSession());
+    // Refresh tokens rotate: the first one is spent once the few seconds allowed to a refresh
+    // that raced are over.
+    BackendStandIn::shared().database().exec(
+        "UPDATE auth.refresh_tokens t SET revoked_epoch = revoked_epoch - 11 FROM auth.sessions s "
+        "WHERE s.id = t.session_id AND s.user_id = $1::uuid AND t.revoked",
+        {user.id().toString(QUuid::WithoutBraces).toUtf8()});
     EventRecorder events(user.client->auth());
-    // Refresh tokens rotate: the first one is spent.
     const auto error = failureOf<BackendError>(user.client->auth().refreshSession(original.refreshToken));
     EXPECT_EQ(error.kind(), BackendError::Kind::HttpStatus);
     EXPECT_EQ(error.body().code, QStringLiteral("refresh_token_already_used"));

@@ -62,8 +62,8 @@ QByteArray GatewayClient::challengeFor(const QByteArray& verifier) {
         .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
-HttpResult GatewayClient::submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
-                                           const FormOptions& options) const {
+std::pair<QByteArray, QByteArray> GatewayClient::signInForm(const QString& email, const QString& name,
+                                                            const QByteArray& challenge, const FormOptions& options) const {
     const HttpResult page = send("GET", "/auth/v1/authorize?provider=google&redirect_to=" + encoded(options.redirectTo) +
                                             "&code_challenge=" + challenge + "&code_challenge_method=s256",
                                  {}, {}, false);
@@ -78,9 +78,30 @@ HttpResult GatewayClient::submitSignInForm(const QString& email, const QString& 
     form.addQueryItem(QStringLiteral("email"), QString::fromUtf8(encoded(email)));
     form.addQueryItem(QStringLiteral("password"), QString::fromUtf8(encoded(options.password)));
     form.addQueryItem(QStringLiteral("name"), QString::fromUtf8(encoded(name)));
+    return {form.query(QUrl::FullyEncoded).toUtf8(), page.headers.value("set-cookie").split(';').value(0)};
+}
+
+HttpResult GatewayClient::submitSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                           const FormOptions& options) const {
+    // The client's cookie jar keeps the page's cookie.
+    const QByteArray body = signInForm(email, name, challenge, options).first;
     Headers headers{{"Content-Type", "application/x-www-form-urlencoded"}};
     headers += options.headers;
-    return send("POST", "/auth/v1/authorize", form.query(QUrl::FullyEncoded).toUtf8(), headers, false);
+    return send("POST", "/auth/v1/authorize", body, headers, false);
+}
+
+QByteArray GatewayClient::rawSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                        const FormOptions& options) const {
+    const auto [body, cookie] = signInForm(email, name, challenge, options);
+    QByteArray head = "POST /auth/v1/authorize HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\nCookie: " +
+                      cookie + "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n";
+    bool hasHost = false;
+    for (const auto& [key, value] : options.headers) {
+        head += key + ": " + value + "\r\n";
+        hasHost = hasHost || key.toLower() == "host";
+    }
+    if (!hasHost) head += "Host: " + QUrl(m_url).authority().toLatin1() + "\r\n";
+    return head + "\r\n" + body;
 }
 
 QByteArray GatewayClient::codeFromLocation(const QByteArray& location) {

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <utility>
 
 namespace tamvelo::test {
 
@@ -58,12 +59,19 @@ public:
         options.redirectTo = redirectTo;
         return submitSignInForm(email, name, challenge, options);
     }
+    // The whole HTTP request that sends the sign-in form (with the page's cookie), to send on
+    // raw connections; `options.headers` may replace the Host header.
+    QByteArray rawSignInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                             const FormOptions& options) const;
     HttpResult exchange(const QByteArray& code, const QByteArray& verifier) const;
     static QByteArray codeFromLocation(const QByteArray& location);
 
     static QByteArray encoded(const QString& text);
 
 private:
+    // Fetches the sign-in page and fills its form: the body, and the page's cookie.
+    std::pair<QByteArray, QByteArray> signInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                                 const FormOptions& options) const;
     QString m_url;
     QByteArray m_anonKey;
 };

@@ -12,13 +12,27 @@
 #include <atomic>
 #include <future>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 using namespace tamvelo::backend;
 
 namespace {
 
-class OkHandler final : public HttpHandler {
+constexpr qsizetype kBigAnswerBytes = 16 * 1024 * 1024;
+
+// Echoes the body; "/slow" first waits until the test lets it go, "/big" answers 16 MB.
+class TestHandler final : public HttpHandler {
 public:
-    HttpReply handle(GatewayRequest& request) override { return HttpReply(200, {}, "ok:" + request.body); }
+    explicit TestHandler(std::shared_future<void> slowGoes) : m_slowGoes(std::move(slowGoes)) {}
+    HttpReply handle(GatewayRequest& request) override {
+        if (request.segments.value(0) == QStringLiteral("slow")) m_slowGoes.wait_for(std::chrono::seconds(20));
+        if (request.segments.value(0) == QStringLiteral("big")) return HttpReply(200, {}, QByteArray(kBigAnswerBytes, 'b'));
+        return HttpReply(200, {}, "ok:" + request.body);
+    }
+
+private:
+    std::shared_future<void> m_slowGoes;
 };
 
 // Runs `work` on another thread while this one serves events, and gives its result.
@@ -49,14 +63,32 @@ protected:
         limits.headMs = 1000;
         limits.idleMs = 5000;
         limits.requestMs = 20000;
+        limits.firstRequestMs = 2000;
+        limits.writeStallMs = 2000;
+        start(limits);
+    }
+    void TearDown() override { letSlowGo(); }
+    void letSlowGo() {
+        if (!slowGone.exchange(true)) slowGoes.set_value();
+    }
+    // A request with an "X-User" header counts as a signed-in user's.
+    void start(const HttpLimits& limits) {
         server = std::make_unique<HttpServer>(
-            [](GatewayRequest&, BodyPolicy& policy) -> std::optional<HttpReply> {
+            [](GatewayRequest& request, BodyPolicy& policy) -> std::optional<HttpReply> {
                 policy.maxBytes = 1024;
+                if (!request.header("x-user").isEmpty()) {
+                    request.caller.role = QStringLiteral("authenticated");
+                    request.caller.userId = QString::fromLatin1(request.header("x-user"));
+                }
                 return std::nullopt;
             },
-            [] { return std::make_unique<OkHandler>(); }, 1, 2, limits, [this] { return now.load(); });
+            [goes = slowGoesSignal] { return std::make_unique<TestHandler>(goes); }, 2, 2, limits,
+            [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
+    std::promise<void> slowGoes;
+    std::shared_future<void> slowGoesSignal = slowGoes.get_future().share();
+    std::atomic<bool> slowGone{false};
     std::atomic<qint64> now{1'000'000};
     std::unique_ptr<HttpServer> server;
 };
@@ -74,6 +106,12 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         {"StalledBody", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 6000, true},
         {"IdleAfterAnswer", "GET / HTTP/1.1\r\n\r\n", 6000, true},
         {"SilentConnection", "", 6000, true},
+        // Until a first whole request, idle and slow connections get little time; a user's
+        // request, once its head is in, gets the usual limits.
+        {"SilentPastFirstRequestTime", "", 2500, true},
+        {"SlowBodyPastFirstRequestTime", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 2500, true},
+        {"UsersSlowBody", "POST / HTTP/1.1\r\nX-User: u\r\nContent-Length: 100\r\n\r\nabc", 2500, false},
+        {"AnsweredThenQuiet", "GET / HTTP/1.1\r\n\r\n", 2500, false},
     };
     const quint16 port = server->serverPort();
     for (const Case& c : cases) {
@@ -106,6 +144,128 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         EXPECT_EQ(closed, c.closed) << c.name;
         ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 0; })) << c.name;
     }
+}
+
+// Connections that never carried a signed-in user's request cannot take every slot: the oldest
+// of them that waits for a request makes room, and users' connections are never closed for it.
+TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
+    HttpLimits limits;
+    limits.maxConnections = 8;
+    limits.reservedConnections = 3;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const auto ask = [](QTcpSocket& socket, const QByteArray& user) {
+        socket.write("GET / HTTP/1.1\r\nX-User: " + user + "\r\n\r\n");
+        QByteArray got;
+        while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
+        return got.contains("ok:");
+    };
+    const std::vector<bool> answered = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> users, idle;
+        std::vector<bool> out;
+        for (int i = 0; i < 3; ++i) {
+            users.push_back(std::make_unique<QTcpSocket>());
+            users.back()->connectToHost(QHostAddress::LocalHost, port);
+            users.back()->waitForConnected(3000);
+            out.push_back(ask(*users.back(), "u" + QByteArray::number(i)));
+        }
+        for (int i = 0; i < 12; ++i) {
+            idle.push_back(std::make_unique<QTcpSocket>());
+            idle.back()->connectToHost(QHostAddress::LocalHost, port);
+            idle.back()->waitForConnected(3000);
+        }
+        QTcpSocket late;
+        late.connectToHost(QHostAddress::LocalHost, port);
+        late.waitForConnected(3000);
+        out.push_back(ask(late, "late"));
+        for (auto& user : users) out.push_back(ask(*user, "again"));
+        return out;
+    });
+    EXPECT_EQ(answered, std::vector<bool>(7, true));
+    EXPECT_LE(server->connectionCount(), 8);
+}
+
+// One user's requests that take long hold up neither another user's request nor more than
+// part of the workers.
+TEST_F(HttpServerTest, OneUsersSlowRequestsDoNotHoldUpAnother) {
+    const quint16 port = server->serverPort();
+    const bool otherAnswered = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> slow;
+        for (int i = 0; i < 6; ++i) {
+            slow.push_back(std::make_unique<QTcpSocket>());
+            slow.back()->connectToHost(QHostAddress::LocalHost, port);
+            slow.back()->waitForConnected(3000);
+            slow.back()->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
+            slow.back()->waitForBytesWritten(3000);
+        }
+        QTcpSocket other;
+        other.connectToHost(QHostAddress::LocalHost, port);
+        other.waitForConnected(3000);
+        other.write("GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
+        QByteArray got;
+        while (!got.contains("ok:") && other.waitForReadyRead(5000)) got += other.readAll();
+        return got.contains("ok:");
+    });
+    EXPECT_TRUE(otherAnswered);
+    letSlowGo();
+}
+
+// A large answer waits for its client outside memory and arrives whole; a client that stops
+// taking it is dropped once it has taken nothing for a while.
+TEST_F(HttpServerTest, LargeAnswersArriveWholeAndNonReadersAreDropped) {
+    const quint16 port = server->serverPort();
+    const qsizetype received = whileServing([&] {
+        QTcpSocket reader;
+        reader.connectToHost(QHostAddress::LocalHost, port);
+        reader.waitForConnected(3000);
+        reader.write("GET /big HTTP/1.1\r\n\r\n");
+        QByteArray got;
+        const auto bodySize = [&] { return got.contains("\r\n\r\n") ? got.size() - got.indexOf("\r\n\r\n") - 4 : 0; };
+        while (bodySize() < kBigAnswerBytes && reader.waitForReadyRead(5000)) got += reader.readAll();
+        return got.endsWith(QByteArray(64, 'b')) ? bodySize() : -1;
+    });
+    EXPECT_EQ(received, kBigAnswerBytes);
+
+    std::promise<void> asked, swept;
+    std::future<void> sweptSignal = swept.get_future();
+    auto client = std::async(std::launch::async, [&] {
+        // A small receive buffer: what the client does not take stops the answer at once.
+        const int descriptor = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int bufferBytes = 4096;
+        ::setsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        QTcpSocket idle;
+        idle.setSocketDescriptor(descriptor);
+        idle.setReadBufferSize(16 * 1024);  // it takes a little, then nothing
+        idle.write("GET /big HTTP/1.1\r\n\r\n");
+        idle.waitForBytesWritten(3000);
+        idle.waitForReadyRead(20000);  // the answer has begun
+        asked.set_value();
+        sweptSignal.wait();
+        idle.setReadBufferSize(0);
+        qsizetype total = 0;
+        while (idle.state() == QAbstractSocket::ConnectedState && idle.waitForReadyRead(2000)) total += idle.readAll().size();
+        total += idle.readAll().size();
+        return total;
+    });
+    whileServing([f = asked.get_future()]() mutable { f.wait(); return 0; });
+    // The clock moves in steps, each after the server has had a moment to write what the
+    // buffers still take (its writes count as activity at the time they happen); the usual
+    // idle limit (5 s) is never reached.
+    for (int step = 0; step < 6; ++step) {
+        QElapsedTimer moment;
+        moment.start();
+        while (!moment.hasExpired(50)) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        now += 700;
+        server->sweep();
+    }
+    swept.set_value();
+    const qsizetype taken = whileServing([&] { return client.get(); });
+    EXPECT_LT(taken, kBigAnswerBytes);
 }
 
 TEST_F(HttpServerTest, PipelinedRequestsAnswerInOrder) {

@@ -2,6 +2,7 @@
 // row changes and their payload, who may join, send and receive what, and hostile clients.
 #include "ConnectionCuts.h"
 #include "GatewayClient.h"
+#include "OwnGateway.h"
 #include "RealtimeTestClient.h"
 #include "TestSchema.h"
 #include "support/BackendStandIn.h"
@@ -483,6 +484,100 @@ TEST(RealtimeHubTest, SlowSubscriberIsDroppedWithoutHoldingOthersBack) {
     }
     EXPECT_TRUE(tail.contains("Subscriber too slow")) << "no drop notice";
     EXPECT_LT(tail.count("\"event\":\"broadcast\""), rounds);
+}
+
+// Sockets that never joined a signed-in user's channel cannot take every slot: the oldest of
+// them makes room for a new socket, and a signed-in user's socket is never the one closed.
+TEST(RealtimeHubTest, AnonymousSocketsLeaveRoomForSignedInUsers) {
+    const SignedInUser first = signIn(QStringLiteral("first"));
+    const SignedInUser second = signIn(QStringLiteral("second"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        config.realtime.maxConnections = 6;
+        config.realtime.reservedConnections = 2;
+    });
+    const QString topic = QStringLiteral("realtime:reserved-room");
+    RealtimeTestClient member({}, QStringLiteral("1.0.0"), gateway.url());
+    ASSERT_EQ(status(member.join(topic, broadcastConfig(), first.accessToken)), QStringLiteral("ok"));
+    std::vector<std::unique_ptr<RealtimeTestClient>> idle;
+    for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), QStringLiteral("1.0.0"), gateway.url()));
+    EXPECT_TRUE(idle.front()->waitForClose());
+    EXPECT_TRUE(idle.back()->isConnected());
+
+    RealtimeTestClient late({}, QStringLiteral("1.0.0"), gateway.url());
+    ASSERT_TRUE(late.isConnected());
+    ASSERT_EQ(status(late.join(topic, broadcastConfig(), second.accessToken)), QStringLiteral("ok"));
+    late.broadcast(topic, QStringLiteral("hello"), {{QStringLiteral("n"), 1}});
+    EXPECT_FALSE(member.waitForEvent(topic, QStringLiteral("broadcast")).isEmpty());
+}
+
+QString tableOf(const QJsonObject& message) {
+    return message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject()
+        .value(QStringLiteral("table")).toString();
+}
+
+// Who may see a change is decided in batches, one table at a time: a change of one table
+// committed right after thousands of another's reaches its subscriber before the last of them.
+TEST(RealtimeHubTest, AFloodOnOneTableDoesNotHoldUpAnother) {
+    installRealtimeTestSchema();
+    clearTestItems();
+    const SignedInUser owner = signIn(QStringLiteral("flood"));
+    RealtimeTestClient client;
+    const QString topic = QStringLiteral("realtime:flood");
+    ASSERT_EQ(status(client.join(topic,
+                                 changesConfig({binding(QStringLiteral("INSERT"), QStringLiteral("test_items")),
+                                                binding(QStringLiteral("INSERT"), QStringLiteral("test_marks"))}),
+                                 owner.accessToken)),
+              QStringLiteral("ok"));
+    constexpr int kFlood = 3000;
+    auto& db = BackendStandIn::shared().database();
+    db.exec("BEGIN");
+    db.exec("INSERT INTO public.test_items (id, owner, name) SELECT 100000 + g, $1, 'flood' FROM generate_series(1, $2::int) g",
+            {owner.userId.toUtf8(), QByteArray::number(kFlood)});
+    db.exec("INSERT INTO public.test_marks (owner, note) VALUES ($1, 'after the flood')", {owner.userId.toUtf8()});
+    db.exec("COMMIT");
+    int items = 0, itemsBeforeMark = -1;
+    while (items < kFlood || itemsBeforeMark < 0) {
+        const QJsonObject message = client.waitForEvent(topic, QStringLiteral("postgres_changes"), 10000);
+        if (message.isEmpty()) break;
+        if (tableOf(message) == QStringLiteral("test_marks")) itemsBeforeMark = items;
+        else ++items;
+    }
+    EXPECT_EQ(items, kFlood);
+    EXPECT_GE(itemsBeforeMark, 0);
+    EXPECT_LT(itemsBeforeMark, kFlood);
+    clearTestItems();
+}
+
+// Changes beyond what may wait for a decision are dropped, and their subscribers are told.
+TEST(RealtimeHubTest, SubscribersAreToldWhenTheirChangesWereDropped) {
+    installRealtimeTestSchema();
+    clearTestItems();
+    const SignedInUser owner = signIn(QStringLiteral("dropped"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.realtime.maxWaitingChanges = 5; });
+    RealtimeTestClient client({}, QStringLiteral("1.0.0"), gateway.url());
+    const QString topic = QStringLiteral("realtime:dropped");
+    ASSERT_EQ(status(client.join(topic, changesConfig({binding(QStringLiteral("INSERT"), QStringLiteral("test_items"))}),
+                                 owner.accessToken)),
+              QStringLiteral("ok"));
+    constexpr int kFlood = 1000;
+    BackendStandIn::shared().database().exec(
+        "INSERT INTO public.test_items (id, owner, name) SELECT 200000 + g, $1, 'flood' FROM generate_series(1, $2::int) g",
+        {owner.userId.toUtf8(), QByteArray::number(kFlood)});
+    const QJsonObject notice = client.waitFor(
+        [](const QJsonObject& m) {
+            return m.value(QStringLiteral("event")) == QStringLiteral("system") &&
+                   m.value(QStringLiteral("payload")).toObject().value(QStringLiteral("status")) == QStringLiteral("error");
+        },
+        10000);
+    const QJsonObject payload = notice.value(QStringLiteral("payload")).toObject();
+    EXPECT_EQ(payload.value(QStringLiteral("extension")).toString(), QStringLiteral("postgres_changes"));
+    EXPECT_TRUE(payload.value(QStringLiteral("message")).toString().contains(QStringLiteral("not delivered")))
+        << payload.value(QStringLiteral("message")).toString().toStdString();
+    int delivered = 0;
+    for (const QJsonObject& message : client.drain())
+        delivered += message.value(QStringLiteral("event")).toString() == QStringLiteral("postgres_changes");
+    EXPECT_LT(delivered, kFlood);
+    clearTestItems();
 }
 
 }  // namespace

@@ -38,10 +38,10 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
 
 }  // namespace
 
-RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey, const QString& vsn)
+RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey, const QString& vsn, const QString& address)
     : m_arrays(vsn == QStringLiteral("2.0.0")), m_socket(std::make_unique<QWebSocket>()) {
     auto& standIn = BackendStandIn::shared();
-    QUrl url(standIn.url());
+    QUrl url(address.isEmpty() ? standIn.url() : address);
     url.setScheme(QStringLiteral("ws"));
     url.setPath(QStringLiteral("/realtime/v1/websocket"));
     QUrlQuery query;

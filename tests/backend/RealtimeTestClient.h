@@ -15,11 +15,13 @@ namespace tamvelo::test {
 
 class RealtimeTestClient {
 public:
-    // Connects to the shared stand-in with its anon key (or `apiKey`) in protocol version `vsn`;
-    // fails the test if it cannot. Messages are kept in the 1.0.0 object form whatever the
-    // version; a 2.0.0 binary broadcast is kept as {"topic", "event": "broadcast", "binary": true,
-    // "payload": {"type", "event", "payload", "meta"}}, raw payload bytes in base64.
-    explicit RealtimeTestClient(const QByteArray& apiKey = {}, const QString& vsn = QStringLiteral("1.0.0"));
+    // Connects to the shared stand-in (or the gateway at `url`) with its anon key (or `apiKey`)
+    // in protocol version `vsn`; fails the test if it cannot. Messages are kept in the 1.0.0
+    // object form whatever the version; a 2.0.0 binary broadcast is kept as {"topic", "event":
+    // "broadcast", "binary": true, "payload": {"type", "event", "payload", "meta"}}, raw payload
+    // bytes in base64.
+    explicit RealtimeTestClient(const QByteArray& apiKey = {}, const QString& vsn = QStringLiteral("1.0.0"),
+                                const QString& url = {});
     ~RealtimeTestClient();
 
     // Sends one message and gives its ref.

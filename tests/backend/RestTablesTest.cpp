@@ -151,6 +151,53 @@ TEST_F(RestTablesTest, InsertFillsDefaultsAndAnswersAsPreferred) {
     EXPECT_EQ(duplicate.json()[QStringLiteral("code")].toString(), QStringLiteral("23505"));
 }
 
+// Objects without keys insert rows of defaults, one per object; a table that needs a value
+// refuses them with a clear error.
+TEST_F(RestTablesTest, EmptyObjectsInsertRowsOfDefaults) {
+    struct Case {
+        const char* name;
+        QByteArray path;
+        QByteArray body;
+        int status;
+        int rows;
+    };
+    const std::vector<Case> cases{
+        {"EmptyObject", "/rest/v1/test_defaults", "{}", 201, 1},
+        {"TwoEmptyObjects", "/rest/v1/test_defaults", "[{}, {}]", 201, 2},
+        {"EmptyArray", "/rest/v1/test_defaults", "[]", 201, 0},
+        {"TableNeedsValues", "/rest/v1/test_items", "{}", 400, 0},
+    };
+    for (const Case& c : cases) {
+        const HttpResult result = client.as(&owner, "POST", c.path, c.body, {{"Prefer", "return=representation"}});
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.body.toStdString();
+        if (c.status != 201) continue;
+        const QJsonArray rows = result.json().array();
+        EXPECT_EQ(rows.size(), c.rows) << c.name;
+        for (const QJsonValue& row : rows) {
+            EXPECT_EQ(row[QStringLiteral("owner")].toString(), owner.userId) << c.name;
+            EXPECT_EQ(row[QStringLiteral("note")].toString(), QStringLiteral("blank")) << c.name;
+        }
+    }
+    EXPECT_EQ(client.as(&owner, "POST", "/rest/v1/test_items", "{}").json()[QStringLiteral("code")].toString(),
+              QStringLiteral("23502"));
+    EXPECT_EQ(ids(client.as(&owner, "GET", "/rest/v1/test_items?order=id")), (QList<int>{1, 2, 3, 4, 5}));
+}
+
+// An answer larger than what the gateway keeps in memory for a client arrives whole.
+TEST_F(RestTablesTest, ALargeAnswerArrivesWhole) {
+    QJsonArray rows;
+    for (int id = 100; id < 1600; ++id)
+        rows.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), QString(1000, QLatin1Char('a' + id % 26))}});
+    ASSERT_EQ(client.as(&owner, "POST", "/rest/v1/test_items", QJsonDocument(rows).toJson(QJsonDocument::Compact)).status, 201);
+    const HttpResult all = client.as(&owner, "GET", "/rest/v1/test_items?id=gte.100&order=id");
+    ASSERT_EQ(all.status, 200);
+    EXPECT_GT(all.body.size(), 1024 * 1024);
+    const QJsonArray got = all.json().array();
+    ASSERT_EQ(got.size(), 1500);
+    for (int i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i][QStringLiteral("name")].toString(), QString(1000, QLatin1Char('a' + (100 + i) % 26))) << i;
+}
+
 TEST_F(RestTablesTest, UpsertMergesAndKeepsColumnsThatWereLeftOut) {
     const QByteArray path = "/rest/v1/user_profiles?on_conflict=user_id";
     const Headers merge{{"Prefer", "return=representation,resolution=merge-duplicates"}};

@@ -1,11 +1,19 @@
-// Password sign-in on the stand-in's sign-in page (form token, Origin, back-off), and tokens
-// tied to their session: sign-out, account deletion and refresh-token reuse end them everywhere.
+// Password sign-in on the stand-in's sign-in page (form token, Origin, back-off per account), and tokens
+// tied to their session: sign-out, account deletion and refresh-token reuse end them everywhere;
+// refreshes that raced keep the session.
 #include "support/BackendStandIn.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
 
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QMap>
+#include <QSet>
+#include <QTcpSocket>
+#include <QUrl>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -37,6 +45,13 @@ protected:
                     .status,
                 client.as(&user, "GET", "/auth/v1/user").status};
     }
+    // Moves the rotations of the user's refresh tokens `seconds` into the past.
+    static void rotatedSecondsAgo(const SignedInUser& user, int seconds) {
+        BackendStandIn::shared().database().exec(
+            "UPDATE auth.refresh_tokens t SET revoked_epoch = revoked_epoch - $2::bigint FROM auth.sessions s "
+            "WHERE s.id = t.session_id AND s.user_id = $1::uuid AND t.revoked",
+            {user.userId.toUtf8(), QByteArray::number(seconds)});
+    }
     GatewayClient client;
 };
 
@@ -59,9 +74,20 @@ TEST_F(SignInAndSessionsTest, TheFormNeedsThePasswordItsTokenAndOurOrigin) {
     crossSite.headers = {{"Sec-Fetch-Site", "cross-site"}};
     GatewayClient::FormOptions shortPassword;
     shortPassword.password = QStringLiteral("short");
+    // A page of a name that resolves to this machine: its Host matches its Origin.
+    const QByteArray port = QByteArray::number(QUrl(BackendStandIn::shared().url()).port());
+    GatewayClient::FormOptions reboundName;
+    reboundName.headers = {{"Origin", "http://evil.example:" + port}, {"Host", "evil.example:" + port}};
+    GatewayClient::FormOptions loopbackName;
+    loopbackName.headers = {{"Origin", "http://localhost:" + port}, {"Host", "localhost:" + port}};
+    GatewayClient::FormOptions ownOrigin;
+    ownOrigin.headers = {{"Origin", "http://127.0.0.1:" + port}};
     const std::vector<Case> cases{{"WrongPassword", wrongPassword, 400},
                                   {"NoFormToken", noToken, 403},
                                   {"ForeignOrigin", foreignOrigin, 403},
+                                  {"ReboundName", reboundName, 403},
+                                  {"LoopbackName", loopbackName, 303},
+                                  {"OwnOrigin", ownOrigin, 303},
                                   {"CrossSite", crossSite, 403},
                                   {"ShortPassword", shortPassword, 400},
                                   {"RightPassword", first, 303}};
@@ -82,6 +108,53 @@ TEST_F(SignInAndSessionsTest, FailedSignInsBackOffPerAccount) {
     EXPECT_EQ(held.status, 429);
     EXPECT_GE(held.headers.value("retry-after").toInt(), 1);
     EXPECT_EQ(form(freshEmail("other-account"), {}).status, 303);
+}
+
+// Every local client signs in from loopback: failures on some accounts must not lock out
+// the others, new accounts included.
+TEST_F(SignInAndSessionsTest, FailuresOnLoopbackLockOnlyTheirAccounts) {
+    QStringList guessed;
+    for (int account = 0; account < 5; ++account) {
+        guessed << freshEmail("guessed");
+        ASSERT_EQ(form(guessed.back(), {}).status, 303);
+    }
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    for (const QString& email : guessed) {
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(form(email, wrong).status, 400) << i;
+        EXPECT_EQ(form(email, {}).status, 429);
+    }
+    EXPECT_EQ(form(freshEmail("bystander"), {}).status, 303);
+}
+
+// Parallel wrong guesses are counted as they start, not as they end.
+TEST_F(SignInAndSessionsTest, ParallelGuessesAreCountedBeforeTheyAreTried) {
+    const QString email = freshEmail("parallel");
+    ASSERT_EQ(form(email, {}).status, 303);
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    const QByteArray request = client.rawSignInForm(email, QStringLiteral("Someone"),
+                                                    GatewayClient::challengeFor(GatewayClient::makeVerifier()), wrong);
+    const QUrl url(BackendStandIn::shared().url());
+    std::vector<std::unique_ptr<QTcpSocket>> sockets;
+    for (int i = 0; i < 40; ++i) {
+        sockets.push_back(std::make_unique<QTcpSocket>());
+        sockets.back()->connectToHost(url.host(), quint16(url.port()));
+    }
+    for (auto& socket : sockets) {
+        ASSERT_TRUE(socket->waitForConnected(5000));
+        socket->write(request);
+        socket->flush();
+    }
+    QMap<int, int> statuses;
+    for (auto& socket : sockets) {
+        while (socket->state() == QAbstractSocket::ConnectedState && socket->waitForReadyRead(20000)) {}
+        const QByteArray answer = socket->readAll();
+        ++statuses[answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0];
+    }
+    EXPECT_LE(statuses.value(400), 5) << statuses.value(429);
+    EXPECT_EQ(statuses.value(400) + statuses.value(429), 40);
+    EXPECT_EQ(form(email, {}).status, 429);
 }
 
 TEST_F(SignInAndSessionsTest, EndedSessionsTokensAreRefusedEverywhere) {
@@ -106,11 +179,56 @@ TEST_F(SignInAndSessionsTest, AReusedRefreshTokenEndsTheSession) {
     ASSERT_EQ(rotated.status, 200);
     const SignedInUser current{user.userId, rotated.json()[QStringLiteral("access_token")].toString().toLatin1(),
                                rotated.json()[QStringLiteral("refresh_token")].toString().toLatin1()};
+    rotatedSecondsAgo(user, 11);
     const HttpResult replay = refresh(user.refreshToken);
     EXPECT_EQ(replay.status, 400);
     EXPECT_EQ(replay.json()[QStringLiteral("error_code")].toString(), QStringLiteral("refresh_token_already_used"));
     EXPECT_EQ(refresh(current.refreshToken).status, 400);
     EXPECT_EQ(client.as(&current, "GET", "/rest/v1/user_profiles").status, 401);
+}
+
+// Two refreshes with the same token race (two windows, a retry): shortly after the rotation
+// the old token gets the session's current one, so both holders stay signed in.
+TEST_F(SignInAndSessionsTest, ARefreshThatRacedGetsTheCurrentSession) {
+    const SignedInUser user = client.signIn(freshEmail("race"), QStringLiteral("Race"));
+    QNetworkAccessManager manager;
+    std::vector<QNetworkReply*> replies;
+    for (int i = 0; i < 4; ++i) {
+        QNetworkRequest request(QUrl(BackendStandIn::shared().url() + QStringLiteral("/auth/v1/token?grant_type=refresh_token")));
+        request.setRawHeader("apikey", BackendStandIn::shared().anonKey());
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+        replies.push_back(manager.post(request, "{\"refresh_token\": \"" + user.refreshToken + "\"}"));
+    }
+    QSet<QByteArray> tokens;
+    for (QNetworkReply* reply : replies) {
+        if (!reply->isFinished()) {
+            QEventLoop loop;
+            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        tokens.insert(QJsonDocument::fromJson(reply->readAll())[QStringLiteral("refresh_token")].toString().toLatin1());
+        reply->deleteLater();
+    }
+    ASSERT_EQ(tokens.size(), 1);
+    const QByteArray current = *tokens.begin();
+    EXPECT_NE(current, user.refreshToken);
+
+    // One rotation later the first token still leads to the current one.
+    const HttpResult next = refresh(current);
+    ASSERT_EQ(next.status, 200);
+    const QByteArray latest = next.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    const HttpResult late = refresh(user.refreshToken);
+    ASSERT_EQ(late.status, 200);
+    EXPECT_EQ(late.json()[QStringLiteral("refresh_token")].toString().toLatin1(), latest);
+    const SignedInUser again{user.userId, late.json()[QStringLiteral("access_token")].toString().toLatin1(), latest};
+    EXPECT_EQ(client.as(&again, "GET", "/rest/v1/user_profiles").status, 200);
+
+    // After the interval a copy of a rotated token ends the session.
+    rotatedSecondsAgo(user, 11);
+    EXPECT_EQ(refresh(current).status, 400);
+    EXPECT_EQ(refresh(latest).status, 400);
+    EXPECT_EQ(client.as(&again, "GET", "/rest/v1/user_profiles").status, 401);
 }
 
 TEST_F(SignInAndSessionsTest, ASignInCodeIsSpentByAnyExchangeAttempt) {

@@ -192,6 +192,13 @@ void BackendStandIn::stop() {
     m_dataDirectory.clear();
 }
 
+QString BackendStandIn::connectionString(const QString& role) const {
+    return QStringLiteral("host=%1 port=%2 user=%3 dbname=%4 options='-c TimeZone=UTC'")
+        .arg(quotedValue(m_databaseHost))
+        .arg(m_databasePort)
+        .arg(quotedValue(role), quotedValue(m_sharedServer ? m_databaseName : QStringLiteral("postgres")));
+}
+
 backend::PgConnection& BackendStandIn::database() {
     if (!m_database) {
         m_database = std::make_unique<backend::PgConnection>(

@@ -32,6 +32,8 @@ public:
     QString dataDirectory() const { return m_dataDirectory; }
     // A superuser connection to the stand-in's database.
     backend::PgConnection& database();
+    // A libpq connection string to the stand-in's database as `role`, for a gateway of a test's own.
+    QString connectionString(const QString& role) const;
     // The data directory's token secret, to make tokens the server must refuse or accept.
     QByteArray jwtSecret() const;
     // Stops the gateway and starts it again on the same address, data and database: its
