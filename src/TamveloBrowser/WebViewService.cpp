@@ -73,6 +73,7 @@ void WebViewService::observeWebView() {
     });
     connect(m_page.get(), &WebEnginePage::loadStarted, this, [this] {
         m_logger.debug(u"Started navigation");
+        ++m_documentSerial;
         setError(std::nullopt);
     });
     connect(m_page.get(), &WebEnginePage::loadSucceeded, this, [this] {

@@ -147,6 +147,9 @@ private:
     // drops its bridge.
     qint64 m_tvlGeneration = 0;
     qint64 m_initializingGeneration = -1;
+    // Counts the navigations the page started; the document whose tvlReady was answered.
+    qint64 m_documentSerial = 0;
+    qint64 m_tvlReadyAnsweredDocument = -1;
 };
 
 }  // namespace tamvelo

@@ -95,6 +95,10 @@ void WebViewService::handleBridgeAction(const QString& handlerName, const QStrin
     }
     if (action == QStringLiteral("tvlReady")) {
         if (!isTVLSettingEnabled()) return;
+        // The page can post this as often as it likes; its relay announces itself once, so each
+        // document gets one answer.
+        if (m_tvlReadyAnsweredDocument == m_documentSerial) return;
+        m_tvlReadyAnsweredDocument = m_documentSerial;
         QPointer<WebViewService> self(this);
         if (m_tvlBridge && !m_tvlBridge->isConnected()) {
             // The deck hooked its relay on after the first request went in: its answer was lost,

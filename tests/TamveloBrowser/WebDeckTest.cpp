@@ -98,6 +98,30 @@ TEST_F(WebDeckTest, ADeckThatSpeaksTVLIsInitialisedAndDrivenThroughTheBridge) {
     EXPECT_EQ(notes->notes, QStringLiteral("Numbers first"));
 }
 
+// A deck that announces itself again and again while it never answers gets the handshake
+// again once for its document, not once per announcement.
+TEST_F(WebDeckTest, ADeckAnnouncingItselfRepeatedlyIsAskedToInitializeAtMostTwice) {
+    ASSERT_TRUE(loadAndWait(QStringLiteral("tvl-unanswered.html")));
+    ASSERT_TRUE(test::waitFor([&] { return service.isTVLEnabled() && service.tvlBridge(); }));
+    const auto initializations = [&] {
+        int count = 0;
+        for (const QVariant& message : pageValue(QStringLiteral("window.__received")).toList())
+            if (message.toMap().value(QStringLiteral("method")).toString() == QStringLiteral("tvl/initialize")) ++count;
+        return count;
+    };
+    ASSERT_TRUE(test::waitFor([&] { return initializations() >= 1; }));
+
+    EXPECT_EQ(pageValue(QStringLiteral("window.__announce(200)")).toInt(), 200);
+    // The state change follows the announcements on the same channel: once it is seen, every
+    // announcement was handled, and every handshake it started was sent before this read.
+    ASSERT_TRUE(test::waitFor([&] {
+        auto* bridge = service.tvlBridge();
+        return bridge && bridge->currentSlideState() && bridge->currentSlideState()->slide == 3;
+    }));
+    EXPECT_FALSE(service.tvlBridge()->isConnected());
+    EXPECT_LE(initializations(), 2);
+}
+
 TEST_F(WebDeckTest, ANotesQueryTheDeckLeavesUnansweredEndsWithoutNotesAfterFiveSeconds) {
     ASSERT_TRUE(connectDeck());
     TVLBridgeService& bridge = *service.tvlBridge();

@@ -30,24 +30,38 @@ Rectangle {
         spacing: 6
         IconButton {
             icon: "chevron.backward"
-            Accessible.name: Localization.currentLocale, Localization.text("browser.nav.previous")
             enabled: toolbar.service !== null && toolbar.service.canGoBack
             opacity: enabled ? 1 : 0.35
             onClicked: toolbar.service.goBack()
+            readonly property string help: Localization.currentLocale, Localization.text("browser.nav.previous")
+            Accessible.name: help
+            ToolTip.text: help
+            ToolTip.visible: isHovered
+            ToolTip.delay: 700
         }
         IconButton {
             icon: "chevron.forward"
-            Accessible.name: Localization.currentLocale, Localization.text("browser.nav.next")
             enabled: toolbar.service !== null && toolbar.service.canGoForward
             opacity: enabled ? 1 : 0.35
             onClicked: toolbar.service.goForward()
+            readonly property string help: Localization.currentLocale, Localization.text("browser.command.forward")
+            Accessible.name: help
+            ToolTip.text: help
+            ToolTip.visible: isHovered
+            ToolTip.delay: 700
         }
         IconButton {
-            icon: toolbar.service && toolbar.service.isLoading ? "xmark" : "arrow.clockwise"
-            Accessible.name: Localization.currentLocale, Localization.text(
-                toolbar.service && toolbar.service.isLoading ? "browser.command.stopLoading" : "browser.command.reload")
+            // One button: stop while the page loads, reload otherwise.
+            readonly property bool stops: toolbar.service !== null && toolbar.service.isLoading
+            icon: stops ? "xmark" : "arrow.clockwise"
             enabled: toolbar.service !== null
-            onClicked: toolbar.service.isLoading ? toolbar.service.stopLoading() : toolbar.service.reload()
+            onClicked: stops ? toolbar.service.stopLoading() : toolbar.service.reload()
+            readonly property string help: Localization.currentLocale,
+                Localization.text(stops ? "common.button.cancel" : "browser.command.reload")
+            Accessible.name: help
+            ToolTip.text: help
+            ToolTip.visible: isHovered
+            ToolTip.delay: 700
         }
         Rectangle {
             Layout.fillWidth: true

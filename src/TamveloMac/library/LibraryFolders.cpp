@@ -34,17 +34,20 @@ bool reparentIn(QList<FolderDTO>& folders, const QUuid& id, const std::optional<
     return false;
 }
 
-// The deleted folder and its direct subfolders leave `folders`; its items are deleted with it
-// or taken to the root.
+// The deleted folder leaves `folders`. Its direct items and sub-folders are deleted with it, or
+// taken to the root, as the backend does.
 template <typename Item>
 void dropFolder(QList<FolderDTO>& folders, QList<Item>& items, const QUuid& gone, bool deleteItems) {
-    folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
     if (deleteItems) {
+        folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
         items.removeIf([&](const Item& item) { return item.folderId == gone; });
-    } else {
-        for (Item& item : items)
-            if (item.folderId == gone) item.folderId.reset();
+        return;
     }
+    folders.removeIf([&](const FolderDTO& f) { return f.id == gone; });
+    for (FolderDTO& folder : folders)
+        if (folder.parentFolderId == gone) folder.parentFolderId.reset();
+    for (Item& item : items)
+        if (item.folderId == gone) item.folderId.reset();
 }
 // The first item with that id goes into `folder`.
 template <typename Item>

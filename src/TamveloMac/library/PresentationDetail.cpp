@@ -164,6 +164,8 @@ void PresentationDetail::reset() {
 
 void PresentationDetail::addStoredLink(const PresentationLinkDTO& link) {
     m_linksAddedDuringDetail << link;
+    // The user may have moved on while the insert ran: the deck's own detail load shows it then.
+    if (m_lists.selectedPresentationId() != link.presentationId) return;
     setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{link});
 }
 

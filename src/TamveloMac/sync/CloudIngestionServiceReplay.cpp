@@ -85,6 +85,9 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
         co_return;
     }
     replayLog().info(u"Processing %ld pending operations", snapshot.size());
+    // Decks whose create did not get through in this pass: their later work would only upload
+    // files for a record that does not exist, so it waits, untried, for the next pass.
+    std::set<QUuid> notCreated;
     for (const PendingOperation& operation : snapshot) {
         if (!self || token.isCancelled()) co_return;
         if (!operation.ownerId || *operation.ownerId != user->id) {
@@ -92,6 +95,12 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             m_queue->remove(operation);
             continue;
         }
+        if (operation.entityId && notCreated.count(*operation.entityId)) {
+            replayLog().info(u"Deferred operation %s until its presentation is created", upperUUIDString(operation.id));
+            continue;
+        }
+        const bool creates = operation.type == PendingOperationType::createPresentation && operation.entityId;
+        if (creates) notCreated.insert(*operation.entityId);
         if (operation.retryCount > kMaxRetries) {
             replayLog().error(u"Operation %s exceeded max retries, removing", upperUUIDString(operation.id));
             m_queue->remove(operation);
@@ -101,6 +110,7 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             co_await retryOperation(operation);
             if (!self) co_return;
             m_queue->complete(operation);
+            if (creates) notCreated.erase(*operation.entityId);
         } catch (const CancellationError&) {
             co_return;
         } catch (const std::exception& error) {
@@ -234,20 +244,25 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         co_return;
     }
     const QUuid userId = co_await requireUserId();
-    QList<qint64> numbers;
-    for (const SlideDTO& row : cached) numbers.append(row.slideNumber);
-    std::map<qint64, CachedSlideImages> images = co_await m_cache->loadAllSlideImages(id, numbers);
-    if (!self) co_return;
-    std::vector<TamveloSlide> slides;
-    std::set<qint64> withImages;
-    for (const SlideDTO& row : cached) {
+    // Each slide's pictures are read as it goes up, so a long deck is never in memory whole.
+    auto rows = std::make_shared<const QList<SlideDTO>>(cached);
+    auto index = std::make_shared<qsizetype>(0);
+    auto withImages = std::make_shared<std::set<qint64>>();
+    LocalCacheManager* cache = m_cache;
+    AssetUploader::SlideSource next = [self, cache, id, rows, index,
+                                       withImages]() -> QCoro::Task<std::optional<TamveloSlide>> {
+        if (!self || *index >= rows->size()) co_return std::nullopt;
+        const SlideDTO row = (*rows)[(*index)++];
+        const QList<qint64> numbers{row.slideNumber};
+        std::map<qint64, CachedSlideImages> images = co_await cache->loadAllSlideImages(id, numbers);
         CachedSlideImages& found = images[row.slideNumber];
-        if (found.imageData || found.thumbnailData) withImages.insert(row.slideNumber);
-        slides.push_back(TamveloSlide{QUuid::createUuid(), row.slideNumber, std::move(found.imageData),
-                                      std::move(found.thumbnailData), row.title, std::nullopt});
-    }
-    images.clear();
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(slides), userId, id);
+        if (found.imageData || found.thumbnailData) withImages->insert(row.slideNumber);
+        TamveloSlide slide{QUuid::createUuid(), row.slideNumber, std::move(found.imageData),
+                           std::move(found.thumbnailData), row.title, std::nullopt};
+        co_return slide;
+    };
+    const qint64 total = cached.size();
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id);
     if (!self) co_return;
 
     // Rows that exist get their paths; missing ones (a deck imported offline) are created,
@@ -280,7 +295,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     m_cache->cacheSlides(stored, id);
     // A slide whose cached picture did not get up stays queued for the next replay.
     for (qint64 number : paths.failedSlideNumbers)
-        if (withImages.count(number)) throw RepositoryError::uploadFailed(QStringLiteral("slide %1").arg(number));
+        if (withImages->count(number)) throw RepositoryError::uploadFailed(QStringLiteral("slide %1").arg(number));
     replayLog().info(u"Retried asset upload successfully for %s", upperUUIDString(id));
 }
 

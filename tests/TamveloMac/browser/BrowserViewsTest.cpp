@@ -42,6 +42,10 @@
 #include <QHttpServer>
 #include <QHttpServerResponse>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
 #include <QQmlPropertyMap>
 #include <QSignalSpy>
 #include <QQmlEngine>
@@ -311,6 +315,60 @@ TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
     button->setProperty("showPopover", true);
     EXPECT_TRUE(button->property("showPopover").toBool());
     button->setProperty("showPopover", false);
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
+// Each toolbar button carries its help text as its tooltip and is read out by it; the reload
+// button turns into stop, with the stop text, while the page loads.
+TEST_F(BrowserViewsTest, TheToolbarButtonsAreNamedByTheirHelpTexts) {
+    std::vector<std::unique_ptr<QHttpServerResponder>> held;  // a page that never finishes loading
+    m_server.route(QStringLiteral("/held/<arg>"), [&](const QString&, const QHttpServerRequest&,
+                                                      QHttpServerResponder&& responder) {
+        held.push_back(std::make_unique<QHttpServerResponder>(std::move(responder)));
+    });
+    QmlWarnings warnings;
+    BrowserTabManager* tabs = open();
+    ASSERT_TRUE(tabs);
+    QQuickItem* toolbar = nullptr;  // the one item with the toolbar's focus report
+    const std::function<void(QQuickItem*)> findToolbar = [&](QQuickItem* item) {
+        if (item->property("addressHasFocus").isValid()) toolbar = item;
+        for (QQuickItem* child : item->childItems()) findToolbar(child);
+    };
+    findToolbar(m_screen.get());
+    ASSERT_TRUE(toolbar);
+    // The toolbar's button that shows `symbol`.
+    const auto button = [&](const QString& symbol) -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* item) {
+            if (item->property("icon").toString() == symbol) found = item;
+            for (QQuickItem* child : item->childItems()) look(child);
+        };
+        look(toolbar);
+        return found;
+    };
+    const auto attached = [&](const char* symbol, const char* property) {
+        QQuickItem* shown = button(QString::fromLatin1(symbol));
+        if (!shown) return QStringLiteral("<no %1>").arg(QLatin1String(symbol));
+        QQmlExpression expression(qmlContext(shown), shown, QString::fromLatin1(property));
+        const QVariant value = expression.evaluate();
+        if (expression.hasError()) return expression.error().toString();
+        return value.toString();
+    };
+    const auto texts = [&](const char* symbol) {
+        return QStringList{attached(symbol, "Accessible.name"), attached(symbol, "ToolTip.text")};
+    };
+    const auto twice = [](const QString& text) { return QStringList{text, text}; };
+    EXPECT_EQ(texts("chevron.backward"), twice("Back"));
+    EXPECT_EQ(texts("chevron.forward"), twice("Forward"));
+    EXPECT_EQ(texts("arrow.clockwise"), twice("Reload Page"));
+
+    tabs->activeWebService()->load(QUrl(url("held/page.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tabs->activeWebService()->navigationState().isLoading && !held.empty(); }, 20000));
+    EXPECT_EQ(texts("xmark"), twice("Cancel"));
+    tabs->activeWebService()->stopLoading();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabs->activeWebService()->navigationState().isLoading; }, 20000));
+    EXPECT_EQ(texts("arrow.clockwise"), twice("Reload Page"));
+    held.clear();
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -263,6 +263,55 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
     EXPECT_FALSE(library.vm.hasError());
 }
 
+// Deleting a folder and keeping its contents takes its sub-folders to the top level at once,
+// where a reload finds them too.
+TEST(LibraryViewModelBackendTest, DeletingAFolderKeepingItsContentsShowsItsSubfoldersAtTheTop) {
+    BackendLibrary library;
+    const FolderDTO top = library.makeFolder("Top");
+    const FolderDTO middle = library.makeFolder("Middle", top.id);
+    library.makeFolder("Inner", middle.id);
+    awaitTask(library.vm.loadLibrary());
+    ASSERT_EQ(library.vm.folders().size(), 3);
+
+    awaitTask(library.vm.deleteFolder(middle, PresentationFolderDeleteMode::moveToRoot));
+    ASSERT_FALSE(library.vm.hasError()) << library.vm.errorText().toStdString();
+    const auto tree = [&] {
+        QStringList shown;
+        for (const FolderDTO& folder : library.vm.folders())
+            shown << folder.name + "<" + (folder.parentFolderId ? upperUUIDString(*folder.parentFolderId) : "root");
+        shown.sort();
+        return shown;
+    };
+    const QStringList expected{"Inner<root", "Top<root"};
+    EXPECT_EQ(tree(), expected);
+    QStringList atTheTop = test::namesOf(library.vm.currentPresentationSubfolders());
+    atTheTop.sort();
+    EXPECT_EQ(atTheTop, (QStringList{"Inner", "Top"}));
+    awaitTask(library.vm.loadLibrary());
+    EXPECT_EQ(tree(), expected);
+}
+
+// A link whose answer comes back after the user moved to another deck belongs to the deck it
+// was added for: the shown deck's links stay as they are, and the added one shows with its own deck.
+TEST(LibraryViewModelBackendTest, ALinkAddedForAnotherDeckStaysWithThatDeck) {
+    BackendLibrary library;
+    const PresentationDTO added = library.makeDeck("Added to");
+    const PresentationDTO shown = library.makeDeck("Shown");
+    awaitTask(library.vm.loadLibrary());
+    library.vm.setSelectedPresentationId(shown.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+
+    awaitTask(library.vm.addLink(added.id, "https://example.com/a", "A"));
+    ASSERT_FALSE(library.vm.hasError()) << library.vm.errorText().toStdString();
+    EXPECT_TRUE(library.vm.selectedPresentationLinks().isEmpty());
+    EXPECT_EQ(library.vm.linksModel()->count(), 0);
+
+    library.vm.setSelectedPresentationId(added.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentationLinks().size() == 1; }));
+    EXPECT_EQ(library.vm.selectedPresentationLinks().first().title, "A");
+    EXPECT_EQ(library.vm.selectedPresentationLinks().first().presentationId, added.id);
+}
+
 TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
     BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");

@@ -14,6 +14,7 @@
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/ScriptsRepository.h"
 #include "TamveloData/SlidesRepository.h"
+#include "TamveloData/StorageURLBuilder.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
@@ -165,6 +166,48 @@ TEST_F(CloudIngestionBackendTest, AnOfflineImportOfTwentyPagesEndsCompleteAndUnd
     EXPECT_EQ(queue.pendingCount(), 0);
     EXPECT_EQ(backendDecks().size(), 1);
     EXPECT_EQ(backendSlides(id).size(), 20);
+}
+
+// A deck whose create fails is left alone for the rest of the pass: nothing is uploaded for a
+// record that does not exist, and its uploads stay queued untried until the create gets through.
+TEST_F(CloudIngestionBackendTest, AfterAFailedCreateNothingIsUploadedForThatDeckInThePass) {
+    auto service = makeService(*user.client);
+    setConnected(*service, false);
+    const QString file = writePdf(3);
+    const TamveloPresentation deck = pdfDeck(file, 3);
+    service->ingest(deck, QUrl::fromLocalFile(file));
+    test::awaitTask(service->activeTask(deck.id).finished());
+    ASSERT_EQ(queue.pendingCount(), 3);
+    // A name the backend refuses makes the create fail.
+    PresentationDTO cached = *cache.loadCachedPresentation(deck.id);
+    const QString name = cached.name;
+    cached.name = QString(501, QLatin1Char('x'));
+    cache.cachePresentation(cached);
+
+    const auto storedFiles = [&] {
+        const auto folderOf = [](const QString& path) { return path.left(path.lastIndexOf(QLatin1Char('/'))); };
+        const QString sources = folderOf(StorageURLBuilder::sourcePath(user.id(), deck.id, QStringLiteral("pdf")));
+        const QString slides = folderOf(StorageURLBuilder::slidePath(user.id(), deck.id, 1, SlideImageExtension::jpg));
+        return test::awaitTask(user.client->storage().from(QString(Bucket::presentationSources)).list(sources)).size() +
+               test::awaitTask(user.client->storage().from(QString(Bucket::presentationAssets)).list(slides)).size();
+    };
+    reconnectAndReplay(*service);
+    QStringList tries;
+    for (const PendingOperation& op : queue.pendingOperations())
+        tries << QStringLiteral("%1 %2").arg(pendingOperationTypeName(op.type)).arg(op.retryCount);
+    EXPECT_EQ(tries, (QStringList{"createPresentation 1", "uploadSource 0", "uploadAssets 0"}));
+    EXPECT_EQ(storedFiles(), 0);
+    EXPECT_TRUE(backendDecks().isEmpty());
+
+    // Once the create gets through, the same queue completes the deck.
+    cached.name = name;
+    cache.cachePresentation(cached);
+    test::awaitTask(service->processPendingOperations());
+    EXPECT_EQ(queue.pendingCount(), 0);
+    ASSERT_EQ(backendDecks().size(), 1);
+    EXPECT_EQ(backendSlides(deck.id).size(), 3);
+    for (const SlideDTO& slide : backendSlides(deck.id)) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath);
+    EXPECT_GT(storedFiles(), 0);
 }
 
 TEST_F(CloudIngestionBackendTest, AfterAUserSwitchTheOtherUsersQueuedWorkIsDroppedNotUploaded) {
