@@ -1,0 +1,166 @@
+// The main window's screens in every language the program offers: the home pane, the ready
+// state of a deck, the library, the settings and the pairing sheet, each in a window mirrored
+// as the program mirrors it. No visible text may be cut off (elided or past its last line) or
+// run past its control, and right to left the window and its sheets lead from the right.
+// Pictures of the screens in German, Arabic, Japanese and Thai are kept for people to look at
+// (screenshots/l10n-<language>-<screen>.png).
+#include "MainWindowFixture.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "support/AwaitTask.h"
+#include "support/ImageChecks.h"
+
+namespace tamvelo {
+namespace {
+
+const char* const kLanguages[] = {"en", "ar", "bn", "cs", "da", "de", "el", "es", "fi", "fil",
+                                  "fr", "hi", "hr", "hu", "id", "it", "ja", "ko", "nb", "nl",
+                                  "pl", "pt", "ru", "sk", "sv", "th", "tr", "vi", "zh", "zh-Hant"};
+
+// What a text item shows against the room it has; empty when it all fits.
+QString fitProblem(const QQuickItem& text) {
+    const QString shown = text.property("text").toString();
+    if (shown.trimmed().isEmpty()) return {};
+    if (text.property("truncated").toBool()) return QStringLiteral("cut off");
+    const bool wraps = text.property("wrapMode").toInt() != 0;
+    // A wrapping text is as wide as its longest line; a single line is as wide as it asks.
+    const qreal needed = wraps ? text.property("contentWidth").toReal() : text.implicitWidth();
+    if (needed > text.width() + 1)
+        return QStringLiteral("needs %1 px, has %2").arg(qRound(needed)).arg(qRound(text.width()));
+    return {};
+}
+
+bool shownOnScreen(const QQuickItem& item) {
+    if (!item.isVisible() || item.width() <= 0) return false;
+    for (const QQuickItem* at = &item; at; at = at->parentItem())
+        if (at->opacity() <= 0) return false;
+    return true;
+}
+
+// Each visible text item under `item` that does not fit, with its path of object names.
+void collectProblems(QQuickItem* item, const QString& path, QStringList& problems) {
+    if (!shownOnScreen(*item)) return;
+    const QString here = item->objectName().isEmpty() ? path : path + '/' + item->objectName();
+    if (item->inherits("QQuickText")) {
+        const QString problem = fitProblem(*item);
+        if (!problem.isEmpty())
+            problems << QStringLiteral("%1 \"%2\": %3").arg(here, item->property("text").toString(), problem);
+    }
+    for (QQuickItem* child : item->childItems()) collectProblems(child, here, problems);
+}
+
+class LocalizedScreensTest : public test::MainWindowFixture, public testing::WithParamInterface<const char*> {
+protected:
+    QQuickItem* find(const char* name) const { return findItem(shown->contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    bool paneShown() const {
+        auto* pane = find("contentPane");
+        auto* item = pane ? pane->property("item").value<QQuickItem*>() : nullptr;
+        return item && item->opacity() == 1.0;
+    }
+
+    // The window as the program builds it: mirrored at its root, its content in the language.
+    void showWindow() {
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tamvelo\n"
+                          "ApplicationWindow { width: 1100; height: 760; visible: true\n"
+                          "  LayoutMirroring.enabled: Localization.isRightToLeft\n"
+                          "  LayoutMirroring.childrenInherit: true\n"
+                          "  LocalizedEnvironment { anchors.fill: parent\n"
+                          "    content: Loader { source: \"qrc:/Tamvelo/mainwindow/MacMainView.qml\" } } }\n",
+                          QUrl(QStringLiteral("qrc:/tests/LocalizedWindow.qml")));
+        shown.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(shown) << component.errorString().toStdString();
+        ASSERT_TRUE(test::runUntil([&] { return paneShown(); }, 10000));
+    }
+
+    // Checks the screen now shown, and keeps its picture for the languages people look at.
+    void check(const char* screen) {
+        settle();
+        QStringList problems;
+        collectProblems(shown->contentItem(), QString(), problems);
+        EXPECT_TRUE(problems.isEmpty()) << GetParam() << " " << screen << ":\n"
+                                        << problems.join('\n').toStdString();
+        const QString language = QString::fromLatin1(GetParam());
+        if (QStringList{"de", "ar", "ja", "th"}.contains(language)) {
+            const QImage image = shown->grabWindow();
+            EXPECT_GT(test::distinctColours(image), 8) << screen;
+            EXPECT_TRUE(image.save(screenshotPath(QStringLiteral("l10n-%1-%2.png").arg(language, screen))));
+        }
+    }
+
+    std::unique_ptr<QQuickWindow> shown;
+};
+
+TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
+    const QString language = QString::fromLatin1(GetParam());
+    m_localization->setLocale(language);
+    ASSERT_EQ(m_localization->currentLocale(), language);
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder.fill"));
+    for (const char* name : {"Roadmap", "Review"}) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = QString::fromUtf8(name);
+        insert.sourceFormat = SourceFormatDTO::pdf;
+        test::awaitTask(repos.presentations->create(insert));
+    }
+    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
+    libraryModel().startLoadLibrary();
+
+    showWindow();
+    ASSERT_TRUE(shown);
+    check("main");
+
+    loadDeck(6);
+    ASSERT_EQ(view().contentPane(), "ready");
+    ASSERT_TRUE(test::runUntil([&] { return paneShown() && find("readyPreviewImage") && find("readyPreviewImage")->isVisible(); },
+                               10000));
+    check("ready");
+
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] {
+        return paneShown() && !libraryModel().isLoading() && libraryModel().presentations().size() == 2;
+    }, 20000));
+    check("library");
+
+    appState.setIsShowingSettings(true);
+    ASSERT_TRUE(test::runUntil([&] { return find("settingsOverlay") && find("settingsOverlay")->opacity() == 1.0; }, 10000));
+    check("settings");
+    appState.setIsShowingSettings(false);
+    ASSERT_TRUE(test::runUntil([&] { return !find("settingsOverlay")->isVisible(); }, 10000));
+
+    view().setShowPairingSheet(true);
+    ASSERT_TRUE(test::runUntil([&] { return find("pairingView") && find("pairingView")->isVisible(); }, 10000));
+    check("pairing");
+
+    // Right to left the sidebar leads from the right, and so do the sheets on the overlay.
+    const bool rightToLeft = language == QLatin1String("ar");
+    const auto onRight = [&](const char* name, const char* within) {
+        QQuickItem* item = find(name);
+        QQuickItem* frame = find(within);
+        if (!item || !frame) return false;
+        return item->mapToScene(QPointF(item->width() / 2, 0)).x() > frame->mapToScene(QPointF(frame->width() / 2, 0)).x();
+    };
+    EXPECT_EQ(onRight("librarySidebar", "mainView"), rightToLeft);
+    EXPECT_EQ(onRight("pairingCloseButton", "pairingView"), !rightToLeft);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreensTest, testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param) == "zh-Hant" ? std::string("zhHant")
+                                                                                           : std::string(info.param); });
+
+}  // namespace
+}  // namespace tamvelo
