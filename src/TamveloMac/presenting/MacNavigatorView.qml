@@ -355,8 +355,10 @@ Item {
             }
         }
 
-        // Navigation.
+        // Navigation, left to right in any language like media controls.
         RowLayout {
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16

@@ -1,7 +1,8 @@
 // The main window's screens in every language the program offers: the home pane, the ready
 // state of a deck, the library, the settings and the pairing sheet, in the program's own window
 // (app/Main.qml). No visible text may be cut off (elided or past its last line) or
-// run past its control, and right to left the window and its sheets lead from the right.
+// run past its control, and right to left the window and its sheets lead from the right
+// while slide numbers and slide navigation keep their order.
 // Pictures of the screens in German, Arabic, Japanese and Thai are kept for people to look at
 // (screenshots/l10n-<language>-<screen>.png).
 #include "MainWindowFixture.h"
@@ -150,6 +151,15 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     ASSERT_TRUE(test::runUntil([&] { return paneShown() && find("readyPreviewImage") && find("readyPreviewImage")->isVisible(); },
                                10000));
     check("ready");
+    // Slide numbers and slide navigation keep their left-to-right order in every language.
+    const auto leftOf = [&](const char* first, const char* second) {
+        QQuickItem* a = find(first);
+        QQuickItem* b = find(second);
+        return a && b && a->mapToScene(QPointF(0, 0)).x() < b->mapToScene(QPointF(0, 0)).x();
+    };
+    EXPECT_TRUE(leftOf("counterCurrent", "counterTotal"));
+    EXPECT_TRUE(leftOf("readyFirstButton", "readyPreviousButton"));
+    EXPECT_TRUE(leftOf("readyNextButton", "readyLastButton"));
 
     view().setSelectedSectionText("all");
     ASSERT_TRUE(test::runUntil([&] {
