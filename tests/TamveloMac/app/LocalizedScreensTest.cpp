@@ -34,6 +34,20 @@ QString fitProblem(const QQuickItem& text) {
     const qreal needed = wraps ? text.property("contentWidth").toReal() : text.implicitWidth();
     if (needed > text.width() + 1)
         return QStringLiteral("needs %1 px, has %2").arg(qRound(needed)).arg(qRound(text.width()));
+    // Nor may its line run out of the window or of a clipping box around it (a scrolling view's
+    // content may, by design).
+    const qreal start = text.mapToScene(QPointF(0, 0)).x();
+    const qreal end = text.mapToScene(QPointF(text.width(), 0)).x();
+    const qreal left = std::min(start, end);
+    const qreal right = std::max(start, end);
+    if (text.window() && (left < -1 || right > text.window()->width() + 1)) return QStringLiteral("runs out of the window");
+    for (const QQuickItem* box = text.parentItem(); box; box = box->parentItem()) {
+        if (!box->clip() || box->inherits("QQuickFlickable")) continue;
+        const qreal boxStart = box->mapToScene(QPointF(0, 0)).x();
+        const qreal boxEnd = box->mapToScene(QPointF(box->width(), 0)).x();
+        if (left < std::min(boxStart, boxEnd) - 1 || right > std::max(boxStart, boxEnd) + 1)
+            return QStringLiteral("clipped by %1").arg(QString::fromLatin1(box->metaObject()->className()));
+    }
     return {};
 }
 
@@ -55,6 +69,48 @@ void collectProblems(QQuickItem* item, const QString& path, QStringList& problem
     }
     for (QQuickItem* child : item->childItems()) collectProblems(child, here, problems);
 }
+
+struct FitCase {
+    const char* name;
+    const char* item;  // in a window 300 px wide; the text checked is named "t"
+    const char* problem;  // how the problem reads, empty when the text fits
+};
+TAMVELO_PRINT_CASE_BY_NAME(FitCase)
+
+class TextFitTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(TextFitTest, TellsWhatDoesNotFit) {
+    const FitCase& c = GetParam();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\nWindow { width: 300; height: 100\n") + c.item + "\n}",
+                      QUrl(QStringLiteral("qrc:/tests/Fit.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    auto* text = window->findChild<QQuickItem*>(QStringLiteral("t"));
+    ASSERT_TRUE(text);
+    const QString problem = fitProblem(*text);
+    if (*c.problem) EXPECT_TRUE(problem.startsWith(QString::fromLatin1(c.problem))) << problem.toStdString();
+    else EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFitTest,
+    testing::Values(
+        FitCase{"fits", "Text { objectName: \"t\"; width: 200; text: \"Short\" }", ""},
+        FitCase{"overflows", "Text { objectName: \"t\"; width: 20; text: \"A line too long\" }", "needs"},
+        FitCase{"elided", "Text { objectName: \"t\"; width: 20; elide: Text.ElideRight; text: \"A line too long\" }", "cut off"},
+        FitCase{"wraps", "Text { objectName: \"t\"; width: 60; wrapMode: Text.WordWrap; text: \"a b c d e f g h\" }", ""},
+        FitCase{"wordTooLong", "Text { objectName: \"t\"; width: 30; wrapMode: Text.WordWrap; text: \"Unbreakable\" }", "needs"},
+        FitCase{"pastLastLine",
+                "Text { objectName: \"t\"; width: 40; wrapMode: Text.WordWrap; maximumLineCount: 1; text: \"one two three\" }",
+                "cut off"},
+        FitCase{"outOfWindow", "Text { objectName: \"t\"; x: 250; text: \"A line too long\" }", "runs out"},
+        FitCase{"clipped", "Item { width: 30; height: 20; clip: true; Text { objectName: \"t\"; text: \"A line too long\" } }",
+                "clipped"},
+        FitCase{"scrolls", "Flickable { width: 30; height: 20; clip: true; contentWidth: 200\n"
+                           "  Text { objectName: \"t\"; text: \"A line too long\" } }", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class LocalizedScreensTest : public test::MainWindowFixture, public testing::WithParamInterface<const char*> {
 protected:
