@@ -40,7 +40,8 @@ QString fitProblem(const QQuickItem& text) {
     const qreal end = text.mapToScene(QPointF(text.width(), 0)).x();
     const qreal left = std::min(start, end);
     const qreal right = std::max(start, end);
-    if (text.window() && (left < -1 || right > text.window()->width() + 1)) return QStringLiteral("runs out of the window");
+    if (text.window() && (left < -1 || right > text.window()->width() + 1))
+        return QStringLiteral("runs out of the window");
     for (const QQuickItem* box = text.parentItem(); box; box = box->parentItem()) {
         if (!box->clip() || box->inherits("QQuickFlickable")) continue;
         const qreal boxStart = box->mapToScene(QPointF(0, 0)).x();
@@ -52,7 +53,7 @@ QString fitProblem(const QQuickItem& text) {
 }
 
 bool shownOnScreen(const QQuickItem& item) {
-    if (!item.isVisible() || item.width() <= 0) return false;
+    if (!item.isVisible()) return false;
     for (const QQuickItem* at = &item; at; at = at->parentItem())
         if (at->opacity() <= 0) return false;
     return true;
@@ -186,6 +187,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     const QString language = QString::fromLatin1(GetParam());
     m_localization->setLocale(language);
     ASSERT_EQ(m_localization->currentLocale(), language);
+    EXPECT_EQ(m_localization->languages().size(), int(std::size(kLanguages)));  // every language is here
     const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
     test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder.fill"));
     for (const char* name : {"Roadmap", "Review"}) {
