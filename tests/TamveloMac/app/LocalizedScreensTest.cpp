@@ -118,6 +118,8 @@ protected:
     // The ready state's header and the settings' avatar read these as the application offers them.
     void SetUp() override {
         MainWindowFixture::SetUp();
+        // Texts made in C++ follow the shared language, as in the program.
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", &floating);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", &avatarText);
@@ -126,6 +128,11 @@ protected:
         deepLinks.registerWithQml();
         root.setHasCompletedOnboarding(true);
         auth.finishLoading();
+    }
+    void TearDown() override {
+        shown.reset();
+        LocalizationManager::shared().setLocale(originalLocale);
+        MainWindowFixture::TearDown();
     }
 
     QQuickItem* find(const char* name) const { return findItem(shown->contentItem(), QString::fromLatin1(name)); }
@@ -177,6 +184,8 @@ protected:
         *control, viewer, clock, cache.manager, [](const QUrl&) { return false; },
         [](PresentationDTO, QList<SlideDTO>) -> QCoro::Task<> { co_return; }, {}, {}, &appState, &floating, {}}};
     MacEditableAvatarView avatarText;
+    const QString originalLocale = LocalizationManager::shared().currentLocale();
+    LocalizationEnvironment localization;  // over the shared manager
     RootViewModel root{auth, m_defaults, {}};
     AppCommands commands{appState, shell};
     AppDeepLinkRouting deepLinks{*user.client};
@@ -185,9 +194,9 @@ protected:
 
 TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     const QString language = QString::fromLatin1(GetParam());
-    m_localization->setLocale(language);
-    ASSERT_EQ(m_localization->currentLocale(), language);
-    EXPECT_EQ(m_localization->languages().size(), int(std::size(kLanguages)));  // every language is here
+    localization.setLocale(language);
+    ASSERT_EQ(localization.currentLocale(), language);
+    EXPECT_EQ(localization.languages().size(), int(std::size(kLanguages)));  // every language is here
     const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
     test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder.fill"));
     for (const char* name : {"Roadmap", "Review"}) {
