@@ -13,6 +13,9 @@ ApplicationWindow {
     visible: true
     title: Localization.currentLocale, Localization.text("app.name")
     color: Theme.colors.background
+    // Mirrored for right-to-left languages, down to the sheets and menus on the window's overlay.
+    LayoutMirroring.enabled: Localization.isRightToLeft
+    LayoutMirroring.childrenInherit: true
 
     // The controls follow the light or dark appearance through the shared palette.
     palette.window: Appearance.palette.tamveloBackground

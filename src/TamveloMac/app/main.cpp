@@ -45,6 +45,10 @@ int main(int argc, char* argv[]) {
     // The application language for every view: `Localization` in QML.
     tamvelo::LocalizationEnvironment localization;
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
+    // The desktop's own parts (file dialogs, the tray menu) mirror with the language too.
+    const auto followDirection = [&localization] { QGuiApplication::setLayoutDirection(localization.layoutDirection()); };
+    followDirection();
+    QObject::connect(&localization, &tamvelo::LocalizationEnvironment::currentLocaleChanged, &app, followDirection);
     // Light, dark or the system's: `Appearance` in QML.
     tamvelo::AppearanceProvider appearance(tamvelo::UserDefaults::standard());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &appearance);

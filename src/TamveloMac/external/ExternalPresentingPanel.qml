@@ -58,6 +58,8 @@ PresentationPanelFrame {
         }
         ProgressRail {
             objectName: "presentingRail"
+            LayoutMirroring.enabled: false  // the deck's order, left to right in any language
+            LayoutMirroring.childrenInherit: true
             visible: panelState.totalSlides >= 1
             width: 256
             anchors.horizontalCenter: parent.horizontalCenter

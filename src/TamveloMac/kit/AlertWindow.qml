@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import QtQuick.Window
+import Tamvelo
 
 // A modal alert of the services: title, message and the buttons the alert names, the first
 // one the default (Return), the last one the cancel (Escape or closing the window).
@@ -16,6 +17,8 @@ Window {
     height: content.implicitHeight + 48
     minimumWidth: 320
     color: palette.window
+    LayoutMirroring.enabled: Localization.isRightToLeft
+    LayoutMirroring.childrenInherit: true
 
     onClosing: {
         if (root.alerts && root.alerts.buttons.length > 0)

@@ -264,8 +264,10 @@ Item {
 
         Item { Layout.fillHeight: true; Layout.minimumHeight: 8 }
 
-        // Rail, thumbnails and quick jumps.
+        // Rail, thumbnails and quick jumps, in the deck's left-to-right order in any language.
         ColumnLayout {
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
             Layout.fillWidth: true
             Layout.bottomMargin: 12
             spacing: 8
@@ -360,8 +362,10 @@ Item {
             }
         }
 
-        // Navigation.
+        // Navigation, left to right in any language like media controls.
         RowLayout {
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16

@@ -14,6 +14,7 @@ Row {
     width: visible ? implicitWidth : 0
     height: visible ? implicitHeight : 0
     spacing: 3
+    LayoutMirroring.enabled: false  // current, then total, in any language
 
     Accessible.role: Accessible.StaticText
     Accessible.name: Localization.currentLocale, Controls.counterAccessibilityLabel(current, total)

@@ -361,6 +361,7 @@ Item {
                 spacing: 12
                 Row {
                     spacing: 6
+                    LayoutMirroring.enabled: false  // slide navigation runs left to right in any language
                     PresenterControlButton { objectName: "first"; icon: "backward.end.fill"; label: root.tr("navigator.quickJump.first"); onClicked: display.goToFirstSlide() }
                     PresenterControlButton { objectName: "previous"; icon: "chevron.backward"; label: root.tr("common.button.previous"); onClicked: display.previousSlide() }
                     PresenterControlButton { objectName: "next"; icon: "chevron.forward"; label: root.tr("common.button.next"); onClicked: display.nextSlide() }

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Window
+import Tamvelo
 
 // The presenter window: the application's presenter view when it supplies one, otherwise the
 // placeholder that says how to set one up.
@@ -10,6 +11,9 @@ Window {
     required property url contentSource
 
     flags: Qt.Window | Qt.WindowStaysOnTopHint
+    // Its chrome mirrors for right-to-left languages; the slides in it keep their own layout.
+    LayoutMirroring.enabled: Localization.isRightToLeft
+    LayoutMirroring.childrenInherit: true
 
     Loader {
         anchors.fill: parent

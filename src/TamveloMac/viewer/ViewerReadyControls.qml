@@ -24,6 +24,9 @@ ColumnLayout {
 
     RowLayout {
         objectName: "readyNavigationRow"
+        // Like media controls, slide navigation keeps its left-to-right order in any language.
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
         Layout.fillWidth: true
         spacing: 16
         IconButton {

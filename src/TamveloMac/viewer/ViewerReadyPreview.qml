@@ -17,6 +17,10 @@ ColumnLayout {
     readonly property color previewColor: Theme.dark ? "#1f1f1f" : "#f9fafb"
     spacing: 12
     implicitWidth: 640
+    // A deck runs left to right whatever the language, like a media timeline: the slide, its
+    // rail and the strip keep that order in a mirrored window.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
 
     // The 16:9 frame fitted into the width offered.
     Rectangle {

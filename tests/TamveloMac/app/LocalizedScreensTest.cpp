@@ -1,0 +1,264 @@
+// The main window's screens in every language the program offers: the home pane, the ready
+// state of a deck, the library, the settings and the pairing sheet, in the program's own window
+// (app/Main.qml). No visible text may be cut off (elided or past its last line) or
+// run past its control, and right to left the window and its sheets lead from the right
+// while slide numbers and slide navigation keep their order.
+// Pictures of the screens in German, Arabic, Japanese and Thai are kept for people to look at
+// (screenshots/l10n-<language>-<screen>.png).
+#include "MainWindowFixture.h"
+#include "TamveloMac/account/MacEditableAvatarView.h"
+#include "TamveloMac/app/AppCommands.h"
+#include "TamveloMac/app/AppDeepLinkRouting.h"
+#include "TamveloMac/app/RootViewModel.h"
+#include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
+#include "TamveloMac/presenting/FloatingControlWindowController.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "support/AwaitTask.h"
+#include "support/ImageChecks.h"
+
+namespace tamvelo {
+namespace {
+
+const char* const kLanguages[] = {"en", "ar", "bn", "cs", "da", "de", "el", "es", "fi", "fil",
+                                  "fr", "hi", "hr", "hu", "id", "it", "ja", "ko", "nb", "nl",
+                                  "pl", "pt", "ru", "sk", "sv", "th", "tr", "vi", "zh", "zh-Hant"};
+
+// What a text item shows against the room it has; empty when it all fits.
+QString fitProblem(const QQuickItem& text) {
+    const QString shown = text.property("text").toString();
+    if (shown.trimmed().isEmpty()) return {};
+    if (text.property("truncated").toBool()) return QStringLiteral("cut off");
+    const bool wraps = text.property("wrapMode").toInt() != 0;
+    // A wrapping text is as wide as its longest line; a single line is as wide as it asks.
+    const qreal needed = wraps ? text.property("contentWidth").toReal() : text.implicitWidth();
+    if (needed > text.width() + 1)
+        return QStringLiteral("needs %1 px, has %2").arg(qRound(needed)).arg(qRound(text.width()));
+    // Nor may its line run out of the window or of a clipping box around it (a scrolling view's
+    // content may, by design).
+    const qreal start = text.mapToScene(QPointF(0, 0)).x();
+    const qreal end = text.mapToScene(QPointF(text.width(), 0)).x();
+    const qreal left = std::min(start, end);
+    const qreal right = std::max(start, end);
+    if (text.window() && (left < -1 || right > text.window()->width() + 1))
+        return QStringLiteral("runs out of the window");
+    for (const QQuickItem* box = text.parentItem(); box; box = box->parentItem()) {
+        if (!box->clip() || box->inherits("QQuickFlickable")) continue;
+        const qreal boxStart = box->mapToScene(QPointF(0, 0)).x();
+        const qreal boxEnd = box->mapToScene(QPointF(box->width(), 0)).x();
+        if (left < std::min(boxStart, boxEnd) - 1 || right > std::max(boxStart, boxEnd) + 1)
+            return QStringLiteral("clipped by %1").arg(QString::fromLatin1(box->metaObject()->className()));
+    }
+    return {};
+}
+
+bool shownOnScreen(const QQuickItem& item) {
+    if (!item.isVisible()) return false;
+    for (const QQuickItem* at = &item; at; at = at->parentItem())
+        if (at->opacity() <= 0) return false;
+    return true;
+}
+
+// Each visible text item under `item` that does not fit, with its path of object names.
+void collectProblems(QQuickItem* item, const QString& path, QStringList& problems) {
+    if (!shownOnScreen(*item)) return;
+    const QString here = item->objectName().isEmpty() ? path : path + '/' + item->objectName();
+    if (item->inherits("QQuickText")) {
+        const QString problem = fitProblem(*item);
+        if (!problem.isEmpty())
+            problems << QStringLiteral("%1 \"%2\": %3").arg(here, item->property("text").toString(), problem);
+    }
+    for (QQuickItem* child : item->childItems()) collectProblems(child, here, problems);
+}
+
+struct FitCase {
+    const char* name;
+    const char* item;  // in a window 300 px wide; the text checked is named "t"
+    const char* problem;  // how the problem reads, empty when the text fits
+};
+TAMVELO_PRINT_CASE_BY_NAME(FitCase)
+
+class TextFitTest : public testing::TestWithParam<FitCase> {};
+
+TEST_P(TextFitTest, TellsWhatDoesNotFit) {
+    const FitCase& c = GetParam();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(QByteArray("import QtQuick\nWindow { width: 300; height: 100\n") + c.item + "\n}",
+                      QUrl(QStringLiteral("qrc:/tests/Fit.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    auto* text = window->findChild<QQuickItem*>(QStringLiteral("t"));
+    ASSERT_TRUE(text);
+    const QString problem = fitProblem(*text);
+    if (*c.problem) EXPECT_TRUE(problem.startsWith(QString::fromLatin1(c.problem))) << problem.toStdString();
+    else EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TextFitTest,
+    testing::Values(
+        FitCase{"fits", "Text { objectName: \"t\"; width: 200; text: \"Short\" }", ""},
+        FitCase{"overflows", "Text { objectName: \"t\"; width: 20; text: \"A line too long\" }", "needs"},
+        FitCase{"elided", "Text { objectName: \"t\"; width: 20; elide: Text.ElideRight; text: \"A line too long\" }", "cut off"},
+        FitCase{"wraps", "Text { objectName: \"t\"; width: 60; wrapMode: Text.WordWrap; text: \"a b c d e f g h\" }", ""},
+        FitCase{"wordTooLong", "Text { objectName: \"t\"; width: 30; wrapMode: Text.WordWrap; text: \"Unbreakable\" }", "needs"},
+        FitCase{"pastLastLine",
+                "Text { objectName: \"t\"; width: 40; wrapMode: Text.WordWrap; maximumLineCount: 1; text: \"one two three\" }",
+                "cut off"},
+        FitCase{"outOfWindow", "Text { objectName: \"t\"; x: 250; text: \"A line too long\" }", "runs out"},
+        FitCase{"clipped", "Item { width: 30; height: 20; clip: true; Text { objectName: \"t\"; text: \"A line too long\" } }",
+                "clipped"},
+        FitCase{"scrolls", "Flickable { width: 30; height: 20; clip: true; contentWidth: 200\n"
+                           "  Text { objectName: \"t\"; text: \"A line too long\" } }", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class LocalizedScreensTest : public test::MainWindowFixture, public testing::WithParamInterface<const char*> {
+protected:
+    // The ready state's header and the settings' avatar read these as the application offers them.
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        // Texts made in C++ follow the shared language, as in the program.
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", &floating);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", &avatarText);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &root);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", &commands);
+        deepLinks.registerWithQml();
+        root.setHasCompletedOnboarding(true);
+        auth.finishLoading();
+    }
+    void TearDown() override {
+        shown.reset();
+        LocalizationManager::shared().setLocale(originalLocale);
+        MainWindowFixture::TearDown();
+    }
+
+    QQuickItem* find(const char* name) const { return findItem(shown->contentItem(), QString::fromLatin1(name)); }
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    bool paneShown() const {
+        auto* pane = find("contentPane");
+        auto* item = pane ? pane->property("item").value<QQuickItem*>() : nullptr;
+        return item && item->opacity() == 1.0;
+    }
+
+    // The program's window, showing the signed-in user's main view.
+    void showWindow() {
+        QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("app/Main.qml")));
+        shown.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(shown) << component.errorString().toStdString();
+        root.start();
+        ASSERT_TRUE(test::runUntil([&] { return paneShown(); }, 10000));
+    }
+
+    // Checks the screen now shown, and keeps its picture for the languages people look at.
+    void check(const char* screen) {
+        settle();
+        QStringList problems;
+        collectProblems(shown->contentItem(), QString(), problems);
+        EXPECT_TRUE(problems.isEmpty()) << GetParam() << " " << screen << ":\n"
+                                        << problems.join('\n').toStdString();
+        const QString language = QString::fromLatin1(GetParam());
+        if (QStringList{"de", "ar", "ja", "th"}.contains(language)) {
+            const QImage image = shown->grabWindow();
+            EXPECT_GT(test::distinctColours(image), 8) << screen;
+            EXPECT_TRUE(image.save(screenshotPath(QStringLiteral("l10n-%1-%2.png").arg(language, screen))));
+        }
+    }
+
+    FloatingControlWindowController floating{
+        engine, QmlTypes::view(QStringLiteral("presenting/FloatingControlBarView.qml")), clock};
+    MacMainViewOpeningRoutes opening{MacMainViewOpeningRoutes::Environment{
+        *control, viewer, clock, cache.manager, [](const QUrl&) { return false; },
+        [](PresentationDTO, QList<SlideDTO>) -> QCoro::Task<> { co_return; }, {}, {}, &appState, &floating, {}}};
+    MacEditableAvatarView avatarText;
+    const QString originalLocale = LocalizationManager::shared().currentLocale();
+    LocalizationEnvironment localization;  // over the shared manager
+    RootViewModel root{auth, m_defaults, {}};
+    AppCommands commands{appState, shell};
+    AppDeepLinkRouting deepLinks{*user.client};
+    std::unique_ptr<QQuickWindow> shown;
+};
+
+TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
+    const QString language = QString::fromLatin1(GetParam());
+    localization.setLocale(language);
+    ASSERT_EQ(localization.currentLocale(), language);
+    EXPECT_EQ(localization.languages().size(), int(std::size(kLanguages)));  // every language is here
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder.fill"));
+    for (const char* name : {"Roadmap", "Review"}) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = QString::fromUtf8(name);
+        insert.sourceFormat = SourceFormatDTO::pdf;
+        test::awaitTask(repos.presentations->create(insert));
+    }
+    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
+    libraryModel().startLoadLibrary();
+
+    showWindow();
+    ASSERT_TRUE(shown);
+    check("main");
+
+    loadDeck(6);
+    ASSERT_EQ(view().contentPane(), "ready");
+    ASSERT_TRUE(test::runUntil([&] { return paneShown() && find("readyPreviewImage") && find("readyPreviewImage")->isVisible(); },
+                               10000));
+    check("ready");
+    // Slide numbers and slide navigation keep their left-to-right order in every language.
+    const auto leftOf = [&](const char* first, const char* second) {
+        QQuickItem* a = find(first);
+        QQuickItem* b = find(second);
+        return a && b && a->mapToScene(QPointF(0, 0)).x() < b->mapToScene(QPointF(0, 0)).x();
+    };
+    EXPECT_TRUE(leftOf("counterCurrent", "counterTotal"));
+    EXPECT_TRUE(leftOf("readyFirstButton", "readyPreviousButton"));
+    EXPECT_TRUE(leftOf("readyNextButton", "readyLastButton"));
+
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] {
+        return paneShown() && !libraryModel().isLoading() && libraryModel().presentations().size() == 2;
+    }, 20000));
+    check("library");
+
+    appState.setIsShowingSettings(true);
+    ASSERT_TRUE(test::runUntil([&] { return find("settingsOverlay") && find("settingsOverlay")->opacity() == 1.0; }, 10000));
+    check("settings");
+    appState.setIsShowingSettings(false);
+    ASSERT_TRUE(test::runUntil([&] { return !find("settingsOverlay")->isVisible(); }, 10000));
+
+    view().setShowPairingSheet(true);
+    ASSERT_TRUE(test::runUntil([&] { return find("pairingView") && find("pairingView")->isVisible(); }, 10000));
+    check("pairing");
+
+    // Right to left the sidebar leads from the right, and so do the sheets on the overlay.
+    const bool rightToLeft = language == QLatin1String("ar");
+    const auto onRight = [&](const char* name, const char* within) {
+        QQuickItem* item = find(name);
+        QQuickItem* frame = find(within);
+        if (!item || !frame) return false;
+        return item->mapToScene(QPointF(item->width() / 2, 0)).x() > frame->mapToScene(QPointF(frame->width() / 2, 0)).x();
+    };
+    EXPECT_EQ(onRight("librarySidebar", "mainView"), rightToLeft);
+    EXPECT_EQ(onRight("pairingCloseButton", "pairingView"), !rightToLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreensTest, testing::ValuesIn(kLanguages),
+                         [](const auto& info) { return std::string(info.param) == "zh-Hant" ? std::string("zhHant")
+                                                                                           : std::string(info.param); });
+
+}  // namespace
+}  // namespace tamvelo
