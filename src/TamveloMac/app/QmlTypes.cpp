@@ -11,7 +11,7 @@
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/library/LibraryListModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
-#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/mainwindow/ToolbarConnectMenuModel.h"

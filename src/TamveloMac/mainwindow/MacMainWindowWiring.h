@@ -4,7 +4,7 @@
 // reactions to the window's state changes, the menu bar's pairing request, the session link
 // and the connect menu. The views reach it as "MainWiring" and report their own changes
 // (sheet shown, section chosen, mode entered) through its invokables. GUI thread.
-#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/ToolbarConnectMenuModel.h"
 #include "TamveloMac/remote/MacBluetoothLink.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"

@@ -2,7 +2,7 @@
 
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/kit/CodeCells.h"
-#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,9 +6,9 @@
 #include "TamveloData/DeepLinkRouter.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SharesRepository.h"
-#include "TamveloMac/app/AppDeepLinkRouting.h"
-#include "TamveloMac/app/IncomingURLRouter.h"
-#include "TamveloMac/mainwindow/MacMainDeepLinkModifier.h"
+#include "TamveloMac/app/links/AppDeepLinkRouting.h"
+#include "TamveloMac/app/links/IncomingURLRouter.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainDeepLinkModifier.h"
 #include "support/AwaitTask.h"
 
 #include <QDir>

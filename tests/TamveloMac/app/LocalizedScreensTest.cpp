@@ -8,7 +8,7 @@
 #include "MainWindowFixture.h"
 #include "TamveloMac/account/MacEditableAvatarView.h"
 #include "TamveloMac/app/AppCommands.h"
-#include "TamveloMac/app/AppDeepLinkRouting.h"
+#include "TamveloMac/app/links/AppDeepLinkRouting.h"
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 #include "TamveloMac/presenting/FloatingControlWindowController.h"

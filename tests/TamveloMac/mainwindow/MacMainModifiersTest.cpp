@@ -5,11 +5,11 @@
 #include "ShellTestSupport.h"
 #include "TamveloCore/DeepLinkParser.h"
 #include "TamveloMac/app/MacAppState.h"
-#include "TamveloMac/mainwindow/MacMainAppStateSyncModifier.h"
-#include "TamveloMac/mainwindow/MacMainDeepLinkModifier.h"
-#include "TamveloMac/mainwindow/MacMainSessionModifier.h"
-#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
-#include "TamveloMac/mainwindow/MacMainStateChangeModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainAppStateSyncModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainDeepLinkModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSessionModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainStateChangeModifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

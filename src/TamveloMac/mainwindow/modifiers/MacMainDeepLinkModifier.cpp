@@ -1,4 +1,4 @@
-#include "TamveloMac/mainwindow/MacMainDeepLinkModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainDeepLinkModifier.h"
 
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"

@@ -1,6 +1,6 @@
-#include "TamveloMac/app/IncomingURLRouter.h"
+#include "TamveloMac/app/links/IncomingURLRouter.h"
 
-#include "TamveloMac/app/DeepLinkHandling.h"
+#include "TamveloMac/app/links/DeepLinkHandling.h"
 #include "TamveloMac/app/ShellActions.h"
 
 #include <QUrl>

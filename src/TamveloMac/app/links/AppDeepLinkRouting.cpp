@@ -1,7 +1,7 @@
-#include "TamveloMac/app/AppDeepLinkRouting.h"
+#include "TamveloMac/app/links/AppDeepLinkRouting.h"
 
 #include "TamveloData/DeepLinkRouter.h"
-#include "TamveloMac/mainwindow/MacMainDeepLinkModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainDeepLinkModifier.h"
 
 #include <QQmlEngine>
 

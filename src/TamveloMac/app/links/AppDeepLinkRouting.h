@@ -3,7 +3,7 @@
 // links are offered to it first (through DeepLinkHandling), the views reach it as "DeepLinks"
 // (the join-by-link sheet), and the main window's deep-link wiring reads and resets it and
 // follows the two flags it reacts to. GUI thread.
-#include "TamveloMac/app/DeepLinkHandling.h"
+#include "TamveloMac/app/links/DeepLinkHandling.h"
 
 #include <memory>
 

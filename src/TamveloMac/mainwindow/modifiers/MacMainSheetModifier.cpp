@@ -1,4 +1,4 @@
-#include "TamveloMac/mainwindow/MacMainSheetModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

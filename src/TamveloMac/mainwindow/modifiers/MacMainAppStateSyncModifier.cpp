@@ -1,4 +1,4 @@
-#include "TamveloMac/mainwindow/MacMainAppStateSyncModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainAppStateSyncModifier.h"
 
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloMac/app/MacAppState.h"

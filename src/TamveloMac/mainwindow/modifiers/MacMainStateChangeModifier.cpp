@@ -1,4 +1,4 @@
-#include "TamveloMac/mainwindow/MacMainStateChangeModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainStateChangeModifier.h"
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"

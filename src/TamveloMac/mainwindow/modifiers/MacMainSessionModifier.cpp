@@ -1,4 +1,4 @@
-#include "TamveloMac/mainwindow/MacMainSessionModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacMainSessionModifier.h"
 
 #include "Platform/TaskHandle.h"
 #include "TamveloMac/app/MacAppState.h"
