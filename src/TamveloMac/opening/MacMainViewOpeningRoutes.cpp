@@ -250,8 +250,8 @@ void MacMainViewOpeningRoutes::openInNativeApp(const QUrl& file) {
 QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInNativeApp) {
     if (!m_env.viewer) co_return;
     OpeningGuard guard(this);
-    // While a talk runs the audience keeps its deck: a new file goes to the library only.
-    if (m_env.viewer->isPresentationMode() || m_env.control.isSlideshowActive()) {
+    // While the viewer presents, the audience keeps its deck: a new file goes to the library only.
+    if (m_env.viewer->isPresentationMode()) {
         co_await importIntoLibraryOnly(std::move(file));
         co_return;
     }

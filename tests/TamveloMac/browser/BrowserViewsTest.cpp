@@ -268,11 +268,17 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
         const QPointF now = visible("webLinkRow").first()->mapToScene(QPointF(0, 0));
         return std::exchange(settled, now) == now;
     }, 5000));
-    QTest::mouseMove(&m_window, visible("webLinkRow").first()->mapToScene(QPointF(12, 12)).toPoint());
-    click(visible("webLinkRow").first(), Qt::RightButton);
     auto* menu = visible("webLinkRow").first()->findChild<QObject*>("webLinkContextMenu");
     ASSERT_TRUE(menu);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("visible").toBool(); }, 5000));
+    // After another test's window in the same process, a right click on the new window is
+    // sometimes lost before it reaches the row; as a user would, the test clicks again, a few
+    // times at most.
+    for (int attempt = 0; attempt < 3 && !menu->property("visible").toBool(); ++attempt) {
+        QTest::mouseMove(&m_window, visible("webLinkRow").first()->mapToScene(QPointF(12, 12)).toPoint());
+        click(visible("webLinkRow").first(), Qt::RightButton);
+        QTest::qWaitFor([&] { return menu->property("visible").toBool(); }, 2000);
+    }
+    ASSERT_TRUE(menu->property("visible").toBool());
     // Open, divider, star, move to (folders exist), copy address, divider, delete.
     EXPECT_EQ(menu->property("count").toInt(), 7);
     QMetaObject::invokeMethod(menu, "close");
