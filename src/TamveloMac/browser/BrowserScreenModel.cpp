@@ -67,7 +67,13 @@ void BrowserScreenModel::componentComplete() {
 void BrowserScreenModel::appear() {
     m_shown = true;
     if (m_tabs && m_tabs->tabCount() == 0) m_tabs->createTab();
+    // Coming back leaves a deck opened elsewhere meanwhile in charge; with nothing in charge the
+    // tab's deck takes control at once.
     follow(m_tabs ? m_tabs->activeWebService() : nullptr);
+    if (m_presentation && m_presentation->currentSoftware() == PresentationSoftware::unknown) {
+        m_handedOverDeck.clear();
+        handOverDeck();
+    }
 }
 
 void BrowserScreenModel::disappear() {
@@ -108,13 +114,22 @@ void BrowserScreenModel::followActiveTab() {
     WebViewService* active = m_tabs ? m_tabs->activeWebService() : nullptr;
     if (!m_shown || active == m_followed) return;
     follow(active);
+    m_handedOverDeck.clear();  // another tab: its deck takes control
     handOverDeck();
 }
 
 void BrowserScreenModel::follow(WebViewService* service) {
     disconnect(m_followConnection);
     m_followed = service;
+    m_handedOverDeck = service ? deckIdentity(*service) : QString();
     if (service) m_followConnection = connect(service, &WebViewService::changed, this, &BrowserScreenModel::handOverDeck);
+}
+
+QString BrowserScreenModel::deckIdentity(const WebViewService& service) {
+    if (service.detectedPlatform() == PresentationPlatform::unknown && !service.isTVLEnabled()) return {};
+    const std::optional<QUrl>& address = service.navigationState().currentURL;
+    return (address ? address->adjusted(QUrl::RemoveFragment).toString() : QString()) + u'|' +
+           QString::number(int(service.detectedPlatform())) + u'|' + QString::number(service.isTVLEnabled());
 }
 
 void BrowserScreenModel::handOverDeck() {
@@ -123,6 +138,11 @@ void BrowserScreenModel::handOverDeck() {
     WebViewService* active = m_followed;
     if (!m_presentation || !active) return;
     if (active->detectedPlatform() == PresentationPlatform::unknown && !active->isTVLEnabled()) return;
+    // Only a new deck in the tab takes control: the page's later reports (its slide, its icon,
+    // its title) leave a deck the user opened elsewhere meanwhile in charge.
+    const QString deck = deckIdentity(*active);
+    if (deck == m_handedOverDeck) return;
+    m_handedOverDeck = deck;
     std::shared_ptr<WebDeckTab> tab = deckTab(active);
     if (m_presentation->browserService() == tab && m_presentation->isWebBrowserActive()) return;
     m_handedOver = tab;

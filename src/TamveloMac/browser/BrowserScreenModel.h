@@ -80,6 +80,8 @@ public:
     // A tab to drive: the adapter presentation control holds for it.
     std::shared_ptr<WebDeckTab> deckTab(WebViewService* service);
     void deckCommand(BrowserTab::PageCommand command);
+    // What makes the tab's deck a new one: its address (without fragment), platform and TVL.
+    static QString deckIdentity(const WebViewService& service);
 
 signals:
     void tabManagerChanged();
@@ -97,6 +99,7 @@ private:
     QPointer<WebViewService> m_followed;
     QMetaObject::Connection m_followConnection;
     std::shared_ptr<WebDeckTab> m_handedOver;
+    QString m_handedOverDeck;  // the followed tab's deck (address, platform, TVL) last handed over
     bool m_shown = false;
     QPointer<QObject> m_library;
     SaveCallback m_onSave;
