@@ -289,11 +289,16 @@ QCoro::Task<> MacMainViewOpeningRoutes::importIntoLibraryOnly(QUrl file) {
     }
 }
 
-void MacMainViewOpeningRoutes::reportImportFailure(const ImportError& error) {
+void MacMainViewOpeningRoutes::reportImportFailure(const ImportError& error) { warn(error.errorDescription()); }
+
+void MacMainViewOpeningRoutes::reportUploadFailure(const QString& reason) {
+    warn(L10n::localized(QStringLiteral("sync.status.failed"), {reason}));
+}
+
+void MacMainViewOpeningRoutes::warn(const QString& text) {
     AlertPresenter* alerts = m_env.control.alerts();
     if (!alerts) return;
-    alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")),
-                                 error.errorDescription(), {}},
+    alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")), text, {}},
                     [](int) {});
 }
 

@@ -103,6 +103,8 @@ public:
     void ingestViewerPresentation(const QUrl& file);
     // "Import Failed" with the reason, as an alert.
     void reportImportFailure(const ImportError& error);
+    // "Import Failed" saying the imported deck's upload failed (the deck stays open).
+    void reportUploadFailure(const QString& reason);
     // A dropped item's data as an encoded file address; anything else is ignored.
     void handleDroppedItem(const std::optional<QByteArray>& data);
 
@@ -120,6 +122,7 @@ signals:
     void liveSessionEndRequested();
 
 private:
+    void warn(const QString& text);
     void chooseAppLater(PresentationSoftware software);
 
     Environment m_env;

@@ -1,6 +1,5 @@
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 
-#include "TamveloCore/L10n.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/opening/MacMainViewPresentingState.h"
 #include "TamveloMac/opening/MacMainViewReadyState.h"
@@ -8,7 +7,6 @@
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/CloudSyncController.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
-#include "TamveloServices/AlertPresenter.h"
 #include "TamveloServices/PresentationControlService.h"
 
 #include <QDesktopServices>
@@ -58,12 +56,7 @@ void MacMainViewOpeningWiring::tellWhenTheUploadFails(CloudIngestionService& ing
     auto watch = std::make_shared<QMetaObject::Connection>();
     *watch = connect(&ingestion, &CloudIngestionService::stateChanged, this, [this, &ingestion, watch] {
         const QString state = ingestion.stateName();
-        AlertPresenter* alerts = m_parts.control.alerts();
-        if (state == QLatin1String("failed") && alerts)
-            alerts->present(AlertRequest{AlertRequest::Style::warning, L10n::localized(QStringLiteral("import.error.title")),
-                                         L10n::localized(QStringLiteral("sync.status.failed"), {ingestion.failureMessage()}),
-                                         {}},
-                            [](int) {});
+        if (state == QLatin1String("failed")) m_opening->reportUploadFailure(ingestion.failureMessage());
         if (state == QLatin1String("failed") || state == QLatin1String("synced") || state == QLatin1String("idle") ||
             state == QLatin1String("offline"))
             disconnect(*watch);
