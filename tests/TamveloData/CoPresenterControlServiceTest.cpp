@@ -61,7 +61,8 @@ TEST(CoPresenterControlServiceTest, ASecondDesktopDrivesTheFirstUntilRevoked) {
         return service.isControlling();
     }));
     ASSERT_TRUE(test::spinUntil([&] { return resyncs == 1; }));  // one "state:request" per subscription
-    EXPECT_TRUE(test::awaitTask(cast.coRepository.getGrantStatus(grantId)).lastSeenAt);  // heart-beaten
+    // Heart-beaten: the first beat's write may still be on its way when the subscription is up.
+    EXPECT_TRUE(test::spinUntil([&] { return test::awaitTask(cast.coRepository.getGrantStatus(grantId)).lastSeenAt.has_value(); }));
 
     test::awaitTask(service.pause());
     ASSERT_TRUE(test::spinUntil([&] { return service.errorMessage() == L10n::Errors::watchCommandFailed(); }));
