@@ -13,6 +13,9 @@ import tempfile
 import time
 import traceback
 
+import glob
+import importlib
+
 import harness
 import roads
 
@@ -71,6 +74,17 @@ class Context:
         self.start_program()
 
 
+def all_roads():
+    """The roads of roads.py, then those of each roads_<area>.py beside it, by file name."""
+    found = list(roads.ROADS)
+    here = os.path.dirname(os.path.abspath(__file__))
+    for path in sorted(glob.glob(os.path.join(here, "roads_*.py"))):
+        module = importlib.import_module(os.path.basename(path)[:-3])
+        found += module.ROADS
+        roads.EXPECTED_FAILURES.update(getattr(module, "EXPECTED_FAILURES", {}))
+    return found
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -93,7 +107,7 @@ def main():
     try:
         context.stand_in.start()
         context.program.configure(context.stand_in)
-        for road in roads.ROADS:
+        for road in all_roads():
             if args.only and road.__name__ not in args.only:
                 continue
             context.road = road.__name__
