@@ -40,6 +40,10 @@ Item {
             font.weight: Font.Medium
             color: Theme.colors.textPrimary
         }
+        UploadWaitingMarker {
+            presentationId: row.isScript ? "" : row.model.id
+            viewModel: MainView.viewState.libraryViewModel
+        }
         SymbolImage {
             visible: row.model.isStarred === true
             name: "star.fill"

@@ -198,8 +198,19 @@ QCoro::Task<> LibraryLists::loadLibrary() {
     }
     if (!load.isCurrent()) co_return;
 
+    // Decks made offline are not in the backend yet, and decks with uploads still queued may
+    // lack slides there: both are listed, and marked, until their work has gone up.
+    const QList<PresentationDTO> waiting = m_cache.waitingForUpload();
+    m_waitingForUploadIds.clear();
+    for (const PresentationDTO& deck : waiting) m_waitingForUploadIds << libraryTextOfId(deck.id);
+    const auto withWaiting = [&waiting](QList<PresentationDTO> list) {
+        for (const PresentationDTO& deck : waiting)
+            if (std::none_of(list.begin(), list.end(), [&](const PresentationDTO& p) { return p.id == deck.id; }))
+                list.prepend(deck);
+        return list;
+    };
     if (!failure) {
-        setPresentations(fetched->presentations);
+        setPresentations(withWaiting(fetched->presentations));
         setScripts(fetched->scripts);
         setFolders(fetched->folders);
         setSpeechFolders(fetched->speechFolders);
@@ -207,7 +218,7 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         if (m_selectedSpeechFolderId && !hasFolder(m_speechFolders, m_selectedSpeechFolderId))
             setSelectedSpeechFolderId(std::nullopt);
         // One batch off the GUI thread: thousands of records never stall the window.
-        const QList<PresentationDTO> toCache = m_presentations;
+        const QList<PresentationDTO> toCache = fetched->presentations;
         co_await m_cache.cachePresentations(toCache);
         if (!load.isCurrent()) co_return;
         m_logger.info(u"Loaded %ld presentations, %ld scripts, %ld folders, %ld speech folders", m_presentations.size(),
@@ -217,7 +228,7 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         // Read off the GUI thread: thousands of records never stall the window.
         QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
         if (!load.isCurrent()) co_return;
-        setPresentations(records);
+        setPresentations(withWaiting(std::move(records)));
     }
     setIsLoading(false);
     if (std::exchange(m_loadAgain, false)) startLoadLibrary();

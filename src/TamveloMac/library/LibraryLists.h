@@ -67,6 +67,8 @@ class LibraryLists : public QObject {
     Q_PROPERTY(tamvelo::LibraryListModel* currentSpeechSubfolders READ speechSubfoldersModel CONSTANT)
     // Changes whenever a list changes, so bindings over the per-folder counts read them again.
     Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
+    // Decks whose upload is still queued, as upper-case identifiers: the views mark them.
+    Q_PROPERTY(QStringList waitingForUploadIds READ waitingForUploadIds NOTIFY listsChanged)
 
 public:
     LibraryLists(LibraryRepositories repositories, LibraryCache& cache, QObject* parent = nullptr);
@@ -160,6 +162,7 @@ public:
     const LibraryRepositories& repositories() const { return m_repos; }
     LibraryCache& cache() const { return m_cache; }
     const Logger& logger() const { return m_logger; }
+    QStringList waitingForUploadIds() const { return m_waitingForUploadIds; }
     // Runs an operation for a view; it is not awaited.
     static void startDetached(std::function<QCoro::Task<>()> body);
     // The backend request of one operation; it writes the answer into the operation's locals.
@@ -262,6 +265,7 @@ private:
     // Recomputes the derived list models after a field they read changed.
     void refreshDerivedLists();
 
+    QStringList m_waitingForUploadIds;
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};
     LibraryRepositories m_repos;
     LibraryCache& m_cache;

@@ -1,8 +1,11 @@
 #include "TamveloMac/library/LibrarySession.h"
 
+#include "BackendClient/AuthClient.h"
+#include "BackendClient/BackendClient.h"
 #include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/sync/LocalLibraryCache.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
 
 #include <QQmlEngine>
 
@@ -14,7 +17,11 @@ LibrarySession::~LibrarySession() = default;
 
 std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories) {
     return std::make_unique<LibrarySession>([&repositories] {
-        static LocalLibraryCache cache(LocalCacheManager::shared());
+        static LocalLibraryCache cache(LocalCacheManager::shared(), &PendingOperationsQueue::shared(),
+                                       []() -> std::optional<QUuid> {
+                                           const std::optional<AuthUser> user = sharedBackendClient().auth().currentUser();
+                                           return user ? std::optional<QUuid>(user->id) : std::nullopt;
+                                       });
         return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, sharedBackendClient()), cache);
     });
 }

@@ -85,6 +85,7 @@ class LibraryViewModel : public QObject {
     Q_PROPERTY(tamvelo::LibraryListModel* currentWebLinksSubfolders READ webLinksSubfoldersModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* currentSpeechSubfolders READ speechSubfoldersModel CONSTANT)
     Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
+    Q_PROPERTY(QStringList waitingForUploadIds READ waitingForUploadIds NOTIFY listsChanged)
 
 public:
     LibraryViewModel(LibraryRepositories repositories, LibraryCache& cache, QObject* parent = nullptr);
@@ -411,6 +412,7 @@ public:
     QVariant currentSpeechFolderValue() const { return m_lists->currentSpeechFolderValue(); }
     QVariant currentWebLinksFolderValue() const { return m_webDecks->currentWebLinksFolderValue(); }
     int listsRevision() const { return m_lists->listsRevision(); }
+    QStringList waitingForUploadIds() const { return m_lists->waitingForUploadIds(); }
 
     LibraryListModel* presentationsModel() const { return m_lists->presentationsModel(); }
     LibraryListModel* scriptsModel() const { return m_lists->scriptsModel(); }

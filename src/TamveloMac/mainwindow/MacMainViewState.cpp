@@ -20,7 +20,14 @@ MacMainViewState::MacMainViewState(Services services, QObject* parent)
       m_library(services.library) {
     forwardObjectWillChange(&m_bluetoothService);
     forwardObjectWillChange(&m_presentationService);
-    if (CloudIngestionService* ingestion = ingestionService()) forwardObjectWillChange(ingestion);
+    // The upload service exists while someone is signed in: each new one is followed.
+    if (m_cloudSync) {
+        connect(m_cloudSync, &CloudSyncController::ingestionChanged, this, [this] {
+            forwardObjectWillChange(ingestionService());
+            scheduleForward();
+        });
+    }
+    forwardObjectWillChange(ingestionService());
     // The library view model is the signed-in user's: a new one is followed as it comes.
     if (m_library) {
         connect(m_library, &LibrarySession::viewModelChanged, this, &MacMainViewState::followLibraryViewModel);

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <set>
 
 namespace tamvelo {
 
@@ -46,12 +47,17 @@ std::optional<QString> pdfToRender(const TamveloPresentation& presentation, cons
 }
 
 // A request that never reached the backend: the network went away under a valid session.
-bool isUnreachable(const std::exception& error) {
+}  // namespace
+
+bool CloudIngestionService::isUnreachable(const std::exception& error) {
     const auto* backend = dynamic_cast<const BackendError*>(&error);
     return backend && backend->kind() == BackendError::Kind::Transport;
 }
 
-}  // namespace
+QString CloudIngestionService::errorText(const std::exception& error) {
+    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
+    return QString::fromUtf8(error.what());
+}
 
 QString IngestionState::name() const {
     switch (kind) {
@@ -169,17 +175,44 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
         if (self && !token.isCancelled()) m_activeTasks.erase(localId);
         co_return;
     }
+    // From here on the record exists: whatever does not get up is kept and queued under its id.
+    bool sourcePending = false;
+    std::set<qint64> slidesPending;
+    std::exception_ptr uploadFailure;
     try {
+        if (source) sourcePending = !co_await uploadSource(*source, *userId, recordId);
         if (!self) co_return;
-        if (source) co_await uploadSource(*source, *userId, recordId);
-        if (!self) co_return;
-        co_await uploadSlides(presentation, source, *userId, recordId);
-    } catch (const std::exception& error) {
-        if (self) handleFailure(presentation, error, token.isCancelled());
-        co_return;
+        slidesPending = co_await uploadSlides(presentation, source, *userId, recordId);
+    } catch (...) {
+        uploadFailure = std::current_exception();
     }
     if (!self) co_return;
-    handleSuccess(presentation, recordId);
+    if (uploadFailure) {
+        try {
+            std::rethrow_exception(uploadFailure);
+        } catch (const std::exception& error) {
+            if (token.isCancelled() || dynamic_cast<const CancellationError*>(&error)) {
+                handleFailure(presentation, error, true);
+                co_return;
+            }
+            ingestionLog().error(u"Slide upload failed, queuing: %@", errorText(error));
+        }
+        co_await keepForLater(presentation, source, recordId, *userId, KeptWork::slides);
+        if (!self) co_return;
+        for (const TamveloSlide& slide : presentation.slides) slidesPending.insert(slide.number);
+    } else if (!slidesPending.empty()) {
+        m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, recordId, std::nullopt, *userId));
+    }
+    if (!slidesPending.empty() || sourcePending) {
+        const QString message = !slidesPending.empty()
+                                    ? L10n::Sync::slidesUploadPending(qint64(slidesPending.size()), presentation.slideCount())
+                                    : L10n::Sync::sourceUploadPending();
+        setState(IngestionState::make(IngestionState::Kind::failed, 0, 0, 0, message));
+        m_lastSyncedPresentationId = recordId;
+        emit lastSyncedPresentationIdChanged();
+    } else {
+        handleSuccess(presentation, recordId);
+    }
     if (!token.isCancelled()) m_activeTasks.erase(localId);
 }
 
@@ -194,7 +227,7 @@ QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation
     co_return row.id;
 }
 
-QCoro::Task<> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId) {
+QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId) {
     QPointer<CloudIngestionService> self(this);
     setState(IngestionState::make(IngestionState::Kind::uploadingSource, 0.0));
     try {
@@ -202,32 +235,38 @@ QCoro::Task<> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUu
         PresentationDTO::Update update;
         update.sourceStoragePath = path;
         co_await m_presentationsRepo.update(recordId, update);
-        if (!self) co_return;
+        if (!self) co_return true;
         try {
             m_cache->cacheSourceFile(source, recordId);
         } catch (const Error&) {
         }
+        co_return true;
     } catch (const Error& error) {
-        if (!self) co_return;
+        if (!self) co_return false;
         ingestionLog().error(u"Source upload failed, queuing: %@", error.localizedDescription());
-        // A queued upload reads only the cache's own copy, never a path from elsewhere.
-        try {
-            m_cache->cacheSourceFile(source, recordId);
-        } catch (const Error& copyError) {
-            ingestionLog().error(u"Cannot keep the source file for a later upload: %@", copyError.localizedDescription());
-            co_return;
-        }
-        const auto copy = m_cache->cachedSourceFileURL(recordId, QFileInfo(source.path()).suffix());
-        if (!copy) co_return;
-        m_queue->enqueue(PendingOperation::makeSourceUpload(recordId, *copy, userId));
     }
+    queueSourceUpload(source, recordId, userId);
+    co_return false;
 }
 
-QCoro::Task<> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
-                                                  QUuid userId, QUuid recordId) {
+void CloudIngestionService::queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId) {
+    // A queued upload reads only the cache's own copy, never a path from elsewhere.
+    try {
+        m_cache->cacheSourceFile(source, id);
+    } catch (const Error& error) {
+        ingestionLog().error(u"Cannot keep the source file for a later upload: %@", error.localizedDescription());
+        return;
+    }
+    if (const auto copy = m_cache->cachedSourceFileURL(id, QFileInfo(source.path()).suffix()))
+        m_queue->enqueue(PendingOperation::makeSourceUpload(id, *copy, ownerId));
+}
+
+QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation,
+                                                                   std::optional<QUrl> source, QUuid userId,
+                                                                   QUuid recordId) {
     if (opensInExternalApp(presentation.sourceFormat)) {
         co_await insertSlides(presentation, recordId, {}, {}, false);
-        co_return;
+        co_return std::set<qint64>{};
     }
     QPointer<CloudIngestionService> self(this);
     const qint64 total = presentation.slideCount();
@@ -246,10 +285,13 @@ QCoro::Task<> CloudIngestionService::uploadSlides(const TamveloPresentation& pre
             co_return (*slides)[(*index)++];
         };
     }
-    // Thumbnails go into the cache as they pass, so the library shows them without a download.
+    // Pictures go into the cache as they pass: the library shows them without a download, and a
+    // slide whose upload fails goes up later from there.
     AssetUploader::SlideSource caching = [next, cache, recordId, self]() -> QCoro::Task<std::optional<TamveloSlide>> {
         std::optional<TamveloSlide> slide = co_await next();
-        if (slide && slide->thumbnailData && self) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
+        if (!slide || !self) co_return slide;
+        if (slide->imageData) cache->saveSlideImage(*slide->imageData, recordId, slide->number);
+        if (slide->thumbnailData) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
         co_return slide;
     };
     const AssetUploader::ProgressCallback progress = [self, total](const QString&, double fraction) {
@@ -259,8 +301,9 @@ QCoro::Task<> CloudIngestionService::uploadSlides(const TamveloPresentation& pre
         if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
     };
     const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress);
-    if (!self) co_return;
+    if (!self) co_return std::set<qint64>{};
     co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
+    co_return std::set<qint64>(paths.failedSlideNumbers.begin(), paths.failedSlideNumbers.end());
 }
 
 QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& presentation, QUuid recordId,
@@ -315,7 +358,6 @@ void CloudIngestionService::handleFailure(const TamveloPresentation& presentatio
 }
 
 QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentation, std::optional<QUrl> source) {
-    QPointer<CloudIngestionService> self(this);
     const std::optional<AuthUser> user = m_client->auth().currentUser();
     if (!user) {
         ingestionLog().error(u"Cannot queue offline: user not authenticated");
@@ -333,13 +375,19 @@ QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentati
     record.updatedAt = now;
     record.lastAccessedAt = now;
     m_cache->cachePresentation(record);
+    co_await keepForLater(std::move(presentation), std::move(source), localId, user->id, KeptWork::everything);
+}
 
+QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id,
+                                                  QUuid ownerId, KeptWork work) {
+    QPointer<CloudIngestionService> self(this);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
     // Keep what the later upload needs in the cache: a queued upload reads nothing else.
     std::optional<QUrl> cachedSource;
-    if (source) {
+    if (source && work == KeptWork::everything) {
         try {
-            m_cache->cacheSourceFile(*source, localId);
-            cachedSource = m_cache->cachedSourceFileURL(localId, QFileInfo(source->path()).suffix());
+            m_cache->cacheSourceFile(*source, id);
+            cachedSource = m_cache->cachedSourceFileURL(id, QFileInfo(source->path()).suffix());
         } catch (const Error& error) {
             ingestionLog().error(u"Cannot keep the source file for a later upload: %@", error.localizedDescription());
         }
@@ -348,32 +396,35 @@ QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentati
     for (const TamveloSlide& slide : presentation.slides) {
         SlideDTO row;
         row.id = slide.id.isNull() ? QUuid::createUuid() : slide.id;
-        row.presentationId = localId;
+        row.presentationId = id;
         row.slideNumber = slide.number;
         row.title = slide.title;
         row.notes = presentation.notesFor(slide.number);
         row.createdAt = row.updatedAt = now;
         slideList.append(row);
     }
-    m_cache->cacheSlides(slideList, localId);
+    m_cache->cacheSlides(slideList, id);
     if (const auto pdf = pdfToRender(presentation, source)) {
         AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(*pdf, presentation.slides);
         while (std::optional<TamveloSlide> slide = co_await stream.next()) {
             if (!self) co_return;
-            if (slide->imageData) m_cache->saveSlideImage(*slide->imageData, localId, slide->number);
-            if (slide->thumbnailData) m_cache->saveThumbnail(*slide->thumbnailData, localId, slide->number);
+            if (slide->imageData) m_cache->saveSlideImage(*slide->imageData, id, slide->number);
+            if (slide->thumbnailData) m_cache->saveThumbnail(*slide->thumbnailData, id, slide->number);
         }
     } else {
         for (const TamveloSlide& slide : presentation.slides) {
-            if (slide.imageData) m_cache->saveSlideImage(*slide.imageData, localId, slide.number);
-            if (slide.thumbnailData) m_cache->saveThumbnail(*slide.thumbnailData, localId, slide.number);
+            if (slide.imageData) m_cache->saveSlideImage(*slide.imageData, id, slide.number);
+            if (slide.thumbnailData) m_cache->saveThumbnail(*slide.thumbnailData, id, slide.number);
         }
     }
     if (!self) co_return;
-    m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, localId, std::nullopt, user->id));
-    if (cachedSource) m_queue->enqueue(PendingOperation::makeSourceUpload(localId, *cachedSource, user->id));
-    m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, localId, std::nullopt, user->id));
+    if (work == KeptWork::everything) {
+        m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, id, std::nullopt, ownerId));
+        if (cachedSource) m_queue->enqueue(PendingOperation::makeSourceUpload(id, *cachedSource, ownerId));
+    }
+    m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, id, std::nullopt, ownerId));
     ingestionLog().info(u"Queued presentation for later sync: %s", presentation.name);
+    emit queuedForLater();
 }
 
 }  // namespace tamvelo

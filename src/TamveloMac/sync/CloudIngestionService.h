@@ -2,8 +2,9 @@
 // Turns a deck imported into the built-in viewer into a presentation of the signed-in user's
 // backend library: record, source file, slide images and thumbnails in storage, slide rows,
 // and a local copy in the cache. Offline it caches the deck (record, slide list, images,
-// thumbnails, source copy) under its local id and queues the work; when the network comes
-// back after a loss it replays the queue, oldest first. GUI thread.
+// thumbnails, source copy) under its local id and queues the work; it replays the queue, oldest
+// first, as soon as it starts connected (at sign-in) and whenever the network comes back after
+// a loss. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
 #include "Platform/TaskHandle.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 
 namespace tamvelo {
 
@@ -94,6 +96,8 @@ signals:
     void lastSyncedPresentationIdChanged();
     // A replay has ended (for observers that wait for the queue to settle).
     void replayFinished();
+    // A deck's work was kept in the cache and queued: the library lists it as waiting.
+    void queuedForLater();
 
 private:
     void setState(IngestionState state);
@@ -101,15 +105,23 @@ private:
     QCoro::Task<> performIngestion(TamveloPresentation presentation, std::optional<QUrl> source, CancellationToken token);
     QCoro::Task<std::optional<QUuid>> currentUserId();
     QCoro::Task<QUuid> createRecord(const TamveloPresentation& presentation, QUuid userId);
-    QCoro::Task<> uploadSource(QUrl source, QUuid userId, QUuid recordId);
-    QCoro::Task<> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source, QUuid userId,
-                               QUuid recordId);
+    // Whether the source reached storage; when not, its upload is queued.
+    QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId);
+    void queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);
+    // The numbers of the slides whose pictures did not get up.
+    QCoro::Task<std::set<qint64>> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
+                                               QUuid userId, QUuid recordId);
     QCoro::Task<> insertSlides(const TamveloPresentation& presentation, QUuid recordId,
                                const std::map<qint64, QString>& slidePaths,
                                const std::map<qint64, QString>& thumbnailPaths, bool withPaths);
     void handleSuccess(const TamveloPresentation& presentation, QUuid recordId);
     void handleFailure(const TamveloPresentation& presentation, const std::exception& error, bool cancelled);
     QCoro::Task<> queueOffline(TamveloPresentation presentation, std::optional<QUrl> source);
+    // Caches the deck's slide list and pictures under `id` and queues their upload; with
+    // `everything`, also the record's create and the source upload (a deck made offline).
+    enum class KeptWork { slides, everything };
+    QCoro::Task<> keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id, QUuid ownerId,
+                               KeptWork work);
 
     // Replay.
     QCoro::Task<> retryOperation(PendingOperation operation);
@@ -120,6 +132,9 @@ private:
     QCoro::Task<> retryStar(PendingOperation operation);
     QCoro::Task<> retryScriptUpdate(PendingOperation operation);
     QCoro::Task<QUuid> requireUserId();
+    // The backend could not be reached at all (no answer came).
+    static bool isUnreachable(const std::exception& error);
+    static QString errorText(const std::exception& error);
     // A cached source copy that a queued upload may read: inside the cache's own folder.
     std::optional<QString> cachedSourcePath(const QString& path) const;
 

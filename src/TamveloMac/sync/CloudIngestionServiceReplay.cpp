@@ -1,4 +1,4 @@
-// Replay of the pending-operations queue when the network comes back after a loss.
+// Replay of the pending-operations queue at start and when the network comes back after a loss.
 #include "TamveloMac/sync/CloudIngestionService.h"
 
 #include "BackendClient/AuthClient.h"
@@ -29,11 +29,6 @@ const Logger& replayLog() {
     return logger;
 }
 
-QString errorText(const std::exception& error) {
-    if (const auto* described = dynamic_cast<const Error*>(&error)) return described->localizedDescription();
-    return QString::fromUtf8(error.what());
-}
-
 // The row with a client-chosen id, so a create whose answer was lost can be recognised.
 struct PresentationInsertWithId {
     QUuid id;
@@ -56,11 +51,14 @@ void CloudIngestionService::startNetworkObservation() {
     m_networkObservationTask = startTask([self](CancellationToken token) -> QCoro::Task<> {
         if (!self) co_return;
         AsyncStream<bool> updates = self->m_networkMonitor->connectivityUpdates();
-        bool previous = true;
+        // The first value is the state at start: work queued before sign-in (or before this
+        // launch) goes up at once when the network is there. With nothing queued, start is
+        // taken as connected, so only a later reconnection replays.
+        bool previous = self->m_queue->pendingCount() == 0;
         while (std::optional<bool> connected = co_await updates.next(token)) {
             if (!self) co_return;
             if (*connected && !previous) {
-                replayLog().info(u"Network restored, processing pending operations");
+                replayLog().info(u"Connected, processing pending operations");
                 co_await self->processPendingOperations(token);
                 if (!self) co_return;
                 emit self->replayFinished();
@@ -90,11 +88,13 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
     std::set<QUuid> notCreated;
     for (const PendingOperation& operation : snapshot) {
         if (!self || token.isCancelled()) co_return;
-        if (!operation.ownerId || *operation.ownerId != user->id) {
-            replayLog().error(u"Dropped pending operation of another user: %s", upperUUIDString(operation.id));
+        if (!operation.ownerId) {
+            replayLog().error(u"Dropped pending operation without an owner: %s", upperUUIDString(operation.id));
             m_queue->remove(operation);
             continue;
         }
+        // Another user's work waits for them, with its cached files.
+        if (*operation.ownerId != user->id) continue;
         if (operation.entityId && notCreated.count(*operation.entityId)) {
             replayLog().info(u"Deferred operation %s until its presentation is created", upperUUIDString(operation.id));
             continue;
@@ -115,6 +115,12 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             co_return;
         } catch (const std::exception& error) {
             if (!self) co_return;
+            // Without a network nothing else gets through either, and no try is counted
+            // against the work: the next reconnection replays it.
+            if (isUnreachable(error)) {
+                replayLog().info(u"Backend unreachable, pending operations wait");
+                co_return;
+            }
             m_queue->fail(operation, errorText(error));
         }
     }

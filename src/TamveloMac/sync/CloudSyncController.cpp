@@ -34,6 +34,8 @@ void CloudSyncController::start() {
     connect(m_ingestion.get(), &CloudIngestionService::lastSyncedPresentationIdChanged, this,
             &CloudSyncController::libraryChanged);
     connect(m_ingestion.get(), &CloudIngestionService::replayFinished, this, &CloudSyncController::libraryChanged);
+    connect(m_ingestion.get(), &CloudIngestionService::queuedForLater, this, &CloudSyncController::libraryChanged);
+    emit ingestionChanged();
 }
 
 QCoro::Task<> CloudSyncController::stop() {
@@ -43,6 +45,7 @@ QCoro::Task<> CloudSyncController::stop() {
     std::unique_ptr<CloudIngestionService> retiring = std::move(m_ingestion);
     if (!retiring) co_return;
     disconnect(retiring.get(), nullptr, this, nullptr);
+    emit ingestionChanged();
     co_await retiring->shutDown();
 }
 

@@ -2,7 +2,7 @@
 // Ties the local cache, the pending-operations queue and the cloud ingestion to the running
 // application: the ingestion service (with its uploader and network monitor, so the queue is
 // replayed when the network comes back) exists from `start` to `stop`, while a user is signed
-// in; sign-out clears the cache; the queue is written out at quit. Decks imported into the built-in viewer reach the
+// in; sign-out clears the cache but for decks whose work is still queued; the queue is written out at quit. Decks imported into the built-in viewer reach the
 // ingestion through the main window's opening routes. GUI thread.
 #include <QCoroTask>
 #include <QObject>
@@ -26,7 +26,8 @@ public:
     // services are gone, so none of them runs into the next user's session. Never throws.
     QCoro::Task<> stop();
 
-    // What sign-out does to the local files: the cache goes, the key and the queue stay.
+    // What sign-out does to the local files: the cache goes (but for decks with queued work),
+    // the key and the queue stay.
     static void clearLocalCache();
 
     CloudIngestionService* ingestion() const { return m_ingestion.get(); }
@@ -36,6 +37,8 @@ public:
 signals:
     // An import or a replay of queued work has reached the backend: the library has new records.
     void libraryChanged();
+    // The ingestion service came (sign-in) or went (sign-out).
+    void ingestionChanged();
 
 private:
     std::unique_ptr<CloudIngestionService> m_ingestion;

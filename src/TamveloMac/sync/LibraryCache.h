@@ -1,6 +1,7 @@
 #pragma once
-// What the library view model keeps in and reads from the local cache. Like the cache itself,
-// none of these fail their caller: a missing or unreadable entry reads as nothing.
+// What the library view model keeps in and reads from the local cache: only the signed-in
+// user's records. Like the cache itself, none of these fail their caller: a missing or
+// unreadable entry reads as nothing.
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
 
@@ -28,6 +29,9 @@ public:
     virtual std::optional<QByteArray> loadThumbnail(const QUuid& presentationId, qint64 slideNumber) = 0;
     // Everything cached for the presentation.
     virtual void deleteCache(const QUuid& presentationId) = 0;
+    // Decks whose upload is still queued (made offline, or whose source or slides did not get
+    // up yet): the backend may not list them.
+    virtual QList<PresentationDTO> waitingForUpload() = 0;
 };
 
 }  // namespace tamvelo

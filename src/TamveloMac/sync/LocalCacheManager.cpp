@@ -188,9 +188,29 @@ void LocalCacheManager::clearAll() {
     if (!m_root) return;
     QMutexLocker locker(&m_gate->lock);
     ++m_gate->clearings;
-    QDir(*m_root).removeRecursively();
+    // Work still queued for upload lives only here: its files stay, whoever signs in next.
+    const auto pinned = [this](const QString& name) {
+        const QString stem = name.startsWith(QLatin1String("slides_")) ? name.mid(7) : name;
+        const QUuid id(QStringView(stem).left(36));
+        return m_isPinned && !id.isNull() && m_isPinned(id);
+    };
+    for (const QFileInfo& entry : QDir(*m_root).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        const bool keptFolder = entry.isDir() && !entry.isSymLink() &&
+                                QStringList{"Presentations", "Slides", "Thumbnails", "Metadata"}.contains(entry.fileName());
+        if (!keptFolder) {
+            if (entry.isDir() && !entry.isSymLink()) QDir(entry.filePath()).removeRecursively();
+            else QFile::remove(entry.filePath());
+            continue;
+        }
+        for (const QFileInfo& item :
+             QDir(entry.filePath()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+            if (pinned(item.fileName())) continue;
+            if (item.isDir() && !item.isSymLink()) QDir(item.filePath()).removeRecursively();
+            else QFile::remove(item.filePath());
+        }
+    }
     createDirectories();
-    m_knownSize = 0;
+    m_knownSize = -1;
     cacheLog().info(u"Cleared all cache");
 }
 

@@ -64,6 +64,7 @@ public:
 
     std::optional<QString> cacheDirectory() const { return m_root; }
 
+    // Removes everything but the files of presentations `isPinned` names (work not yet uploaded).
     void clearAll();
 
     void cachePresentation(const PresentationDTO& presentation);

@@ -1,22 +1,30 @@
 #pragma once
-// The library view model's cache: the encrypted local cache of the application.
+// The library view model's cache: the encrypted local cache of the application, seen as the
+// signed-in user's. The cache keeps other users' decks whose work is still queued; they are
+// never read here.
 #include "TamveloMac/sync/LibraryCache.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 
+#include <functional>
+
 namespace tamvelo {
+
+class PendingOperationsQueue;
 
 class LocalLibraryCache final : public LibraryCache {
 public:
-    explicit LocalLibraryCache(LocalCacheManager& cache) : m_cache(cache) {}
+    using Owner = std::function<std::optional<QUuid>()>;
+    // `queue` (none: nothing waits) and `owner`, the signed-in user (none given: every record
+    // is the user's, for a cache only one user fills).
+    explicit LocalLibraryCache(LocalCacheManager& cache, PendingOperationsQueue* queue = nullptr, Owner owner = {})
+        : m_cache(cache), m_queue(queue), m_owner(std::move(owner)) {}
 
     void cachePresentation(const PresentationDTO& presentation) override { m_cache.cachePresentation(presentation); }
-    QList<PresentationDTO> loadAllCachedPresentations() override { return m_cache.loadAllCachedPresentations(); }
+    QList<PresentationDTO> loadAllCachedPresentations() override { return ownRecords(m_cache.loadAllCachedPresentations()); }
     QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations) override {
         return m_cache.cachePresentations(std::move(presentations));
     }
-    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override {
-        return m_cache.loadAllCachedPresentationsInBackground();
-    }
+    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override;
     void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
     QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
     void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 number) override {
@@ -26,9 +34,14 @@ public:
         return m_cache.loadThumbnail(id, number);
     }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
+    QList<PresentationDTO> waitingForUpload() override;
 
 private:
+    QList<PresentationDTO> ownRecords(QList<PresentationDTO> records) const;
+
     LocalCacheManager& m_cache;
+    PendingOperationsQueue* m_queue;
+    Owner m_owner;
 };
 
 }  // namespace tamvelo

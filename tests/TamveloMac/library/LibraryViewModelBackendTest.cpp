@@ -7,6 +7,7 @@
 #include "BackendClient/StorageBucket.h"
 #include "BackendClient/StorageClient.h"
 #include "Platform/Log.h"
+#include "Platform/ManualClock.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/Repositories.h"
@@ -14,6 +15,7 @@
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloMac/sync/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
@@ -112,6 +114,44 @@ TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeeps
     EXPECT_TRUE(library.vm.hasError());
     EXPECT_FALSE(library.vm.isLoading());
     EXPECT_TRUE(log.messages("LibraryVM").filter("Failed to load library: ").size() == 1) << log.messages().join('\n').toStdString();
+}
+
+// A deck whose upload is queued is listed, marked, before the backend has it and after a load
+// fails; another user's queued deck, kept in the same cache, never is.
+TEST(LibraryViewModelBackendTest, DecksWaitingForUploadAreListedAndMarkedForTheirOwnerOnly) {
+    BackendLibrary library;
+    library.makeDeck("Online");
+    ManualClock clock;
+    PendingOperationsQueue queue(std::nullopt, clock);
+    const QUuid owner = library.user.id();
+    LocalLibraryCache cache(library.cache.manager, &queue, [owner] { return std::optional<QUuid>(owner); });
+    LibraryViewModel vm{library.repos, cache};
+    PresentationDTO offline = test::deck("Made offline");
+    offline.userId = owner;
+    PresentationDTO theirs = test::deck("Someone else's");
+    theirs.userId = QUuid::createUuid();
+    for (const PresentationDTO& deck : {offline, theirs}) {
+        library.cache.manager.cachePresentation(deck);
+        queue.enqueue(PendingOperation::make(PendingOperationType::createPresentation, deck.id, {}, deck.userId));
+    }
+    const auto names = [&] {
+        QStringList list = test::namesOf(vm.presentations());
+        list.sort();
+        return list;
+    };
+
+    awaitTask(vm.loadLibrary());
+    EXPECT_EQ(names(), (QStringList{"Made offline", "Online"}));
+    EXPECT_EQ(vm.lists().waitingForUploadIds(), QStringList{upperUUIDString(offline.id)});
+
+    awaitTask(library.user.client->auth().signOut());
+    awaitTask(vm.loadLibrary());
+    EXPECT_TRUE(vm.hasError());
+    EXPECT_EQ(names(), (QStringList{"Made offline", "Online"}));
+
+    queue.complete(queue.pendingOperations().at(0));
+    awaitTask(vm.loadLibrary());
+    EXPECT_TRUE(vm.lists().waitingForUploadIds().isEmpty());
 }
 
 TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {

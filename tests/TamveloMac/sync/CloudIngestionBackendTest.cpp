@@ -1,6 +1,7 @@
 // Ingestion and replay against the running backend stand-in: an online import, the offline
-// import of a 20-page PDF that ends complete and unduplicated, every queued operation type,
-// and a switch of users with work still queued.
+// import of a 20-page PDF that ends complete and unduplicated, an online import whose uploads
+// fail after its record exists, every queued operation type, and a switch of users with work
+// still queued.
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
@@ -9,6 +10,8 @@
 #include "Platform/MemoryKeychain.h"
 #include "Platform/NetworkPath.h"
 #include "Platform/SystemClock.h"
+#include "LibraryTestSupport.h"
+#include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/Bucket.h"
 #include "TamveloData/PresentationsRepository.h"
@@ -19,6 +22,7 @@
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/LocalLibraryCache.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
@@ -26,6 +30,9 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +58,24 @@ NetworkPath path(bool connected) {
     p.status = connected ? NetworkPath::Status::Satisfied : NetworkPath::Status::Unsatisfied;
     return p;
 }
+
+// The network of a client whose requests to matching addresses never get an answer, as when
+// the connection drops: they go to a port nothing listens on.
+class DroppingNetwork final : public QNetworkAccessManager {
+public:
+    QRegularExpression dropped;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        if (dropped.pattern().isEmpty() || !dropped.match(request.url().path()).hasMatch())
+            return QNetworkAccessManager::createRequest(op, request, data);
+        QNetworkRequest refused(request);
+        QUrl url = request.url();
+        url.setPort(1);
+        refused.setUrl(url);
+        return QNetworkAccessManager::createRequest(op, refused, data);
+    }
+};
 
 class CloudIngestionBackendTest : public ::testing::Test {
 protected:
@@ -210,24 +235,111 @@ TEST_F(CloudIngestionBackendTest, AfterAFailedCreateNothingIsUploadedForThatDeck
     EXPECT_GT(storedFiles(), 0);
 }
 
-TEST_F(CloudIngestionBackendTest, AfterAUserSwitchTheOtherUsersQueuedWorkIsDroppedNotUploaded) {
+// Queued work waits for the user who queued it: another user's replay neither uploads nor
+// drops it, sign-out keeps its files, the other user's library never lists it, and its owner's
+// next sign-in (connected) uploads it.
+TEST_F(CloudIngestionBackendTest, QueuedWorkOutlivesSignOutAndWaitsForItsOwner) {
+    cache.setEvictionGuard([this](const QUuid& id) { return queue.hasOperationsFor(id); });
+    const QString file = writePdf(2);
+    const TamveloPresentation deck = pdfDeck(file, 2);
+    const PresentationDTO kept = test::deck(QStringLiteral("Uploaded earlier"));
     {
         auto service = makeService(*user.client);
         setConnected(*service, false);
-        const QString file = writePdf(2);
-        const TamveloPresentation deck = pdfDeck(file, 2);
         service->ingest(deck, QUrl::fromLocalFile(file));
         test::awaitTask(service->activeTask(deck.id).finished());
         ASSERT_EQ(queue.pendingCount(), 3);
+        test::awaitTask(service->shutDown());
     }
+    cache.cachePresentation(kept);
+    const auto libraryOf = [&](const QUuid& owner) {
+        return LocalLibraryCache(cache, &queue, [owner] { return std::optional<QUuid>(owner); });
+    };
+    ASSERT_EQ(libraryOf(user.id()).waitingForUpload().size(), 1);
+
+    cache.clearAll();  // sign-out
+    EXPECT_FALSE(cache.loadCachedPresentation(kept.id));
+    EXPECT_TRUE(cache.loadCachedPresentation(deck.id));
+    EXPECT_TRUE(cache.loadSlideImage(deck.id, 2));
+    EXPECT_TRUE(cache.cachedSourceFileURL(deck.id, QStringLiteral("pdf")));
+
     test::TestUser other = test::makeSignedInUser(QStringLiteral("Second User"));
-    auto service = makeService(*other.client);
-    LogCapture log;
-    test::awaitTask(service->processPendingOperations());
-    EXPECT_EQ(queue.pendingCount(), 0);
-    EXPECT_EQ(log.messages().filter("Dropped pending operation of another user").size(), 3);
+    {
+        auto service = makeService(*other.client);
+        test::awaitTask(service->processPendingOperations());
+        test::awaitTask(service->shutDown());
+    }
+    EXPECT_EQ(queue.pendingCount(), 3);
     EXPECT_TRUE(test::awaitTask(PresentationsRepository(*other.client).fetchAll()).isEmpty());
-    EXPECT_TRUE(backendDecks().isEmpty());
+    EXPECT_TRUE(libraryOf(other.id()).waitingForUpload().isEmpty());
+    EXPECT_TRUE(libraryOf(other.id()).loadAllCachedPresentations().isEmpty());
+    EXPECT_EQ(libraryOf(user.id()).loadAllCachedPresentations().size(), 1);
+
+    // The owner signs in again with the network there: no reconnection is needed.
+    auto service = makeService(*user.client);
+    QSignalSpy replayed(service.get(), &CloudIngestionService::replayFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return replayed.count() == 1; }, 120000));
+    EXPECT_EQ(queue.pendingCount(), 0);
+    ASSERT_EQ(backendDecks().size(), 1);
+    EXPECT_EQ(backendSlides(deck.id).size(), 2);
+    EXPECT_TRUE(libraryOf(user.id()).waitingForUpload().isEmpty());
+}
+
+// Once the record exists, what does not get up is queued under the record's id, from pictures
+// kept in the cache, and the state says what is missing; the next replay completes the deck.
+TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordExistsIsQueuedUnderIt) {
+    struct Case {
+        const char* name;
+        const char* dropped;  // request paths that get no answer
+        QString message;
+        QStringList queued;
+        int slidesWithoutImages;
+    };
+    const Case cases[] = {
+        {"two slides and the source", "presentation-sources|/slides/00[34]\\.jpg", L10n::Sync::slidesUploadPending(2, 4),
+         {"uploadSource", "uploadAssets"}, 2},
+        {"the source only", "presentation-sources", L10n::Sync::sourceUploadPending(), {"uploadSource"}, 0},
+        {"the slide rows", "/rest/v1/slides", L10n::Sync::slidesUploadPending(4, 4), {"uploadAssets"}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DroppingNetwork network;
+        BackendClientOptions options;
+        options.network = &network;
+        test::TestUser dropping = test::makeSignedInUser(QStringLiteral("Dropping"), options);
+        auto service = makeService(*dropping.client);
+        const QString file = writePdf(4);
+        const TamveloPresentation deck = pdfDeck(file, 4);
+        network.dropped.setPattern(QString::fromLatin1(c.dropped));
+        service->ingest(deck, QUrl::fromLocalFile(file));
+        test::awaitTask(service->activeTask(deck.id).finished());
+        EXPECT_EQ(service->stateName(), QStringLiteral("failed"));
+        EXPECT_EQ(service->failureMessage(), c.message);
+        ASSERT_TRUE(service->lastSyncedPresentationId());
+        const QUuid id = *service->lastSyncedPresentationId();
+        QStringList types;
+        for (const PendingOperation& op : queue.pendingOperations()) {
+            types << pendingOperationTypeName(op.type);
+            EXPECT_EQ(op.entityId, id);
+        }
+        EXPECT_EQ(types, c.queued);
+        for (int n = 1; n <= 4; ++n) EXPECT_TRUE(cache.loadSlideImage(id, n)) << n;
+        SlidesRepository slides(*dropping.client);
+        network.dropped.setPattern(QString());
+        if (c.slidesWithoutImages >= 0) {
+            int withoutImages = 0;
+            for (const SlideDTO& slide : test::awaitTask(slides.fetchSlides(id))) withoutImages += !slide.fullImagePath;
+            EXPECT_EQ(withoutImages, c.slidesWithoutImages);
+        }
+
+        test::awaitTask(service->processPendingOperations());
+        EXPECT_EQ(queue.pendingCount(), 0);
+        const QList<SlideDTO> stored = test::awaitTask(slides.fetchSlides(id));
+        ASSERT_EQ(stored.size(), 4);
+        for (const SlideDTO& slide : stored) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+        EXPECT_TRUE(test::awaitTask(PresentationsRepository(*dropping.client).fetchOne(id))->sourceStoragePath);
+        test::awaitTask(service->shutDown());
+    }
 }
 
 TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
