@@ -260,3 +260,14 @@ $$;
 CREATE TRIGGER presentations_trash_changed AFTER UPDATE OF deleted_at ON public.presentations
   FOR EACH ROW WHEN (OLD.deleted_at IS DISTINCT FROM NEW.deleted_at)
   EXECUTE FUNCTION private.presentation_trash_changed();
+
+-- A link's preview: to whoever may read the deck, or to a caller who opened a usable link of it
+-- by the link's exact token in the last ten minutes.
+CREATE OR REPLACE FUNCTION public.get_share_link_preview(p_presentation_id uuid)
+RETURNS TABLE (id uuid, name text, source_format text, slide_count bigint)
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = '' AS $$
+  SELECT p.id, p.name, p.source_format, p.slide_count
+  FROM public.presentations p
+  WHERE p.id = p_presentation_id AND auth.uid() IS NOT NULL
+    AND (public.can_view_presentation(p.id) OR (p.deleted_at IS NULL AND access.opened_usable_share_link(p.id)))
+$$;
