@@ -41,7 +41,8 @@ $$;
 REVOKE EXECUTE ON FUNCTION access.shared_decks() FROM PUBLIC;
 GRANT EXECUTE ON FUNCTION access.shared_decks() TO authenticated;
 
--- Earlier migrations defined this twice with different rules for the trash; this is the rule.
+-- The live-session join asks this; it answers by the rule above (the owner also for a deck in
+-- the trash, a recipient only for one out of it).
 CREATE OR REPLACE FUNCTION public.can_view_presentation(p_presentation_id uuid) RETURNS boolean
 LANGUAGE sql STABLE SECURITY DEFINER SET search_path = '' AS $$
   SELECT private.deck_role(p_presentation_id, auth.uid()) IS NOT NULL
@@ -56,8 +57,8 @@ LANGUAGE sql STABLE SET search_path = '' AS $$
                   AND EXISTS (SELECT 1 FROM public.presentations p WHERE p.id = target AND p.deleted_at IS NULL), false)
 $$;
 
--- Table reads. The owner's term comes first and alone decides the owner's reads, so a large
--- library costs no more than before.
+-- Table reads. The owner's term comes first and alone decides the owner's rows; the caller's
+-- shares are looked up once per statement, not once per row.
 DROP POLICY presentations_select_own ON public.presentations;
 CREATE POLICY presentations_select ON public.presentations FOR SELECT TO authenticated
   USING (user_id = auth.uid() OR id IN (SELECT d.presentation_id FROM access.shared_decks() d));

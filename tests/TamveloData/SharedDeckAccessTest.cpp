@@ -5,6 +5,7 @@
 // anything of it, and only the owner changes it.
 #include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationControlRepository.h"
+#include "TamveloData/PresentationFoldersRepository.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloData/StorageURLBuilder.h"
@@ -214,7 +215,13 @@ const DeckAttempt kDeckAttempts[] = {
          FilterBuilder write = c.from(QStringLiteral("slides")).remove(rowsBack());
          write.eq(QStringLiteral("id"), s.slide.id);
          return gaveRows(write); }},
+    {"MoveToTheTopLevel", Reach::own, [](Scene& s, BackendClient& c) {
+         return reached(PresentationFoldersRepository(c).movePresentation(s.deck.id, std::nullopt)); }},
     {"Trash", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).softDelete(s.deck.id)); }},
+    {"Restore", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).restore(s.deck.id)); }},
+    {"DeleteForGood", Reach::own, [](Scene& s, BackendClient& c) {
+         const QByteArray params = test::compactJson(deckParam(s));
+         return reached(c.rpcJson(QStringLiteral("hard_delete_presentation"), params).execute()); }},
 };
 
 // Brings the other user (or, for the owner's row, nobody) into one state.
