@@ -58,10 +58,12 @@ LANGUAGE sql STABLE SET search_path = '' AS $$
 $$;
 
 -- Table reads. The owner's term comes first and alone decides the owner's rows; the caller's
--- shares are looked up once per statement, not once per row.
+-- shares are looked up once per statement, not once per row. On presentations the caller's id
+-- is read once as well, and both terms can use an index, so a read that names neither owner
+-- nor id still touches only the caller's rows.
 DROP POLICY presentations_select_own ON public.presentations;
 CREATE POLICY presentations_select ON public.presentations FOR SELECT TO authenticated
-  USING (user_id = auth.uid() OR id IN (SELECT d.presentation_id FROM access.shared_decks() d));
+  USING (user_id = (SELECT auth.uid()) OR id = ANY (ARRAY(SELECT d.presentation_id FROM access.shared_decks() d)));
 
 DROP POLICY slides_own ON public.slides;
 CREATE POLICY slides_select ON public.slides FOR SELECT TO authenticated
