@@ -1,6 +1,7 @@
 // Control follows the right to it, against the running stand-in: one controller is approved at
-// a time, and a co-presenter who loses their share loses their grant, their place on the
-// channel and the way back into the session at once.
+// a time, a co-presenter who loses their share loses their grant, their place on the channel
+// and the way back into the session at once, and a deck in the trash is nobody's to control.
+#include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/RemoteControlTransport.h"
 #include "TamveloData/SharesRepository.h"
 
@@ -92,6 +93,29 @@ TEST(ControlRightsTest, LosingTheShareEndsControlAtOnce) {
                      BackendError);
         EXPECT_TRUE(test::mayJoinControlChannel(cast.host, created.channelTopic));
     }
+}
+
+// While the deck lies in the trash the co-presenter is off the channel and may not come back;
+// the grant itself stays, so a restored deck is theirs to control again.
+TEST(ControlRightsTest, ADeckInTheTrashIsNobodysToControl) {
+    test::ControlCast cast;
+    const auto created = test::awaitTask(
+        cast.hostRepository.createSession(cast.deck.id, std::nullopt, PresentationControlEngine::presentViewer));
+    const auto joined = test::awaitTask(cast.coRepository.joinControlSession(created.controlSessionId, std::nullopt));
+    test::awaitTask(cast.coRepository.requestControl(joined.controlGrantId));
+    test::awaitTask(cast.hostRepository.approveControlRequest(created.controlSessionId, joined.controlGrantId));
+    auto channel = test::joinControlChannel(*cast.coPresenter.client, created.channelTopic);
+
+    test::awaitTask(PresentationsRepository(*cast.host.client).softDelete(cast.deck.id));
+    EXPECT_TRUE(leftChannel(channel));
+    test::awaitTask(cast.coPresenter.client->realtime().removeChannel(channel));
+    EXPECT_FALSE(test::mayJoinControlChannel(cast.coPresenter, created.channelTopic));
+    EXPECT_FALSE(test::awaitTask(cast.coRepository.getStatus(cast.deck.id)).canControl);
+    EXPECT_TRUE(test::mayJoinControlChannel(cast.host, created.channelTopic));
+
+    test::awaitTask(PresentationsRepository(*cast.host.client).restore(cast.deck.id));
+    EXPECT_TRUE(test::awaitTask(cast.coRepository.getStatus(cast.deck.id)).canControl);
+    EXPECT_TRUE(test::mayJoinControlChannel(cast.coPresenter, created.channelTopic));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The access matrix of sharing: an owner's deck with an accepted share, a pending share of
 // another person, a usable link and a contact; the invited person and a stranger try every
-// table and procedure. The stranger reaches nothing; the invited person only their own share
-// and, like anyone holding it, the link named by its exact token and then its preview.
+// table and procedure. The stranger reaches nothing; the invited person their own share and the
+// deck it opens (its preview included), and, like anyone holding it, the link named by its exact
+// token and then its preview. What a share gives of the deck is the shared-deck matrix's.
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "RecordTestSupport.h"
@@ -105,7 +106,7 @@ const SharingAttempt kSharingAttempts[] = {
     {"ShareDetailsProcedure", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return callRows(c, "get_presentation_shares_details", {{"p_presentation_id", upperUUIDString(o.deck.id)}}); }, 0, 0},
     {"DeckRowAsAWhole", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return readRows(c, kDecks, "*", [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
+         return readRows(c, kDecks, "*", [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 1, 0},
     {"LinksOfTheDeck", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kLinks, "*", [&](FilterBuilder& q) { q.eq("presentation_id", o.deck.id); }); }, 0, 0},
     {"ActiveLinksWithoutAToken", [](BackendClient& c, auto&, const OwnersSharing&) {
@@ -115,20 +116,20 @@ const SharingAttempt kSharingAttempts[] = {
     {"LinkByAnAlmostToken", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kLinks, "*", [&](FilterBuilder& q) { q.eq("token", o.link.token.chopped(1)); }); }, 0, 0},
     {"PreviewWithoutOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return preview(c, upperUUIDString(o.deck.id)); }, 0, 0},
+         return preview(c, upperUUIDString(o.deck.id)); }, 1, 0},
     // What holding the token gives anyone: the link, then its presentation's preview columns.
     {"LinkByItsExactToken", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kLinks, "*", [&](FilterBuilder& q) { q.eq("token", o.link.token); }); }, 1, 1},
     {"PreviewAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return preview(c, upperUUIDString(o.deck.id)); }, 1, 1},
     {"PreviewColumnsOfTheTableAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return readRows(c, kDecks, kPreviewColumns, [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
+         return readRows(c, kDecks, kPreviewColumns, [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 1, 0},
     {"PreviewOfADeckWhoseLinkWasNotOpened", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return preview(c, upperUUIDString(o.otherDeck.id)); }, 0, 0},
     {"WholeDeckAfterOpeningTheLink", [](BackendClient& c, auto&, const OwnersSharing& o) {
-         return readRows(c, kDecks, "id,description", [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 0, 0},
+         return readRows(c, kDecks, "id,description", [&](FilterBuilder& q) { q.eq("id", o.deck.id); }); }, 1, 0},
     {"DecksWithUsableLinksWithoutAnId", [](BackendClient& c, auto&, const OwnersSharing&) {
-         return readRows(c, kDecks, kPreviewColumns, [](FilterBuilder&) {}); }, 0, 0},
+         return readRows(c, kDecks, kPreviewColumns, [](FilterBuilder&) {}); }, 1, 0},
     {"PreviewWithoutAnId", [](BackendClient& c, auto&, const OwnersSharing&) { return preview(c, QJsonValue::Null); }, 0, 0},
     {"OwnersContactRows", [](BackendClient& c, auto&, const OwnersSharing& o) {
          return readRows(c, kContacts, "*", [&](FilterBuilder& q) { q.eq("user_id", o.owner.id()); }); }, 0, 0},
