@@ -57,7 +57,7 @@ Rectangle {
                 text: row.bullet.title
                 onTextEdited: row.editor.setTitle(row.bulletId, text)
             }
-            Button {
+            ScriptButton {
                 objectName: "durationButton"
                 flat: true
                 icon.source: Kit.symbolSource("clock", Theme.brandAdaptive)
@@ -78,25 +78,25 @@ Rectangle {
                 currentIndex: row.bullet.linkedSlideNumber > 0 ? row.slideNumbers.indexOf(row.bullet.linkedSlideNumber) + 1 : 0
                 onActivated: index => row.editor.setLinkedSlide(row.bulletId, index === 0 ? 0 : row.slideNumbers[index - 1])
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "moveUpButton"
                 icon.source: Kit.symbolSource("chevron.up", Theme.colors.textSecondary)
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.moveUp")
                 onClicked: row.moveUpRequested()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "moveDownButton"
                 icon.source: Kit.symbolSource("chevron.down", Theme.colors.textSecondary)
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.moveDown")
                 onClicked: row.moveDownRequested()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "expandButton"
                 icon.source: Kit.symbolSource("arrow.up.left.and.arrow.down.right", Theme.colors.textSecondary)
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.expandTalkingPoint")
                 onClicked: row.expandRequested()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "deleteButton"
                 icon.source: Kit.symbolSource("trash", Theme.colors.danger)
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.delete")
@@ -150,11 +150,11 @@ Rectangle {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Button {
+                ScriptButton {
                     text: Localization.currentLocale, Localization.text("scripts.speech.clearTimer")
                     onClicked: { row.editor.setDuration(row.bulletId, 0, 0); row.showDurationPopover = false }
                 }
-                Button {
+                ScriptButton {
                     objectName: "confirmDurationButton"
                     highlighted: true
                     text: Localization.currentLocale, Localization.text("scripts.speech.setTimer")

@@ -38,7 +38,7 @@ Rectangle {
                 font: Theme.fonts.subheadlineSemibold
                 color: Theme.colors.textPrimary
             }
-            Button {
+            ScriptButton {
                 objectName: "doneButton"
                 highlighted: true
                 text: Localization.currentLocale, Localization.text("common.button.done")

@@ -155,21 +155,21 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Button {
+            ScriptButton {
                 objectName: "previousButton"
                 icon.source: Kit.symbolSource("backward.end.fill", Theme.colors.textPrimary)
                 text: Localization.currentLocale, Localization.text("scripts.speech.previous")
                 enabled: view.service.currentBulletIndex > 0
                 onClicked: view.service.previous()
             }
-            Button {
+            ScriptButton {
                 objectName: "toggleButton"
                 highlighted: true
                 icon.source: Kit.symbolSource(view.service.state === "delivering" ? "pause.fill" : "play.fill", "white")
                 text: Localization.currentLocale, Localization.text(view.toggleKey)
                 onClicked: view.service.toggle()
             }
-            Button {
+            ScriptButton {
                 objectName: "nextButton"
                 icon.source: Kit.symbolSource("forward.end.fill", Theme.colors.textPrimary)
                 text: Localization.currentLocale, Localization.text("scripts.speech.next")
@@ -183,12 +183,12 @@ Rectangle {
                 onToggled: view.service.autoAdvance = checked
             }
             Item { Layout.fillWidth: true }
-            Button {
+            ScriptButton {
                 objectName: "restartButton"
                 text: Localization.currentLocale, Localization.text("scripts.speech.restartSession")
                 onClicked: restartConfirmation.open()
             }
-            Button {
+            ScriptButton {
                 objectName: "endButton"
                 palette.buttonText: Theme.colors.danger
                 text: Localization.currentLocale, Localization.text("scripts.speech.endSpeech")

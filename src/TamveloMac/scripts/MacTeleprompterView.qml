@@ -94,14 +94,14 @@ Rectangle {
             id: controls
             anchors.centerIn: parent
             spacing: 6
-            Button {
+            ScriptButton {
                 objectName: "playButton"
                 highlighted: true
                 icon.source: Kit.symbolSource(prompter.isPlaying ? "pause.fill" : "play.fill", "white")
                 text: Localization.currentLocale, Localization.text(prompter.isPlaying ? "presenter.quick.pause" : "teleprompter.start.button")
                 onClicked: prompter.isPlaying = !prompter.isPlaying
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "slowerButton"
                 icon.source: Kit.symbolSource("minus", "white")
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.slower")
@@ -116,33 +116,34 @@ Rectangle {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "fasterButton"
                 icon.source: Kit.symbolSource("plus", "white")
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.faster")
                 onClicked: prompter.faster()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "smallerTextButton"
                 icon.source: Kit.symbolSource("textformat.size", "#a1a1aa")
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.smaller")
                 onClicked: prompter.smallerText()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "largerTextButton"
                 icon.source: Kit.symbolSource("textformat.size", "white")
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.larger")
                 onClicked: prompter.largerText()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "mirrorButton"
-                checkable: true
-                checked: prompter.mirrorHorizontal
+                highlighted: prompter.mirrorHorizontal
+                Accessible.checkable: true
+                Accessible.checked: prompter.mirrorHorizontal
                 icon.source: Kit.symbolSource("arrow.left.and.right", "white")
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.mirrorText")
                 onClicked: prompter.toggleMirror()
             }
-            ToolButton {
+            ScriptToolButton {
                 objectName: "closeButton"
                 icon.source: Kit.symbolSource("xmark", "white")
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.close")

@@ -36,7 +36,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
-            Button {
+            ScriptButton {
                 objectName: "cancelButton"
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: sheet.done()
@@ -51,7 +51,7 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Item { Layout.fillWidth: true }
-            Button {
+            ScriptButton {
                 objectName: "createButton"
                 text: Localization.currentLocale, Localization.text("scripts.new.button.create")
                 highlighted: true
@@ -125,7 +125,7 @@ Rectangle {
                             color: Theme.colors.textSecondary
                         }
                         Item { Layout.fillWidth: true }
-                        Button {
+                        ScriptButton {
                             objectName: "loadSampleButton"
                             flat: true
                             text: Localization.currentLocale, Localization.text("scripts.new.loadSample.button")

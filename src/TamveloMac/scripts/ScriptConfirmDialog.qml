@@ -46,13 +46,13 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
-            Button {
+            ScriptButton {
                 objectName: "confirmButton"
                 text: dialog.confirmTitle
                 palette.buttonText: Theme.colors.danger
                 onClicked: { dialog.close(); dialog.confirmed() }
             }
-            Button {
+            ScriptButton {
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: dialog.close()
             }

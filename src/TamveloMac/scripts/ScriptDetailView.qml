@@ -78,12 +78,12 @@ Item {
                         }
                     }
                 }
-                ToolButton {
+                ScriptToolButton {
                     objectName: "starButton"
                     icon.source: Kit.symbolSource(detail.isStarred ? "star.fill" : "star",
                                                   detail.isStarred ? "#eab308" : Theme.colors.textSecondary)
-                    checkable: true
-                    checked: detail.isStarred
+                    Accessible.checkable: true
+                    Accessible.checked: detail.isStarred
                     Accessible.name: Localization.currentLocale, Localization.text("filter.starred")
                     onClicked: detail.toggleStar()
                 }
@@ -138,7 +138,7 @@ Item {
                         color: Theme.colors.textSecondary
                     }
                     Item { Layout.fillWidth: true }
-                    Button {
+                    ScriptButton {
                         objectName: "previewEditButton"
                         flat: true
                         icon.source: Kit.symbolSource("pencil", Theme.brandAdaptive)
@@ -176,7 +176,7 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    Button {
+                    ScriptButton {
                         objectName: "startSpeechButton"
                         Layout.fillWidth: true
                         highlighted: true
@@ -184,7 +184,7 @@ Item {
                         text: Localization.currentLocale, Localization.text("scripts.speech.start")
                         onClicked: detail.startSpeechDelivery()
                     }
-                    Button {
+                    ScriptButton {
                         objectName: "teleprompterButton"
                         Layout.fillWidth: true
                         icon.source: Kit.symbolSource("text.redaction", Theme.colors.textPrimary)
@@ -195,14 +195,14 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    Button {
+                    ScriptButton {
                         objectName: "editButton"
                         Layout.fillWidth: true
                         icon.source: Kit.symbolSource("pencil", Theme.colors.textPrimary)
                         text: Localization.currentLocale, Localization.text("common.button.edit")
                         onClicked: detail.edit()
                     }
-                    Button {
+                    ScriptButton {
                         objectName: "addTalkingPointsButton"
                         Layout.fillWidth: true
                         icon.source: Kit.symbolSource("list.bullet.rectangle.portrait", Theme.colors.textPrimary)
@@ -210,7 +210,7 @@ Item {
                         onClicked: detail.addTalkingPoints()
                     }
                 }
-                Button {
+                ScriptButton {
                     objectName: "deleteButton"
                     Layout.fillWidth: true
                     icon.source: Kit.symbolSource("trash", Theme.colors.danger)

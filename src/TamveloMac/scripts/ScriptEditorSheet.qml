@@ -42,7 +42,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
-            Button {
+            ScriptButton {
                 objectName: "cancelButton"
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: sheet.cancel()
@@ -73,7 +73,7 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Item { Layout.fillWidth: true }
-            Button {
+            ScriptButton {
                 objectName: "saveButton"
                 highlighted: true
                 text: Localization.currentLocale, Localization.text("scripts.edit.button.save")
@@ -158,7 +158,7 @@ Rectangle {
                         onExpandRequested: sheet.expandedBulletID = bulletId
                     }
                 }
-                Button {
+                ScriptButton {
                     objectName: "addTalkingPointButton"
                     Layout.fillWidth: true
                     flat: true

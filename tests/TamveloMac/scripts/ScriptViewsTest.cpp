@@ -137,9 +137,9 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     QMetaObject::invokeMethod(prompter, "faster");
     EXPECT_EQ(child(window.get(), "speedText")->property("text").toString(), QString("1.25") + QChar(0x00D7));
     EXPECT_DOUBLE_EQ(prompter->property("pixelsPerSecond").toDouble(), 1.25 * 30.0);
-    EXPECT_FALSE(child(window.get(), "mirrorButton")->property("checked").toBool());
+    EXPECT_FALSE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
     QMetaObject::invokeMethod(prompter, "toggleMirror");
-    EXPECT_TRUE(child(window.get(), "mirrorButton")->property("checked").toBool());
+    EXPECT_TRUE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
     EXPECT_EQ(prompter->property("fontSize").toInt(), 48);
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
