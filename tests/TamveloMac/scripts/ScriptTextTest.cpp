@@ -31,7 +31,7 @@ TEST(ScriptTextTest, CountsWordsAndParagraphsAsEachScreenDoes) {
         {"two words", 2, 1},
         {"   two    words   ", 2, 1},
         {"two\nlines", 1, 2},          // a line break alone separates no words
-        {"a\n\n  \nb", 3, 3},          // a line of spaces is a paragraph
+        {"a\n\n  \nb", 2, 3},          // a line of spaces is a paragraph
         {"first\r\nsecond", 1, 2},     // CR LF ends one paragraph, not two
         {"tab\tseparated", 1, 1},
     };

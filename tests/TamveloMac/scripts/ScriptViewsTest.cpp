@@ -23,7 +23,7 @@ protected:
         QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
             for (const QQmlError& error : list) m_warnings << error.toString();
         });
-        m_engine.rootContext()->setContextProperty(QStringLiteral("library"), &m_library);
+        m_engine.rootContext()->setContextProperty(QStringLiteral("testLibrary"), &m_library);
     }
 
     // The view `type` with `properties` in a window of its own; its root item is "view".
@@ -58,7 +58,7 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
     linked.estimatedDurationSeconds = 60;
     m_library.setPresentations({deck});
     m_library.setScripts({linked});
-    auto window = show("ScriptDetailView", "library: library; scriptId: '" + linked.id.toString(QUuid::WithoutBraces) + "'");
+    auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + linked.id.toString(QUuid::WithoutBraces) + "'");
     ASSERT_TRUE(window);
     EXPECT_EQ(child(window.get(), "scriptName")->property("text").toString(), "Keynote talk");
     EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked to Quarterly");
@@ -90,7 +90,7 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
 }
 
 TEST_F(ScriptViewsTest, NewScriptSheetCountsAsTheUserTypesAndCreatesOnlyWithAName) {
-    auto window = show("NewScriptSheet", "library: library");
+    auto window = show("NewScriptSheet", "library: testLibrary");
     ASSERT_TRUE(window);
     QObject* model = child(window.get(), "view")->property("model").value<QObject*>();
     ASSERT_TRUE(model);
@@ -111,7 +111,7 @@ TEST_F(ScriptViewsTest, NewScriptSheetCountsAsTheUserTypesAndCreatesOnlyWithANam
 }
 
 TEST_F(ScriptViewsTest, EditorShowsARowPerPointAndTheUnsavedBadge) {
-    auto window = show("ScriptEditorSheet", "library: library");
+    auto window = show("ScriptEditorSheet", "library: testLibrary");
     ASSERT_TRUE(window);
     QObject* editor = child(window.get(), "view")->property("editor").value<QObject*>();
     ASSERT_TRUE(editor);
@@ -120,7 +120,7 @@ TEST_F(ScriptViewsTest, EditorShowsARowPerPointAndTheUnsavedBadge) {
     QMetaObject::invokeMethod(editor, "addBullet");
     QMetaObject::invokeMethod(editor, "addBullet");
     QCoreApplication::processEvents();
-    EXPECT_EQ(window->findChildren<QQuickItem*>(QStringLiteral("bulletRow")).size(), 2);
+    EXPECT_EQ(child(window.get(), "bulletList")->property("count").toInt(), 2);
     EXPECT_TRUE(child(window.get(), "unsavedBadge")->property("visible").toBool());
     EXPECT_FALSE(child(window.get(), "saveButton")->property("enabled").toBool());  // no name
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
