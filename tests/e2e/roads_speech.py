@@ -51,9 +51,11 @@ def road_speech_write_deliver_teleprompter(c):
     the timer as the points advance, and read in the teleprompter."""
     deck = os.path.join(c.files, DECK_NAME + ".pdf")
     write_pdf(deck, 4)
+    done = c.program.log().count("Successfully ingested")
     import_file(c, deck)
     find(c.pid, name="Slide 1 of 4", role_name=TEXT, timeout=60)
-    wait_until("the upload to finish", lambda: "Successfully ingested" in c.program.log(), 60)
+    # Nothing on screen tells when an upload ends: the program's log does.
+    wait_until("the upload to finish", lambda: c.program.log().count("Successfully ingested") > done, 60)
 
     # The library's New Speech opens the sheet; Create makes the speech from its three lines.
     press(find(c.pid, name="Speeches", role_name=BUTTON))

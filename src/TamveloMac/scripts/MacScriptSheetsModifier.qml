@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Tamvelo
 
 // Wiring of the main window: the library's script sheets, wherever they are asked for: the
@@ -25,7 +26,8 @@ Item {
     MacMainSheet {
         objectName: "scriptEditorPopup"
         shown: modifier.library ? modifier.library.editingScript !== undefined && modifier.library.editingScript !== null : false
-        closesOnPressOutside: false
+        // Escape is the editor's own Cancel, which asks before dropping changes.
+        closePolicy: Popup.NoAutoClose
         onDismissed: modifier.library.editingScript = null
         content: Component {
             ScriptEditorSheet {

@@ -50,7 +50,7 @@ struct EditorLibrary {
     }
 };
 
-bool waitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
+bool editorSettles(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 15000); }
 
 TEST(ScriptEditorBackendTest, SaveReplacesEverySectionAndTheScriptsText) {
     EditorLibrary library;
@@ -65,7 +65,7 @@ TEST(ScriptEditorBackendTest, SaveReplacesEverySectionAndTheScriptsText) {
     ScriptEditorModel editor;
     editor.setLibrary(&library.vm);
     editor.load();
-    ASSERT_TRUE(waitFor([&] { return editor.bullets().size() == 3 && editor.linkedSlideNumbers().size() == 3; }));
+    ASSERT_TRUE(editorSettles([&] { return editor.bullets().size() == 3 && editor.linkedSlideNumbers().size() == 3; }));
     EXPECT_EQ(editor.linkedSlideNumbers(), (QList<qint64>{1, 2, 3}));
     EXPECT_EQ(editor.bullets()[0].title, "Open");
     EXPECT_EQ(editor.bullets()[0].durationSeconds, 30);
@@ -94,7 +94,7 @@ TEST(ScriptEditorBackendTest, SaveReplacesEverySectionAndTheScriptsText) {
     editor.save();
     EXPECT_TRUE(editor.isSaving());
     editor.save();  // a second press while saving does nothing
-    ASSERT_TRUE(waitFor([&] { return saved.size() == 1; }));
+    ASSERT_TRUE(editorSettles([&] { return saved.size() == 1; }));
     EXPECT_FALSE(editor.isSaving());
 
     const QList<ScriptSectionDTO> sections = awaitTask(library.repos.scripts->fetchSections(created->id));
@@ -118,7 +118,7 @@ TEST(ScriptEditorBackendTest, OpensATextWithoutSectionsAsItsLinesAndSavesAnEmpty
     ScriptEditorModel editor;
     editor.setLibrary(&library.vm);
     editor.load();
-    ASSERT_TRUE(waitFor([&] { return editor.bullets().size() == 2; }));
+    ASSERT_TRUE(editorSettles([&] { return editor.bullets().size() == 2; }));
     EXPECT_EQ(editor.bullets()[1].content, "Second line");
     EXPECT_FALSE(editor.hasUnsavedChanges());
     EXPECT_TRUE(editor.linkedSlideNumbers().isEmpty());  // a standalone script offers no slides
@@ -126,7 +126,7 @@ TEST(ScriptEditorBackendTest, OpensATextWithoutSectionsAsItsLinesAndSavesAnEmpty
     for (const QString& id : editor.bulletIds()) editor.deleteBullet(id);
     QSignalSpy saved(&editor, &ScriptEditorModel::saved);
     editor.save();
-    ASSERT_TRUE(waitFor([&] { return saved.size() == 1; }));
+    ASSERT_TRUE(editorSettles([&] { return saved.size() == 1; }));
     EXPECT_TRUE(awaitTask(library.repos.scripts->fetchSections(created->id)).isEmpty());
     EXPECT_EQ(library.script(created->id).content, "");
 }
@@ -143,7 +143,7 @@ TEST(ScriptEditorBackendTest, AddModeKeepsOneEmptyPointOnlyForAnEmptyScript) {
     editor.load();
     EXPECT_FALSE(library.vm.openEditorInAddBulletMode());
     EXPECT_EQ(editor.bullets().size(), 1);
-    ASSERT_TRUE(waitFor([&] { return loaded.size() == 1; }));
+    ASSERT_TRUE(editorSettles([&] { return loaded.size() == 1; }));
     EXPECT_EQ(editor.bullets().size(), 1);
     EXPECT_FALSE(editor.hasUnsavedChanges());
 }

@@ -9,7 +9,7 @@ using namespace tamvelo;
 
 namespace {
 
-ScriptSectionDTO section(qint64 order, std::optional<QString> title, QString content,
+ScriptSectionDTO storedSection(qint64 order, std::optional<QString> title, QString content,
                          std::optional<qint64> duration = std::nullopt, std::optional<qint64> slide = std::nullopt) {
     ScriptSectionDTO s;
     s.sectionOrder = order;
@@ -64,8 +64,8 @@ TEST(ScriptTextTest, EditorCountsWordsOfValidPointsByWordBoundaries) {
 
 TEST(ScriptTextTest, DeliveryBulletsComeFromSortedSectionsElseFromTheTextsLines) {
     const auto fromSections = ScriptText::speechBullets(
-        {section(3, "Close", "Thanks", 0), section(1, "", "Open", 1, 2), section(2, "Middle", "", -5),
-         section(2, "Tie", "second of equal order", std::nullopt)},
+        {storedSection(3, "Close", "Thanks", 0), storedSection(1, "", "Open", 1, 2), storedSection(2, "Middle", "", -5),
+         storedSection(2, "Tie", "second of equal order", std::nullopt)},
         "ignored");
     ASSERT_EQ(fromSections.size(), 4u);
     EXPECT_EQ(fromSections[0].id, 0);
@@ -88,7 +88,7 @@ TEST(ScriptTextTest, DeliveryBulletsComeFromSortedSectionsElseFromTheTextsLines)
 }
 
 TEST(ScriptTextTest, EditorPointsComeFromSectionsAsStoredElseFromLines) {
-    const auto fromSections = ScriptText::bulletItems({section(2, std::nullopt, "B", 40, 3), section(1, "T", "A")}, "x");
+    const auto fromSections = ScriptText::bulletItems({storedSection(2, std::nullopt, "B", 40, 3), storedSection(1, "T", "A")}, "x");
     ASSERT_EQ(fromSections.size(), 2);
     EXPECT_EQ(fromSections[0].content, "B");  // no re-sorting
     EXPECT_EQ(fromSections[0].title, "");
