@@ -180,7 +180,7 @@ Item {
                         objectName: "startSpeechButton"
                         Layout.fillWidth: true
                         highlighted: true
-                        icon.source: Kit.symbolSource("play.fill", "white")
+                        icon.source: Kit.symbolSource("play.fill", Theme.brandAdaptive)
                         text: Localization.currentLocale, Localization.text("scripts.speech.start")
                         onClicked: detail.startSpeechDelivery()
                     }
