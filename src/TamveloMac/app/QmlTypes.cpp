@@ -25,6 +25,11 @@
 #include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
 #include "TamveloMac/remote/BluetoothPairingModel.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
+#include "TamveloMac/scripts/MacSpeechDeliveryService.h"
+#include "TamveloMac/scripts/MacTeleprompterState.h"
+#include "TamveloMac/scripts/NewScriptSheetModel.h"
+#include "TamveloMac/scripts/ScriptDetailModel.h"
+#include "TamveloMac/scripts/ScriptEditorModel.h"
 #include "TamveloMac/sessions/HandRaiseQueueModel.h"
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
 #include "TamveloMac/sessions/SessionCodeOverlayModel.h"
@@ -77,6 +82,12 @@ void registerTypes() {
     qmlRegisterType<NavigatorThumbnailStripModel>(kUri, 1, 0, "NavigatorThumbnailStripModel");
     qmlRegisterType<PresenterDisplayModel>(kUri, 1, 0, "PresenterDisplayModel");
     qmlRegisterType<SlideImageItem>(kUri, 1, 0, "SlideImageItem");
+    // Speech scripts: the sheets' and pages' state, delivery and the teleprompter.
+    qmlRegisterType<NewScriptSheetModel>(kUri, 1, 0, "NewScriptSheetModel");
+    qmlRegisterType<ScriptDetailModel>(kUri, 1, 0, "ScriptDetailModel");
+    qmlRegisterType<ScriptEditorModel>(kUri, 1, 0, "ScriptEditorModel");
+    qmlRegisterType<MacTeleprompterState>(kUri, 1, 0, "MacTeleprompterState");
+    qmlRegisterUncreatableType<MacSpeechDeliveryService>(kUri, 1, 0, "MacSpeechDeliveryService", QStringLiteral("made by the script page"));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "TamveloMac/app/links/AppDeepLinkRouting.h"
 #include "TamveloMac/app/AppDelegate.h"
 #include "TamveloMac/app/ErrorReportingStartup.h"
+#include "TamveloData/UserSettingsRepository.h"
 #include "TamveloMac/app/FrameProbe.h"
 #include "TamveloMac/app/links/IncomingURLRouter.h"
 #include "TamveloMac/app/MacAppState.h"
@@ -53,6 +54,7 @@
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
+#include "TamveloMac/scripts/MacTeleprompterState.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
 #include "TamveloMac/sharing/MacMainSharing.h"
 #include "TamveloMac/sync/AssetDownloader.h"
@@ -189,6 +191,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", m_authState.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", m_root.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
+    // Every teleprompter reads and keeps the signed-in user's settings.
+    MacTeleprompterState::useRepository(std::make_shared<UserSettingsRepository>(sharedBackendClient()));
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &m_sharing->service());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());

@@ -12,7 +12,12 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: card.model.name
     Accessible.description: card.isScript ? "" : String(card.model.slideCount)
-    Accessible.onPressAction: if (!card.isScript) MainView.openPresentation(card.model.id)
+    Accessible.onPressAction: card.activate()
+    // A presentation opens; a speech shows its page.
+    function activate() {
+        if (card.isScript) MainView.showScriptDetail(card.model.id)
+        else MainView.openPresentation(card.model.id)
+    }
     height: 150
 
     Rectangle {
@@ -55,6 +60,7 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onDoubleClicked: if (!card.isScript) MainView.openPresentation(card.model.id)
+        onClicked: if (card.isScript) card.activate()
+        onDoubleClicked: if (!card.isScript) card.activate()
     }
 }

@@ -12,7 +12,12 @@ Item {
     Accessible.role: Accessible.ListItem
     Accessible.name: row.model.name
     Accessible.description: countText.text
-    Accessible.onPressAction: if (!row.isScript) MainView.openPresentation(row.model.id)
+    Accessible.onPressAction: row.activate()
+    // A presentation opens; a speech shows its page.
+    function activate() {
+        if (row.isScript) MainView.showScriptDetail(row.model.id)
+        else MainView.openPresentation(row.model.id)
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -71,6 +76,7 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onDoubleClicked: if (!row.isScript) MainView.openPresentation(row.model.id)
+        onClicked: if (row.isScript) row.activate()
+        onDoubleClicked: if (!row.isScript) row.activate()
     }
 }

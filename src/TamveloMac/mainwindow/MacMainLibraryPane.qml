@@ -8,7 +8,23 @@ Item {
     id: pane
     objectName: "libraryPane"
 
-    LibraryContentView { anchors.fill: parent }
+    // The speeches section shows the selected speech's page beside the list.
+    readonly property var library: MainView.viewState.libraryViewModel
+    readonly property bool showsScript: MainView.selectedSection === "scripts" && library !== null
+                                        && library.selectedScript !== undefined && library.selectedScript !== null
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        LibraryContentView { Layout.fillWidth: true; Layout.fillHeight: true }
+        Rectangle { visible: pane.showsScript; Layout.fillHeight: true; implicitWidth: 1; color: Theme.colors.borderSubtle }
+        ScriptDetailView {
+            visible: pane.showsScript
+            Layout.fillHeight: true
+            Layout.preferredWidth: 460
+            library: pane.library
+            scriptId: pane.showsScript ? pane.library.selectedScriptId : ""
+        }
+    }
 
     Rectangle {
         objectName: "downloadOverlay"

@@ -192,6 +192,8 @@ public:
     // A library presentation chosen to open (by id): in its program, the browser or the viewer.
     Q_INVOKABLE void openPresentation(const QString& id);
     Q_INVOKABLE void openInBrowser(const QString& url);
+    // A speech's page: the speeches section with that script selected (its id as text).
+    Q_INVOKABLE void showScriptDetail(const QString& scriptId);
     Q_INVOKABLE void returnToLibrary();
     void updateRecentPresentations();
     void handleSlideshowStateChange(bool active);

@@ -152,6 +152,7 @@ Item {
     MacMainAppStateSyncModifier { anchors.fill: parent }
     MacPresentationFolderManagementModifier { anchors.fill: parent }
     MacSpeechFolderManagementModifier { anchors.fill: parent }
+    MacScriptSheetsModifier { anchors.fill: parent }
     MacMainStateChangeModifier { anchors.fill: parent }
 
     // The file-import panel opens from MainView.showFileImporter (a system file dialog).

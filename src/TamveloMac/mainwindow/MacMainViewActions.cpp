@@ -52,4 +52,9 @@ void MacMainView::toggleSessionCode() { setShowSessionCodeOverlay(!m_showSession
 
 void MacMainView::showHandRaiseQueuePanel() { setShowHandRaiseQueue(true); }
 
+void MacMainView::showScriptDetail(const QString& scriptId) {
+    setSelectedSection(MainNavigationSection::scripts);
+    if (LibraryViewModel* library = m_state.libraryViewModel()) library->setSelectedScriptIdText(scriptId);
+}
+
 }  // namespace tamvelo

@@ -12,6 +12,8 @@ struct BulletItem {
     QString content;
     std::optional<qint64> durationSeconds;
     std::optional<qint64> linkedSlideNumber;
+
+    bool operator==(const BulletItem&) const = default;
 };
 
 }  // namespace tamvelo

@@ -1,0 +1,90 @@
+#pragma once
+// The teleprompter's state: the user's teleprompter settings (read when it opens, saved one
+// second after the last change), the scrolling speed the view moves the text at, and whether it
+// scrolls. Without a settings repository (tests, no backend) it starts from the defaults and
+// keeps changes to itself. GUI thread.
+#include "Platform/ClockTimer.h"
+#include "TamveloData/TeleprompterSettingsDTO.h"
+
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace tamvelo {
+
+class UserSettingsRepository;
+
+class MacTeleprompterState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(double scrollSpeed READ scrollSpeed NOTIFY settingsChanged)
+    Q_PROPERTY(double pixelsPerSecond READ pixelsPerSecond NOTIFY settingsChanged)
+    Q_PROPERTY(int fontSize READ fontSize NOTIFY settingsChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily NOTIFY settingsChanged)
+    Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY settingsChanged)
+    Q_PROPERTY(QColor textColor READ textColor NOTIFY settingsChanged)
+    Q_PROPERTY(double lineSpacing READ lineSpacing NOTIFY settingsChanged)
+    Q_PROPERTY(int marginSize READ marginSize NOTIFY settingsChanged)
+    Q_PROPERTY(bool mirrorHorizontal READ mirrorHorizontal NOTIFY settingsChanged)
+    Q_PROPERTY(bool mirrorVertical READ mirrorVertical NOTIFY settingsChanged)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY settingsChanged)
+    Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
+
+public:
+    // Scrolled pixels per second at speed 1.0.
+    static constexpr double kBasePixelsPerSecond = 30.0;
+    static constexpr double kSpeedStep = 0.25;
+    static constexpr double kMinSpeed = 0.25;
+    static constexpr double kMaxSpeed = 4.0;
+
+    explicit MacTeleprompterState(QObject* parent = nullptr);
+    MacTeleprompterState(std::shared_ptr<UserSettingsRepository> repository, Clock& clock, QObject* parent = nullptr);
+    ~MacTeleprompterState() override;
+
+    // The repository every teleprompter made from QML reads and saves through (the program
+    // sets it once; null: none).
+    static void useRepository(std::shared_ptr<UserSettingsRepository> repository);
+
+    const TeleprompterSettingsDTO& settings() const { return m_settings; }
+    double scrollSpeed() const { return m_settings.scrollSpeed; }
+    double pixelsPerSecond() const { return kBasePixelsPerSecond * m_settings.scrollSpeed; }
+    int fontSize() const { return int(m_settings.fontSizePt); }
+    QString fontFamily() const { return m_settings.fontFamily; }
+    QColor backgroundColor() const;
+    QColor textColor() const;
+    double lineSpacing() const { return m_settings.lineSpacing; }
+    int marginSize() const { return int(m_settings.marginPx); }
+    bool mirrorHorizontal() const { return m_settings.mirrorHorizontal; }
+    bool mirrorVertical() const { return m_settings.mirrorVertical; }
+    // "1.25×".
+    QString speedText() const;
+    bool isPlaying() const { return m_isPlaying; }
+    void setIsPlaying(bool playing);
+
+    // Reads the user's settings; the defaults stay when there are none or the read fails.
+    Q_INVOKABLE void open();
+    Q_INVOKABLE void faster() { setScrollSpeed(m_settings.scrollSpeed + kSpeedStep); }
+    Q_INVOKABLE void slower() { setScrollSpeed(m_settings.scrollSpeed - kSpeedStep); }
+    Q_INVOKABLE void largerText() { setFontSize(m_settings.fontSizePt + 4); }
+    Q_INVOKABLE void smallerText() { setFontSize(m_settings.fontSizePt - 4); }
+    Q_INVOKABLE void toggleMirror();
+    void setScrollSpeed(double speed);
+    void setFontSize(qint64 points);
+
+signals:
+    void settingsChanged();
+    void isPlayingChanged();
+    // The stored settings arrived (or there were none).
+    void opened();
+
+private:
+    void changeSettings(const TeleprompterSettingsDTO& settings);
+
+    std::shared_ptr<UserSettingsRepository> m_repository;
+    TeleprompterSettingsDTO m_settings = TeleprompterSettingsDTO::defaultSettings();
+    ClockTimer m_saveTimer;
+    bool m_isPlaying = false;
+    bool m_changedBeforeRead = false;
+};
+
+}  // namespace tamvelo

@@ -1,0 +1,154 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The teleprompter: the script's text, large, scrolling smoothly upwards at the adjustable speed
+// of the user's teleprompter settings, in their font size and colours, mirrored when they ask
+// for it. Space plays and pauses, Up and Down change the speed, Escape closes it.
+Rectangle {
+    id: view
+    objectName: "teleprompterView"
+    property string scriptName
+    property string scriptContent
+    signal done()
+    // The first frame with the text drawn (for the benchmark).
+    signal firstFrameShown()
+
+    color: prompter.backgroundColor
+    radius: 12
+    clip: true
+    focus: true
+
+    MacTeleprompterState { id: prompter }
+    readonly property alias prompter: prompter
+    readonly property alias scroller: lines
+    Component.onCompleted: prompter.open()
+
+    Shortcut { sequence: "Space"; onActivated: prompter.isPlaying = !prompter.isPlaying }
+    Shortcut { sequence: "Up"; onActivated: prompter.faster() }
+    Shortcut { sequence: "Down"; onActivated: prompter.slower() }
+    Shortcut { sequence: "Escape"; onActivated: view.done() }
+
+    // One paragraph a row, so only what is on screen is laid out.
+    ListView {
+        id: lines
+        objectName: "teleprompterText"
+        anchors.fill: parent
+        anchors.leftMargin: prompter.marginSize
+        anchors.rightMargin: prompter.marginSize
+        interactive: true
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: height
+        model: view.scriptContent.split(/\r\n|[\n\r\u2028\u2029\u0085]/)
+        header: Item { width: 1; height: lines.height / 3 }
+        footer: Item { width: 1; height: lines.height / 2 }
+        delegate: Text {
+            required property string modelData
+            width: lines.width
+            text: modelData === "" ? " " : modelData
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font.pixelSize: prompter.fontSize
+            font.family: prompter.fontFamily
+            lineHeight: prompter.lineSpacing
+            color: prompter.textColor
+        }
+        Accessible.role: Accessible.StaticText
+        Accessible.name: view.scriptName
+        transform: Scale {
+            origin.x: lines.width / 2
+            origin.y: lines.height / 2
+            xScale: prompter.mirrorHorizontal ? -1 : 1
+            yScale: prompter.mirrorVertical ? -1 : 1
+        }
+    }
+
+    // Moves the text by the speed times the time since the last frame, so it glides at the
+    // same pace whatever the frame rate; it stops at the end.
+    FrameAnimation {
+        objectName: "scrollAnimation"
+        running: prompter.isPlaying && view.visible
+        onTriggered: {
+            const end = Math.max(lines.originY, lines.contentHeight + lines.originY - lines.height)
+            const next = lines.contentY + prompter.pixelsPerSecond * frameTime
+            if (next >= end) {
+                lines.contentY = end
+                prompter.isPlaying = false
+            } else {
+                lines.contentY = next
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "teleprompterControls"
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottomMargin: 16
+        width: controls.implicitWidth + 24
+        height: controls.implicitHeight + 16
+        radius: height / 2
+        color: Qt.rgba(0.1, 0.1, 0.1, 0.85)
+        RowLayout {
+            id: controls
+            anchors.centerIn: parent
+            spacing: 6
+            ScriptButton {
+                objectName: "playButton"
+                highlighted: true
+                icon.source: Kit.symbolSource(prompter.isPlaying ? "pause.fill" : "play.fill", "white")
+                text: Localization.currentLocale, Localization.text(prompter.isPlaying ? "presenter.quick.pause" : "teleprompter.start.button")
+                onClicked: prompter.isPlaying = !prompter.isPlaying
+            }
+            ScriptToolButton {
+                objectName: "slowerButton"
+                icon.source: Kit.symbolSource("minus", "white")
+                Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.slower")
+                onClicked: prompter.slower()
+            }
+            Text {
+                objectName: "speedText"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: (Localization.currentLocale, Localization.text("teleprompter.speedLabel")) + " " + text
+                text: prompter.speedText
+                color: "white"
+                font.pixelSize: 13
+                font.weight: Font.DemiBold
+            }
+            ScriptToolButton {
+                objectName: "fasterButton"
+                icon.source: Kit.symbolSource("plus", "white")
+                Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.faster")
+                onClicked: prompter.faster()
+            }
+            ScriptToolButton {
+                objectName: "smallerTextButton"
+                icon.source: Kit.symbolSource("textformat.size", "#a1a1aa")
+                Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.smaller")
+                onClicked: prompter.smallerText()
+            }
+            ScriptToolButton {
+                objectName: "largerTextButton"
+                icon.source: Kit.symbolSource("textformat.size", "white")
+                Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.larger")
+                onClicked: prompter.largerText()
+            }
+            ScriptToolButton {
+                objectName: "mirrorButton"
+                highlighted: prompter.mirrorHorizontal
+                Accessible.checkable: true
+                Accessible.checked: prompter.mirrorHorizontal
+                icon.source: Kit.symbolSource("arrow.left.and.right", "white")
+                Accessible.name: Localization.currentLocale, Localization.text("teleprompter.mirrorText")
+                onClicked: prompter.toggleMirror()
+            }
+            ScriptToolButton {
+                objectName: "closeButton"
+                icon.source: Kit.symbolSource("xmark", "white")
+                Accessible.name: Localization.currentLocale, Localization.text("common.button.close")
+                onClicked: view.done()
+            }
+        }
+    }
+}

@@ -1,0 +1,126 @@
+#include "TamveloMac/scripts/ScriptDetailModel.h"
+
+#include "Platform/Clock.h"
+#include "Platform/OwnerGuard.h"
+#include "TamveloCore/DurationFormatter.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/scripts/ScriptText.h"
+
+namespace tamvelo {
+
+ScriptDetailModel::ScriptDetailModel(QObject* parent) : ScriptDetailModel(Clock::shared(), parent) {}
+
+ScriptDetailModel::ScriptDetailModel(Clock& clock, QObject* parent) : QObject(parent), m_delivery(clock) {}
+
+void ScriptDetailModel::setLibrary(LibraryViewModel* library) {
+    if (m_library == library) return;
+    disconnect(m_listsConnection);
+    m_library = library;
+    if (library)
+        m_listsConnection = connect(library, &LibraryViewModel::listsChanged, this, &ScriptDetailModel::scriptChanged);
+    emit libraryChanged();
+    emit scriptChanged();
+}
+
+QString ScriptDetailModel::scriptId() const { return libraryTextOfId(m_scriptId); }
+
+void ScriptDetailModel::setScriptId(const QString& id) {
+    const std::optional<QUuid> value = libraryIdFromText(id);
+    if (value == m_scriptId) return;
+    m_scriptId = value;
+    emit scriptChanged();
+}
+
+std::optional<ScriptDTO> ScriptDetailModel::script() const {
+    if (!m_library || !m_scriptId) return std::nullopt;
+    for (const ScriptDTO& script : m_library->scripts())
+        if (script.id == *m_scriptId) return script;
+    for (const ScriptDTO& script : m_library->selectedPresentationScripts())
+        if (script.id == *m_scriptId) return script;
+    return std::nullopt;
+}
+
+QString ScriptDetailModel::name() const {
+    const auto s = script();
+    return s ? s->name : QString();
+}
+
+QString ScriptDetailModel::content() const {
+    const auto s = script();
+    return s ? s->content : QString();
+}
+
+bool ScriptDetailModel::isLinked() const {
+    const auto s = script();
+    return s && s->presentationId;
+}
+
+bool ScriptDetailModel::isStarred() const {
+    const auto s = script();
+    return s && s->isStarred;
+}
+
+QString ScriptDetailModel::badgeText() const {
+    const auto s = script();
+    if (!s || !s->presentationId) return L10n::localized(QStringLiteral("scripts.detail.standalone"));
+    for (const PresentationDTO& presentation : m_library->presentations())
+        if (presentation.id == *s->presentationId)
+            return L10n::localized(QStringLiteral("scripts.detail.linkedTo"), {presentation.name});
+    return L10n::localized(QStringLiteral("scripts.detail.linked"));
+}
+
+QString ScriptDetailModel::wordCountText() const {
+    const auto s = script();
+    return QString::number(s ? s->wordCount : 0);
+}
+
+QString ScriptDetailModel::estimatedTime() const {
+    const auto s = script();
+    return DurationFormatter::format(s ? s->estimatedDurationSeconds : 0);
+}
+
+QString ScriptDetailModel::paragraphCountText() const { return QString::number(ScriptText::paragraphCount(content())); }
+
+QString ScriptDetailModel::deleteMessage() const {
+    return L10n::localized(QStringLiteral("scripts.delete.confirmation"), {name()});
+}
+
+void ScriptDetailModel::startSpeechDelivery() {
+    const auto s = script();
+    if (!s || !m_library) return;
+    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), page = OwnerGuard(this),
+                                 script = *s]() -> QCoro::Task<> {
+        const QList<ScriptSectionDTO> sections = co_await library->loadScriptSections(script.id);
+        std::vector<SpeechBullet> bullets = ScriptText::speechBullets(sections, script.content);
+        if (bullets.empty()) co_return;
+        page->m_delivery.engine().load(script.name, std::move(bullets));
+        emit page->deliveryReady();
+    });
+}
+
+void ScriptDetailModel::endSpeechDelivery() {
+    m_delivery.engine().end();
+    emit deliveryEnded();
+}
+
+void ScriptDetailModel::toggleStar() {
+    if (m_library && m_scriptId) m_library->toggleScriptStar(scriptId());
+}
+
+void ScriptDetailModel::deleteScript() {
+    if (m_library && m_scriptId) m_library->deleteScript(scriptId());
+}
+
+void ScriptDetailModel::edit() {
+    if (const auto s = script(); s && m_library) m_library->setEditingScript(*s);
+}
+
+void ScriptDetailModel::addTalkingPoints() {
+    const auto s = script();
+    if (!s || !m_library) return;
+    m_library->setOpenEditorInAddBulletMode(true);
+    m_library->setEditingScript(*s);
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,148 @@
+// The script screens load cleanly from the program's own module and show their state: the
+// script page's badge and figures, the new-script sheet's figures and Create, the editor's
+// rows and badge, the delivery screen over a loaded engine, and the teleprompter's speed and
+// mirror from its settings.
+#include "LibraryTestSupport.h"
+#include "TamveloMac/scripts/MacSpeechDeliveryService.h"
+#include "TamveloMac/scripts/ScriptDetailModel.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace tamvelo::test {
+namespace {
+
+class ScriptViewsTest : public ViewStyleFixture {
+protected:
+    void SetUp() override {
+        registerViewStyle(m_engine);
+        QObject::connect(&m_engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
+            for (const QQmlError& error : list) m_warnings << error.toString();
+        });
+        m_engine.rootContext()->setContextProperty(QStringLiteral("testLibrary"), &m_library);
+    }
+
+    // The view `type` with `properties` in a window of its own; its root item is "view".
+    std::unique_ptr<QObject> show(const QString& type, const QString& properties) {
+        QQmlComponent component(&m_engine);
+        component.setData(("import QtQuick\nimport Tamvelo\nWindow { width: 900; height: 700; visible: true\n  " + type +
+                           " { objectName: 'view'; anchors.fill: parent; " + properties + " } }")
+                              .toUtf8(),
+                          QUrl(QStringLiteral("qrc:/tests/Test.qml")));
+        std::unique_ptr<QObject> window(component.create());
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+        QCoreApplication::processEvents();
+        return window;
+    }
+    static QObject* child(QObject* window, const char* name) {
+        return window->findChild<QObject*>(QString::fromLatin1(name));
+    }
+    static QString figure(QObject* window, const char* name) { return child(window, name)->property("value").toString(); }
+
+    test::ViewEngine m_engine;
+    TestCache m_cache{false};
+    LibraryViewModel m_library{{}, m_cache};
+    QStringList m_warnings;
+};
+
+TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
+    const PresentationDTO deck = test::deck("Quarterly");
+    ScriptDTO linked = test::script("Keynote talk");
+    linked.presentationId = deck.id;
+    linked.content = "a\n\n  \nb";
+    linked.wordCount = 150;
+    linked.estimatedDurationSeconds = 60;
+    m_library.setPresentations({deck});
+    m_library.setScripts({linked});
+    auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + linked.id.toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
+    EXPECT_EQ(child(window.get(), "scriptName")->property("text").toString(), "Keynote talk");
+    EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked to Quarterly");
+    EXPECT_EQ(figure(window.get(), "wordsFigure"), "150");
+    EXPECT_EQ(figure(window.get(), "timeFigure"), "1 min");
+    EXPECT_EQ(figure(window.get(), "paragraphsFigure"), "3");
+
+    // Without its presentation in the library the badge only says it is linked.
+    m_library.setPresentations({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked");
+
+    // A loaded delivery opens over the page and shows the engine's point.
+    QObject* view = child(window.get(), "view");
+    auto* detail = view->property("detail").value<ScriptDetailModel*>();
+    ASSERT_TRUE(detail);
+    detail->delivery()->engine().load("Keynote talk", {SpeechBullet{0, QString("Open"), "Hello", 5, 2}});
+    emit detail->deliveryReady();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QObject* point = window->findChild<QObject*>(QStringLiteral("currentPoint"));
+    ASSERT_TRUE(point);
+    EXPECT_EQ(point->property("text").toString(), "Open");
+    detail->endSpeechDelivery();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->property("showSpeechDelivery").toBool());
+    EXPECT_EQ(detail->delivery()->engine().state(), SpeechDeliveryState::idle);
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+TEST_F(ScriptViewsTest, NewScriptSheetCountsAsTheUserTypesAndCreatesOnlyWithAName) {
+    auto window = show("NewScriptSheet", "library: testLibrary");
+    ASSERT_TRUE(window);
+    QObject* model = child(window.get(), "view")->property("model").value<QObject*>();
+    ASSERT_TRUE(model);
+    QObject* create = child(window.get(), "createButton");
+    EXPECT_FALSE(create->property("enabled").toBool());
+    EXPECT_FALSE(child(window.get(), "linkedNote")->property("visible").toBool());
+    model->setProperty("name", "   ");
+    EXPECT_FALSE(create->property("enabled").toBool());
+    model->setProperty("name", " Talk ");
+    EXPECT_TRUE(create->property("enabled").toBool());
+    model->setProperty("content", "  three   short words\nhere ");
+    EXPECT_EQ(figure(window.get(), "wordsFigure"), "3");
+    EXPECT_EQ(figure(window.get(), "timeFigure"), "Less than a minute");
+    QMetaObject::invokeMethod(model, "loadSample");
+    EXPECT_EQ(model->property("name").toString(), " Talk ");  // a typed name stays
+    EXPECT_NE(figure(window.get(), "wordsFigure"), "3");
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+TEST_F(ScriptViewsTest, EditorShowsARowPerPointAndTheUnsavedBadge) {
+    auto window = show("ScriptEditorSheet", "library: testLibrary");
+    ASSERT_TRUE(window);
+    QObject* editor = child(window.get(), "view")->property("editor").value<QObject*>();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(child(window.get(), "emptyBullets")->property("visible").toBool());
+    EXPECT_FALSE(child(window.get(), "unsavedBadge")->property("visible").toBool());
+    QMetaObject::invokeMethod(editor, "addBullet");
+    QMetaObject::invokeMethod(editor, "addBullet");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(child(window.get(), "bulletList")->property("count").toInt(), 2);
+    EXPECT_TRUE(child(window.get(), "unsavedBadge")->property("visible").toBool());
+    EXPECT_FALSE(child(window.get(), "saveButton")->property("enabled").toBool());  // no name
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
+    auto window = show("MacTeleprompterView", "scriptName: 'Talk'; scriptContent: 'One\\n\\nTwo\\nThree'");
+    ASSERT_TRUE(window);
+    QObject* view = child(window.get(), "view");
+    QObject* prompter = view->property("prompter").value<QObject*>();
+    ASSERT_TRUE(prompter);
+    EXPECT_EQ(child(window.get(), "teleprompterText")->property("count").toInt(), 4);
+    EXPECT_EQ(child(window.get(), "speedText")->property("text").toString(), QString("1") + QChar(0x00D7));
+    QMetaObject::invokeMethod(prompter, "faster");
+    EXPECT_EQ(child(window.get(), "speedText")->property("text").toString(), QString("1.25") + QChar(0x00D7));
+    EXPECT_DOUBLE_EQ(prompter->property("pixelsPerSecond").toDouble(), 1.25 * 30.0);
+    EXPECT_FALSE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
+    QMetaObject::invokeMethod(prompter, "toggleMirror");
+    EXPECT_TRUE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
+    EXPECT_EQ(prompter->property("fontSize").toInt(), 48);
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo::test

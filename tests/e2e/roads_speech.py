@@ -1,0 +1,134 @@
+"""Speeches: a speech written from the library, its talking points linked to the slides of an
+imported deck in the editor, delivered with the timer while the points advance, and read from
+the teleprompter."""
+import json
+import os
+import urllib.request
+
+import harness
+from harness import find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+from roads import BUTTON, TEXT, check, import_file
+
+SPEECH = "Launch talk"
+DECK_NAME = "speechdeck"
+POINTS = ("Welcome everyone", "Our results this year", "Thank you all")
+
+
+def backend(c, method, path, body=None, token=None):
+    """One request to the stand-in as the signed-in user (the road's own set-up, not the user's)."""
+    headers = {"apikey": c.stand_in.anon_key, "Content-Type": "application/json",
+               "Authorization": f"Bearer {token or c.stand_in.anon_key}", "Prefer": "return=representation"}
+    request = urllib.request.Request(c.stand_in.url.rstrip("/") + path, method=method, headers=headers,
+                                     data=None if body is None else json.dumps(body).encode())
+    with urllib.request.urlopen(request, timeout=30) as reply:
+        text = reply.read().decode()
+        return json.loads(text) if text else None
+
+
+def link_speech_to_deck(c):
+    """Links the speech to the deck in the backend, as the deck's page does, then starts the
+    program again so the library reads it."""
+    session = backend(c, "POST", "/auth/v1/token?grant_type=password",
+                      {"email": c.user[0], "password": c.user[1]})
+    token = session["access_token"]
+    decks = backend(c, "GET", f"/rest/v1/presentations?select=id&name=eq.{DECK_NAME}", token=token)
+    check(decks, "the imported deck is not in the backend")
+    scripts = backend(c, "PATCH", f"/rest/v1/scripts?name=eq.{SPEECH.replace(' ', '%20')}",
+                      {"presentation_id": decks[0]["id"]}, token=token)
+    check(scripts, "the speech is not in the backend")
+    c.restart_program()
+
+
+def type_into(c, node, text):
+    harness.focus(node)
+    c.screen.type(text)
+    wait_until("the field to hold what was typed", lambda: text in harness.text_of_value(node), 10)
+
+
+def road_speech_write_deliver_teleprompter(c):
+    """A speech of three talking points linked to a deck's slides is written, delivered with
+    the timer as the points advance, and read in the teleprompter."""
+    deck = os.path.join(c.files, DECK_NAME + ".pdf")
+    write_pdf(deck, 4)
+    done = c.program.log().count("Successfully ingested")
+    import_file(c, deck)
+    find(c.pid, name="Slide 1 of 4", role_name=TEXT, timeout=60)
+    # Nothing on screen tells when an upload ends: the program's log does.
+    wait_until("the upload to finish", lambda: c.program.log().count("Successfully ingested") > done, 60)
+
+    # The library's New Speech opens the sheet; Create makes the speech from its three lines.
+    press(find(c.pid, name="Speeches", role_name=BUTTON))
+    press(find(c.pid, name="New Speech", role_name=BUTTON))
+    press(find(c.pid, name="New Speech", role_name="menu item"))
+    find(c.pid, name="New Speech", role_name="heading")
+    create = find(c.pid, name="Create", role_name=BUTTON)
+    type_into(c, find(c.pid, name="Name", role_name=("text", "entry")), SPEECH)
+    content = find(c.pid, name="Content", role_name=("text", "entry"))
+    harness.focus(content)
+    for i, point in enumerate(POINTS):
+        c.screen.type(point)
+        if i < len(POINTS) - 1:
+            c.screen.key("Return")
+    # Line breaks separate no words here: the sheet counts words between spaces.
+    find(c.pid, name="Words: 7", role_name=TEXT)
+    c.shot("new-speech")
+    press(create)
+    gone(c.pid, "the new-speech sheet", name="New Speech", role_name="heading")
+
+    # The speech's page shows it; linked to the deck it offers the deck's slides.
+    find(c.pid, name=SPEECH, role_name="heading")
+    link_speech_to_deck(c)
+    press(find(c.pid, name="Speeches", role_name=BUTTON, timeout=60))
+    press(find(c.pid, name=SPEECH, role_name="list item", timeout=30))
+    find(c.pid, name=f"Linked to {DECK_NAME}", role_name=TEXT)
+    find(c.pid, name="Paragraphs: 3", role_name=TEXT)
+    c.shot("speech-page")
+
+    press(find(c.pid, name="Edit", role_name=BUTTON, predicate=lambda n: harness.extents(n)[2] > 100))
+    find(c.pid, name="Edit Speech", role_name="heading")
+    pickers = wait_until("three talking points with slide pickers",
+                         lambda: (lambda found: len(found) == 3 and found)(
+                             find_all(c.pid, name="Linked slide", role_name="combo box")), 30)
+    # Each point takes the slide of its number (the picker's first entry is "No slide").
+    for slide, picker in enumerate(pickers, start=1):
+        harness.focus(picker)
+        for _ in range(slide):
+            c.screen.key("Down")
+    find(c.pid, name="Unsaved changes", role_name=TEXT)
+    c.shot("editor")
+    press(find(c.pid, name="Save", role_name=BUTTON))
+    gone(c.pid, "the editor", name="Edit Speech", role_name="heading", timeout=30)
+
+    # Delivery: the clock runs and the points advance, each showing its slide.
+    press(find(c.pid, name="Start Speech", role_name=BUTTON))
+    find(c.pid, name=POINTS[0], role_name=TEXT, timeout=30)
+    find(c.pid, name="Slide 1", role_name=TEXT)
+    press(find(c.pid, name="Start", role_name=BUTTON))
+    wait_until("the clock to run", lambda: find_all(c.pid, name="0:02", role_name=TEXT), 15)
+    press(find(c.pid, name="Next", role_name=BUTTON))
+    find(c.pid, name=POINTS[1], role_name=TEXT)
+    find(c.pid, name="Slide 2", role_name=TEXT)
+    find(c.pid, name="2 of 3", role_name=TEXT)
+    c.shot("delivery")
+    end = find(c.pid, name="End Speech", role_name=BUTTON)
+    press(end)
+    find(c.pid, name="End Speech?", role_name=TEXT)
+    screen_button = harness.extents(end)
+    press(wait_until("the confirmation's End Speech", lambda: next(
+        (n for n in find_all(c.pid, name="End Speech", role_name=BUTTON) if harness.extents(n) != screen_button), None)))
+    gone(c.pid, "the delivery screen", name=POINTS[1], role_name=TEXT)
+
+    # The teleprompter scrolls the text and closes.
+    press(find(c.pid, name="Open Teleprompter", role_name=BUTTON))
+    find(c.pid, name=SPEECH, role_name=TEXT, predicate=lambda n: harness.extents(n)[3] > 200)
+    press(find(c.pid, name="Start", role_name=BUTTON))
+    find(c.pid, name="Pause", role_name=BUTTON)
+    press(find(c.pid, name="Faster", role_name=BUTTON))
+    find(c.pid, contains="1.25", role_name=TEXT)
+    c.shot("teleprompter")
+    press(find(c.pid, name="Close", role_name=BUTTON))
+    gone(c.pid, "the teleprompter", name="Faster", role_name=BUTTON)
+
+
+ROADS = [road_speech_write_deliver_teleprompter]
