@@ -30,7 +30,7 @@ namespace {
 
 // The owner's deck with one slide (image and thumbnail stored), a web link, its source file and
 // a running live session; a second deck of the owner's that is shared with nobody.
-struct Scene {
+struct SharedDeckScene {
     test::LiveSessionSetup live;
     test::TestUser& owner = live.presenter;
     PresentationDTO& deck = live.deck;
@@ -47,7 +47,7 @@ struct Scene {
     QString unsharedSource = StorageURLBuilder::sourcePath(owner.id(), unshared.id, QStringLiteral("pdf"));
     test::TestUser* me = &other;  // who tries
 
-    Scene() {
+    SharedDeckScene() {
         auto& storage = owner.client->storage();
         test::awaitTask(storage.from(QStringLiteral("presentation-assets")).upload(slideImage, "slide image"));
         test::awaitTask(storage.from(QStringLiteral("presentation-assets")).upload(thumbnail, "thumbnail"));
@@ -60,7 +60,7 @@ struct Scene {
 
 // Whether the call went through and gave something back.
 template <typename T>
-bool reached(QCoro::Task<T> task) {
+bool sharedDeckReached(QCoro::Task<T> task) {
     try {
         if constexpr (std::is_void_v<T>) {
             test::awaitTask(std::move(task));
@@ -87,24 +87,24 @@ bool gaveRows(const FilterBuilder& request) {
     }
 }
 
-WriteOptions rowsBack() {
+WriteOptions sharedDeckRowsBack() {
     WriteOptions options;
     options.returning = Returning::Representation;
     return options;
 }
 
 // Any row: only whether rows come back matters.
-struct AnyRow {
+struct SharedDeckRow {
     std::optional<QUuid> id;
-    TAMVELO_JSON_FIELDS(AnyRow, id)
+    TAMVELO_JSON_FIELDS(SharedDeckRow, id)
 };
 
-QJsonObject deckParam(const Scene& s) { return {{QStringLiteral("p_presentation_id"), upperUUIDString(s.deck.id)}}; }
+QJsonObject deckParam(const SharedDeckScene& s) { return {{QStringLiteral("p_presentation_id"), upperUUIDString(s.deck.id)}}; }
 
 // Whether the caller hears of a change to the deck's row: the owner renames the deck, then the
 // caller adds a deck of their own; changes of one table arrive in order, so the first one the
 // caller hears tells.
-bool hearsDeckChange(Scene& s, BackendClient& c) {
+bool hearsDeckChange(SharedDeckScene& s, BackendClient& c) {
     auto channel = c.channel(QStringLiteral("decks-") + QUuid::createUuid().toString(QUuid::Id128));
     auto changes = channel->postgresChanges(RealtimeChangeAction::All, QStringLiteral("public"), QStringLiteral("presentations"));
     test::awaitTask(channel->subscribe());
@@ -123,121 +123,121 @@ enum class Reach { read, control, own };
 struct DeckAttempt {
     const char* name;
     Reach reach;
-    std::function<bool(Scene&, BackendClient&)> run;
+    std::function<bool(SharedDeckScene&, BackendClient&)> run;
 };
 
 const DeckAttempt kDeckAttempts[] = {
     // REST reads.
-    {"DeckById", Reach::read, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).fetchActive(s.deck.id)); }},
-    {"Slides", Reach::read, [](Scene& s, BackendClient& c) { return reached(SlidesRepository(c).fetchSlides(s.deck.id)); }},
-    {"SlideById", Reach::read, [](Scene& s, BackendClient& c) { return reached(SlidesRepository(c).fetchSlide(s.slide.id)); }},
-    {"WebLinks", Reach::read, [](Scene& s, BackendClient& c) { return reached(LinksRepository(c).fetchLinks(s.deck.id)); }},
-    {"UnsharedDeckOfTheOwner", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(PresentationsRepository(c).fetchActive(s.unshared.id)); }},
+    {"DeckById", Reach::read, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).fetchActive(s.deck.id)); }},
+    {"Slides", Reach::read, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(SlidesRepository(c).fetchSlides(s.deck.id)); }},
+    {"SlideById", Reach::read, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(SlidesRepository(c).fetchSlide(s.slide.id)); }},
+    {"WebLinks", Reach::read, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(LinksRepository(c).fetchLinks(s.deck.id)); }},
+    {"UnsharedDeckOfTheOwner", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(PresentationsRepository(c).fetchActive(s.unshared.id)); }},
     // A shared deck is never part of the recipient's own library.
-    {"OwnLibraryList", Reach::own, [](Scene& s, BackendClient& c) {
+    {"OwnLibraryList", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          const auto decks = test::awaitTask(PresentationsRepository(c).fetchAll());
          return std::any_of(decks.begin(), decks.end(), [&](const PresentationDTO& d) { return d.id == s.deck.id; }); }},
-    {"OwnLibrarySearch", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).search(s.deck.name)); }},
-    {"LibraryStatistics", Reach::own, [](Scene& s, BackendClient& c) {
+    {"OwnLibrarySearch", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).search(s.deck.name)); }},
+    {"LibraryStatistics", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          FilterBuilder query = c.from(QStringLiteral("presentations_with_stats")).select(QStringLiteral("id"));
          query.eq(QStringLiteral("id"), s.deck.id);
          return gaveRows(query); }},
     // Stored files, by the paths the slide row and the deck's folder name.
-    {"SlideImageByItsStoredPath", Reach::read, [](Scene& s, BackendClient& c) {
+    {"SlideImageByItsStoredPath", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
          const auto slide = test::awaitTask(SlidesRepository(*s.owner.client).fetchSlide(s.slide.id));
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).download(*slide->fullImagePath)); }},
-    {"Thumbnail", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).download(s.thumbnail)); }},
-    {"SourceFile", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-sources")).download(s.source)); }},
-    {"SignedSlideImageAddress", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).createSignedURL(s.slideImage, 60)); }},
-    {"ListSlideImages", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).list(StorageURLBuilder::folder(s.owner.id(), s.deck.id) + QStringLiteral("/slides"))); }},
-    {"SourceFileInLowerCase", Reach::read, [](Scene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).download(*slide->fullImagePath)); }},
+    {"Thumbnail", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).download(s.thumbnail)); }},
+    {"SourceFile", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-sources")).download(s.source)); }},
+    {"SignedSlideImageAddress", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).createSignedURL(s.slideImage, 60)); }},
+    {"ListSlideImages", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).list(StorageURLBuilder::folder(s.owner.id(), s.deck.id) + QStringLiteral("/slides"))); }},
+    {"SourceFileInLowerCase", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
          test::awaitTask(s.owner.client->storage().from(QStringLiteral("presentation-sources")).upload(s.source.toLower(), "%PDF"));
-         return reached(c.storage().from(QStringLiteral("presentation-sources")).download(s.source.toLower())); }},
-    {"SourceFileOfTheUnsharedDeck", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-sources")).download(s.unsharedSource)); }},
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-sources")).download(s.source.toLower())); }},
+    {"SourceFileOfTheUnsharedDeck", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-sources")).download(s.unsharedSource)); }},
     // The deck's id under another user's folder names none of the deck's files.
-    {"DeckFolderUnderAnotherName", Reach::own, [](Scene& s, BackendClient& c) {
+    {"DeckFolderUnderAnotherName", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          const QString path = upperUUIDString(s.me->id()) + u'/' + upperUUIDString(s.deck.id) + QStringLiteral("/notes.pdf");
          test::awaitTask(c.storage().from(QStringLiteral("presentation-sources")).upload(path, "%PDF mine"));
-         return reached(s.owner.client->storage().from(QStringLiteral("presentation-sources")).download(path)); }},
+         return sharedDeckReached(s.owner.client->storage().from(QStringLiteral("presentation-sources")).download(path)); }},
     // Realtime.
     {"RowChangesOfTheDeck", Reach::read, hearsDeckChange},
     // Procedures.
-    {"CanViewPresentation", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.rpcJson(QStringLiteral("can_view_presentation"), test::compactJson(deckParam(s))).value<bool>()); }},
-    {"LinkPreviewProcedure", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(c.rpcJson(QStringLiteral("get_share_link_preview"), test::compactJson(deckParam(s))).value<QList<AnyRow>>()); }},
-    {"ControlStatusNamesTheLiveSession", Reach::read, [](Scene& s, BackendClient& c) {
+    {"CanViewPresentation", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.rpcJson(QStringLiteral("can_view_presentation"), test::compactJson(deckParam(s))).value<bool>()); }},
+    {"LinkPreviewProcedure", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.rpcJson(QStringLiteral("get_share_link_preview"), test::compactJson(deckParam(s))).value<QList<SharedDeckRow>>()); }},
+    {"ControlStatusNamesTheLiveSession", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
          return test::awaitTask(PresentationControlRepository(c).getStatus(s.deck.id)).liveSessionId == s.live.session.id; }},
-    {"ControlStatusLetsControl", Reach::control, [](Scene& s, BackendClient& c) {
+    {"ControlStatusLetsControl", Reach::control, [](SharedDeckScene& s, BackendClient& c) {
          return test::awaitTask(PresentationControlRepository(c).getStatus(s.deck.id)).canControl; }},
-    {"JoinTheAudienceThroughTheDeck", Reach::read, [](Scene& s, BackendClient& c) {
-         return reached(LiveSessionRepository(c).joinByPresentation(s.deck.id, std::nullopt)); }},
-    {"Duplicate", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).duplicate(s.deck.id)); }},
+    {"JoinTheAudienceThroughTheDeck", Reach::read, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(LiveSessionRepository(c).joinByPresentation(s.deck.id, std::nullopt)); }},
+    {"Duplicate", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).duplicate(s.deck.id)); }},
     // Changes.
-    {"Rename", Reach::own, [](Scene& s, BackendClient& c) {
+    {"Rename", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          PresentationDTO::Update u;
          u.name = QStringLiteral("Taken");
-         return reached(PresentationsRepository(c).update(s.deck.id, u)); }},
-    {"Star", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).toggleStar(s.deck.id)); }},
-    {"Touch", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).touch(s.deck.id)); }},
-    {"AddSlide", Reach::own, [](Scene& s, BackendClient& c) { return reached(SlidesRepository(c).createSlide({s.deck.id, 2})); }},
-    {"ChangeSlide", Reach::own, [](Scene& s, BackendClient& c) {
+         return sharedDeckReached(PresentationsRepository(c).update(s.deck.id, u)); }},
+    {"Star", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).toggleStar(s.deck.id)); }},
+    {"Touch", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).touch(s.deck.id)); }},
+    {"AddSlide", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(SlidesRepository(c).createSlide({s.deck.id, 2})); }},
+    {"ChangeSlide", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          SlideDTO::Update u;
          u.notes = QStringLiteral("taken");
-         return reached(SlidesRepository(c).updateSlide(s.slide.id, u)); }},
-    {"ReplaceSlides", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(SlidesRepository(c).upsertSlides(s.deck.id, {{s.deck.id, 1, QStringLiteral("Taken")}})); }},
-    {"AddWebLink", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(LinksRepository(c).addLink({s.deck.id, QStringLiteral("https://x.test"), QStringLiteral("x"), std::nullopt, LinkType::other, 1})); }},
-    {"ChangeWebLink", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(LinksRepository(c).updateLink(s.link.id, QStringLiteral("Taken"), std::nullopt, std::nullopt)); }},
-    {"ReorderWebLinks", Reach::own, [](Scene& s, BackendClient& c) { return reached(LinksRepository(c).reorderLinks(s.deck.id, {s.link.id})); }},
-    {"LinkOwnScriptToTheDeck", Reach::own, [](Scene& s, BackendClient& c) {
+         return sharedDeckReached(SlidesRepository(c).updateSlide(s.slide.id, u)); }},
+    {"ReplaceSlides", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(SlidesRepository(c).upsertSlides(s.deck.id, {{s.deck.id, 1, QStringLiteral("Taken")}})); }},
+    {"AddWebLink", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(LinksRepository(c).addLink({s.deck.id, QStringLiteral("https://x.test"), QStringLiteral("x"), std::nullopt, LinkType::other, 1})); }},
+    {"ChangeWebLink", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(LinksRepository(c).updateLink(s.link.id, QStringLiteral("Taken"), std::nullopt, std::nullopt)); }},
+    {"ReorderWebLinks", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(LinksRepository(c).reorderLinks(s.deck.id, {s.link.id})); }},
+    {"LinkOwnScriptToTheDeck", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          const ScriptDTO mine = test::makeScript(c, QStringLiteral("Mine"), QStringLiteral("words"));
-         return reached(ScriptsRepository(c).linkScript(mine.id, s.deck.id, true)); }},
-    {"OverwriteSlideImage", Reach::own, [](Scene& s, BackendClient& c) {
+         return sharedDeckReached(ScriptsRepository(c).linkScript(mine.id, s.deck.id, true)); }},
+    {"OverwriteSlideImage", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          FileOptions upsert;
          upsert.upsert = true;
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).upload(s.slideImage, "taken", upsert)); }},
-    {"RemoveThumbnail", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(c.storage().from(QStringLiteral("presentation-assets")).remove({s.thumbnail})); }},
-    {"DeleteWebLink", Reach::own, [](Scene& s, BackendClient& c) {
-         FilterBuilder write = c.from(QStringLiteral("presentation_links")).remove(rowsBack());
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).upload(s.slideImage, "taken", upsert)); }},
+    {"RemoveThumbnail", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(c.storage().from(QStringLiteral("presentation-assets")).remove({s.thumbnail})); }},
+    {"DeleteWebLink", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         FilterBuilder write = c.from(QStringLiteral("presentation_links")).remove(sharedDeckRowsBack());
          write.eq(QStringLiteral("id"), s.link.id);
          return gaveRows(write); }},
-    {"DeleteSlide", Reach::own, [](Scene& s, BackendClient& c) {
-         FilterBuilder write = c.from(QStringLiteral("slides")).remove(rowsBack());
+    {"DeleteSlide", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         FilterBuilder write = c.from(QStringLiteral("slides")).remove(sharedDeckRowsBack());
          write.eq(QStringLiteral("id"), s.slide.id);
          return gaveRows(write); }},
-    {"MoveToTheTopLevel", Reach::own, [](Scene& s, BackendClient& c) {
-         return reached(PresentationFoldersRepository(c).movePresentation(s.deck.id, std::nullopt)); }},
-    {"Trash", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).softDelete(s.deck.id)); }},
-    {"Restore", Reach::own, [](Scene& s, BackendClient& c) { return reached(PresentationsRepository(c).restore(s.deck.id)); }},
-    {"DeleteForGood", Reach::own, [](Scene& s, BackendClient& c) {
+    {"MoveToTheTopLevel", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
+         return sharedDeckReached(PresentationFoldersRepository(c).movePresentation(s.deck.id, std::nullopt)); }},
+    {"Trash", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).softDelete(s.deck.id)); }},
+    {"Restore", Reach::own, [](SharedDeckScene& s, BackendClient& c) { return sharedDeckReached(PresentationsRepository(c).restore(s.deck.id)); }},
+    {"DeleteForGood", Reach::own, [](SharedDeckScene& s, BackendClient& c) {
          const QByteArray params = test::compactJson(deckParam(s));
-         return reached(c.rpcJson(QStringLiteral("hard_delete_presentation"), params).execute()); }},
+         return sharedDeckReached(c.rpcJson(QStringLiteral("hard_delete_presentation"), params).execute()); }},
 };
 
 // Brings the other user (or, for the owner's row, nobody) into one state.
-struct MatrixCase {
+struct SharedDeckCase {
     const char* name;
     bool reads, controls, owns;
-    std::function<void(Scene&)> arrange;
+    std::function<void(SharedDeckScene&)> arrange;
 };
-TAMVELO_PRINT_CASE_BY_NAME(MatrixCase)
+TAMVELO_PRINT_CASE_BY_NAME(SharedDeckCase)
 
-void acceptedShare(Scene& s, ShareRole role) {
+void acceptedShare(SharedDeckScene& s, ShareRole role) {
     const PresentationShareDTO share = test::awaitTask(s.ownersShares().createShare(s.deck.id, s.other.id(), role));
     test::awaitTask(SharesRepository(*s.other.client).acceptShare(share.id));
 }
 
-PresentationShareLinkDTO linkTried(Scene& s, std::optional<QDateTime> expiresAt, std::optional<qint64> maxUses) {
+PresentationShareLinkDTO linkTried(SharedDeckScene& s, std::optional<QDateTime> expiresAt, std::optional<qint64> maxUses) {
     const auto link = test::awaitTask(s.ownersShares().createShareLink(s.deck.id, ShareRole::viewer, expiresAt, maxUses));
     SharesRepository mine(*s.other.client);
     test::awaitTask(mine.fetchShareLink(link.token));  // opened by its token, as a recipient's router does
@@ -248,31 +248,31 @@ PresentationShareLinkDTO linkTried(Scene& s, std::optional<QDateTime> expiresAt,
     return link;
 }
 
-const MatrixCase kMatrixCases[] = {
-    {"Owner", true, true, true, [](Scene& s) { s.me = &s.owner; }},
-    {"Stranger", false, false, false, [](Scene&) {}},
-    {"PendingInvitation", false, false, false, [](Scene& s) {
+const SharedDeckCase kMatrixCases[] = {
+    {"Owner", true, true, true, [](SharedDeckScene& s) { s.me = &s.owner; }},
+    {"Stranger", false, false, false, [](SharedDeckScene&) {}},
+    {"PendingInvitation", false, false, false, [](SharedDeckScene& s) {
          test::awaitTask(s.ownersShares().createShare(s.deck.id, s.other.id(), ShareRole::coPresenter)); }},
-    {"AcceptedViewer", true, false, false, [](Scene& s) { acceptedShare(s, ShareRole::viewer); }},
-    {"AcceptedCoPresenter", true, true, false, [](Scene& s) { acceptedShare(s, ShareRole::coPresenter); }},
-    {"RemovedShare", false, false, false, [](Scene& s) {
+    {"AcceptedViewer", true, false, false, [](SharedDeckScene& s) { acceptedShare(s, ShareRole::viewer); }},
+    {"AcceptedCoPresenter", true, true, false, [](SharedDeckScene& s) { acceptedShare(s, ShareRole::coPresenter); }},
+    {"RemovedShare", false, false, false, [](SharedDeckScene& s) {
          acceptedShare(s, ShareRole::coPresenter);
          const auto shares = test::awaitTask(s.ownersShares().fetchSharesForPresentation(s.deck.id));
          test::awaitTask(s.ownersShares().deleteShare(shares.at(0).id)); }},
-    {"LeftShare", false, false, false, [](Scene& s) {
+    {"LeftShare", false, false, false, [](SharedDeckScene& s) {
          acceptedShare(s, ShareRole::viewer);
          SharesRepository mine(*s.other.client);
          test::awaitTask(mine.deleteShare(test::awaitTask(mine.fetchAcceptedShares()).at(0).id)); }},
-    {"AcceptedShareOfADeckInTheTrash", false, false, false, [](Scene& s) {
+    {"AcceptedShareOfADeckInTheTrash", false, false, false, [](SharedDeckScene& s) {
          acceptedShare(s, ShareRole::coPresenter);
          test::awaitTask(PresentationsRepository(*s.owner.client).softDelete(s.deck.id)); }},
-    {"JoinedThroughALink", true, false, false, [](Scene& s) { linkTried(s, std::nullopt, 5); }},
+    {"JoinedThroughALink", true, false, false, [](SharedDeckScene& s) { linkTried(s, std::nullopt, 5); }},
     // The link only lets people in; the share it made stays until the owner removes it.
-    {"JoinedThroughALinkDeactivatedSince", true, false, false, [](Scene& s) {
+    {"JoinedThroughALinkDeactivatedSince", true, false, false, [](SharedDeckScene& s) {
          test::awaitTask(s.ownersShares().deactivateShareLink(linkTried(s, std::nullopt, std::nullopt).id)); }},
-    {"ExpiredLink", false, false, false, [](Scene& s) { linkTried(s, QDateTime::currentDateTimeUtc().addSecs(-3600), std::nullopt); }},
-    {"UsedUpLink", false, false, false, [](Scene& s) { linkTried(s, std::nullopt, 0); }},
-    {"DeactivatedLink", false, false, false, [](Scene& s) {
+    {"ExpiredLink", false, false, false, [](SharedDeckScene& s) { linkTried(s, QDateTime::currentDateTimeUtc().addSecs(-3600), std::nullopt); }},
+    {"UsedUpLink", false, false, false, [](SharedDeckScene& s) { linkTried(s, std::nullopt, 0); }},
+    {"DeactivatedLink", false, false, false, [](SharedDeckScene& s) {
          const auto link = test::awaitTask(s.ownersShares().createShareLink(s.deck.id, ShareRole::coPresenter, std::nullopt, std::nullopt));
          test::awaitTask(s.ownersShares().deactivateShareLink(link.id));
          try {
@@ -280,16 +280,16 @@ const MatrixCase kMatrixCases[] = {
          } catch (const std::exception&) {
          } }},
     // A live audience follows the session row, never the deck's rows or files.
-    {"AudienceOfTheLiveSession", false, false, false, [](Scene& s) {
+    {"AudienceOfTheLiveSession", false, false, false, [](SharedDeckScene& s) {
          test::awaitTask(LiveSessionRepository(*s.other.client).joinSession(s.live.code, QStringLiteral("macos"))); }},
 };
 
-class SharedDeckAccessTest : public testing::TestWithParam<MatrixCase> {};
+class SharedDeckAccessTest : public testing::TestWithParam<SharedDeckCase> {};
 
 // The attempts run in table order on one scene: reads first, changes last.
 TEST_P(SharedDeckAccessTest, ReachesWhatTheShareInForceGives) {
-    Scene scene;
-    const MatrixCase& matrixCase = GetParam();
+    SharedDeckScene scene;
+    const SharedDeckCase& matrixCase = GetParam();
     matrixCase.arrange(scene);
     for (const DeckAttempt& attempt : kDeckAttempts) {
         const bool expected = attempt.reach == Reach::read      ? matrixCase.reads
