@@ -65,8 +65,12 @@ def ensure_signed_in(c):
     """Roads of this file may run alone: sign the first user in (past onboarding) when nobody is."""
     if c.user is None and find_all(c.pid, name="Continue with Google", role_name=BUTTON):
         roads.sign_in(c, roads.FIRST)
-        for button in find_all(c.pid, name="Get Started", role_name=BUTTON):
-            press(button)
+        # A first sign-in on this computer welcomes the user first.
+        first = wait_until("the onboarding or the main window", lambda: next(iter(
+            find_all(c.pid, name="Get Started", role_name=BUTTON) + find_all(c.pid, name="Home", role_name=BUTTON)),
+            None), 60)
+        if harness.name(first) == "Get Started":
+            press(first)
     if c.user is None:
         c.user = roads.FIRST  # started again while signed in
     roads.main_window_shows(c)

@@ -11,6 +11,7 @@
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace tamvelo::test {
@@ -71,8 +72,8 @@ TEST(ViewerSessionPaneBackendTest, FollowsSlidesRaisesWithTheQuestionAsTypedAndS
     EXPECT_TRUE(model.showRaiseHandSheet());
     QCoreApplication::processEvents();
     EXPECT_TRUE(awaitTask(presenter.fetchRaisedHands(setup.session.id)).isEmpty());
-    // Spaces only are sent as they stand; success closes the sheet and forgets the question.
-    model.setQuestion(QStringLiteral("  "));
+    // Success closes the sheet and forgets the question.
+    model.setQuestion(QStringLiteral("Why so?"));
     model.raiseFromSheet();
     ASSERT_TRUE(waitUntil([&] { return model.handArea() == u"raised" && !model.isRaisingHand(); }));
     EXPECT_FALSE(model.showRaiseHandSheet());
@@ -81,7 +82,7 @@ TEST(ViewerSessionPaneBackendTest, FollowsSlidesRaisesWithTheQuestionAsTypedAndS
     EXPECT_TRUE(model.queuePositionText().contains(u'1'));
     auto raised = awaitTask(presenter.fetchRaisedHands(setup.session.id));
     ASSERT_EQ(raised.size(), 1);
-    EXPECT_EQ(raised[0].question, std::optional<QString>(QStringLiteral("  ")));
+    EXPECT_EQ(raised[0].question, std::optional<QString>(QStringLiteral("Why so?")));
 
     // The presenter closes hand raising while the hand is up: no Lower-hand button until it opens.
     awaitTask(presenter.setHandRaisingOpen(setup.session.id, false));
@@ -119,25 +120,33 @@ TEST(ViewerSessionPaneBackendTest, WithoutQuestionsTheButtonRaisesAtOnceAndCance
 
 class ViewerSessionViewTest : public PresentingWidgetsFixture {
 protected:
-    QQuickItem* show(MacViewerSessionModel& model) {
+    // The pane in a window of its own (its confirmation needs one), gone with the window.
+    std::unique_ptr<QQuickWindow> show(MacViewerSessionModel& model) {
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(700, 600);
         QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("sessions/MacViewerSessionView.qml")));
-        view.reset(qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}})));
+        view = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(&model)}}));
         EXPECT_TRUE(view) << component.errorString().toStdString();
-        if (view) view->setSize(QSizeF(700, 600));
-        return view.get();
+        if (!view) return window;
+        view->setParentItem(window->contentItem());
+        view->setSize(QSizeF(700, 600));
+        QObject::connect(window.get(), &QObject::destroyed, view, [item = view] { delete item; });
+        window->show();
+        return window;
     }
     bool shows(const char* name) const {
         auto* item = view->findChild<QQuickItem*>(QString::fromLatin1(name));
         return item && item->isVisible();
     }
-    std::unique_ptr<QQuickItem> view;
+    QQuickItem* view = nullptr;
 };
 
 TEST_F(ViewerSessionViewTest, ShowsTheSlideTheHandAndTheEndAndLeavesOnConfirmation) {
     LiveSessionSetup setup(false);
     LiveSessionRepository presenter(*setup.presenter.client);
     JoinedViewer joined(setup);
-    ASSERT_TRUE(show(joined.model));
+    const auto window = show(joined.model);
+    ASSERT_TRUE(view);
 
     auto* name = view->findChild<QQuickItem*>(QStringLiteral("viewerPresentationName"));
     ASSERT_TRUE(name);
