@@ -11,7 +11,9 @@ Item {
     id: root
     objectName: "contactsPanel"
     property var sharing: null
-    // Shown in the list's header row when set (the page's own tab picker and buttons).
+    // A page with its own tabs and buttons hides the panel's heading row, or the requests
+    // (which it may list under its invitations).
+    property bool showsHeader: true
     property bool showsRequests: true
     signal presentationChosen(string shareId)
     readonly property alias model: contacts
@@ -35,6 +37,7 @@ Item {
             spacing: 0
 
             RowLayout {
+                visible: root.showsHeader
                 Layout.fillWidth: true
                 Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
                 spacing: 6
@@ -57,7 +60,7 @@ Item {
                     onClicked: addSheet.open()
                 }
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+            Rectangle { visible: root.showsHeader; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
 
             // Requests from other people, above the list.
             ColumnLayout {

@@ -6,10 +6,16 @@
 #include "TamveloData/DeepLinkRouter.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SharingService.h"
+#include "TamveloMac/kit/QRCodeImageProvider.h"
 #include "TamveloMac/sharing/MacAddContactLinkModel.h"
 #include "TamveloMac/sharing/MacAddContactSheetModel.h"
 #include "TamveloMac/sharing/MacContactsModel.h"
 
+#include "PresentingWidgetsFixture.h"
+
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -179,6 +185,65 @@ TEST(AddContactLinkBackendTest, ALinkIsLookedUpConfirmedAndSent) {
     EXPECT_EQ(flow.errorText(), L10n::localized(QStringLiteral("share.userNotFound")));
     EXPECT_FALSE(flow.found());
     flow.cancel();
+}
+
+class ContactsPanelViewTest : public PresentingWidgetsFixture {
+protected:
+    void SetUp() override {
+        PresentingWidgetsFixture::SetUp();
+        engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);  // the user's own code
+    }
+    // Rows made by repeaters and lists: searched through the visual tree.
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+};
+
+TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactSheet) {
+    SharingUser ann(QStringLiteral("Ann Viewer"));
+    SharingUser bo(QStringLiteral("Bo Listed"));
+    awaitTask(SharesRepository(*bo.user.client).sendContactRequest(ann.user.id()));
+    ann.load();
+
+    QQuickWindow window;
+    window.resize(900, 600);
+    QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("sharing/MacContactsPanel.qml")));
+    std::unique_ptr<QQuickItem> panel(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"sharing", QVariant::fromValue(&ann.sharing)}})));
+    ASSERT_TRUE(panel) << component.errorString().toStdString();
+    panel->setParentItem(window.contentItem());
+    panel->setSize(QSizeF(900, 600));
+    window.show();
+    auto shown = [&](const char* name) {
+        auto* item = findItem(panel.get(), QString::fromLatin1(name));
+        return item && item->isVisible();
+    };
+    auto* model = panel->property("model").value<MacContactsModel*>();
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->requests().size(), 1);
+    // Nobody known yet: the empty state; Bo's request waits with its answers.
+    EXPECT_TRUE(shown("noContactsState"));
+    EXPECT_FALSE(shown("contactsList"));
+    ASSERT_TRUE(shown("acceptContactRequest"));
+    QMetaObject::invokeMethod(findItem(panel.get(), QStringLiteral("acceptContactRequest")), "pressed");
+    ASSERT_TRUE(waitUntil([&] { return shown("contactsList") && !shown("acceptContactRequest"); }));
+
+    EXPECT_FALSE(shown("contactDetailPanel"));
+    model->setSelectedContactId(bo.user.id().toString(QUuid::WithoutBraces));
+    EXPECT_TRUE(shown("contactDetailPanel"));
+    auto* name = findItem(panel.get(), QStringLiteral("contactDetailName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Bo Listed"));
+
+    QMetaObject::invokeMethod(panel.get(), "openAddContact");
+    auto* sheet = panel->findChild<QObject*>(QStringLiteral("addContactSheet"));
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->property("visible").toBool());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    panel.reset();
 }
 
 }  // namespace
