@@ -9,13 +9,13 @@ namespace tamvelo {
 
 namespace {
 
-QString idText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
+QString contactIdText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
 
-QVariantMap presentationRow(const SharedWithMeItemDTO& item) {
+QVariantMap sharePresentationRow(const SharedWithMeItemDTO& item) {
     const QString name = item.presentationName.value_or(QString());
     const qint64 slides = item.slideCount.value_or(0);
-    return {{QStringLiteral("id"), idText(item.shareId)},
-            {QStringLiteral("presentationId"), idText(item.presentationId)},
+    return {{QStringLiteral("id"), contactIdText(item.shareId)},
+            {QStringLiteral("presentationId"), contactIdText(item.presentationId)},
             {QStringLiteral("title"), name.isEmpty() ? L10n::localized(QStringLiteral("common.untitled")) : name},
             {QStringLiteral("slideCountText"),
              slides > 0 ? L10n::localized(QStringLiteral("settings.team.slideCount"), {slides}) : QString()},
@@ -24,7 +24,7 @@ QVariantMap presentationRow(const SharedWithMeItemDTO& item) {
 }
 
 // The first character upper-cased, or empty for a missing or empty name.
-QString initialOf(const std::optional<QString>& name) {
+QString contactInitialOf(const std::optional<QString>& name) {
     return name && !name->isEmpty() ? name->left(1).toUpper() : QString();
 }
 
@@ -38,17 +38,17 @@ QVariantMap MacContactsModel::groupRow(const PersonShareGroup& group) {
     else if (group.email) name = *group.email;
     else name = L10n::localized(QStringLiteral("common.unknown"));
     QVariantList presentations;
-    for (const SharedWithMeItemDTO& item : group.presentations) presentations.append(presentationRow(item));
+    for (const SharedWithMeItemDTO& item : group.presentations) presentations.append(sharePresentationRow(item));
     const qint64 count = group.presentationCount();
     const QString countText = L10n::localized(QStringLiteral("settings.sharing.presentationCount"), {count});
-    return {{QStringLiteral("personId"), idText(group.personId)},
+    return {{QStringLiteral("personId"), contactIdText(group.personId)},
             {QStringLiteral("name"), name},
             {QStringLiteral("displayName"), group.displayName.value_or(QString())},
             {QStringLiteral("email"), group.email.value_or(QString())},
             {QStringLiteral("emailLine"), group.displayName && group.email ? *group.email : QString()},
             {QStringLiteral("avatarUrl"), group.avatarUrl.value_or(QString())},
             {QStringLiteral("placeholderSymbol"), group.isUnknownPerson() ? QStringLiteral("link") : QStringLiteral("person.fill")},
-            {QStringLiteral("initial"), initialOf(group.displayName)},
+            {QStringLiteral("initial"), contactInitialOf(group.displayName)},
             {QStringLiteral("countText"), count >= 1 ? countText : QString()},
             {QStringLiteral("badgeText"), countText},
             {QStringLiteral("presentations"), presentations}};
@@ -58,7 +58,7 @@ QVariantMap MacContactsModel::requestRow(const ContactRequestDTO& request, bool 
     QString name;
     if (request.displayName) name = *request.displayName;
     else if (request.email) name = *request.email;
-    return {{QStringLiteral("id"), idText(request.id)},
+    return {{QStringLiteral("id"), contactIdText(request.id)},
             {QStringLiteral("name"), name},
             {QStringLiteral("emailLine"), request.displayName && request.email ? *request.email : QString()},
             {QStringLiteral("avatarUrl"), request.avatarUrl.value_or(QString())},
@@ -92,7 +92,7 @@ QVariantList MacContactsModel::requests() const {
     QVariantList out;
     if (!m_sharing) return out;
     for (const ContactRequestDTO& request : m_sharing->pendingContactRequests())
-        out.append(requestRow(request, m_processing.contains(idText(request.id))));
+        out.append(requestRow(request, m_processing.contains(contactIdText(request.id))));
     return out;
 }
 
@@ -107,7 +107,7 @@ void MacContactsModel::setSelectedContactId(const QString& id) {
 QVariantMap MacContactsModel::selectedGroup() const {
     if (!m_sharing || m_selectedContactId.isEmpty()) return {};
     for (const PersonShareGroup& group : m_sharing->personGroups())
-        if (idText(group.personId) == m_selectedContactId) return groupRow(group);
+        if (contactIdText(group.personId) == m_selectedContactId) return groupRow(group);
     return {};
 }
 
