@@ -33,6 +33,8 @@ ApplicationWindow {
     RootView { anchors.fill: parent }
     // Over whatever the root view shows, while a share link waits to be confirmed.
     MacJoinPresentationSheet {}
+    // While a contact link waits to be confirmed.
+    MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }

@@ -36,6 +36,12 @@
 #include "TamveloMac/sessions/SessionControlBarModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
+#include "TamveloMac/remote/PairingAccessPickerModel.h"
+#include "TamveloMac/remote/PresenterContentPickerModel.h"
+#include "TamveloMac/sessions/MacViewerSessionModel.h"
+#include "TamveloMac/sharing/MacAddContactLinkModel.h"
+#include "TamveloMac/sharing/MacAddContactSheetModel.h"
+#include "TamveloMac/sharing/MacContactsModel.h"
 
 #include <QQmlEngine>
 #include <mutex>
@@ -88,6 +94,13 @@ void registerTypes() {
     qmlRegisterType<ScriptEditorModel>(kUri, 1, 0, "ScriptEditorModel");
     qmlRegisterType<MacTeleprompterState>(kUri, 1, 0, "MacTeleprompterState");
     qmlRegisterUncreatableType<MacSpeechDeliveryService>(kUri, 1, 0, "MacSpeechDeliveryService", QStringLiteral("made by the script page"));
+    // A live session followed as a viewer, contacts, who may pair, presenter content.
+    qmlRegisterUncreatableType<MacViewerSessionModel>(kUri, 1, 0, "MacViewerSessionModel", QStringLiteral("made by the main window's wiring"));
+    qmlRegisterType<MacContactsModel>(kUri, 1, 0, "MacContactsModel");
+    qmlRegisterType<MacAddContactSheetModel>(kUri, 1, 0, "MacAddContactSheetModel");
+    qmlRegisterType<MacAddContactLinkModel>(kUri, 1, 0, "MacAddContactLinkModel");
+    qmlRegisterUncreatableType<PairingAccessPickerModel>(kUri, 1, 0, "PairingAccessPickerModel", QStringLiteral("made by the pairing sheet"));
+    qmlRegisterUncreatableType<PresenterContentPickerModel>(kUri, 1, 0, "PresenterContentPickerModel", QStringLiteral("made by the remote-control sheet"));
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/external/ExternalAppDetectionCard.h"
 #include "TamveloMac/kit/TamveloTheme.h"
+#include "TamveloData/ViewerSessionService.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
+#include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloServices/BuiltInViewer.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -145,8 +147,8 @@ bool MacMainView::showsReadyContent() const {
 }
 
 MacMainView::ContentPane MacMainView::contentPaneValue() const {
-    // Following another presenter's session as a viewer arrives with the live-session services.
-    const bool joinedAsViewer = false;
+    const ViewerSessionService* following = m_wiring ? m_wiring->viewerSessions() : nullptr;
+    const bool joinedAsViewer = following && following->isJoined();
     return contentPaneFor(appMode(), joinedAsViewer, isBuiltInViewerActive(), m_state.presentation().currentSoftware(),
                           m_selectedSection);
 }

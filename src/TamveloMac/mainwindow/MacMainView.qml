@@ -89,6 +89,7 @@ Item {
                     readonly property string name: MainView.contentPane
                     sourceComponent: {
                         switch (name) {
+                        case "viewerSession": return viewerSessionPane
                         case "home": return homePane
                         case "browser": return browserPane
                         case "externalApp": return externalAppPane
@@ -118,6 +119,7 @@ Item {
     // The panes, each made afresh when it comes to the front. Panes with keys of their own
     // have them only while they hold the window's keys.
     readonly property bool paneHasKeys: WindowKeys.holder === MainView.contentPane
+    Component { id: viewerSessionPane; MacViewerSessionView { model: MainWiring.viewerSession } }
     Component { id: homePane; HomeView {} }
     Component {
         id: browserPane

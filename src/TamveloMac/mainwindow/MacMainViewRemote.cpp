@@ -1,6 +1,7 @@
 // The main window's Bluetooth link, remote commands and live sessions: each operation runs on
 // the window's wiring (MacMainWindowWiring), which does nothing until it is set.
 #include "Platform/TaskHandle.h"
+#include "TamveloData/ViewerSessionService.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
@@ -12,6 +13,9 @@ namespace tamvelo {
 
 void MacMainView::setWiring(MacMainWindowWiring* wiring) {
     m_wiring = wiring;
+    // Joining or leaving someone else's session swaps the content pane.
+    if (ViewerSessionService* following = wiring ? wiring->viewerSessions() : nullptr)
+        connect(following, &ViewerSessionService::stateChanged, this, &MacMainView::refresh);
     MacMainLiveSession* live = wiring ? wiring->liveSession() : nullptr;
     if (!live) return;
     // The window's state publishes the presenter's session for the views that show it.

@@ -1,5 +1,6 @@
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 
+#include "Platform/TaskHandle.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
@@ -28,6 +29,12 @@ namespace {
 
 QCoro::Task<> reloadWindowSharing(QPointer<SharingService> sharing) {
     if (sharing) co_await sharing->loadAll(true);
+}
+
+// A viewer leaves: the hands channel goes first, then the session itself.
+QCoro::Task<> leaveViewerSession(QPointer<HandRaisingService> hands, QPointer<ViewerSessionService> viewer) {
+    if (hands) co_await hands->unsubscribe();
+    if (viewer) co_await viewer->leave();
 }
 
 }  // namespace
@@ -119,6 +126,11 @@ void MacMainWindowWiring::createLiveSheets() {
         RemoteControlPairingModel::Sources{*m_remoteControl, SecureConfiguration::evenGlassesAppURL(), sessionId},
         m_services.clock);
     m_sheets->setLiveSheets(std::move(sheets));
+    QPointer<HandRaisingService> hands(m_handRaising.get());
+    QPointer<ViewerSessionService> following(viewers);
+    m_viewerSession = std::make_unique<MacViewerSessionModel>(*viewers, *m_handRaising, [hands, following] {
+        startTask([hands, following](CancellationToken) { return leaveViewerSession(hands, following); });
+    });
     m_sessionBar = std::make_unique<SessionControlBarModel>(
         SessionControlBarModel::Services{*viewers, *m_handRaising, *m_liveSessionRepo, sessionId});
     connect(live, &MacMainLiveSession::sessionChanged, m_sessionBar.get(), &SessionControlBarModel::refresh);
@@ -132,6 +144,7 @@ MacMainWindowWiring::~MacMainWindowWiring() {
 
 void MacMainWindowWiring::useSharing(SharingService& sharing) {
     m_sharing = &sharing;
+    if (BluetoothPairingModel* pairing = m_sheets->pairing()) pairing->accessPicker()->setSharing(&sharing);
     m_link->setContactUserIds([sharing = QPointer<SharingService>(&sharing)] { return MacMainSharing::contactUserIds(sharing); });
 }
 

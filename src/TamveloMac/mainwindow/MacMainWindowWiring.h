@@ -7,6 +7,7 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/ToolbarConnectMenuModel.h"
 #include "TamveloMac/remote/MacBluetoothLink.h"
+#include "TamveloMac/sessions/MacViewerSessionModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
 
 #include <QObject>
@@ -44,6 +45,8 @@ class MacMainWindowWiring : public QObject {
     Q_PROPERTY(bool hasRemoteControl READ hasRemoteControl CONSTANT)
     // The presenter's live-session bar; null without the backend.
     Q_PROPERTY(tamvelo::SessionControlBarModel* sessionBar READ sessionBar CONSTANT)
+    // The pane of a viewer who follows someone else's live session; null without the backend.
+    Q_PROPERTY(tamvelo::MacViewerSessionModel* viewerSession READ viewerSession CONSTANT)
 public:
     struct Services {
         BluetoothPeripheralService& bluetooth;
@@ -78,6 +81,7 @@ public:
     MacMainSheetModifier* sheets() const { return m_sheets.get(); }
     bool hasRemoteControl() const { return m_remoteControl != nullptr; }
     SessionControlBarModel* sessionBar() const { return m_sessionBar.get(); }
+    MacViewerSessionModel* viewerSession() const { return m_viewerSession.get(); }
 
     // The window was shown: the Bluetooth link is configured, the application state copied and
     // the window's mode taken as the one seen last.
@@ -117,6 +121,7 @@ private:
     std::unique_ptr<MacMainSheetModifier> m_sheets;
     std::unique_ptr<ToolbarConnectMenuModel> m_connectMenu;
     std::unique_ptr<SessionControlBarModel> m_sessionBar;
+    std::unique_ptr<MacViewerSessionModel> m_viewerSession;
 };
 
 }  // namespace tamvelo

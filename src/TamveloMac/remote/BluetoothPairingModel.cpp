@@ -8,7 +8,8 @@
 namespace tamvelo {
 
 BluetoothPairingModel::BluetoothPairingModel(BluetoothPeripheralService& bluetooth, Clock& clock, QObject* parent)
-    : QObject(parent), m_bluetooth(bluetooth), m_clock(clock) {
+    : QObject(parent), m_bluetooth(bluetooth), m_clock(clock), m_accessPicker(std::make_unique<PairingAccessPickerModel>()) {
+    m_accessPicker->setBluetooth(&m_bluetooth);
     connect(&m_bluetooth, &BluetoothPeripheralService::connectionStateChanged, this, &BluetoothPairingModel::serviceChanged);
     connect(&m_bluetooth, &BluetoothPeripheralService::lastErrorChanged, this, &BluetoothPairingModel::changed);
 }

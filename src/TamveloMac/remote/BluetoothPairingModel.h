@@ -5,10 +5,12 @@
 // shown and no controller authenticates, the automatic close 4 s after the last controller was
 // added, and the close, retry and cancel actions. Time goes through the clock. GUI thread.
 #include "Platform/Clock.h"
+#include "TamveloMac/remote/PairingAccessPickerModel.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 namespace tamvelo {
@@ -27,6 +29,8 @@ class BluetoothPairingModel : public QObject {
     Q_PROPERTY(QString controllersCountText READ controllersCountText NOTIFY changed)
     Q_PROPERTY(QVariantList controllers READ controllers NOTIFY changed)
     Q_PROPERTY(bool showsQRWhileConnected READ showsQRWhileConnected NOTIFY changed)
+    // Who may pair: the picker under the header.
+    Q_PROPERTY(tamvelo::PairingAccessPickerModel* accessPicker READ accessPicker CONSTANT)
 public:
     static constexpr std::chrono::seconds kRenewInterval{25};
     static constexpr std::chrono::seconds kAutoDismissDelay{4};
@@ -46,6 +50,7 @@ public:
     bool showsQRWhileConnected() const;
     bool didAuthenticate() const { return m_didAuthenticate; }
     bool autoDismissPending() const { return m_autoDismiss.has_value(); }
+    PairingAccessPickerModel* accessPicker() const { return m_accessPicker.get(); }
 
     // The sheet was presented: advertising asked for, the first link fetched, renewal started.
     Q_INVOKABLE void appear();
@@ -78,6 +83,7 @@ private:
     bool m_hadControllerOnAppear = false;
     std::optional<Clock::TimerId> m_renewal;
     std::optional<Clock::TimerId> m_autoDismiss;
+    std::unique_ptr<PairingAccessPickerModel> m_accessPicker;
 };
 
 }  // namespace tamvelo

@@ -94,6 +94,11 @@ Rectangle {
             }
         }
 
+        PairingAccessPicker {
+            Layout.alignment: Qt.AlignHCenter
+            model: root.model.accessPicker
+        }
+
         // The chosen panel, in the middle of the scrolling area.
         Flickable {
             Layout.fillWidth: true

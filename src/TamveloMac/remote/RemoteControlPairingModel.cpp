@@ -77,6 +77,11 @@ QVariantMap RemoteControlPairingModel::grantRow(const PresentationControlGrantSt
             {QStringLiteral("actions"), QString::fromLatin1(actions)}};
 }
 
+PresenterContentPickerModel* RemoteControlPairingModel::presenterContent() const {
+    if (!m_presenterContent) m_presenterContent = std::make_unique<PresenterContentPickerModel>(m_sources.remote.presenterContent());
+    return m_presenterContent.get();
+}
+
 RemoteControlCoordinator* RemoteControlPairingModel::coordinator() const { return m_sources.remote.existingCoordinator(); }
 
 QString RemoteControlPairingModel::statusName() const {

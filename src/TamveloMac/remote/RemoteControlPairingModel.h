@@ -7,6 +7,7 @@
 // operation, started as pressed; the sheet follows the coordinator's status. GUI thread.
 #include "Platform/Clock.h"
 #include "TamveloData/PresentationControlGrantStatusDTO.h"
+#include "TamveloMac/remote/PresenterContentPickerModel.h"
 
 #include <QDateTime>
 #include <QCoroTask>
@@ -15,6 +16,7 @@
 #include <QUuid>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -37,6 +39,8 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(QString grantErrorMessage READ grantErrorMessage NOTIFY changed)
     Q_PROPERTY(bool copied READ copied NOTIFY changed)
     Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
+    // The presenter-content card, made on first read.
+    Q_PROPERTY(tamvelo::PresenterContentPickerModel* presenterContent READ presenterContent CONSTANT)
 public:
     struct Sources {
         MacMainRemoteControl& remote;
@@ -71,6 +75,7 @@ public:
     QString grantErrorMessage() const;
     bool copied() const { return m_copied; }
     QVariantList grants() const;
+    PresenterContentPickerModel* presenterContent() const;
 
     // The sheet was presented: the coordinator exists from now on, the clock ticks each second.
     Q_INVOKABLE void appear();
@@ -102,6 +107,7 @@ private:
     bool m_connected = false;
     std::optional<Clock::TimerId> m_tick;
     std::vector<Clock::TimerId> m_copyResets;
+    mutable std::unique_ptr<PresenterContentPickerModel> m_presenterContent;
 };
 
 }  // namespace tamvelo

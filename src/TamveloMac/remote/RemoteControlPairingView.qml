@@ -247,6 +247,13 @@ Rectangle {
                 }
             }
 
+            // idle, active and paired: what a controller shows the presenter.
+            PresenterContentCard {
+                visible: root.status === "idle" || root.status === "active" || root.status === "paired"
+                Layout.fillWidth: true
+                model: root.model.presenterContent
+            }
+
             // active: copy and end; paired: end.
             RowLayout {
                 visible: root.status === "active" || root.status === "paired"

@@ -109,6 +109,8 @@ Rectangle {
             Button {
                 id: joinButton
                 objectName: "joinButton"
+                // Its own label is drawn by hand, so a screen reader needs the name here.
+                Accessible.name: Localization.currentLocale, Localization.text("session.joinButton")
                 Accessible.onPressAction: clicked()
                 enabled: root.model.canJoin
                 highlighted: true

@@ -98,6 +98,9 @@ TEST_P(GuestsFromContacts, FollowTheAccessLevel) {
     }
     signInAndLoad(me);
     ASSERT_TRUE(mac.getAllowedUserIds);
+    // The pairing sheet's picker offers the same contacts to choose from.
+    const PairingAccessPickerModel* picker = wiring->sheets()->pairing()->accessPicker();
+    EXPECT_EQ(picker->people().size(), c.withContacts ? 2 : 0);
 
     QList<QUuid> expected;
     if (c.expectContacts) {
@@ -110,6 +113,7 @@ TEST_P(GuestsFromContacts, FollowTheAccessLevel) {
 
     sharing.reset();  // the service is gone: nobody
     EXPECT_TRUE(mac.getAllowedUserIds(c.level).isEmpty());
+    EXPECT_TRUE(picker->people().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GuestsFromContacts,

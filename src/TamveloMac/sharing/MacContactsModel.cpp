@@ -1,0 +1,135 @@
+#include "TamveloMac/sharing/MacContactsModel.h"
+
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/ShareRole.h"
+#include "TamveloData/SharingService.h"
+
+namespace tamvelo {
+
+namespace {
+
+QString contactIdText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
+
+QVariantMap sharePresentationRow(const SharedWithMeItemDTO& item) {
+    const QString name = item.presentationName.value_or(QString());
+    const qint64 slides = item.slideCount.value_or(0);
+    return {{QStringLiteral("id"), contactIdText(item.shareId)},
+            {QStringLiteral("presentationId"), contactIdText(item.presentationId)},
+            {QStringLiteral("title"), name.isEmpty() ? L10n::localized(QStringLiteral("common.untitled")) : name},
+            {QStringLiteral("slideCountText"),
+             slides > 0 ? L10n::localized(QStringLiteral("settings.team.slideCount"), {slides}) : QString()},
+            {QStringLiteral("roleSymbol"), ShareRoleInfo::systemImageName(item.role)},
+            {QStringLiteral("roleText"), ShareRoleInfo::displayName(item.role)}};
+}
+
+// The first character upper-cased, or empty for a missing or empty name.
+QString contactInitialOf(const std::optional<QString>& name) {
+    return name && !name->isEmpty() ? name->left(1).toUpper() : QString();
+}
+
+}  // namespace
+
+MacContactsModel::MacContactsModel(QObject* parent) : QObject(parent) {}
+
+QVariantMap MacContactsModel::groupRow(const PersonShareGroup& group) {
+    QString name;
+    if (group.displayName) name = *group.displayName;
+    else if (group.email) name = *group.email;
+    else name = L10n::localized(QStringLiteral("common.unknown"));
+    QVariantList presentations;
+    for (const SharedWithMeItemDTO& item : group.presentations) presentations.append(sharePresentationRow(item));
+    const qint64 count = group.presentationCount();
+    const QString countText = L10n::localized(QStringLiteral("settings.sharing.presentationCount"), {count});
+    return {{QStringLiteral("personId"), contactIdText(group.personId)},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("displayName"), group.displayName.value_or(QString())},
+            {QStringLiteral("email"), group.email.value_or(QString())},
+            {QStringLiteral("emailLine"), group.displayName && group.email ? *group.email : QString()},
+            {QStringLiteral("avatarUrl"), group.avatarUrl.value_or(QString())},
+            {QStringLiteral("placeholderSymbol"), group.isUnknownPerson() ? QStringLiteral("link") : QStringLiteral("person.fill")},
+            {QStringLiteral("initial"), contactInitialOf(group.displayName)},
+            {QStringLiteral("countText"), count >= 1 ? countText : QString()},
+            {QStringLiteral("badgeText"), countText},
+            {QStringLiteral("presentations"), presentations}};
+}
+
+QVariantMap MacContactsModel::requestRow(const ContactRequestDTO& request, bool isProcessing) {
+    QString name;
+    if (request.displayName) name = *request.displayName;
+    else if (request.email) name = *request.email;
+    return {{QStringLiteral("id"), contactIdText(request.id)},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("emailLine"), request.displayName && request.email ? *request.email : QString()},
+            {QStringLiteral("avatarUrl"), request.avatarUrl.value_or(QString())},
+            {QStringLiteral("isProcessing"), isProcessing}};
+}
+
+QObject* MacContactsModel::sharingObject() const { return m_sharing.data(); }
+
+void MacContactsModel::setSharing(QObject* sharing) {
+    auto* service = qobject_cast<SharingService*>(sharing);
+    if (service == m_sharing) return;
+    if (m_sharing) disconnect(m_sharing, nullptr, this, nullptr);
+    m_sharing = service;
+    if (service) {
+        for (auto signal : {&SharingService::acceptedSharesChanged, &SharingService::explicitContactsChanged,
+                            &SharingService::pendingContactRequestsChanged, &SharingService::isLoadingChanged})
+            connect(service, signal, this, &MacContactsModel::changed);
+    }
+    emit sharingChanged();
+    emit changed();
+}
+
+QVariantList MacContactsModel::groups() const {
+    QVariantList out;
+    if (!m_sharing) return out;
+    for (const PersonShareGroup& group : m_sharing->personGroups()) out.append(groupRow(group));
+    return out;
+}
+
+QVariantList MacContactsModel::requests() const {
+    QVariantList out;
+    if (!m_sharing) return out;
+    for (const ContactRequestDTO& request : m_sharing->pendingContactRequests())
+        out.append(requestRow(request, m_processing.contains(contactIdText(request.id))));
+    return out;
+}
+
+bool MacContactsModel::isLoading() const { return m_sharing && m_sharing->isLoading(); }
+
+void MacContactsModel::setSelectedContactId(const QString& id) {
+    if (id == m_selectedContactId) return;
+    m_selectedContactId = id;
+    emit changed();
+}
+
+QVariantMap MacContactsModel::selectedGroup() const {
+    if (!m_sharing || m_selectedContactId.isEmpty()) return {};
+    for (const PersonShareGroup& group : m_sharing->personGroups())
+        if (contactIdText(group.personId) == m_selectedContactId) return groupRow(group);
+    return {};
+}
+
+void MacContactsModel::acceptRequest(const QString& requestId) { answer(requestId, true); }
+void MacContactsModel::declineRequest(const QString& requestId) { answer(requestId, false); }
+
+void MacContactsModel::answer(const QString& requestId, bool accept) {
+    const QUuid id = QUuid::fromString(requestId);
+    if (!m_sharing || id.isNull() || m_processing.contains(requestId)) return;
+    m_processing.insert(requestId);
+    emit changed();
+    QPointer<MacContactsModel> self(this);
+    QPointer<SharingService> sharing(m_sharing);
+    startTask([self, sharing, id, requestId, accept](CancellationToken) -> QCoro::Task<> {
+        if (sharing) {
+            if (accept) co_await sharing->acceptContactRequest(id);
+            else co_await sharing->declineContactRequest(id);
+        }
+        if (!self) co_return;
+        self->m_processing.remove(requestId);
+        emit self->changed();
+    });
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,160 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The contacts tab of the sharing page: the people the user knows beside the selected one's
+// detail, an add-contact button and sheet, and the contact requests waiting for an answer.
+// `sharing` is the window's sharing service; `presentationChosen` reports a shared
+// presentation the user opened from a person's detail.
+Item {
+    id: root
+    objectName: "contactsPanel"
+    property var sharing: null
+    // A page with its own tabs and buttons hides the panel's heading row, or the requests
+    // (which it may list under its invitations).
+    property bool showsHeader: true
+    property bool showsRequests: true
+    signal presentationChosen(string shareId)
+    readonly property alias model: contacts
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+    function openAddContact() { addSheet.open() }
+
+    MacContactsModel {
+        id: contacts
+        sharing: root.sharing
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.minimumWidth: 280
+            Layout.preferredWidth: 320
+            Layout.maximumWidth: 400
+            spacing: 0
+
+            RowLayout {
+                visible: root.showsHeader
+                Layout.fillWidth: true
+                Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
+                spacing: 6
+                Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    Layout.fillWidth: true
+                    text: root.tr("settings.sharing.contacts")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.textPrimary
+                }
+                IconButton {
+                    objectName: "addContactButton"
+                    icon: "person.badge.plus"
+                    Accessible.name: root.tr("settings.sharing.addContact")
+                    ToolTip.visible: isHovered
+                    ToolTip.text: Accessible.name
+                    onClicked: addSheet.open()
+                }
+            }
+            Rectangle { visible: root.showsHeader; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+
+            // Requests from other people, above the list.
+            ColumnLayout {
+                visible: root.showsRequests && contacts.requests.length > 0
+                Layout.fillWidth: true
+                Layout.margins: 12
+                spacing: 8
+                Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    text: root.tr("settings.sharing.contactRequests")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.textSecondary
+                }
+                Repeater {
+                    model: root.showsRequests ? contacts.requests : []
+                    MacContactRequestRow {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        request: modelData
+                        onAccept: contacts.acceptRequest(modelData.id)
+                        onDecline: contacts.declineRequest(modelData.id)
+                    }
+                }
+            }
+
+            MacLibraryLoadingSkeleton {
+                visible: contacts.isLoading
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            TamveloEmptyState {
+                objectName: "noContactsState"
+                visible: !contacts.isLoading && contacts.groups.length === 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                icon: "person.2"
+                title: root.tr("settings.sharing.noContacts")
+                subtitle: root.tr("settings.sharing.noContactsDescription")
+                actionTitle: root.tr("settings.sharing.addContact")
+                actionIcon: "person.badge.plus"
+                hasAction: true
+                onActionTriggered: addSheet.open()
+            }
+            ListView {
+                objectName: "contactsList"
+                visible: !contacts.isLoading && contacts.groups.length > 0
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.margins: 8
+                clip: true
+                spacing: 2
+                model: contacts.groups
+                delegate: MacContactRow {
+                    required property var modelData
+                    width: ListView.view.width
+                    group: modelData
+                    isSelected: contacts.selectedContactId === modelData.personId
+                    Accessible.onPressAction: contacts.selectedContactId = modelData.personId
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: contacts.selectedContactId = parent.modelData.personId
+                    }
+                }
+            }
+        }
+
+        Rectangle { Layout.fillHeight: true; implicitWidth: 1; color: Theme.colors.border; opacity: 0.5 }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            readonly property bool hasPerson: contacts.selectedGroup.personId !== undefined
+            MacContactDetailPanel {
+                visible: parent.hasPerson
+                anchors.fill: parent
+                group: parent.hasPerson ? contacts.selectedGroup : ({ presentations: [], displayName: "", email: "", avatarUrl: "", placeholderSymbol: "person.fill", badgeText: "" })
+                onPresentationChosen: (shareId) => root.presentationChosen(shareId)
+            }
+            TamveloEmptyState {
+                visible: !parent.hasPerson
+                anchors.fill: parent
+                compact: true
+                icon: "person.2"
+                title: root.tr("settings.sharing.sharedWithMe")
+                subtitle: root.tr("settings.sharing.sharedWithMe.subtitle")
+            }
+        }
+    }
+
+    MacAddContactSheet {
+        id: addSheet
+        sharing: root.sharing
+    }
+}
