@@ -23,6 +23,8 @@
 #include "TamveloMac/presenting/MacAnnotationDrawingArea.h"
 #include "TamveloMac/presenting/MacNavigatorViewModel.h"
 #include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
+#include "TamveloMac/rehearsal/MacRehearsalState.h"
+#include "TamveloMac/rehearsal/MacSessionHistoryViewModel.h"
 #include "TamveloMac/remote/BluetoothPairingModel.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
 #include "TamveloMac/sessions/HandRaiseQueueModel.h"
@@ -77,6 +79,9 @@ void registerTypes() {
     qmlRegisterType<NavigatorThumbnailStripModel>(kUri, 1, 0, "NavigatorThumbnailStripModel");
     qmlRegisterType<PresenterDisplayModel>(kUri, 1, 0, "PresenterDisplayModel");
     qmlRegisterType<SlideImageItem>(kUri, 1, 0, "SlideImageItem");
+    // Rehearsal and session history: each sheet makes its own.
+    qmlRegisterType<MacRehearsalState>(kUri, 1, 0, "MacRehearsalState");
+    qmlRegisterType<MacSessionHistoryViewModel>(kUri, 1, 0, "MacSessionHistoryViewModel");
 }
 
 }  // namespace

@@ -5,8 +5,27 @@
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloServices/PresentationControlService.h"
 
 namespace tamvelo {
+
+namespace {
+
+// Replaces a sheet's value; true when it changed.
+bool replaceSheet(QVariantMap& field, QVariantMap value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+QVariantMap practiceSheet(const QString& presentationId, const QString& name, int slideCount) {
+    return {{QStringLiteral("presentationId"), presentationId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("slideCount"), slideCount}};
+}
+
+}  // namespace
 
 void MacMainView::appear() {
     if (m_appeared) return;
@@ -51,5 +70,33 @@ void MacMainView::showRemoteControl() { setShowRemoteControlPairing(true); }
 void MacMainView::toggleSessionCode() { setShowSessionCodeOverlay(!m_showSessionCodeOverlay); }
 
 void MacMainView::showHandRaiseQueuePanel() { setShowHandRaiseQueue(true); }
+
+void MacMainView::showRehearsal(const QString& presentationId, const QString& name, int slideCount) {
+    if (replaceSheet(m_rehearsalSheet, practiceSheet(presentationId, name, slideCount))) emit flagsChanged();
+}
+
+void MacMainView::showSessionHistory(const QString& presentationId, const QString& name, int slideCount) {
+    if (replaceSheet(m_sessionHistorySheet, practiceSheet(presentationId, name, slideCount))) emit flagsChanged();
+}
+
+void MacMainView::rehearseOpenDeck() {
+    const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
+    showRehearsal(deck.presentationId ? upperUUIDString(*deck.presentationId) : QString(), deck.presentationName,
+                  int(deck.totalSlides));
+}
+
+void MacMainView::showOpenDeckHistory() {
+    const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
+    if (!deck.presentationId) return;
+    showSessionHistory(upperUUIDString(*deck.presentationId), deck.presentationName, int(deck.totalSlides));
+}
+
+void MacMainView::closeRehearsal() {
+    if (replaceSheet(m_rehearsalSheet, {})) emit flagsChanged();
+}
+
+void MacMainView::closeSessionHistory() {
+    if (replaceSheet(m_sessionHistorySheet, {})) emit flagsChanged();
+}
 
 }  // namespace tamvelo

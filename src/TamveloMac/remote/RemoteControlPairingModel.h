@@ -37,6 +37,8 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(QString grantErrorMessage READ grantErrorMessage NOTIFY changed)
     Q_PROPERTY(bool copied READ copied NOTIFY changed)
     Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
+    // The pacing sections the remotes are paced by, as editor rows (SectionPacingEditing::row).
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
 public:
     struct Sources {
         MacMainRemoteControl& remote;
@@ -71,6 +73,7 @@ public:
     QString grantErrorMessage() const;
     bool copied() const { return m_copied; }
     QVariantList grants() const;
+    QVariantList sections() const;
 
     // The sheet was presented: the coordinator exists from now on, the clock ticks each second.
     Q_INVOKABLE void appear();
@@ -84,6 +87,13 @@ public:
     Q_INVOKABLE void deny(const QString& grantId);
     Q_INVOKABLE void takeBack(const QString& grantId);
     Q_INVOKABLE void revokeGrant(const QString& grantId);
+    // The section pacing editor: each change replaces the coordinator's whole list at once.
+    Q_INVOKABLE void addSection();
+    Q_INVOKABLE void setSectionTitle(const QString& id, const QString& title);
+    Q_INVOKABLE void setSectionStart(const QString& id, qint64 slide);
+    Q_INVOKABLE void setSectionEnd(const QString& id, qint64 slide);
+    Q_INVOKABLE void setSectionMinutes(const QString& id, qint64 minutes);
+    Q_INVOKABLE void deleteSection(const QString& id);
 
 signals:
     void changed();
