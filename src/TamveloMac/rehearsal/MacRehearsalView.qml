@@ -16,21 +16,21 @@ Item {
     property bool keysEnabled: true
     signal done()
 
-    readonly property MacRehearsalState state: rehearsal
-    readonly property RehearsalPalette palette: RehearsalPalette {}
-    readonly property string screen: rehearsal.isActive ? "running" : (rehearsal.isComplete ? "summary" : "setup")
+    readonly property MacRehearsalState rehearsalState: run
+    readonly property RehearsalPalette look: RehearsalPalette {}
+    readonly property string screen: run.isActive ? "running" : (run.isComplete ? "summary" : "setup")
 
     implicitWidth: 520
     implicitHeight: 560
 
-    MacRehearsalState { id: rehearsal }
+    MacRehearsalState { id: run }
 
-    Component.onDestruction: if (rehearsal.isActive) rehearsal.stop()
+    Component.onDestruction: if (run.isActive) run.stop()
 
     function startRehearsal() {
-        rehearsal.presentationId = root.presentationId
-        rehearsal.totalSlides = root.totalSlides
-        rehearsal.start()
+        run.presentationId = root.presentationId
+        run.totalSlides = root.totalSlides
+        run.start()
         keyTarget.forceActiveFocus()
     }
 
@@ -47,10 +47,10 @@ Item {
                 return
             }
             switch (event.key) {
-            case Qt.Key_Left: rehearsal.previousSlide(); break
-            case Qt.Key_Right: rehearsal.nextSlide(); break
-            case Qt.Key_Space: if (rehearsal.isPaused) rehearsal.resume(); else rehearsal.pause(); break
-            case Qt.Key_Escape: rehearsal.stop(); break
+            case Qt.Key_Left: run.previousSlide(); break
+            case Qt.Key_Right: run.nextSlide(); break
+            case Qt.Key_Space: if (run.isPaused) run.resume(); else run.pause(); break
+            case Qt.Key_Escape: run.stop(); break
             default: return
             }
             event.accepted = true
@@ -61,8 +61,8 @@ Item {
     RehearsalSetupScreen {
         anchors.fill: parent
         visible: root.screen === "setup"
-        state: rehearsal
-        palette: root.palette
+        rehearsal: run
+        look: root.look
         presentationName: root.presentationName
         onCancel: root.done()
         onStart: root.startRehearsal()
@@ -70,14 +70,14 @@ Item {
     RehearsalRunningScreen {
         anchors.fill: parent
         visible: root.screen === "running"
-        state: rehearsal
-        palette: root.palette
+        rehearsal: run
+        look: root.look
     }
     RehearsalSummaryScreen {
         anchors.fill: parent
         visible: root.screen === "summary"
-        state: rehearsal
-        palette: root.palette
+        rehearsal: run
+        look: root.look
         onDone: root.done()
     }
 }

@@ -13,7 +13,7 @@ ScrollView {
     required property string presentationName
     required property int slideCount
     required property MacSessionHistoryViewModel viewModel
-    required property RehearsalPalette palette
+    required property RehearsalPalette look
     contentWidth: availableWidth
     clip: true
 
@@ -35,7 +35,7 @@ ScrollView {
             Rectangle {
                 implicitWidth: 40; implicitHeight: 40; radius: 20
                 color: Qt.rgba(0.145, 0.388, 0.922, 0.1)
-                SymbolImage { anchors.centerIn: parent; name: pane.session.isRehearsal ? "timer" : "play.rectangle.fill"; size: 16; color: pane.palette.brandAdaptive }
+                SymbolImage { anchors.centerIn: parent; name: pane.session.isRehearsal ? "timer" : "play.rectangle.fill"; size: 16; color: pane.look.brandAdaptive }
             }
             ColumnLayout {
                 spacing: 2
@@ -46,14 +46,14 @@ ScrollView {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: pane.palette.primaryText
+                    color: pane.look.primaryText
                 }
                 Text {
                     text: Qt.formatDate(pane.session.startedAt, Qt.locale().dateFormat(Locale.LongFormat)) + "   "
                           + Qt.formatTime(pane.session.startedAt, Qt.locale().timeFormat(Locale.ShortFormat))
                     textFormat: Text.PlainText
                     font.pixelSize: 12
-                    color: pane.palette.mutedText
+                    color: pane.look.mutedText
                 }
             }
             Item { Layout.fillWidth: true }
@@ -62,14 +62,14 @@ ScrollView {
                 implicitWidth: deviceText.implicitWidth + 16
                 implicitHeight: deviceText.implicitHeight + 6
                 radius: height / 2
-                color: pane.palette.cardSurface
+                color: pane.look.cardSurface
                 Text {
                     id: deviceText
                     anchors.centerIn: parent
                     text: Localization.currentLocale, pane.session.deviceKey !== "" ? Localization.text(pane.session.deviceKey) : ""
                     textFormat: Text.PlainText
                     font.pixelSize: 11
-                    color: pane.palette.mutedText
+                    color: pane.look.mutedText
                 }
             }
         }
@@ -91,7 +91,7 @@ ScrollView {
                     Layout.fillWidth: true
                     implicitHeight: card.implicitHeight + 20
                     radius: 8
-                    color: pane.palette.cardSurface
+                    color: pane.look.cardSurface
                     Accessible.role: Accessible.StaticText
                     Accessible.name: cardTitle.text + ": " + modelData.value
                     ColumnLayout {
@@ -105,7 +105,7 @@ ScrollView {
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.weight: Font.Medium
-                            color: pane.palette.mutedText
+                            color: pane.look.mutedText
                         }
                         Text {
                             Layout.alignment: Qt.AlignHCenter
@@ -113,7 +113,7 @@ ScrollView {
                             textFormat: Text.PlainText
                             font.pixelSize: 16
                             font.bold: true
-                            color: pane.palette.primaryText
+                            color: pane.look.primaryText
                         }
                     }
                 }
@@ -140,13 +140,13 @@ ScrollView {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.DemiBold
-                color: pane.palette.mutedText
+                color: pane.look.mutedText
             }
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: bars.implicitHeight + 24
                 radius: 8
-                color: pane.palette.cardSurface
+                color: pane.look.cardSurface
                 ColumnLayout {
                     id: bars
                     x: 12; y: 12
@@ -170,7 +170,7 @@ ScrollView {
                                 elide: Text.ElideLeft
                                 font.pixelSize: 11
                                 font.weight: Font.Medium
-                                color: pane.palette.secondaryText
+                                color: pane.look.secondaryText
                             }
                             Item {
                                 Layout.fillWidth: true
@@ -188,7 +188,7 @@ ScrollView {
                                 textFormat: Text.PlainText
                                 font.family: "monospace"
                                 font.pixelSize: 11
-                                color: pane.palette.mutedText
+                                color: pane.look.mutedText
                             }
                         }
                     }

@@ -14,16 +14,17 @@ Rectangle {
     property int slideCount: 0
     signal done()
 
-    readonly property RehearsalPalette palette: RehearsalPalette {}
+    readonly property RehearsalPalette look: RehearsalPalette {}
     property var selectedSession: null
     readonly property var sessions: viewModel.sessions
     readonly property var analytics: viewModel.analytics
 
     implicitWidth: 760
     implicitHeight: 560
-    color: palette.sheetBackground
+    color: look.sheetBackground
 
     MacSessionHistoryViewModel { id: viewModel }
+    readonly property MacSessionHistoryViewModel historyModel: viewModel
     Component.onCompleted: viewModel.startLoad(presentationId)
 
     component StatCard: Rectangle {
@@ -49,14 +50,14 @@ Rectangle {
                 elide: Text.ElideRight
                 font.pixelSize: 11
                 font.weight: Font.Medium
-                color: root.palette.mutedText
+                color: root.look.mutedText
             }
             Text {
                 text: parent.parent.value
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.bold: true
-                color: root.palette.primaryText
+                color: root.look.primaryText
             }
         }
     }
@@ -81,7 +82,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
-                    color: root.palette.primaryText
+                    color: root.look.primaryText
                 }
                 Text {
                     Accessible.role: Accessible.StaticText
@@ -92,13 +93,13 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.pixelSize: 12
-                    color: root.palette.secondaryText
+                    color: root.look.secondaryText
                 }
             }
             RehearsalButton {
                 objectName: "sessionHistoryDoneButton"
                 color: "transparent"
-                foreground: root.palette.brandAdaptive
+                foreground: root.look.brandAdaptive
                 fontWeight: Font.Normal
                 horizontalPadding: 4; verticalPadding: 4
                 text: root.label("common.button.done")
@@ -120,7 +121,7 @@ Rectangle {
             Layout.fillHeight: true
             spacing: 16
             Item { Layout.fillHeight: true }
-            SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "chart.bar"; size: 40; color: root.palette.mutedText }
+            SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "chart.bar"; size: 40; color: root.look.mutedText }
             Text {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
@@ -129,7 +130,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 font.pixelSize: 20
                 font.weight: Font.DemiBold
-                color: root.palette.primaryText
+                color: root.look.primaryText
             }
             Text {
                 Accessible.role: Accessible.StaticText
@@ -141,7 +142,7 @@ Rectangle {
                 text: root.label("analytics.empty.subtitle")
                 textFormat: Text.PlainText
                 font.pixelSize: 15
-                color: root.palette.secondaryText
+                color: root.look.secondaryText
             }
             Item { Layout.fillHeight: true }
         }
@@ -218,7 +219,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
-                    color: root.palette.mutedText
+                    color: root.look.mutedText
                 }
                 ListView {
                     objectName: "sessionList"
@@ -231,7 +232,7 @@ Rectangle {
                         x: 8
                         width: ListView.view.width - 16
                         session: modelData
-                        palette: root.palette
+                        look: root.look
                         selected: root.selectedSession !== null && root.selectedSession.id === modelData.id
                         onClicked: root.selectedSession = modelData
                     }
@@ -248,8 +249,8 @@ Rectangle {
                         session: root.selectedSession
                         presentationName: root.presentationName
                         slideCount: root.slideCount
-                        viewModel: viewModel
-                        palette: root.palette
+                        viewModel: root.historyModel
+                        look: root.look
                     }
                 }
                 Text {
@@ -263,7 +264,7 @@ Rectangle {
                     text: root.label("analytics.selectSession")
                     textFormat: Text.PlainText
                     font.pixelSize: 15
-                    color: root.palette.mutedText
+                    color: root.look.mutedText
                 }
             }
         }

@@ -6,7 +6,7 @@ import Tamvelo
 Item {
     id: row
     required property var session
-    required property RehearsalPalette palette
+    required property RehearsalPalette look
     property bool selected: false
     signal clicked()
 
@@ -37,7 +37,7 @@ Item {
                 anchors.centerIn: parent
                 name: row.session.isRehearsal ? "timer" : "play.rectangle.fill"
                 size: 13
-                color: row.session.isRehearsal ? "#2563eb" : row.palette.success
+                color: row.session.isRehearsal ? "#2563eb" : row.look.success
             }
         }
         ColumnLayout {
@@ -48,13 +48,13 @@ Item {
                 textFormat: Text.PlainText
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: row.palette.primaryText
+                color: row.look.primaryText
             }
             Text {
                 text: row.dateText
                 textFormat: Text.PlainText
                 font.pixelSize: 11
-                color: row.palette.mutedText
+                color: row.look.mutedText
             }
         }
         Text {
@@ -64,7 +64,7 @@ Item {
             font.family: "monospace"
             font.pixelSize: 12
             font.weight: Font.Medium
-            color: row.palette.secondaryText
+            color: row.look.secondaryText
         }
     }
     MouseArea { id: mouse; anchors.fill: parent; hoverEnabled: true; onClicked: row.clicked() }

@@ -7,8 +7,8 @@ import Tamvelo
 Item {
     id: running
     objectName: "rehearsalRunning"
-    required property MacRehearsalState state
-    required property RehearsalPalette palette
+    required property MacRehearsalState rehearsal
+    required property RehearsalPalette look
 
     readonly property var paceLook: ({
         onTrack: { color: Qt.rgba(0.145, 0.388, 0.922, 1), symbol: "checkmark.circle", key: "rehearsal.pace.onTrack" },
@@ -16,12 +16,12 @@ Item {
         behind: { color: Qt.rgba(0.961, 0.620, 0.043, 0.8), symbol: "tortoise", key: "rehearsal.pace.behind" },
         overTime: { color: Qt.rgba(0.937, 0.267, 0.267, 0.8), symbol: "exclamationmark.triangle", key: "rehearsal.pace.overTime" }
     })
-    readonly property var look: paceLook[state.pace] || paceLook.onTrack
-    readonly property bool hasNavigator: state.totalSlides >= 1 && state.currentSlide >= 1
+    readonly property var paceStyle: paceLook[rehearsal.pace] || paceLook.onTrack
+    readonly property bool hasNavigator: rehearsal.totalSlides >= 1 && rehearsal.currentSlide >= 1
 
     Rectangle {
         anchors.fill: parent
-        color: running.look.color
+        color: running.paceStyle.color
         Behavior on color { ColorAnimation { duration: 500; easing.type: Easing.InOutQuad } }
     }
 
@@ -41,7 +41,7 @@ Item {
                 symbolSize: 22
                 foreground: Qt.rgba(1, 1, 1, 0.8)
                 label: Localization.currentLocale, Localization.text("rehearsal.button.stop")
-                onClicked: running.state.stop()
+                onClicked: running.rehearsal.stop()
             }
             Item { Layout.fillWidth: true }
             Rectangle {
@@ -56,10 +56,10 @@ Item {
                     id: badgeRow
                     anchors.centerIn: parent
                     spacing: 6
-                    SymbolImage { name: running.look.symbol; size: 13; color: "white" }
+                    SymbolImage { name: running.paceStyle.symbol; size: 13; color: "white" }
                     Text {
                         id: badgeText
-                        text: Localization.currentLocale, Localization.text(running.look.key)
+                        text: Localization.currentLocale, Localization.text(running.paceStyle.key)
                         textFormat: Text.PlainText
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
@@ -79,7 +79,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
-                text: running.state.formatTime(running.state.elapsedSeconds)
+                text: running.rehearsal.formatTime(running.rehearsal.elapsedSeconds)
                 textFormat: Text.PlainText
                 font.family: "monospace"
                 font.pixelSize: 64
@@ -96,7 +96,7 @@ Item {
                     color: Qt.rgba(1, 1, 1, 0.7)
                 }
                 Text {
-                    text: running.state.formatTime(running.state.targetMinutes * 60)
+                    text: running.rehearsal.formatTime(running.rehearsal.targetMinutes * 60)
                     textFormat: Text.PlainText
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
@@ -108,10 +108,10 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 Layout.alignment: Qt.AlignHCenter
-                readonly property bool hasTimeLeft: running.state.remainingSeconds >= 1
+                readonly property bool hasTimeLeft: running.rehearsal.remainingSeconds >= 1
                 text: Localization.currentLocale, hasTimeLeft
-                      ? running.state.format("rehearsal.timer.remaining", [running.state.formatTime(running.state.remainingSeconds)])
-                      : running.state.format("rehearsal.timer.over", [running.state.formatTime(running.state.overtimeSeconds)])
+                      ? running.rehearsal.format("rehearsal.timer.remaining", [running.rehearsal.formatTime(running.rehearsal.remainingSeconds)])
+                      : running.rehearsal.format("rehearsal.timer.over", [running.rehearsal.formatTime(running.rehearsal.overtimeSeconds)])
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 color: hasTimeLeft ? Qt.rgba(1, 1, 1, 0.5) : Qt.rgba(0.937, 0.267, 0.267, 0.8)
@@ -130,19 +130,19 @@ Item {
                 objectName: "rehearsalPreviousSlide"
                 round: true
                 implicitWidth: 36
-                enabled: running.state.currentSlide >= 2
+                enabled: running.rehearsal.currentSlide >= 2
                 color: Qt.rgba(1, 1, 1, 0.15)
                 symbol: "chevron.backward"
                 symbolSize: 15
                 foreground: Qt.rgba(1, 1, 1, enabled ? 0.8 : 0.3)
                 label: Localization.currentLocale, Localization.text("accessibility.slide.previous.label")
-                onClicked: if (enabled) running.state.previousSlide()
+                onClicked: if (enabled) running.rehearsal.previousSlide()
             }
             Text {
                 objectName: "rehearsalSlidePosition"
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
-                text: Localization.currentLocale, running.state.format("presenter.slide.of", [running.state.currentSlide, running.state.totalSlides])
+                text: Localization.currentLocale, running.rehearsal.format("presenter.slide.of", [running.rehearsal.currentSlide, running.rehearsal.totalSlides])
                 textFormat: Text.PlainText
                 font.pixelSize: 15
                 font.weight: Font.Medium
@@ -152,13 +152,13 @@ Item {
                 objectName: "rehearsalNextSlide"
                 round: true
                 implicitWidth: 36
-                enabled: running.state.currentSlide < running.state.totalSlides
+                enabled: running.rehearsal.currentSlide < running.rehearsal.totalSlides
                 color: Qt.rgba(1, 1, 1, 0.15)
                 symbol: "chevron.forward"
                 symbolSize: 15
                 foreground: Qt.rgba(1, 1, 1, enabled ? 0.8 : 0.3)
                 label: Localization.currentLocale, Localization.text("accessibility.slide.next.label")
-                onClicked: if (enabled) running.state.nextSlide()
+                onClicked: if (enabled) running.rehearsal.nextSlide()
             }
         }
 
@@ -171,11 +171,11 @@ Item {
                 round: true
                 implicitWidth: 56
                 color: "white"
-                symbol: running.state.isPaused ? "play.fill" : "pause.fill"
+                symbol: running.rehearsal.isPaused ? "play.fill" : "pause.fill"
                 symbolSize: 22
-                foreground: running.palette.brandAdaptive
-                label: Localization.currentLocale, Localization.text(running.state.isPaused ? "presenter.quick.play" : "presenter.quick.pause")
-                onClicked: running.state.isPaused ? running.state.resume() : running.state.pause()
+                foreground: running.look.brandAdaptive
+                label: Localization.currentLocale, Localization.text(running.rehearsal.isPaused ? "presenter.quick.play" : "presenter.quick.pause")
+                onClicked: running.rehearsal.isPaused ? running.rehearsal.resume() : running.rehearsal.pause()
             }
             RehearsalButton {
                 objectName: "rehearsalStopButton"
@@ -185,7 +185,7 @@ Item {
                 symbol: "stop.fill"
                 symbolSize: 17
                 label: Localization.currentLocale, Localization.text("rehearsal.button.stop")
-                onClicked: running.state.stop()
+                onClicked: running.rehearsal.stop()
             }
         }
     }

@@ -8,16 +8,16 @@ import Tamvelo
 Rectangle {
     id: setup
     objectName: "rehearsalSetup"
-    required property MacRehearsalState state
-    required property RehearsalPalette palette
+    required property MacRehearsalState rehearsal
+    required property RehearsalPalette look
     property string presentationName
     signal cancel()
     signal start()
-    color: palette.sheetBackground
+    color: look.sheetBackground
 
     function chooseCustom() {
-        const next = state.targetMinutes + 5
-        state.targetMinutes = next <= 120 ? next : 5
+        const next = rehearsal.targetMinutes + 5
+        rehearsal.targetMinutes = next <= 120 ? next : 5
     }
 
     ColumnLayout {
@@ -37,12 +37,12 @@ Rectangle {
                 maximumLineCount: 1
                 font.pixelSize: 12
                 font.weight: Font.Medium
-                color: setup.palette.secondaryText
+                color: setup.look.secondaryText
             }
             RehearsalButton {
                 objectName: "rehearsalCancelButton"
                 color: "transparent"
-                foreground: setup.palette.secondaryText
+                foreground: setup.look.secondaryText
                 fontWeight: Font.Normal
                 horizontalPadding: 4; verticalPadding: 4
                 text: Localization.currentLocale, Localization.text("common.button.cancel")
@@ -68,7 +68,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: 72; implicitHeight: 72; radius: 36
                         color: Qt.rgba(0.145, 0.388, 0.922, 0.1)
-                        SymbolImage { anchors.centerIn: parent; name: "timer"; size: 32; color: setup.palette.brandAdaptive }
+                        SymbolImage { anchors.centerIn: parent; name: "timer"; size: 32; color: setup.look.brandAdaptive }
                     }
                     Text {
                         Accessible.role: Accessible.Heading
@@ -78,7 +78,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: 20
                         font.bold: true
-                        color: setup.palette.primaryText
+                        color: setup.look.primaryText
                     }
                     Text {
                         Accessible.role: Accessible.StaticText
@@ -90,7 +90,7 @@ Rectangle {
                         text: Localization.currentLocale, Localization.text("rehearsal.subtitle")
                         textFormat: Text.PlainText
                         font.pixelSize: 13
-                        color: setup.palette.secondaryText
+                        color: setup.look.secondaryText
                     }
                 }
 
@@ -100,7 +100,7 @@ Rectangle {
                     Layout.leftMargin: 24; Layout.rightMargin: 24
                     implicitHeight: durationColumn.implicitHeight + 32
                     radius: 12
-                    color: setup.palette.cardSurface
+                    color: setup.look.cardSurface
                     ColumnLayout {
                         id: durationColumn
                         x: 16; y: 16
@@ -111,7 +111,7 @@ Rectangle {
                             textFormat: Text.PlainText
                             font.pixelSize: 11
                             font.weight: Font.DemiBold
-                            color: setup.palette.mutedText
+                            color: setup.look.mutedText
                         }
                         Repeater {
                             model: [[5, 10, 15, 20], [30, 45, 60]]
@@ -125,18 +125,18 @@ Rectangle {
                                     RehearsalChip {
                                         required property int modelData
                                         Layout.fillWidth: true
-                                        selected: setup.state.targetMinutes === modelData
-                                        text: Localization.currentLocale, setup.state.format("duration.compact.minutesOnly", [modelData])
-                                        label: Localization.currentLocale, setup.state.format("timer.minutesShort", [modelData])
-                                        onClicked: setup.state.targetMinutes = modelData
+                                        selected: setup.rehearsal.targetMinutes === modelData
+                                        text: Localization.currentLocale, setup.rehearsal.format("duration.compact.minutesOnly", [modelData])
+                                        label: Localization.currentLocale, setup.rehearsal.format("timer.minutesShort", [modelData])
+                                        onClicked: setup.rehearsal.targetMinutes = modelData
                                     }
                                 }
                                 RehearsalChip {
                                     objectName: "customDurationChip"
                                     visible: index === 1
                                     Layout.fillWidth: true
-                                    selected: setup.state.isCustomDuration
-                                    text: Localization.currentLocale, selected ? setup.state.format("timer.minutesShort", [setup.state.targetMinutes])
+                                    selected: setup.rehearsal.isCustomDuration
+                                    text: Localization.currentLocale, selected ? setup.rehearsal.format("timer.minutesShort", [setup.rehearsal.targetMinutes])
                                                                                : Localization.text("rehearsal.duration.custom")
                                     label: Localization.currentLocale, Localization.text("rehearsal.duration.custom")
                                     onClicked: setup.chooseCustom()
@@ -156,19 +156,19 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: 11
                         font.weight: Font.DemiBold
-                        color: setup.palette.mutedText
+                        color: setup.look.mutedText
                     }
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: optionRow.implicitHeight + 24
                         radius: 8
-                        color: setup.palette.cardSurface
+                        color: setup.look.cardSurface
                         RowLayout {
                             id: optionRow
                             x: 12; y: 12
                             width: parent.width - 24
                             spacing: 10
-                            SymbolImage { name: "bell.badge"; size: 16; color: setup.palette.brandAdaptive; Layout.preferredWidth: 20 }
+                            SymbolImage { name: "bell.badge"; size: 16; color: setup.look.brandAdaptive; Layout.preferredWidth: 20 }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 2
@@ -176,7 +176,7 @@ Rectangle {
                                     text: Localization.currentLocale, Localization.text("rehearsal.option.paceAlerts.title")
                                     textFormat: Text.PlainText
                                     font.pixelSize: 13
-                                    color: setup.palette.primaryText
+                                    color: setup.look.primaryText
                                 }
                                 Text {
                                     Layout.fillWidth: true
@@ -184,14 +184,14 @@ Rectangle {
                                     text: Localization.currentLocale, Localization.text("rehearsal.option.paceAlerts.subtitle")
                                     textFormat: Text.PlainText
                                     font.pixelSize: 11
-                                    color: setup.palette.mutedText
+                                    color: setup.look.mutedText
                                 }
                             }
                             Switch {
                                 objectName: "paceAlertsSwitch"
                                 Accessible.name: Localization.currentLocale, Localization.text("rehearsal.option.paceAlerts.title")
-                                checked: setup.state.paceAlerts
-                                onToggled: setup.state.paceAlerts = checked
+                                checked: setup.rehearsal.paceAlerts
+                                onToggled: setup.rehearsal.paceAlerts = checked
                             }
                         }
                     }
@@ -207,7 +207,7 @@ Rectangle {
             Item { Layout.fillWidth: true }
             RehearsalButton {
                 objectName: "startRehearsalButton"
-                color: setup.palette.brandPrimary
+                color: setup.look.brandPrimary
                 symbol: "play.fill"
                 horizontalPadding: 24
                 fontSize: 15

@@ -8,18 +8,18 @@ import Tamvelo
 Rectangle {
     id: summary
     objectName: "rehearsalSummary"
-    required property MacRehearsalState state
-    required property RehearsalPalette palette
+    required property MacRehearsalState rehearsal
+    required property RehearsalPalette look
     signal done()
-    color: palette.sheetBackground
+    color: look.sheetBackground
 
-    readonly property bool isOver: state.elapsedSeconds > state.targetMinutes * 60
-    readonly property color resultColor: isOver ? palette.warning : palette.success
+    readonly property bool isOver: rehearsal.elapsedSeconds > rehearsal.targetMinutes * 60
+    readonly property color resultColor: isOver ? look.warning : look.success
 
     component SummaryRow: RowLayout {
         property string label
         property string value
-        property color valueColor: summary.palette.primaryText
+        property color valueColor: summary.look.primaryText
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
         Accessible.name: label + ": " + value
@@ -27,7 +27,7 @@ Rectangle {
             text: parent.label
             textFormat: Text.PlainText
             font.pixelSize: 13
-            color: summary.palette.secondaryText
+            color: summary.look.secondaryText
         }
         Item { Layout.fillWidth: true }
         Text {
@@ -79,7 +79,7 @@ Rectangle {
                         textFormat: Text.PlainText
                         font.pixelSize: 22
                         font.bold: true
-                        color: summary.palette.primaryText
+                        color: summary.look.primaryText
                     }
                     Text {
                         Accessible.role: Accessible.StaticText
@@ -88,7 +88,7 @@ Rectangle {
                         text: Localization.currentLocale, Localization.text("rehearsal.complete.title")
                         textFormat: Text.PlainText
                         font.pixelSize: 13
-                        color: summary.palette.secondaryText
+                        color: summary.look.secondaryText
                     }
                 }
                 Rectangle {
@@ -96,7 +96,7 @@ Rectangle {
                     Layout.leftMargin: 24; Layout.rightMargin: 24
                     implicitHeight: card.implicitHeight + 32
                     radius: 12
-                    color: summary.palette.cardSurface
+                    color: summary.look.cardSurface
                     ColumnLayout {
                         id: card
                         x: 16; y: 16
@@ -105,17 +105,17 @@ Rectangle {
                         SummaryRow {
                             objectName: "rehearsalTotalTime"
                             label: Localization.currentLocale, Localization.text("rehearsal.summary.totalTime")
-                            value: summary.state.formatTime(summary.state.elapsedSeconds)
+                            value: summary.rehearsal.formatTime(summary.rehearsal.elapsedSeconds)
                         }
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle }
                         SummaryRow {
                             label: Localization.currentLocale, Localization.text("rehearsal.summary.targetTime")
-                            value: summary.state.formatTime(summary.state.targetMinutes * 60)
+                            value: summary.rehearsal.formatTime(summary.rehearsal.targetMinutes * 60)
                         }
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle }
                         SummaryRow {
                             label: Localization.currentLocale, Localization.text(summary.isOver ? "rehearsal.summary.overBy" : "rehearsal.summary.underBy")
-                            value: summary.state.formattedDifference
+                            value: summary.rehearsal.formattedDifference
                             valueColor: summary.isOver ? "#ff9500" : "#34c759"
                         }
                     }
@@ -131,15 +131,15 @@ Rectangle {
             Item { Layout.fillWidth: true }
             RehearsalButton {
                 objectName: "rehearseAgainButton"
-                color: summary.palette.brandPrimary
+                color: summary.look.brandPrimary
                 symbol: "arrow.counterclockwise"
                 text: Localization.currentLocale, Localization.text("rehearsal.button.again")
-                onClicked: summary.state.reset()
+                onClicked: summary.rehearsal.reset()
             }
             RehearsalButton {
                 objectName: "rehearsalDoneButton"
                 color: "transparent"
-                foreground: summary.palette.secondaryText
+                foreground: summary.look.secondaryText
                 fontWeight: Font.Medium
                 text: Localization.currentLocale, Localization.text("common.button.done")
                 onClicked: summary.done()
