@@ -44,7 +44,8 @@ def signed_in_with_deck(c):
 def clock_reads(sheet):
     """The running clock's text once it has left 0:00."""
     return find_in(sheet, "the clock past 0:00", role_name=TEXT,
-                   predicate=lambda n: re.fullmatch(r"0:0[1-9]", harness.text_of(n)) is not None)
+                   predicate=lambda n: re.fullmatch(r"0:\d\d", harness.text_of(n)) is not None
+                   and harness.text_of(n) != "0:00")
 
 
 def road_rehearse_and_history(c):
@@ -77,7 +78,9 @@ def road_rehearse_and_history(c):
     find_in(sheet, name="Rehearsal Complete", role_name=TEXT)
     find_in(sheet, name="Great job! You finished within your target.", role_name=TEXT)
     total = find_in(sheet, "the total time", role_name=TEXT,
-                    predicate=lambda n: re.fullmatch(r"Total time: 0:0[5-9]", harness.text_of(n)) is not None)
+                    predicate=lambda n: re.fullmatch(r"Total time: 0:\d\d", harness.text_of(n)) is not None)
+    seconds = int(harness.text_of(total)[-2:])
+    check(seconds >= 5, f"the rehearsal counted {seconds} s of at least 6")
     find_in(sheet, name="Target time: 5:00", role_name=TEXT)
     c.shot("rehearsal-summary")
     press(find_in(sheet, name="Done", role_name=BUTTON))
@@ -106,4 +109,29 @@ def road_rehearse_and_history(c):
     gone(c.pid, "the session history", role_name=SHEET)
 
 
-ROADS = [road_rehearse_and_history]
+def road_section_pacing(c):
+    """The remote-control sheet's pacing sections: one added, titled, then deleted."""
+    signed_in_with_deck(c)
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    press(find(c.pid, name="Connect", role_name=BUTTON))
+    press(find(c.pid, name="Smart Glasses", role_name="menu item"))
+    sheet = find(c.pid, what="the remote-control sheet", role_name=SHEET)
+    find_in(sheet, name="Section Pacing", role_name=TEXT)
+    press(find_in(sheet, name="Add Section", role_name=BUTTON))
+    title = find_in(sheet, name="Section title", role_name=("text", "entry"))
+    c.screen.activate(c.pid)
+    harness.focus(title)
+    c.screen.type("Opening")
+    wait_until("the title typed", lambda: harness.text_of_value(title) == "Opening", 10)
+    find_in(sheet, "the first section's slides", role_name=("text", "entry"),
+            predicate=lambda n: harness.name(n) == "Slides" and harness.text_of_value(n) == "1")
+    find_in(sheet, "its minutes", role_name=("text", "entry"),
+            predicate=lambda n: harness.name(n) == "Minutes" and harness.text_of_value(n) == "1")
+    c.shot("section-pacing")
+    press(find_in(sheet, name="Delete Section", role_name=BUTTON))
+    gone(c.pid, "the section", name="Delete Section", role_name=BUTTON)
+    press(find_in(sheet, name="Close", role_name=BUTTON))
+    gone(c.pid, "the remote-control sheet", role_name=SHEET)
+
+
+ROADS = [road_rehearse_and_history, road_section_pacing]

@@ -188,6 +188,7 @@ QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
 
 void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
+    if (id.isNull()) return;
     startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
         if (self) co_await self->load(id);
     });
@@ -195,6 +196,7 @@ void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
 
 void MacSessionHistoryViewModel::startLoadSlideTimings(const QString& sessionId) {
     const QUuid id = QUuid::fromString(sessionId);
+    if (id.isNull()) return;
     startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
         if (self) co_await self->loadSlideTimings(id);
     });
