@@ -23,9 +23,17 @@ protected:
         EXPECT_TRUE(object) << component.errorString().toStdString();
         return object;
     }
-    static QQuickItem* named(QObject* root, const char* name) { return root->findChild<QQuickItem*>(name); }
+    // Through the visual tree, which also holds what repeaters made.
+    static QQuickItem* named(QObject* root, const char* name) {
+        auto* item = qobject_cast<QQuickItem*>(root);
+        if (!item) return nullptr;
+        if (item->objectName() == QLatin1String(name)) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = named(child, name)) return found;
+        return nullptr;
+    }
     static void press(QObject* root, const char* name) {
-        QObject* button = root->findChild<QObject*>(name);
+        QObject* button = named(root, name);
         ASSERT_TRUE(button) << name;
         QMetaObject::invokeMethod(button, "clicked");
     }
