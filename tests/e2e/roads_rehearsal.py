@@ -16,8 +16,8 @@ from roads import BUTTON, DECK, FIRST, TEXT, check
 SHEET = "dialog"
 
 
-def signed_in_with_deck(c):
-    """The main window with the twelve-page deck open in the ready state."""
+def signed_in(c):
+    """The main window, signed in as the first user."""
     first = wait_until("the sign-in screen or the main window", lambda: next(iter(
         find_all(c.pid, name="Continue with Google", role_name=BUTTON) + find_all(c.pid, name="Home", role_name=BUTTON)),
         None), 60)
@@ -30,6 +30,11 @@ def signed_in_with_deck(c):
             press(start)
     else:
         c.user = getattr(c, "user", FIRST)
+
+
+def signed_in_with_deck(c):
+    """The main window with the twelve-page deck from the library in the ready state."""
+    signed_in(c)
     press(find(c.pid, name="Presentations", role_name=BUTTON, timeout=60))
     try:
         find(c.pid, name=DECK, role_name="list item", timeout=5)
@@ -38,7 +43,11 @@ def signed_in_with_deck(c):
         write_pdf(deck, 12)
         roads.import_file(c, deck, from_home=True)
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
-    roads.open_deck(c)
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+    # Opened from the library once it lists the uploaded deck, so that it is the library's deck
+    # (a file just imported is shown under a local id until then).
+    press(find(c.pid, name=DECK, role_name="list item", timeout=60))
+    find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
 
 
 def clock_reads(sheet):
@@ -79,7 +88,8 @@ def road_rehearse_and_history(c):
     find_in(sheet, name="Great job! You finished within your target.", role_name=TEXT)
     total = find_in(sheet, "the total time", role_name=TEXT,
                     predicate=lambda n: re.fullmatch(r"Total time: 0:\d\d", harness.text_of(n)) is not None)
-    seconds = int(harness.text_of(total)[-2:])
+    duration = harness.text_of(total).split(": ")[1]
+    seconds = int(duration[-2:])
     check(seconds >= 5, f"the rehearsal counted {seconds} s of at least 6")
     find_in(sheet, name="Target time: 5:00", role_name=TEXT)
     c.shot("rehearsal-summary")
@@ -95,7 +105,6 @@ def road_rehearse_and_history(c):
             predicate=lambda n: re.fullmatch(r"Total sessions: [1-9]\d*", harness.text_of(n)) is not None)
     find_in(sheet, name="Select a session to see its details.", role_name=TEXT)
     press(row)
-    duration = harness.text_of(total).split(": ")[1]
     find_in(sheet, name=f"Duration: {duration}", role_name=TEXT)
     find_in(sheet, name="Slides visited: 3/12", role_name=TEXT)
     find_in(sheet, name="Device: Computer", role_name=TEXT)
@@ -111,8 +120,8 @@ def road_rehearse_and_history(c):
 
 def road_section_pacing(c):
     """The remote-control sheet's pacing sections: one added, titled, then deleted."""
-    signed_in_with_deck(c)
-    press(find(c.pid, name="Home", role_name=BUTTON))
+    signed_in(c)
+    press(find(c.pid, name="Speeches", role_name=BUTTON))  # a section whose toolbar has Connect
     press(find(c.pid, name="Connect", role_name=BUTTON))
     press(find(c.pid, name="Smart Glasses", role_name="menu item"))
     sheet = find(c.pid, what="the remote-control sheet", role_name=SHEET)

@@ -188,6 +188,7 @@ public:
     Q_INVOKABLE void showOpenDeckHistory();
     Q_INVOKABLE void closeRehearsal();
     Q_INVOKABLE void closeSessionHistory();
+    QString openDeckLibraryId() const;
 
     // --- The Bluetooth link, remote commands and live sessions (MacMainViewRemote.cpp) ---
     void configureServices();

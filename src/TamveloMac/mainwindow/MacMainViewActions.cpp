@@ -8,6 +8,8 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloServices/PresentationControlService.h"
 
+#include <algorithm>
+
 namespace tamvelo {
 
 namespace {
@@ -79,16 +81,25 @@ void MacMainView::showSessionHistory(const QString& presentationId, const QStrin
     if (replaceSheet(m_sessionHistorySheet, practiceSheet(presentationId, name, slideCount))) emit flagsChanged();
 }
 
+// The library id of the deck the control service holds; empty for a deck the library does not
+// list (a file just imported is shown under a local id until it is opened from the library).
+QString MacMainView::openDeckLibraryId() const {
+    const std::optional<QUuid> id = m_state.presentation().livePresentationInfo().presentationId;
+    const LibraryViewModel* library = m_state.libraryViewModel();
+    if (!id || !library) return {};
+    const QList<PresentationDTO>& decks = library->presentations();
+    const bool listed = std::any_of(decks.cbegin(), decks.cend(), [&id](const PresentationDTO& deck) { return deck.id == *id; });
+    return listed ? upperUUIDString(*id) : QString();
+}
+
 void MacMainView::rehearseOpenDeck() {
     const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
-    showRehearsal(deck.presentationId ? upperUUIDString(*deck.presentationId) : QString(), deck.presentationName,
-                  int(deck.totalSlides));
+    showRehearsal(openDeckLibraryId(), deck.presentationName, int(deck.totalSlides));
 }
 
 void MacMainView::showOpenDeckHistory() {
     const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
-    if (!deck.presentationId) return;
-    showSessionHistory(upperUUIDString(*deck.presentationId), deck.presentationName, int(deck.totalSlides));
+    showSessionHistory(openDeckLibraryId(), deck.presentationName, int(deck.totalSlides));
 }
 
 void MacMainView::closeRehearsal() {

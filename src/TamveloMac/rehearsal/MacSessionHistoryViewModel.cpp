@@ -188,7 +188,14 @@ QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
 
 void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
-    if (id.isNull()) return;
+    // A deck the library does not know has no sessions.
+    if (id.isNull()) {
+        m_sessions.clear();
+        m_analytics = PresentationAnalytics::empty();
+        m_isLoading = false;
+        emit changed();
+        return;
+    }
     startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
         if (self) co_await self->load(id);
     });

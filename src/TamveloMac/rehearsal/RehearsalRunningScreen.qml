@@ -19,6 +19,8 @@ Item {
     readonly property var paceStyle: paceLook[rehearsal.pace] || paceLook.onTrack
     readonly property bool hasNavigator: rehearsal.totalSlides >= 1 && rehearsal.currentSlide >= 1
 
+    // The sheet's own background first: the pace colours are partly transparent.
+    Rectangle { anchors.fill: parent; color: running.look.sheetBackground }
     Rectangle {
         anchors.fill: parent
         color: running.paceStyle.color

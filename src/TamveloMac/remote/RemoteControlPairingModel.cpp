@@ -223,6 +223,20 @@ QVariantList RemoteControlPairingModel::sections() const {
     return rows;
 }
 
+QStringList RemoteControlPairingModel::sectionIds() const {
+    QStringList ids;
+    if (const RemoteControlCoordinator* c = coordinator())
+        for (const PresentationSection& section : c->sections()) ids.append(section.id);
+    return ids;
+}
+
+QVariantMap RemoteControlPairingModel::sectionRow(const QString& id) const {
+    if (const RemoteControlCoordinator* c = coordinator())
+        for (const PresentationSection& section : c->sections())
+            if (section.id == id) return SectionPacingEditing::row(section);
+    return {};
+}
+
 void RemoteControlPairingModel::addSection() {
     if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::added(c->sections()));
 }

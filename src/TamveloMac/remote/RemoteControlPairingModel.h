@@ -37,7 +37,9 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(QString grantErrorMessage READ grantErrorMessage NOTIFY changed)
     Q_PROPERTY(bool copied READ copied NOTIFY changed)
     Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
-    // The pacing sections the remotes are paced by, as editor rows (SectionPacingEditing::row).
+    // The pacing sections the remotes are paced by: their ids in order (an equal list keeps the
+    // editor's rows, and so a field being typed in), and each as an editor row.
+    Q_PROPERTY(QStringList sectionIds READ sectionIds NOTIFY changed)
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
 public:
     struct Sources {
@@ -74,6 +76,9 @@ public:
     bool copied() const { return m_copied; }
     QVariantList grants() const;
     QVariantList sections() const;
+    QStringList sectionIds() const;
+    // The row of the section with that id (SectionPacingEditing::row); empty when there is none.
+    Q_INVOKABLE QVariantMap sectionRow(const QString& id) const;
 
     // The sheet was presented: the coordinator exists from now on, the clock ticks each second.
     Q_INVOKABLE void appear();

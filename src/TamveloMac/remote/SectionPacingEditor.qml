@@ -64,17 +64,19 @@ ColumnLayout {
     }
 
     Repeater {
-        model: editor.model.sections
+        // By id: an edit changes the row's values, never the row itself.
+        model: editor.model.sectionIds
         Rectangle {
             id: card
-            required property var modelData
+            required property string modelData
+            readonly property var section: (editor.model.sections, editor.model.sectionRow(modelData))
             objectName: "pacingSection"
             Layout.fillWidth: true
             implicitHeight: cardColumn.implicitHeight + 20
             radius: 10
             color: Theme.dark ? Qt.rgba(0.122, 0.122, 0.122, 0.45) : Qt.rgba(0.976, 0.98, 0.984, 0.6)
-            border.width: modelData.isValid ? 0.5 : 1.0
-            border.color: modelData.isValid ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)) : Qt.rgba(1, 0, 0, 0.6)
+            border.width: card.section.isValid !== false ? 0.5 : 1.0
+            border.color: card.section.isValid !== false ? (Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)) : Qt.rgba(1, 0, 0, 0.6)
             Behavior on border.color { ColorAnimation { duration: 150; easing.type: Easing.OutQuad } }
 
             ColumnLayout {
@@ -90,19 +92,19 @@ ColumnLayout {
                         Layout.fillWidth: true
                         placeholderText: Localization.currentLocale, Localization.text("remoteControl.pacing.sectionTitlePlaceholder")
                         Accessible.name: placeholderText
-                        text: card.modelData.title
-                        onTextEdited: editor.model.setSectionTitle(card.modelData.id, text)
+                        text: card.section.title || ""
+                        onTextEdited: editor.model.setSectionTitle(card.modelData, text)
                     }
                     Rectangle {
                         implicitWidth: 28; implicitHeight: 28; radius: 6
                         color: deleteMouse.containsMouse ? Theme.colors.hoverFill : "transparent"
                         Accessible.role: Accessible.Button
                         Accessible.name: Localization.currentLocale, Localization.text("remoteControl.pacing.delete")
-                        Accessible.onPressAction: editor.model.deleteSection(card.modelData.id)
+                        Accessible.onPressAction: editor.model.deleteSection(card.modelData)
                         ToolTip.visible: deleteMouse.containsMouse
                         ToolTip.text: Accessible.name
                         SymbolImage { anchors.centerIn: parent; name: "trash"; size: 13; color: Theme.colors.textSecondary }
-                        MouseArea { id: deleteMouse; anchors.fill: parent; hoverEnabled: true; onClicked: editor.model.deleteSection(card.modelData.id) }
+                        MouseArea { id: deleteMouse; anchors.fill: parent; hoverEnabled: true; onClicked: editor.model.deleteSection(card.modelData) }
                     }
                 }
                 RowLayout {
@@ -120,15 +122,15 @@ ColumnLayout {
                         NumberField {
                             objectName: "pacingSectionStart"
                             Accessible.name: rangeLabel.text
-                            shown: card.modelData.slideStart
-                            onCommitted: function (value) { editor.model.setSectionStart(card.modelData.id, value) }
+                            shown: card.section.slideStart || 0
+                            onCommitted: function (value) { editor.model.setSectionStart(card.modelData, value) }
                         }
                         Text { text: "\u2013"; color: Theme.colors.textSecondary }
                         NumberField {
                             objectName: "pacingSectionEnd"
                             Accessible.name: rangeLabel.text
-                            shown: card.modelData.slideEnd
-                            onCommitted: function (value) { editor.model.setSectionEnd(card.modelData.id, value) }
+                            shown: card.section.slideEnd || 0
+                            onCommitted: function (value) { editor.model.setSectionEnd(card.modelData, value) }
                         }
                     }
                     RowLayout {
@@ -144,8 +146,8 @@ ColumnLayout {
                             objectName: "pacingSectionMinutes"
                             implicitWidth: 56
                             Accessible.name: minutesLabel.text
-                            shown: card.modelData.minutes
-                            onCommitted: function (value) { editor.model.setSectionMinutes(card.modelData.id, value) }
+                            shown: card.section.minutes || 0
+                            onCommitted: function (value) { editor.model.setSectionMinutes(card.modelData, value) }
                         }
                     }
                     Item { Layout.fillWidth: true }

@@ -78,10 +78,11 @@ TEST_F(RehearsalViewsTest, SetupRunningSummaryAndAgain) {
     }
 }
 
-TEST_F(RehearsalViewsTest, HistoryWithoutAPresentationLoadsNothing) {
+TEST_F(RehearsalViewsTest, HistoryOfADeckTheLibraryDoesNotKnowIsEmpty) {
     auto view = create("MacSessionHistoryView { width: 760; height: 560; presentationName: \"Deck\" }");
     ASSERT_TRUE(view);
-    EXPECT_TRUE(named(view.get(), "sessionHistoryView"));
+    EXPECT_TRUE(named(view.get(), "sessionHistoryEmpty")->isVisible());
+    EXPECT_FALSE(named(view.get(), "sessionHistorySplit")->isVisible());
 }
 
 }  // namespace
