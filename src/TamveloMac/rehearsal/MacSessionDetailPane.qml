@@ -136,6 +136,8 @@ ScrollView {
             Layout.fillWidth: true
             spacing: 12
             Text {
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
                 text: Localization.currentLocale, Localization.text("analytics.detail.slideBreakdown")
                 textFormat: Text.PlainText
                 font.pixelSize: 12

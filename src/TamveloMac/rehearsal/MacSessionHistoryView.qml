@@ -47,7 +47,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: parent.parent.label
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
+                wrapMode: Text.WordWrap
                 font.pixelSize: 11
                 font.weight: Font.Medium
                 color: root.look.mutedText
@@ -214,6 +214,8 @@ Rectangle {
                 }
                 Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle }
                 Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
                     Layout.leftMargin: 12; Layout.rightMargin: 12; Layout.topMargin: 12; Layout.bottomMargin: 4
                     text: root.label("analytics.history")
                     textFormat: Text.PlainText
