@@ -31,6 +31,13 @@ struct RecordedRehearsal {
         MacRehearsalState::Services{sessions, &clock, [] {}});
     std::shared_ptr<RehearsalRecording> recording;
 
+    // A rehearsal still running stops with its window; its last requests finish before the
+    // client they go through goes away.
+    ~RecordedRehearsal() {
+        state.reset();
+        if (recording) test::runUntil([this] { return !recording->isBusy(); });
+    }
+
     PresentationDTO makeDeck() {
         PresentationDTO::Insert insert;
         insert.userId = user.id();
