@@ -23,6 +23,8 @@
 #include "TamveloMac/presenting/MacAnnotationDrawingArea.h"
 #include "TamveloMac/presenting/MacNavigatorViewModel.h"
 #include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
+#include "TamveloMac/rehearsal/MacRehearsalState.h"
+#include "TamveloMac/rehearsal/MacSessionHistoryViewModel.h"
 #include "TamveloMac/remote/BluetoothPairingModel.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
@@ -101,6 +103,9 @@ void registerTypes() {
     qmlRegisterType<MacAddContactLinkModel>(kUri, 1, 0, "MacAddContactLinkModel");
     qmlRegisterUncreatableType<PairingAccessPickerModel>(kUri, 1, 0, "PairingAccessPickerModel", QStringLiteral("made by the pairing sheet"));
     qmlRegisterUncreatableType<PresenterContentPickerModel>(kUri, 1, 0, "PresenterContentPickerModel", QStringLiteral("made by the remote-control sheet"));
+    // Rehearsal and session history: each sheet makes its own.
+    qmlRegisterType<MacRehearsalState>(kUri, 1, 0, "MacRehearsalState");
+    qmlRegisterType<MacSessionHistoryViewModel>(kUri, 1, 0, "MacSessionHistoryViewModel");
 }
 
 }  // namespace

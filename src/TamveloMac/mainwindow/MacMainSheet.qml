@@ -12,6 +12,7 @@ Popup {
     property bool shown: false
     property Component content
     property bool closesOnPressOutside: true
+    property bool closesOnEscape: true
     signal dismissed()
 
     parent: Overlay.overlay
@@ -20,7 +21,8 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    closePolicy: closesOnPressOutside ? (Popup.CloseOnEscape | Popup.CloseOnPressOutside) : Popup.CloseOnEscape
+    closePolicy: (closesOnEscape ? Popup.CloseOnEscape : Popup.NoAutoClose)
+                 | (closesOnPressOutside ? Popup.CloseOnPressOutside : Popup.NoAutoClose)
     background: Item {}
 
     onShownChanged: shown ? open() : close()

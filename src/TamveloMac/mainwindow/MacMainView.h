@@ -14,6 +14,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <QVariantMap>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -61,6 +62,10 @@ class MacMainView : public QObject {
     Q_PROPERTY(bool isShowingFileImporter READ showFileImporter WRITE setShowFileImporter NOTIFY flagsChanged)
     Q_PROPERTY(bool isDraggingFile READ isDraggingFile WRITE setIsDraggingFile NOTIFY flagsChanged)
     Q_PROPERTY(QString browserInitialURL READ browserInitialURLText WRITE setBrowserInitialURLText NOTIFY flagsChanged)
+    // The rehearsal and the session history sheets of one presentation: presentationId, name and
+    // slideCount; empty while closed.
+    Q_PROPERTY(QVariantMap rehearsalSheet READ rehearsalSheet NOTIFY flagsChanged)
+    Q_PROPERTY(QVariantMap sessionHistorySheet READ sessionHistorySheet NOTIFY flagsChanged)
 
 public:
     enum class AppMode { idle, ready, presenting };
@@ -173,6 +178,17 @@ public:
     Q_INVOKABLE void showRemoteControl();
     Q_INVOKABLE void toggleSessionCode();
     Q_INVOKABLE void showHandRaiseQueuePanel();
+    // The rehearsal and session history sheets, of a presentation or of the deck the control
+    // service holds (not recorded in the backend when it has no library id).
+    const QVariantMap& rehearsalSheet() const { return m_rehearsalSheet; }
+    const QVariantMap& sessionHistorySheet() const { return m_sessionHistorySheet; }
+    Q_INVOKABLE void showRehearsal(const QString& presentationId, const QString& name, int slideCount);
+    Q_INVOKABLE void showSessionHistory(const QString& presentationId, const QString& name, int slideCount);
+    Q_INVOKABLE void rehearseOpenDeck();
+    Q_INVOKABLE void showOpenDeckHistory();
+    Q_INVOKABLE void closeRehearsal();
+    Q_INVOKABLE void closeSessionHistory();
+    QString openDeckLibraryId() const;
 
     // --- The Bluetooth link, remote commands and live sessions (MacMainViewRemote.cpp) ---
     void configureServices();
@@ -226,6 +242,8 @@ private:
     bool m_showHandRaiseQueue = false;
     bool m_showRemoteControlPairing = false;
     bool m_showFileImporter = false;
+    QVariantMap m_rehearsalSheet;
+    QVariantMap m_sessionHistorySheet;
     bool m_isDraggingFile = false;
     MainNavigationSection m_selectedSection = MainNavigationSection::home;
     std::optional<QString> m_browserInitialURL;

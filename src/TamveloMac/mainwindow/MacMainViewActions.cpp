@@ -5,8 +5,29 @@
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloServices/PresentationControlService.h"
+
+#include <algorithm>
 
 namespace tamvelo {
+
+namespace {
+
+// Replaces a sheet's value; true when it changed.
+bool replaceSheet(QVariantMap& field, QVariantMap value) {
+    if (field == value) return false;
+    field = std::move(value);
+    return true;
+}
+
+QVariantMap practiceSheet(const QString& presentationId, const QString& name, int slideCount) {
+    return {{QStringLiteral("presentationId"), presentationId},
+            {QStringLiteral("name"), name},
+            {QStringLiteral("slideCount"), slideCount}};
+}
+
+}  // namespace
 
 void MacMainView::appear() {
     if (m_appeared) return;
@@ -55,6 +76,43 @@ void MacMainView::showHandRaiseQueuePanel() { setShowHandRaiseQueue(true); }
 void MacMainView::showScriptDetail(const QString& scriptId) {
     setSelectedSection(MainNavigationSection::scripts);
     if (LibraryViewModel* library = m_state.libraryViewModel()) library->setSelectedScriptIdText(scriptId);
+}
+
+void MacMainView::showRehearsal(const QString& presentationId, const QString& name, int slideCount) {
+    if (replaceSheet(m_rehearsalSheet, practiceSheet(presentationId, name, slideCount))) emit flagsChanged();
+}
+
+void MacMainView::showSessionHistory(const QString& presentationId, const QString& name, int slideCount) {
+    if (replaceSheet(m_sessionHistorySheet, practiceSheet(presentationId, name, slideCount))) emit flagsChanged();
+}
+
+// The library id of the deck the control service holds; empty for a deck the library does not
+// list (a file just imported is shown under a local id until it is opened from the library).
+QString MacMainView::openDeckLibraryId() const {
+    const std::optional<QUuid> id = m_state.presentation().livePresentationInfo().presentationId;
+    const LibraryViewModel* library = m_state.libraryViewModel();
+    if (!id || !library) return {};
+    const QList<PresentationDTO>& decks = library->presentations();
+    const bool listed = std::any_of(decks.cbegin(), decks.cend(), [&id](const PresentationDTO& deck) { return deck.id == *id; });
+    return listed ? upperUUIDString(*id) : QString();
+}
+
+void MacMainView::rehearseOpenDeck() {
+    const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
+    showRehearsal(openDeckLibraryId(), deck.presentationName, int(deck.totalSlides));
+}
+
+void MacMainView::showOpenDeckHistory() {
+    const LivePresentationInfo deck = m_state.presentation().livePresentationInfo();
+    showSessionHistory(openDeckLibraryId(), deck.presentationName, int(deck.totalSlides));
+}
+
+void MacMainView::closeRehearsal() {
+    if (replaceSheet(m_rehearsalSheet, {})) emit flagsChanged();
+}
+
+void MacMainView::closeSessionHistory() {
+    if (replaceSheet(m_sessionHistorySheet, {})) emit flagsChanged();
 }
 
 }  // namespace tamvelo

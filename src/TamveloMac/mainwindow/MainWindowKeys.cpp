@@ -24,6 +24,8 @@ QString MainWindowKeys::openSheet() const {
     if (m_view.showSessionCodeOverlay()) return QStringLiteral("sessionCodeSheet");
     if (m_view.showHandRaiseQueue()) return QStringLiteral("handRaiseQueueSheet");
     if (m_view.showRemoteControlPairing()) return QStringLiteral("remoteControlSheet");
+    if (!m_view.rehearsalSheet().isEmpty()) return QStringLiteral("rehearsalSheet");
+    if (!m_view.sessionHistorySheet().isEmpty()) return QStringLiteral("sessionHistorySheet");
     return {};
 }
 

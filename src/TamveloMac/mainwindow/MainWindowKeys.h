@@ -15,7 +15,7 @@ class MacMainView;
 class MainWindowKeys : public QObject {
     Q_OBJECT
     // A sheet's name ("pairingSheet", "joinSessionSheet", "sessionCodeSheet", "handRaiseQueueSheet",
-    // "remoteControlSheet"), "settings", or the content pane's name (MainView.contentPane).
+    // "remoteControlSheet", "rehearsalSheet", "sessionHistorySheet"), "settings", or the content pane's name (MainView.contentPane).
     Q_PROPERTY(QString holder READ holder NOTIFY holderChanged)
 public:
     MainWindowKeys(MacMainView& view, MacAppState& appState, QObject* parent = nullptr);

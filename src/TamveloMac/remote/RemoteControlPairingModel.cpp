@@ -5,6 +5,7 @@
 #include "TamveloMac/kit/CodeCells.h"
 #include "TamveloMac/remote/MacMainRemoteControl.h"
 #include "TamveloMac/remote/RemoteControlCoordinator.h"
+#include "TamveloMac/remote/SectionPacingEditing.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -219,5 +220,51 @@ void RemoteControlPairingModel::deny(const QString& grantId) { revokeGrant(grant
 void RemoteControlPairingModel::takeBack(const QString& grantId) { onGrant(grantId, &RemoteControlCoordinator::releaseGrant); }
 
 void RemoteControlPairingModel::revokeGrant(const QString& grantId) { onGrant(grantId, &RemoteControlCoordinator::revokeGrant); }
+
+QVariantList RemoteControlPairingModel::sections() const {
+    QVariantList rows;
+    if (const RemoteControlCoordinator* c = coordinator())
+        for (const PresentationSection& section : c->sections()) rows.append(SectionPacingEditing::row(section));
+    return rows;
+}
+
+QStringList RemoteControlPairingModel::sectionIds() const {
+    QStringList ids;
+    if (const RemoteControlCoordinator* c = coordinator())
+        for (const PresentationSection& section : c->sections()) ids.append(section.id);
+    return ids;
+}
+
+QVariantMap RemoteControlPairingModel::sectionRow(const QString& id) const {
+    if (const RemoteControlCoordinator* c = coordinator())
+        for (const PresentationSection& section : c->sections())
+            if (section.id == id) return SectionPacingEditing::row(section);
+    return {};
+}
+
+void RemoteControlPairingModel::addSection() {
+    if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::added(c->sections()));
+}
+
+void RemoteControlPairingModel::setSectionTitle(const QString& id, const QString& title) {
+    if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::withTitle(c->sections(), id, title));
+}
+
+void RemoteControlPairingModel::setSectionStart(const QString& id, qint64 slide) {
+    if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::withSlideStart(c->sections(), id, slide));
+}
+
+void RemoteControlPairingModel::setSectionEnd(const QString& id, qint64 slide) {
+    if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::withSlideEnd(c->sections(), id, slide));
+}
+
+void RemoteControlPairingModel::setSectionMinutes(const QString& id, qint64 minutes) {
+    if (RemoteControlCoordinator* c = coordinator())
+        c->setSections(SectionPacingEditing::withTargetMinutes(c->sections(), id, minutes));
+}
+
+void RemoteControlPairingModel::deleteSection(const QString& id) {
+    if (RemoteControlCoordinator* c = coordinator()) c->setSections(SectionPacingEditing::removed(c->sections(), id));
+}
 
 }  // namespace tamvelo

@@ -41,6 +41,10 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(QVariantList grants READ grants NOTIFY changed)
     // The presenter-content card, made on first read.
     Q_PROPERTY(tamvelo::PresenterContentPickerModel* presenterContent READ presenterContent CONSTANT)
+    // The pacing sections the remotes are paced by: their ids in order (an equal list keeps the
+    // editor's rows, and so a field being typed in), and each as an editor row.
+    Q_PROPERTY(QStringList sectionIds READ sectionIds NOTIFY changed)
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
 public:
     struct Sources {
         MacMainRemoteControl& remote;
@@ -76,6 +80,10 @@ public:
     bool copied() const { return m_copied; }
     QVariantList grants() const;
     PresenterContentPickerModel* presenterContent() const;
+    QVariantList sections() const;
+    QStringList sectionIds() const;
+    // The row of the section with that id (SectionPacingEditing::row); empty when there is none.
+    Q_INVOKABLE QVariantMap sectionRow(const QString& id) const;
 
     // The sheet was presented: the coordinator exists from now on, the clock ticks each second.
     Q_INVOKABLE void appear();
@@ -89,6 +97,13 @@ public:
     Q_INVOKABLE void deny(const QString& grantId);
     Q_INVOKABLE void takeBack(const QString& grantId);
     Q_INVOKABLE void revokeGrant(const QString& grantId);
+    // The section pacing editor: each change replaces the coordinator's whole list at once.
+    Q_INVOKABLE void addSection();
+    Q_INVOKABLE void setSectionTitle(const QString& id, const QString& title);
+    Q_INVOKABLE void setSectionStart(const QString& id, qint64 slide);
+    Q_INVOKABLE void setSectionEnd(const QString& id, qint64 slide);
+    Q_INVOKABLE void setSectionMinutes(const QString& id, qint64 minutes);
+    Q_INVOKABLE void deleteSection(const QString& id);
 
 signals:
     void changed();

@@ -279,6 +279,20 @@ Rectangle {
                 }
             }
 
+            // idle, active and paired: the pacing sections, below a divider once a session runs.
+            Rectangle {
+                visible: root.status === "active" || root.status === "paired"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                implicitHeight: 1
+                color: Theme.colors.borderSubtle
+            }
+            SectionPacingEditor {
+                visible: root.status === "idle" || root.status === "active" || root.status === "paired"
+                Layout.fillWidth: true
+                model: root.model
+            }
+
             // error: the coordinator's message and a retry.
             ColumnLayout {
                 visible: root.status === "error"

@@ -2,7 +2,8 @@ import QtQuick
 import Tamvelo
 
 // Wiring of the main window: The window's sheets and overlays: phone pairing, joining a
-// session, the session code, the hand-raise queue and remote-control pairing, each open while
+// session, the session code, the hand-raise queue, remote-control pairing, and a presentation's
+// rehearsal and session history, each open while
 // the window's flag holds and made afresh each time it opens. The four over the live audience
 // session and remote control need the backend; without it they open empty.
 // Lies over the whole window and takes no input of its own.
@@ -45,6 +46,42 @@ Item {
         content: modifier.sheets.remoteControlPairing ? remotePairing : emptySheet
     }
 
+    // A presentation's rehearsal (its own keys: Escape stops a running rehearsal, so it never
+    // closes the sheet by itself) and its session history.
+    MacMainSheet {
+        objectName: "rehearsalPopup"
+        shown: Object.keys(MainView.rehearsalSheet).length > 0
+        closesOnEscape: false
+        closesOnPressOutside: false
+        onDismissed: MainView.closeRehearsal()
+        content: rehearsalView
+    }
+    MacMainSheet {
+        objectName: "sessionHistoryPopup"
+        shown: Object.keys(MainView.sessionHistorySheet).length > 0
+        onDismissed: MainView.closeSessionHistory()
+        content: sessionHistoryView
+    }
+
+    Component {
+        id: rehearsalView
+        MacRehearsalView {
+            presentationId: MainView.rehearsalSheet.presentationId || ""
+            presentationName: MainView.rehearsalSheet.name || ""
+            totalSlides: MainView.rehearsalSheet.slideCount || 0
+            keysEnabled: WindowKeys.holder === "rehearsalSheet"
+            onDone: MainView.closeRehearsal()
+        }
+    }
+    Component {
+        id: sessionHistoryView
+        MacSessionHistoryView {
+            presentationId: MainView.sessionHistorySheet.presentationId || ""
+            presentationName: MainView.sessionHistorySheet.name || ""
+            slideCount: MainView.sessionHistorySheet.slideCount || 0
+            onDone: MainView.closeSessionHistory()
+        }
+    }
     Component {
         id: pairingView
         PairingView {
