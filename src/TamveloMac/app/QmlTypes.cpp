@@ -29,6 +29,12 @@
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
 #include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloMac/settings/OnboardingFlow.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/settings/SystemPermissions.h"
+#include "TamveloMac/support/NewTicketForm.h"
+#include "TamveloMac/support/SupportTicketsModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
 
@@ -77,6 +83,13 @@ void registerTypes() {
     qmlRegisterType<NavigatorThumbnailStripModel>(kUri, 1, 0, "NavigatorThumbnailStripModel");
     qmlRegisterType<PresenterDisplayModel>(kUri, 1, 0, "PresenterDisplayModel");
     qmlRegisterType<SlideImageItem>(kUri, 1, 0, "SlideImageItem");
+    // Settings, onboarding and support.
+    qmlRegisterUncreatableType<SettingsModel>(kUri, 1, 0, "SettingsModel", QStringLiteral("made by the application"));
+    qmlRegisterUncreatableType<SystemPermissions>(kUri, 1, 0, "SystemPermissions", QStringLiteral("made by the application"));
+    qmlRegisterUncreatableType<SupportService>(kUri, 1, 0, "SupportService", QStringLiteral("made by the application"));
+    qmlRegisterType<OnboardingFlow>(kUri, 1, 0, "OnboardingFlow");
+    qmlRegisterType<SupportTicketsModel>(kUri, 1, 0, "SupportTicketsModel");
+    qmlRegisterType<NewTicketForm>(kUri, 1, 0, "NewTicketForm");
 }
 
 }  // namespace
