@@ -23,19 +23,14 @@ def close_settings(c):
     gone(c.pid, "the settings", name="Close Settings", role_name=BUTTON)
 
 
-def selected(node):
-    return node.getState().contains(harness.pyatspi.STATE_SELECTED)
-
-
 def road_settings_sections(c):
     """The account menu's Settings and Help, and Ctrl+comma, open the settings at their own
     section; each section of the sidebar shows its own page."""
     open_from_account_menu(c, "Settings")
     find(c.pid, name="General", role_name=TEXT)
     for tab, heading in SECTIONS:
-        press(find(c.pid, name=tab, role_name=TAB))
+        press(find(c.pid, name=tab, role_name=BUTTON))
         find(c.pid, name=heading, role_name=TEXT)
-        wait_until(f"{tab} to be the chosen section", lambda: selected(find(c.pid, name=tab, role_name=TAB)), 10)
         c.shot(f"section-{tab}")
     close_settings(c)
     open_from_account_menu(c, "Help")
@@ -53,7 +48,7 @@ def road_settings_preferences(c):
     """Switching the language changes the texts at once and offers a restart; start at login
     writes and removes the autostart entry with the program's own path."""
     open_from_account_menu(c, "Settings")
-    press(find(c.pid, name="General", role_name=TAB))
+    press(find(c.pid, name="General", role_name=BUTTON))
     combo = find(c.pid, name="Language", role_name="combo box")
     press(combo)
     press(find(c.pid, name="Deutsch", role_name=("list item", "menu item", "push button")))

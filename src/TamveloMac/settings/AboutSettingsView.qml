@@ -24,7 +24,7 @@ SettingsContentContainer {
     }
     component LinkRow: AbstractButton {
         id: row
-        property alias icon: inner.icon
+        property alias symbol: inner.icon
         property alias iconColor: inner.iconColor
         property alias title: inner.title
         property alias subtitle: inner.subtitle
@@ -83,15 +83,15 @@ SettingsContentContainer {
     SettingsSectionCard {
         title: page.c.tr("settings.about.resources")
         LinkRow {
-            icon: "globe"; iconColor: Theme.brandPrimary; showDivider: true; path: ""
+            symbol: "globe"; iconColor: Theme.brandPrimary; showDivider: true; path: ""
             title: page.c.tr("settings.about.website"); subtitle: page.c.tr("settings.about.website.subtitle")
         }
         LinkRow {
-            icon: "book"; iconColor: page.c.purple; showDivider: true; path: "/docs"
+            symbol: "book"; iconColor: page.c.purple; showDivider: true; path: "/docs"
             title: page.c.tr("settings.about.documentation"); subtitle: page.c.tr("settings.about.documentation.subtitle")
         }
         LinkRow {
-            icon: "lock.shield"; iconColor: page.c.green; path: "/privacy"
+            symbol: "lock.shield"; iconColor: page.c.green; path: "/privacy"
             title: page.c.tr("settings.about.privacy"); subtitle: page.c.tr("settings.about.privacy.subtitle")
         }
     }

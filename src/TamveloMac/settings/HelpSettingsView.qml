@@ -13,7 +13,7 @@ Rectangle {
 
     component HelpRow: AbstractButton {
         id: row
-        property alias icon: inner.icon
+        property alias symbol: inner.icon
         property alias iconColor: inner.iconColor
         property alias title: inner.title
         property alias subtitle: inner.subtitle
@@ -44,12 +44,12 @@ Rectangle {
             onCurrentIndexChanged: page.selectedTab = currentIndex
             TabButton {
                 text: page.c.tr("settings.help.quickHelp")
-                Accessible.onPressAction: clicked()
+                Accessible.onPressAction: tabs.currentIndex = 0
             }
             TabButton {
                 objectName: "supportTab"
                 text: page.c.tr("support.title")
-                Accessible.onPressAction: clicked()
+                Accessible.onPressAction: tabs.currentIndex = 1
             }
         }
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: page.c.cardOutline; opacity: 0.5 }
@@ -69,26 +69,26 @@ Rectangle {
             SettingsSectionCard {
                 title: page.c.tr("settings.help.quickHelp")
                 HelpRow {
-                    icon: "play.circle"; iconColor: Theme.brandPrimary
+                    symbol: "play.circle"; iconColor: Theme.brandPrimary
                     title: page.c.tr("settings.help.gettingStarted"); subtitle: page.c.tr("settings.help.gettingStarted.subtitle")
                     showDivider: true
                     onClicked: Settings.openWebPage("/help/getting-started")
                 }
                 HelpRow {
-                    icon: "iphone.and.arrow.forward"; iconColor: page.c.success
+                    symbol: "iphone.and.arrow.forward"; iconColor: page.c.success
                     title: page.c.tr("settings.help.connectingIPhone"); subtitle: page.c.tr("settings.help.connectingIPhone.subtitle")
                     showDivider: true
                     onClicked: Settings.openWebPage("/help/connecting-iphone")
                 }
                 HelpRow {
-                    icon: "applewatch"; iconColor: page.c.orange
+                    symbol: "applewatch"; iconColor: page.c.orange
                     title: page.c.tr("settings.help.watchControl"); subtitle: page.c.tr("settings.help.watchControl.subtitle")
                     showDivider: true
                     onClicked: Settings.openWebPage("/help/watch-control")
                 }
                 HelpRow {
                     objectName: "welcomeTourRow"
-                    icon: "sparkles.tv"; iconColor: page.c.purple
+                    symbol: "sparkles.tv"; iconColor: page.c.purple
                     title: page.c.tr("settings.help.welcomeTour"); subtitle: page.c.tr("settings.help.welcomeTour.subtitle")
                     accessory: "play.fill"
                     onClicked: Root.hasCompletedOnboarding = false

@@ -25,8 +25,10 @@ ColumnLayout {
         model: Localization.languages
         textRole: "nativeName"
         valueRole: "code"
-        currentIndex: indexOfValue(root.selectedLocale)
+        // Read again once the list is in: before it, no language has an index.
+        currentIndex: (count, indexOfValue(root.selectedLocale))
         Accessible.name: Localization.pickerTitle
+        Accessible.onPressAction: popup.open()
         delegate: ItemDelegate {
             required property var modelData
             required property int index

@@ -55,7 +55,9 @@ ColumnLayout {
                 Layout.fillWidth: true
                 text: root.subtitle
                 textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
+                // One line: a wrapping text's height lags behind its width inside nested
+                // layouts, and rows of a card would overlap.
+                elide: Text.ElideRight
                 font.pixelSize: 9
                 color: root.subtitleColor
             }

@@ -24,10 +24,8 @@ Rectangle {
         Layout.fillWidth: true
         hoverEnabled: false
         text: root.c.tr(section.titleKey)
-        Accessible.role: Accessible.PageTab
         Accessible.name: text
-        Accessible.selectable: true
-        Accessible.selected: selected
+        checked: selected  // read out as the chosen one
         Accessible.onPressAction: clicked()
         padding: 8
         contentItem: RowLayout {

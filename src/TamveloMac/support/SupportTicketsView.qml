@@ -32,8 +32,8 @@ SplitView {
                     id: tabs
                     currentIndex: tickets.selectedTab
                     onCurrentIndexChanged: tickets.selectedTab = currentIndex
-                    TabButton { text: root.tr("support.tab.active"); width: implicitWidth; Accessible.onPressAction: clicked() }
-                    TabButton { text: root.tr("support.tab.resolved"); width: implicitWidth; Accessible.onPressAction: clicked() }
+                    TabButton { text: root.tr("support.tab.active"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 0 }
+                    TabButton { text: root.tr("support.tab.resolved"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 1 }
                 }
                 Item { Layout.fillWidth: true }
                 IconButton {

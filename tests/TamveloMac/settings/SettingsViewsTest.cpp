@@ -47,6 +47,11 @@ protected:
         return item;
     }
     QQuickItem* named(const char* name) const { return m_item->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    // Every item drawn under `item`, made by repeaters and views too.
+    static void allItems(QQuickItem* item, QList<QQuickItem*>& out) {
+        out << item;
+        for (QQuickItem* child : item->childItems()) allItems(child, out);
+    }
     static void texts(QQuickItem* item, QStringList& out) {
         if (!item->isVisible()) return;
         if (item->inherits("QQuickText")) out << item->property("text").toString();
@@ -91,7 +96,9 @@ TEST_F(SettingsViewsTest, EachSectionOpensItsOwnPage) {
     for (const auto& c : cases) {
         // Chosen in the sidebar, as a user does.
         QQuickItem* row = nullptr;
-        for (QQuickItem* item : m_item->findChildren<QQuickItem*>()) {
+        QList<QQuickItem*> items;
+        allItems(m_item.get(), items);
+        for (QQuickItem* item : items) {
             const QVariantMap section = item->property("section").toMap();
             if (section.value("rawValue").toString() == QLatin1String(c.section)) row = item;
         }

@@ -16,6 +16,7 @@
 #include "support/RunUntil.h"
 
 #include <QFile>
+#include <functional>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -60,7 +61,7 @@ protected:
         m_form.submit();
         EXPECT_TRUE(test::runUntil([&] { return submitted; }, 20000));
         for (const QVariant& row : m_tickets.tickets())
-            if (row.toMap().value("subject") == subject) return row.toMap();
+            if (row.toMap().value("subject") == subject.trimmed()) return row.toMap();
         return {};
     }
 };
@@ -169,21 +170,33 @@ TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
     window.resize(900, 600);
     view->setParentItem(window.contentItem());
     window.show();
+    // Rows and the thread are made by views: looked for among the drawn items.
+    const std::function<QQuickItem*(QQuickItem*, const std::function<bool(QQuickItem*)>&)> drawn =
+        [&](QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted) -> QQuickItem* {
+        if (wanted(item)) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = drawn(child, wanted)) return found;
+        return nullptr;
+    };
+    const auto named = [&](const char* name) {
+        return drawn(view.get(), [name](QQuickItem* item) { return item->objectName() == QLatin1String(name); });
+    };
     QQuickItem* rowItem = nullptr;
     ASSERT_TRUE(test::runUntil([&] {
-        for (QQuickItem* item : view->findChildren<QQuickItem*>())
-            if (item->property("ticket").toMap().value("id") == row.value("id")) rowItem = item;
+        rowItem = drawn(view.get(), [&](QQuickItem* item) {
+            return item->property("ticket").toMap().value("id") == row.value("id");
+        });
         return rowItem != nullptr && !m_service.isLoadingList();
     }, 20000));
     QMetaObject::invokeMethod(rowItem, "clicked");
-    QQuickItem* subject = nullptr;
     ASSERT_TRUE(test::runUntil([&] {
-        subject = view->findChild<QQuickItem*>("ticketSubject");
+        QQuickItem* subject = named("ticketSubject");
         return subject && subject->property("text").toString() == "Slides stay black";
     }, 20000));
-    QQuickItem* thread = view->findChild<QQuickItem*>("ticketThread");
-    ASSERT_TRUE(thread);
-    EXPECT_TRUE(test::runUntil([&] { return thread->property("count").toInt() == 1; }, 10000));
+    EXPECT_TRUE(test::runUntil([&] {
+        QQuickItem* thread = named("ticketThread");
+        return thread && thread->property("count").toInt() == 1;
+    }, 10000));
 }
 
 }  // namespace
