@@ -120,6 +120,7 @@ TEST_F(SettingsViewsTest, ChoosingALanguageSwitchesTheTextsAndOffersARestart) {
     EXPECT_TRUE(shownTexts().contains("General"));
     QQuickItem* combo = named("languageCombo");
     ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->property("currentText").toString(), "English");  // the language in use shows
     int german = -1;
     QMetaObject::invokeMethod(combo, "indexOfValue", Q_RETURN_ARG(int, german), Q_ARG(QVariant, QVariant("de")));
     ASSERT_GE(german, 0);
