@@ -58,7 +58,8 @@ def road_settings_preferences(c):
     press(find(c.pid, name="Später", role_name=BUTTON))
     gone(c.pid, "the restart prompt", name="Später", role_name=BUTTON)
     press(find(c.pid, name="Sprache", role_name="combo box"))
-    press(find(c.pid, name="English", role_name=("list item", "menu item", "push button")))
+    # English leads the list, scrolled out of the open list's view: a screen reader reaches it all the same.
+    press(find(c.pid, name="English", role_name=("list item", "menu item", "push button"), visible=False))
     find(c.pid, name="General", role_name="heading", timeout=30)
     press(find(c.pid, name="Later", role_name=BUTTON))
 
@@ -84,7 +85,7 @@ def road_support_request(c):
     press(find(c.pid, name="Support", role_name=(TAB, BUTTON)))
     find(c.pid, name="No Requests", role_name=TEXT)
     press(find(c.pid, name="New Request", role_name=BUTTON))
-    press(find(c.pid, name="Bug Report", role_name="radio button"))
+    press(find(c.pid, name="Bug Report", role_name=BUTTON))
     for label, value in (("Subject", "Slides freeze"), ("Message", "The third slide never comes.")):
         field = find(c.pid, name=label, role_name=("text", "entry"))
         harness.focus(field)
@@ -99,7 +100,7 @@ def road_support_request(c):
     find(c.pid, name="freeze-log.txt", role_name=TEXT)
     c.shot("new-request")
     press(find(c.pid, name="Submit", role_name=BUTTON))
-    request = find(c.pid, name="Slides freeze", role_name="list item", timeout=30)
+    request = find(c.pid, name="Slides freeze", role_name=("list item", BUTTON), timeout=30)
     press(request)
     find(c.pid, name="Slides freeze", role_name="heading", timeout=30)
     find(c.pid, name="The third slide never comes.", role_name=TEXT, timeout=30)

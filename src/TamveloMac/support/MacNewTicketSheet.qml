@@ -93,10 +93,8 @@ Rectangle {
                                 Layout.fillWidth: true
                                 hoverEnabled: false
                                 text: root.tr(modelData[3])
-                                Accessible.role: Accessible.RadioButton
                                 Accessible.name: text
-                                Accessible.checkable: true
-                                Accessible.checked: selected
+                                checked: selected  // read out as the chosen one
                                 Accessible.onPressAction: clicked()
                                 topPadding: 8; bottomPadding: 8
                                 contentItem: RowLayout {

@@ -91,8 +91,12 @@ void NewTicketForm::removeAttachment(int index) {
 }
 
 void NewTicketForm::chooseAttachment() {
-    const QString path = QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")));
-    if (!path.isEmpty()) addAttachment(path);
+    // The dialog runs its own loop: it opens once the press that asked for it has returned.
+    // The sheet may close meanwhile, and the form with it.
+    QMetaObject::invokeMethod(this, [self = QPointer<NewTicketForm>(this)] {
+        const QString path = QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")));
+        if (self && !path.isEmpty()) self->addAttachment(path);
+    }, Qt::QueuedConnection);
 }
 
 QString NewTicketForm::appVersion() {

@@ -38,7 +38,11 @@ QString statusName(TicketStatus status) {
     return QStringLiteral("closed");
 }
 
-QString relative(const QDateTime& date) { return RelativeDateFormatter::format(date, Clock::shared().now()); }
+// The backend's clock may run a little ahead: what it stamps just now is never "in 1 sec.".
+QString relative(const QDateTime& date) {
+    const QDateTime now = Clock::shared().now();
+    return RelativeDateFormatter::format(std::min(date, now), now);
+}
 
 }  // namespace
 
