@@ -11,7 +11,6 @@
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloCore/AppearanceProvider.h"
-#include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/Repositories.h"

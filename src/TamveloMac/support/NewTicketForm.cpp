@@ -21,7 +21,6 @@ NewTicketForm::NewTicketForm(QObject* parent) : QObject(parent) {}
 
 void NewTicketForm::setService(SupportService* service) {
     if (service == m_service) return;
-    if (m_service) disconnect(m_service, nullptr, this, nullptr);
     m_service = service;
     emit serviceChanged();
 }
