@@ -10,6 +10,7 @@ set(TAMVELO_GLASSES_APP_URL "" CACHE STRING "Smart-glasses web-app address; empt
 set(TAMVELO_DEFAULT_GLASSES_APP_URL "https://glasses.tamvelo.app" CACHE STRING
     "Built-in smart-glasses web-app address")
 set(TAMVELO_ENVIRONMENT "debug" CACHE STRING "Deployment environment: debug, release or staging")
+set(TAMVELO_WEBSITE_URL "https://tamvelo.app" CACHE STRING "The product's web site (help, documentation, privacy pages)")
 set(TAMVELO_UPDATE_PUBLIC_KEY "" CACHE STRING "Base64 Ed25519 public key of the update feed")
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${CMAKE_BINARY_DIR}/bin/Info.plist @ONLY)

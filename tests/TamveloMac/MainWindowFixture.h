@@ -28,6 +28,8 @@
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
 
@@ -72,6 +74,8 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", &library);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", &bluetooth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &permissions);
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
@@ -109,6 +113,11 @@ protected:
     AssetDownloader downloader{*user.client, cache.manager, clock};
     MenuCommandSets menuCommands;
     RecordingShell shell;
+    // The settings over this test's own preferences and autostart folder; nothing is granted.
+    SettingsModel settings{appState, m_defaults, shell,
+                           SettingsModel::Environment{LoginItem(m_dir.file("autostart"), QStringLiteral("/opt/tamvelo/tamvelo")),
+                                                      {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
+    SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
     std::unique_ptr<MacMainWindow> window;

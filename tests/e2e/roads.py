@@ -54,11 +54,27 @@ def road_first_sign_in(c):
     c.shot("launch")
     sign_in(c, FIRST)
     find(c.pid, name="Welcome to Tamvelo", role_name=TEXT, timeout=60)
+    find(c.pid, name="Skip", role_name=BUTTON)
     c.shot("onboarding")
 
 
 def road_onboarding(c):
-    """Onboarding's 'Get Started' leads to the main window."""
+    """Onboarding's four steps, each with Continue, then 'Get Started' leads to the main window."""
+    press(find(c.pid, name="Continue", role_name=BUTTON))
+    find(c.pid, name="A Few Permissions", role_name=TEXT)
+    # This computer's own answers: key events need X11 with XTest (the test display has it);
+    # Bluetooth needs BlueZ and an adapter (the test machine has neither).
+    find(c.pid, name="Lets Tamvelo change slides in Keynote and PowerPoint.", role_name=TEXT)
+    find(c.pid, name="Needs BlueZ and a Bluetooth adapter that is switched on.", role_name=TEXT)
+    press(find(c.pid, name="Check Again", role_name=BUTTON))
+    c.shot("onboarding-permissions")
+    press(find(c.pid, name="Continue", role_name=BUTTON))
+    find(c.pid, name="Connect Your Phone", role_name=TEXT)
+    c.shot("onboarding-connect")
+    press(find(c.pid, name="Continue", role_name=BUTTON))
+    find(c.pid, name="You're All Set", role_name=TEXT)
+    check(not find_all(c.pid, name="Skip", role_name=BUTTON), "the last step offers Skip")
+    c.shot("onboarding-ready")
     press(find(c.pid, name="Get Started", role_name=BUTTON))
     main_window_shows(c)
     c.shot("main-window")

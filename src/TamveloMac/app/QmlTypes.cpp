@@ -36,6 +36,12 @@
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
 #include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloMac/settings/OnboardingFlow.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/settings/SystemPermissions.h"
+#include "TamveloMac/support/NewTicketForm.h"
+#include "TamveloMac/support/SupportTicketsModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
 #include "TamveloMac/remote/PairingAccessPickerModel.h"
@@ -106,6 +112,13 @@ void registerTypes() {
     // Rehearsal and session history: each sheet makes its own.
     qmlRegisterType<MacRehearsalState>(kUri, 1, 0, "MacRehearsalState");
     qmlRegisterType<MacSessionHistoryViewModel>(kUri, 1, 0, "MacSessionHistoryViewModel");
+    // Settings, onboarding and support.
+    qmlRegisterUncreatableType<SettingsModel>(kUri, 1, 0, "SettingsModel", QStringLiteral("made by the application"));
+    qmlRegisterUncreatableType<SystemPermissions>(kUri, 1, 0, "SystemPermissions", QStringLiteral("made by the application"));
+    qmlRegisterUncreatableType<SupportService>(kUri, 1, 0, "SupportService", QStringLiteral("made by the application"));
+    qmlRegisterType<OnboardingFlow>(kUri, 1, 0, "OnboardingFlow");
+    qmlRegisterType<SupportTicketsModel>(kUri, 1, 0, "SupportTicketsModel");
+    qmlRegisterType<NewTicketForm>(kUri, 1, 0, "NewTicketForm");
 }
 
 }  // namespace

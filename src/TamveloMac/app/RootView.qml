@@ -14,7 +14,7 @@ LocalizedEnvironment {
             model: [
                 { screen: "launch", view: "MacLaunchScreen.qml" },
                 { screen: "signIn", view: "../account/MacAuthView.qml" },
-                { screen: "onboarding", view: "../settings/OnboardingPlaceholderView.qml" },
+                { screen: "onboarding", view: "../settings/OnboardingView.qml" },
                 { screen: "main", view: "../mainwindow/MacMainView.qml" }
             ]
             delegate: Loader {

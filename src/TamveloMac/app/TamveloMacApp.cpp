@@ -11,7 +11,6 @@
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloBrowser/FaviconCache.h"
 #include "TamveloCore/AppearanceProvider.h"
-#include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/Repositories.h"
@@ -55,6 +54,8 @@
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
 #include "TamveloMac/scripts/MacTeleprompterState.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
 #include "TamveloMac/sharing/MacMainSharing.h"
 #include "TamveloMac/sync/AssetDownloader.h"
@@ -66,8 +67,9 @@
 #include "TamveloServices/PresentationControlService.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QProcess>
 #include <QFileDialog>
-#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -135,6 +137,32 @@ void TamveloMacApp::createPresentationServices(QQmlEngine& engine) {
         m_presentingWidgets->floatingControl(), [this] { bringMainWindowToFront(); }});
     createBluetoothPeripheral();
     createUserSession();
+    createSettings();
+}
+
+void TamveloMacApp::createSettings() {
+    // A restart waits for this process to end first, so the new one does not find it still
+    // holding the single-instance socket and hand itself over to it.
+    const auto restart = []() -> std::optional<QString> {
+        const QString script = QStringLiteral("while kill -0 \"$1\" 2>/dev/null; do sleep 0.1; done; exec \"$0\"");
+        const bool started = QProcess::startDetached(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QCoreApplication::applicationFilePath(),
+                                        QString::number(QCoreApplication::applicationPid())});
+        if (!started) return QStringLiteral("/bin/sh could not be started");
+        QCoreApplication::quit();
+        return std::nullopt;
+    };
+    m_settings = std::make_unique<SettingsModel>(
+        *m_appState, m_defaults, *this,
+        SettingsModel::Environment{LoginItem(), restart, [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                                   SettingsModel::configuredWebsite()});
+    BluetoothPeripheralService* bluetooth = m_bluetooth.get();
+    KeyEventPoster* keys = m_keys.get();
+    m_permissions = std::make_unique<SystemPermissions>(
+        SystemPermissions::Sources{[keys] { return keys->isTrusted(); },
+                                   [bluetooth] { return bluetooth->radioState() == QLatin1String("poweredOn"); },
+                                   [bluetooth] { bluetooth->checkRadio(); }},
+        *m_clock);
 }
 
 void TamveloMacApp::createBluetoothPeripheral() {
@@ -194,6 +222,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     // Every teleprompter reads and keeps the signed-in user's settings.
     MacTeleprompterState::useRepository(std::make_shared<UserSettingsRepository>(sharedBackendClient()));
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", m_settings.get());
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", m_permissions.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &m_sharing->service());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Theme", m_theme.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", m_kit.get());
@@ -244,11 +274,9 @@ void TamveloMacApp::bringMainWindowToFront() {
 }
 
 void TamveloMacApp::showAbout() {
-    QMessageBox box;
-    box.setWindowTitle(L10n::MenuBar::aboutApp());
-    box.setTextFormat(Qt::PlainText);
-    box.setText(L10n::App::name() + QLatin1Char(' ') + QCoreApplication::applicationVersion());
-    box.exec();
+    if (m_settings) m_settings->setSelectedSection(QStringLiteral("about"));
+    m_appState->setIsShowingSettings(true);
+    bringMainWindowToFront();
 }
 
 void TamveloMacApp::quit() { QCoreApplication::quit(); }

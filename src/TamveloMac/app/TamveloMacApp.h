@@ -48,6 +48,8 @@ class Repositories;
 class RootViewModel;
 class SessionModeTracker;
 class SupportService;
+class SettingsModel;
+class SystemPermissions;
 class MacMainSharing;
 class ThemeEnvironment;
 class UserDefaults;
@@ -129,6 +131,10 @@ private:
     void createBluetoothPeripheral();
     // The signed-in main window's state, view logic and sidebar.
     std::unique_ptr<MacMainWindow> m_mainWindow;
+    // The settings screen and what the permission pages read of this computer.
+    std::unique_ptr<SettingsModel> m_settings;
+    std::unique_ptr<SystemPermissions> m_permissions;
+    void createSettings();
     // The signed-in user's services, started and ended in order; goes first, before any of them.
     std::unique_ptr<UserSession> m_userSession;
     void createUserSession();

@@ -173,18 +173,8 @@ Item {
         MouseArea { anchors.fill: parent }  // nothing below takes clicks while they are shown
         Loader {
             anchors.fill: parent
-            anchors.topMargin: 28
             active: settings.visible
-            source: "../account/AccountSettingsView.qml"
-        }
-        IconButton {
-            objectName: "closeSettingsButton"
-            anchors.top: parent.top
-            anchors.right: parent.right
-            anchors.margins: 12
-            icon: "xmark"
-            Accessible.name: Localization.currentLocale, Localization.text("common.button.close")
-            onClicked: AppState.isShowingSettings = false
+            source: "../settings/SettingsView.qml"
         }
         Shortcut {
             sequence: "Escape"

@@ -4,12 +4,16 @@ import QtQuick.Controls
 import QtQuick.Layouts
 
 // The 30 languages in their fixed order; choosing one stores it in `selectedLocale` first,
-// then changes the application language.
+// announces it, then changes the application language (which rebuilds the views below the
+// localised environment, this picker included).
 ColumnLayout {
     id: root
     property string selectedLocale: Localization.currentLocale
+    property bool showsTitle: true
+    signal chosen(string code)
 
     Label {
+        visible: root.showsTitle
         text: Localization.pickerTitle
         textFormat: Text.PlainText
     }
@@ -21,11 +25,17 @@ ColumnLayout {
         model: Localization.languages
         textRole: "nativeName"
         valueRole: "code"
-        currentIndex: indexOfValue(root.selectedLocale)
+        // Read again once the list is in: before it, no language has an index.
+        currentIndex: (count, indexOfValue(root.selectedLocale))
+        Accessible.name: Localization.pickerTitle
+        Accessible.onPressAction: popup.open()
         delegate: ItemDelegate {
             required property var modelData
             required property int index
             width: combo.width
+            text: modelData.nativeName
+            Accessible.name: modelData.nativeName
+            Accessible.onPressAction: clicked()
             highlighted: combo.highlightedIndex === index
             contentItem: RowLayout {
                 Label {
@@ -42,6 +52,7 @@ ColumnLayout {
         }
         onActivated: (index) => {
             root.selectedLocale = valueAt(index)
+            root.chosen(root.selectedLocale)
             Localization.setLocale(root.selectedLocale)
         }
     }

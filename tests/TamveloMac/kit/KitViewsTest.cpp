@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         ViewCase{"launch", "MacLaunchScreen { width: 400; height: 300 }"},
         ViewCase{"background", "BackgroundView { width: 400; height: 300 }"},
         ViewCase{"signIn", "MacAuthView { width: 400; height: 300 }"},
-        ViewCase{"onboarding", "OnboardingPlaceholderView { width: 400; height: 300 }"},
+        ViewCase{"onboarding", "OnboardingView { width: 600; height: 700 }"},
         ViewCase{"root", "RootView { width: 400; height: 300 }"},
         ViewCase{"cards", "Column { SurfaceCard { Text { text: \"a\" } } GlassCard { cornerRadius: 20 } }"},
         ViewCase{"timer", "TimerDisplay { elapsed: 3661; isLive: true; size: 2 }"},

@@ -1,0 +1,131 @@
+#include "TamveloMac/support/NewTicketForm.h"
+
+#include "Platform/JSONFields.h"
+#include "Platform/MainBundle.h"
+#include "Platform/PropertyList.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloData/TicketCategory.h"
+#include "TamveloMac/support/SupportTicketsModel.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QSysInfo>
+#include <QUrl>
+
+namespace tamvelo {
+
+NewTicketForm::NewTicketForm(QObject* parent) : QObject(parent) {}
+
+void NewTicketForm::setService(SupportService* service) {
+    if (service == m_service) return;
+    m_service = service;
+    emit serviceChanged();
+}
+
+void NewTicketForm::setCategory(const QString& raw) {
+    if (raw == m_category || !json::fromRawValue<TicketCategory>(raw)) return;
+    m_category = raw;
+    emit changed();
+}
+
+void NewTicketForm::setSubject(const QString& subject) {
+    if (subject == m_subject) return;
+    m_subject = subject;
+    emit changed();
+}
+
+void NewTicketForm::setBody(const QString& body) {
+    if (body == m_body) return;
+    m_body = body;
+    emit changed();
+}
+
+QVariantList NewTicketForm::attachments() const {
+    QVariantList rows;
+    for (const File& file : m_files)
+        rows.append(QVariantMap{{QStringLiteral("name"), file.name}, {QStringLiteral("size"), qint64(file.data.size())}});
+    return rows;
+}
+
+bool NewTicketForm::canSubmit() const {
+    return !m_category.isEmpty() && !SupportTicketsModel::trimmed(m_subject).isEmpty() &&
+           !SupportTicketsModel::trimmed(m_body).isEmpty();
+}
+
+bool NewTicketForm::refuse(const char* key, const QString& name) {
+    const QString text = QString::fromLatin1(key);
+    m_attachmentError = name.isEmpty() ? L10n::localized(text) : L10n::localized(text, {name});
+    emit changed();
+    return false;
+}
+
+bool NewTicketForm::addAttachment(const QString& pathOrUrl) {
+    const QUrl url(pathOrUrl);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (!canAttach()) return refuse("support.attachment.tooMany", QString());
+    for (const File& file : m_files)
+        if (file.name == name) return refuse("support.attachment.duplicate", name);
+    if (info.size() > kMaxFileBytes) return refuse("support.attachment.tooLarge", name);
+    QFile source(path);
+    if (!info.isFile() || !source.open(QIODevice::ReadOnly)) return refuse("support.attachment.unreadable", name);
+    QByteArray data = source.read(kMaxFileBytes + 1);  // the file may have grown since it was looked at
+    if (data.size() > kMaxFileBytes) return refuse("support.attachment.tooLarge", name);
+    const QString type = QMimeDatabase().mimeTypeForFileNameAndData(name, data).name();
+    m_files.append(File{name, type, std::move(data)});
+    m_attachmentError.clear();
+    emit changed();
+    return true;
+}
+
+void NewTicketForm::removeAttachment(int index) {
+    if (index < 0 || index >= m_files.size()) return;
+    m_files.removeAt(index);
+    m_attachmentError.clear();
+    emit changed();
+}
+
+void NewTicketForm::chooseAttachment() {
+    // The dialog runs its own loop: it opens once the press that asked for it has returned.
+    // The sheet may close meanwhile, and the form with it.
+    QMetaObject::invokeMethod(this, [self = QPointer<NewTicketForm>(this)] {
+        const QString path = QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")));
+        if (self && !path.isEmpty()) self->addAttachment(path);
+    }, Qt::QueuedConnection);
+}
+
+QString NewTicketForm::appVersion() {
+    return MainBundle::infoDictionary().string(QStringLiteral("CFBundleShortVersionString")).value_or(QString());
+}
+
+QString NewTicketForm::osVersion() { return QSysInfo::prettyProductName(); }
+
+void NewTicketForm::submit() {
+    if (!canSubmit() || !m_service) return;
+    m_submission = startTask([this](CancellationToken) { return submitTask(); });
+}
+
+QCoro::Task<> NewTicketForm::submitTask() {
+    QPointer<SupportService> service = m_service;
+    QPointer<NewTicketForm> self = this;
+    const TicketCategory category = *json::fromRawValue<TicketCategory>(m_category);
+    const QString subject = SupportTicketsModel::trimmed(m_subject);
+    const QString body = SupportTicketsModel::trimmed(m_body);
+    const QList<File> files = m_files;
+    const std::optional<QString> app = appVersion();
+    const std::optional<QString> os = osVersion();
+    const std::optional<QUuid> ticketId = co_await service->createTicket(subject, category, body, app, os);
+    if (!ticketId || !service) co_return;  // the service shows why; the form keeps what was typed
+    for (const File& file : files) {
+        if (!service) co_return;
+        const std::optional<QUuid> noMessage;
+        co_await service->uploadAttachment(*ticketId, noMessage, file.data, file.name, file.contentType);
+    }
+    if (self) emit self->submitted();
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,84 @@
+#pragma once
+// The new-ticket form: a category, a subject, a message and up to five files of at most 10 MB
+// each (distinct names: a ticket keeps one file per name). Submitting sends the program's and
+// the system's versions, creates the ticket through the support service and then uploads the
+// files to it; the form announces `submitted` once the ticket exists. A file that cannot be
+// read or is too large is refused when it is added, with a message. GUI thread.
+#include "Platform/TaskHandle.h"
+#include "TamveloData/SupportService.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tamvelo {
+
+class NewTicketForm : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(tamvelo::SupportService* service READ service WRITE setService NOTIFY serviceChanged)
+    Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY changed)
+    Q_PROPERTY(QString subject READ subject WRITE setSubject NOTIFY changed)
+    Q_PROPERTY(QString body READ body WRITE setBody NOTIFY changed)
+    Q_PROPERTY(QVariantList attachments READ attachments NOTIFY changed)
+    Q_PROPERTY(QString attachmentError READ attachmentError NOTIFY changed)
+    Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
+    Q_PROPERTY(bool canAttach READ canAttach NOTIFY changed)
+
+public:
+    static constexpr qint64 kMaxFileBytes = 10 * 1024 * 1024;
+    static constexpr int kMaxFiles = 5;
+
+    explicit NewTicketForm(QObject* parent = nullptr);
+
+    SupportService* service() const { return m_service; }
+    void setService(SupportService* service);
+    QString category() const { return m_category; }  // raw value, "" until chosen
+    void setCategory(const QString& raw);
+    QString subject() const { return m_subject; }
+    void setSubject(const QString& subject);
+    QString body() const { return m_body; }
+    void setBody(const QString& body);
+    // Each: name, size.
+    QVariantList attachments() const;
+    QString attachmentError() const { return m_attachmentError; }
+    bool canSubmit() const;
+    bool canAttach() const { return m_files.size() < kMaxFiles; }
+
+    // Adds a local file (a path or a file: URL); false, with the reason in attachmentError,
+    // when it is refused.
+    Q_INVOKABLE bool addAttachment(const QString& pathOrUrl);
+    Q_INVOKABLE void removeAttachment(int index);
+    // Asks the user for a file in the desktop's open dialog and adds it.
+    Q_INVOKABLE void chooseAttachment();
+    Q_INVOKABLE void submit();
+
+    // The program's version from the Info.plist ("" without one) and the system's name.
+    static QString appVersion();
+    static QString osVersion();
+
+signals:
+    void serviceChanged();
+    void changed();
+    // The ticket exists and its files have been sent; the sheet closes.
+    void submitted();
+
+private:
+    struct File {
+        QString name;
+        QString contentType;
+        QByteArray data;
+    };
+    QCoro::Task<> submitTask();
+    bool refuse(const char* key, const QString& name);  // always false
+
+    QPointer<SupportService> m_service;
+    QString m_category;
+    QString m_subject;
+    QString m_body;
+    QList<File> m_files;
+    QString m_attachmentError;
+    TaskHandle m_submission;
+};
+
+}  // namespace tamvelo

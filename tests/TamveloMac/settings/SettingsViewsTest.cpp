@@ -1,0 +1,218 @@
+// The settings screen and the onboarding as the program shows them: each section opens its own
+// page, the language switches the texts on screen (and offers a restart), the appearance
+// switches the theme, start at login writes the autostart entry, the permission rows say what
+// this computer lacks, and the onboarding walks its four steps to the main window.
+#include "Platform/LoginItem.h"
+#include "Platform/ManualClock.h"
+#include "ShellTestSupport.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/app/RootViewModel.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/settings/SystemPermissions.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+class SettingsViewsTest : public test::ViewStyleFixture {
+protected:
+    void SetUp() override {
+        registerViewStyle(m_engine);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &m_appState);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &m_auth);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &m_root);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &m_settings);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &m_permissions);
+    }
+
+    // The view in a shown window of the main window's size.
+    QQuickItem* show(const QByteArray& qml) {
+        QQmlComponent component(&m_engine);
+        component.setData("import QtQuick\nimport Tamvelo\n" + qml, QUrl(QStringLiteral("qrc:/tests/Settings.qml")));
+        auto* item = qobject_cast<QQuickItem*>(component.create());
+        EXPECT_TRUE(item) << component.errorString().toStdString();
+        if (!item) return nullptr;
+        m_window.resize(1100, 760);
+        item->setParentItem(m_window.contentItem());
+        item->setSize(QSizeF(1100, 760));
+        m_item.reset(item);
+        m_window.show();
+        return item;
+    }
+    QQuickItem* named(const char* name) const { return m_item->findChild<QQuickItem*>(QString::fromLatin1(name)); }
+    // Every item drawn under `item`, made by repeaters and views too.
+    static void allItems(QQuickItem* item, QList<QQuickItem*>& out) {
+        out << item;
+        for (QQuickItem* child : item->childItems()) allItems(child, out);
+    }
+    static void texts(QQuickItem* item, QStringList& out) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText")) out << item->property("text").toString();
+        for (QQuickItem* child : item->childItems()) texts(child, out);
+    }
+    QStringList shownTexts() const {
+        QStringList out;
+        texts(m_window.contentItem(), out);
+        return out;
+    }
+    QString pageName() const {
+        QQuickItem* page = named("settingsPage");
+        QObject* shown = page ? page->property("item").value<QObject*>() : nullptr;
+        return shown ? shown->objectName() : QString();
+    }
+
+    test::ViewEngine m_engine;
+    MacAppState m_appState;
+    test::ScriptedAuthState m_auth;
+    RootViewModel m_root{m_auth, m_defaults, {}};
+    test::RecordingShell m_shell;
+    SettingsModel m_settings{m_appState, m_defaults, m_shell,
+                             SettingsModel::Environment{LoginItem(m_dir.file("autostart"), QStringLiteral("/opt/tamvelo/tamvelo")),
+                                                        {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
+    bool m_keys = false;
+    bool m_bluetooth = false;
+    ManualClock m_clock;
+    SystemPermissions m_permissions{
+        SystemPermissions::Sources{[this] { return m_keys; }, [this] { return m_bluetooth; }, {}}, m_clock};
+    QQuickWindow m_window;
+    std::unique_ptr<QQuickItem> m_item;
+};
+
+TEST_F(SettingsViewsTest, EachSectionOpensItsOwnPage) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    EXPECT_EQ(pageName(), "generalSettings");  // nothing stored yet
+    const struct {
+        const char* section;
+        const char* page;
+    } cases[] = {{"account", "accountSettings"}, {"permissions", "connectionSettings"}, {"about", "aboutSettings"},
+                 {"help", "helpSettings"}, {"changelog", "changelogSettings"}, {"general", "generalSettings"}};
+    for (const auto& c : cases) {
+        // Chosen in the sidebar, as a user does.
+        QQuickItem* row = nullptr;
+        QList<QQuickItem*> items;
+        allItems(m_item.get(), items);
+        for (QQuickItem* item : items) {
+            const QVariantMap section = item->property("section").toMap();
+            if (section.value("rawValue").toString() == QLatin1String(c.section)) row = item;
+        }
+        ASSERT_TRUE(row) << c.section;
+        QMetaObject::invokeMethod(row, "clicked");
+        EXPECT_EQ(m_defaults.stringValue(SettingsModel::kSelectedSectionKey), QString::fromLatin1(c.section));
+        EXPECT_EQ(pageName(), QString::fromLatin1(c.page)) << c.section;
+        EXPECT_TRUE(row->property("selected").toBool());
+    }
+    // Another view that stores a section opens the settings on it.
+    m_defaults.set(SettingsModel::kSelectedSectionKey, "help");
+    EXPECT_EQ(pageName(), "helpSettings");
+    QMetaObject::invokeMethod(named("closeSettingsButton"), "clicked");
+    EXPECT_FALSE(m_appState.isShowingSettings());
+}
+
+TEST_F(SettingsViewsTest, ChoosingALanguageSwitchesTheTextsAndOffersARestart) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    EXPECT_TRUE(shownTexts().contains("General"));
+    QQuickItem* combo = named("languageCombo");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->property("currentText").toString(), "English");  // the language in use shows
+    int german = -1;
+    QMetaObject::invokeMethod(combo, "indexOfValue", Q_RETURN_ARG(int, german), Q_ARG(QVariant, QVariant("de")));
+    ASSERT_GE(german, 0);
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, german));
+    EXPECT_EQ(m_manager->currentLocale(), "de");
+    EXPECT_TRUE(m_settings.showRestartAlert());
+    const QStringList shown = shownTexts();
+    EXPECT_TRUE(shown.contains("Allgemein")) << shown.join(" | ").toStdString();
+    EXPECT_FALSE(shown.contains("General"));
+    QObject* alert = m_item->findChild<QObject*>("restartAlert");
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(alert->property("visible").toBool());
+    QMetaObject::invokeMethod(alert, "close");
+    EXPECT_FALSE(m_settings.showRestartAlert());
+}
+
+TEST_F(SettingsViewsTest, TheAppearanceMenuSwitchesTheTheme) {
+    QQuickItem* view = show("SettingsView {}");
+    ASSERT_TRUE(view);
+    QQuickItem* menu = named("appearanceMenu");
+    ASSERT_TRUE(menu);
+    const struct {
+        int value;
+        bool dark;
+        const char* background;
+    } cases[] = {{2, true, "#0f0f0f"}, {1, false, "#f5f5f5"}, {2, true, "#0f0f0f"}};
+    for (const auto& c : cases) {
+        QMetaObject::invokeMethod(menu, "chosen", Q_ARG(QVariant, c.value));
+        EXPECT_EQ(m_defaults.intValue(AppearanceProvider::kAppearanceKey), c.value);
+        EXPECT_EQ(m_theme.isDark(), c.dark);
+        EXPECT_EQ(view->property("color").value<QColor>().name(), QString::fromLatin1(c.background));
+    }
+}
+
+TEST_F(SettingsViewsTest, TheStartAtLoginSwitchWritesTheAutostartEntry) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    QQuickItem* row = named("launchAtLoginRow");
+    ASSERT_TRUE(row);
+    QQuickItem* toggle = row->findChild<QQuickItem*>("settingsSwitch");
+    ASSERT_TRUE(toggle);
+    QMetaObject::invokeMethod(toggle, "toggle");
+    EXPECT_TRUE(m_settings.launchAtLogin());
+    EXPECT_TRUE(QFile::exists(m_dir.file("autostart/tamvelo.desktop")));
+    QMetaObject::invokeMethod(toggle, "toggle");
+    EXPECT_FALSE(QFile::exists(m_dir.file("autostart/tamvelo.desktop")));
+}
+
+TEST_F(SettingsViewsTest, PermissionRowsSayWhatThisComputerLacksAndFollowIt) {
+    ASSERT_TRUE(show("ConnectionSettingsView {}"));
+    EXPECT_TRUE(m_permissions.isWatching());
+    QStringList shown = shownTexts();
+    EXPECT_TRUE(shown.contains("Needs an X11 session whose display has the XTest extension.")) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains("Needs BlueZ and a Bluetooth adapter that is switched on."));
+    EXPECT_FALSE(shown.contains("Granted"));
+    m_keys = true;
+    m_clock.advance(std::chrono::seconds(1));
+    shown = shownTexts();
+    EXPECT_EQ(shown.count("Granted"), 1);
+    EXPECT_FALSE(shown.contains("Needs an X11 session whose display has the XTest extension."));
+    m_item.reset();
+    EXPECT_FALSE(m_permissions.isWatching());  // the page went away
+}
+
+TEST_F(SettingsViewsTest, OnboardingWalksItsStepsToTheMainWindow) {
+    m_auth.signIn("user", "a@example.com", "Ada");
+    ASSERT_TRUE(show("OnboardingView {}"));
+    QQuickItem* title = named("onboardingTitle");
+    QQuickItem* primary = named("onboardingPrimary");
+    QQuickItem* skip = named("onboardingSkip");
+    ASSERT_TRUE(title && primary && skip);
+    const struct {
+        const char* title;
+        bool skip;
+        bool watching;
+    } steps[] = {{"Welcome to Tamvelo", true, false}, {"A Few Permissions", true, true},
+                 {"Connect Your Phone", true, false}, {"You're All Set", false, false}};
+    for (const auto& s : steps) {
+        EXPECT_EQ(title->property("text").toString(), QString::fromLatin1(s.title));
+        EXPECT_EQ(skip->isVisible(), s.skip) << s.title;
+        EXPECT_EQ(m_permissions.isWatching(), s.watching) << s.title;
+        EXPECT_FALSE(m_root.hasCompletedOnboarding());
+        QMetaObject::invokeMethod(primary, "clicked");
+    }
+    EXPECT_TRUE(m_root.hasCompletedOnboarding());
+}
+
+TEST_F(SettingsViewsTest, SkippingTheOnboardingEndsIt) {
+    ASSERT_TRUE(show("OnboardingView {}"));
+    QMetaObject::invokeMethod(named("onboardingPrimary"), "clicked");
+    QMetaObject::invokeMethod(named("onboardingSkip"), "clicked");
+    EXPECT_TRUE(m_root.hasCompletedOnboarding());
+}
+
+}  // namespace
+}  // namespace tamvelo

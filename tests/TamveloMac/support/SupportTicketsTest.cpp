@@ -1,0 +1,203 @@
+// Support requests against the stand-in, through what the support screen uses: a new request
+// with a file attached, support's answer and the user's reply in the thread, the tabs; the
+// form's rules for files; and the screen itself showing the list and the thread.
+#include "PgConnection.h"
+#include "TamveloData/SupportService.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/app/MacAppState.h"
+#include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloMac/support/NewTicketForm.h"
+#include "TamveloMac/support/SupportTicketsModel.h"
+#include "ShellTestSupport.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+#include "support/BackendStandIn.h"
+#include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
+
+#include <QFile>
+#include <functional>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+// Support staff answering, as the support desk does, outside the user's reach.
+void staffAnswer(const QString& ticketId, const QString& body) {
+    test::BackendStandIn::shared().database().exec(
+        "INSERT INTO public.ticket_messages (ticket_id, sender_id, sender_type, body, is_internal) "
+        "SELECT t.id, t.user_id, 'admin', $2, false FROM public.support_tickets t WHERE t.id = $1::uuid",
+        {ticketId.toLower().toUtf8(), body.toUtf8()});
+}
+
+QString writeFile(const test::ScratchDir& dir, const QString& name, const QByteArray& data) {
+    QFile file(dir.file(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    return file.fileName();
+}
+
+class SupportTicketsTest : public test::ViewStyleFixture {
+protected:
+    test::TestUser m_user = test::makeSignedInUser(QStringLiteral("Ticket Writer"));
+    SupportService m_service{*m_user.client, DeviceType::macos};
+    SupportTicketsModel m_tickets;
+    NewTicketForm m_form;
+
+    void SetUp() override {
+        m_tickets.setService(&m_service);
+        m_form.setService(&m_service);
+    }
+    // Fills the form and submits it; the new request's row.
+    QVariantMap submit(const QString& subject, const QString& category = QStringLiteral("bug_report")) {
+        m_form.setCategory(category);
+        m_form.setSubject(subject);
+        m_form.setBody(QStringLiteral("It stops at slide 3.\n"));
+        bool submitted = false;
+        QObject::connect(&m_form, &NewTicketForm::submitted, [&] { submitted = true; });
+        m_form.submit();
+        EXPECT_TRUE(test::runUntil([&] { return submitted; }, 20000));
+        for (const QVariant& row : m_tickets.tickets())
+            if (row.toMap().value("subject") == subject.trimmed()) return row.toMap();
+        return {};
+    }
+};
+
+TEST_F(SupportTicketsTest, ARequestWithAFileThenAnAnswerAndAReplyInItsThread) {
+    EXPECT_FALSE(m_form.canSubmit());
+    ASSERT_TRUE(m_form.addAttachment(QUrl::fromLocalFile(writeFile(m_dir, "crash log.txt", "trace\n")).toString()));
+    const QVariantMap row = submit(QStringLiteral("  Crash on start\t"));
+    ASSERT_FALSE(row.isEmpty()) << "the new request is not in the list";
+    EXPECT_EQ(row.value("status"), "open");
+    EXPECT_EQ(row.value("category"), "bugReport");
+    EXPECT_EQ(row.value("subject"), "Crash on start");  // spaces and tabs around it are gone
+
+    staffAnswer(row.value("id").toString(), QStringLiteral("Which version?"));
+    m_tickets.selectTicket(row.value("id").toString());
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isLoadingDetail() && m_tickets.messages().size() == 2; }, 20000));
+    EXPECT_EQ(m_tickets.ticket().value("subject"), "Crash on start");
+    EXPECT_TRUE(m_tickets.ticket().value("number").toString().startsWith('#'));
+    const QVariantList attachments = m_tickets.attachments();
+    ASSERT_EQ(attachments.size(), 1);
+    EXPECT_EQ(attachments[0].toMap().value("name"), "crash log.txt");
+    EXPECT_EQ(attachments[0].toMap().value("size"), 6);
+
+    EXPECT_FALSE(m_tickets.sendReply(QStringLiteral(" \t ")));  // nothing to send
+    ASSERT_TRUE(m_tickets.sendReply(QStringLiteral("  1.2.3  ")));
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isSending() && m_tickets.messages().size() == 3; }, 20000));
+    const QVariantList thread = m_tickets.messages();
+    EXPECT_EQ(thread[0].toMap().value("body"), "It stops at slide 3.\n");  // line breaks stay
+    EXPECT_TRUE(thread[0].toMap().value("fromUser").toBool());
+    EXPECT_EQ(thread[1].toMap().value("body"), "Which version?");
+    EXPECT_FALSE(thread[1].toMap().value("fromUser").toBool());
+    EXPECT_EQ(thread[2].toMap().value("body"), "1.2.3");
+    EXPECT_TRUE(thread[2].toMap().value("fromUser").toBool());
+    EXPECT_FALSE(m_service.hasError()) << m_service.errorText().toStdString();
+
+    // The same thread read afresh, as the next visit shows it.
+    SupportService later(*m_user.client, DeviceType::macos);
+    SupportTicketsModel again;
+    again.setService(&later);
+    again.selectTicket(row.value("id").toString());
+    ASSERT_TRUE(test::runUntil([&] { return !later.isLoadingDetail() && again.messages().size() == 3; }, 20000));
+    EXPECT_EQ(again.attachments().size(), 1);
+}
+
+TEST_F(SupportTicketsTest, ResolvedRequestsMoveToTheSecondTab) {
+    const QVariantMap row = submit(QStringLiteral("Billing question"), QStringLiteral("account_billing"));
+    ASSERT_FALSE(row.isEmpty());
+    test::BackendStandIn::shared().database().exec("UPDATE public.support_tickets SET status = 'resolved' WHERE id = $1::uuid",
+                                                   {row.value("id").toString().toLower().toUtf8()});
+    m_tickets.load();
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isLoadingList() && m_tickets.tickets().isEmpty(); }, 20000));
+    m_tickets.setSelectedTab(1);
+    ASSERT_EQ(m_tickets.tickets().size(), 1);
+    EXPECT_EQ(m_tickets.tickets()[0].toMap().value("status"), "resolved");
+}
+
+TEST_F(SupportTicketsTest, FilesThatCannotGoAreRefusedWhenAdded) {
+    const QString big = m_dir.file("big.bin");
+    {
+        QFile file(big);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(NewTicketForm::kMaxFileBytes + 1));
+    }
+    const QString small = writeFile(m_dir, "a.txt", "a");
+    const struct {
+        const char* name;
+        QString path;
+        const char* error;  // empty: added
+    } cases[] = {{"fits", small, ""},
+                 {"sameName", small, "A file named a.txt is already attached."},
+                 {"tooLarge", big, "big.bin is larger than 10 MB."},
+                 {"missing", m_dir.file("gone.txt"), "gone.txt cannot be read."},
+                 {"folder", m_dir.path(), " cannot be read."}};
+    for (const auto& c : cases) {
+        const bool added = m_form.addAttachment(c.path);
+        EXPECT_EQ(added, !*c.error) << c.name;
+        if (*c.error) EXPECT_TRUE(m_form.attachmentError().endsWith(QString::fromUtf8(c.error))) << c.name << ": "
+                                                                                               << m_form.attachmentError().toStdString();
+        else EXPECT_TRUE(m_form.attachmentError().isEmpty()) << c.name;
+    }
+    EXPECT_EQ(m_form.attachments().size(), 1);
+    for (int i = 0; i < NewTicketForm::kMaxFiles - 1; ++i)
+        EXPECT_TRUE(m_form.addAttachment(writeFile(m_dir, QStringLiteral("f%1.txt").arg(i), "x")));
+    EXPECT_FALSE(m_form.canAttach());
+    EXPECT_FALSE(m_form.addAttachment(writeFile(m_dir, "one-more.txt", "x")));
+    m_form.removeAttachment(0);
+    EXPECT_TRUE(m_form.canAttach());
+}
+
+TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
+    const QVariantMap row = submit(QStringLiteral("Slides stay black"));
+    ASSERT_FALSE(row.isEmpty());
+    test::ViewEngine engine;
+    registerViewStyle(engine);
+    MacAppState appState;
+    test::RecordingShell shell;
+    SettingsModel settings(appState, m_defaults, shell, {});
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", &m_service);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tamvelo\nSupportTicketsView { width: 900; height: 600 }",
+                      QUrl(QStringLiteral("qrc:/tests/Support.qml")));
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(900, 600);
+    view->setParentItem(window.contentItem());
+    window.show();
+    // Rows and the thread are made by views: looked for among the drawn items.
+    const std::function<QQuickItem*(QQuickItem*, const std::function<bool(QQuickItem*)>&)> drawn =
+        [&](QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted) -> QQuickItem* {
+        if (wanted(item)) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = drawn(child, wanted)) return found;
+        return nullptr;
+    };
+    const auto named = [&](const char* name) {
+        return drawn(view.get(), [name](QQuickItem* item) { return item->objectName() == QLatin1String(name); });
+    };
+    QQuickItem* rowItem = nullptr;
+    ASSERT_TRUE(test::runUntil([&] {
+        rowItem = drawn(view.get(), [&](QQuickItem* item) {
+            return item->property("ticket").toMap().value("id") == row.value("id");
+        });
+        return rowItem != nullptr && !m_service.isLoadingList();
+    }, 20000));
+    QMetaObject::invokeMethod(rowItem, "clicked");
+    ASSERT_TRUE(test::runUntil([&] {
+        QQuickItem* subject = named("ticketSubject");
+        return subject && subject->property("text").toString() == "Slides stay black";
+    }, 20000));
+    EXPECT_TRUE(test::runUntil([&] {
+        QQuickItem* thread = named("ticketThread");
+        return thread && thread->property("count").toInt() == 1;
+    }, 10000));
+}
+
+}  // namespace
+}  // namespace tamvelo
