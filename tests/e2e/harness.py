@@ -107,9 +107,10 @@ class Program:
         with open(plist, "wb") as f:
             plistlib.dump(info, f, sort_keys=False)
 
-    def start(self, *arguments):
+    def start(self, *arguments, env=None):
+        """`env` adds to the suite's environment (a PrivateSession's, for a second program)."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility")
+                   QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility", **(env or {}))
         self.started += 1
         log = open(self.log_path, "a")
         log.write(f"\n===== start {self.started} =====\n")
@@ -136,6 +137,64 @@ class Program:
     def log(self):
         with open(self.log_path, errors="replace") as f:
             return f.read()
+
+
+class PrivateSession:
+    """What a second program needs beside the first one: its own home and XDG folders (settings,
+    caches, the single-instance socket) and its own D-Bus session with an unlocked keyring, so
+    that the two keep separate sign-ins. Its accessibility still goes to the suite's bus, where
+    the roads find its windows by its process id."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.processes = []
+        self.variables = {}
+
+    def start(self):
+        home, runtime = os.path.join(self.folder, "home"), os.path.join(self.folder, "runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        a11y = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True)
+        self.processes.append(bus)
+        address = bus.stdout.readline().strip()
+        self.variables = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": address,
+                          "AT_SPI_BUS_ADDRESS": a11y, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                          "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                          "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+        env = dict(os.environ, **self.variables)
+        env.pop("GNOME_KEYRING_CONTROL", None)
+        keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env)
+        keyring.stdin.write(b"tamvelo-test")
+        keyring.stdin.close()
+        self.processes.append(keyring)
+
+        def serving():
+            answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                     "string:org.freedesktop.secrets"], capture_output=True, text=True, env=env)
+            return "boolean true" in answer.stdout
+
+        wait_until("the second keyring", serving, timeout=20)
+
+    def env(self):
+        return dict(self.variables)
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes = []
 
 
 # ---- the accessibility tree ------------------------------------------------------------------

@@ -33,6 +33,8 @@ ApplicationWindow {
     RootView { anchors.fill: parent }
     // Over whatever the root view shows, while a share link waits to be confirmed.
     MacJoinPresentationSheet {}
+    // A presentation's share sheet, whichever view asked for it (ShareSheet.open).
+    MacSharePresentationSheet {}
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }

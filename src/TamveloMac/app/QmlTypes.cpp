@@ -29,6 +29,9 @@
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
 #include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
+#include "TamveloMac/sharing/SharePresentationSheetModel.h"
+#include "TamveloMac/sharing/ShareSheet.h"
+#include "TamveloMac/sharing/SharingHubModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
 
@@ -77,6 +80,13 @@ void registerTypes() {
     qmlRegisterType<NavigatorThumbnailStripModel>(kUri, 1, 0, "NavigatorThumbnailStripModel");
     qmlRegisterType<PresenterDisplayModel>(kUri, 1, 0, "PresenterDisplayModel");
     qmlRegisterType<SlideImageItem>(kUri, 1, 0, "SlideImageItem");
+    // Sharing: the share sheet, opened for a presentation from any view, and the sharing hub.
+    qmlRegisterSingletonType<ShareSheet>(kUri, 1, 0, "ShareSheet", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new ShareSheet;  // one per engine, which owns it
+    });
+    qmlRegisterUncreatableType<SharePresentationSheetModel>(kUri, 1, 0, "SharePresentationSheetModel",
+                                                            QStringLiteral("made by ShareSheet"));
+    qmlRegisterType<SharingHubModel>(kUri, 1, 0, "SharingHubModel");
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+"""Sharing between two people, each in a program of their own on one stand-in: the owner shares
+a deck by e-mail, the guest accepts and opens it, becomes a co-presenter and turns the owner's
+slides, and loses that control the moment the owner removes the share."""
+import os
+
+import harness
+import roads
+from harness import StepFailed, find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+
+OWNER = ("cleo@example.com", "cleo-shares-pass", "Cleo Owner")
+GUEST = ("dan@example.com", "dan-guest-pass", "Dan Guest")
+DECK = "shared-deck"
+
+BUTTON = roads.BUTTON
+TEXT = roads.TEXT
+
+
+class Other:
+    """A second program as the roads' helpers see a context: its process, the shared screen,
+    its own screenshots and user."""
+
+    def __init__(self, c, program):
+        self.program, self.screen, self.user = program, c.screen, None
+        self._c = c
+
+    @property
+    def pid(self):
+        return self.program.process.pid
+
+    def shot(self, label):
+        return self._c.shot(f"guest-{label}")
+
+
+def signed_out(c):
+    """Signs out whoever the program shows signed in; the sign-in screen after."""
+    harness.wait_until("the sign-in screen or the main window", lambda: find_all(
+        c.pid, name="Continue with Google", role_name=BUTTON) or find_all(
+        c.pid, role_name=BUTTON, predicate=lambda n: harness.name(n).startswith("Account menu for")), 60)
+    menus = find_all(c.pid, role_name=BUTTON, predicate=lambda n: harness.name(n).startswith("Account menu for"))
+    if menus:
+        c.user = (None, None, harness.name(menus[0])[len("Account menu for "):])
+        roads.sign_out(c)
+
+
+def signed_in(c, user):
+    """A new user through the sign-in page; past onboarding into the main window."""
+    signed_out(c)
+    c.screen.activate(c.pid)
+    roads.sign_in(c, user)
+    wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Get Started", role_name=BUTTON)
+               or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
+    for button in find_all(c.pid, name="Get Started", role_name=BUTTON):
+        press(button)
+    roads.main_window_shows(c)
+
+
+def share_sheet(c, deck):
+    """The deck's share sheet, opened from its row in the library."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    row = find(c.pid, name=deck, role_name="list item", timeout=30)
+    press(harness.find_in(row, name="Share", role_name=BUTTON))
+    return find(c.pid, "the share sheet", name=deck, role_name="dialog")
+
+
+def close_sheet(c, sheet):
+    press(harness.find_in(sheet, name="Done", role_name=BUTTON))
+    gone(c.pid, "the share sheet", name=harness.name(sheet), role_name="dialog")
+
+
+def person_row(sheet, name):
+    return harness.find_in(sheet, f"{name}'s row", name=name, role_name="list item")
+
+
+def choose(c, picker, option):
+    """A menu choice, as a user opens the menu and picks an entry."""
+    press(picker)
+    press(find(c.pid, name=option, role_name=("menu item", "check menu item", "radio menu item")))
+
+
+def road_share_and_copresent(c):
+    """A shares a deck with B by e-mail; B accepts, opens it and drives A's slides as co-presenter.
+
+    A removing the share ends B's control at once."""
+    guest_program = harness.Program(c.args.bin, os.path.join(c.scratch, "app-guest"),
+                                    os.path.join(c.shots, "tamvelo-guest.log"))
+    guest_program.configure(c.stand_in)
+    session = harness.PrivateSession(os.path.join(c.scratch, "session-guest"))
+    b = Other(c, guest_program)
+    try:
+        session.start()
+        guest_program.start(env=session.env())
+        wait_until("the guest's program on the accessibility bus", lambda: harness.applications(b.pid), 60)
+        signed_in(b, GUEST)
+        b.shot("signed-in")
+
+        signed_in(c, OWNER)
+        deck = os.path.join(c.files, DECK + ".pdf")
+        write_pdf(deck, 12)
+        done = c.program.log().count("Successfully ingested")
+        roads.import_file(c, deck, from_home=True)
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
+        wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
+
+        # A finds B by address and invites them.
+        sheet = share_sheet(c, DECK)
+        field = harness.find_in(sheet, name="Email address", role_name="text")
+        c.screen.activate(c.pid)
+        harness.focus(field)
+        c.screen.type(GUEST[0])
+        wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
+        press(harness.find_in(sheet, name="Search", role_name=BUTTON))
+        harness.find_in(sheet, "the person found", name=GUEST[2], role_name=TEXT)
+        c.shot("person-found")
+        press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
+        row = person_row(sheet, GUEST[2])
+        harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
+        c.shot("invited")
+        close_sheet(c, sheet)
+
+        # B accepts in the sharing hub and opens what was shared.
+        press(find(b.pid, name="Shared", role_name=BUTTON))
+        press(find(b.pid, name="Invitations", role_name="page tab"))
+        press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded at sign-in
+        invitation = find(b.pid, "the invitation", name=DECK, role_name="list item", timeout=30)
+        press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
+        gone(b.pid, "the answered invitation", name=DECK, role_name="list item", timeout=30)
+        press(find(b.pid, name="Contacts", role_name="page tab"))
+        press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name="list item", timeout=30))
+        press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
+        page = find(b.pid, "the shared deck's page", name=DECK, role_name="dialog")
+        harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
+        b.shot("shared-deck")
+
+        # A makes B a co-presenter and starts a control session on the open deck.
+        sheet = share_sheet(c, DECK)
+        choose(c, harness.find_in(person_row(sheet, GUEST[2]), name="Role", role_name=BUTTON), "Co-presenter")
+        wait_until("the new role", lambda: harness.find_in(person_row(sheet, GUEST[2]), name="Role",
+                                                           role_name=BUTTON).description == "Co-presenter", 20)
+        close_sheet(c, sheet)
+        roads.open_deck(c, DECK)
+        press(find(c.pid, name="Connect", role_name=BUTTON))
+        press(find(c.pid, name="Smart Glasses", role_name="menu item"))
+        pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
+        press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
+        c.shot("control-session")
+
+        # B asks for control (the page reads the status anew when opened); A approves.
+        press(harness.find_in(page, name="Done", role_name=BUTTON))
+        press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
+        page = find(b.pid, "the shared deck's page", name=DECK, role_name="dialog")
+        press(harness.find_in(page, name="Join as Co-presenter", role_name=BUTTON, timeout=30))
+        harness.find_in(page, "the wait for approval", role_name=TEXT,
+                        predicate=lambda n: harness.text_of(n).startswith("Waiting for the presenter"))
+        press(harness.find_in(pairing, name="Approve", role_name=BUTTON, timeout=30))
+        next_button = harness.find_in(page, "control", name="Next", role_name=BUTTON, timeout=30)
+        b.shot("controlling")
+        press(next_button)
+        find(c.pid, "A's deck on slide 2", name="Slide 2 of 12", role_name=TEXT, timeout=20)
+        c.shot("moved-by-guest")
+
+        # A removes the share: B's control ends at once.
+        press(harness.find_in(pairing, name="Close", role_name=BUTTON))
+        sheet = share_sheet(c, DECK)
+        press(harness.find_in(person_row(sheet, GUEST[2]), name="Remove Access", role_name=BUTTON))
+        confirm = find(c.pid, "the removal question", name="Remove Access", role_name="dialog")
+        press(harness.find_in(confirm, name="Remove Access", role_name=BUTTON))
+        gone(c.pid, "B's row", name=GUEST[2], role_name="list item")
+        wait_until("B's control to end", lambda: not [n for n in harness.walk(page)
+                                                      if harness.matches(n, name="Next", role_name=BUTTON)], 10)
+        b.shot("control-ended")
+        close_sheet(c, sheet)
+    finally:
+        guest_program.stop()
+        session.stop()
+
+
+ROADS = [road_share_and_copresent]
+
+EXPECTED_FAILURES = {}
