@@ -203,7 +203,7 @@ QCoro::Task<> SharePresentationViewModel::updateRole(QUuid shareId, ShareRole ro
     const bool done = co_await awaitChange(std::move(request), u"Failed to update share role: %@",
                                            QStringLiteral("update-role"));
     if (!done) co_return;
-    m_logger.info(u"Updated share %s role to %s", upperUUIDString(shareId), rawValue(role));
+    m_logger.info(u"Updated share %s role to %s", upperUUIDString(shareId), json::rawValue(role));
     co_await self->loadShares(presentationId);
 }
 

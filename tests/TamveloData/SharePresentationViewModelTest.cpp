@@ -48,7 +48,8 @@ TEST(SharePresentationViewModelTest, LoadsBothListsAndClearsEachFlagAsItsListArr
     awaitTask(std::move(load));
     EXPECT_FALSE(model.isLoadingShares());
     EXPECT_FALSE(model.isLoadingLinks());
-    EXPECT_EQ(QSet<QUuid>(sharedWith(model).cbegin(), sharedWith(model).cend()), (QSet<QUuid>{guest.id(), other.id()}));
+    const QList<QUuid> people = sharedWith(model);
+    EXPECT_EQ(QSet<QUuid>(people.cbegin(), people.cend()), (QSet<QUuid>{guest.id(), other.id()}));
     for (const auto& share : model.shares()) {
         EXPECT_EQ(share.isPending(), share.sharedWithUserId == other.id());
         EXPECT_EQ(share.displayName(), share.sharedWithUserId == guest.id() ? "Gus Guest" : "Oda Other");
@@ -87,7 +88,9 @@ TEST_P(SharePresentationSearch, EndsInExactlyOneOutcome) {
     EXPECT_EQ(model.searchEmail(), typed);  // kept as typed
     EXPECT_FALSE(model.isSearching());
     EXPECT_EQ(model.searchResult().has_value(), c.found);
-    if (c.found) EXPECT_EQ(model.searchResult()->userId, guest.id());
+    if (c.found) {
+        EXPECT_EQ(model.searchResult()->userId, guest.id());
+    }
     EXPECT_EQ(model.searchNotFound(), c.requests ? c.notFound : true);
     EXPECT_EQ(model.isCurrentUser(), c.currentUser);
     EXPECT_FALSE(model.alreadyShared());
@@ -124,10 +127,8 @@ TEST(SharePresentationViewModelTest, InvitesOnceChangesRolesRemovesAndManagesLin
     EXPECT_EQ(model.searchEmail(), QString());
     EXPECT_FALSE(model.searchResult());
     EXPECT_EQ(model.selectedRole(), ShareRole::coPresenter);  // stays for the next invitation
-    // Only the end of the person's id is written.
-    const QString line = log.messages("SharePresVM").value(0);
-    EXPECT_TRUE(line.startsWith("Invited user ...")) << line.toStdString();
-    EXPECT_FALSE(line.contains(guest.id().toString(QUuid::WithoutBraces), Qt::CaseInsensitive));
+    // Ids are private in the log.
+    EXPECT_EQ(log.messages("SharePresVM"), QStringList{"Invited user <private> to presentation <private>"});
 
     // The same person again: refused here, without a request.
     model.selectUser(UserSearchResultDTO{guest.id(), QStringLiteral("Gabe Guest"), std::nullopt, std::nullopt});
@@ -203,7 +204,12 @@ TEST_P(SharePresentationFailure, IsShownLoggedAndReportedOnlyForChanges) {
         ADD_FAILURE() << "not the backend's refusal";
     }
     EXPECT_FALSE(model.errorText().isEmpty());
-    EXPECT_EQ(log.messages("SharePresVM"), c.logLines);
+    // The two loads of one `load` end in either order.
+    QStringList lines = log.messages("SharePresVM");
+    lines.sort();
+    QStringList expected = c.logLines;
+    expected.sort();
+    EXPECT_EQ(lines, expected);
     EXPECT_FALSE(model.isLoadingShares() || model.isLoadingLinks() || model.isSearching() || model.isInviting() ||
                  model.isCreatingLink());
     EXPECT_TRUE(model.shares().isEmpty());

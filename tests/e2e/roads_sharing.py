@@ -55,17 +55,25 @@ def signed_in(c, user):
     roads.main_window_shows(c)
 
 
+def dialog(pid, what, title, timeout=20):
+    """The shown dialog named `title`, or holding a heading of that text."""
+    def titled(node):
+        return harness.text_of(node) == title or any(
+            harness.matches(n, name=title, role_name="heading") for n in harness.walk(node, 12))
+    return find(pid, what, role_name="dialog", predicate=titled, timeout=timeout)
+
+
 def share_sheet(c, deck):
     """The deck's share sheet, opened from its row in the library."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     row = find(c.pid, name=deck, role_name="list item", timeout=30)
     press(harness.find_in(row, name="Share", role_name=BUTTON))
-    return find(c.pid, "the share sheet", name=deck, role_name="dialog")
+    return dialog(c.pid, "the share sheet", deck)
 
 
 def close_sheet(c, sheet):
     press(harness.find_in(sheet, name="Done", role_name=BUTTON))
-    gone(c.pid, "the share sheet", name=harness.name(sheet), role_name="dialog")
+    wait_until("the share sheet to close", lambda: not harness.showing(sheet), 20)
 
 
 def person_row(sheet, name):
@@ -98,7 +106,7 @@ def road_share_and_copresent(c):
         deck = os.path.join(c.files, DECK + ".pdf")
         write_pdf(deck, 12)
         done = c.program.log().count("Successfully ingested")
-        roads.import_file(c, deck, from_home=True)
+        roads.import_file(c, deck)
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
 
@@ -128,7 +136,7 @@ def road_share_and_copresent(c):
         press(find(b.pid, name="Contacts", role_name="page tab"))
         press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name="list item", timeout=30))
         press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
-        page = find(b.pid, "the shared deck's page", name=DECK, role_name="dialog")
+        page = dialog(b.pid, "the shared deck's page", DECK)
         harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
         b.shot("shared-deck")
 
@@ -138,7 +146,10 @@ def road_share_and_copresent(c):
         wait_until("the new role", lambda: harness.find_in(person_row(sheet, GUEST[2]), name="Role",
                                                            role_name=BUTTON).description == "Co-presenter", 20)
         close_sheet(c, sheet)
-        roads.open_deck(c, DECK)
+        # Opened from the library, so that the session names the deck the library (and B) knows.
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+        press(find(c.pid, name=DECK, role_name="list item"))
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
         press(find(c.pid, name="Connect", role_name=BUTTON))
         press(find(c.pid, name="Smart Glasses", role_name="menu item"))
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
@@ -148,7 +159,7 @@ def road_share_and_copresent(c):
         # B asks for control (the page reads the status anew when opened); A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
         press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
-        page = find(b.pid, "the shared deck's page", name=DECK, role_name="dialog")
+        page = dialog(b.pid, "the shared deck's page", DECK)
         press(harness.find_in(page, name="Join as Co-presenter", role_name=BUTTON, timeout=30))
         harness.find_in(page, "the wait for approval", role_name=TEXT,
                         predicate=lambda n: harness.text_of(n).startswith("Waiting for the presenter"))
@@ -163,7 +174,7 @@ def road_share_and_copresent(c):
         press(harness.find_in(pairing, name="Close", role_name=BUTTON))
         sheet = share_sheet(c, DECK)
         press(harness.find_in(person_row(sheet, GUEST[2]), name="Remove Access", role_name=BUTTON))
-        confirm = find(c.pid, "the removal question", name="Remove Access", role_name="dialog")
+        confirm = dialog(c.pid, "the removal question", "Remove Access")
         press(harness.find_in(confirm, name="Remove Access", role_name=BUTTON))
         gone(c.pid, "B's row", name=GUEST[2], role_name="list item")
         wait_until("B's control to end", lambda: not [n for n in harness.walk(page)

@@ -18,6 +18,40 @@ ColumnLayout {
     Accessible.role: Accessible.ListItem
     Accessible.name: item.title
 
+    component AnswerButton: Rectangle {
+        id: answer
+        property string title
+        property bool primary: false
+        signal clicked()
+        Layout.fillWidth: true
+        implicitHeight: 26
+        radius: 6
+        color: primary ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
+        border.width: primary ? 0 : 0.5
+        border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)
+        Accessible.role: Accessible.Button
+        Accessible.name: title
+        Accessible.description: row.item.title
+        Accessible.onPressAction: if (!row.isProcessing) answer.clicked()
+        Text {
+            anchors.centerIn: parent
+            visible: !(answer.primary && row.isProcessing)
+            text: answer.title
+            textFormat: Text.PlainText
+            font.pixelSize: 11
+            font.weight: answer.primary ? Font.DemiBold : Font.Medium
+            color: answer.primary ? "white" : (Theme.dark ? "#9ca3af" : "#6b7280")
+        }
+        Rectangle {
+            anchors.centerIn: parent
+            visible: answer.primary && row.isProcessing
+            width: 50; height: 12; radius: 3
+            color: Theme.colors.surfaceMuted
+            Shimmer {}
+        }
+        MouseArea { anchors.fill: parent; enabled: !row.isProcessing; onClicked: answer.clicked() }
+    }
+
     RowLayout {
         Layout.fillWidth: true
         spacing: 10
@@ -73,39 +107,6 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        component AnswerButton: Rectangle {
-            id: answer
-            property string title
-            property bool primary: false
-            signal clicked()
-            Layout.fillWidth: true
-            implicitHeight: 26
-            radius: 6
-            color: primary ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
-            border.width: primary ? 0 : 0.5
-            border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)
-            Accessible.role: Accessible.Button
-            Accessible.name: title
-            Accessible.description: row.item.title
-            Accessible.onPressAction: if (!row.isProcessing) answer.clicked()
-            Text {
-                anchors.centerIn: parent
-                visible: !(answer.primary && row.isProcessing)
-                text: answer.title
-                textFormat: Text.PlainText
-                font.pixelSize: 11
-                font.weight: answer.primary ? Font.DemiBold : Font.Medium
-                color: answer.primary ? "white" : (Theme.dark ? "#9ca3af" : "#6b7280")
-            }
-            Rectangle {
-                anchors.centerIn: parent
-                visible: answer.primary && row.isProcessing
-                width: 50; height: 12; radius: 3
-                color: Theme.colors.surfaceMuted
-                Shimmer {}
-            }
-            MouseArea { anchors.fill: parent; enabled: !row.isProcessing; onClicked: answer.clicked() }
-        }
         AnswerButton {
             primary: true
             title: row.tr("settings.sharing.accept")

@@ -30,6 +30,15 @@ ColumnLayout {
         ignoreUnknownSignals: true
     }
 
+    component SectionHeader: Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.weight: Font.DemiBold
+        color: Theme.dark ? "#9ca3af" : "#6b7280"
+    }
+
     RowLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
@@ -124,14 +133,6 @@ ColumnLayout {
                     x: 16; y: 12
                     width: parent.width - 32
                     spacing: 10
-                    component SectionHeader: Text {
-                        Accessible.role: Accessible.Heading
-                        Accessible.name: text
-                        textFormat: Text.PlainText
-                        font.pixelSize: 11
-                        font.weight: Font.DemiBold
-                        color: Theme.dark ? "#9ca3af" : "#6b7280"
-                    }
                     SectionHeader {
                         visible: hub.contactRequests.length > 0
                         text: hubView.tr("settings.sharing.contactRequests")

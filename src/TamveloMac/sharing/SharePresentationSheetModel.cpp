@@ -14,7 +14,7 @@ namespace {
 QVariant optionalText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
 
 ShareRole roleNamed(const QString& raw, ShareRole fallback) {
-    return fromRawValue<ShareRole>(raw).value_or(fallback);
+    return json::fromRawValue<ShareRole>(raw).value_or(fallback);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ QVariantList SharePresentationSheetModel::shares() const {
                                 {"displayName", optionalText(share.userDisplayName)},
                                 {"email", optionalText(share.userEmail)},
                                 {"avatarUrl", optionalText(share.userAvatarUrl)},
-                                {"role", rawValue(share.role)},
+                                {"role", json::rawValue(share.role)},
                                 {"isPending", share.isPending()}});
     return rows;
 }
@@ -47,7 +47,7 @@ QVariantList SharePresentationSheetModel::shareLinks() const {
     QVariantList rows;
     for (const PresentationShareLinkDTO& link : m_model.shareLinks())
         rows.append(QVariantMap{{"id", upperUUIDString(link.id)},
-                                {"role", rawValue(link.role)},
+                                {"role", json::rawValue(link.role)},
                                 {"isActive", link.isActive},
                                 {"useCount", link.useCount}});
     return rows;
@@ -62,13 +62,13 @@ QVariant SharePresentationSheetModel::searchResult() const {
                        {"avatarUrl", optionalText(user->avatarUrl)}};
 }
 
-QString SharePresentationSheetModel::selectedRole() const { return rawValue(m_model.selectedRole()); }
+QString SharePresentationSheetModel::selectedRole() const { return json::rawValue(m_model.selectedRole()); }
 
 void SharePresentationSheetModel::setSelectedRole(const QString& role) {
     m_model.setSelectedRole(roleNamed(role, m_model.selectedRole()));
 }
 
-QString SharePresentationSheetModel::linkRoleForCreation() const { return rawValue(m_linkRole); }
+QString SharePresentationSheetModel::linkRoleForCreation() const { return json::rawValue(m_linkRole); }
 
 void SharePresentationSheetModel::setLinkRoleForCreation(const QString& role) {
     m_linkRole = roleNamed(role, m_linkRole);
@@ -108,7 +108,7 @@ void SharePresentationSheetModel::invite() {
 
 void SharePresentationSheetModel::changeRole(const QString& shareId, const QString& role) {
     const QUuid id(shareId);
-    const auto chosen = fromRawValue<ShareRole>(role);
+    const auto chosen = json::fromRawValue<ShareRole>(role);
     if (id.isNull() || !chosen) return;
     run([id, chosen](SharePresentationViewModel& model, QUuid presentation) {
         return model.updateRole(id, *chosen, presentation);

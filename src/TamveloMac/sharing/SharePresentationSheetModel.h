@@ -7,6 +7,7 @@
 #include "TamveloData/SharePresentationViewModel.h"
 
 #include <QObject>
+#include <QUrl>
 #include <QUuid>
 #include <QVariant>
 #include <chrono>

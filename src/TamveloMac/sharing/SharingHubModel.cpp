@@ -38,7 +38,7 @@ QVariantMap SharingHubModel::item(const SharedWithMeItemDTO& item) {
                        {"slideCount", item.slideCount.value_or(0)},
                        {"slideCountText", L10n::localized(QStringLiteral("settings.team.slideCount"),
                                                           {item.slideCount.value_or(0)})},
-                       {"role", rawValue(item.role)},
+                       {"role", json::rawValue(item.role)},
                        // Only absence falls back: an empty name stays empty.
                        {"inviterName", item.inviterDisplayName.value_or(item.inviterEmail.value_or(QString()))},
                        {"inviterDisplayName", optionalText(item.inviterDisplayName)},

@@ -4,6 +4,7 @@
 // window's "Shared" section answering an invitation and leaving the share.
 #include "MainWindowFixture.h"
 #include "TamveloData/DeepLinkRouter.h"
+#include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/sharing/SharePresentationSheetModel.h"
@@ -18,6 +19,14 @@
 
 namespace tamvelo::test {
 namespace {
+
+PresentationDTO newDeck(BackendClient& client, const QUuid& owner, const QString& name) {
+    PresentationDTO::Insert insert;
+    insert.userId = owner;
+    insert.name = name;
+    insert.sourceFormat = SourceFormatDTO::pdf;
+    return awaitTask(PresentationsRepository(client).create(insert));
+}
 
 class SharingViewsTest : public MainWindowFixture {
 protected:
@@ -40,7 +49,7 @@ protected:
 
 TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTakesBack) {
     TestUser guest = makeSignedInUser(QStringLiteral("Gia Guest"));
-    const PresentationDTO deck = makeDeck(*user.client, user.id(), QStringLiteral("Team deck"));
+    const PresentationDTO deck = newDeck(*user.client, user.id(), QStringLiteral("Team deck"));
     ShareSheet::useClient(user.client.get());
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tamvelo\n"
@@ -103,7 +112,7 @@ TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTa
 
 TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShareIsLeft) {
     TestUser inviter = makeSignedInUser(QStringLiteral("Ivo Inviter"));
-    const PresentationDTO deck = makeDeck(*inviter.client, inviter.id(), QStringLiteral("Quarterly"));
+    const PresentationDTO deck = newDeck(*inviter.client, inviter.id(), QStringLiteral("Quarterly"));
     const QUuid shareId = awaitTask(SharesRepository(*inviter.client).createShare(deck.id, user.id(), ShareRole::viewer)).id;
     SharingService service(*user.client, DeviceType::macos);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &service);
