@@ -163,9 +163,10 @@ class PrivateSession:
         self.processes.append(bus)
         address = bus.stdout.readline().strip()
         self.variables = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": address,
-                          "AT_SPI_BUS_ADDRESS": a11y, "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                          "XDG_CONFIG_HOME": os.path.join(home, ".config"),
                           "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
                           "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+        self._announce_accessibility(address, a11y)
         env = dict(os.environ, **self.variables)
         env.pop("GNOME_KEYRING_CONTROL", None)
         keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
@@ -182,10 +183,45 @@ class PrivateSession:
 
         wait_until("the second keyring", serving, timeout=20)
 
+    A11Y = """<node>
+      <interface name="org.a11y.Bus"><method name="GetAddress"><arg type="s" direction="out"/></method></interface>
+      <interface name="org.a11y.Status"><property name="IsEnabled" type="b" access="read"/>
+        <property name="ScreenReaderEnabled" type="b" access="read"/></interface></node>"""
+
+    def _announce_accessibility(self, address, a11y):
+        """Qt finds the accessibility bus through its session bus's org.a11y.Bus: answer there
+        with the suite's bus, as the desktop's launcher does, from a thread of our own."""
+        import threading
+        from gi.repository import Gio, GLib
+        ready = threading.Event()
+
+        def serve():
+            context = GLib.MainContext.new()
+            context.push_thread_default()
+            connection = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            bus, status = Gio.DBusNodeInfo.new_for_xml(self.A11Y).interfaces
+            connection.register_object("/org/a11y/bus", bus, lambda *call: call[-1].return_value(
+                GLib.Variant("(s)", (a11y,))), None, None)
+            connection.register_object("/org/a11y/bus", status, None,
+                                       lambda *asked: GLib.Variant("b", True), None)
+            Gio.bus_own_name_on_connection(connection, "org.a11y.Bus", Gio.BusNameOwnerFlags.NONE, None, None)
+            self.loop = GLib.MainLoop.new(context, False)
+            self.connection = connection
+            ready.set()
+            self.loop.run()
+
+        threading.Thread(target=serve, daemon=True).start()
+        ready.wait(10)
+
     def env(self):
         return dict(self.variables)
 
     def stop(self):
+        if getattr(self, "loop", None):
+            self.loop.quit()
+            self.loop = None
         for process in reversed(self.processes):
             if process.poll() is None:
                 process.terminate()

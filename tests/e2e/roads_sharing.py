@@ -150,6 +150,8 @@ def road_share_and_copresent(c):
         press(find(c.pid, name="Presentations", role_name=BUTTON))
         press(find(c.pid, name=DECK, role_name="list item"))
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        # The library's toolbar connects; the deck stays open behind it.
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
         press(find(c.pid, name="Connect", role_name=BUTTON))
         press(find(c.pid, name="Smart Glasses", role_name="menu item"))
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
@@ -167,11 +169,12 @@ def road_share_and_copresent(c):
         next_button = harness.find_in(page, "control", name="Next", role_name=BUTTON, timeout=30)
         b.shot("controlling")
         press(next_button)
+        press(harness.find_in(pairing, name="Close", role_name=BUTTON))
+        press(find(c.pid, name="Home", role_name=BUTTON))
         find(c.pid, "A's deck on slide 2", name="Slide 2 of 12", role_name=TEXT, timeout=20)
         c.shot("moved-by-guest")
 
         # A removes the share: B's control ends at once.
-        press(harness.find_in(pairing, name="Close", role_name=BUTTON))
         sheet = share_sheet(c, DECK)
         press(harness.find_in(person_row(sheet, GUEST[2]), name="Remove Access", role_name=BUTTON))
         confirm = dialog(c.pid, "the removal question", "Remove Access")
@@ -181,6 +184,12 @@ def road_share_and_copresent(c):
                                                       if harness.matches(n, name="Next", role_name=BUTTON)], 10)
         b.shot("control-ended")
         close_sheet(c, sheet)
+    except Exception:
+        if guest_program.running():  # what B had, beside A's tree that the suite keeps
+            c.screen.activate(b.pid)
+            b.shot("FAILED")
+            harness.dump(b.pid, os.path.join(c.shots, "road_share_and_copresent-guest-tree.txt"))
+        raise
     finally:
         guest_program.stop()
         session.stop()

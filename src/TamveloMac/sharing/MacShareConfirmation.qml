@@ -19,8 +19,6 @@ Popup {
     width: 320
     padding: 20
     closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
-    Accessible.name: title
     background: Rectangle { radius: 12; color: Theme.colors.surfaceElevated; border.width: 0.5; border.color: Theme.colors.border }
     contentItem: ColumnLayout {
         spacing: 12

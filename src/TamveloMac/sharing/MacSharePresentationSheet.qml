@@ -22,8 +22,6 @@ Popup {
     height: Math.max(450, Math.min(640, parent ? parent.height - 40 : 640))
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    Accessible.role: Accessible.Dialog
-    Accessible.name: ShareSheet.presentationName
     background: Rectangle { radius: 12; color: Theme.dark ? "#1a1a1a" : "white" }
 
     Connections {

@@ -17,13 +17,13 @@ ColumnLayout {
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
     readonly property var selectedGroup: {
         if (selectedTab !== "contacts" || selectedContactId === "") return null
-        for (const group of hub.personGroups) if (group.personId === selectedContactId) return group
+        for (const group of hubModel.personGroups) if (group.personId === selectedContactId) return group
         return null
     }
     onSelectedTabChanged: selectedContactId = ""
     spacing: 0
 
-    SharingHubModel { id: hub; service: hubView.sharingService }
+    SharingHubModel { id: hubModel; service: hubView.sharingService }
     Connections {
         target: hubView.sharingService
         function onErrorChanged() { if (hubView.sharingService.hasError && !errorAlert.opened) errorAlert.open() }
@@ -115,7 +115,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: !hubView.loading && hubView.selectedTab === "invitations"
-                         && hub.pendingInvitations.length === 0 && hub.contactRequests.length === 0
+                         && hubModel.pendingInvitations.length === 0 && hubModel.contactRequests.length === 0
                 icon: "envelope.fill"
                 title: hubView.tr("settings.sharing.noInvitations")
                 subtitle: hubView.tr("settings.sharing.noInvitationsDescription")
@@ -125,7 +125,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 visible: !hubView.loading && hubView.selectedTab === "invitations"
-                         && (hub.pendingInvitations.length > 0 || hub.contactRequests.length > 0)
+                         && (hubModel.pendingInvitations.length > 0 || hubModel.contactRequests.length > 0)
                 clip: true
                 contentHeight: invitations.implicitHeight + 24
                 ColumnLayout {
@@ -134,20 +134,20 @@ ColumnLayout {
                     width: parent.width - 32
                     spacing: 10
                     SectionHeader {
-                        visible: hub.contactRequests.length > 0
+                        visible: hubModel.contactRequests.length > 0
                         text: hubView.tr("settings.sharing.contactRequests")
                     }
                     Repeater {
-                        model: hub.contactRequests
-                        SharingHubRequestRow { required property var modelData; Layout.fillWidth: true; request: modelData; hub: hub }
+                        model: hubModel.contactRequests
+                        SharingHubRequestRow { required property var modelData; Layout.fillWidth: true; request: modelData; hub: hubModel }
                     }
                     SectionHeader {
-                        visible: hub.pendingInvitations.length > 0
+                        visible: hubModel.pendingInvitations.length > 0
                         text: hubView.tr("settings.sharing.presentationInvitations")
                     }
                     Repeater {
-                        model: hub.pendingInvitations
-                        MacPendingInvitationRow { required property var modelData; Layout.fillWidth: true; item: modelData; hub: hub }
+                        model: hubModel.pendingInvitations
+                        MacPendingInvitationRow { required property var modelData; Layout.fillWidth: true; item: modelData; hub: hubModel }
                     }
                 }
             }
@@ -155,7 +155,7 @@ ColumnLayout {
             TamveloEmptyState {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "contacts" && hub.personGroups.length === 0
+                visible: !hubView.loading && hubView.selectedTab === "contacts" && hubModel.personGroups.length === 0
                 icon: "person.2"
                 title: hubView.tr("settings.sharing.noContacts")
                 subtitle: hubView.tr("settings.sharing.noContactsDescription")
@@ -164,9 +164,9 @@ ColumnLayout {
                 objectName: "contactsList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "contacts" && hub.personGroups.length > 0
+                visible: !hubView.loading && hubView.selectedTab === "contacts" && hubModel.personGroups.length > 0
                 clip: true
-                model: hub.personGroups
+                model: hubModel.personGroups
                 delegate: SharingHubPersonRow {
                     required property var modelData
                     width: ListView.view.width
@@ -189,7 +189,7 @@ ColumnLayout {
             Loader {
                 anchors.fill: parent
                 active: hubView.selectedGroup !== null
-                sourceComponent: SharingHubPersonPanel { group: hubView.selectedGroup; hub: hub }
+                sourceComponent: SharingHubPersonPanel { group: hubView.selectedGroup; hub: hubModel }
             }
         }
     }

@@ -14,7 +14,7 @@ namespace tamvelo {
 class SharingService;
 struct SharedWithMeItemDTO;
 
-class SharingHubModel final : public QObject {
+class SharingHubModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(QVariantList pendingInvitations READ pendingInvitations NOTIFY listsChanged)

@@ -92,8 +92,6 @@ ColumnLayout {
         height: Math.max(400, Math.min(620, parent ? parent.height - 40 : 620))
         padding: 0
         closePolicy: Popup.CloseOnEscape
-        Accessible.role: Accessible.Dialog
-        Accessible.name: panel.openedItem ? panel.openedItem.title : ""
         onClosed: panel.openedItem = null
         background: Rectangle { radius: 12; color: Theme.colors.surfaceElevated }
         contentItem: ColumnLayout {
