@@ -29,6 +29,7 @@ class Other:
         return self.program.process.pid
 
     def shot(self, label):
+        self.screen.activate(self.pid)  # the two programs' windows lie on one another
         return self._c.shot(f"guest-{label}")
 
 
@@ -158,10 +159,12 @@ def road_share_and_copresent(c):
         press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
         c.shot("control-session")
 
-        # B asks for control (the page reads the status anew when opened); A approves.
+        # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
-        press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
+        press(find(b.pid, name="Refresh", role_name=BUTTON))
+        press(find(b.pid, "the shared deck", name=DECK, role_name="list item", timeout=30))
         page = dialog(b.pid, "the shared deck's page", DECK)
+        harness.find_in(page, "the co-presenter role", name="Co-presenter", role_name=TEXT)
         press(harness.find_in(page, name="Join as Co-presenter", role_name=BUTTON, timeout=30))
         harness.find_in(page, "the wait for approval", role_name=TEXT,
                         predicate=lambda n: harness.text_of(n).startswith("Waiting for the presenter"))
