@@ -86,7 +86,7 @@ TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTa
     EXPECT_EQ(person.value("role"), "co_presenter");
     EXPECT_TRUE(person.value("isPending").toBool());
     ASSERT_TRUE(runUntil([&] {
-        for (QQuickItem* row : itemsOf(shown->contentItem()->parentItem(), "MacSharePersonRow"))
+        for (QQuickItem* row : itemsOf(shown->contentItem(), "MacSharePersonRow"))
             if (row->property("name") == "Gia Guest" && row->property("isPending").toBool()) return true;
         return false;
     }, 5000));
@@ -107,7 +107,10 @@ TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTa
     // Closing drops the showing's state.
     const QPointer<SharePresentationSheetModel> gone(model);
     share->close();
-    ASSERT_TRUE(runUntil([&] { return !sheet->property("opened").toBool() && gone.isNull(); }, 5000));
+    ASSERT_TRUE(runUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !sheet->property("opened").toBool() && gone.isNull();
+    }, 5000));
 }
 
 TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShareIsLeft) {
@@ -120,7 +123,7 @@ TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShare
     shown = showMainView();
     view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
     QQuickItem* hubView = nullptr;
-    ASSERT_TRUE(runUntil([&] { return (hubView = named("sharingHub")) != nullptr; }, 5000));
+    ASSERT_TRUE(runUntil([&] { return (hubView = named("sharedPane")) != nullptr; }, 5000));
     auto* hub = hubView->findChild<SharingHubModel*>();
     ASSERT_TRUE(hub);
     EXPECT_EQ(hubView->property("selectedTab"), "contacts");  // the hub opens on the contacts
