@@ -441,10 +441,10 @@ class Screen:
         self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.display.sync()
 
-    def activate(self, pid, title=None):
+    def activate(self, pid, title=None, size=None):
         """Asks the window manager to give keyboard focus to a window of the process, as a click
-        on its title bar would."""
-        self._tell_wm(self._client(pid, title), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+        on its title bar would; `size` tells apart windows of one title."""
+        self._tell_wm(self._client(pid, title, size), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
 
     def keep_above(self, pid, title, above, size=None):
         """Puts a window into or out of the always-on-top layer, as the desktop's window menu

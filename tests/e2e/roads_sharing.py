@@ -3,6 +3,8 @@ a deck by e-mail, the guest accepts and opens it, becomes a co-presenter and tur
 slides, and loses that control the moment the owner removes the share."""
 import os
 
+import pyatspi
+
 import harness
 import roads
 from harness import StepFailed, find, find_all, gone, press, wait_until
@@ -29,7 +31,7 @@ class Other:
         return self.program.process.pid
 
     def shot(self, label):
-        self.screen.activate(self.pid)  # the two programs' windows lie on one another
+        self.screen.activate(self.pid, "Tamvelo")  # the two programs' windows lie on one another
         return self._c.shot(f"guest-{label}")
 
 
@@ -44,11 +46,32 @@ def signed_out(c):
         roads.sign_out(c)
 
 
+def sign_in(c, user):
+    """As roads.sign_in, with the sign-in window brought to the front first: the other
+    program's window may hold the keyboard."""
+    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
+    page = find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    window = page
+    while window.parent is not None and harness.role(window) not in ("frame", "window", "dialog"):
+        window = window.parent
+    c.screen.activate(c.pid, harness.name(window), harness.extents(window)[2:])
+    wait_until("the sign-in window in front", lambda: window.getState().contains(pyatspi.STATE_ACTIVE), 10)
+    for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
+        field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
+        harness.focus(field)
+        c.screen.type(value)
+        if label != "Password":
+            wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
+    harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
+    c.screen.key("Return")
+    gone(c.pid, "the sign-in page", name="Sign in", role_name="document web", timeout=60)
+    c.user = user
+
+
 def signed_in(c, user):
     """A new user through the sign-in page; past onboarding into the main window."""
     signed_out(c)
-    c.screen.activate(c.pid)
-    roads.sign_in(c, user)
+    sign_in(c, user)
     wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Get Started", role_name=BUTTON)
                or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
     for button in find_all(c.pid, name="Get Started", role_name=BUTTON):
@@ -114,7 +137,7 @@ def road_share_and_copresent(c):
         # A finds B by address and invites them.
         sheet = share_sheet(c, DECK)
         field = harness.find_in(sheet, name="Email address", role_name="text")
-        c.screen.activate(c.pid)
+        c.screen.activate(c.pid, "Tamvelo")
         harness.focus(field)
         c.screen.type(GUEST[0])
         wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
@@ -189,7 +212,6 @@ def road_share_and_copresent(c):
         close_sheet(c, sheet)
     except Exception:
         if guest_program.running():  # what B had, beside A's tree that the suite keeps
-            c.screen.activate(b.pid)
             b.shot("FAILED")
             harness.dump(b.pid, os.path.join(c.shots, "road_share_and_copresent-guest-tree.txt"))
         raise
