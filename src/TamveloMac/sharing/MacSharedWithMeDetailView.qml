@@ -275,6 +275,7 @@ Rectangle {
                             Text {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
+                                Layout.fillWidth: true
                                 text: typeof page.item.inviterDisplayName === "string" ? page.item.inviterDisplayName : ""
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
@@ -284,6 +285,7 @@ Rectangle {
                             Text {
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: text
+                                Layout.fillWidth: true
                                 visible: typeof page.item.inviterEmail === "string"
                                 text: visible ? page.item.inviterEmail : ""
                                 textFormat: Text.PlainText
