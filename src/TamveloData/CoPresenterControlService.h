@@ -34,6 +34,9 @@ class CoPresenterControlService final : public QObject {
     Q_PROPERTY(bool canRequestControl READ canRequestControl NOTIFY changed)
     Q_PROPERTY(bool hasPendingRequest READ hasPendingRequest NOTIFY changed)
     Q_PROPERTY(bool isControlling READ isControlling NOTIFY changed)
+    // Whether the last status names a live audience session, or a control session.
+    Q_PROPERTY(bool hasLiveSession READ hasLiveSession NOTIFY changed)
+    Q_PROPERTY(bool hasControlSession READ hasControlSession NOTIFY changed)
 
 public:
     // The grant is read (and heart-beaten) this often while the service follows it.
@@ -56,6 +59,8 @@ public:
     bool canRequestControl() const;
     bool hasPendingRequest() const;
     bool isControlling() const;
+    bool hasLiveSession() const { return m_controlStatus && m_controlStatus->liveSessionId; }
+    bool hasControlSession() const { return m_controlStatus && m_controlStatus->controlSessionId; }
     const std::optional<QString>& channelTopic() const { return m_channelTopic; }
 
     QCoro::Task<> loadStatus(QUuid presentationId, bool showLoading);

@@ -107,9 +107,10 @@ class Program:
         with open(plist, "wb") as f:
             plistlib.dump(info, f, sort_keys=False)
 
-    def start(self, *arguments):
+    def start(self, *arguments, env=None):
+        """`env` adds to the suite's environment (a PrivateSession's, for a second program)."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-                   QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility")
+                   QTWEBENGINE_CHROMIUM_FLAGS="--force-renderer-accessibility", **(env or {}))
         self.started += 1
         log = open(self.log_path, "a")
         log.write(f"\n===== start {self.started} =====\n")
@@ -136,6 +137,100 @@ class Program:
     def log(self):
         with open(self.log_path, errors="replace") as f:
             return f.read()
+
+
+class PrivateSession:
+    """What a second program needs beside the first one: its own home and XDG folders (settings,
+    caches, the single-instance socket) and its own D-Bus session with an unlocked keyring, so
+    that the two keep separate sign-ins. Its accessibility still goes to the suite's bus, where
+    the roads find its windows by its process id."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.processes = []
+        self.variables = {}
+
+    def start(self):
+        home, runtime = os.path.join(self.folder, "home"), os.path.join(self.folder, "runtime")
+        os.makedirs(home, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        os.chmod(runtime, 0o700)
+        a11y = subprocess.run(["dbus-send", "--session", "--print-reply=literal", "--dest=org.a11y.Bus",
+                               "/org/a11y/bus", "org.a11y.Bus.GetAddress"], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                               stdout=subprocess.PIPE, text=True)
+        self.processes.append(bus)
+        address = bus.stdout.readline().strip()
+        self.variables = {"HOME": home, "XDG_RUNTIME_DIR": runtime, "DBUS_SESSION_BUS_ADDRESS": address,
+                          "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+                          "XDG_DATA_HOME": os.path.join(home, ".local", "share"),
+                          "XDG_CACHE_HOME": os.path.join(home, ".cache")}
+        self._announce_accessibility(address, a11y)
+        env = dict(os.environ, **self.variables)
+        env.pop("GNOME_KEYRING_CONTROL", None)
+        keyring = subprocess.Popen(["gnome-keyring-daemon", "--foreground", "--unlock", "--components=secrets"],
+                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, env=env)
+        keyring.stdin.write(b"tamvelo-test")
+        keyring.stdin.close()
+        self.processes.append(keyring)
+
+        def serving():
+            answer = subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+                                     "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner",
+                                     "string:org.freedesktop.secrets"], capture_output=True, text=True, env=env)
+            return "boolean true" in answer.stdout
+
+        wait_until("the second keyring", serving, timeout=20)
+
+    A11Y = """<node>
+      <interface name="org.a11y.Bus"><method name="GetAddress"><arg type="s" direction="out"/></method></interface>
+      <interface name="org.a11y.Status"><property name="IsEnabled" type="b" access="read"/>
+        <property name="ScreenReaderEnabled" type="b" access="read"/></interface></node>"""
+
+    def _announce_accessibility(self, address, a11y):
+        """Qt finds the accessibility bus through its session bus's org.a11y.Bus: answer there
+        with the suite's bus, as the desktop's launcher does, from a thread of our own."""
+        import threading
+        from gi.repository import Gio, GLib
+        ready = threading.Event()
+
+        def serve():
+            context = GLib.MainContext.new()
+            context.push_thread_default()
+            connection = Gio.DBusConnection.new_for_address_sync(
+                address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT
+                | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None, None)
+            bus, status = Gio.DBusNodeInfo.new_for_xml(self.A11Y).interfaces
+            connection.register_object("/org/a11y/bus", bus, lambda *call: call[-1].return_value(
+                GLib.Variant("(s)", (a11y,))), None, None)
+            connection.register_object("/org/a11y/bus", status, None,
+                                       lambda *asked: GLib.Variant("b", True), None)
+            Gio.bus_own_name_on_connection(connection, "org.a11y.Bus", Gio.BusNameOwnerFlags.NONE, None, None)
+            self.loop = GLib.MainLoop.new(context, False)
+            self.connection = connection
+            ready.set()
+            self.loop.run()
+
+        threading.Thread(target=serve, daemon=True).start()
+        ready.wait(10)
+
+    def env(self):
+        return dict(self.variables)
+
+    def stop(self):
+        if getattr(self, "loop", None):
+            self.loop.quit()
+            self.loop = None
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                process.terminate()
+                try:
+                    process.wait(10)
+                except subprocess.TimeoutExpired:
+                    process.kill()
+                    process.wait()
+        self.processes = []
 
 
 # ---- the accessibility tree ------------------------------------------------------------------
@@ -346,10 +441,10 @@ class Screen:
         self.root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
         self.display.sync()
 
-    def activate(self, pid, title=None):
+    def activate(self, pid, title=None, size=None):
         """Asks the window manager to give keyboard focus to a window of the process, as a click
-        on its title bar would."""
-        self._tell_wm(self._client(pid, title), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+        on its title bar would; `size` tells apart windows of one title."""
+        self._tell_wm(self._client(pid, title, size), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
 
     def keep_above(self, pid, title, above, size=None):
         """Puts a window into or out of the always-on-top layer, as the desktop's window menu

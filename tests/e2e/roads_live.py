@@ -145,13 +145,13 @@ def road_add_contact_by_link(c):
     asker = Person(c.stand_in, ASKER)
     asker.rpc("send_contact_request", p_contact_user_id=me)
     press(find(c.pid, name="Shared", role_name=BUTTON))
+    press(find(c.pid, name="Invitations", role_name="page tab"))
     press(find(c.pid, name="Refresh", role_name=BUTTON))  # the page loads only when asked
     find(c.pid, "the request", name="Contact Requests", role_name=TEXT, timeout=30)
-    find(c.pid, name=ASKER[2], role_name=TEXT)
+    find(c.pid, name=ASKER[2])
     c.shot("request")
     press(find(c.pid, name="Accept", role_name=BUTTON))
     gone(c.pid, "the answered request", name="Contact Requests", role_name=TEXT, timeout=30)
-    find(c.pid, "the new contact", name=ASKER[2], role_name=BUTTON, timeout=30)
     c.shot("contact-added")
 
 

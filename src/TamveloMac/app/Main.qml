@@ -35,6 +35,8 @@ ApplicationWindow {
     MacJoinPresentationSheet {}
     // While a contact link waits to be confirmed.
     MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
+    // A presentation's share sheet, whichever view asked for it (ShareSheet.open).
+    MacSharePresentationSheet {}
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }

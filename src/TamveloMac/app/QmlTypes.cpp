@@ -42,6 +42,9 @@
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/support/NewTicketForm.h"
 #include "TamveloMac/support/SupportTicketsModel.h"
+#include "TamveloMac/sharing/SharePresentationSheetModel.h"
+#include "TamveloMac/sharing/ShareSheet.h"
+#include "TamveloMac/sharing/SharingHubModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
 #include "TamveloMac/remote/PairingAccessPickerModel.h"
@@ -119,6 +122,13 @@ void registerTypes() {
     qmlRegisterType<OnboardingFlow>(kUri, 1, 0, "OnboardingFlow");
     qmlRegisterType<SupportTicketsModel>(kUri, 1, 0, "SupportTicketsModel");
     qmlRegisterType<NewTicketForm>(kUri, 1, 0, "NewTicketForm");
+    // Sharing: the share sheet, opened for a presentation from any view, and the sharing hub.
+    qmlRegisterSingletonType<ShareSheet>(kUri, 1, 0, "ShareSheet", [](QQmlEngine*, QJSEngine*) -> QObject* {
+        return new ShareSheet;  // one per engine, which owns it
+    });
+    qmlRegisterUncreatableType<SharePresentationSheetModel>(kUri, 1, 0, "SharePresentationSheetModel",
+                                                            QStringLiteral("made by ShareSheet"));
+    qmlRegisterType<SharingHubModel>(kUri, 1, 0, "SharingHubModel");
 }
 
 }  // namespace

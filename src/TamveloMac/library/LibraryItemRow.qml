@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Tamvelo
 
 // One presentation or speech in the library's list: its symbol, name and what it holds; a
-// double click opens it.
+// double click opens it, and a presentation's share button opens its share sheet.
 Item {
     id: row
     required property var model
@@ -55,6 +55,15 @@ Item {
             color: "#f59e0b"
             size: 12
         }
+        IconButton {
+            objectName: "shareButton"
+            visible: !row.isScript
+            icon: "person.badge.plus"
+            size: 26
+            Accessible.name: Localization.currentLocale, Localization.text("share.title")
+            Accessible.description: row.model.name
+            onClicked: ShareSheet.open(row.model.id, row.model.name)
+        }
         Text {
             id: countText
             Accessible.role: Accessible.StaticText
@@ -75,6 +84,7 @@ Item {
     MouseArea {
         id: mouse
         anchors.fill: parent
+        z: -1  // under the share button
         hoverEnabled: true
         onClicked: if (row.isScript) row.activate()
         onDoubleClicked: if (!row.isScript) row.activate()

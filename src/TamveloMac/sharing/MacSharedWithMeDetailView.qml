@@ -1,0 +1,325 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The page of one presentation another user shared with this one: what it is and who shared
+// it, whether its owner presents now and, for a co-presenter, asking for control, turning the
+// owner's slides and giving control back; and leaving the share. The control side is its own
+// service, whose status is read when the page shows and every 8 s after; it is let go when the
+// page goes.
+Rectangle {
+    id: page
+    objectName: "sharedWithMeDetail"
+    required property var item
+    required property SharingHubModel hub
+    signal leftShare()
+    readonly property var control: controlHolder.service
+    readonly property bool controls: item.role === "co_presenter" || item.role === "controller"
+    readonly property color titleColor: Theme.dark ? "white" : "#1a1a1a"
+    readonly property color secondary: Theme.dark ? "#9ca3af" : "#6b7280"
+    readonly property bool showsSessionCard: control !== null
+        && (controls ? control.hasLiveSession || control.hasControlSession : control.hasLiveSession)
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+    function roleSymbol(raw) { return raw === "co_presenter" ? "person.2.wave.2.fill" : raw === "controller" ? "hand.tap.fill" : "eye.fill" }
+    function roleKey(raw) { return raw === "co_presenter" ? "common.role.coPresenter" : raw === "controller" ? "common.role.controller" : "common.role.viewer" }
+    readonly property string slidePosition: {
+        if (!control) return ""
+        const total = control.totalSlides
+        if (total === undefined || total === null || total < 1) return ""
+        const current = control.currentSlide
+        return (current === undefined || current === null ? 0 : current) + " / " + total
+    }
+    color: "transparent"
+
+    QtObject {
+        id: controlHolder
+        property var service: null
+    }
+    Component.onCompleted: {
+        controlHolder.service = CoPresenterControls.make(page)
+        controlHolder.service.loadStatusFor(page.item.presentationId, true)
+    }
+    Component.onDestruction: if (controlHolder.service) controlHolder.service.leaveNow()
+    Timer {
+        interval: 8000
+        repeat: true
+        running: controlHolder.service !== null
+        onTriggered: controlHolder.service.loadStatusFor(page.item.presentationId, false)
+    }
+
+    component Badge: Rectangle {
+        property string symbol
+        property string text
+        implicitWidth: badgeRow.implicitWidth + 16
+        implicitHeight: badgeRow.implicitHeight + 8
+        radius: height / 2
+        color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.1)
+        RowLayout {
+            id: badgeRow
+            anchors.centerIn: parent
+            spacing: 4
+            SymbolImage { name: parent.parent.symbol; size: 10; color: page.secondary }
+            Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                text: parent.parent.text
+                textFormat: Text.PlainText
+                font.pixelSize: 11
+                font.weight: Font.Medium
+                color: page.secondary
+            }
+        }
+    }
+    component Action: TamveloButton {
+        Layout.fillWidth: true
+        size: 0
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 32
+        clip: true
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ColumnLayout {
+            id: column
+            x: 16; y: 16
+            width: parent.width - 32
+            spacing: 16
+
+            SurfaceCard {
+                Layout.fillWidth: true
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 12
+                    SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "doc.fill"; size: 36; color: Theme.brandPrimary }
+                    Text {
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                        text: page.item.title
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        font.pixelSize: 17
+                        font.bold: true
+                        color: page.titleColor
+                    }
+                    RowLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 12
+                        Badge {
+                            visible: page.item.slideCount > 0
+                            symbol: "doc.on.doc"
+                            text: page.item.slideCountText
+                        }
+                        Badge { symbol: page.roleSymbol(page.item.role); text: page.tr(page.roleKey(page.item.role)) }
+                    }
+                }
+            }
+
+            // The owner presenting now: the session and what this user may do in it.
+            SurfaceCard {
+                objectName: "sessionCard"
+                Layout.fillWidth: true
+                visible: page.showsSessionCard
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 8
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 6
+                        SymbolImage { name: "dot.radiowaves.left.and.right"; size: 13; color: "#16a34a" }
+                        Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            Layout.fillWidth: true
+                            text: page.tr("remoteControl.session.active")
+                            textFormat: Text.PlainText
+                            font.pixelSize: 13
+                            font.weight: Font.DemiBold
+                            color: page.titleColor
+                        }
+                        Text {
+                            objectName: "slidePosition"
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            visible: text !== ""
+                            text: page.slidePosition
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: page.secondary
+                        }
+                    }
+                    // Control side.
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: page.controls && page.control !== null && page.control.isControlling
+                        spacing: 6
+                        TamveloButton {
+                            variant: 1
+                            size: 0
+                            icon: "chevron.backward"
+                            title: page.tr("remoteControl.session.previous")
+                            onClicked: page.control.previousSlide()
+                        }
+                        TamveloButton {
+                            size: 0
+                            icon: "chevron.forward"
+                            title: page.tr("remoteControl.session.next")
+                            onClicked: page.control.nextSlide()
+                        }
+                        Item { Layout.fillWidth: true }
+                        TamveloButton {
+                            variant: 1
+                            size: 0
+                            icon: "hand.raised"
+                            title: page.tr("remoteControl.session.release")
+                            onClicked: page.control.releaseControlNow()
+                        }
+                    }
+                    Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        visible: page.controls && page.control !== null && !page.control.isControlling
+                                 && page.control.hasPendingRequest
+                        text: page.tr("remoteControl.session.waitingForApproval")
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        color: page.secondary
+                    }
+                    Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        visible: page.controls && page.control !== null && !page.control.isControlling
+                                 && !page.control.hasPendingRequest && !page.control.canRequestControl
+                        text: page.tr("remoteControl.session.noActiveControlSession")
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        Layout.fillWidth: true
+                        font.pixelSize: 11
+                        color: page.secondary
+                    }
+                    Action {
+                        visible: page.controls && page.control !== null && !page.control.isControlling
+                                 && !page.control.hasPendingRequest && page.control.canRequestControl
+                        icon: "person.2.wave.2"
+                        title: page.tr("remoteControl.session.joinAsCoPresenter")
+                        onClicked: page.control.requestControlFor(page.item.presentationId)
+                    }
+                    Text {
+                        objectName: "sessionError"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: page.control ? page.control.errorMessage : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 11
+                        color: "red"
+                    }
+                }
+            }
+            SurfaceCard {
+                Layout.fillWidth: true
+                visible: !page.showsSessionCard && page.control !== null && page.control.errorMessage !== ""
+                RowLayout {
+                    width: parent.width
+                    spacing: 6
+                    SymbolImage { name: "exclamationmark.triangle.fill"; size: 13; color: "red" }
+                    Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        Layout.fillWidth: true
+                        text: page.control ? page.control.errorMessage : ""
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 11
+                        color: "red"
+                    }
+                }
+            }
+
+            // Who shared it.
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    text: page.tr("settings.sharing.sharedBy")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    font.weight: Font.DemiBold
+                    color: page.titleColor
+                }
+                Rectangle {
+                    Layout.fillWidth: true
+                    implicitHeight: inviter.implicitHeight + 24
+                    radius: 6
+                    color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+                    border.width: 0.5
+                    border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.06) : Qt.rgba(0, 0, 0, 0.06)
+                    RowLayout {
+                        id: inviter
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 8
+                        MacShareAvatar { size: 32; urlString: page.item.inviterAvatarUrl; name: null }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                Layout.fillWidth: true
+                                text: typeof page.item.inviterDisplayName === "string" ? page.item.inviterDisplayName : ""
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                color: page.titleColor
+                            }
+                            Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                Layout.fillWidth: true
+                                visible: typeof page.item.inviterEmail === "string"
+                                text: visible ? page.item.inviterEmail : ""
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: page.secondary
+                            }
+                        }
+                    }
+                }
+            }
+
+            MacShareTextButton {
+                objectName: "leaveShareButton"
+                Layout.fillWidth: true
+                icon: "rectangle.portrait.and.arrow.right"
+                title: page.tr("settings.sharing.leave")
+                tint: "#EF4444"
+                onClicked: leaveConfirmation.open()
+            }
+        }
+    }
+
+    MacShareConfirmation {
+        id: leaveConfirmation
+        title: page.tr("settings.sharing.leave")
+        message: page.tr("settings.sharing.leaveConfirmation")
+        actionTitle: page.tr("settings.sharing.leave")
+        onAccepted: {
+            page.hub.left.connect(function onLeft(shareId) {
+                if (shareId !== page.item.shareId) return
+                page.hub.left.disconnect(onLeft)
+                page.leftShare()
+            })
+            page.hub.leaveShare(page.item.shareId)
+        }
+    }
+}

@@ -1,0 +1,159 @@
+// The sharing views in the program's own QML module, over a signed-in user of the stand-in:
+// the share sheet opened through ShareSheet (search, invite, the rows it then shows, a link
+// copied to an address the program itself takes back), and the sharing hub in the main
+// window's "Shared" section answering an invitation and leaving the share.
+#include "MainWindowFixture.h"
+#include "TamveloData/DeepLinkRouter.h"
+#include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/SharesRepository.h"
+#include "TamveloData/SharingService.h"
+#include "TamveloMac/sharing/SharePresentationSheetModel.h"
+#include "TamveloMac/sharing/ShareSheet.h"
+#include "TamveloMac/sharing/SharingHubModel.h"
+#include "support/AwaitTask.h"
+#include "support/RunUntil.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+namespace tamvelo::test {
+namespace {
+
+PresentationDTO newDeck(BackendClient& client, const QUuid& owner, const QString& name) {
+    PresentationDTO::Insert insert;
+    insert.userId = owner;
+    insert.name = name;
+    insert.sourceFormat = SourceFormatDTO::pdf;
+    return awaitTask(PresentationsRepository(client).create(insert));
+}
+
+class SharingViewsTest : public MainWindowFixture {
+protected:
+    void TearDown() override {
+        shown.reset();
+        ShareSheet::useClient(nullptr);
+        MainWindowFixture::TearDown();
+    }
+
+    // Every item under `item` whose QML type is `type` (its class name starts with it).
+    static QList<QQuickItem*> itemsOf(QQuickItem* item, const char* type) {
+        QList<QQuickItem*> found;
+        if (QByteArray(item->metaObject()->className()).startsWith(type)) found << item;
+        for (QQuickItem* child : item->childItems()) found += itemsOf(child, type);
+        return found;
+    }
+
+    std::unique_ptr<QQuickWindow> shown;
+};
+
+TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTakesBack) {
+    TestUser guest = makeSignedInUser(QStringLiteral("Gia Guest"));
+    const PresentationDTO deck = newDeck(*user.client, user.id(), QStringLiteral("Team deck"));
+    ShareSheet::useClient(user.client.get());
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Tamvelo\n"
+                      "ApplicationWindow { width: 700; height: 700; visible: true\n"
+                      "  property var share: ShareSheet\n"
+                      "  property var sheet: sheet\n"
+                      "  MacSharePresentationSheet { id: sheet } }",
+                      QUrl(QStringLiteral("qrc:/tests/ShareSheetHost.qml")));
+    shown.reset(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    auto* share = shown->property("share").value<ShareSheet*>();
+    auto* sheet = shown->property("sheet").value<QObject*>();
+    ASSERT_TRUE(share && sheet);
+
+    share->open(QStringLiteral("not an id"), QStringLiteral("Nothing"));
+    EXPECT_FALSE(share->isOpen());
+    share->open(deck.id.toString(QUuid::WithoutBraces), QStringLiteral("Team deck"));
+    ASSERT_TRUE(runUntil([&] { return sheet->property("opened").toBool(); }, 5000));
+    auto* model = sheet->property("model").value<SharePresentationSheetModel*>();
+    ASSERT_TRUE(model);
+    ASSERT_TRUE(runUntil([&] { return !model->isLoadingShares() && !model->isLoadingLinks(); }, 10000));
+    EXPECT_TRUE(model->shares().isEmpty());
+
+    // Found by address, invited with the role chosen; the row shows the person as pending.
+    model->setSearchEmail(QStringLiteral("  ") + guest.email.toUpper());
+    model->search();
+    ASSERT_TRUE(runUntil([&] { return model->searchResult().isValid(); }, 10000));
+    model->setSelectedRole(QStringLiteral("co_presenter"));
+    model->invite();
+    ASSERT_TRUE(runUntil([&] { return model->shares().size() == 1 && model->showInviteSuccess(); }, 10000));
+    EXPECT_EQ(model->searchEmail(), QString());
+    const QVariantMap person = model->shares()[0].toMap();
+    EXPECT_EQ(person.value("name"), "Gia Guest");
+    EXPECT_EQ(person.value("role"), "co_presenter");
+    EXPECT_TRUE(person.value("isPending").toBool());
+    ASSERT_TRUE(runUntil([&] {
+        for (QQuickItem* row : itemsOf(shown->contentItem(), "MacSharePersonRow"))
+            if (row->property("name") == "Gia Guest" && row->property("isPending").toBool()) return true;
+        return false;
+    }, 5000));
+
+    // A link, copied: the address leads back into the program's own join flow.
+    model->createLink();
+    ASSERT_TRUE(runUntil([&] { return model->shareLinks().size() == 1 && !model->isCreatingLink(); }, 10000));
+    const QString linkId = model->shareLinks()[0].toMap().value("id").toString();
+    model->copyLink(linkId);
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("https://auth.tamvelo.app/join/"))) << copied.toStdString();
+    EXPECT_TRUE(DeepLinkRouter::isTrustedURL(QUrl(copied)));
+    const auto links = awaitTask(SharesRepository(*user.client).fetchShareLinks(deck.id));
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_TRUE(copied.endsWith(links[0].token));
+    EXPECT_EQ(model->copiedLinkId(), linkId);
+
+    // Closing drops the showing's state.
+    const QPointer<SharePresentationSheetModel> gone(model);
+    share->close();
+    ASSERT_TRUE(runUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !sheet->property("opened").toBool() && gone.isNull();
+    }, 5000));
+}
+
+TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShareIsLeft) {
+    TestUser inviter = makeSignedInUser(QStringLiteral("Ivo Inviter"));
+    const PresentationDTO deck = newDeck(*inviter.client, inviter.id(), QStringLiteral("Quarterly"));
+    const QUuid shareId = awaitTask(SharesRepository(*inviter.client).createShare(deck.id, user.id(), ShareRole::viewer)).id;
+    SharingService service(*user.client, DeviceType::macos);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &service);
+    awaitTask(service.loadAll(false));
+    shown = showMainView();
+    view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
+    QQuickItem* hubView = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (hubView = named("sharedPane")) != nullptr; }, 5000));
+    auto* hub = hubView->findChild<SharingHubModel*>();
+    ASSERT_TRUE(hub);
+    EXPECT_EQ(hubView->property("selectedTab"), "contacts");  // the hub opens on the contacts
+
+    hubView->setProperty("selectedTab", QStringLiteral("invitations"));
+    ASSERT_TRUE(runUntil([&] { return itemsOf(hubView, "MacPendingInvitationRow").size() == 1; }, 5000));
+    const QString id = shareId.toString(QUuid::WithoutBraces).toUpper();
+    EXPECT_EQ(hub->pendingInvitations()[0].toMap().value("inviterName"), "Ivo Inviter");
+
+    // Accepting: busy until the call returns, then the row leaves and Ivo is a group with the deck.
+    hub->acceptInvitation(id);
+    hub->acceptInvitation(id);  // a second press while busy does nothing
+    EXPECT_EQ(hub->processing(), QStringList{id});
+    ASSERT_TRUE(runUntil([&] { return hub->processing().isEmpty(); }, 10000));
+    EXPECT_TRUE(service.pendingInvitations().isEmpty());
+    ASSERT_EQ(hub->personGroups().size(), 1);
+    const QVariantMap group = hub->personGroups()[0].toMap();
+    EXPECT_EQ(group.value("displayName"), "Ivo Inviter");
+    ASSERT_EQ(group.value("presentations").toList().size(), 1);
+    EXPECT_EQ(group.value("presentations").toList()[0].toMap().value("title"), "Quarterly");
+    ASSERT_TRUE(runUntil([&] { return itemsOf(hubView, "MacPendingInvitationRow").isEmpty(); }, 5000));
+
+    // Leaving tells the page once the call returned; the share is gone in the backend.
+    QSignalSpy left(hub, &SharingHubModel::left);
+    hub->leaveShare(id);
+    ASSERT_TRUE(left.wait(10000));
+    EXPECT_EQ(left[0][0].toString(), id);
+    EXPECT_TRUE(service.acceptedShares().isEmpty());
+    EXPECT_TRUE(awaitTask(SharesRepository(*user.client).fetchSharedWithMe()).isEmpty());
+}
+
+}  // namespace
+}  // namespace tamvelo::test

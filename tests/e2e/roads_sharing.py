@@ -1,0 +1,225 @@
+"""Sharing between two people, each in a program of their own on one stand-in: the owner shares
+a deck by e-mail, the guest accepts and opens it, becomes a co-presenter and turns the owner's
+slides, and loses that control the moment the owner removes the share."""
+import os
+
+import pyatspi
+
+import harness
+import roads
+from harness import StepFailed, find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+
+OWNER = ("cleo@example.com", "cleo-shares-pass", "Cleo Owner")
+GUEST = ("dan@example.com", "dan-guest-pass", "Dan Guest")
+DECK = "shared-deck"
+
+BUTTON = roads.BUTTON
+TEXT = roads.TEXT
+
+
+class Other:
+    """A second program as the roads' helpers see a context: its process, the shared screen,
+    its own screenshots and user."""
+
+    def __init__(self, c, program):
+        self.program, self.screen, self.user = program, c.screen, None
+        self._c = c
+
+    @property
+    def pid(self):
+        return self.program.process.pid
+
+    def shot(self, label):
+        self.screen.activate(self.pid, "Tamvelo")  # the two programs' windows lie on one another
+        return self._c.shot(f"guest-{label}")
+
+
+def signed_out(c):
+    """Signs out whoever the program shows signed in; the sign-in screen after."""
+    harness.wait_until("the sign-in screen or the main window", lambda: find_all(
+        c.pid, name="Continue with Google", role_name=BUTTON) or find_all(
+        c.pid, role_name=BUTTON, predicate=lambda n: harness.name(n).startswith("Account menu for")), 60)
+    menus = find_all(c.pid, role_name=BUTTON, predicate=lambda n: harness.name(n).startswith("Account menu for"))
+    if menus:
+        c.user = (None, None, harness.name(menus[0])[len("Account menu for "):])
+        roads.sign_out(c)
+
+
+def sign_in(c, user):
+    """As roads.sign_in, with the sign-in window brought to the front first: the other
+    program's window may hold the keyboard."""
+    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
+    page = find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    window = page
+    while window.parent is not None and harness.role(window) not in ("frame", "window", "dialog"):
+        window = window.parent
+    c.screen.activate(c.pid, harness.name(window), harness.extents(window)[2:])
+    wait_until("the sign-in window in front", lambda: window.getState().contains(pyatspi.STATE_ACTIVE), 10)
+    for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
+        field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
+        harness.focus(field)
+        c.screen.type(value)
+        if label != "Password":
+            wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
+    harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
+    c.screen.key("Return")
+    gone(c.pid, "the sign-in page", name="Sign in", role_name="document web", timeout=60)
+    c.user = user
+
+
+def signed_in(c, user):
+    """A new user through the sign-in page; past onboarding into the main window."""
+    signed_out(c)
+    sign_in(c, user)
+    wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Get Started", role_name=BUTTON)
+               or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
+    for button in find_all(c.pid, name="Get Started", role_name=BUTTON):
+        press(button)
+    roads.main_window_shows(c)
+
+
+def dialog(pid, what, title, timeout=20):
+    """The shown dialog named `title`, or holding a heading of that text."""
+    def titled(node):
+        return harness.text_of(node) == title or any(
+            harness.matches(n, name=title, role_name="heading") for n in harness.walk(node, 12))
+    return find(pid, what, role_name="dialog", predicate=titled, timeout=timeout)
+
+
+def share_sheet(c, deck):
+    """The deck's share sheet, opened from its row in the library."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    row = find(c.pid, name=deck, role_name="list item", timeout=30)
+    press(harness.find_in(row, name="Share", role_name=BUTTON))
+    return dialog(c.pid, "the share sheet", deck)
+
+
+def close_sheet(c, sheet):
+    press(harness.find_in(sheet, name="Done", role_name=BUTTON))
+    wait_until("the share sheet to close", lambda: not harness.showing(sheet), 20)
+
+
+def person_row(sheet, name):
+    return harness.find_in(sheet, f"{name}'s row", name=name, role_name="list item")
+
+
+def choose(c, picker, option):
+    """A menu choice, as a user opens the menu and picks an entry."""
+    press(picker)
+    press(find(c.pid, name=option, role_name=("menu item", "check menu item", "radio menu item")))
+
+
+def road_share_and_copresent(c):
+    """A shares a deck with B by e-mail; B accepts, opens it and drives A's slides as co-presenter.
+
+    A removing the share ends B's control at once."""
+    guest_program = harness.Program(c.args.bin, os.path.join(c.scratch, "app-guest"),
+                                    os.path.join(c.shots, "tamvelo-guest.log"))
+    guest_program.configure(c.stand_in)
+    session = harness.PrivateSession(os.path.join(c.scratch, "session-guest"))
+    b = Other(c, guest_program)
+    try:
+        session.start()
+        guest_program.start(env=session.env())
+        wait_until("the guest's program on the accessibility bus", lambda: harness.applications(b.pid), 60)
+        signed_in(b, GUEST)
+        b.shot("signed-in")
+
+        signed_in(c, OWNER)
+        deck = os.path.join(c.files, DECK + ".pdf")
+        write_pdf(deck, 12)
+        done = c.program.log().count("Successfully ingested")
+        roads.import_file(c, deck)
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
+        wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
+
+        # A finds B by address and invites them.
+        sheet = share_sheet(c, DECK)
+        field = harness.find_in(sheet, name="Email address", role_name="text")
+        c.screen.activate(c.pid, "Tamvelo")
+        harness.focus(field)
+        c.screen.type(GUEST[0])
+        wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
+        press(harness.find_in(sheet, name="Search", role_name=BUTTON))
+        harness.find_in(sheet, "the person found", name=GUEST[2], role_name=TEXT)
+        c.shot("person-found")
+        press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
+        row = person_row(sheet, GUEST[2])
+        harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
+        c.shot("invited")
+        close_sheet(c, sheet)
+
+        # B accepts in the sharing hub and opens what was shared.
+        press(find(b.pid, name="Shared", role_name=BUTTON))
+        press(find(b.pid, name="Invitations", role_name="page tab"))
+        press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded at sign-in
+        invitation = find(b.pid, "the invitation", name=DECK, role_name="list item", timeout=30)
+        press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
+        gone(b.pid, "the answered invitation", name=DECK, role_name="list item", timeout=30)
+        press(find(b.pid, name="Contacts", role_name="page tab"))
+        press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name="list item", timeout=30))
+        press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
+        page = dialog(b.pid, "the shared deck's page", DECK)
+        harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
+        b.shot("shared-deck")
+
+        # A makes B a co-presenter and starts a control session on the open deck.
+        sheet = share_sheet(c, DECK)
+        choose(c, harness.find_in(person_row(sheet, GUEST[2]), name="Role", role_name=BUTTON), "Co-presenter")
+        wait_until("the new role", lambda: harness.find_in(person_row(sheet, GUEST[2]), name="Role",
+                                                           role_name=BUTTON).description == "Co-presenter", 20)
+        close_sheet(c, sheet)
+        # Opened from the library, so that the session names the deck the library (and B) knows.
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+        press(find(c.pid, name=DECK, role_name="list item"))
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        # The library's toolbar connects; the deck stays open behind it.
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+        press(find(c.pid, name="Connect", role_name=BUTTON))
+        press(find(c.pid, name="Smart Glasses", role_name="menu item"))
+        pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
+        press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
+        c.shot("control-session")
+
+        # B reloads the hub (their role changed), asks for control; A approves.
+        press(harness.find_in(page, name="Done", role_name=BUTTON))
+        press(find(b.pid, name="Refresh", role_name=BUTTON))
+        press(find(b.pid, "the shared deck", name=DECK, role_name="list item", timeout=30))
+        page = dialog(b.pid, "the shared deck's page", DECK)
+        harness.find_in(page, "the co-presenter role", name="Co-presenter", role_name=TEXT)
+        press(harness.find_in(page, name="Join as Co-presenter", role_name=BUTTON, timeout=30))
+        harness.find_in(page, "the wait for approval", role_name=TEXT,
+                        predicate=lambda n: harness.text_of(n).startswith("Waiting for the presenter"))
+        press(harness.find_in(pairing, name="Approve", role_name=BUTTON, timeout=30))
+        next_button = harness.find_in(page, "control", name="Next", role_name=BUTTON, timeout=30)
+        b.shot("controlling")
+        press(next_button)
+        press(harness.find_in(pairing, name="Close", role_name=BUTTON))
+        press(find(c.pid, name="Home", role_name=BUTTON))
+        find(c.pid, "A's deck on slide 2", name="Slide 2 of 12", role_name=TEXT, timeout=20)
+        c.shot("moved-by-guest")
+
+        # A removes the share: B's control ends at once.
+        sheet = share_sheet(c, DECK)
+        press(harness.find_in(person_row(sheet, GUEST[2]), name="Remove Access", role_name=BUTTON))
+        confirm = dialog(c.pid, "the removal question", "Remove Access")
+        press(harness.find_in(confirm, name="Remove Access", role_name=BUTTON))
+        gone(c.pid, "B's row", name=GUEST[2], role_name="list item")
+        wait_until("B's control to end", lambda: not [n for n in harness.walk(page)
+                                                      if harness.matches(n, name="Next", role_name=BUTTON)], 10)
+        b.shot("control-ended")
+        close_sheet(c, sheet)
+    except Exception:
+        if guest_program.running():  # what B had, beside A's tree that the suite keeps
+            b.shot("FAILED")
+            harness.dump(b.pid, os.path.join(c.shots, "road_share_and_copresent-guest-tree.txt"))
+        raise
+    finally:
+        guest_program.stop()
+        session.stop()
+
+
+ROADS = [road_share_and_copresent]
+
+EXPECTED_FAILURES = {}
