@@ -172,26 +172,26 @@ TEST(SharePresentationViewModelTest, InvitesOnceChangesRolesRemovesAndManagesLin
     EXPECT_FALSE(model.showError());
 }
 
-struct FailureCase {
+struct ShareSheetFailureCase {
     const char* name;
     std::function<QCoro::Task<>(SharePresentationViewModel&)> run;
     QStringList logLines;
     QString operation;  // empty: not reported
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShareSheetFailureCase& c, std::ostream* os) { *os << c.name; }
 
-class SharePresentationFailure : public testing::TestWithParam<FailureCase> {};
+class SharePresentationFailure : public testing::TestWithParam<ShareSheetFailureCase> {};
 
-const QUuid kSomeId = QUuid::createUuid();
+const QUuid kSomeShareId = QUuid::createUuid();
 
 // A client whose session the stand-in refuses: every request fails at the backend.
 TEST_P(SharePresentationFailure, IsShownLoggedAndReportedOnlyForChanges) {
-    const FailureCase& c = GetParam();
+    const ShareSheetFailureCase& c = GetParam();
     auto refused = test::ScriptedBackend::clientWithSession(QUrl(test::BackendStandIn::shared().url()));
     SharePresentationViewModel model(*refused);
     model.setSearchEmail(QStringLiteral("someone@example.com"));
-    model.selectUser(UserSearchResultDTO{kSomeId, std::nullopt, std::nullopt, QStringLiteral("someone@example.com")});
+    model.selectUser(UserSearchResultDTO{kSomeShareId, std::nullopt, std::nullopt, QStringLiteral("someone@example.com")});
     test::ReporterScope reporting;
     LogCapture log;
     awaitTask(c.run(model));
@@ -226,26 +226,26 @@ TEST_P(SharePresentationFailure, IsShownLoggedAndReportedOnlyForChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SharePresentationFailure,
     testing::Values(
-        FailureCase{"load", [](auto& m) { return m.load(kSomeId); },
+        ShareSheetFailureCase{"load", [](auto& m) { return m.load(kSomeShareId); },
                     {"Failed to load shares: <private>", "Failed to load share links: <private>"}, {}},
-        FailureCase{"search", [](auto& m) { return m.searchUser(); }, {"User search failed: <private>"}, {}},
-        FailureCase{"invite",
+        ShareSheetFailureCase{"search", [](auto& m) { return m.searchUser(); }, {"User search failed: <private>"}, {}},
+        ShareSheetFailureCase{"invite",
                     [](auto& m) -> QCoro::Task<> {
-                        const bool invited = co_await m.inviteUser(kSomeId);
+                        const bool invited = co_await m.inviteUser(kSomeShareId);
                         EXPECT_FALSE(invited);
                         EXPECT_TRUE(m.searchResult());  // kept, to try again
                     },
                     {"Failed to invite user: <private>"}, "invite-user"},
-        FailureCase{"updateRole", [](auto& m) { return m.updateRole(kSomeId, ShareRole::viewer, kSomeId); },
+        ShareSheetFailureCase{"updateRole", [](auto& m) { return m.updateRole(kSomeShareId, ShareRole::viewer, kSomeShareId); },
                     {"Failed to update share role: <private>"}, "update-role"},
-        FailureCase{"removeShare", [](auto& m) { return m.removeShare(kSomeId, kSomeId); },
+        ShareSheetFailureCase{"removeShare", [](auto& m) { return m.removeShare(kSomeShareId, kSomeShareId); },
                     {"Failed to remove share: <private>"}, "remove-share"},
-        FailureCase{"createLink", [](auto& m) { return m.createShareLink(kSomeId, ShareRole::viewer); },
+        ShareSheetFailureCase{"createLink", [](auto& m) { return m.createShareLink(kSomeShareId, ShareRole::viewer); },
                     {"Failed to create share link: <private>"}, "create-link"},
-        FailureCase{"deactivateLink", [](auto& m) { return m.deactivateShareLink(kSomeId, kSomeId); },
+        ShareSheetFailureCase{"deactivateLink", [](auto& m) { return m.deactivateShareLink(kSomeShareId, kSomeShareId); },
                     {"Failed to deactivate share link: <private>"}, "deactivate-link"},
-        FailureCase{"deleteLink", [](auto& m) { return m.deleteShareLink(kSomeId, kSomeId); },
+        ShareSheetFailureCase{"deleteLink", [](auto& m) { return m.deleteShareLink(kSomeShareId, kSomeShareId); },
                     {"Failed to delete share link: <private>"}, "delete-link"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<ShareSheetFailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloMac/sharing/OptionalText.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,8 +11,6 @@
 namespace tamvelo {
 
 namespace {
-
-QVariant optionalText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
 
 ShareRole roleNamed(const QString& raw, ShareRole fallback) {
     return json::fromRawValue<ShareRole>(raw).value_or(fallback);

@@ -5,14 +5,9 @@
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloMac/sharing/OptionalText.h"
 
 namespace tamvelo {
-
-namespace {
-
-QVariant optionalText(const std::optional<QString>& text) { return text ? QVariant(*text) : QVariant(); }
-
-}  // namespace
 
 QObject* SharingHubModel::service() const { return m_service.data(); }
 
