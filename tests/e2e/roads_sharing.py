@@ -72,9 +72,9 @@ def signed_in(c, user):
     """A new user through the sign-in page; past onboarding into the main window."""
     signed_out(c)
     sign_in(c, user)
-    wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Get Started", role_name=BUTTON)
+    wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Skip", role_name=BUTTON)
                or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
-    for button in find_all(c.pid, name="Get Started", role_name=BUTTON):
+    for button in find_all(c.pid, name="Skip", role_name=BUTTON):
         press(button)
     roads.main_window_shows(c)
 
