@@ -107,8 +107,13 @@ int main() {
         Envelope envelope;
         Raw raw;
         std::vector<double> envelopeMs, rawMs;
-        const auto envelopeBatch = [&] { envelopeMs.push_back(timeMs([&] { for (int i = 0; i < kBatch; ++i) envelope.sealOpen(); })); };
-        const auto rawBatch = [&] { rawMs.push_back(timeMs([&] { for (int i = 0; i < kBatch; ++i) raw.sealOpen(); })); };
+        const auto batch = [](auto& side) {
+            return timeMs([&] {
+                for (int i = 0; i < kBatch; ++i) side.sealOpen();
+            });
+        };
+        const auto envelopeBatch = [&] { envelopeMs.push_back(batch(envelope)); };
+        const auto rawBatch = [&] { rawMs.push_back(batch(raw)); };
         envelopeBatch();  // warm-up
         rawBatch();
         envelopeMs.clear();
