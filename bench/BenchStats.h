@@ -1,6 +1,7 @@
 #pragma once
 // The summaries the benchmarks print of their timings.
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -19,6 +20,35 @@ inline double percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(p / 100.0 * double(values.size() - 1) + 0.5));
     return values[index];
+}
+
+// Milliseconds `work` takes, on the steady clock.
+template <typename Work>
+double timeMs(Work&& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `a` and `b` in turns, `rounds` times each, and returns the median of the per-round
+// ratios time(a) / time(b). On a shared machine a burst of load slows both sides of a round
+// alike, so the ratio holds where absolute times do not. The order alternates (A B, B A, ...)
+// so neither side always runs on the other's warm caches.
+template <typename A, typename B>
+double interleavedRatio(int rounds, A&& a, B&& b) {
+    std::vector<double> ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double ta = 0, tb = 0;
+        if (round % 2 == 0) {
+            ta = timeMs(a);
+            tb = timeMs(b);
+        } else {
+            tb = timeMs(b);
+            ta = timeMs(a);
+        }
+        if (tb > 0) ratios.push_back(ta / tb);
+    }
+    return ratios.empty() ? 0.0 : median(std::move(ratios));
 }
 
 }  // namespace tamvelo::bench

@@ -1,8 +1,10 @@
 // Sealing and opening 4 KiB payloads through the Bluetooth sealed envelope (cipher, counter,
 // JSON and Base64: the bytes the link sends) against bare OpenSSL ChaCha20-Poly1305 on the
 // same data, key and associated data. The bare path is as lean as EVP allows: one context per
-// direction, cipher and key set once, only the nonce per message. The last line printed is
-// ratio=<envelope rate / raw rate>.
+// direction, cipher and key set once, only the nonce per message. The two take turns, batch by
+// batch, in one process. The last line printed is ratio=<envelope rate / raw rate>, the
+// median of the rounds' ratios.
+#include "BenchStats.h"
 #include "Platform/SymmetricKey.h"
 #include "TamveloBluetooth/BLESessionCrypto.h"
 
@@ -10,9 +12,9 @@
 #include <openssl/evp.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <string>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -34,88 +36,99 @@ const QByteArray& payload() {
 const QByteArray challenge(32, '\x11');
 const QByteArray clientNonce(32, '\x22');
 
-void envelopeSealOpen(benchmark::State& state) {
-    const tamvelo::SymmetricKey base = tamvelo::BLESessionCrypto::guestKey(QStringLiteral("004217"));
-    tamvelo::BLESessionCrypto sender(base, challenge, clientNonce);
-    tamvelo::BLESessionCrypto receiver(base, challenge, clientNonce);
-    const QByteArray& data = payload();
-    for (auto _ : state) {
-        const QByteArray sealed = sender.seal(data);
-        const QByteArray opened = receiver.open(sealed);
-        if (opened.size() != data.size()) state.SkipWithError("envelope did not open");
-        benchmark::DoNotOptimize(opened.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * kPayloadSize);
-}
+constexpr int kRounds = 21;
+constexpr int kBatch = 200;  // seal-and-open pairs per side per round
 
 struct CipherFree {
     void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
 };
 
-void rawSealOpen(benchmark::State& state) {
-    const tamvelo::SymmetricKey base = tamvelo::BLESessionCrypto::guestKey(QStringLiteral("004217"));
-    const tamvelo::BLESessionCrypto channel(base, challenge, clientNonce);
-    const auto* key = reinterpret_cast<const unsigned char*>(channel.key().view().data());
-    std::unique_ptr<EVP_CIPHER, CipherFree> cipher(EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr));
-    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> sealer(EVP_CIPHER_CTX_new());
-    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> opener(EVP_CIPHER_CTX_new());
-    if (!cipher || !sealer || !opener || EVP_EncryptInit_ex2(sealer.get(), cipher.get(), key, nullptr, nullptr) != 1 ||
-        EVP_DecryptInit_ex2(opener.get(), cipher.get(), key, nullptr, nullptr) != 1) {
-        state.SkipWithError("EVP setup failed");
-        return;
-    }
-    const auto* plain = reinterpret_cast<const unsigned char*>(payload().constData());
-    unsigned char box[12 + kPayloadSize + 16];
-    unsigned char opened[kPayloadSize];
-    unsigned char aad[8] = {};
-    std::uint64_t counter = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < 8; ++i) aad[7 - i] = (unsigned char)(counter >> (8 * i));
-        for (int i = 0; i < 12; ++i) box[i] = (unsigned char)(counter >> (8 * (i % 8)));
-        ++counter;
-        int n = 0;
-        bool ok = EVP_EncryptInit_ex2(sealer.get(), nullptr, nullptr, box, nullptr) == 1 &&
-                  EVP_EncryptUpdate(sealer.get(), nullptr, &n, aad, 8) == 1 &&
-                  EVP_EncryptUpdate(sealer.get(), box + 12, &n, plain, kPayloadSize) == 1 &&
-                  EVP_EncryptFinal_ex(sealer.get(), box + 12 + n, &n) == 1 &&
-                  EVP_CIPHER_CTX_ctrl(sealer.get(), EVP_CTRL_AEAD_GET_TAG, 16, box + 12 + kPayloadSize) == 1;
-        ok = ok && EVP_DecryptInit_ex2(opener.get(), nullptr, nullptr, box, nullptr) == 1 &&
-             EVP_DecryptUpdate(opener.get(), nullptr, &n, aad, 8) == 1 &&
-             EVP_DecryptUpdate(opener.get(), opened, &n, box + 12, kPayloadSize) == 1 &&
-             EVP_CIPHER_CTX_ctrl(opener.get(), EVP_CTRL_AEAD_SET_TAG, 16, box + 12 + kPayloadSize) == 1 &&
-             EVP_DecryptFinal_ex(opener.get(), opened + n, &n) == 1;
-        if (!ok) state.SkipWithError("raw seal or open failed");
-        benchmark::DoNotOptimize(opened);
-    }
-    state.SetBytesProcessed(state.iterations() * kPayloadSize);
-}
-
-class RateReporter : public benchmark::ConsoleReporter {
+class Envelope {
 public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedCPUTime();
+    Envelope() : m_sender(base(), challenge, clientNonce), m_receiver(base(), challenge, clientNonce) {}
+    void sealOpen() {
+        const QByteArray opened = m_receiver.open(m_sender.seal(payload()));
+        if (opened.size() != kPayloadSize) throw std::runtime_error("envelope did not open");
+        benchmark::DoNotOptimize(opened.constData());
     }
-    std::map<std::string, double> perIteration;  // CPU time: the machine may be shared
+    static tamvelo::SymmetricKey base() { return tamvelo::BLESessionCrypto::guestKey(QStringLiteral("004217")); }
+
+private:
+    tamvelo::BLESessionCrypto m_sender;
+    tamvelo::BLESessionCrypto m_receiver;
+};
+
+class Raw {
+public:
+    Raw() {
+        const tamvelo::BLESessionCrypto channel(Envelope::base(), challenge, clientNonce);
+        const auto* key = reinterpret_cast<const unsigned char*>(channel.key().view().data());
+        if (!m_cipher || !m_sealer || !m_opener ||
+            EVP_EncryptInit_ex2(m_sealer.get(), m_cipher.get(), key, nullptr, nullptr) != 1 ||
+            EVP_DecryptInit_ex2(m_opener.get(), m_cipher.get(), key, nullptr, nullptr) != 1)
+            throw std::runtime_error("EVP setup failed");
+    }
+    void sealOpen() {
+        const auto* plain = reinterpret_cast<const unsigned char*>(payload().constData());
+        for (int i = 0; i < 8; ++i) m_aad[7 - i] = (unsigned char)(m_counter >> (8 * i));
+        for (int i = 0; i < 12; ++i) m_box[i] = (unsigned char)(m_counter >> (8 * (i % 8)));
+        ++m_counter;
+        int n = 0;
+        bool ok = EVP_EncryptInit_ex2(m_sealer.get(), nullptr, nullptr, m_box, nullptr) == 1 &&
+                  EVP_EncryptUpdate(m_sealer.get(), nullptr, &n, m_aad, 8) == 1 &&
+                  EVP_EncryptUpdate(m_sealer.get(), m_box + 12, &n, plain, kPayloadSize) == 1 &&
+                  EVP_EncryptFinal_ex(m_sealer.get(), m_box + 12 + n, &n) == 1 &&
+                  EVP_CIPHER_CTX_ctrl(m_sealer.get(), EVP_CTRL_AEAD_GET_TAG, 16, m_box + 12 + kPayloadSize) == 1;
+        ok = ok && EVP_DecryptInit_ex2(m_opener.get(), nullptr, nullptr, m_box, nullptr) == 1 &&
+             EVP_DecryptUpdate(m_opener.get(), nullptr, &n, m_aad, 8) == 1 &&
+             EVP_DecryptUpdate(m_opener.get(), m_opened, &n, m_box + 12, kPayloadSize) == 1 &&
+             EVP_CIPHER_CTX_ctrl(m_opener.get(), EVP_CTRL_AEAD_SET_TAG, 16, m_box + 12 + kPayloadSize) == 1 &&
+             EVP_DecryptFinal_ex(m_opener.get(), m_opened + n, &n) == 1;
+        if (!ok) throw std::runtime_error("raw seal or open failed");
+        benchmark::DoNotOptimize(m_opened);
+    }
+
+private:
+    std::unique_ptr<EVP_CIPHER, CipherFree> m_cipher{EVP_CIPHER_fetch(nullptr, "ChaCha20-Poly1305", nullptr)};
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> m_sealer{EVP_CIPHER_CTX_new()};
+    std::unique_ptr<EVP_CIPHER_CTX, CipherFree> m_opener{EVP_CIPHER_CTX_new()};
+    unsigned char m_box[12 + kPayloadSize + 16] = {};
+    unsigned char m_opened[kPayloadSize] = {};
+    unsigned char m_aad[8] = {};
+    std::uint64_t m_counter = 0;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("envelope/seal_open_4KiB", envelopeSealOpen)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("raw/seal_open_4KiB", rawSealOpen)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
-    RateReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double envelope = reporter.perIteration["envelope/seal_open_4KiB"];
-    const double raw = reporter.perIteration["raw/seal_open_4KiB"];
-    // Rate: 4 KiB payloads sealed and opened per second (time per iteration is in microseconds).
-    const double envelopeRate = envelope > 0 ? 1e6 / envelope : 0.0;
-    const double rawRate = raw > 0 ? 1e6 / raw : 0.0;
-    std::printf("envelope: %.0f payloads/s (%.1f MiB/s)\n", envelopeRate, envelopeRate * kPayloadSize / 1048576.0);
-    std::printf("raw:      %.0f payloads/s (%.1f MiB/s)\n", rawRate, rawRate * kPayloadSize / 1048576.0);
-    std::printf("ratio=%.2f\n", rawRate > 0 ? envelopeRate / rawRate : 0.0);
+int main() {
+    using tamvelo::bench::timeMs;
+    try {
+        Envelope envelope;
+        Raw raw;
+        std::vector<double> envelopeMs, rawMs;
+        const auto batch = [](auto& side) {
+            return timeMs([&] {
+                for (int i = 0; i < kBatch; ++i) side.sealOpen();
+            });
+        };
+        const auto envelopeBatch = [&] { envelopeMs.push_back(batch(envelope)); };
+        const auto rawBatch = [&] { rawMs.push_back(batch(raw)); };
+        envelopeBatch();  // warm-up
+        rawBatch();
+        envelopeMs.clear();
+        rawMs.clear();
+        // The sides take turns batch by batch; rate ratio = raw time / envelope time per round.
+        const double ratio = tamvelo::bench::interleavedRatio(kRounds, rawBatch, envelopeBatch);
+        // Rate: 4 KiB payloads sealed and opened per second.
+        const double envelopeRate = kBatch * 1000.0 / tamvelo::bench::median(envelopeMs);
+        const double rawRate = kBatch * 1000.0 / tamvelo::bench::median(rawMs);
+        std::printf("envelope: %.0f payloads/s (%.1f MiB/s)\n", envelopeRate, envelopeRate * kPayloadSize / 1048576.0);
+        std::printf("raw:      %.0f payloads/s (%.1f MiB/s)\n", rawRate, rawRate * kPayloadSize / 1048576.0);
+        std::printf("ratio=%.2f\n", ratio);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_ble_envelope: %s\n", error.what());
+        return 1;
+    }
     return 0;
 }

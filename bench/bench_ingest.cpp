@@ -1,10 +1,12 @@
 // The cloud ingestion of a 100-page 1080p PDF into a private stand-in started for this run:
 // every page drawn with the viewer's renderer, encoded, its thumbnail cached, source, slide
 // images and thumbnails uploaded and the slide rows created. In the same run the baseline
-// draws the same pages at the same pixel size into JPEG files with `pdftoppm -jpeg`.
-// Prints ingest_s=, baseline_s=, peak_rss_mb= and, last, ratio=<ingest/baseline>.
+// draws the same pages at the same pixel size into JPEG files with `pdftoppm -jpeg`, the two
+// taking turns for 3 rounds. Prints ingest_s=, baseline_s= (medians), peak_rss_mb= (after
+// the first ingestion) and, last, ratio=<ingest/baseline, the median of the rounds' ratios>.
 #include "BackendClient/BackendClient.h"
 #include "BenchStandIn.h"
+#include "BenchStats.h"
 #include "Platform/ManualClock.h"
 #include "Platform/ManualNetworkPathSource.h"
 #include "Platform/MemoryKeychain.h"
@@ -29,12 +31,14 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 using namespace tamvelo;
 
 namespace {
 
 constexpr int kPages = 100;
+constexpr int kRounds = 3;
 
 double peakResidentMegabytes() {
     rusage usage{};
@@ -76,34 +80,63 @@ int main(int argc, char** argv) {
 
         const QString pdf = scratch.path() + QStringLiteral("/deck.pdf");
         if (!test::writeSlideDeckPdf(pdf, kPages)) throw std::runtime_error("could not write the PDF");
-        TamveloPresentation deck;
-        deck.id = QUuid::createUuid();
-        deck.name = QStringLiteral("Benchmark deck");
-        deck.sourceURL = QUrl::fromLocalFile(pdf);
-        deck.createdAt = QDateTime::currentDateTimeUtc();
-        for (int n = 1; n <= kPages; ++n) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), n, {}, {}, {}, {}});
-
         MemoryKeychain keychain;
         ManualClock queueClock;
         LocalCacheManager cache(scratch.path() + QStringLiteral("/Tamvelo/Cache"), keychain);
         PendingOperationsQueue queue(scratch.path() + QStringLiteral("/Tamvelo/pending_operations.json"), queueClock);
-        CloudIngestionService service(client, cache, queue,
-                                      std::make_unique<NetworkMonitor>(std::make_unique<ManualNetworkPathSource>()));
+        const auto newDeck = [&] {
+            TamveloPresentation deck;
+            deck.id = QUuid::createUuid();
+            deck.name = QStringLiteral("Benchmark deck");
+            deck.sourceURL = QUrl::fromLocalFile(pdf);
+            deck.createdAt = QDateTime::currentDateTimeUtc();
+            for (int n = 1; n <= kPages; ++n)
+                deck.slides.push_back(TamveloSlide{QUuid::createUuid(), n, {}, {}, {}, {}});
+            return deck;
+        };
+        // One whole ingestion of a fresh presentation, in seconds.
+        const auto ingestOnce = [&] {
+            const TamveloPresentation deck = newDeck();
+            CloudIngestionService service(client, cache, queue,
+                                          std::make_unique<NetworkMonitor>(std::make_unique<ManualNetworkPathSource>()));
+            QElapsedTimer timer;
+            timer.start();
+            service.ingest(deck, QUrl::fromLocalFile(pdf));
+            test::awaitTask(service.activeTask(deck.id).finished());
+            const double seconds = double(timer.nsecsElapsed()) / 1e9;
+            if (service.stateName() != QStringLiteral("synced"))
+                throw std::runtime_error(
+                    ("ingestion ended " + service.stateName() + ": " + service.failureMessage()).toStdString());
+            const auto rows = test::awaitTask(SlidesRepository(client).fetchSlides(*service.lastSyncedPresentationId()));
+            if (rows.size() != kPages || !rows.last().fullImagePath || !rows.last().thumbnailPath)
+                throw std::runtime_error("the backend does not hold every slide");
+            return seconds;
+        };
 
-        QElapsedTimer timer;
-        timer.start();
-        service.ingest(deck, QUrl::fromLocalFile(pdf));
-        test::awaitTask(service.activeTask(deck.id).finished());
-        const double ingest = double(timer.nsecsElapsed()) / 1e9;
-        if (service.stateName() != QStringLiteral("synced"))
-            throw std::runtime_error(("ingestion ended " + service.stateName() + ": " + service.failureMessage()).toStdString());
-        const auto rows = test::awaitTask(SlidesRepository(client).fetchSlides(*service.lastSyncedPresentationId()));
-        if (rows.size() != kPages || !rows.last().fullImagePath || !rows.last().thumbnailPath)
-            throw std::runtime_error("the backend does not hold every slide");
-        const double peak = peakResidentMegabytes();
+        // Ingestion and baseline take turns (their order alternating), so load from other work
+        // on the machine falls on both alike; the ratio is the median of the rounds' ratios.
+        std::vector<double> ingests, baselines, ratios;
+        double peak = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            const QString out = scratch.path() + QStringLiteral("/baseline%1").arg(round);
+            double ingest = 0, baseline = 0;
+            if (round % 2 == 0) {
+                ingest = ingestOnce();
+                if (round == 0) peak = peakResidentMegabytes();
+                baseline = baselineSeconds(pdf, out);
+            } else {
+                baseline = baselineSeconds(pdf, out);
+                ingest = ingestOnce();
+            }
+            ingests.push_back(ingest);
+            baselines.push_back(baseline);
+            ratios.push_back(ingest / baseline);
+        }
+        const TamveloPresentation deck = newDeck();
 
         // The drawing and encoding alone, to tell it from the uploads in the figures.
-        timer.restart();
+        QElapsedTimer timer;
+        timer.start();
         auto rendering = [&]() -> QCoro::Task<> {
             AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(pdf, deck.slides);
             while (const auto slide = co_await stream.next()) {
@@ -112,9 +145,9 @@ int main(int argc, char** argv) {
         test::awaitTask(rendering());
         const double render = double(timer.nsecsElapsed()) / 1e9;
 
-        const double baseline = baselineSeconds(pdf, scratch.path() + QStringLiteral("/baseline"));
-        std::printf("pages=%d\nrender_s=%.3f\ningest_s=%.3f\nbaseline_s=%.3f\npeak_rss_mb=%.1f\nratio=%.3f\n", kPages,
-                    render, ingest, baseline, peak, ingest / baseline);
+        std::printf("pages=%d\nrounds=%d\nrender_s=%.3f\ningest_s=%.3f\nbaseline_s=%.3f\npeak_rss_mb=%.1f\nratio=%.3f\n",
+                    kPages, kRounds, render, bench::median(ingests), bench::median(baselines), peak,
+                    bench::median(ratios));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_ingest: %s\n", error.what());
         return 1;

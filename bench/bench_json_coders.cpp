@@ -1,10 +1,13 @@
 // The generic coders against plain QJsonDocument parsing and writing of the same documents:
-// 10,000 records of a dozen fields. The last line printed is ratio=<generic / plain>.
+// 10,000 records of a dozen fields, the two sides taking turns for 15 rounds in one process.
+// The last line printed is ratio=<generic / plain>, the median of the rounds' ratios.
+#include "BenchStats.h"
 #include "Platform/JSONCoding.h"
 
 #include <QJsonDocument>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -64,66 +67,85 @@ const QByteArray& document(const tamvelo::json::JSONEncoder& encoder) {
     return text;
 }
 
-void genericEncode(benchmark::State& state, const tamvelo::json::JSONEncoder* encoder) {
-    for (auto _ : state) benchmark::DoNotOptimize(encoder->encode(rows()));
-}
+constexpr int kRounds = 15;
 
-void genericDecode(benchmark::State& state, const tamvelo::json::JSONEncoder* encoder,
-                   const tamvelo::json::JSONDecoder* decoder) {
-    const QByteArray& text = document(*encoder);
-    for (auto _ : state) benchmark::DoNotOptimize(decoder->decode<std::vector<Row>>(text));
-}
-
-void plainWrite(benchmark::State& state, const tamvelo::json::JSONEncoder* encoder) {
-    const QJsonDocument doc = QJsonDocument::fromJson(document(*encoder));
-    for (auto _ : state) benchmark::DoNotOptimize(doc.toJson(QJsonDocument::Compact));
-}
-
-void plainParse(benchmark::State& state, const tamvelo::json::JSONEncoder* encoder) {
-    const QByteArray& text = document(*encoder);
-    for (auto _ : state) benchmark::DoNotOptimize(QJsonDocument::fromJson(text));
-}
-
-class TotalsReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration) perIteration[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> perIteration;
+// One round's times, in milliseconds, of one coder's four measures.
+struct Round {
+    double encode = 0, decode = 0, write = 0, parse = 0;
+    double generic() const { return encode + decode; }
+    double plain() const { return write + parse; }
 };
+
+// The generic and plain sides take turns within every round (their order alternating from
+// round to round), so load from other work on the machine falls on both alike.
+Round runRound(int round, const tamvelo::json::JSONEncoder& encoder, const tamvelo::json::JSONDecoder& decoder,
+               const QJsonDocument& plainDoc) {
+    using tamvelo::bench::timeMs;
+    const QByteArray& text = document(encoder);
+    Round r;
+    const auto generic = [&] {
+        r.encode = timeMs([&] { benchmark::DoNotOptimize(encoder.encode(rows())); });
+        r.decode = timeMs([&] { benchmark::DoNotOptimize(decoder.decode<std::vector<Row>>(text)); });
+    };
+    const auto plain = [&] {
+        r.write = timeMs([&] { benchmark::DoNotOptimize(plainDoc.toJson(QJsonDocument::Compact)); });
+        r.parse = timeMs([&] { benchmark::DoNotOptimize(QJsonDocument::fromJson(text)); });
+    };
+    if (round % 2 == 0) {
+        generic();
+        plain();
+    } else {
+        plain();
+        generic();
+    }
+    return r;
+}
+
+template <typename Measure>
+double medianOf(const std::vector<Round>& rounds, Measure measure) {
+    std::vector<double> values;
+    for (const Round& r : rounds) values.push_back(measure(r));
+    return tamvelo::bench::median(std::move(values));
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
     using namespace tamvelo;
-    const auto* wireEncoder = &json::platformJSONEncoder();
-    const auto* wireDecoder = &json::platformJSONDecoder();
-    const auto* backendEncoder = &sharedJSONEncoder();
-    const auto* backendDecoder = &sharedJSONDecoder();
-    benchmark::RegisterBenchmark("platform/generic_encode", genericEncode, wireEncoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("platform/generic_decode", genericDecode, wireEncoder, wireDecoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("platform/plain_write", plainWrite, wireEncoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("platform/plain_parse", plainParse, wireEncoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("backend/generic_encode", genericEncode, backendEncoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("backend/generic_decode", genericDecode, backendEncoder, backendDecoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("backend/plain_write", plainWrite, backendEncoder)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("backend/plain_parse", plainParse, backendEncoder)->Unit(benchmark::kMillisecond);
+    struct Coder {
+        const char* name;
+        const json::JSONEncoder& encoder;
+        const json::JSONDecoder& decoder;
+        std::vector<Round> rounds;
+    };
+    Coder coders[] = {{"platform", json::platformJSONEncoder(), json::platformJSONDecoder(), {}},
+                      {"backend", sharedJSONEncoder(), sharedJSONDecoder(), {}}};
+    std::vector<QJsonDocument> plainDocs;
+    for (Coder& coder : coders) plainDocs.push_back(QJsonDocument::fromJson(document(coder.encoder)));
+    for (int round = -1; round < kRounds; ++round)  // round -1 warms up
+        for (size_t c = 0; c < std::size(coders); ++c) {
+            const Round r = runRound(round, coders[c].encoder, coders[c].decoder, plainDocs[c]);
+            if (round >= 0) coders[c].rounds.push_back(r);
+        }
 
-    benchmark::Initialize(&argc, argv);
-    TotalsReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.perIteration;
-    double generic = 0, plain = 0;
-    for (const char* coder : {"platform", "backend"}) {
-        const std::string p(coder);
-        const double g = t[p + "/generic_encode"] + t[p + "/generic_decode"];
-        const double q = t[p + "/plain_write"] + t[p + "/plain_parse"];
-        if (q > 0) std::printf("%s ratio=%.2f\n", coder, g / q);
-        generic += g;
-        plain += q;
+    std::vector<double> overall(kRounds, 0.0), plainTotal(kRounds, 0.0);
+    for (const Coder& coder : coders) {
+        const auto& rs = coder.rounds;
+        std::printf("%s: encode %.2f ms, decode %.2f ms, plain write %.2f ms, plain parse %.2f ms (medians)\n",
+                    coder.name, medianOf(rs, [](const Round& r) { return r.encode; }),
+                    medianOf(rs, [](const Round& r) { return r.decode; }),
+                    medianOf(rs, [](const Round& r) { return r.write; }),
+                    medianOf(rs, [](const Round& r) { return r.parse; }));
+        std::printf("%s encode_ratio=%.2f\n%s decode_ratio=%.2f\n", coder.name,
+                    medianOf(rs, [](const Round& r) { return r.encode / r.write; }), coder.name,
+                    medianOf(rs, [](const Round& r) { return r.decode / r.parse; }));
+        std::printf("%s ratio=%.2f\n", coder.name, medianOf(rs, [](const Round& r) { return r.generic() / r.plain(); }));
+        for (int i = 0; i < kRounds; ++i) {
+            overall[size_t(i)] += rs[size_t(i)].generic();
+            plainTotal[size_t(i)] += rs[size_t(i)].plain();
+        }
     }
-    std::printf("ratio=%.2f\n", plain > 0 ? generic / plain : 0.0);
+    for (int i = 0; i < kRounds; ++i) overall[size_t(i)] /= plainTotal[size_t(i)];
+    std::printf("ratio=%.2f\n", bench::median(overall));
     return 0;
 }

@@ -183,25 +183,41 @@ int main(int argc, char** argv) {
     poppler->setRenderHint(Poppler::Document::Antialiasing);
     poppler->setRenderHint(Poppler::Document::TextAntialiasing);
 
-    // First renders, the two renderers taking turns page by page.
+    // First renders, the two renderers taking turns page by page, who goes first alternating
+    // so that neither always runs on the other's warm caches.
     std::vector<double> viewerMs;
     std::vector<double> popplerMs;
     for (int n = 1; n <= kPages; ++n) {
-        QElapsedTimer timer;
-        timer.start();
-        const auto image = finish(viewer.renderSizedSlideImage(n, kWidth, kHeight));
-        viewerMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (!image || image->size() != QSize(1920, 1080)) {
+        const auto renderViewer = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            const auto image = finish(viewer.renderSizedSlideImage(n, kWidth, kHeight));
+            viewerMs.push_back(timer.nsecsElapsed() / 1e6);
+            return image && image->size() == QSize(1920, 1080);
+        };
+        const auto renderPoppler = [&] {
+            std::unique_ptr<Poppler::Page> page = poppler->page(n - 1);
+            const double dpi = 72.0 * kWidth / page->pageSizeF().width();
+            QElapsedTimer timer;
+            timer.start();
+            const QImage reference = page->renderToImage(dpi, dpi);
+            popplerMs.push_back(timer.nsecsElapsed() / 1e6);
+            return !reference.isNull();
+        };
+        bool viewerOk = false;
+        bool popplerOk = false;
+        if (n % 2 == 1) {
+            viewerOk = renderViewer();
+            popplerOk = renderPoppler();
+        } else {
+            popplerOk = renderPoppler();
+            viewerOk = renderViewer();
+        }
+        if (!viewerOk) {
             std::fprintf(stderr, "viewer render of page %d failed\n", n);
             return 1;
         }
-
-        std::unique_ptr<Poppler::Page> page = poppler->page(n - 1);
-        const double dpi = 72.0 * kWidth / page->pageSizeF().width();
-        timer.restart();
-        const QImage reference = page->renderToImage(dpi, dpi);
-        popplerMs.push_back(timer.nsecsElapsed() / 1e6);
-        if (reference.isNull()) {
+        if (!popplerOk) {
             std::fprintf(stderr, "Poppler render of page %d failed\n", n);
             return 1;
         }

@@ -4,8 +4,11 @@
 #include <QJsonParseError>
 #include <QLocale>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 
 namespace tamvelo::json {
 namespace {
@@ -191,14 +194,61 @@ std::optional<QDateTime> parseIso8601(QStringView text) {
     return parseInternetDateTime(text, false);
 }
 
+namespace {
+
+// "YYYY-MM-DDTHH:MM:SSZ" of the instant in UTC, whole seconds, into `out`; returns its length.
+int formatIso8601(const QDateTime& date, char (&out)[32]) {
+    constexpr qint64 msPerDay = 86'400'000;
+    constexpr qint64 unixEpochJulianDay = 2440588;
+    const qint64 ms = date.toMSecsSinceEpoch();
+    const qint64 days = ms / msPerDay - (ms % msPerDay < 0 ? 1 : 0);
+    const qint64 msOfDay = ms - days * msPerDay;
+    int year = 0, month = 0, day = 0;
+    QDate::fromJulianDay(days + unixEpochJulianDay).getDate(&year, &month, &day);
+    const int seconds = int(msOfDay / 1000);
+    if (!date.isValid()) {
+        year = month = day = 0;
+    } else if (year >= 0 && year <= 9999) {
+        const auto two = [&](int at, int value) {
+            out[at] = char('0' + value / 10);
+            out[at + 1] = char('0' + value % 10);
+        };
+        two(0, year / 100);
+        two(2, year % 100);
+        out[4] = '-';
+        two(5, month);
+        out[7] = '-';
+        two(8, day);
+        out[10] = 'T';
+        two(11, seconds / 3600);
+        out[13] = ':';
+        two(14, seconds / 60 % 60);
+        out[16] = ':';
+        two(17, seconds % 60);
+        out[19] = 'Z';
+        return 20;
+    }
+    return std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02dZ", year, month, day, seconds / 3600,
+                         seconds / 60 % 60, seconds % 60);
+}
+
+// Bytes a string needs as JSON text between its quotes; the same as its size when it needs no escapes.
+qsizetype escapedSize(QByteArrayView utf8) {
+    qsizetype size = 0;
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\f') size += 2;
+        else if (c < 0x20) size += 6;
+        else size += 1;
+    }
+    return size;
+}
+
+}  // namespace
+
 QString formatIso8601(const QDateTime& date) {
-    const QDateTime utc = date.toUTC();
-    const QDate d = utc.date();
-    const QTime t = utc.time();
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second());
-    return QString::fromLatin1(text);
+    return QString::fromLatin1(text, formatIso8601(date, text));
 }
 
 void JsonWriter::separate() {
@@ -206,93 +256,129 @@ void JsonWriter::separate() {
         m_afterKey = false;
         return;
     }
-    if (m_needComma) m_out.append(',');
+    if (m_needComma) put(',');
+}
+
+char* JsonWriter::grow(qsizetype count) {
+    // QByteArray grows its capacity geometrically, so filling in place stays linear overall.
+    const qsizetype at = m_out.size();
+    m_out.resize(at + count);
+    return m_out.data() + at;
+}
+
+void JsonWriter::putAscii(QByteArrayView text) {
+    std::memcpy(grow(text.size()), text.data(), size_t(text.size()));
 }
 
 void JsonWriter::beginObject() {
     separate();
-    m_out.append('{');
+    put('{');
     m_needComma = false;
 }
 
 void JsonWriter::endObject() {
-    m_out.append('}');
+    put('}');
     m_needComma = true;
 }
 
 void JsonWriter::beginArray() {
     separate();
-    m_out.append('[');
+    put('[');
     m_needComma = false;
 }
 
 void JsonWriter::endArray() {
-    m_out.append(']');
+    put(']');
     m_needComma = true;
 }
 
 void JsonWriter::key(const QString& key) {
-    if (m_needComma) m_out.append(',');
+    if (m_needComma) put(',');
     m_needComma = false;
     m_afterKey = false;
     string(key);
-    m_out.append(':');
+    put(':');
+    m_afterKey = true;
+}
+
+void JsonWriter::encodedKey(QByteArrayView keyJson) {
+    if (m_needComma) put(',');
+    putAscii(keyJson);
+    m_needComma = false;
     m_afterKey = true;
 }
 
 void JsonWriter::string(QStringView text) {
+    // Printable ASCII without quotes or backslashes, most text in practice, is copied across as
+    // it is; anything else goes through UTF-8 and escaping.
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0x7f || u == u'"' || u == u'\\') return utf8String(text.toUtf8());
+    }
+    separate();
+    char* out = grow(text.size() + 2);
+    *out++ = '"';
+    for (const QChar c : text) *out++ = char(c.unicode());
+    *out = '"';
+    m_needComma = true;
+}
+
+void JsonWriter::utf8String(QByteArrayView utf8) {
     separate();
     static constexpr char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    m_out.reserve(m_out.size() + utf8.size() + 2);
-    m_out.append('"');
+    char* out = grow(escapedSize(utf8) + 2);
+    *out++ = '"';
     for (const char ch : utf8) {
         const auto c = static_cast<unsigned char>(ch);
+        const auto escape = [&](char e) {
+            *out++ = '\\';
+            *out++ = e;
+        };
         switch (c) {
-        case '"': m_out.append("\\\"", 2); break;
-        case '\\': m_out.append("\\\\", 2); break;
-        case '\n': m_out.append("\\n", 2); break;
-        case '\r': m_out.append("\\r", 2); break;
-        case '\t': m_out.append("\\t", 2); break;
-        case '\b': m_out.append("\\b", 2); break;
-        case '\f': m_out.append("\\f", 2); break;
+        case '"': escape('"'); break;
+        case '\\': escape('\\'); break;
+        case '\n': escape('n'); break;
+        case '\r': escape('r'); break;
+        case '\t': escape('t'); break;
+        case '\b': escape('b'); break;
+        case '\f': escape('f'); break;
         default:
             if (c < 0x20) {
-                const char escaped[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]};
-                m_out.append(escaped, 6);
+                for (const char e : {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0xf]}) *out++ = e;
             } else {
-                m_out.append(ch);
+                *out++ = ch;
             }
         }
     }
-    m_out.append('"');
+    *out = '"';
     m_needComma = true;
 }
 
 void JsonWriter::integer(qint64 value) {
     separate();
-    m_out.append(QByteArray::number(value));
+    char text[24];
+    const auto end = std::to_chars(std::begin(text), std::end(text), value).ptr;
+    putAscii(QByteArrayView(text, end - text));
     m_needComma = true;
 }
 
 void JsonWriter::number(double value) {
-    separate();
     // Whole numbers that a double holds exactly are written without fraction or exponent.
-    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0)
-        m_out.append(QByteArray::number(qint64(value)));
-    else m_out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
+    if (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0) return integer(qint64(value));
+    separate();
+    m_out.append(QByteArray::number(value, 'g', QLocale::FloatingPointShortest));
     m_needComma = true;
 }
 
 void JsonWriter::boolean(bool value) {
     separate();
-    m_out.append(value ? "true" : "false");
+    putAscii(value ? QByteArrayView("true") : QByteArrayView("false"));
     m_needComma = true;
 }
 
 void JsonWriter::null() {
     separate();
-    m_out.append("null");
+    putAscii("null");
     m_needComma = true;
 }
 
@@ -370,7 +456,23 @@ double Codec<double>::decode(const QJsonValue& v, const Context&) {
 }
 
 void Codec<QUuid>::write(JsonWriter& writer, const QUuid& v, const Context&) {
-    writer.string(QString::fromLatin1(v.toByteArray(QUuid::WithoutBraces).toUpper()));
+    // The canonical upper-case text, straight from the fields.
+    static constexpr char hex[] = "0123456789ABCDEF";
+    char text[36];
+    int at = 0;
+    const auto put = [&](quint64 value, int digits) {
+        for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) text[at++] = hex[(value >> shift) & 0xf];
+    };
+    put(v.data1, 8);
+    text[at++] = '-';
+    put(v.data2, 4);
+    text[at++] = '-';
+    put(v.data3, 4);
+    text[at++] = '-';
+    put(quint64(v.data4[0]) << 8 | v.data4[1], 4);
+    text[at++] = '-';
+    for (int i = 2; i < 8; ++i) put(v.data4[i], 2);
+    writer.utf8String(QByteArrayView(text, 36));
 }
 
 QUuid Codec<QUuid>::decode(const QJsonValue& v, const Context&) {
@@ -392,7 +494,10 @@ QUuid Codec<QUuid>::decode(const QJsonValue& v, const Context&) {
 
 void Codec<QDateTime>::write(JsonWriter& writer, const QDateTime& v, const Context& context) {
     if (!v.isValid()) throw EncodingError(QStringLiteral("Unable to encode an invalid date."));
-    if (context.options.dates == DateStyle::Iso8601) return writer.string(formatIso8601(v));
+    if (context.options.dates == DateStyle::Iso8601) {
+        char text[32];
+        return writer.utf8String(QByteArrayView(text, formatIso8601(v, text)));
+    }
     // Whole milliseconds first, then one division, so the text is the shortest exact form.
     writer.number(double(v.toMSecsSinceEpoch() - referenceDateOffsetMs) / 1000.0);
 }
@@ -413,7 +518,7 @@ QDateTime Codec<QDateTime>::decode(const QJsonValue& v, const Context& context) 
 }
 
 void Codec<QByteArray>::write(JsonWriter& writer, const QByteArray& v, const Context&) {
-    writer.string(QString::fromLatin1(v.toBase64()));
+    writer.utf8String(v.toBase64());
 }
 
 QByteArray Codec<QByteArray>::decode(const QJsonValue& v, const Context&) {
@@ -424,7 +529,7 @@ QByteArray Codec<QByteArray>::decode(const QJsonValue& v, const Context&) {
 }
 
 void Codec<QUrl>::write(JsonWriter& writer, const QUrl& v, const Context&) {
-    writer.string(QString::fromUtf8(v.toEncoded()));
+    writer.utf8String(v.toEncoded());
 }
 
 QUrl Codec<QUrl>::decode(const QJsonValue& v, const Context&) {

@@ -104,7 +104,10 @@ public:
     void beginArray();
     void endArray();
     void key(const QString& key);  // inside an object, before each member's value
+    // A key already written as JSON with its colon ("\"name\":"), as declared fields keep them.
+    void encodedKey(QByteArrayView keyJson);
     void string(QStringView text);
+    void utf8String(QByteArrayView utf8);  // the same for text already in UTF-8
     void integer(qint64 value);
     void number(double value);  // finite values only
     void boolean(bool value);
@@ -114,6 +117,9 @@ public:
 
 private:
     void separate();
+    char* grow(qsizetype count);  // `count` more bytes at the end, to be filled in
+    void put(char c) { *grow(1) = c; }
+    void putAscii(QByteArrayView text);
     QByteArray m_out;
     bool m_needComma = false;
     bool m_afterKey = false;
@@ -178,6 +184,23 @@ const std::vector<QByteArray>& fieldKeysLatin1(KeyStyle style) {
     return style == KeyStyle::AsIs ? asIs : snake;
 }
 
+// The same keys as JSON text with their colon, written as they are for every value.
+template <typename T>
+const std::vector<QByteArray>& fieldKeysJson(KeyStyle style) {
+    static const auto build = [](KeyStyle s) {
+        std::vector<QByteArray> out;
+        for (const QString& key : fieldKeys<T>(s)) {
+            JsonWriter writer;
+            writer.string(key);
+            out.push_back(writer.take() + ':');
+        }
+        return out;
+    };
+    static const std::vector<QByteArray> asIs = build(KeyStyle::AsIs);
+    static const std::vector<QByteArray> snake = build(KeyStyle::SnakeCase);
+    return style == KeyStyle::AsIs ? asIs : snake;
+}
+
 // Reading in snake_case matches a JSON key when its camelCase form is the field's name, so a
 // field whose name does not survive the round trip (avatarURL) is never found.
 template <typename T>
@@ -198,13 +221,13 @@ const std::vector<bool>& snakeKeyMatches() {
 }
 
 template <typename M>
-void writeMember(JsonWriter& writer, const QString& key, const M& value, const Context& context) {
+void writeMember(JsonWriter& writer, QByteArrayView keyJson, const M& value, const Context& context) {
     if constexpr (IsOptional<M>::value) {
         if (!value) return;
-        writer.key(key);
+        writer.encodedKey(keyJson);
         Codec<typename M::value_type>::write(writer, *value, context);
     } else {
-        writer.key(key);
+        writer.encodedKey(keyJson);
         Codec<M>::write(writer, value, context);
     }
 }
@@ -237,7 +260,7 @@ void decodeMember(const QJsonObject& object, const QString& key, bool matchable,
 template <typename T>
 void writeFields(JsonWriter& writer, const T& value, const Context& context) {
     writer.beginObject();
-    const auto& keys = fieldKeys<T>(context.options.keys);
+    const auto& keys = fieldKeysJson<T>(context.options.keys);
     std::size_t index = 0;
     std::apply([&](const auto&... field) { (writeMember(writer, keys[index++], value.*(field.member), context), ...); },
                T::jsonFields());
@@ -441,7 +464,10 @@ struct Codec<T, std::enable_if_t<detail::Record<T>>> {
 
 template <typename T>
 struct Codec<T, std::enable_if_t<detail::RawEnum<T>>> {
-    static void write(JsonWriter& writer, T value, const Context&) { writer.string(rawValue(value)); }
+    static void write(JsonWriter& writer, T value, const Context&) {
+        const std::string_view text = rawValueText(value);
+        writer.utf8String(QByteArrayView(text.data(), qsizetype(text.size())));
+    }
     static T decode(const QJsonValue& v, const Context&) {
         if (!v.isString()) detail::typeMismatch("a string", v);
         const QString text = v.toString();

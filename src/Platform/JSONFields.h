@@ -38,12 +38,18 @@ struct Field {
 template <typename Enum, std::size_t N>
 using RawValueTable = std::array<std::pair<Enum, std::string_view>, N>;
 
-// The raw text of a raw-value enumeration case.
+// The raw text of a raw-value enumeration case, in UTF-8 (empty for a value with none).
+template <typename Enum>
+constexpr std::string_view rawValueText(Enum value) {
+    for (const auto& [candidate, text] : jsonRawValues(Enum{}))
+        if (candidate == value) return text;
+    return {};
+}
+
 template <typename Enum>
 QString rawValue(Enum value) {
-    for (const auto& [candidate, text] : jsonRawValues(Enum{}))
-        if (candidate == value) return QString::fromUtf8(text.data(), qsizetype(text.size()));
-    return {};
+    const std::string_view text = rawValueText(value);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 // The case whose raw text is exactly `text` (case-sensitive, no trimming), if any.

@@ -394,6 +394,37 @@ TEST(JsonWriterTest, EscapedTextRoundTrips) {
     EXPECT_TRUE(text.contains("\\u0007"));
 }
 
+// The exact text the writer produces for the values it writes without Qt's JSON writer.
+TEST(JsonWriterTest, WritesExactText) {
+    const auto platform = [](const auto& v) { return platformJSONEncoder().encode(v); };
+    const auto backend = [](const auto& v) { return sharedJSONEncoder().encode(v); };
+    const auto utc = [](const char* text) { return QDateTime::fromString(text, Qt::ISODateWithMs); };
+    const struct {
+        QByteArray actual;
+        QByteArray expected;
+    } cases[] = {
+        {platform(QStringLiteral("plain text, 42!")), R"("plain text, 42!")"},
+        {platform(QString()), R"("")"},
+        {platform(QStringLiteral("a\"b\\c\nd\re\tf\bg\fh") + QChar(0x1f)), R"("a\"b\\c\nd\re\tf\bg\fh\u001f")"},
+        {platform(QStringLiteral("caf\u00e9 \u20ac") + QChar(0x7f)), "\"caf\xc3\xa9 \xe2\x82\xac\x7f\""},
+        {platform(std::map<QString, qint64>{{QStringLiteral("k\"ey"), -7}}), R"({"k\"ey":-7})"},
+        {platform(std::vector<qint64>{0, -1, std::numeric_limits<qint64>::min()}), "[0,-1,-9223372036854775808]"},
+        {platform(std::vector<bool>{true, false}), "[true,false]"},
+        {platform(QUuid::fromString(QStringLiteral("e621e1f8-c36c-495a-93fc-0c247a3e6e5f"))),
+         R"("E621E1F8-C36C-495A-93FC-0C247A3E6E5F")"},
+        {platform(QUuid()), R"("00000000-0000-0000-0000-000000000000")"},
+        {platform(QByteArray("\x00\xff", 2)), R"("AP8=")"},
+        {platform(utc("2001-01-01T00:00:01.5Z")), "1.5"},
+        {backend(utc("2024-05-01T09:30:59.999Z")), R"("2024-05-01T09:30:59Z")"},
+        {backend(utc("2024-05-01T11:30:00+02:00")), R"("2024-05-01T09:30:00Z")"},
+        {backend(utc("1969-12-31T23:59:58.500Z")), R"("1969-12-31T23:59:58Z")"},
+        {backend(utc("0001-01-01T00:00:00Z")), R"("0001-01-01T00:00:00Z")"},
+        {backend(utc("9999-12-31T23:59:59Z")), R"("9999-12-31T23:59:59Z")"},
+        {backend(coding_sample::Software::googleSlides), R"("Google Slides")"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
 TEST(JsonWriterTest, NumbersKeepTheirKind) {
     EXPECT_EQ(platformJSONEncoder().encode(std::vector<double>{3.0, 42.5, 1e20, -0.25}), "[3,42.5,1e+20,-0.25]");
     EXPECT_EQ(platformJSONEncoder().encode(std::vector<qint64>{std::numeric_limits<qint64>::max()}),
