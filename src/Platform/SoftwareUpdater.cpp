@@ -53,7 +53,11 @@ SoftwareUpdater::SoftwareUpdater(Options options, Clock& clock, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_timer(clock) {}
 
 SoftwareUpdater::~SoftwareUpdater() {
-    if (m_reply) m_reply->abort();
+    // Aborting reports "finished" at once; nothing of a half-destroyed updater may hear it.
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+    }
 }
 
 void SoftwareUpdater::setChecksAutomatically(bool on) {
