@@ -21,6 +21,8 @@ Window {
     color: Theme.dark ? "#0f0f0f" : "#f5f5f5"
     visible: state !== ""
     onClosing: if (updater) updater.closeWindow()
+    // Asked for from the tray while another window is in front: come forward.
+    onVisibleChanged: if (visible) { raise(); requestActivate() }
 
     ColumnLayout {
         id: content
