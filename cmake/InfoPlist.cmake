@@ -12,5 +12,10 @@ set(TAMVELO_DEFAULT_GLASSES_APP_URL "https://glasses.tamvelo.app" CACHE STRING
 set(TAMVELO_ENVIRONMENT "debug" CACHE STRING "Deployment environment: debug, release or staging")
 set(TAMVELO_WEBSITE_URL "https://tamvelo.app" CACHE STRING "The product's web site (help, documentation, privacy pages)")
 set(TAMVELO_UPDATE_PUBLIC_KEY "" CACHE STRING "Base64 Ed25519 public key of the update feed")
+# Updates are offered only with both a key and a feed; the environment's TAMVELO_UPDATE_FEED_URL
+# overrides the feed at run time.
+set(TAMVELO_UPDATE_FEED_URL "" CACHE STRING "Address of the signed update feed")
+set(TAMVELO_DOWNLOAD_PAGE_URL "https://tamvelo.app/download" CACHE STRING
+    "Download page offered when updates cannot be installed from the program")
 
 configure_file(${CMAKE_SOURCE_DIR}/cmake/Info.plist.in ${CMAKE_BINARY_DIR}/bin/Info.plist @ONLY)

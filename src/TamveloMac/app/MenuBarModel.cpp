@@ -3,6 +3,7 @@
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloMac/account/AuthState.h"
 #include "TamveloMac/app/ShellActions.h"
+#include "TamveloMac/updates/UpdateController.h"
 
 namespace tamvelo {
 
@@ -83,7 +84,15 @@ QList<MenuBarRow> MenuBarModel::rows() const {
     quit.title = L10n::MenuBar::quit();
     quit.icon = QStringLiteral("power");
     quit.shortcut = QKeySequence(Qt::CTRL | Qt::Key_Q);
-    rows << showApp << settings << divider << about << divider << quit;
+    rows << showApp << settings << divider << about;
+    if (m_updates && m_updates->availability() == UpdateController::Availability::Ready) {
+        MenuBarRow check = makeRow(Kind::CheckForUpdates);
+        check.title = L10n::MenuBar::checkForUpdates();
+        check.icon = QStringLiteral("arrow.triangle.2.circlepath");
+        check.enabled = m_updates->canCheckForUpdates();
+        rows << check;
+    }
+    rows << divider << quit;
     return rows;
 }
 
@@ -97,10 +106,25 @@ void MenuBarModel::trigger(MenuBarRow::Kind kind) {
     case Kind::PairDevice: requestPairing(); break;
     case Kind::Settings: openSettings(); break;
     case Kind::About: m_actions.showAbout(); break;
+    case Kind::CheckForUpdates:
+        if (m_updates) m_updates->checkForUpdates();
+        break;
     case Kind::Quit: m_actions.quit(); break;
     case Kind::Connected:
     case Kind::Divider: break;
     }
+}
+
+void MenuBarModel::useUpdates(UpdateController& updates) {
+    m_updates = &updates;
+    m_canCheckForUpdates = updates.canCheckForUpdates();
+    // The controller announces every step of a download; the menu only follows the check button.
+    connect(&updates, &UpdateController::changed, this, [this] {
+        if (m_updates->canCheckForUpdates() == m_canCheckForUpdates) return;
+        m_canCheckForUpdates = m_updates->canCheckForUpdates();
+        emit rowsChanged();
+    });
+    emit rowsChanged();
 }
 
 void MenuBarModel::openMainWindow() { m_actions.bringMainWindowToFront(); }

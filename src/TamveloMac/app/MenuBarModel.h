@@ -12,11 +12,12 @@
 namespace tamvelo {
 
 class AuthState;
+class UpdateController;
 class ShellActions;
 
 struct MenuBarRow {
     enum class Kind { SignedInUser, Presenting, Connected, PairDevice, RecentPresentations, ShowApp, Settings,
-                      About, Quit, Divider };
+                      About, CheckForUpdates, Quit, Divider };
     Kind kind = Kind::Divider;
     QString title;
     QString subtitle;  // second line, or the device name beside "connected"
@@ -41,6 +42,8 @@ public:
     void openMainWindow();
     void requestPairing();
     void openSettings();
+    // Adds "Check for Updates…" after About while the controller offers updates.
+    void useUpdates(UpdateController& updates);
 
 signals:
     // Some row may have changed.
@@ -50,6 +53,8 @@ private:
     MacAppState& m_appState;
     AuthState& m_authState;
     ShellActions& m_actions;
+    UpdateController* m_updates = nullptr;
+    bool m_canCheckForUpdates = false;
 };
 
 }  // namespace tamvelo

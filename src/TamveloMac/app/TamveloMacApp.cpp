@@ -59,6 +59,7 @@
 #include "TamveloMac/sharing/CoPresenterControls.h"
 #include "TamveloMac/sharing/MacMainSharing.h"
 #include "TamveloMac/sync/AssetDownloader.h"
+#include "TamveloMac/updates/UpdateController.h"
 #include "TamveloMac/sync/CloudSyncController.h"
 #include "TamveloMac/viewer/QuickViewerWindowHost.h"
 #include "TamveloServices/NotesStorage.h"
@@ -70,6 +71,7 @@
 #include <QDesktopServices>
 #include <QProcess>
 #include <QFileDialog>
+#include <QQmlComponent>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -106,7 +108,9 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(AppDelegate::kShowMenuBarIconKey)) updateMenuBarExtra();
     });
-    updateMenuBarExtra();
+    updateMenuBarExtra();    // Last, so that whether updates are offered is decided and scheduled checks run from launch.
+    m_updates = std::make_unique<UpdateController>(UpdateController::Setup::fromBundle(), Clock::shared(), m_defaults);
+    m_menuBar->useUpdates(*m_updates);
 }
 
 TamveloMacApp::~TamveloMacApp() {
@@ -230,6 +234,11 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", m_commands.get());
     m_menuCommands = std::make_unique<MenuCommandSets>();
     m_menuCommands->registerWithQml();
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Updates", m_updates.get());
+    if (m_updates->availability() == UpdateController::Availability::Ready) {
+        QQmlComponent window(&engine, QmlTypes::view(QStringLiteral("updates/UpdateWindow.qml")));
+        m_updateWindow.reset(window.createWithInitialProperties({{QStringLiteral("updater"), QVariant::fromValue<QObject*>(m_updates.get())}}));
+    }
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SignIn", m_signIn.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Account", m_account.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", m_avatarText.get());

@@ -44,6 +44,7 @@ class MacAppState;
 class MacMainWindow;
 class MenuBarModel;
 class MenuBarTray;
+class UpdateController;
 class Repositories;
 class RootViewModel;
 class SessionModeTracker;
@@ -106,6 +107,8 @@ private:
     std::unique_ptr<MenuCommandSets> m_menuCommands;  // browser and library commands
     std::unique_ptr<MenuBarModel> m_menuBar;
     std::unique_ptr<MenuBarTray> m_tray;
+    std::unique_ptr<UpdateController> m_updates;
+    std::unique_ptr<QObject> m_updateWindow;
     std::unique_ptr<AppDeepLinkRouting> m_deepLinks;  // the one deep-link router
     std::unique_ptr<IncomingURLRouter> m_router;
     std::unique_ptr<FrameProbe> m_probe;

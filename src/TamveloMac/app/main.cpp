@@ -7,14 +7,17 @@
 #include "TamveloMac/app/SceneGraphBackend.h"
 #include "TamveloMac/app/SingleInstance.h"
 #include "TamveloMac/app/TamveloMacApp.h"
+#include "TamveloMac/updates/UpdateController.h"
 
 #include <QApplication>
+#include <QProcess>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QUrl>
 
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -37,8 +40,8 @@ int main(int argc, char* argv[]) {
     app.setApplicationName(QStringLiteral("Tamvelo"));
 
     // One instance per user: a second start hands its links over and ends.
-    tamvelo::SingleInstance instance;
-    if (instance.forwardOrListen(linkArguments(app.arguments()))) return 0;
+    auto instance = std::make_unique<tamvelo::SingleInstance>();
+    if (instance->forwardOrListen(linkArguments(app.arguments()))) return 0;
 
     tamvelo::SceneGraphBackend::chooseBeforeFirstWindow();
 
@@ -64,9 +67,16 @@ int main(int argc, char* argv[]) {
     if (engine.rootObjects().isEmpty()) return 1;
     if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst())) shell.attachMainWindow(*window);
 
-    QObject::connect(&instance, &tamvelo::SingleInstance::activated, &shell, &tamvelo::TamveloMacApp::handleOpenURLs);
+    QObject::connect(instance.get(), &tamvelo::SingleInstance::activated, &shell, &tamvelo::TamveloMacApp::handleOpenURLs);
     const QList<QUrl> startLinks = tamvelo::SingleInstance::decode(
         tamvelo::SingleInstance::encode(linkArguments(app.arguments())));
     if (!startLinks.isEmpty()) shell.handleOpenURLs(startLinks);
-    return app.exec();
+    const int code = app.exec();
+    // An installed update starts once this instance stopped listening, so that it does not
+    // hand itself over to the program it replaces.
+    if (const auto program = tamvelo::UpdateController::takePendingRelaunch()) {
+        instance.reset();
+        QProcess::startDetached(*program, {});
+    }
+    return code;
 }

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Tamvelo
+
+// The update window: a found update with its release notes, the download's progress, ready to
+// install, up to date, or what went wrong. Shown while `updater.window` names a state.
+Window {
+    id: root
+    property var updater: null
+    readonly property string state: updater ? updater.window : ""
+
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    title: tr("menuBar.checkForUpdates").replace("…", "")
+    width: 480
+    height: content.implicitHeight + 40
+    minimumWidth: 400
+    flags: Qt.Dialog
+    color: Theme.dark ? "#0f0f0f" : "#f5f5f5"
+    visible: state !== ""
+    onClosing: if (updater) updater.closeWindow()
+    // Asked for from the tray while another window is in front: come forward.
+    onVisibleChanged: if (visible) { raise(); requestActivate() }
+
+    ColumnLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 12
+
+        Text {
+            text: root.state === "found" || root.state === "downloading" || root.state === "ready"
+                  ? root.tr("settings.general.updateAvailable") : root.tr("settings.general.checkForUpdates")
+            color: Theme.dark ? "white" : "#1a1a1a"
+            font.pixelSize: 17
+            font.weight: Font.DemiBold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Text {
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            color: root.state === "error" ? "#f59e0b" : (Theme.dark ? "#9ca3af" : "#6b7280")
+            text: root.state === "found" || root.state === "ready" ? (Localization.currentLocale, root.updater.readyText)
+                : root.state === "downloading" ? root.tr("settings.general.update.downloading")
+                : root.updater ? root.updater.windowText : ""
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        Text {
+            visible: root.state === "found" && root.updater.isCritical
+            text: root.tr("settings.general.update.critical")
+            color: "#f59e0b"
+            font.weight: Font.Medium
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+        }
+        ScrollView {
+            visible: root.state === "found" && root.updater.releaseNotes !== ""
+            Layout.fillWidth: true
+            Layout.preferredHeight: 160
+            TextArea {
+                readOnly: true
+                wrapMode: TextEdit.Wrap
+                textFormat: TextEdit.PlainText
+                text: root.updater ? root.updater.releaseNotes : ""
+                Accessible.name: root.tr("settings.general.update.releaseNotes")
+            }
+        }
+        ProgressBar {
+            visible: root.state === "downloading"
+            Layout.fillWidth: true
+            value: root.updater ? root.updater.downloadProgress : 0
+            Accessible.name: root.tr("settings.general.update.downloading")
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+            TamveloButton {
+                visible: root.state === "found" && !root.updater.isCritical
+                variant: 3
+                title: root.tr("settings.general.update.skip")
+                onClicked: root.updater.skipThisVersion()
+            }
+            TamveloButton {
+                visible: root.state === "found" || root.state === "ready" || root.state === "downloading"
+                variant: 1
+                title: root.tr("settings.general.update.later")
+                onClicked: root.updater.closeWindow()
+            }
+            TamveloButton {
+                visible: root.state === "found"
+                title: root.tr("settings.general.update.install")
+                onClicked: root.updater.download()
+            }
+            TamveloButton {
+                visible: root.state === "ready"
+                title: root.tr("settings.general.update.installAndRelaunch")
+                onClicked: root.updater.installAndRelaunch()
+            }
+            TamveloButton {
+                visible: root.state === "upToDate" || root.state === "error"
+                title: root.tr("common.ok")
+                onClicked: root.updater.closeWindow()
+            }
+        }
+    }
+}
