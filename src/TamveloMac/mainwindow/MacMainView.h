@@ -191,6 +191,10 @@ public:
     Q_INVOKABLE void handleFileDrop(const QList<QUrl>& urls);
     // A library presentation chosen to open (by id): in its program, the browser or the viewer.
     Q_INVOKABLE void openPresentation(const QString& id);
+    // The library asks for the page of one presentation or speech (by id): the item becomes the
+    // library's selection and the request goes to whatever shows the detail page.
+    Q_INVOKABLE void showPresentationDetail(const QString& id);
+    Q_INVOKABLE void showScriptDetail(const QString& id);
     Q_INVOKABLE void openInBrowser(const QString& url);
     Q_INVOKABLE void returnToLibrary();
     void updateRecentPresentations();
@@ -202,6 +206,8 @@ signals:
     void contentPaneChanged();
     void headerChanged();
     void viewModesChanged();
+    void presentationDetailRequested(const QString& id);
+    void scriptDetailRequested(const QString& id);
     void flagsChanged();
 
 private:

@@ -1,0 +1,105 @@
+// The library pane as the main window shows it, with a user's decks and folders made through
+// the backend stand-in: the list with its folder rows and starred strip, a deck dragged with
+// the mouse onto a folder row, and the header's search field typed into.
+#include "MainWindowFixture.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloData/UUIDString.h"
+#include "support/AwaitTask.h"
+
+#include <QQmlProperty>
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace tamvelo {
+namespace {
+
+class LibraryContentViewTest : public test::MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+        work = test::awaitTask(repos.folders->createFolder("Work", std::nullopt, "folder"));
+        for (const char* name : {"Roadmap", "Review"}) {
+            PresentationDTO::Insert insert;
+            insert.userId = user.id();
+            insert.name = QString::fromUtf8(name);
+            insert.sourceFormat = SourceFormatDTO::pdf;
+            test::awaitTask(repos.presentations->create(insert));
+        }
+    }
+
+    // The visible items of one kind, in the order found.
+    QList<QQuickItem*> visible(const char* name) const {
+        QList<QQuickItem*> found;
+        for (QQuickItem* item : mainItem->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+            if (item->isVisible() && item->width() > 0) found << item;
+        return found;
+    }
+    QQuickItem* row(const QString& name) const {
+        for (QQuickItem* item : visible("libraryItemRow"))
+            if (QQmlProperty::read(item, "model.name").toString() == name) return item;
+        return nullptr;
+    }
+    QUuid idOf(const QString& name) const {
+        for (const PresentationDTO& p : libraryModel().presentations())
+            if (p.name == name) return p.id;
+        return {};
+    }
+    std::optional<QUuid> folderOf(const QString& name) const {
+        for (const PresentationDTO& p : libraryModel().presentations())
+            if (p.name == name) return p.folderId;
+        return QUuid();
+    }
+    static QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint(); }
+
+    FolderDTO work;
+};
+
+TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().presentations().size() == 2 && !libraryModel().isLoading(); }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2 && visible("inlineFolderRow").size() == 1; }, 10000));
+    EXPECT_FALSE(named("libraryLoadingSkeleton")->isVisible());
+    EXPECT_FALSE(named("libraryEmptyState")->isVisible());
+    EXPECT_TRUE(visible("starredCarousel").isEmpty());
+
+    // The deck's row dragged onto the folder's row: the folder lights up, then takes the deck.
+    QQuickItem* deck = row("Roadmap");
+    ASSERT_TRUE(deck);
+    QQuickItem* folder = visible("inlineFolderRow").first();
+    const QPoint from = centre(deck), to = centre(folder);
+    QTest::mousePress(shown.get(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step) QTest::mouseMove(shown.get(), from + (to - from) * step / 12);
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->folderDropTargetId(), upperUUIDString(work.id));
+    QTest::mouseRelease(shown.get(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
+    EXPECT_TRUE(content->folderDropTargetId().isEmpty());
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1; }));
+    EXPECT_EQ(QQmlProperty::read(visible("inlineFolderRow").first(), "itemCount").toInt(), 1);
+
+    // Starred, it shows in the strip above the rows.
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), "toggleStar", {});
+    ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
+
+    // Typed into the search field: the deck in the folder is found, the folders step aside.
+    auto* field = named<QQuickItem>("librarySearchField");
+    ASSERT_TRUE(field);
+    QTest::mouseClick(shown.get(), Qt::LeftButton, {}, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+    for (const char key : std::string("road")) QTest::keyClick(shown.get(), key);
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().searchQuery() == "road"; }));
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1 && row("Roadmap"); }));
+    EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
+    EXPECT_TRUE(visible("starredItemCard").isEmpty());
+    ASSERT_EQ(visible("clearSearchButton").size(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo
