@@ -73,7 +73,7 @@ RowLayout {
         help: Localization.currentLocale, Localization.text(active ? "library.action.removeStar" : "filter.starred")
         onClicked: header.content.toggleStarred()
     }
-    OptionMenu {
+    LibraryOptionMenu {
         objectName: "scriptsFilterMenu"
         visible: header.isScripts
         titleKey: "scripts.filter.title"
@@ -81,7 +81,7 @@ RowLayout {
         value: header.content ? header.content.filterValue : ""
         onPicked: function (value) { header.content.filterValue = value }
     }
-    OptionMenu {
+    LibraryOptionMenu {
         objectName: "sortMenu"
         titleKey: "common.sort"
         options: header.content ? header.content.sortOptions : []
@@ -103,30 +103,5 @@ RowLayout {
         folderLabel: Localization.currentLocale, Localization.text("library.folder.new")
         onPrimaryAction: header.addPrimary()
         onFolderAction: header.addFolder()
-    }
-
-    // A menu-style picker: the chosen option's title, a menu of the others.
-    component OptionMenu: ComboBox {
-        id: picker
-        property string titleKey
-        property var options: []
-        property string value
-        signal picked(string value)
-        Layout.preferredWidth: 110
-        Layout.preferredHeight: 30
-        model: options
-        displayText: Localization.currentLocale, currentIndex >= 0 && options.length > currentIndex
-                     ? Localization.text(options[currentIndex].titleKey) : ""
-        currentIndex: options.findIndex(function (option) { return option.value === value })
-        Accessible.name: Localization.currentLocale, Localization.text(titleKey)
-        delegate: ItemDelegate {
-            required property var modelData
-            required property int index
-            width: picker.width
-            text: Localization.currentLocale, Localization.text(modelData.titleKey)
-            highlighted: picker.highlightedIndex === index
-            Accessible.onPressAction: clicked()
-        }
-        onActivated: function (index) { picker.picked(options[index].value) }
     }
 }

@@ -31,16 +31,22 @@ protected:
         }
     }
 
-    // The visible items of one kind, in the order found.
+    // The visible items of one kind in the visual tree (views own their delegates only as
+    // visual children), in the order found.
     QList<QQuickItem*> visible(const char* name) const {
         QList<QQuickItem*> found;
-        for (QQuickItem* item : mainItem->findChildren<QQuickItem*>(QString::fromLatin1(name)))
-            if (item->isVisible() && item->width() > 0) found << item;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String(name) && item->width() > 0) found << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(mainItem);
         return found;
     }
     QQuickItem* row(const QString& name) const {
         for (QQuickItem* item : visible("libraryItemRow"))
-            if (QQmlProperty::read(item, "model.name").toString() == name) return item;
+            if (auto* model = item->property("model").value<QObject*>(); model && model->property("name").toString() == name)
+                return item;
         return nullptr;
     }
     QUuid idOf(const QString& name) const {
@@ -81,7 +87,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     QTest::mouseRelease(shown.get(), Qt::LeftButton, {}, to);
     ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
     EXPECT_TRUE(content->folderDropTargetId().isEmpty());
-    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1; }));
     EXPECT_EQ(QQmlProperty::read(visible("inlineFolderRow").first(), "itemCount").toInt(), 1);
 
     // Starred, it shows in the strip above the rows.
@@ -94,7 +100,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     QTest::mouseClick(shown.get(), Qt::LeftButton, {}, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
     for (const char key : std::string("road")) QTest::keyClick(shown.get(), key);
     ASSERT_TRUE(test::runUntil([&] { return libraryModel().searchQuery() == "road"; }));
-    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1 && row("Roadmap"); }));
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1 && row("Roadmap"); }));
     EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
     EXPECT_TRUE(visible("starredItemCard").isEmpty());
     ASSERT_EQ(visible("clearSearchButton").size(), 1);
