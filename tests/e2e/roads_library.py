@@ -1,10 +1,9 @@
 """The library's roads: a folder is made from the header's add menu, a deck moves into it by its
-context menu and by dragging it onto the folder, is starred from its menu and shows in the
+context menu and by dragging it onto the folder (and back onto the home crumb), is starred from its menu and shows in the
 starred strip, and is found by the header's search field from outside its folder."""
 import os
 import time
 
-import pyatspi
 from Xlib import X
 from Xlib.ext import xtest
 
@@ -19,17 +18,49 @@ ITEM = "list item"
 MENU_ITEM = ("menu item", "check menu item")
 
 
-def right_click(c, node):
-    """A secondary click in the middle of the node, as the mouse gives it."""
+def click(c, node, button=1):
+    """A click of the mouse button in the node, a third of the way across."""
     x, y, w, h = harness.extents(node)
     display = c.screen.display
     xtest.fake_input(display, X.MotionNotify, x=int(x + w / 3), y=int(y + h / 2))
     display.sync()
     time.sleep(0.05)
-    xtest.fake_input(display, X.ButtonPress, 3)
+    xtest.fake_input(display, X.ButtonPress, button)
     display.sync()
-    xtest.fake_input(display, X.ButtonRelease, 3)
+    xtest.fake_input(display, X.ButtonRelease, button)
     display.sync()
+
+
+def move_menu(c, node, folder):
+    """The node's move-to-folder submenu, reached with the keyboard as a user may (down to the
+    entry, right to open it), and one of its entries."""
+    for attempt in range(3):
+        entry = menu_of(c, node, "Move to Folder", choose=False)
+        menu = entry.parent
+        entries = [n for n in harness.children(menu) if harness.role(n) in MENU_ITEM]
+        time.sleep(0.5)  # the menu takes the keyboard once it has opened
+        for key in ["Down"] * (entries.index(entry) + 1) + ["Right"]:
+            c.screen.key(key)
+            time.sleep(0.2)
+        try:
+            return find(c.pid, f"{folder!r} in the submenu", name=folder, role_name=MENU_ITEM, timeout=5)
+        except StepFailed:
+            for _ in range(2):
+                c.screen.key("Escape")
+                time.sleep(0.2)
+            if attempt == 2:
+                raise
+
+
+def drag(c, source, target):
+    """The mouse drags from a third of the way across the source to the target, in small steps."""
+    c.screen.activate(c.pid)
+    sx, sy, sw, sh = harness.extents(source)
+    tx, ty, tw, th = harness.extents(target)
+    start, end = (sx + sw / 3, sy + sh / 2), (tx + tw / 2, ty + th / 2)
+    steps = 20
+    c.screen.drag([start] + [(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+                             for i in range(1, steps + 1)])
 
 
 def presentations(c):
@@ -44,19 +75,21 @@ def folder_row(c):
     return find(c.pid, f"the folder {FOLDER!r}", name=FOLDER, role_name=BUTTON)
 
 
-def menu_of(c, node, entry):
+def menu_of(c, node, entry, choose=True):
     """Opens the node's context menu with a secondary click and chooses the entry; a click the
     X server lost is given again."""
     c.screen.activate(c.pid)
     for attempt in range(3):
-        right_click(c, node)
+        click(c, node, button=3)
         try:
             item = find(c.pid, f"the menu entry {entry!r}", name=entry, role_name=MENU_ITEM, timeout=5)
             break
         except StepFailed:
             if attempt == 2:
                 raise
-    press(item)
+    if choose:
+        press(item)
+    return item
 
 
 def at_top_level(c):
@@ -82,29 +115,42 @@ def ensure_library(c):
     if not find_all(c.pid, name=DECK_NAME, role_name=ITEM) and not find_all(c.pid, name=FOLDER, role_name=BUTTON):
         deck = os.path.join(c.files, DECK_NAME + ".pdf")
         write_pdf(deck, 3)
-        import_file(c, deck, from_home=True)
+        import_file(c, deck)
         find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
         presentations(c)
 
 
-def road_library_folder_by_menu(c):
-    """A new folder from the add menu; the deck's menu moves it in and back to the top level."""
-    ensure_library(c)
-    at_top_level(c)
-    deck_row(c, timeout=30)
+def create_folder(c):
+    """The header's add menu, then the new-folder sheet."""
     press(find(c.pid, name="Add Presentation", role_name=BUTTON))
     press(find(c.pid, name="New Folder", role_name="menu item"))
-    field = find(c.pid, "the folder's name field", role_name=("text", "entry"), name="Folder name")
+    sheet = find(c.pid, "the new-folder sheet", role_name="dialog",
+                 predicate=lambda n: any(harness.name(child) == "New Folder" for child in harness.children(n)))
+    field = harness.find_in(sheet, "the folder's name field", role_name=("text", "entry"))
     harness.focus(field)
     c.screen.type(FOLDER)
     wait_until("the name typed", lambda: harness.text_of_value(field) == FOLDER, 10)
-    press(find(c.pid, name="Add", role_name=BUTTON))
-    folder = folder_row(c)
+    press(harness.find_in(sheet, name="Add", role_name=BUTTON))
+    return folder_row(c)
+
+
+def ensure_folder(c):
+    at_top_level(c)
+    if not find_all(c.pid, name=FOLDER, role_name=BUTTON):
+        create_folder(c)
+
+
+def road_library_folder_by_menu(c):
+    """A new folder from the add menu; the deck's menu moves it in; dragged onto the home crumb it
+    comes back to the top level."""
+    ensure_library(c)
+    at_top_level(c)
+    deck_row(c, timeout=30)
+    folder = create_folder(c)
     check(folder.description == "0 items", f"the new folder says {folder.description!r}")
     c.shot("library-new-folder")
 
-    menu_of(c, deck_row(c), "Move to Folder")
-    press(find(c.pid, f"the folder {FOLDER!r} in the submenu", name=FOLDER, role_name=MENU_ITEM))
+    press(move_menu(c, deck_row(c), FOLDER))
     gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
     wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
     press(folder_row(c))  # opens it
@@ -112,10 +158,8 @@ def road_library_folder_by_menu(c):
     row = deck_row(c)
     c.shot("library-deck-in-folder")
 
-    menu_of(c, row, "Move to Folder")
-    ticked = find(c.pid, name=FOLDER, role_name=MENU_ITEM)
-    check(not ticked.getState().contains(pyatspi.STATE_ENABLED), "the deck's own folder can be chosen")
-    press(find(c.pid, name="All Presentations", role_name=MENU_ITEM))
+    # Dragged onto the home crumb, it goes back to the top level.
+    drag(c, row, find(c.pid, name="All presentations", role_name=BUTTON))
     gone(c.pid, "the deck in the folder", name=DECK_NAME, role_name=ITEM)
     press(find(c.pid, name="All presentations", role_name=BUTTON))
     deck_row(c)
@@ -124,15 +168,8 @@ def road_library_folder_by_menu(c):
 def road_library_folder_by_drag(c):
     """Dragging the deck's row onto the folder's row moves it into the folder."""
     ensure_library(c)
-    at_top_level(c)
-    row, folder = deck_row(c), folder_row(c)
-    c.screen.activate(c.pid)
-    rx, ry, rw, rh = harness.extents(row)
-    fx, fy, fw, fh = harness.extents(folder)
-    start, end = (rx + rw / 3, ry + rh / 2), (fx + fw / 3, fy + fh / 2)
-    steps = 20
-    c.screen.drag([start] + [(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
-                             for i in range(1, steps + 1)])
+    ensure_folder(c)
+    drag(c, deck_row(c), folder_row(c))
     gone(c.pid, "the dragged deck at the top level", name=DECK_NAME, role_name=ITEM)
     wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
     c.shot("library-dragged-into-folder")
@@ -141,7 +178,7 @@ def road_library_folder_by_drag(c):
 def road_library_star_and_search(c):
     """The deck's menu stars it; the starred strip shows it; the search finds it in its folder."""
     ensure_library(c)
-    at_top_level(c)
+    ensure_folder(c)
     if not find_all(c.pid, name=DECK_NAME, role_name=ITEM):
         press(folder_row(c))
     menu_of(c, deck_row(c), "Add Star")

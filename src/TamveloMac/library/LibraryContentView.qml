@@ -141,7 +141,8 @@ Item {
             spacing: 2
             leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
             model: visible ? root.items : null
-            reuseItems: true
+            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
+            reuseItems: false
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: list.width - 8
@@ -190,7 +191,8 @@ Item {
             cellWidth: Math.min(308, (width - 32) / columns)
             cellHeight: 136
             model: visible ? root.items : null
-            reuseItems: true
+            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
+            reuseItems: false
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: grid.width - 32

@@ -20,6 +20,8 @@ MouseArea {
     acceptedButtons: Qt.LeftButton | Qt.RightButton
     drag.target: dragPayload.length > 0 ? preview : null
     drag.threshold: 6
+    // The list or grid around it would otherwise take over a drag that also moves vertically.
+    preventStealing: true
     onPressed: function (mouse) {
         preview.x = mouse.x - preview.width / 2
         preview.y = mouse.y - preview.height / 2
@@ -29,6 +31,13 @@ MouseArea {
         else area.singleClicked()
     }
     onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.doubleClicked() }
+    // The preview trails the pointer by the drag threshold; the drop point is the pointer itself,
+    // so that small targets such as the home crumb take what is let go over them.
+    onPositionChanged: function (mouse) {
+        if (!preview.Drag.active) return
+        preview.Drag.hotSpot.x = mouse.x - preview.x
+        preview.Drag.hotSpot.y = mouse.y - preview.y
+    }
     onReleased: if (preview.Drag.active) preview.Drag.drop()
 
     // The drag preview: symbol and name on a capsule.

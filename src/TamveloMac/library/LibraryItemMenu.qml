@@ -6,7 +6,8 @@ import Tamvelo
 // the menu opens: entries marked for the submenu go into the move-to-folder submenu, which
 // follows the entry before `submenuAfter`.
 Menu {
-    id: menu
+    // Not "menu": inside a MenuItem that name is the item's own menu, a submenu's for its entries.
+    id: itemMenu
     objectName: "libraryItemMenu"
     property var entries: function () { return [] }
     property string submenuTitle
@@ -22,7 +23,7 @@ Menu {
         }
     }
     function rebuild() {
-        while (menu.count > 0) menu.takeItem(0)
+        while (itemMenu.count > 0) itemMenu.takeItem(0)
         for (const object of made) object.destroy()
         made = []
         const all = entries()
@@ -30,14 +31,14 @@ Menu {
         let main = all.filter(function (entry) { return !entry.inSubmenu })
         // The submenu stands before the divider that leads to delete.
         const cut = moves.length > 0 ? main.length - 2 : main.length
-        fill(menu, main.slice(0, cut))
+        fill(itemMenu, main.slice(0, cut))
         if (moves.length > 0) {
-            const submenu = submenuComponent.createObject(null, {title: menu.submenuTitle})
+            const submenu = submenuComponent.createObject(null, {title: itemMenu.submenuTitle})
             made.push(submenu)
             fill(submenu, moves)
-            menu.addMenu(submenu)
+            itemMenu.addMenu(submenu)
         }
-        fill(menu, main.slice(cut))
+        fill(itemMenu, main.slice(cut))
     }
     onAboutToShow: rebuild()
 
@@ -51,7 +52,7 @@ Menu {
             checked: entry.checked
             icon.source: entry.symbol.length > 0 && Kit.hasSymbol(entry.symbol)
                          ? Kit.symbolSource(entry.symbol, entry.destructive ? "#ef4444" : Theme.colors.textPrimary) : ""
-            onTriggered: menu.chosen(entry.action, entry.folderId)
+            onTriggered: itemMenu.chosen(entry.action, entry.folderId)
         }
     }
     Component {

@@ -47,11 +47,11 @@ Item {
             Layout.fillWidth: true
             spacing: 2
             RowLayout {
+                id: titleRow
                 Layout.fillWidth: true
                 spacing: 4
                 Text {
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    Layout.maximumWidth: Math.max(0, titleRow.width - 16)
                     text: row.model.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

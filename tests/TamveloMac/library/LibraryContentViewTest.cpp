@@ -90,6 +90,22 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1; }));
     EXPECT_EQ(QQmlProperty::read(visible("inlineFolderRow").first(), "itemCount").toInt(), 1);
 
+    // In the folder, dragged onto the home crumb, it goes back to the top level.
+    content->openFolder(upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return row("Roadmap") != nullptr; }));
+    auto* home = named<QQuickItem>("homeCrumb");
+    ASSERT_TRUE(home && home->isVisible());
+    const QPoint inFolder = centre(row("Roadmap")), crumb = home->mapToScene(QPointF(home->width() / 2, home->height() / 2)).toPoint();
+    QTest::mousePress(shown.get(), Qt::LeftButton, {}, inFolder);
+    for (int step = 1; step <= 12; ++step) QTest::mouseMove(shown.get(), inFolder + (crumb - inFolder) * step / 12);
+    EXPECT_TRUE(content->breadcrumbDropTargeted());
+    QTest::mouseRelease(shown.get(), Qt::LeftButton, {}, crumb);
+    ASSERT_TRUE(test::runUntil([&] { return !folderOf("Roadmap"); }, 10000));
+    content->goHome();
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 2; }));
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), "moveToFolder", upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
+
     // Starred, it shows in the strip above the rows.
     content->runItemAction(upperUUIDString(idOf("Roadmap")), "toggleStar", {});
     ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
