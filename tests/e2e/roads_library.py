@@ -1,6 +1,7 @@
 """The library's roads: a folder is made from the header's add menu, a deck moves into it by its
-context menu and by dragging it onto the folder (and back onto the home crumb), is starred from its menu and shows in the
-starred strip, and is found by the header's search field from outside its folder."""
+context menu and by dragging it onto the folder (and back onto the home crumb), is starred from
+its menu and shows in the starred strip, and is found by the header's search field from outside
+its folder."""
 import os
 import time
 
@@ -141,8 +142,7 @@ def ensure_folder(c):
 
 
 def road_library_folder_by_menu(c):
-    """A new folder from the add menu; the deck's menu moves it in; dragged onto the home crumb it
-    comes back to the top level."""
+    """A new folder from the add menu takes the deck by its menu and gives it back by a drag."""
     ensure_library(c)
     at_top_level(c)
     deck_row(c, timeout=30)
