@@ -34,18 +34,22 @@ Item {
         if (isScripts) MainView.scriptsViewMode = next
         else MainView.presentationsViewMode = next
     }
-    // A click selects the item; the main window shows its page.
-    function selectItem(id) {
-        pane.selectItem(id)
+    // The one place that asks the main window for an item's page (it also selects the item).
+    function requestDetail(id) {
         if (isScripts) MainView.showScriptDetail(id)
         else MainView.showPresentationDetail(id)
+    }
+    // A click selects the item (and takes the highlight off the folders).
+    function selectItem(id) {
+        pane.selectItem(id)
+        requestDetail(id)
     }
     // A double click opens a presentation in its program, the browser or the viewer, and a
     // speech on its page.
     function openItem(id) {
         if (isScripts) {
             pane.openItemDetail(id)
-            MainView.showScriptDetail(id)
+            requestDetail(id)
         } else {
             MainView.openPresentation(id)
         }
@@ -248,7 +252,7 @@ Item {
                     item: model
                     content: pane
                     isScript: root.isScripts
-                    onSelected: pane.isScripts ? root.viewModel.selectedScriptId = model.id : root.viewModel.selectedPresentationId = model.id
+                    onSelected: root.requestDetail(model.id)
                     onMenuRequested: root.showItemMenu(model.id)
                 }
             }
