@@ -123,5 +123,35 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// Each panel keeps its own layout under its own key; anything but "grid" or "list" (letter case
+// counts) reads as the list. The header's toggle flips the shown panel's only.
+TEST_F(LibraryContentViewTest, EachPanelStoresItsOwnViewMode) {
+    const struct {
+        QVariant stored;
+        QString mode;
+    } cases[] = {{QVariant(), "list"}, {"grid", "grid"}, {"list", "list"}, {"Grid", "list"}, {"tiles", "list"}, {3, "list"}};
+    for (const auto& c : cases) {
+        if (c.stored.isValid()) m_defaults.set("presentationsViewMode", c.stored);
+        else m_defaults.remove("presentationsViewMode");
+        EXPECT_EQ(view().presentationsViewMode(), c.mode) << c.stored.toString().toStdString();
+    }
+    m_defaults.remove("presentationsViewMode");
+    m_defaults.remove("scriptsViewMode");
+
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList") && named("libraryList")->isVisible(); }, 20000));
+    auto* toggle = named("viewModeToggle");
+    ASSERT_TRUE(toggle);
+    QMetaObject::invokeMethod(toggle, "clicked");
+    EXPECT_EQ(m_defaults.value("presentationsViewMode").toString(), "grid");
+    EXPECT_FALSE(m_defaults.value("scriptsViewMode").isValid());
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryGrid")->isVisible(); }));
+    view().setSelectedSectionText("scripts");
+    EXPECT_EQ(view().scriptsViewMode(), "list");
+    ASSERT_TRUE(test::runUntil([&] { return !named("libraryGrid")->isVisible(); }));
+}
+
 }  // namespace
 }  // namespace tamvelo
