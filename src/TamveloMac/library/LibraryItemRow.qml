@@ -46,12 +46,14 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
-            RowLayout {
-                id: titleRow
+            // The name, then its star right after it; the name gives way when the row is narrow.
+            Item {
+                id: titleLine
                 Layout.fillWidth: true
-                spacing: 4
+                implicitHeight: title.implicitHeight
                 Text {
-                    Layout.maximumWidth: Math.max(0, titleRow.width - 16)
+                    id: title
+                    width: Math.min(implicitWidth, titleLine.width - 16)
                     text: row.model.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
@@ -59,8 +61,14 @@ Item {
                     font: Theme.fonts.footnote
                     color: row.isSelected ? row.selectedBrand : (Theme.dark ? "white" : "#1a1a1a")
                 }
-                SymbolImage { visible: row.model.isStarred === true; name: "star.fill"; size: 10; color: "#facc15" }
-                Item { Layout.fillWidth: true }
+                SymbolImage {
+                    visible: row.model.isStarred === true
+                    x: title.width + 4
+                    anchors.verticalCenter: title.verticalCenter
+                    name: "star.fill"
+                    size: 10
+                    color: "#facc15"
+                }
             }
             Text {
                 Layout.fillWidth: true
