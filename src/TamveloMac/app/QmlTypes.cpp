@@ -10,6 +10,7 @@
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/LibraryContentModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
@@ -89,6 +90,8 @@ void registerTypes() {
     qmlRegisterType<SFSymbolPicker>(kUri, 1, 0, "SFSymbolPickerModel");
     qmlRegisterType<BrowserScreenModel>(kUri, 1, 0, "BrowserScreenModel");
     qmlRegisterType<WebLinksPageModel>(kUri, 1, 0, "WebLinksPageModel");
+    // The library pane.
+    qmlRegisterType<LibraryContentModel>(kUri, 1, 0, "LibraryContentModel");
     qmlRegisterUncreatableType<BrowserTabManager>(kUri, 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>(kUri, 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     qmlRegisterUncreatableType<CoPresenterControlService>(kUri, 1, 0, "CoPresenterControlService", QStringLiteral("made by CoPresenterControls"));

@@ -3,214 +3,276 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// The library sections (all, starred, recent presentations; speeches): the panel's toolbar
-// (title, the way up from a folder, the add menu, the grid/list switch and the section toolbar)
-// over the folders and items of the open folder, as a list or a grid.
+// The library sections (presentations; speeches): the header bar over the open folder's
+// breadcrumb, then the loading placeholder, the empty state, or the starred strip, the folders
+// and the items, as a list or a grid. What shows and what every click, drag and menu entry does
+// is the pane model's; opening a presentation and asking for an item's page go through the
+// main window.
 Item {
     id: root
     objectName: "libraryContentView"
     property var viewModel: MainView.viewState.libraryViewModel
     property string section: MainView.selectedSection
-    readonly property bool isScripts: section === "scripts"
+    readonly property bool isScripts: pane.isScripts
     readonly property string viewMode: isScripts ? MainView.scriptsViewMode : MainView.presentationsViewMode
     readonly property var currentFolder: viewModel ? (isScripts ? viewModel.currentSpeechFolder : viewModel.currentPresentationFolder) : null
     readonly property var folders: viewModel ? (isScripts ? viewModel.currentSpeechSubfolders : viewModel.currentPresentationSubfolders) : null
     readonly property var items: viewModel ? (isScripts ? viewModel.filteredScripts : viewModel.filteredPresentations) : null
-    readonly property bool showsFolders: section === "all" || isScripts
+    readonly property var starredItems: viewModel ? (isScripts ? viewModel.starredScripts : viewModel.starredPresentations) : null
+    readonly property string selectedId: viewModel ? (isScripts ? viewModel.selectedScriptId : viewModel.selectedPresentationId) : ""
 
-    // The presentations panel lists the section's presentations.
-    onSectionChanged: syncFilter()
-    onViewModelChanged: syncFilter()
-    Component.onCompleted: syncFilter()
-    function syncFilter() {
-        if (viewModel && !isScripts) viewModel.filter = section
+    LibraryContentModel {
+        id: pane
+        viewModel: root.viewModel
+        section: root.section
+    }
+    property alias content: pane
+
+    function toggleViewMode() {
+        pane.showingGridDetail = false
+        const next = root.viewMode === "grid" ? "list" : "grid"
+        if (isScripts) MainView.scriptsViewMode = next
+        else MainView.presentationsViewMode = next
+    }
+    // The one place that asks the main window for an item's page (it also selects the item).
+    function requestDetail(id) {
+        if (isScripts) MainView.showScriptDetail(id)
+        else MainView.showPresentationDetail(id)
+    }
+    // A click selects the item (and takes the highlight off the folders).
+    function selectItem(id) {
+        pane.selectItem(id)
+        requestDetail(id)
+    }
+    // A double click opens a presentation in its program, the browser or the viewer, and a
+    // speech on its page.
+    function openItem(id) {
+        if (isScripts) {
+            pane.openItemDetail(id)
+            requestDetail(id)
+        } else {
+            MainView.openPresentation(id)
+        }
+    }
+    function runItemAction(id, action, folderId) {
+        if (action === "open") MainView.openPresentation(id)
+        else pane.runItemAction(id, action, folderId)
+    }
+    function showItemMenu(id) {
+        itemMenu.itemId = id
+        itemMenu.popup()
+    }
+    function showFolderMenu(id) {
+        folderMenu.folderId = id
+        folderMenu.popup()
     }
 
-    function setViewMode(mode) {
-        if (isScripts) MainView.scriptsViewMode = mode
-        else MainView.presentationsViewMode = mode
+    LibraryItemMenu {
+        id: itemMenu
+        property string itemId
+        submenuTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.moveTo" : "library.folder.moveTo")
+        entries: function () { return pane.itemMenu(itemMenu.itemId) }
+        onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, action, folderId) }
     }
-    function openFolder(id) {
-        if (isScripts) viewModel.openSpeechFolder(id)
-        else viewModel.openPresentationFolder(id)
-    }
-    function goUp() {
-        if (isScripts) viewModel.navigateSpeechFolderUpFromView()
-        else viewModel.navigatePresentationFolderUpFromView()
-    }
-    function requestNewFolder() {
-        if (isScripts) viewModel.isShowingNewSpeechFolder = true
-        else viewModel.isShowingNewFolder = true
-    }
-    function requestRename(id) {
-        if (isScripts) viewModel.speechFolderToRename = id
-        else viewModel.folderToRename = id
-    }
-    function requestDelete(id) {
-        if (isScripts) viewModel.speechFolderToDelete = id
-        else viewModel.folderToDelete = id
+    LibraryItemMenu {
+        id: folderMenu
+        objectName: "libraryFolderMenu"
+        property string folderId
+        entries: function () { return pane.folderMenu(folderMenu.folderId) }
+        onChosen: function (action) { pane.runFolderAction(folderMenu.folderId, action) }
     }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
 
-        // Toolbar.
-        RowLayout {
+        LibraryHeaderBar {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
-            spacing: 8
-            LibraryIconToggleButton {
-                objectName: "folderUpButton"
-                visible: root.showsFolders && root.currentFolder !== null && root.currentFolder !== undefined
-                systemImage: "chevron.backward"
-                help: Localization.currentLocale, Localization.text("common.button.back")
-                onClicked: root.goUp()
+            content: pane
+            viewMode: root.viewMode
+            onToggleViewMode: root.toggleViewMode()
+            onAddPrimary: {
+                if (root.isScripts) root.viewModel.beginNewScript("")
+                else MainView.requestFileImport()
             }
-            Text {
-                objectName: "libraryTitle"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Layout.fillWidth: true
-                text: root.currentFolder ? root.currentFolder.name
-                                         : (Localization.currentLocale, Localization.text(sectionTitleKey()))
-                function sectionTitleKey() {
-                    switch (root.section) {
-                    case "starred": return "nav.starred"
-                    case "recent": return "nav.recent"
-                    case "scripts": return "nav.scripts"
-                    default: return "nav.presentations"
-                    }
-                }
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 20
-                font.weight: Font.Bold
-                color: Theme.colors.textPrimary
+            onAddFolder: {
+                if (root.isScripts) root.viewModel.isShowingNewSpeechFolder = true
+                else root.viewModel.isShowingNewFolder = true
             }
-            LibraryAddMenu {
-                objectName: "libraryAddMenu"
-                primaryLabel: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.new.title" : "library.addPresentation")
-                folderLabel: Localization.currentLocale, Localization.text("library.folder.new")
-                onPrimaryAction: {
-                    if (root.isScripts) root.viewModel.beginNewScript("")
-                    else MainView.requestFileImport()
-                }
-                onFolderAction: root.requestNewFolder()
-            }
-            LibraryIconToggleButton {
-                objectName: "viewModeToggle"
-                // The symbol of the layout it switches to.
-                systemImage: root.viewMode === "grid" ? "list.bullet" : "square.grid.2x2"
-                help: Localization.currentLocale, Localization.text(root.viewMode === "grid" ? "library.listView" : "library.gridView")
-                onClicked: root.setViewMode(root.viewMode === "grid" ? "list" : "grid")
-            }
-            SectionToolbarActions {}
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+
+        LibraryBreadcrumbBar {
+            visible: pane.showsBreadcrumb
+            Layout.fillWidth: true
+            content: pane
+            currentFolder: root.currentFolder
         }
 
-        // Nothing to show.
+        MacLibraryLoadingSkeleton {
+            objectName: "libraryLoadingSkeleton"
+            visible: pane.panelState === "loading"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+        }
+
         TamveloEmptyState {
             objectName: "libraryEmptyState"
-            visible: root.items !== null && root.items.count === 0 && (!root.showsFolders || root.folders.count === 0)
+            visible: pane.panelState === "empty"
             Layout.fillWidth: true
             Layout.fillHeight: visible
             icon: root.isScripts ? "doc.text" : "folder"
             title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.title" : "library.empty.presentations.title")
             subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.subtitle" : "library.empty.presentations.subtitle")
+            actionTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.new.title" : "library.addPresentation")
+            actionIcon: "plus"
+            hasAction: true
+            onActionTriggered: {
+                if (root.isScripts) root.viewModel.beginNewScript("")
+                else MainView.requestFileImport()
+            }
         }
 
-        // Folders, as a row of tiles.
-        Flow {
-            objectName: "folderTiles"
-            visible: root.showsFolders && root.folders !== null && root.folders.count > 0
+        // Items, as a list, under the starred strip and the folder rows.
+        ListView {
+            id: list
+            objectName: "libraryList"
+            visible: root.viewMode === "list" && pane.panelState === "content"
             Layout.fillWidth: true
-            Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.bottomMargin: 8
-            spacing: 8
-            Repeater {
-                model: root.showsFolders ? root.folders : null
-                delegate: Rectangle {
-                    id: folderTile
-                    required property var model
-                    objectName: "folderTile"
-                    width: 180; height: 44
-                    radius: 10
-                    color: folderMouse.containsMouse ? Theme.colors.hoverFill : Theme.colors.surface
-                    border.width: 0.5
-                    border.color: Theme.colors.borderSubtle
-                    RowLayout {
-                        anchors.fill: parent
-                        anchors.leftMargin: 10; anchors.rightMargin: 6
-                        spacing: 8
-                        SymbolImage { name: folderTile.model.icon; color: Theme.brandAdaptive; size: 16 }
-                        Text {
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                            Layout.fillWidth: true
-                            text: folderTile.model.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 13
-                            font.weight: Font.Medium
-                            color: Theme.colors.textPrimary
+            Layout.fillHeight: visible
+            clip: true
+            spacing: 2
+            leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
+            model: visible ? root.items : null
+            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
+            reuseItems: false
+            ScrollBar.vertical: ScrollBar {}
+            header: Column {
+                width: list.width - 8
+                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                Column {
+                    objectName: "folderTiles"
+                    width: parent.width
+                    visible: pane.showsFolders
+                    spacing: 2
+                    Repeater {
+                        model: pane.showsFolders ? root.folders : null
+                        delegate: LibraryFolderItem {
+                            required property var model
+                            width: parent.width
+                            asRow: true
+                            folder: model
+                            content: pane
+                            onMenuRequested: root.showFolderMenu(model.id)
                         }
                     }
-                    MouseArea {
-                        id: folderMouse
-                        anchors.fill: parent
-                        hoverEnabled: true
-                        acceptedButtons: Qt.LeftButton | Qt.RightButton
-                        onClicked: function (mouse) {
-                            if (mouse.button === Qt.RightButton) folderMenu.popup()
-                            else root.openFolder(folderTile.model.id)
-                        }
-                    }
-                    Menu {
-                        id: folderMenu
-                        MenuItem {
-                            Accessible.onPressAction: clicked()
-                            text: Localization.currentLocale, Localization.text("library.folder.rename")
-                            onTriggered: root.requestRename(folderTile.model.id)
-                        }
-                        MenuItem {
-                            Accessible.onPressAction: clicked()
-                            text: Localization.currentLocale, Localization.text("library.folder.delete")
-                            onTriggered: root.requestDelete(folderTile.model.id)
+                    Rectangle { width: parent.width - 16; x: 8; height: 1; color: Theme.colors.border; opacity: 0.3 }
+                }
+            }
+            delegate: LibraryItemRow {
+                width: ListView.view.width - 8
+                content: pane
+                isScript: root.isScripts
+                isSelected: root.selectedId === model.id
+                onSelected: root.selectItem(model.id)
+                onOpened: root.openItem(model.id)
+                onMenuRequested: root.showItemMenu(model.id)
+            }
+            footer: folderEmptyState
+        }
+
+        // Items, as a grid, after the starred strip and the folder cards.
+        GridView {
+            id: grid
+            objectName: "libraryGrid"
+            readonly property int columns: Math.max(1, Math.floor((width - 32 + 8) / 208))
+            visible: root.viewMode === "grid" && pane.panelState === "content"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+            clip: true
+            leftMargin: 16; rightMargin: 16; topMargin: 16; bottomMargin: 16
+            cellWidth: Math.min(308, (width - 32) / columns)
+            cellHeight: 136
+            model: visible ? root.items : null
+            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
+            reuseItems: false
+            ScrollBar.vertical: ScrollBar {}
+            header: Column {
+                width: grid.width - 32
+                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                Flow {
+                    objectName: "folderTiles"
+                    width: parent.width
+                    visible: pane.showsFolders
+                    Repeater {
+                        model: pane.showsFolders ? root.folders : null
+                        delegate: Item {
+                            required property var model
+                            width: grid.cellWidth
+                            height: grid.cellHeight
+                            LibraryFolderItem {
+                                anchors.fill: parent
+                                anchors.margins: 4
+                                folder: model
+                                content: pane
+                                onMenuRequested: root.showFolderMenu(model.id)
+                            }
                         }
                     }
                 }
             }
+            delegate: Item {
+                required property var model
+                width: grid.cellWidth
+                height: grid.cellHeight
+                LibraryItemCard {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    model: parent.model
+                    content: pane
+                    isScript: root.isScripts
+                    isSelected: root.selectedId === parent.model.id
+                    onSelected: root.selectItem(parent.model.id)
+                    onOpened: root.openItem(parent.model.id)
+                    onMenuRequested: root.showItemMenu(parent.model.id)
+                }
+            }
+            footer: folderEmptyState
         }
+    }
 
-        // Items, as a list.
-        ListView {
-            id: list
-            objectName: "libraryList"
-            visible: root.viewMode === "list" && root.items !== null && root.items.count > 0
-            Layout.fillWidth: true
-            Layout.fillHeight: visible
-            clip: true
-            model: visible ? root.items : null
-            reuseItems: true
-            delegate: LibraryItemRow {
-                width: ListView.view.width
-                isScript: root.isScripts
+    Component {
+        id: starredSection
+        StarredCarouselSection {
+            Repeater {
+                model: root.starredItems
+                delegate: StarredItemCard {
+                    required property var model
+                    item: model
+                    content: pane
+                    isScript: root.isScripts
+                    onSelected: root.requestDetail(model.id)
+                    onMenuRequested: root.showItemMenu(model.id)
+                }
             }
         }
-
-        // Items, as a grid.
-        GridView {
-            id: grid
-            objectName: "libraryGrid"
-            visible: root.viewMode === "grid" && root.items !== null && root.items.count > 0
-            Layout.fillWidth: true
-            Layout.fillHeight: visible
-            Layout.leftMargin: 16
-            clip: true
-            cellWidth: 196
-            cellHeight: 150
-            model: visible ? root.items : null
-            reuseItems: true
-            delegate: LibraryItemCard { isScript: root.isScripts }
+    }
+    Component {
+        id: folderEmptyState
+        Item {
+            width: parent ? parent.width : 0
+            height: pane.showsFolderEmptyState ? note.implicitHeight + 32 : 0
+            TamveloEmptyState {
+                id: note
+                objectName: "folderEmptyState"
+                visible: pane.showsFolderEmptyState
+                anchors.fill: parent
+                compact: true
+                icon: "folder"
+                title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.empty" : "library.folder.empty")
+                subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.empty.hint" : "library.folder.empty.hint")
+            }
         }
     }
 }

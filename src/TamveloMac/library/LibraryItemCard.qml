@@ -1,66 +1,115 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// One presentation or speech in the library's grid: a card with its symbol and name; a double
-// click opens it.
+// One presentation or speech in the library's grid: its square, name, subtitle, star, and a
+// footer with its format (or linked/standalone) label and date. A click selects it, a double
+// click opens it, a secondary click shows its menu; it drags onto folders and the home crumb.
 Item {
     id: card
+    objectName: "libraryItemCard"
     required property var model
+    property var content: null  // LibraryContentModel
     property bool isScript: false
-    width: 196
+    property bool isSelected: false
+    signal menuRequested()
+    signal selected()
+    signal opened()
+
+    readonly property var texts: (content && content.viewModel ? content.viewModel.listsRevision : 0, content ? content.itemTexts(model.id) : ({}))
+    readonly property bool isHovered: area.containsMouse
+    implicitHeight: Math.max(120, column.implicitHeight + 16)
+    scale: isHovered ? 1.02 : 1.0
+    Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
     Accessible.role: Accessible.ListItem
-    Accessible.name: card.model.name
-    Accessible.description: card.isScript ? "" : String(card.model.slideCount)
-    Accessible.onPressAction: card.activate()
-    // A presentation opens; a speech shows its page.
-    function activate() {
-        if (card.isScript) MainView.showScriptDetail(card.model.id)
-        else MainView.openPresentation(card.model.id)
-    }
-    height: 150
+    Accessible.name: model.name
+    Accessible.description: isScript ? (texts.subtitle || "") : String(model.slideCount)
+    Accessible.onPressAction: card.opened()
 
     Rectangle {
         anchors.fill: parent
+        radius: 14
+        color: card.isSelected ? Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.08)
+                               : (card.isHovered ? (Theme.dark ? "#1f1f1f" : "#f9fafb") : (Theme.dark ? "#1a1a1a" : "white"))
+        border.width: card.isSelected ? 2 : 0.5
+        border.color: card.isSelected ? Theme.brandPrimary
+                                      : Qt.rgba(Theme.dark ? 1 : 0, Theme.dark ? 1 : 0, Theme.dark ? 1 : 0, card.isHovered ? 0.10 : 0.06)
+    }
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
         anchors.margins: 8
-        radius: 12
-        color: Theme.colors.surface
-        border.width: 0.5
-        border.color: mouse.containsMouse ? Theme.colors.border : Theme.colors.borderSubtle
-        ColumnLayout {
-            anchors.fill: parent
-            anchors.margins: 10
-            spacing: 6
+        spacing: 6
+        RowLayout {
+            Layout.fillWidth: true
+            LibraryFormatSquare {
+                symbol: card.isScript ? (card.model.presentationId ? "link" : "doc.text") : (card.texts.symbol || "doc.fill")
+                mark: card.isScript ? "" : (card.texts.mark || "")
+            }
+            Item { Layout.fillWidth: true }
+            UploadWaitingMarker {
+                presentationId: card.isScript ? "" : card.model.id
+                viewModel: card.content ? card.content.viewModel : null
+            }
+            SymbolImage { visible: card.model.isStarred === true; name: "star.fill"; size: 12; color: "#facc15" }
+        }
+        Text {
+            Layout.fillWidth: true
+            text: card.model.name
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            font.pixelSize: 13
+            font.weight: Font.Medium
+            color: Theme.dark ? "white" : "#1a1a1a"
+        }
+        Text {
+            Layout.fillWidth: true
+            text: card.texts.subtitle || ""
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: Theme.fonts.caption2Medium
+            color: Theme.dark ? "#9ca3af" : "#6b7280"
+        }
+        Item { Layout.fillHeight: true }
+        RowLayout {
+            Layout.fillWidth: true
             Rectangle {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                radius: 8
-                color: Theme.colors.surfaceMuted
-                SymbolImage {
+                readonly property bool brand: !card.isScript || card.texts.linkKey === "scripts.detail.linked"
+                implicitWidth: label.implicitWidth + 12
+                implicitHeight: label.implicitHeight + 4
+                radius: height / 2
+                color: brand ? Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.1) : (Theme.dark ? "#1f1f1f" : "#f9fafb")
+                Text {
+                    id: label
                     anchors.centerIn: parent
-                    name: card.isScript ? "doc.text" : (card.model.sourceFormat === "pdf" ? "doc.fill" : "play.fill")
-                    color: Theme.colors.textTertiary
-                    size: 28
+                    text: card.isScript ? (Localization.currentLocale, Localization.text(card.texts.linkKey || "scripts.detail.standalone"))
+                                        : (card.texts.format || "")
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.caption2Medium
+                    color: parent.brand ? Theme.brandAdaptive : (Theme.dark ? "#9ca3af" : "#6b7280")
                 }
             }
+            Item { Layout.fillWidth: true }
             Text {
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Layout.fillWidth: true
-                text: card.model.name
+                text: card.texts.date || ""
                 textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 12
-                font.weight: Font.Medium
-                color: Theme.colors.textPrimary
+                font: Theme.fonts.caption2Medium
+                color: Theme.dark ? "#6b7280" : "#9ca3af"
             }
         }
     }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        onClicked: if (card.isScript) card.activate()
-        onDoubleClicked: if (!card.isScript) card.activate()
+    LibraryItemArea {
+        id: area
+        dragType: card.content ? card.content.itemDragType() : ""
+        dragPayload: card.content ? card.content.itemDragPayload(card.model.id) : ""
+        name: card.model.name
+        symbol: card.isScript ? "doc.text" : (card.texts.symbol || "doc.fill")
+        onMenuRequested: card.menuRequested()
+        onSingleClicked: card.selected()
+        onDoubleClicked: card.opened()
     }
 }

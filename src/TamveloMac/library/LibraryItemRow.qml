@@ -1,92 +1,104 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// One presentation or speech in the library's list: its symbol, name and what it holds; a
-// double click opens it, and a presentation's share button opens its share sheet.
+// One presentation or speech in the library's list: its square, name (with a star), subtitle
+// and, for a presentation, its date. A click selects it, a double click opens it, a secondary
+// click shows its menu; it drags onto folders and the home crumb.
 Item {
     id: row
+    objectName: "libraryItemRow"
     required property var model
+    property var content: null  // LibraryContentModel
     property bool isScript: false
-    implicitHeight: 48
+    property bool isSelected: false
+    signal menuRequested()
+    signal selected()
+    signal opened()
+
+    readonly property var texts: (content && content.viewModel ? content.viewModel.listsRevision : 0, content ? content.itemTexts(model.id) : ({}))
+    readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
+    implicitHeight: layout.implicitHeight + 16
     Accessible.role: Accessible.ListItem
     Accessible.name: row.model.name
-    Accessible.description: countText.text
-    Accessible.onPressAction: row.activate()
-    // A presentation opens; a speech shows its page.
-    function activate() {
-        if (row.isScript) MainView.showScriptDetail(row.model.id)
-        else MainView.openPresentation(row.model.id)
-    }
+    Accessible.description: isScript ? (texts.subtitle || "") : String(row.model.slideCount)
+    Accessible.onPressAction: row.opened()
 
     Rectangle {
         anchors.fill: parent
-        anchors.leftMargin: 8; anchors.rightMargin: 8
         radius: 8
-        color: mouse.containsMouse ? Theme.colors.hoverFill : "transparent"
+        color: row.isSelected ? Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.12)
+                              : (area.containsMouse ? (Theme.dark ? "#1f1f1f" : "#f9fafb") : "transparent")
+        Behavior on color { ColorAnimation { duration: 150 } }
     }
     RowLayout {
+        id: layout
         anchors.fill: parent
-        anchors.leftMargin: 20; anchors.rightMargin: 20
-        spacing: 10
-        SymbolImage {
-            name: row.isScript ? "doc.text" : (row.model.sourceFormat === "pdf" ? "doc.fill" : "play.fill")
-            color: Theme.colors.textSecondary
-            size: 16
+        anchors.margins: 8
+        spacing: 12
+        LibraryFormatSquare {
+            radius: 6
+            tint: 0.15
+            symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.texts.symbol || "doc.fill")
+            mark: row.isScript ? "" : (row.texts.mark || "")
         }
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
+        ColumnLayout {
             Layout.fillWidth: true
-            text: row.model.name
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: Theme.colors.textPrimary
+            spacing: 2
+            // The name, then its star right after it; the name gives way when the row is narrow.
+            Item {
+                id: titleLine
+                Layout.fillWidth: true
+                implicitHeight: title.implicitHeight
+                Text {
+                    id: title
+                    width: Math.min(implicitWidth, titleLine.width - 16)
+                    text: row.model.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Theme.fonts.footnote
+                    color: row.isSelected ? row.selectedBrand : (Theme.dark ? "white" : "#1a1a1a")
+                }
+                SymbolImage {
+                    visible: row.model.isStarred === true
+                    x: title.width + 4
+                    anchors.verticalCenter: title.verticalCenter
+                    name: "star.fill"
+                    size: 10
+                    color: "#facc15"
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                text: row.texts.subtitle || ""
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font: Theme.fonts.caption2Medium
+                color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.8) : (Theme.dark ? "#9ca3af" : "#6b7280")
+            }
         }
         UploadWaitingMarker {
             presentationId: row.isScript ? "" : row.model.id
-            viewModel: MainView.viewState.libraryViewModel
-        }
-        SymbolImage {
-            visible: row.model.isStarred === true
-            name: "star.fill"
-            color: "#f59e0b"
-            size: 12
-        }
-        IconButton {
-            objectName: "shareButton"
-            visible: !row.isScript
-            icon: "person.badge.plus"
-            size: 26
-            Accessible.name: Localization.currentLocale, Localization.text("share.title")
-            Accessible.description: row.model.name
-            onClicked: ShareSheet.open(row.model.id, row.model.name)
+            viewModel: row.content ? row.content.viewModel : null
         }
         Text {
-            id: countText
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            text: row.isScript ? "" : String(row.model.slideCount)
+            visible: !row.isScript
+            text: row.texts.date || ""
             textFormat: Text.PlainText
-            font.pixelSize: 12
-            color: Theme.colors.textTertiary
+            font: Theme.fonts.caption2Medium
+            color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.65) : (Theme.dark ? "#6b7280" : "#9ca3af")
         }
     }
-    Rectangle {
-        anchors.bottom: parent.bottom
-        anchors.left: parent.left; anchors.right: parent.right
-        anchors.leftMargin: 20; anchors.rightMargin: 20
-        height: 1
-        color: Theme.colors.borderSubtle
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        z: -1  // under the share button
-        hoverEnabled: true
-        onClicked: if (row.isScript) row.activate()
-        onDoubleClicked: if (!row.isScript) row.activate()
+    LibraryItemArea {
+        id: area
+        dragType: row.content ? row.content.itemDragType() : ""
+        dragPayload: row.content ? row.content.itemDragPayload(row.model.id) : ""
+        name: row.model.name
+        symbol: row.isScript ? "doc.text" : (row.texts.symbol || "doc.fill")
+        onMenuRequested: row.menuRequested()
+        onSingleClicked: row.selected()
+        onDoubleClicked: row.opened()
     }
 }

@@ -207,6 +207,9 @@ public:
     Q_INVOKABLE void handleFileDrop(const QList<QUrl>& urls);
     // A library presentation chosen to open (by id): in its program, the browser or the viewer.
     Q_INVOKABLE void openPresentation(const QString& id);
+    // The library asks for the page of one presentation (by id): the item becomes the library's
+    // selection and the request goes to whatever shows the detail page.
+    Q_INVOKABLE void showPresentationDetail(const QString& id);
     Q_INVOKABLE void openInBrowser(const QString& url);
     // A speech's page: the speeches section with that script selected (its id as text).
     Q_INVOKABLE void showScriptDetail(const QString& scriptId);
@@ -220,6 +223,7 @@ signals:
     void contentPaneChanged();
     void headerChanged();
     void viewModesChanged();
+    void presentationDetailRequested(const QString& id);
     void flagsChanged();
 
 private:

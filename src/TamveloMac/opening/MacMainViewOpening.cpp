@@ -1,5 +1,6 @@
 // Opening, importing and dropping presentations, the recent list and the way back to the
 // library: the window hands them to its opening routes and follows what they ask of it.
+#include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
@@ -27,6 +28,11 @@ void MacMainView::handleFileDrop(const QList<QUrl>& urls) {
 
 void MacMainView::openPresentation(const QString& id) {
     if (m_routes) m_routes->openLibraryPresentation(id);
+}
+
+void MacMainView::showPresentationDetail(const QString& id) {
+    if (LibraryViewModel* library = m_state.libraryViewModel()) library->setSelectedPresentationIdText(id);
+    emit presentationDetailRequested(id);
 }
 
 void MacMainView::openInBrowser(const QString& url) {

@@ -1,0 +1,409 @@
+#include "TamveloMac/library/LibraryContentModel.h"
+
+#include "Platform/Clock.h"
+#include "TamveloCore/DurationFormatter.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloCore/RelativeDateFormatter.h"
+#include "TamveloData/SourceFormatDTO.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/library/LibraryItemMenus.h"
+#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+
+#include <QUrl>
+
+namespace tamvelo {
+
+namespace {
+std::optional<QUuid> idFromText(const QString& text) {
+    const QUuid id = QUuid::fromString(text);
+    return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
+}
+
+QString idText(const std::optional<QUuid>& id) { return id ? upperUUIDString(*id) : QString(); }
+
+bool isFileFormat(SourceFormatDTO format) { return !SourceFormatDTOInfo::isWebFormat(format); }
+
+QVariantMap option(const QString& value, const QString& titleKey) { return {{"value", value}, {"titleKey", titleKey}}; }
+}  // namespace
+
+LibraryContentModel::LibraryContentModel(QObject* parent) : QObject(parent) {}
+
+QObject* LibraryContentModel::viewModel() const { return m_library; }
+
+void LibraryContentModel::setViewModel(QObject* viewModel) {
+    auto* library = qobject_cast<LibraryViewModel*>(viewModel);
+    if (library == m_library) return;
+    if (m_library) m_library->disconnect(this);
+    m_library = library;
+    if (library) {
+        for (auto signal : {&LibraryViewModel::listsChanged, &LibraryViewModel::searchQueryChanged,
+                            &LibraryViewModel::filterChanged, &LibraryViewModel::sortChanged,
+                            &LibraryViewModel::scriptsFilterChanged, &LibraryViewModel::scriptsSortChanged,
+                            &LibraryViewModel::starredScriptsOnlyChanged, &LibraryViewModel::isLoadingChanged,
+                            &LibraryViewModel::currentPresentationFolderChanged, &LibraryViewModel::currentSpeechFolderChanged})
+            connect(library, signal, this, &LibraryContentModel::libraryChanged);
+        connect(library, &QObject::destroyed, this, &LibraryContentModel::libraryChanged);
+    }
+    syncFilterWithSection();
+    emit viewModelChanged();
+    emit libraryChanged();
+}
+
+void LibraryContentModel::setSection(const QString& section) {
+    if (section == m_section) return;
+    m_section = section;
+    m_showingGridDetail = false;
+    syncFilterWithSection();
+    emit sectionChanged();
+    emit viewStateChanged();
+    emit libraryChanged();
+}
+
+void LibraryContentModel::syncFilterWithSection() {
+    if (!m_library) return;
+    if (m_section == QLatin1String("all") || m_section == QLatin1String("starred")) m_library->setFilter(LibraryFilter::all);
+    else if (m_section == QLatin1String("recent")) m_library->setFilter(LibraryFilter::recent);
+    else if (m_section == QLatin1String("scripts")) m_library->setFilter(LibraryFilter::scripts);
+}
+
+QString LibraryContentModel::panelState() const {
+    if (!m_library) return QStringLiteral("loading");
+    if (isScripts()) {
+        if (m_library->isLoading() && m_library->scripts().isEmpty()) return QStringLiteral("loading");
+        const bool empty = m_library->filteredScripts().isEmpty() && m_library->starredScripts().isEmpty()
+                           && m_library->currentSpeechSubfolders().isEmpty();
+        return empty ? QStringLiteral("empty") : QStringLiteral("content");
+    }
+    if (m_library->isLoading() && m_library->presentations().isEmpty()) return QStringLiteral("loading");
+    const bool empty = m_library->filteredPresentations().isEmpty() && m_library->starredPresentations().isEmpty()
+                       && m_library->currentPresentationSubfolders().isEmpty();
+    return empty ? QStringLiteral("empty") : QStringLiteral("content");
+}
+
+bool LibraryContentModel::showsBreadcrumb() const {
+    if (!m_library) return false;
+    return isScripts() ? m_library->currentSpeechFolder().has_value() : m_library->currentPresentationFolder().has_value();
+}
+
+bool LibraryContentModel::unfiltered() const {
+    if (!m_library->searchQuery().isEmpty()) return false;
+    return isScripts() ? m_library->scriptsFilter() == ScriptsFilter::all : m_library->filter() == LibraryFilter::all;
+}
+
+bool LibraryContentModel::showsStarred() const {
+    if (!m_library || !unfiltered()) return false;
+    return isScripts() ? !m_library->starredScripts().isEmpty() : !m_library->starredPresentations().isEmpty();
+}
+
+bool LibraryContentModel::showsFolders() const {
+    if (!m_library || !unfiltered()) return false;
+    return isScripts() ? !m_library->currentSpeechSubfolders().isEmpty() : !m_library->currentPresentationSubfolders().isEmpty();
+}
+
+bool LibraryContentModel::showsFolderEmptyState() const {
+    if (!showsBreadcrumb()) return false;
+    return isScripts() ? m_library->filteredScripts().isEmpty() && m_library->currentSpeechSubfolders().isEmpty()
+                       : m_library->filteredPresentations().isEmpty() && m_library->currentPresentationSubfolders().isEmpty();
+}
+
+// --- Header ---
+
+bool LibraryContentModel::starredActive() const {
+    if (!m_library) return false;
+    return isScripts() ? m_library->starredScriptsOnly() : m_library->filter() == LibraryFilter::starred;
+}
+
+void LibraryContentModel::toggleStarred() {
+    if (!m_library) return;
+    if (isScripts()) m_library->setStarredScriptsOnly(!m_library->starredScriptsOnly());
+    else m_library->setFilter(m_library->filter() == LibraryFilter::starred ? LibraryFilter::all : LibraryFilter::starred);
+}
+
+QVariantList LibraryContentModel::sortOptions() const {
+    if (isScripts())
+        return {option("recent", "sort.recent"), option("alphabetical", "sort.alphabetical"), option("duration", "sort.duration")};
+    return {option("recent", "sort.recent"), option("name", "sort.name"), option("slides", "sort.slides"), option("created", "sort.created")};
+}
+
+QVariantList LibraryContentModel::filterOptions() const {
+    if (!isScripts()) return {};
+    return {option("all", "filter.all"), option("standalone", "filter.standalone"), option("linked", "filter.linked")};
+}
+
+QString LibraryContentModel::sortValue() const {
+    if (!m_library) return {};
+    return isScripts() ? m_library->scriptsSortText() : m_library->sortText();
+}
+
+void LibraryContentModel::setSortValue(const QString& value) {
+    if (!m_library) return;
+    if (isScripts()) m_library->setScriptsSortText(value);
+    else m_library->setSortText(value);
+}
+
+QString LibraryContentModel::filterValue() const {
+    return m_library && isScripts() ? m_library->scriptsFilterText() : QString();
+}
+
+void LibraryContentModel::setFilterValue(const QString& value) {
+    if (m_library && isScripts()) m_library->setScriptsFilterText(value);
+}
+
+// --- The view's own memory ---
+
+QString LibraryContentModel::highlightedFolderId() const { return idText(panel().highlightedFolder); }
+
+QString LibraryContentModel::folderDropTargetId() const { return idText(panel().folderDropTarget); }
+
+void LibraryContentModel::setBreadcrumbDropTargeted(bool value) {
+    if (value == panel().breadcrumbDropTargeted) return;
+    panel().breadcrumbDropTargeted = value;
+    emit viewStateChanged();
+}
+
+void LibraryContentModel::setShowingGridDetail(bool value) {
+    if (value == m_showingGridDetail) return;
+    m_showingGridDetail = value;
+    emit viewStateChanged();
+}
+
+// --- Clicks and navigation ---
+
+void LibraryContentModel::selectItem(const QString& id) {
+    if (!m_library) return;
+    panel().highlightedFolder.reset();
+    if (isScripts()) m_library->setSelectedScriptIdText(id);
+    else m_library->setSelectedPresentationIdText(id);
+    emit viewStateChanged();
+}
+
+void LibraryContentModel::highlightFolder(const QString& folderId) {
+    if (!m_library) return;
+    panel().highlightedFolder = idFromText(folderId);
+    if (isScripts()) m_library->setSelectedScriptId(std::nullopt);
+    else m_library->setSelectedPresentationId(std::nullopt);
+    emit viewStateChanged();
+}
+
+void LibraryContentModel::openItemDetail(const QString& id) {
+    selectItem(id);
+    setShowingGridDetail(true);
+}
+
+void LibraryContentModel::openFolder(const QString& folderId) {
+    if (!m_library) return;
+    if (isScripts()) m_library->openSpeechFolder(folderId);
+    else m_library->openPresentationFolder(folderId);
+}
+
+void LibraryContentModel::goHome() {
+    if (!m_library) return;
+    if (isScripts()) m_library->navigateToSpeechRoot();
+    else m_library->navigateToPresentationRoot();
+}
+
+void LibraryContentModel::climbTo(const QString& folderId) {
+    const auto id = idFromText(folderId);
+    if (!m_library || !id) return;
+    const auto current = [this] {
+        return isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
+    };
+    // Stops at the chosen folder, or at the top level when it is not on the path.
+    while (current() && current()->id != *id) {
+        if (isScripts()) m_library->navigateSpeechFolderUp();
+        else m_library->navigatePresentationFolderUp();
+    }
+}
+
+int LibraryContentModel::folderItemCount(const QString& folderId) const {
+    const auto id = idFromText(folderId);
+    if (!m_library || !id) return 0;
+    return isScripts() ? m_library->scriptCount(*id) : m_library->presentationCount(*id);
+}
+
+QVariantList LibraryContentModel::breadcrumbPath() const {
+    QVariantList path;
+    if (!m_library) return path;
+    for (const FolderDTO& folder : isScripts() ? m_library->currentSpeechFolderPath() : m_library->currentPresentationFolderPath())
+        path << libraryRecordMap(folder);
+    return path;
+}
+
+// --- Drag and drop ---
+
+QString LibraryContentModel::itemDragPayload(const QString& id) const {
+    const auto wanted = idFromText(id);
+    if (!wanted) return {};
+    return QString::fromUtf8(isScripts() ? SpeechDragItem{*wanted}.encoded() : PresentationDragItem{*wanted}.encoded());
+}
+
+QString LibraryContentModel::folderDragPayload(const QString& folderId) const {
+    const auto wanted = idFromText(folderId);
+    return wanted ? QString::fromUtf8(FolderDragItem{*wanted}.encoded()) : QString();
+}
+
+QString LibraryContentModel::itemDragType() const {
+    return QString::fromLatin1(isScripts() ? SpeechDragItem::contentType : PresentationDragItem::contentType);
+}
+
+void LibraryContentModel::updateFolderDropTarget(bool targeted, const QString& folderId) {
+    const auto id = idFromText(folderId);
+    if (!id) return;
+    std::optional<QUuid>& target = panel().folderDropTarget;
+    if (targeted) {
+        if (target == id) return;
+        target = id;
+    } else {
+        // A late leaving report of the previous folder keeps the new folder's highlight.
+        if (target != id) return;
+        target.reset();
+    }
+    emit viewStateChanged();
+}
+
+bool LibraryContentModel::dropItemsOnFolder(const QStringList& payloads, const QString& folderId) {
+    const auto id = idFromText(folderId);
+    if (!id) return false;
+    return isScripts() ? dropScripts(SpeechDragItem::decodeAll(payloads), id)
+                       : dropPresentations(PresentationDragItem::decodeAll(payloads), id);
+}
+
+bool LibraryContentModel::dropItemsOnRoot(const QStringList& payloads) {
+    return isScripts() ? dropScripts(SpeechDragItem::decodeAll(payloads), std::nullopt)
+                       : dropPresentations(PresentationDragItem::decodeAll(payloads), std::nullopt);
+}
+
+bool LibraryContentModel::dropFoldersOnFolder(const QStringList& payloads, const QString& folderId) {
+    const auto id = idFromText(folderId);
+    return id && dropFolders(FolderDragItem::decodeAll(payloads), *id);
+}
+
+bool LibraryContentModel::dropPresentations(const QList<PresentationDragItem>& items, const std::optional<QUuid>& folderId) {
+    if (!m_library || items.isEmpty()) return false;
+    const auto dropped = presentation(items.first().presentationId);  // further items of one drop are ignored
+    if (!dropped || dropped->folderId == folderId) return false;      // gone, or already there
+    m_library->movePresentationToFolder(upperUUIDString(dropped->id), idText(folderId));
+    return true;
+}
+
+bool LibraryContentModel::dropScripts(const QList<SpeechDragItem>& items, const std::optional<QUuid>& folderId) {
+    if (!m_library || items.isEmpty()) return false;
+    const auto dropped = script(items.first().speechId);
+    if (!dropped || dropped->folderId == folderId) return false;
+    m_library->moveScriptToFolder(upperUUIDString(dropped->id), idText(folderId));
+    return true;
+}
+
+bool LibraryContentModel::dropFolders(const QList<FolderDragItem>& items, const QUuid& folderId) {
+    if (!m_library || items.isEmpty()) return false;
+    const QUuid dragged = items.first().folderId;
+    const auto target = folder(folderId);
+    // Folders go into top-level folders only, so none can land inside itself or its own subfolder.
+    if (dragged == folderId || !target || target->parentFolderId) return false;
+    if (isScripts()) m_library->moveSpeechFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
+    else m_library->moveFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
+    return true;
+}
+
+// --- Menus ---
+
+QVariantList LibraryContentModel::itemMenu(const QString& id) const {
+    const auto wanted = idFromText(id);
+    if (!m_library || !wanted) return {};
+    if (isScripts()) {
+        const auto item = script(*wanted);
+        return item ? LibraryItemMenus::forViews(LibraryItemMenus::scriptMenu(*item, m_library->speechFolders())) : QVariantList();
+    }
+    const auto item = presentation(*wanted);
+    return item ? LibraryItemMenus::forViews(LibraryItemMenus::presentationMenu(*item, m_library->folders())) : QVariantList();
+}
+
+QVariantList LibraryContentModel::folderMenu(const QString& folderId) const {
+    if (!m_library || !idFromText(folderId)) return {};
+    const auto& current = isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
+    // Subfolders are offered down to the third level.
+    const bool offersSubfolder = !current || !current->parentFolderId;
+    return LibraryItemMenus::forViews(LibraryItemMenus::folderMenu(isScripts(), offersSubfolder));
+}
+
+void LibraryContentModel::runItemAction(const QString& id, const QString& action, const QString& folderId) {
+    if (!m_library) return;
+    const bool scripts = isScripts();
+    if (action == QLatin1String("toggleStar")) scripts ? m_library->toggleScriptStar(id) : m_library->toggleStar(id);
+    else if (action == QLatin1String("duplicate")) scripts ? m_library->duplicateScript(id) : m_library->duplicatePresentation(id);
+    else if (action == QLatin1String("delete")) scripts ? m_library->deleteScript(id) : m_library->deletePresentation(id);
+    else if (action == QLatin1String("moveToRoot")) scripts ? m_library->moveScriptToFolder(id, {}) : m_library->movePresentationToFolder(id, {});
+    else if (action == QLatin1String("moveToFolder"))
+        scripts ? m_library->moveScriptToFolder(id, folderId) : m_library->movePresentationToFolder(id, folderId);
+    else if (action == QLatin1String("edit") && scripts) m_library->setEditingScriptValue(id);
+}
+
+void LibraryContentModel::runFolderAction(const QString& folderId, const QString& action) {
+    const auto id = idFromText(folderId);
+    if (!m_library || !id) return;
+    const bool scripts = isScripts();
+    if (action == QLatin1String("createSubfolder")) {
+        // A speech folder's new subfolder goes into the folder open in the panel.
+        if (!scripts) m_library->setNewFolderParentId(id);
+        scripts ? m_library->setIsShowingNewSpeechFolder(true) : m_library->setIsShowingNewFolder(true);
+    } else if (action == QLatin1String("rename")) {
+        scripts ? m_library->setSpeechFolderToRenameValue(folderId) : m_library->setFolderToRenameValue(folderId);
+    } else if (action == QLatin1String("deleteFolder")) {
+        scripts ? m_library->setSpeechFolderToDeleteValue(folderId) : m_library->setFolderToDeleteValue(folderId);
+    }
+}
+
+// --- Texts ---
+
+QVariantMap LibraryContentModel::itemTexts(const QString& id) const {
+    const auto wanted = idFromText(id);
+    if (!m_library || !wanted) return {};
+    const QDateTime now = Clock::shared().now();
+    if (isScripts()) {
+        const auto item = script(*wanted);
+        if (!item) return {};
+        const QString duration = DurationFormatter::format(item->estimatedDurationSeconds);
+        return {{"subtitle", L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ") + duration},
+                {"duration", duration},
+                {"date", RelativeDateFormatter::format(item->updatedAt, now)},
+                {"linkKey", item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone")}};
+    }
+    const auto item = presentation(*wanted);
+    if (!item) return {};
+    const QString format = SourceFormatDTOInfo::displayName(item->sourceFormat);
+    const QString slides = L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
+    const bool file = isFileFormat(item->sourceFormat);
+    const QString host = item->externalUrl ? QUrl(*item->externalUrl).host() : QString();
+    QString mark;
+    if (SourceFormatDTOInfo::isDesktopAppFormat(item->sourceFormat)) mark = QStringLiteral("app");
+    else if (!file) mark = QStringLiteral("web");
+    return {{"subtitle", file ? slides + QStringLiteral(" • ") + format : format + QStringLiteral(" • ") + host},
+            {"detail", file ? slides : format},
+            {"date", RelativeDateFormatter::format(item->lastAccessedAt, now)},
+            {"format", format},
+            {"symbol", SourceFormatDTOInfo::systemImageName(item->sourceFormat)},
+            {"mark", mark}};
+}
+
+QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }
+
+std::optional<PresentationDTO> LibraryContentModel::presentation(const QUuid& id) const {
+    for (const PresentationDTO& presentation : m_library->presentations())
+        if (presentation.id == id) return presentation;
+    return std::nullopt;
+}
+
+std::optional<ScriptDTO> LibraryContentModel::script(const QUuid& id) const {
+    for (const ScriptDTO& script : m_library->scripts())
+        if (script.id == id) return script;
+    return std::nullopt;
+}
+
+std::optional<FolderDTO> LibraryContentModel::folder(const QUuid& id) const {
+    for (const FolderDTO& folder : isScripts() ? m_library->speechFolders() : m_library->folders())
+        if (folder.id == id) return folder;
+    return std::nullopt;
+}
+
+}  // namespace tamvelo

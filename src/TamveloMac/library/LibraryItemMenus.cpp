@@ -1,0 +1,125 @@
+#include "TamveloMac/library/LibraryItemMenus.h"
+
+#include "TamveloCore/L10n.h"
+#include "TamveloData/SourceFormatDTO.h"
+#include "TamveloData/UUIDString.h"
+
+#include <QVariantMap>
+
+namespace tamvelo {
+
+namespace {
+LibraryMenuEntry action(QString name, QString titleKey, QString symbol) {
+    LibraryMenuEntry entry;
+    entry.action = std::move(name);
+    entry.titleKey = std::move(titleKey);
+    entry.symbol = std::move(symbol);
+    return entry;
+}
+
+LibraryMenuEntry divider(bool inSubmenu = false) {
+    LibraryMenuEntry entry;
+    entry.kind = LibraryMenuEntry::Kind::divider;
+    entry.inSubmenu = inSubmenu;
+    return entry;
+}
+
+LibraryMenuEntry destructive(LibraryMenuEntry entry) {
+    entry.destructive = true;
+    return entry;
+}
+
+LibraryMenuEntry starEntry(bool starred) {
+    return starred ? action(QStringLiteral("toggleStar"), QStringLiteral("library.action.removeStar"), QStringLiteral("star.slash"))
+                   : action(QStringLiteral("toggleStar"), QStringLiteral("library.action.addStar"), QStringLiteral("star"));
+}
+
+LibraryMenuEntry moveEntry(const FolderDTO& folder, const std::optional<QUuid>& current, bool child) {
+    LibraryMenuEntry entry = action(QStringLiteral("moveToFolder"), {}, folder.icon);
+    entry.title = child ? QStringLiteral("  ") + folder.name : folder.name;
+    entry.folderId = folder.id;
+    entry.inSubmenu = true;
+    entry.checked = current == folder.id;
+    entry.enabled = !entry.checked;
+    return entry;
+}
+
+// The top level, then each top-level folder followed by its direct children, in list order.
+QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<FolderDTO>& folders, const std::optional<QUuid>& current) {
+    LibraryMenuEntry root = action(QStringLiteral("moveToRoot"), rootTitleKey, QStringLiteral("tray.fill"));
+    root.inSubmenu = true;
+    root.checked = !current;
+    root.enabled = !root.checked;
+    QList<LibraryMenuEntry> menu{root, divider(true)};
+    for (const FolderDTO& top : folders) {
+        if (top.parentFolderId) continue;
+        menu << moveEntry(top, current, false);
+        for (const FolderDTO& child : folders)
+            if (child.parentFolderId == top.id) menu << moveEntry(child, current, true);
+    }
+    return menu;
+}
+}  // namespace
+
+LibraryMenuEntry LibraryItemMenus::openEntry(const PresentationDTO& presentation) {
+    const auto open = [](QString key, QString symbol) { return action(QStringLiteral("open"), std::move(key), std::move(symbol)); };
+    if (SourceFormatDTOInfo::isWebFormat(presentation.sourceFormat))
+        return open(QStringLiteral("library.openInBrowser"), QStringLiteral("macwindow"));
+    if (SourceFormatDTOInfo::isDesktopAppFormat(presentation.sourceFormat)) {
+        LibraryMenuEntry entry = open(QStringLiteral("library.openIn"), QStringLiteral("arrow.up.forward.square"));
+        entry.titleArgumentKey = presentation.sourceFormat == SourceFormatDTO::keynote ? QStringLiteral("format.keynote")
+                                                                                      : QStringLiteral("format.powerPoint");
+        return entry;
+    }
+    return open(QStringLiteral("library.openInViewer"), QStringLiteral("play.rectangle"));
+}
+
+QList<LibraryMenuEntry> LibraryItemMenus::presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
+    // No share entry: the program has no share sheet to open yet.
+    QList<LibraryMenuEntry> menu{openEntry(presentation), divider(), starEntry(presentation.isStarred),
+                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
+    if (!folders.isEmpty())
+        menu << moveMenu(QStringLiteral("library.folder.allPresentations"), folders, presentation.folderId);
+    menu << divider() << destructive(action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));
+    return menu;
+}
+
+QList<LibraryMenuEntry> LibraryItemMenus::scriptMenu(const ScriptDTO& script, const QList<FolderDTO>& speechFolders) {
+    QList<LibraryMenuEntry> menu{action(QStringLiteral("edit"), QStringLiteral("common.button.edit"), QStringLiteral("pencil")), divider(),
+                                 starEntry(script.isStarred),
+                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
+    if (!speechFolders.isEmpty()) menu << moveMenu(QStringLiteral("nav.scripts"), speechFolders, script.folderId);
+    menu << divider() << destructive(action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));
+    return menu;
+}
+
+QList<LibraryMenuEntry> LibraryItemMenus::folderMenu(bool speech, bool offersSubfolder) {
+    const QString prefix = speech ? QStringLiteral("scripts.folder.") : QStringLiteral("library.folder.");
+    QList<LibraryMenuEntry> menu;
+    if (offersSubfolder) menu << action(QStringLiteral("createSubfolder"), prefix + "createSubfolder", QStringLiteral("folder.badge.plus"));
+    menu << action(QStringLiteral("rename"), prefix + "rename", QStringLiteral("pencil")) << divider()
+         << destructive(action(QStringLiteral("deleteFolder"), prefix + "delete", QStringLiteral("trash")));
+    return menu;
+}
+
+QVariantList LibraryItemMenus::forViews(const QList<LibraryMenuEntry>& entries) {
+    QVariantList list;
+    for (const LibraryMenuEntry& entry : entries) {
+        QString text = entry.title;
+        if (!entry.titleKey.isEmpty())
+            text = entry.titleArgumentKey.isEmpty() ? L10n::localized(entry.titleKey)
+                                                    : L10n::localized(entry.titleKey, {L10n::localized(entry.titleArgumentKey)});
+        list << QVariantMap{{"divider", entry.kind == LibraryMenuEntry::Kind::divider},
+                            {"action", entry.action},
+                            {"text", text},
+                            {"symbol", entry.symbol},
+                            {"enabled", entry.enabled},
+                            {"checked", entry.checked},
+                            {"destructive", entry.destructive},
+                            {"inSubmenu", entry.inSubmenu},
+                            {"folderId", entry.folderId ? upperUUIDString(*entry.folderId) : QString()}};
+    }
+    return list;
+}
+
+}  // namespace tamvelo

@@ -1,0 +1,157 @@
+// The library pane as the main window shows it, with a user's decks and folders made through
+// the backend stand-in: the list with its folder rows and starred strip, a deck dragged with
+// the mouse onto a folder row, and the header's search field typed into.
+#include "MainWindowFixture.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloData/UUIDString.h"
+#include "support/AwaitTask.h"
+
+#include <QQmlProperty>
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace tamvelo {
+namespace {
+
+class LibraryContentViewTest : public test::MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+        work = test::awaitTask(repos.folders->createFolder("Work", std::nullopt, "folder"));
+        for (const char* name : {"Roadmap", "Review"}) {
+            PresentationDTO::Insert insert;
+            insert.userId = user.id();
+            insert.name = QString::fromUtf8(name);
+            insert.sourceFormat = SourceFormatDTO::pdf;
+            test::awaitTask(repos.presentations->create(insert));
+        }
+    }
+
+    // The visible items of one kind in the visual tree (views own their delegates only as
+    // visual children), in the order found.
+    QList<QQuickItem*> visible(const char* name) const {
+        QList<QQuickItem*> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String(name) && item->width() > 0) found << item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(mainItem);
+        return found;
+    }
+    QQuickItem* row(const QString& name) const {
+        for (QQuickItem* item : visible("libraryItemRow"))
+            if (auto* model = item->property("model").value<QObject*>(); model && model->property("name").toString() == name)
+                return item;
+        return nullptr;
+    }
+    QUuid idOf(const QString& name) const {
+        for (const PresentationDTO& p : libraryModel().presentations())
+            if (p.name == name) return p.id;
+        return {};
+    }
+    std::optional<QUuid> folderOf(const QString& name) const {
+        for (const PresentationDTO& p : libraryModel().presentations())
+            if (p.name == name) return p.folderId;
+        return QUuid();
+    }
+    static QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 3, item->height() / 2)).toPoint(); }
+
+    FolderDTO work;
+};
+
+TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().presentations().size() == 2 && !libraryModel().isLoading(); }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2 && visible("inlineFolderRow").size() == 1; }, 10000));
+    EXPECT_FALSE(named("libraryLoadingSkeleton")->isVisible());
+    EXPECT_FALSE(named("libraryEmptyState")->isVisible());
+    EXPECT_TRUE(visible("starredCarousel").isEmpty());
+
+    // The deck's row dragged onto the folder's row: the folder lights up, then takes the deck.
+    QQuickItem* deck = row("Roadmap");
+    ASSERT_TRUE(deck);
+    QQuickItem* folder = visible("inlineFolderRow").first();
+    const QPoint from = centre(deck), to = centre(folder);
+    QTest::mousePress(shown.get(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 12; ++step) QTest::mouseMove(shown.get(), from + (to - from) * step / 12);
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->folderDropTargetId(), upperUUIDString(work.id));
+    QTest::mouseRelease(shown.get(), Qt::LeftButton, {}, to);
+    ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
+    EXPECT_TRUE(content->folderDropTargetId().isEmpty());
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1; }));
+    EXPECT_EQ(QQmlProperty::read(visible("inlineFolderRow").first(), "itemCount").toInt(), 1);
+
+    // In the folder, dragged onto the home crumb, it goes back to the top level.
+    content->openFolder(upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return row("Roadmap") != nullptr; }));
+    auto* home = named<QQuickItem>("homeCrumb");
+    ASSERT_TRUE(home && home->isVisible());
+    const QPoint inFolder = centre(row("Roadmap")), crumb = home->mapToScene(QPointF(home->width() / 2, home->height() / 2)).toPoint();
+    QTest::mousePress(shown.get(), Qt::LeftButton, {}, inFolder);
+    for (int step = 1; step <= 12; ++step) QTest::mouseMove(shown.get(), inFolder + (crumb - inFolder) * step / 12);
+    EXPECT_TRUE(content->breadcrumbDropTargeted());
+    QTest::mouseRelease(shown.get(), Qt::LeftButton, {}, crumb);
+    ASSERT_TRUE(test::runUntil([&] { return !folderOf("Roadmap"); }, 10000));
+    content->goHome();
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 2; }));
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), "moveToFolder", upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
+
+    // Starred, it shows in the strip above the rows.
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), "toggleStar", {});
+    ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
+
+    // Typed into the search field: the deck in the folder is found, the folders step aside.
+    auto* field = named<QQuickItem>("librarySearchField");
+    ASSERT_TRUE(field);
+    QTest::mouseClick(shown.get(), Qt::LeftButton, {}, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
+    for (const char key : std::string("road")) QTest::keyClick(shown.get(), key);
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().searchQuery() == "road"; }));
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1 && row("Roadmap"); }));
+    EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
+    EXPECT_TRUE(visible("starredItemCard").isEmpty());
+    ASSERT_EQ(visible("clearSearchButton").size(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// Each panel keeps its own layout under its own key; anything but "grid" or "list" (letter case
+// counts) reads as the list. The header's toggle flips the shown panel's only.
+TEST_F(LibraryContentViewTest, EachPanelStoresItsOwnViewMode) {
+    const struct {
+        QVariant stored;
+        QString mode;
+    } cases[] = {{QVariant(), "list"}, {"grid", "grid"}, {"list", "list"}, {"Grid", "list"}, {"tiles", "list"}, {3, "list"}};
+    for (const auto& c : cases) {
+        if (c.stored.isValid()) m_defaults.set("presentationsViewMode", c.stored);
+        else m_defaults.remove("presentationsViewMode");
+        EXPECT_EQ(view().presentationsViewMode(), c.mode) << c.stored.toString().toStdString();
+    }
+    m_defaults.remove("presentationsViewMode");
+    m_defaults.remove("scriptsViewMode");
+
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryList") && named("libraryList")->isVisible(); }, 20000));
+    auto* toggle = named("viewModeToggle");
+    ASSERT_TRUE(toggle);
+    QMetaObject::invokeMethod(toggle, "clicked");
+    EXPECT_EQ(m_defaults.value("presentationsViewMode").toString(), "grid");
+    EXPECT_FALSE(m_defaults.value("scriptsViewMode").isValid());
+    ASSERT_TRUE(test::runUntil([&] { return named("libraryGrid")->isVisible(); }));
+    view().setSelectedSectionText("scripts");
+    EXPECT_EQ(view().scriptsViewMode(), "list");
+    ASSERT_TRUE(test::runUntil([&] { return !named("libraryGrid")->isVisible(); }));
+}
+
+}  // namespace
+}  // namespace tamvelo

@@ -1,0 +1,201 @@
+"""The library's roads: a folder is made from the header's add menu, a deck moves into it by its
+context menu and by dragging it onto the folder (and back onto the home crumb), is starred from
+its menu and shows in the starred strip, and is found by the header's search field from outside
+its folder."""
+import os
+import time
+
+from Xlib import X
+from Xlib.ext import xtest
+
+import harness
+from harness import StepFailed, find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+from roads import BUTTON, FIRST, TEXT, check, import_file, sign_in
+
+DECK_NAME = "filed"  # the library shows a deck by its file's name
+FOLDER = "Talks"
+ITEM = "list item"
+MENU_ITEM = ("menu item", "check menu item")
+
+
+def click(c, node, button=1):
+    """A click of the mouse button in the node, a third of the way across."""
+    x, y, w, h = harness.extents(node)
+    display = c.screen.display
+    xtest.fake_input(display, X.MotionNotify, x=int(x + w / 3), y=int(y + h / 2))
+    display.sync()
+    time.sleep(0.05)
+    xtest.fake_input(display, X.ButtonPress, button)
+    display.sync()
+    xtest.fake_input(display, X.ButtonRelease, button)
+    display.sync()
+
+
+def move_menu(c, node, folder):
+    """The node's move-to-folder submenu, reached with the keyboard as a user may (down to the
+    entry, right to open it), and one of its entries."""
+    for attempt in range(3):
+        entry = menu_of(c, node, "Move to Folder", choose=False)
+        menu = entry.parent
+        entries = [n for n in harness.children(menu) if harness.role(n) in MENU_ITEM]
+        time.sleep(0.5)  # the menu takes the keyboard once it has opened
+        for key in ["Down"] * (entries.index(entry) + 1) + ["Right"]:
+            c.screen.key(key)
+            time.sleep(0.2)
+        try:
+            return find(c.pid, f"{folder!r} in the submenu", name=folder, role_name=MENU_ITEM, timeout=5)
+        except StepFailed:
+            for _ in range(2):
+                c.screen.key("Escape")
+                time.sleep(0.2)
+            if attempt == 2:
+                raise
+
+
+def drag(c, source, target):
+    """The mouse drags from a third of the way across the source to the target, in small steps."""
+    c.screen.activate(c.pid)
+    sx, sy, sw, sh = harness.extents(source)
+    tx, ty, tw, th = harness.extents(target)
+    start, end = (sx + sw / 3, sy + sh / 2), (tx + tw / 2, ty + th / 2)
+    steps = 20
+    c.screen.drag([start] + [(start[0] + (end[0] - start[0]) * i / steps, start[1] + (end[1] - start[1]) * i / steps)
+                             for i in range(1, steps + 1)])
+
+
+def presentations(c):
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+
+
+def deck_row(c, timeout=20):
+    return find(c.pid, f"the row of {DECK_NAME!r}", name=DECK_NAME, role_name=ITEM, timeout=timeout)
+
+
+def folder_row(c):
+    return find(c.pid, f"the folder {FOLDER!r}", name=FOLDER, role_name=BUTTON)
+
+
+def menu_of(c, node, entry, choose=True):
+    """Opens the node's context menu with a secondary click and chooses the entry; a click the
+    X server lost is given again."""
+    c.screen.activate(c.pid)
+    for attempt in range(3):
+        click(c, node, button=3)
+        try:
+            item = find(c.pid, f"the menu entry {entry!r}", name=entry, role_name=MENU_ITEM, timeout=5)
+            break
+        except StepFailed:
+            if attempt == 2:
+                raise
+    if choose:
+        press(item)
+    return item
+
+
+def at_top_level(c):
+    """The top level of the presentations, without a search."""
+    presentations(c)
+    homes = find_all(c.pid, name="All presentations", role_name=BUTTON)
+    if homes:
+        press(homes[0])
+    clear = find_all(c.pid, name="Clear", role_name=BUTTON)
+    if clear:
+        press(clear[0])
+
+
+def ensure_library(c):
+    """Signed in, with the deck of these roads in the library (the roads may run alone)."""
+    if find_all(c.pid, name="Continue with Google", role_name=BUTTON):
+        sign_in(c, FIRST)
+        starts = find_all(c.pid, name="Get Started", role_name=BUTTON)
+        if starts:
+            press(starts[0])
+    find(c.pid, name="Presentations", role_name=BUTTON, timeout=60)
+    presentations(c)
+    if not find_all(c.pid, name=DECK_NAME, role_name=ITEM) and not find_all(c.pid, name=FOLDER, role_name=BUTTON):
+        deck = os.path.join(c.files, DECK_NAME + ".pdf")
+        write_pdf(deck, 3)
+        import_file(c, deck)
+        find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
+        presentations(c)
+
+
+def create_folder(c):
+    """The header's add menu, then the new-folder sheet."""
+    press(find(c.pid, name="Add Presentation", role_name=BUTTON))
+    press(find(c.pid, name="New Folder", role_name="menu item"))
+    sheet = find(c.pid, "the new-folder sheet", role_name="dialog",
+                 predicate=lambda n: any(harness.name(child) == "New Folder" for child in harness.children(n)))
+    field = harness.find_in(sheet, "the folder's name field", role_name=("text", "entry"))
+    harness.focus(field)
+    c.screen.type(FOLDER)
+    wait_until("the name typed", lambda: harness.text_of_value(field) == FOLDER, 10)
+    press(harness.find_in(sheet, name="Add", role_name=BUTTON))
+    return folder_row(c)
+
+
+def ensure_folder(c):
+    at_top_level(c)
+    if not find_all(c.pid, name=FOLDER, role_name=BUTTON):
+        create_folder(c)
+
+
+def road_library_folder_by_menu(c):
+    """A new folder from the add menu takes the deck by its menu and gives it back by a drag."""
+    ensure_library(c)
+    at_top_level(c)
+    deck_row(c, timeout=30)
+    folder = create_folder(c)
+    check(folder.description == "0 items", f"the new folder says {folder.description!r}")
+    c.shot("library-new-folder")
+
+    press(move_menu(c, deck_row(c), FOLDER))
+    gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
+    wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
+    press(folder_row(c))  # opens it
+    find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT)
+    row = deck_row(c)
+    c.shot("library-deck-in-folder")
+
+    # Dragged onto the home crumb, it goes back to the top level.
+    drag(c, row, find(c.pid, name="All presentations", role_name=BUTTON))
+    gone(c.pid, "the deck in the folder", name=DECK_NAME, role_name=ITEM)
+    press(find(c.pid, name="All presentations", role_name=BUTTON))
+    deck_row(c)
+
+
+def road_library_folder_by_drag(c):
+    """Dragging the deck's row onto the folder's row moves it into the folder."""
+    ensure_library(c)
+    ensure_folder(c)
+    drag(c, deck_row(c), folder_row(c))
+    gone(c.pid, "the dragged deck at the top level", name=DECK_NAME, role_name=ITEM)
+    wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
+    c.shot("library-dragged-into-folder")
+
+
+def road_library_star_and_search(c):
+    """The deck's menu stars it; the starred strip shows it; the search finds it in its folder."""
+    ensure_library(c)
+    ensure_folder(c)
+    if not find_all(c.pid, name=DECK_NAME, role_name=ITEM):
+        press(folder_row(c))
+    menu_of(c, deck_row(c), "Add Star")
+    find(c.pid, "the starred strip", name="Starred", role_name=("panel", "grouping"))
+    find(c.pid, "the deck's starred card", name=DECK_NAME, role_name=BUTTON)
+    c.shot("library-starred")
+
+    at_top_level(c)
+    field = find(c.pid, "the search field", name="Search", role_name=("text", "entry"))
+    harness.focus(field)
+    c.screen.type(DECK_NAME[:4])
+    wait_until("the query typed", lambda: harness.text_of_value(field) == DECK_NAME[:4], 10)
+    deck_row(c)  # found, although it lies in a folder
+    gone(c.pid, "the folders while searching", name=FOLDER, role_name=BUTTON)
+    c.shot("library-search")
+    press(find(c.pid, name="Clear", role_name=BUTTON))
+    folder_row(c)
+
+
+ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search]
