@@ -94,7 +94,7 @@ Item {
                 folderLabel: Localization.currentLocale, Localization.text("library.folder.new")
                 onPrimaryAction: {
                     if (root.isScripts) root.viewModel.beginNewScript("")
-                    else MainView.requestFileImport()
+                    else root.viewModel.isShowingAddURLSheet = true
                 }
                 onFolderAction: root.requestNewFolder()
             }

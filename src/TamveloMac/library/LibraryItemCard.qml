@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Tamvelo
 
 // One presentation or speech in the library's grid: a card with its symbol and name; a double
-// click opens it.
+// click opens it, its info button shows a presentation's page.
 Item {
     id: card
     required property var model
@@ -56,5 +56,17 @@ Item {
         anchors.fill: parent
         hoverEnabled: true
         onDoubleClicked: if (!card.isScript) MainView.openPresentation(card.model.id)
+    }
+    // The way to the presentation's page.
+    IconButton {
+        objectName: "showDetailsButton"
+        visible: !card.isScript
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 14
+        icon: "info.circle"
+        size: 24
+        Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
+        onClicked: MainView.showPresentationDetail(card.model.id)
     }
 }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Tamvelo
 
 // One presentation or speech in the library's list: its symbol, name and what it holds; a
-// double click opens it.
+// double click opens it, its info button shows a presentation's page.
 Item {
     id: row
     required property var model
@@ -19,6 +19,12 @@ Item {
         anchors.leftMargin: 8; anchors.rightMargin: 8
         radius: 8
         color: mouse.containsMouse ? Theme.colors.hoverFill : "transparent"
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onDoubleClicked: if (!row.isScript) MainView.openPresentation(row.model.id)
     }
     RowLayout {
         anchors.fill: parent
@@ -46,6 +52,17 @@ Item {
             color: "#f59e0b"
             size: 12
         }
+        // The way to the presentation's page.
+        IconButton {
+            objectName: "showDetailsButton"
+            visible: !row.isScript
+            icon: "info.circle"
+            size: 24
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
+            onClicked: MainView.showPresentationDetail(row.model.id)
+        }
         Text {
             id: countText
             Accessible.role: Accessible.StaticText
@@ -62,11 +79,5 @@ Item {
         anchors.leftMargin: 20; anchors.rightMargin: 20
         height: 1
         color: Theme.colors.borderSubtle
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        onDoubleClicked: if (!row.isScript) MainView.openPresentation(row.model.id)
     }
 }

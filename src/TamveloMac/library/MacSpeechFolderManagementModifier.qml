@@ -30,7 +30,6 @@ Item {
         id: newFolder
         objectName: "newSpeechFolderSheet"
         title: Localization.currentLocale, Localization.text("scripts.folder.new")
-        confirmTitle: Localization.currentLocale, Localization.text("common.add")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.createFolder(name, icon) }
         onClosed: SpeechFolders.newFolderSheetDismissed()
@@ -39,7 +38,6 @@ Item {
         id: rename
         objectName: "renameSpeechFolderSheet"
         title: Localization.currentLocale, Localization.text("scripts.folder.rename")
-        confirmTitle: Localization.currentLocale, Localization.text("common.button.save")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.renameFolder(name, icon) }
         onClosed: if (modifier.library) modifier.library.speechFolderToRename = null

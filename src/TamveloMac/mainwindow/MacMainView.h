@@ -61,6 +61,8 @@ class MacMainView : public QObject {
     Q_PROPERTY(bool isShowingFileImporter READ showFileImporter WRITE setShowFileImporter NOTIFY flagsChanged)
     Q_PROPERTY(bool isDraggingFile READ isDraggingFile WRITE setIsDraggingFile NOTIFY flagsChanged)
     Q_PROPERTY(QString browserInitialURL READ browserInitialURLText WRITE setBrowserInitialURLText NOTIFY flagsChanged)
+    // The presentation whose detail page the library pane shows instead of its lists; empty for none.
+    Q_PROPERTY(QString detailPresentationId READ detailPresentationId NOTIFY detailPresentationIdChanged)
 
 public:
     enum class AppMode { idle, ready, presenting };
@@ -193,7 +195,17 @@ public:
     Q_INVOKABLE void openPresentation(const QString& id);
     Q_INVOKABLE void openInBrowser(const QString& url);
     Q_INVOKABLE void returnToLibrary();
+    // On one route, from the presentation's detail page: "viewer", "nativeApp" or "browser".
+    Q_INVOKABLE void openPresentationIn(const QString& id, const QString& route);
     void updateRecentPresentations();
+
+    // --- The presentation detail page (MacMainViewOpening.cpp) ---
+    // The one way to a presentation's detail page: selects it in the library, brings a
+    // presentations section to the front when another section is showing, and shows its page
+    // in the library pane. A change of section leaves the page.
+    Q_INVOKABLE void showPresentationDetail(const QString& id);
+    Q_INVOKABLE void closePresentationDetail();
+    QString detailPresentationId() const { return m_detailPresentationId; }
     void handleSlideshowStateChange(bool active);
 
 signals:
@@ -203,6 +215,7 @@ signals:
     void headerChanged();
     void viewModesChanged();
     void flagsChanged();
+    void detailPresentationIdChanged();
 
 private:
     void refresh();
@@ -227,6 +240,7 @@ private:
     bool m_isDraggingFile = false;
     MainNavigationSection m_selectedSection = MainNavigationSection::home;
     std::optional<QString> m_browserInitialURL;
+    QString m_detailPresentationId;
     FileImportPanel m_fileImportPanel;
 
     // Last published values, so each signal reports a real change.
