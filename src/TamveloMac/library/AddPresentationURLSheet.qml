@@ -158,15 +158,17 @@ Popup {
             variant: 1
             icon: "doc.badge.plus"
             title: sheet.tr("library.import.title")
+            // Asked first: closing the sheet ends it.
             onClicked: {
-                sheet.close()
                 sheet.importFilesRequested()
+                sheet.close()
             }
         }
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: 16
             TamveloButton {
+                objectName: "addSheetCancelButton"
                 variant: 1
                 title: sheet.tr("common.button.cancel")
                 onClicked: sheet.close()

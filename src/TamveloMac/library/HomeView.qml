@@ -95,10 +95,9 @@ Item {
             Item {
                 id: zone
                 objectName: "homeDropZone"
+                // Never wider than 400, centred however wide the page is.
                 Layout.alignment: Qt.AlignHCenter
-                Layout.leftMargin: 16; Layout.rightMargin: 16
-                Layout.fillWidth: true
-                Layout.maximumWidth: 400
+                Layout.preferredWidth: Math.min(400, home.width - 32)
                 implicitHeight: zoneContent.implicitHeight + 80
                 scale: home.isDraggingFile ? 1.02 : 1.0
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }

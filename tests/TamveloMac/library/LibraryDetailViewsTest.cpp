@@ -40,7 +40,6 @@ protected:
         insert.userId = user.id();
         insert.name = name;
         insert.sourceFormat = SourceFormatDTO::pdf;
-        insert.slideCount = 0;
         const auto repos = LibraryRepositories::over(bundle, *user.client);
         return test::awaitTask(repos.presentations->create(insert));
     }
@@ -112,9 +111,15 @@ TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBro
     QMetaObject::invokeMethod(home, "submitAddress");
     EXPECT_EQ(field->property("text").toString(), "   ");
     EXPECT_EQ(view().selectedSectionText(), "home");
+    // The browser takes the address as soon as it shows, and clears it.
+    QStringList asked;
+    QObject listening;
+    QObject::connect(&view(), &MacMainView::flagsChanged, &listening, [&] {
+        if (!view().browserInitialURLText().isEmpty()) asked << view().browserInitialURLText();
+    });
     field->setProperty("text", QStringLiteral("  example.com/deck \n"));
     QMetaObject::invokeMethod(home, "submitAddress");
-    EXPECT_EQ(view().browserInitialURLText(), "example.com/deck");
+    EXPECT_EQ(asked, QStringList{"example.com/deck"});
     EXPECT_EQ(view().selectedSectionText(), "browser");
 }
 
@@ -136,7 +141,7 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     settle();
     EXPECT_FALSE(find(*shown, "platformBadge")->isVisible());
     EXPECT_FALSE(find(*shown, "addSheetAddButton")->isEnabled());
-    QMetaObject::invokeMethod(find(*shown, "addPresentationURLSheet"), "close");
+    QMetaObject::invokeMethod(find(*shown, "addSheetCancelButton"), "clicked");
     settle();
     EXPECT_FALSE(libraryModel().isShowingAddURLSheet());
     EXPECT_FALSE(find(*shown, "addURLField"));
