@@ -30,6 +30,11 @@ protected:
         }
     }
     void capture(QQuickWindow& window, const char* name) {
+        // A pane that just came to the front fades in.
+        EXPECT_TRUE(test::runUntil([&] {
+            auto* pane = qvariant_cast<QQuickItem*>(find(window, "contentPane")->property("item"));
+            return pane && pane->opacity() == 1.0;
+        }));
         settle();
         const QImage image = window.grabWindow();
         EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
