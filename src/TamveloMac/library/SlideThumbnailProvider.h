@@ -1,5 +1,6 @@
 #pragma once
-// Serves "image://slidethumbnail/<presentation id>/<slide number>" to views: the slide's cached
+// Serves "image://slidethumbnail/<presentation id>/<slide number>[?r=<revision>]" to views (the
+// revision only makes a view read again once missing thumbnails came in): the slide's cached
 // thumbnail, read and decoded on the shared thread pool at the size the view draws it (the
 // requested size, the picture's shape kept), so a long slide list never decodes on the GUI
 // thread nor holds full-size pictures. A thumbnail not in the cache reads as an empty image.
