@@ -366,7 +366,7 @@ def road_second_user(c):
     find(c.pid, name="No Presentations Yet", role_name=TEXT)
     c.shot("second-user-library")
     press(find(c.pid, name="Home", role_name=BUTTON))
-    find(c.pid, name="Choose File…", role_name=BUTTON)
+    find(c.pid, name="Import", role_name=BUTTON)
     for window in harness.windows(c.pid):
         for node in harness.walk(window):
             text = harness.text_of(node)
