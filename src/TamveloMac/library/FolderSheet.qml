@@ -5,7 +5,8 @@ import Tamvelo
 
 // A sheet that names a folder (at most 50 characters) and picks its symbol: for a new folder
 // (empty name, "folder.fill") or a rename (the folder's name and symbol). Save, or Return while
-// the name is not blank, hands both over as typed and closes it; Cancel or Escape only closes it.
+// the name is not blank, hands both over as typed; the owner calls saved() once the library has
+// answered, and the sheet closes then. Cancel or Escape only closes it.
 Popup {
     id: sheet
     property string title
@@ -23,12 +24,16 @@ Popup {
     onAboutToShow: reset()
     // Starts over with the initial name and symbol, the picker closed.
     function reset() {
+        isSaving = false
         nameField.text = initialName
         picker.selectedIcon = initialIcon
         pickerExpanded = false
         nameField.forceActiveFocus()
     }
     property bool pickerExpanded: false
+    // From Save until the library answered; a second Save meanwhile does nothing.
+    property bool isSaving: false
+    function saved() { if (isSaving) close() }
     readonly property bool canConfirm: nameField.text.trim().length > 0
     readonly property int maximumNameLength: 50
 
@@ -98,10 +103,10 @@ Popup {
                 enabled: sheet.canConfirm
                 opacity: enabled ? 1 : 0.5
                 onClicked: {
-                    if (!sheet.canConfirm) return
+                    if (!sheet.canConfirm || sheet.isSaving) return
+                    sheet.isSaving = true
                     // As typed: the library trims the name.
                     sheet.confirmed(nameField.text, picker.selectedIcon)
-                    sheet.close()
                 }
             }
         }

@@ -53,4 +53,12 @@ Item {
         onDeleteChosen: PresentationFolders.confirmDelete("deletePresentations")
         onClosed: PresentationFolders.cancelDelete()
     }
+    // A sheet stays up until the library has answered its Save.
+    Connections {
+        target: PresentationFolders
+        function onFolderSaved() {
+            newFolder.saved()
+            rename.saved()
+        }
+    }
 }

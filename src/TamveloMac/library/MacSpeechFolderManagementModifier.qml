@@ -52,4 +52,12 @@ Item {
         onDeleteChosen: SpeechFolders.confirmDelete("deleteScripts")
         onClosed: SpeechFolders.cancelDelete()
     }
+    // A sheet stays up until the library has answered its Save.
+    Connections {
+        target: SpeechFolders
+        function onFolderSaved() {
+            newFolder.saved()
+            rename.saved()
+        }
+    }
 }

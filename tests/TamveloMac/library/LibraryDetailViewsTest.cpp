@@ -153,7 +153,7 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
-TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameAndSavesOnlyANonBlankOne) {
+TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOneAndClosesOnceSaved) {
     load();
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
@@ -171,6 +171,9 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameAndSavesOnlyANonBlank
     EXPECT_TRUE(save->isEnabled());
     field->setProperty("text", QStringLiteral(" Talks "));
     QMetaObject::invokeMethod(save, "clicked");
+    // Up until the library has answered.
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(libraryModel().isShowingNewFolder());
     ASSERT_TRUE(test::runUntil([&] { return libraryModel().folders().size() == 1; }));
     EXPECT_EQ(libraryModel().folders().first().name, "Talks");
     EXPECT_EQ(libraryModel().folders().first().icon, "folder.fill");
