@@ -20,7 +20,7 @@ using test::awaitTask;
 
 namespace {
 
-struct BackendLibrary {
+struct DetailPageLibrary {
     test::TestUser user = test::makeSignedInUser("Detail");
     Repositories bundle{*user.client};
     test::TestCache cache;
@@ -49,7 +49,7 @@ TEST(AddPresentationURLSheetBackendTest, SavesTheDeckOnceAndClosesThenCallsItADu
         {"https://docs.google.com/presentation/d/abc", " Kick-off ", "https://docs.google.com/presentation/d/abc",
          "Kick-off", SourceFormatDTO::googleSlides},
     };
-    BackendLibrary library;
+    DetailPageLibrary library;
     int count = 0;
     for (const auto& c : cases) {
         AddPresentationURLSheetModel sheet;
@@ -80,7 +80,7 @@ TEST(AddPresentationURLSheetBackendTest, SavesTheDeckOnceAndClosesThenCallsItADu
 }
 
 TEST(AddPresentationURLSheetBackendTest, AFailedSaveStaysOpenWithTheErrorAndHandsTheErrorBack) {
-    BackendLibrary library;
+    DetailPageLibrary library;
     awaitTask(library.user.client->auth().signOut());
     AddPresentationURLSheetModel sheet;
     sheet.setViewModelObject(&library.vm);
@@ -96,7 +96,7 @@ TEST(AddPresentationURLSheetBackendTest, AFailedSaveStaysOpenWithTheErrorAndHand
 }
 
 TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
-    BackendLibrary library;
+    DetailPageLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
     awaitTask(library.vm.loadLibrary());
     PresentationDetailPage page;
@@ -137,7 +137,7 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
 // Another presentation selected while its name is being edited closes the field, so an edit
 // never renames the wrong presentation.
 TEST(PresentationDetailPageBackendTest, AnotherSelectionClosesTheNameField) {
-    BackendLibrary library;
+    DetailPageLibrary library;
     const PresentationDTO first = library.makeDeck("First");
     const PresentationDTO second = library.makeDeck("Second");
     awaitTask(library.vm.loadLibrary());

@@ -94,7 +94,7 @@ TEST(AddPresentationURLSheetRulesTest, AnAddressTheLibraryHoldsExactlyIsADuplica
     EXPECT_FALSE(sheet.canAdd());
 }
 
-PresentationDTO deckOf(SourceFormatDTO format, qint64 slides = 0, std::optional<QString> url = std::nullopt) {
+PresentationDTO pageDeckOf(SourceFormatDTO format, qint64 slides = 0, std::optional<QString> url = std::nullopt) {
     PresentationDTO deck = test::deck("Deck", format);
     deck.slideCount = slides;
     deck.externalUrl = std::move(url);
@@ -110,16 +110,16 @@ TEST(PresentationDetailPageRulesTest, OffersTheProgramTheViewerAndTheBrowserByFo
         QList<A> actions;
         QString programKey;
     } cases[] = {
-        {"pdf", deckOf(SourceFormatDTO::pdf, 12), {A::viewer}, {}},
-        {"pdf without slides", deckOf(SourceFormatDTO::pdf), {A::viewer}, {}},
-        {"own format", deckOf(SourceFormatDTO::presentNative, 3), {A::viewer}, {}},
-        {"PowerPoint with slides", deckOf(SourceFormatDTO::pptx, 4), {A::nativeApp, A::viewer}, "format.powerPoint"},
-        {"PowerPoint without slides", deckOf(SourceFormatDTO::pptx), {A::nativeApp}, "format.powerPoint"},
-        {"Keynote", deckOf(SourceFormatDTO::keynote), {A::nativeApp}, "format.keynote"},
-        {"web deck", deckOf(SourceFormatDTO::googleSlides, 0, web), {A::browser}, {}},
-        {"web deck without address", deckOf(SourceFormatDTO::url), {}, {}},
-        {"pdf with a web address", deckOf(SourceFormatDTO::pdf, 2, web), {A::viewer, A::browser}, {}},
-        {"empty address", deckOf(SourceFormatDTO::canva, 0, QString()), {}, {}},
+        {"pdf", pageDeckOf(SourceFormatDTO::pdf, 12), {A::viewer}, {}},
+        {"pdf without slides", pageDeckOf(SourceFormatDTO::pdf), {A::viewer}, {}},
+        {"own format", pageDeckOf(SourceFormatDTO::presentNative, 3), {A::viewer}, {}},
+        {"PowerPoint with slides", pageDeckOf(SourceFormatDTO::pptx, 4), {A::nativeApp, A::viewer}, "format.powerPoint"},
+        {"PowerPoint without slides", pageDeckOf(SourceFormatDTO::pptx), {A::nativeApp}, "format.powerPoint"},
+        {"Keynote", pageDeckOf(SourceFormatDTO::keynote), {A::nativeApp}, "format.keynote"},
+        {"web deck", pageDeckOf(SourceFormatDTO::googleSlides, 0, web), {A::browser}, {}},
+        {"web deck without address", pageDeckOf(SourceFormatDTO::url), {}, {}},
+        {"pdf with a web address", pageDeckOf(SourceFormatDTO::pdf, 2, web), {A::viewer, A::browser}, {}},
+        {"empty address", pageDeckOf(SourceFormatDTO::canva, 0, QString()), {}, {}},
     };
     for (const auto& c : cases) {
         const auto entries = PresentationDetailPage::openEntriesFor(c.deck);
@@ -204,7 +204,7 @@ TEST(FolderNameCapTest, KeepsTheFirstFiftyUserPerceivedCharacters) {
     for (const auto& c : cases) EXPECT_EQ(DesignKit::limitedText(c.typed, 50), c.kept) << c.typed.size();
 }
 
-QByteArray pictureBytes(QSize size, const char* format = "PNG") {
+QByteArray thumbnailPictureBytes(QSize size, const char* format = "PNG") {
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::red);
     QByteArray bytes;
@@ -215,7 +215,7 @@ QByteArray pictureBytes(QSize size, const char* format = "PNG") {
 }
 
 TEST(SlideThumbnailRulesTest, DecodesAtTheDrawnSizeKeepingTheShape) {
-    const QByteArray wide = pictureBytes({1600, 900});
+    const QByteArray wide = thumbnailPictureBytes({1600, 900});
     const struct {
         QSize asked;
         QSize decoded;
@@ -234,7 +234,7 @@ TEST(SlideThumbnailRulesTest, DecodesAtTheDrawnSizeKeepingTheShape) {
 TEST(SlideThumbnailRulesTest, TheCachesReaderReadsSealedThumbnailsOnAnyThread) {
     test::TestCache cache;
     const QUuid deck = QUuid::createUuid();
-    const QByteArray bytes = pictureBytes({160, 90});
+    const QByteArray bytes = thumbnailPictureBytes({160, 90});
     cache.manager.saveThumbnail(bytes, deck, 3);
     const auto read = cache.manager.thumbnailReader();
     const auto found = QtConcurrent::run([&] { return read(deck, 3); }).result();
