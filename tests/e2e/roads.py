@@ -86,7 +86,7 @@ def road_main_window(c):
     find(c.pid, name="No Presentations Yet", role_name=TEXT)
     c.shot("presentations-empty")
     press(find(c.pid, name="Home", role_name=BUTTON))
-    find(c.pid, name="Choose File…", role_name=BUTTON)
+    find(c.pid, name="Import", role_name=BUTTON)
     c.shot("home")
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
     sign_out = find(c.pid, name="Sign Out", role_name=("menu item", BUTTON))
@@ -110,14 +110,15 @@ def road_restart_still_signed_in(c):
 
 def import_file(c, path, from_home=False):
     """Through the open dialog, as a user picks a file: from the home pane's drop zone, or
-    from the library's add menu (home shows the open deck once there is one)."""
+    from the library's add menu and its sheet (home shows the open deck once there is one)."""
     if from_home:
         press(find(c.pid, name="Home", role_name=BUTTON))
-        press(find(c.pid, name="Choose File…", role_name=BUTTON))
+        press(find(c.pid, name="Import", role_name=BUTTON))
     else:
         press(find(c.pid, name="Presentations", role_name=BUTTON))
         press(find(c.pid, name="Add Presentation", role_name=BUTTON))
         press(find(c.pid, name="Add Presentation", role_name="menu item"))
+        press(find(c.pid, name="Import", role_name=BUTTON))  # the add sheet's way to a file
     find(c.pid, name="Import Presentation", role_name="dialog")
     name_field = find(c.pid, name="File name:", role_name="text")
     name_field.queryEditableText().setTextContents(path)
@@ -381,7 +382,7 @@ def road_second_user(c):
     find(c.pid, name="No Presentations Yet", role_name=TEXT)
     c.shot("second-user-library")
     press(find(c.pid, name="Home", role_name=BUTTON))
-    find(c.pid, name="Choose File…", role_name=BUTTON)
+    find(c.pid, name="Import", role_name=BUTTON)
     for window in harness.windows(c.pid):
         for node in harness.walk(window):
             text = harness.text_of(node)

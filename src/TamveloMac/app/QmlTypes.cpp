@@ -9,8 +9,11 @@
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/library/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/FormatIconModel.h"
 #include "TamveloMac/library/LibraryListModel.h"
 #include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloMac/library/PresentationDetailPage.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
@@ -85,6 +88,10 @@ void registerTypes() {
     qmlRegisterUncreatableType<LibraryFolders>(kUri, 1, 0, "LibraryFolders", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<LibraryScripts>(kUri, 1, 0, "LibraryScripts", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<LibraryWebDecks>(kUri, 1, 0, "LibraryWebDecks", QStringLiteral("made by Library"));
+    // The presentation detail page, the add-web-presentation sheet and the format icon.
+    qmlRegisterType<PresentationDetailPage>(kUri, 1, 0, "PresentationDetailPage");
+    qmlRegisterType<AddPresentationURLSheetModel>(kUri, 1, 0, "AddPresentationURLSheetModel");
+    qmlRegisterType<FormatIconModel>(kUri, 1, 0, "FormatIconModel");
     qmlRegisterUncreatableType<MacEditProfileSheetModel>(kUri, 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>(kUri, 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>(kUri, 1, 0, "SFSymbolPickerModel");

@@ -45,6 +45,7 @@
 #include "TamveloMac/kit/QuickAlertPresenter.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/library/SlideThumbnailProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/library/LibraryViewModel.h"
@@ -243,6 +244,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Account", m_account.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", m_avatarText.get());
     engine.addImageProvider(QStringLiteral("favicon"), new FaviconImageProvider);
+    engine.addImageProvider(QLatin1String(SlideThumbnailProvider::kName),
+                            new SlideThumbnailProvider(LocalCacheManager::shared().thumbnailReader()));
     m_mainWindow = std::make_unique<MacMainWindow>(
         MacMainViewState::Services{*m_bluetooth, *m_presentation, m_cloudSync.get(), m_library.get()}, *m_appState,
         *m_authState, m_defaults, MacMainWindow::signOutThrough(sharedBackendClient(), *m_macAuthState));

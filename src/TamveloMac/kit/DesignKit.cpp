@@ -5,6 +5,7 @@
 #include "TamveloMac/kit/TamveloButton.h"
 #include "TamveloMac/presenting/TimerDisplay.h"
 
+#include <QTextBoundaryFinder>
 #include <QUrl>
 
 namespace tamvelo {
@@ -62,5 +63,17 @@ QString DesignKit::symbolSource(const QString& name, const QColor& color) {
 }
 
 bool DesignKit::hasSymbol(const QString& name) { return SymbolIconSet::contains(name); }
+
+}  // namespace tamvelo
+
+namespace tamvelo {
+
+QString DesignKit::limitedText(const QString& text, int maximum) {
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (graphemes.toNextBoundary() != -1)
+        if (++count == maximum) return text.left(graphemes.position());
+    return text;
+}
 
 }  // namespace tamvelo

@@ -25,6 +25,9 @@ public:
     // "image://symbol/<name>?color=..." for a known symbol, empty otherwise.
     Q_INVOKABLE static QString symbolSource(const QString& name, const QColor& color);
     Q_INVOKABLE static bool hasSymbol(const QString& name);
+    // The first `maximum` user-perceived characters of `text` (an emoji or a letter with its
+    // combining marks counts as one): the bound of a capped text field.
+    Q_INVOKABLE static QString limitedText(const QString& text, int maximum);
 };
 
 }  // namespace tamvelo

@@ -3,12 +3,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// A sheet that names a folder and picks its symbol: for a new folder (empty name, "folder.fill")
-// or a rename (the folder's name and symbol). Confirming hands both over and closes it.
+// A sheet that names a folder (at most 50 characters) and picks its symbol: for a new folder
+// (empty name, "folder.fill") or a rename (the folder's name and symbol). Save, or Return while
+// the name is not blank, hands both over as typed; the owner calls saved() once the library has
+// answered, and the sheet closes then. Cancel or Escape only closes it.
 Popup {
     id: sheet
     property string title
-    property string confirmTitle
     property string placeholder
     property string initialName
     property string initialIcon: "folder.fill"
@@ -17,19 +18,24 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
-    width: 380
+    width: 340
     padding: 20
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: reset()
     // Starts over with the initial name and symbol, the picker closed.
     function reset() {
+        isSaving = false
         nameField.text = initialName
         picker.selectedIcon = initialIcon
         pickerExpanded = false
         nameField.forceActiveFocus()
     }
     property bool pickerExpanded: false
+    // From Save until the library answered; a second Save meanwhile does nothing.
+    property bool isSaving: false
+    function saved() { if (isSaving) close() }
     readonly property bool canConfirm: nameField.text.trim().length > 0
+    readonly property int maximumNameLength: 50
 
     background: Rectangle { radius: 12; color: Theme.colors.surfaceElevated; border.width: 0.5; border.color: Theme.colors.border }
     contentItem: ColumnLayout {
@@ -43,51 +49,64 @@ Popup {
             font.weight: Font.DemiBold
             color: Theme.colors.textPrimary
         }
+        TextField {
+            id: nameField
+            objectName: "folderNameField"
+            Layout.fillWidth: true
+            Accessible.name: sheet.placeholder
+            placeholderText: sheet.placeholder
+            // Typed or pasted, the name keeps its first 50 characters.
+            onTextChanged: {
+                const capped = Kit.limitedText(text, sheet.maximumNameLength)
+                if (capped !== text) text = capped
+            }
+            onAccepted: confirm.clicked()
+        }
+        // The icon picker, opened and closed by its label.
         RowLayout {
-            spacing: 8
-            Rectangle {
-                objectName: "folderIconButton"
-                implicitWidth: 34; implicitHeight: 34
-                radius: 8
-                color: Theme.colors.surfaceMuted
-                SymbolImage { anchors.centerIn: parent; name: picker.selectedIcon; color: Theme.brandAdaptive; size: 18 }
-                Accessible.role: Accessible.Button
-                Accessible.name: Localization.currentLocale, Localization.text("common.button.chooseIcon")
-                Accessible.onPressAction: sheet.pickerExpanded = !sheet.pickerExpanded
-                MouseArea { anchors.fill: parent; onClicked: sheet.pickerExpanded = !sheet.pickerExpanded }
+            objectName: "folderIconDisclosure"
+            spacing: 6
+            Accessible.role: Accessible.Button
+            Accessible.name: Localization.currentLocale, Localization.text("common.button.chooseIcon")
+            Accessible.onPressAction: sheet.pickerExpanded = !sheet.pickerExpanded
+            SymbolImage { name: sheet.pickerExpanded ? "chevron.down" : "chevron.forward"; size: 10; color: Theme.colors.textSecondary }
+            SymbolImage { name: "square.grid.2x2"; size: 14; color: Theme.colors.textPrimary }
+            Text {
+                text: Localization.currentLocale, Localization.text("common.button.chooseIcon")
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: Theme.colors.textPrimary
             }
-            TextField {
-                id: nameField
-                objectName: "folderNameField"
-                Layout.fillWidth: true
-                placeholderText: sheet.placeholder
-                onAccepted: if (sheet.canConfirm) confirm.clicked()
-            }
+            SymbolImage { name: picker.selectedIcon; size: 14; color: Theme.brandAdaptive }
+            TapHandler { onTapped: sheet.pickerExpanded = !sheet.pickerExpanded }
         }
         SFSymbolPicker {
             id: picker
             visible: sheet.pickerExpanded
             Layout.fillWidth: true
+            Layout.topMargin: 4
             Layout.preferredHeight: visible ? 240 : 0
         }
         RowLayout {
-            Layout.alignment: Qt.AlignRight
+            Layout.fillWidth: true
             spacing: 8
             TamveloButton {
                 variant: 1
                 title: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: sheet.close()
             }
+            Item { Layout.fillWidth: true }
             TamveloButton {
                 id: confirm
                 objectName: "confirmFolderButton"
-                title: sheet.confirmTitle
+                title: Localization.currentLocale, Localization.text("common.button.save")
                 enabled: sheet.canConfirm
                 opacity: enabled ? 1 : 0.5
                 onClicked: {
-                    if (!sheet.canConfirm) return
-                    sheet.confirmed(nameField.text.trim(), picker.selectedIcon)
-                    sheet.close()
+                    if (!sheet.canConfirm || sheet.isSaving) return
+                    sheet.isSaving = true
+                    // As typed: the library trims the name.
+                    sheet.confirmed(nameField.text, picker.selectedIcon)
                 }
             }
         }

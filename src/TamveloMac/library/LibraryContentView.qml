@@ -94,7 +94,7 @@ Item {
             onToggleViewMode: root.toggleViewMode()
             onAddPrimary: {
                 if (root.isScripts) root.viewModel.beginNewScript("")
-                else MainView.requestFileImport()
+                else root.viewModel.isShowingAddURLSheet = true
             }
             onAddFolder: {
                 if (root.isScripts) root.viewModel.isShowingNewSpeechFolder = true
@@ -130,7 +130,7 @@ Item {
             hasAction: true
             onActionTriggered: {
                 if (root.isScripts) root.viewModel.beginNewScript("")
-                else MainView.requestFileImport()
+                else root.viewModel.isShowingAddURLSheet = true
             }
         }
 

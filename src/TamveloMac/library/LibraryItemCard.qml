@@ -52,6 +52,17 @@ Item {
                 presentationId: card.isScript ? "" : card.model.id
                 viewModel: card.content ? card.content.viewModel : null
             }
+            // The way to the presentation's page for the keyboard and screen readers.
+            IconButton {
+                objectName: "showDetailsButton"
+                visible: !card.isScript
+                icon: "info.circle"
+                size: 24
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
+                onClicked: MainView.showPresentationDetail(card.model.id)
+            }
             SymbolImage { visible: card.model.isStarred === true; name: "star.fill"; size: 12; color: "#facc15" }
         }
         Text {

@@ -83,6 +83,17 @@ Item {
             presentationId: row.isScript ? "" : row.model.id
             viewModel: row.content ? row.content.viewModel : null
         }
+        // The way to the presentation's page for the keyboard and screen readers.
+        IconButton {
+            objectName: "showDetailsButton"
+            visible: !row.isScript
+            icon: "info.circle"
+            size: 24
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
+            onClicked: MainView.showPresentationDetail(row.model.id)
+        }
         Text {
             visible: !row.isScript
             text: row.texts.date || ""

@@ -49,13 +49,26 @@ void MacPresentationFolderManagementModifier::newFolderSheetDismissed() {
 }
 
 void MacPresentationFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
-    if (LibraryViewModel* model = library()) model->createFolder(name, icon, newFolderParentId());
+    LibraryViewModel* model = library();
+    if (!model) return;
+    const std::optional<QUuid> parent = libraryIdFromText(newFolderParentId());
+    startTask([self = OwnerGuard<MacPresentationFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
+               name, icon, parent](CancellationToken) -> QCoro::Task<> {
+        co_await owner->folderManagement().createFolder(name, icon, parent);
+        emit self->folderSaved();
+    });
 }
 
 void MacPresentationFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
     LibraryViewModel* model = library();
     if (!model || !model->folderToRename()) return;
-    model->renameFolder(upperUUIDString(model->folderToRename()->id), name, icon);
+    const FolderDTO folder = *model->folderToRename();
+    const std::optional<QString> newIcon = icon;
+    startTask([self = OwnerGuard<MacPresentationFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
+               folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
+        co_await owner->folderManagement().renameFolder(folder, name, newIcon);
+        emit self->folderSaved();
+    });
 }
 
 QString MacPresentationFolderManagementModifier::deleteTitle() const {

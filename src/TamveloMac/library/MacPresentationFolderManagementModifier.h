@@ -30,6 +30,7 @@ public:
     // For the sheets and the dialog, on the window's library view model.
     Q_INVOKABLE QString newFolderParentId() const;  // upper-case id text, empty for the top level
     Q_INVOKABLE void newFolderSheetDismissed();
+    // Each ends with folderSaved once the library answered, whether or not it succeeded.
     Q_INVOKABLE void createFolder(const QString& name, const QString& icon);
     Q_INVOKABLE void renameFolder(const QString& name, const QString& icon);
     Q_INVOKABLE QString deleteTitle() const;
@@ -37,6 +38,10 @@ public:
     // "moveToRoot" or "deletePresentations"; the dialog closes at once, the deletion runs on.
     Q_INVOKABLE void confirmDelete(const QString& mode);
     Q_INVOKABLE void cancelDelete();
+
+signals:
+    // A create or rename asked for by a sheet is over: the sheet closes.
+    void folderSaved();
 
 private:
     LibraryViewModel* library() const;

@@ -31,7 +31,6 @@ Item {
         id: newFolder
         objectName: "newFolderSheet"
         title: Localization.currentLocale, Localization.text("library.folder.new")
-        confirmTitle: Localization.currentLocale, Localization.text("common.add")
         placeholder: Localization.currentLocale, Localization.text("library.folder.name.placeholder")
         onConfirmed: function (name, icon) { PresentationFolders.createFolder(name, icon) }
         onClosed: PresentationFolders.newFolderSheetDismissed()
@@ -40,7 +39,6 @@ Item {
         id: rename
         objectName: "renameFolderSheet"
         title: Localization.currentLocale, Localization.text("library.folder.rename")
-        confirmTitle: Localization.currentLocale, Localization.text("common.button.save")
         placeholder: Localization.currentLocale, Localization.text("library.folder.name.placeholder")
         onConfirmed: function (name, icon) { PresentationFolders.renameFolder(name, icon) }
         onClosed: if (modifier.library) modifier.library.folderToRename = null
@@ -54,5 +52,13 @@ Item {
         onKeepChosen: PresentationFolders.confirmDelete("moveToRoot")
         onDeleteChosen: PresentationFolders.confirmDelete("deletePresentations")
         onClosed: PresentationFolders.cancelDelete()
+    }
+    // A sheet stays up until the library has answered its Save.
+    Connections {
+        target: PresentationFolders
+        function onFolderSaved() {
+            newFolder.saved()
+            rename.saved()
+        }
     }
 }

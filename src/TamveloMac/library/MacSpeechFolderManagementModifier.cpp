@@ -32,13 +32,26 @@ void MacSpeechFolderManagementModifier::newFolderSheetDismissed() {
 }
 
 void MacSpeechFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
-    if (LibraryViewModel* model = library()) model->createSpeechFolder(name, icon, newFolderParentId());
+    LibraryViewModel* model = library();
+    if (!model) return;
+    const std::optional<QUuid> parent = libraryIdFromText(newFolderParentId());
+    startTask([self = OwnerGuard<MacSpeechFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
+               name, icon, parent](CancellationToken) -> QCoro::Task<> {
+        co_await owner->folderManagement().createSpeechFolder(name, icon, parent);
+        emit self->folderSaved();
+    });
 }
 
 void MacSpeechFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
     LibraryViewModel* model = library();
     if (!model || !model->speechFolderToRename()) return;
-    model->renameSpeechFolder(upperUUIDString(model->speechFolderToRename()->id), name, icon);
+    const FolderDTO folder = *model->speechFolderToRename();
+    const std::optional<QString> newIcon = icon;
+    startTask([self = OwnerGuard<MacSpeechFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
+               folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
+        co_await owner->folderManagement().renameSpeechFolder(folder, name, newIcon);
+        emit self->folderSaved();
+    });
 }
 
 QString MacSpeechFolderManagementModifier::deleteTitle() const {

@@ -22,6 +22,7 @@ public:
 
     Q_INVOKABLE QString newFolderParentId() const;  // the open speech folder, empty at the top
     Q_INVOKABLE void newFolderSheetDismissed();
+    // Each ends with folderSaved once the library answered, whether or not it succeeded.
     Q_INVOKABLE void createFolder(const QString& name, const QString& icon);
     Q_INVOKABLE void renameFolder(const QString& name, const QString& icon);
     Q_INVOKABLE QString deleteTitle() const;
@@ -29,6 +30,10 @@ public:
     // "moveToRoot" or "deleteScripts"; the dialog closes at once, the deletion runs on.
     Q_INVOKABLE void confirmDelete(const QString& mode);
     Q_INVOKABLE void cancelDelete();
+
+signals:
+    // A create or rename asked for by a sheet is over: the sheet closes.
+    void folderSaved();
 
 private:
     LibraryViewModel* library() const;

@@ -30,7 +30,6 @@ Item {
         id: newFolder
         objectName: "newSpeechFolderSheet"
         title: Localization.currentLocale, Localization.text("scripts.folder.new")
-        confirmTitle: Localization.currentLocale, Localization.text("common.add")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.createFolder(name, icon) }
         onClosed: SpeechFolders.newFolderSheetDismissed()
@@ -39,7 +38,6 @@ Item {
         id: rename
         objectName: "renameSpeechFolderSheet"
         title: Localization.currentLocale, Localization.text("scripts.folder.rename")
-        confirmTitle: Localization.currentLocale, Localization.text("common.button.save")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.renameFolder(name, icon) }
         onClosed: if (modifier.library) modifier.library.speechFolderToRename = null
@@ -53,5 +51,13 @@ Item {
         onKeepChosen: SpeechFolders.confirmDelete("moveToRoot")
         onDeleteChosen: SpeechFolders.confirmDelete("deleteScripts")
         onClosed: SpeechFolders.cancelDelete()
+    }
+    // A sheet stays up until the library has answered its Save.
+    Connections {
+        target: SpeechFolders
+        function onFolderSaved() {
+            newFolder.saved()
+            rename.saved()
+        }
     }
 }

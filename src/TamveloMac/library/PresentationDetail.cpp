@@ -137,6 +137,7 @@ QCoro::Task<> PresentationDetail::downloadMissingThumbnails(PresentationDTO pres
     // A cached first thumbnail means the presentation was opened before.
     if (cache.loadThumbnail(presentation.id, slides.first().slideNumber)) co_return;
     const auto download = m_lists.repositories().download;
+    bool saved = false;
     for (const SlideDTO& slide : slides) {
         if (!slide.thumbnailPath) continue;
         if (cache.loadThumbnail(presentation.id, slide.slideNumber)) continue;
@@ -144,11 +145,16 @@ QCoro::Task<> PresentationDetail::downloadMissingThumbnails(PresentationDTO pres
             const QByteArray bytes = co_await download(Bucket::presentationAssets, *slide.thumbnailPath);
             if (!alive.isCurrent()) co_return;
             cache.saveThumbnail(bytes, presentation.id, slide.slideNumber);
+            saved = true;
         } catch (...) {
             if (!alive.isCurrent()) co_return;
             m_lists.logger().error(u"Failed to download thumbnail %ld: %@", slide.slideNumber,
                                    LibraryLists::errorDescriptionOf(std::current_exception()));
         }
+    }
+    if (saved) {
+        ++m_thumbnailRevision;
+        emit thumbnailRevisionChanged();
     }
 }
 

@@ -25,6 +25,8 @@ class PresentationDetail : public QObject {
     Q_PROPERTY(tamvelo::LibraryListModel* selectedPresentationSlides READ slidesModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* selectedPresentationLinks READ linksModel CONSTANT)
     Q_PROPERTY(tamvelo::LibraryListModel* selectedPresentationScripts READ presentationScriptsModel CONSTANT)
+    // Goes up once thumbnails that were missing came into the cache: views read them again.
+    Q_PROPERTY(int thumbnailRevision READ thumbnailRevision NOTIFY thumbnailRevisionChanged)
 
 public:
     explicit PresentationDetail(LibraryLists& lists, QObject* parent = nullptr);
@@ -56,9 +58,11 @@ public:
     LibraryListModel* slidesModel() const { return m_slidesModel; }
     LibraryListModel* linksModel() const { return m_linksModel; }
     LibraryListModel* presentationScriptsModel() const { return m_presentationScriptsModel; }
+    int thumbnailRevision() const { return m_thumbnailRevision; }
 
 signals:
     void selectedPresentationChanged();
+    void thumbnailRevisionChanged();
 
 private:
     void setSelectedPresentation(std::optional<PresentationDTO> value);
@@ -77,6 +81,7 @@ private:
     // Link changes made since the newest detail load started, merged into its answer.
     QList<PresentationLinkDTO> m_linksAddedDuringDetail;
     QSet<QUuid> m_linksDeletedDuringDetail;
+    int m_thumbnailRevision = 0;
 
     RecordListModel<SlideDTO>* m_slidesModel;
     RecordListModel<PresentationLinkDTO>* m_linksModel;

@@ -66,6 +66,8 @@ class MacMainView : public QObject {
     // slideCount; empty while closed.
     Q_PROPERTY(QVariantMap rehearsalSheet READ rehearsalSheet NOTIFY flagsChanged)
     Q_PROPERTY(QVariantMap sessionHistorySheet READ sessionHistorySheet NOTIFY flagsChanged)
+    // The presentation whose detail page the library pane shows instead of its lists; empty for none.
+    Q_PROPERTY(QString detailPresentationId READ detailPresentationId NOTIFY detailPresentationIdChanged)
 
 public:
     enum class AppMode { idle, ready, presenting };
@@ -207,14 +209,21 @@ public:
     Q_INVOKABLE void handleFileDrop(const QList<QUrl>& urls);
     // A library presentation chosen to open (by id): in its program, the browser or the viewer.
     Q_INVOKABLE void openPresentation(const QString& id);
-    // The library asks for the page of one presentation (by id): the item becomes the library's
-    // selection and the request goes to whatever shows the detail page.
-    Q_INVOKABLE void showPresentationDetail(const QString& id);
     Q_INVOKABLE void openInBrowser(const QString& url);
     // A speech's page: the speeches section with that script selected (its id as text).
     Q_INVOKABLE void showScriptDetail(const QString& scriptId);
     Q_INVOKABLE void returnToLibrary();
+    // On one route, from the presentation's detail page: "viewer", "nativeApp" or "browser".
+    Q_INVOKABLE void openPresentationIn(const QString& id, const QString& route);
     void updateRecentPresentations();
+
+    // --- The presentation detail page (MacMainViewOpening.cpp) ---
+    // The one way to a presentation's detail page: selects it in the library, brings a
+    // presentations section to the front when another section is showing, and shows its page
+    // in the library pane. A change of section leaves the page.
+    Q_INVOKABLE void showPresentationDetail(const QString& id);
+    Q_INVOKABLE void closePresentationDetail();
+    QString detailPresentationId() const { return m_detailPresentationId; }
     void handleSlideshowStateChange(bool active);
 
 signals:
@@ -223,8 +232,8 @@ signals:
     void contentPaneChanged();
     void headerChanged();
     void viewModesChanged();
-    void presentationDetailRequested(const QString& id);
     void flagsChanged();
+    void detailPresentationIdChanged();
 
 private:
     void refresh();
@@ -251,6 +260,7 @@ private:
     bool m_isDraggingFile = false;
     MainNavigationSection m_selectedSection = MainNavigationSection::home;
     std::optional<QString> m_browserInitialURL;
+    QString m_detailPresentationId;
     FileImportPanel m_fileImportPanel;
 
     // Last published values, so each signal reports a real change.

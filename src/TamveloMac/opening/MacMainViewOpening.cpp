@@ -2,6 +2,7 @@
 // library: the window hands them to its opening routes and follows what they ask of it.
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 
@@ -30,13 +31,35 @@ void MacMainView::openPresentation(const QString& id) {
     if (m_routes) m_routes->openLibraryPresentation(id);
 }
 
-void MacMainView::showPresentationDetail(const QString& id) {
-    if (LibraryViewModel* library = m_state.libraryViewModel()) library->setSelectedPresentationIdText(id);
-    emit presentationDetailRequested(id);
-}
-
 void MacMainView::openInBrowser(const QString& url) {
     if (m_routes) m_routes->openInBrowser(url);
+}
+
+void MacMainView::openPresentationIn(const QString& id, const QString& route) {
+    if (!m_routes) return;
+    using Route = MacMainViewOpeningRoutes::Route;
+    if (route == QLatin1String("viewer")) m_routes->openLibraryPresentation(id, Route::viewer);
+    else if (route == QLatin1String("nativeApp")) m_routes->openLibraryPresentation(id, Route::nativeApp);
+    else if (route == QLatin1String("browser")) m_routes->openLibraryPresentation(id, Route::browser);
+}
+
+void MacMainView::showPresentationDetail(const QString& id) {
+    LibraryViewModel* library = m_state.libraryViewModel();
+    const std::optional<QUuid> presentationId = libraryIdFromText(id);
+    if (!library || !presentationId) return;
+    if (sectionContentFor(m_selectedSection) != ContentPane::library || m_selectedSection == MainNavigationSection::scripts)
+        setSelectedSection(MainNavigationSection::all);
+    library->setSelectedPresentationId(presentationId);
+    const QString shown = libraryTextOfId(presentationId);
+    if (m_detailPresentationId == shown) return;
+    m_detailPresentationId = shown;
+    emit detailPresentationIdChanged();
+}
+
+void MacMainView::closePresentationDetail() {
+    if (m_detailPresentationId.isEmpty()) return;
+    m_detailPresentationId.clear();
+    emit detailPresentationIdChanged();
 }
 
 void MacMainView::returnToLibrary() {

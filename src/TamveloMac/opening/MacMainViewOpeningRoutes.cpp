@@ -129,6 +129,14 @@ void MacMainViewOpeningRoutes::openPresentation(const PresentationDTO& presentat
 }
 
 bool MacMainViewOpeningRoutes::openLibraryPresentation(const QString& presentationId) {
+    return openLibraryPresentation(presentationId, std::nullopt);
+}
+
+bool MacMainViewOpeningRoutes::openLibraryPresentation(const QString& presentationId, Route route) {
+    return openLibraryPresentation(presentationId, std::optional<Route>(route));
+}
+
+bool MacMainViewOpeningRoutes::openLibraryPresentation(const QString& presentationId, std::optional<Route> route) {
     LibraryViewModel* library = m_env.library ? m_env.library() : nullptr;
     const QUuid id(presentationId);
     if (!library || id.isNull()) return false;
@@ -137,7 +145,14 @@ bool MacMainViewOpeningRoutes::openLibraryPresentation(const QString& presentati
     if (found == all.end()) return false;
     const QList<SlideDTO> slides = library->selectedPresentationId() == id ? library->selectedPresentationSlides()
                                                                             : m_env.cache.loadCachedSlides(id);
-    openPresentation(*found, slides);
+    switch (route.value_or(routeFor(*found))) {
+    case Route::nativeApp: openInNativeApp(*found); break;
+    case Route::browser:
+        if (!found->externalUrl || found->externalUrl->isEmpty()) return false;
+        openInBrowser(*found->externalUrl);
+        break;
+    case Route::viewer: openInViewer(*found, slides); break;
+    }
     return true;
 }
 

@@ -80,6 +80,8 @@ public:
     void openPresentation(const PresentationDTO& presentation, const QList<SlideDTO>& slides);
     // The library's presentation with this id (its selected slides, or the cached ones).
     Q_INVOKABLE bool openLibraryPresentation(const QString& presentationId);
+    // The same on the given route, whatever the presentation's own route is.
+    bool openLibraryPresentation(const QString& presentationId, Route route);
     void openInViewer(const PresentationDTO& presentation, const QList<SlideDTO>& slides);
     void openPresentationInViewer(const PresentationDTO& presentation, const QList<SlideDTO>& slides);
     void openInNativeApp(const PresentationDTO& presentation);
@@ -122,6 +124,7 @@ signals:
     void liveSessionEndRequested();
 
 private:
+    bool openLibraryPresentation(const QString& presentationId, std::optional<Route> route);
     void warn(const QString& text);
     void chooseAppLater(PresentationSoftware software);
 

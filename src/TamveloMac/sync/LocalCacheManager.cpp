@@ -384,6 +384,15 @@ std::optional<QByteArray> LocalCacheManager::loadThumbnail(const QUuid& presenta
     return loadImageFile(presentationId, slideNumber, "Thumbnails", u"Failed to decrypt thumbnail %ld for %s");
 }
 
+LocalCacheManager::ThumbnailReader LocalCacheManager::thumbnailReader() const {
+    if (!m_root) return [](const QUuid&, qint64) { return std::optional<QByteArray>(); };
+    // The encryption object only reads the keychain, which serialises its own calls.
+    return [encryption = &m_encryption, thumbnails = folder("Thumbnails")](const QUuid& presentationId, qint64 slideNumber) {
+        const QString stem = thumbnails + u'/' + upperUUIDString(presentationId) + u'/' + slideFileStem(slideNumber);
+        return readSealedOrLegacy(*encryption, stem, QLatin1String(".webp"), asIs).value;
+    };
+}
+
 QCoro::Task<std::map<qint64, CachedSlideImages>> LocalCacheManager::loadAllSlideImages(
     QUuid presentationId, QList<qint64> slideNumbers) const {
     std::map<qint64, CachedSlideImages> result;

@@ -90,6 +90,10 @@ public:
     // read and opened in parallel on the shared thread pool.
     QCoro::Task<std::map<qint64, CachedSlideImages>> loadAllSlideImages(QUuid presentationId,
                                                                         QList<qint64> slideNumbers) const;
+    // Reads one cached thumbnail on any thread, for views that decode them off the GUI thread;
+    // a read does not count as a use of the presentation. Valid while the cache exists.
+    using ThumbnailReader = std::function<std::optional<QByteArray>(const QUuid& presentationId, qint64 slideNumber)>;
+    ThumbnailReader thumbnailReader() const;
 
     // Copies the file at `location` to "Presentations/<ID>.<extension in lower case>".
     // Throws LocalCacheError when an old copy cannot be removed or the copy fails.

@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The top of a presentation's page: its format icon, its name with the way to rename it in
+// place (Return keeps the new name, Escape drops it), and one button per place it opens.
+ColumnLayout {
+    id: header
+    property var page
+    signal openRequested(string route)
+    spacing: 14
+
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 12
+        Rectangle {
+            implicitWidth: 44; implicitHeight: 44
+            radius: 10
+            color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.1)
+            FormatIconView { anchors.centerIn: parent; format: header.page.sourceFormat; size: 44 }
+        }
+        Text {
+            objectName: "detailName"
+            visible: !header.page.isEditingName
+            Layout.fillWidth: true
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+            text: header.page.name
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: Theme.colors.textPrimary
+        }
+        TextField {
+            id: nameField
+            objectName: "detailNameField"
+            visible: header.page.isEditingName
+            Layout.fillWidth: true
+            Accessible.name: header.tr("common.name")
+            font.pixelSize: 18
+            text: header.page.editedName
+            onTextEdited: header.page.editedName = text
+            onAccepted: header.page.commitName()
+            Keys.onEscapePressed: header.page.cancelEditingName()
+            onVisibleChanged: if (visible) { forceActiveFocus(); selectAll() }
+        }
+        TamveloButton {
+            objectName: "detailEditNameButton"
+            variant: 1
+            size: 0
+            title: header.tr(header.page.isEditingName ? "common.button.done" : "common.button.edit")
+            icon: header.page.isEditingName ? "checkmark" : "pencil"
+            onClicked: header.page.isEditingName ? header.page.commitName() : header.page.beginEditingName()
+        }
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+        Repeater {
+            model: header.page.openActions
+            delegate: TamveloButton {
+                required property var modelData
+                required property int index
+                variant: index === 0 ? 0 : 1
+                icon: modelData.symbol
+                title: {
+                    const text = header.tr(modelData.titleKey)
+                    return modelData.titleArgumentKey ? text.replace("%@", header.tr(modelData.titleArgumentKey)) : text
+                }
+                onClicked: header.openRequested(modelData.action)
+            }
+        }
+    }
+}

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The lower part of a presentation's page: its links (each opens in the browser or is
+// removed; a new one is added by its address and an optional title) and the speeches linked to it.
+ColumnLayout {
+    id: section
+    property var page
+    property var viewModel
+    signal openURLRequested(string url)
+    spacing: 10
+
+    readonly property var detail: viewModel ? viewModel.detail : null
+    readonly property color muted: Theme.dark ? "#6b7280" : "#9ca3af"
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    Item { implicitHeight: 10 }
+    Text {
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+        text: section.tr("library.detail.links")
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.colors.textPrimary
+    }
+    Text {
+        visible: links.count === 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        text: section.tr("library.noLinksAdded")
+        textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: section.muted
+    }
+    Repeater {
+        id: links
+        model: section.detail ? section.detail.selectedPresentationLinks : null
+        delegate: RowLayout {
+            id: linkRow
+            required property var model
+            Layout.fillWidth: true
+            spacing: 8
+            SymbolImage { name: "link"; size: 14; color: Theme.brandAdaptive }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Text {
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: linkRow.model.title
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    font.weight: Font.Medium
+                    color: Theme.colors.textPrimary
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: linkRow.model.url
+                    textFormat: Text.PlainText
+                    elide: Text.ElideMiddle
+                    font.pixelSize: 11
+                    color: section.muted
+                }
+            }
+            TamveloButton {
+                variant: 3
+                size: 0
+                icon: "macwindow"
+                title: section.tr("library.openInBrowser")
+                onClicked: section.openURLRequested(linkRow.model.url)
+            }
+            TamveloButton {
+                variant: 3
+                size: 0
+                icon: "trash"
+                title: section.tr("common.button.delete")
+                onClicked: section.viewModel.deleteLink(linkRow.model.id)
+            }
+        }
+    }
+
+    // A new link: its address, an optional title, and the add button (Return in either field adds).
+    RowLayout {
+        Layout.fillWidth: true
+        spacing: 8
+        TextField {
+            id: linkURL
+            objectName: "detailLinkURLField"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 3
+            Accessible.name: section.tr("library.detail.url")
+            placeholderText: section.tr("library.detail.url.placeholder")
+            onAccepted: section.addLink()
+        }
+        TextField {
+            id: linkTitle
+            objectName: "detailLinkTitleField"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 2
+            Accessible.name: section.tr("library.detail.title")
+            placeholderText: section.tr("library.detail.title.placeholder")
+            onAccepted: section.addLink()
+        }
+        TamveloButton {
+            objectName: "detailAddLinkButton"
+            variant: 1
+            size: 0
+            icon: "plus"
+            title: section.tr("library.detail.addLink.title")
+            onClicked: section.addLink()
+        }
+    }
+    function addLink() {
+        if (!section.page.addLink(linkURL.text, linkTitle.text)) return
+        linkURL.text = ""
+        linkTitle.text = ""
+    }
+
+    Item { implicitHeight: 10; visible: scripts.count > 0 }
+    Text {
+        visible: scripts.count > 0
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+        text: section.tr("library.detail.scripts")
+        textFormat: Text.PlainText
+        font.pixelSize: 15
+        font.weight: Font.DemiBold
+        color: Theme.colors.textPrimary
+    }
+    Repeater {
+        id: scripts
+        model: section.detail ? section.detail.selectedPresentationScripts : null
+        delegate: RowLayout {
+            id: scriptRow
+            required property var model
+            Layout.fillWidth: true
+            spacing: 8
+            SymbolImage { name: "doc.text"; size: 14; color: Theme.colors.textSecondary }
+            Text {
+                Layout.fillWidth: true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                text: scriptRow.model.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.pixelSize: 13
+                color: Theme.colors.textPrimary
+            }
+        }
+    }
+    Item { implicitHeight: 24 }
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What the presentation detail page decides for the presentation it shows: where the presentation
+// can be opened, its format's icon, the name being edited and whether a new link can be added.
+// The page shows the library's selected presentation; edits go to the library view model. GUI thread.
+#include "TamveloData/PresentationDTO.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+
+namespace tamvelo {
+
+class LibraryViewModel;
+
+class PresentationDetailPage : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QObject* viewModel READ viewModelObject WRITE setViewModelObject NOTIFY presentationChanged)
+    Q_PROPERTY(bool hasPresentation READ hasPresentation NOTIFY presentationChanged)
+    Q_PROPERTY(QString presentationId READ presentationId NOTIFY presentationChanged)
+    Q_PROPERTY(QString name READ name NOTIFY presentationChanged)
+    Q_PROPERTY(QString sourceFormat READ sourceFormat NOTIFY presentationChanged)
+    Q_PROPERTY(QVariantList openActions READ openActions NOTIFY presentationChanged)
+    Q_PROPERTY(bool isEditingName READ isEditingName NOTIFY editingChanged)
+    Q_PROPERTY(QString editedName READ editedName WRITE setEditedName NOTIFY editingChanged)
+
+public:
+    // Where a presentation opens from its page.
+    enum class OpenAction { viewer, nativeApp, browser };
+    struct OpenEntry {
+        OpenAction action;
+        QString titleKey;
+        QString titleArgumentKey;  // fills the title's "%@"; empty when it has none
+        QString symbol;
+        friend bool operator==(const OpenEntry&, const OpenEntry&) = default;
+    };
+    // The presentation program's own format opens there; the built-in viewer's formats, and a
+    // program's format that has slides, in the viewer; anything with a web address in the browser.
+    static QList<OpenEntry> openEntriesFor(const PresentationDTO& presentation);
+    static QString actionName(OpenAction action);
+    // The name a rename stores: trimmed; none when it is empty or the same as `current`.
+    static std::optional<QString> renamedName(const QString& edited, const QString& current);
+
+    explicit PresentationDetailPage(QObject* parent = nullptr);
+
+    QObject* viewModelObject() const;
+    void setViewModelObject(QObject* value);
+    std::optional<PresentationDTO> presentation() const;
+    bool hasPresentation() const { return presentation().has_value(); }
+    QString presentationId() const;
+    QString name() const;
+    QString sourceFormat() const;
+    QVariantList openActions() const;
+    bool isEditingName() const { return m_isEditingName; }
+    QString editedName() const { return m_editedName; }
+    void setEditedName(const QString& value);
+
+    // The name field opens with the present name.
+    Q_INVOKABLE void beginEditingName();
+    // Renames when the edited name is a new, non-blank one; closes the field either way.
+    Q_INVOKABLE void commitName();
+    Q_INVOKABLE void cancelEditingName();
+    // Adds a link to the presentation when the address is a web address (typed without a scheme
+    // it gets "https://"); the title defaults to the address's host. False when nothing was added.
+    Q_INVOKABLE bool addLink(const QString& address, const QString& title);
+
+signals:
+    void presentationChanged();
+    void editingChanged();
+
+private:
+    QPointer<LibraryViewModel> m_viewModel;
+    QString m_shownId;
+    bool m_isEditingName = false;
+    QString m_editedName;
+};
+
+}  // namespace tamvelo

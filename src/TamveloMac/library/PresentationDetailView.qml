@@ -1,0 +1,163 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Window
+import Tamvelo
+
+// The page of one presentation: a bar back to the library, its format, name (editable in
+// place), where it opens, its slides as thumbnails, its links (added and removed here) and the
+// speeches linked to it. It shows the library's selected presentation; the open requests go to
+// the page's owner. The slides scroll with the page and their thumbnails load as they come
+// into view, decoded off the GUI thread at the size drawn.
+FocusScope {
+    id: root
+    objectName: "presentationDetailView"
+    property var viewModel
+    signal openRequested(string presentationId, string route)
+    signal openURLRequested(string url)
+    signal closeRequested()
+
+    readonly property var detail: viewModel ? viewModel.detail : null
+    readonly property color muted: Theme.dark ? "#6b7280" : "#9ca3af"
+
+    PresentationDetailPage { id: pageModel; viewModel: root.viewModel }
+
+    function tr(key) { return Localization.currentLocale, Localization.text(key) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The way back: the library crumb, then the presentation's name.
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: crumbs.implicitHeight + 12
+            color: Theme.dark ? Qt.rgba(0.12, 0.12, 0.12, 0.5) : Qt.rgba(0.98, 0.98, 0.98, 0.5)
+            RowLayout {
+                id: crumbs
+                anchors.fill: parent
+                anchors.leftMargin: 12; anchors.rightMargin: 12
+                spacing: 8
+                Text {
+                    objectName: "detailBackButton"
+                    text: root.tr("library.title")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.brandAdaptive
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: root.closeRequested()
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.closeRequested() }
+                }
+                SymbolImage { name: "chevron.forward"; size: 10; color: root.muted }
+                Text {
+                    Layout.fillWidth: true
+                    text: pageModel.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.pixelSize: 12
+                    font.weight: Font.Medium
+                    color: Theme.dark ? "white" : "#1a1a1a"
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle; opacity: 0.5 }
+
+        GridView {
+            id: slides
+            objectName: "detailSlides"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            visible: pageModel.hasPresentation
+            readonly property real columns: Math.max(1, Math.floor((width - 40) / 180))
+            cellWidth: Math.floor((width - 40) / columns)
+            cellHeight: cellWidth * 9 / 16 + 30
+            leftMargin: 20; rightMargin: 20
+            model: pageModel.hasPresentation && root.detail ? root.detail.selectedPresentationSlides : null
+            reuseItems: true
+            cacheBuffer: cellHeight * 2
+            ScrollBar.vertical: ScrollBar {}
+
+            header: Column {
+                width: slides.width - 40
+                spacing: 16
+                topPadding: 20
+                bottomPadding: 12
+                PresentationDetailHeader {
+                    width: parent.width
+                    page: pageModel
+                    onOpenRequested: function (route) { root.openRequested(pageModel.presentationId, route) }
+                }
+                Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    text: root.tr("presentation.stats.slides")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.textPrimary
+                }
+                Text {
+                    visible: slides.count === 0
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: root.tr("library.noSlides")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: root.muted
+                }
+            }
+
+            delegate: Item {
+                id: cell
+                required property var model
+                width: slides.cellWidth
+                height: slides.cellHeight
+                readonly property string label: (Localization.currentLocale, Localization.text("library.slide.label")).replace("%lld", cell.model.slideNumber)
+                Accessible.role: Accessible.Graphic
+                Accessible.name: label
+                Rectangle {
+                    id: frame
+                    x: 6; y: 6
+                    width: parent.width - 12
+                    height: width * 9 / 16
+                    radius: 8
+                    color: Theme.colors.surfaceMuted
+                    border.width: 0.5
+                    border.color: Theme.colors.borderSubtle
+                    clip: true
+                    Image {
+                        anchors.fill: parent
+                        anchors.margins: 1
+                        asynchronous: true
+                        cache: false
+                        fillMode: Image.PreserveAspectFit
+                        sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                        source: width > 0 ? "image://slidethumbnail/" + pageModel.presentationId + "/" + cell.model.slideNumber
+                                            + "?r=" + (root.detail ? root.detail.thumbnailRevision : 0) : ""
+                    }
+                }
+                Text {
+                    anchors.top: frame.bottom
+                    anchors.topMargin: 4
+                    anchors.horizontalCenter: frame.horizontalCenter
+                    text: cell.model.slideNumber
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    color: root.muted
+                }
+            }
+
+            footer: PresentationDetailLinks {
+                width: slides.width - 40
+                x: 20
+                page: pageModel
+                viewModel: root.viewModel
+                onOpenURLRequested: function (url) { root.openURLRequested(url) }
+            }
+        }
+    }
+}

@@ -1,0 +1,160 @@
+// The add-web-presentation sheet and the presentation page at work on the real library view
+// model against the running stand-in: what they save, rename and link, and how a failure shows.
+#include "LibraryTestSupport.h"
+
+#include "BackendClient/BackendClient.h"
+#include "TamveloData/LinksRepository.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloMac/library/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/PresentationDetailPage.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+using namespace tamvelo;
+using test::awaitTask;
+
+namespace {
+
+struct DetailPageLibrary {
+    test::TestUser user = test::makeSignedInUser("Detail");
+    Repositories bundle{*user.client};
+    test::TestCache cache;
+    LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    LibraryViewModel vm{repos, cache};
+
+    PresentationDTO makeDeck(const QString& name) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = name;
+        insert.sourceFormat = SourceFormatDTO::pdf;
+        return awaitTask(repos.presentations->create(insert));
+    }
+    QList<PresentationDTO> stored() { return awaitTask(repos.presentations->fetchAll()); }
+};
+
+TEST(AddPresentationURLSheetBackendTest, SavesTheDeckOnceAndClosesThenCallsItADuplicate) {
+    const struct {
+        const char* typed;
+        const char* title;
+        const char* address;
+        const char* name;
+        SourceFormatDTO format;
+    } cases[] = {
+        {" example.com/talk ", "   ", "https://example.com/talk", "example.com", SourceFormatDTO::url},
+        {"https://docs.google.com/presentation/d/abc", " Kick-off ", "https://docs.google.com/presentation/d/abc",
+         "Kick-off", SourceFormatDTO::googleSlides},
+    };
+    DetailPageLibrary library;
+    int count = 0;
+    for (const auto& c : cases) {
+        AddPresentationURLSheetModel sheet;
+        sheet.setViewModelObject(&library.vm);
+        QSignalSpy saved(&sheet, &AddPresentationURLSheetModel::saved);
+        sheet.setUrlString(QString::fromUtf8(c.typed));
+        sheet.setTitle(QString::fromUtf8(c.title));
+        sheet.add();
+        sheet.add();  // Return pressed twice: one save
+        EXPECT_TRUE(sheet.isAdding());
+        EXPECT_FALSE(sheet.canAdd());
+        ASSERT_TRUE(test::runUntil([&] { return saved.size() == 1; })) << c.typed;
+        ++count;
+        const PresentationDTO front = library.vm.presentations().first();
+        EXPECT_EQ(front.externalUrl, QString::fromUtf8(c.address));
+        EXPECT_EQ(front.name, QString::fromUtf8(c.name));
+        EXPECT_EQ(front.sourceFormat, c.format);
+        EXPECT_EQ(library.stored().size(), count) << c.typed;
+        // The same address typed again is already in the library.
+        AddPresentationURLSheetModel again;
+        again.setViewModelObject(&library.vm);
+        again.setUrlString(QString::fromUtf8(c.typed));
+        EXPECT_TRUE(again.isAlreadySaved());
+        again.add();
+        EXPECT_FALSE(again.isAdding());
+    }
+    EXPECT_EQ(library.stored().size(), 2);
+}
+
+TEST(AddPresentationURLSheetBackendTest, AFailedSaveStaysOpenWithTheErrorAndHandsTheErrorBack) {
+    DetailPageLibrary library;
+    awaitTask(library.user.client->auth().signOut());
+    AddPresentationURLSheetModel sheet;
+    sheet.setViewModelObject(&library.vm);
+    QSignalSpy saved(&sheet, &AddPresentationURLSheetModel::saved);
+    sheet.setUrlString(QStringLiteral("example.com/talk"));
+    sheet.add();
+    ASSERT_TRUE(test::runUntil([&] { return !sheet.isAdding(); }));
+    EXPECT_EQ(saved.size(), 0);
+    EXPECT_FALSE(sheet.errorMessage().isEmpty());
+    EXPECT_FALSE(library.vm.hasError());  // the sheet took it
+    EXPECT_TRUE(sheet.canAdd());
+    EXPECT_EQ(sheet.urlString(), "example.com/talk");
+}
+
+TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
+    DetailPageLibrary library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    PresentationDetailPage page;
+    page.setViewModelObject(&library.vm);
+    library.vm.setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return page.hasPresentation(); }));
+    EXPECT_EQ(page.name(), "Deck");
+
+    // A blank name and Escape change nothing.
+    page.beginEditingName();
+    EXPECT_EQ(page.editedName(), "Deck");
+    page.setEditedName(QStringLiteral("   "));
+    page.commitName();
+    EXPECT_FALSE(page.isEditingName());
+    page.beginEditingName();
+    page.setEditedName(QStringLiteral("Dropped"));
+    page.cancelEditingName();
+    EXPECT_FALSE(page.isEditingName());
+    EXPECT_EQ(page.editedName(), "");
+
+    page.beginEditingName();
+    page.setEditedName(QStringLiteral("  Quarterly review "));
+    page.commitName();
+    ASSERT_TRUE(test::runUntil([&] { return page.name() == "Quarterly review"; }));
+    EXPECT_EQ(library.stored().first().name, "Quarterly review");
+    EXPECT_EQ(library.vm.presentations().first().name, "Quarterly review");
+
+    EXPECT_FALSE(page.addLink(QStringLiteral("javascript:alert(1)"), {}));
+    EXPECT_FALSE(page.addLink(QStringLiteral("   "), QStringLiteral("Nothing")));
+    EXPECT_TRUE(page.addLink(QStringLiteral(" example.com/notes "), {}));
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentationLinks().size() == 1; }));
+    const PresentationLinkDTO link = library.vm.selectedPresentationLinks().first();
+    EXPECT_EQ(link.url, "https://example.com/notes");
+    EXPECT_EQ(link.title, "example.com");
+    EXPECT_EQ(awaitTask(library.repos.links->fetchLinks(deck.id)).size(), 1);
+}
+
+// Another presentation selected while its name is being edited closes the field, so an edit
+// never renames the wrong presentation.
+TEST(PresentationDetailPageBackendTest, AnotherSelectionClosesTheNameField) {
+    DetailPageLibrary library;
+    const PresentationDTO first = library.makeDeck("First");
+    const PresentationDTO second = library.makeDeck("Second");
+    awaitTask(library.vm.loadLibrary());
+    PresentationDetailPage page;
+    page.setViewModelObject(&library.vm);
+    library.vm.setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return page.name() == "First"; }));
+    page.beginEditingName();
+    page.setEditedName(QStringLiteral("Renamed"));
+    library.vm.setSelectedPresentationId(second.id);
+    ASSERT_TRUE(test::runUntil([&] { return page.name() == "Second"; }));
+    EXPECT_FALSE(page.isEditingName());
+    page.commitName();
+    QList<QString> names;
+    for (const PresentationDTO& p : library.stored()) names << p.name;
+    EXPECT_TRUE(names.contains("First"));
+    EXPECT_TRUE(names.contains("Second"));
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// The presentation page, the add-web-presentation sheet, the home page and the folder sheet as
+// the program shows them, in the main window over the stand-in: the window's one way to a
+// presentation's page and the ways out of it, the home page's address field, the add menu's
+// sheet; each without a QML warning. Pictures for people to look at: screenshots/
+// library-detail.png, library-add-url.png and home.png.
+#include "MainWindowFixture.h"
+#include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/UUIDString.h"
+#include "support/AwaitTask.h"
+#include "support/ImageChecks.h"
+
+namespace tamvelo {
+namespace {
+
+class LibraryDetailViewsTest : public test::MainWindowFixture {
+protected:
+    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findItem(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* find(QQuickWindow& window, const char* name) const {
+        return findItem(window.contentItem(), QString::fromLatin1(name));
+    }
+    void settle() {
+        for (int i = 0; i < 10; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    void capture(QQuickWindow& window, const char* name) {
+        // A pane that just came to the front fades in.
+        EXPECT_TRUE(test::runUntil([&] {
+            auto* pane = qvariant_cast<QQuickItem*>(find(window, "contentPane")->property("item"));
+            return pane && pane->opacity() == 1.0;
+        }));
+        settle();
+        const QImage image = window.grabWindow();
+        EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
+        EXPECT_GT(test::distinctColours(image), 8) << name;
+    }
+    PresentationDTO makeDeck(const QString& name) {
+        PresentationDTO::Insert insert;
+        insert.userId = user.id();
+        insert.name = name;
+        insert.sourceFormat = SourceFormatDTO::pdf;
+        const auto repos = LibraryRepositories::over(bundle, *user.client);
+        return test::awaitTask(repos.presentations->create(insert));
+    }
+    void load() {
+        libraryModel().startLoadLibrary();
+        ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading(); }, 20000));
+    }
+};
+
+TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Quarterly review"));
+    makeDeck(QStringLiteral("Other"));
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    EXPECT_EQ(view().selectedSectionText(), "home");
+
+    // From another section the page brings the presentations forward.
+    const QString id = upperUUIDString(deck.id);
+    view().showPresentationDetail(id);
+    settle();
+    EXPECT_EQ(view().selectedSectionText(), "all");
+    EXPECT_EQ(view().detailPresentationId(), id);
+    EXPECT_EQ(libraryModel().selectedPresentationId(), deck.id);
+    ASSERT_TRUE(test::runUntil([&] {
+        QQuickItem* name = find(*shown, "detailName");
+        return name && name->property("text").toString() == "Quarterly review";
+    }));
+    QQuickItem* page = find(*shown, "presentationDetailView");
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());
+    EXPECT_FALSE(find(*shown, "libraryContentView")->isVisible());
+    capture(*shown, "library-detail.png");
+
+    // The library crumb leaves it.
+    QQuickItem* back = find(*shown, "detailBackButton");
+    ASSERT_TRUE(back);
+    QMetaObject::invokeMethod(page, "closeRequested");
+    settle();
+    EXPECT_EQ(view().detailPresentationId(), "");
+    EXPECT_TRUE(find(*shown, "libraryContentView")->isVisible());
+
+    // Another section leaves it, and so does another selection.
+    view().showPresentationDetail(id);
+    view().setSelectedSectionText(QStringLiteral("recent"));
+    EXPECT_EQ(view().detailPresentationId(), "");
+    view().showPresentationDetail(id);
+    EXPECT_EQ(view().selectedSectionText(), "recent");  // a presentations section stays
+    settle();
+    libraryModel().setSelectedPresentationId(std::nullopt);
+    settle();
+    EXPECT_EQ(view().detailPresentationId(), "");
+    // An id the library does not hold, or none, shows nothing.
+    view().showPresentationDetail(QStringLiteral("not an id"));
+    EXPECT_EQ(view().detailPresentationId(), "");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    settle();
+    QQuickItem* home = find(*shown, "homeView");
+    ASSERT_TRUE(home);
+    capture(*shown, "home.png");
+    QQuickItem* field = find(*shown, "homeURLField");
+    ASSERT_TRUE(field);
+    field->setProperty("text", QStringLiteral("   "));
+    QMetaObject::invokeMethod(home, "submitAddress");
+    EXPECT_EQ(field->property("text").toString(), "   ");
+    EXPECT_EQ(view().selectedSectionText(), "home");
+    // The browser takes the address as soon as it shows, and clears it.
+    QStringList asked;
+    QObject listening;
+    QObject::connect(&view(), &MacMainView::flagsChanged, &listening, [&] {
+        if (!view().browserInitialURLText().isEmpty()) asked << view().browserInitialURLText();
+    });
+    field->setProperty("text", QStringLiteral("  example.com/deck \n"));
+    QMetaObject::invokeMethod(home, "submitAddress");
+    EXPECT_EQ(asked, QStringList{"example.com/deck"});
+    EXPECT_EQ(view().selectedSectionText(), "browser");
+}
+
+TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().setIsShowingAddURLSheet(true);
+    settle();
+    QQuickItem* field = find(*shown, "addURLField");
+    ASSERT_TRUE(field);
+    field->setProperty("text", QStringLiteral("docs.google.com/presentation/d/abc"));
+    settle();
+    EXPECT_TRUE(find(*shown, "platformBadge")->isVisible());
+    EXPECT_TRUE(find(*shown, "addSheetAddButton")->isEnabled());
+    capture(*shown, "library-add-url.png");
+    field->setProperty("text", QStringLiteral("ftp://example.com"));
+    settle();
+    EXPECT_FALSE(find(*shown, "platformBadge")->isVisible());
+    EXPECT_FALSE(find(*shown, "addSheetAddButton")->isEnabled());
+    QMetaObject::invokeMethod(find(*shown, "addSheetCancelButton"), "clicked");
+    settle();
+    EXPECT_FALSE(libraryModel().isShowingAddURLSheet());
+    EXPECT_FALSE(find(*shown, "addURLField"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOneAndClosesOnceSaved) {
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().setIsShowingNewFolder(true);
+    settle();
+    QQuickItem* field = find(*shown, "folderNameField");
+    QQuickItem* save = find(*shown, "confirmFolderButton");
+    ASSERT_TRUE(field && save);
+    EXPECT_FALSE(save->isEnabled());
+    field->setProperty("text", QStringLiteral("  \n"));
+    EXPECT_FALSE(save->isEnabled());
+    field->setProperty("text", QString(60, u'x'));
+    EXPECT_EQ(field->property("text").toString(), QString(50, u'x'));
+    EXPECT_TRUE(save->isEnabled());
+    field->setProperty("text", QStringLiteral(" Talks "));
+    QMetaObject::invokeMethod(save, "clicked");
+    // Up until the library has answered.
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(libraryModel().isShowingNewFolder());
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().folders().size() == 1; }));
+    EXPECT_EQ(libraryModel().folders().first().name, "Talks");
+    EXPECT_EQ(libraryModel().folders().first().icon, "folder.fill");
+    settle();
+    EXPECT_FALSE(libraryModel().isShowingNewFolder());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo

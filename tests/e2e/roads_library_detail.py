@@ -1,0 +1,125 @@
+"""The library's presentation page and the ways a web presentation comes in: a deck's page
+opened from its row, renamed there and opened in the viewer from there; a web presentation
+added through the add sheet; an address typed on the home page opened in the browser."""
+import os
+
+import harness
+from harness import StepFailed, find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+from roads import BUTTON, TEXT, check, import_file, main_window_shows
+
+DETAIL_DECK = "detail"  # the library shows a deck by its file's name
+RENAMED = "Detail review"
+WEB_TITLE = "Web talk"
+
+EXPECTED_FAILURES = {}
+
+
+def deck_row(c, name):
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    return find(c.pid, f"the deck {name!r} in the library", name=name, role_name="list item", timeout=60)
+
+
+def open_page(c, name):
+    """The deck's page through its row's details button."""
+    row = deck_row(c, name)
+    press(harness.find_in(row, name="Show Details", role_name=BUTTON))
+    return find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
+
+
+def road_library_detail_page(c):
+    """A deck's page shows its name, where it opens, its slides and its links."""
+    if not find_all(c.pid, name="Presentations", role_name=BUTTON):
+        main_window_shows(c)
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    try:
+        find(c.pid, name=DETAIL_DECK, role_name="list item", timeout=3)
+    except StepFailed:
+        deck = os.path.join(c.files, DETAIL_DECK + ".pdf")
+        write_pdf(deck, 4)
+        import_file(c, deck)  # through the add menu's sheet
+    open_page(c, DETAIL_DECK)
+    find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
+    find(c.pid, name="Slides", role_name="heading")
+    for number in range(1, 5):
+        find(c.pid, f"slide {number}'s thumbnail", name=f"Slide {number}", role_name=("image", "graphic"))
+    find(c.pid, name="Links", role_name="heading")
+    find(c.pid, name="No links added", role_name=TEXT)
+    c.shot("page")
+    # The library crumb leads back to the list.
+    press(find(c.pid, name="Library", role_name=BUTTON))
+    gone(c.pid, "the page", name=DETAIL_DECK, role_name="heading")
+    find(c.pid, name=DETAIL_DECK, role_name="list item")
+
+
+def road_library_detail_rename(c):
+    """Renaming on the page: Edit, a new name and Return; the page and the list show it."""
+    open_page(c, DETAIL_DECK)
+    press(find(c.pid, name="Edit", role_name=BUTTON))
+    field = find(c.pid, name="Name", role_name="text")
+    harness.focus(field)
+    c.screen.key("a", modifiers=("Control_L",))
+    c.screen.type(RENAMED + "\n")
+    find(c.pid, "the new name on the page", name=RENAMED, role_name="heading", timeout=20)
+    c.shot("renamed")
+    press(find(c.pid, name="Library", role_name=BUTTON))
+    find(c.pid, "the new name in the list", name=RENAMED, role_name="list item", timeout=20)
+    check(not find_all(c.pid, name=DETAIL_DECK, role_name="list item"), "the old name is still listed")
+
+
+def road_library_detail_open_in_viewer(c):
+    """The page's 'Open in Tamvelo Viewer' opens the deck in the ready state at slide 1."""
+    open_page(c, RENAMED)
+    press(find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON))
+    find(c.pid, "the deck in the viewer", name="Slide 1 of 4", role_name=TEXT, timeout=60)
+    c.shot("opened")
+
+
+def road_library_add_web_presentation(c):
+    """The add menu's sheet saves a web presentation; the same address again is a duplicate."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    press(find(c.pid, name="Add Presentation", role_name=BUTTON))
+    press(find(c.pid, name="Add Presentation", role_name="menu item"))
+    address = find(c.pid, name="URL", role_name="text")
+    harness.focus(address)
+    c.screen.type("slides.example.com/web-talk")
+    find(c.pid, "the platform badge", name="Web Page", role_name=TEXT, timeout=10)
+    title = find(c.pid, name="Title", role_name="text")
+    harness.focus(title)
+    c.screen.type(WEB_TITLE)
+    c.shot("sheet")
+    c.screen.key("Return")
+    gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
+    # Saved web presentations are listed with the browser's saved links.
+    press(find(c.pid, name="Web", role_name=BUTTON))
+    find(c.pid, "the saved web presentation", name=WEB_TITLE, role_name=TEXT, timeout=20)
+    c.shot("saved")
+    # Typed again, the address is already in the library and cannot be added twice.
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    press(find(c.pid, name="Add Presentation", role_name=BUTTON))
+    press(find(c.pid, name="Add Presentation", role_name="menu item"))
+    harness.focus(find(c.pid, name="URL", role_name="text"))
+    c.screen.type("https://slides.example.com/web-talk")
+    find(c.pid, name="This presentation is already in your library.", role_name=TEXT, timeout=10)
+    c.shot("duplicate")
+    c.screen.key("Escape")
+    gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
+
+
+def road_home_address_opens_web(c):
+    """An address typed in the home page's field, with blanks around it, opens in the browser."""
+    c.restart_program()  # a fresh window: home shows its own page, no open deck
+    main_window_shows(c)
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    for tile in ("PDF", "PPTX", "KEY"):
+        find(c.pid, name=tile, role_name=TEXT)
+    field = find(c.pid, name="Enter a web address", role_name="text")
+    c.shot("home")
+    harness.focus(field)
+    c.screen.type(f"  {c.site}/keys-deck.html  \n")
+    find(c.pid, "the page in the browser", name="Keys Deck", role_name="document web", timeout=30)
+    c.shot("browser")
+
+
+ROADS = [road_library_detail_page, road_library_detail_rename, road_library_detail_open_in_viewer,
+         road_library_add_web_presentation, road_home_address_opens_web]
