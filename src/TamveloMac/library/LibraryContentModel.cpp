@@ -15,12 +15,6 @@
 namespace tamvelo {
 
 namespace {
-std::optional<QUuid> idFromText(const QString& text) {
-    const QUuid id = QUuid::fromString(text);
-    return id.isNull() ? std::nullopt : std::optional<QUuid>(id);
-}
-
-QString idText(const std::optional<QUuid>& id) { return id ? upperUUIDString(*id) : QString(); }
 
 bool isFileFormat(SourceFormatDTO format) { return !SourceFormatDTOInfo::isWebFormat(format); }
 
@@ -152,9 +146,9 @@ void LibraryContentModel::setFilterValue(const QString& value) {
 
 // --- The view's own memory ---
 
-QString LibraryContentModel::highlightedFolderId() const { return idText(panel().highlightedFolder); }
+QString LibraryContentModel::highlightedFolderId() const { return libraryTextOfId(panel().highlightedFolder); }
 
-QString LibraryContentModel::folderDropTargetId() const { return idText(panel().folderDropTarget); }
+QString LibraryContentModel::folderDropTargetId() const { return libraryTextOfId(panel().folderDropTarget); }
 
 void LibraryContentModel::setBreadcrumbDropTargeted(bool value) {
     if (value == panel().breadcrumbDropTargeted) return;
@@ -180,7 +174,7 @@ void LibraryContentModel::selectItem(const QString& id) {
 
 void LibraryContentModel::highlightFolder(const QString& folderId) {
     if (!m_library) return;
-    panel().highlightedFolder = idFromText(folderId);
+    panel().highlightedFolder = libraryIdFromText(folderId);
     if (isScripts()) m_library->setSelectedScriptId(std::nullopt);
     else m_library->setSelectedPresentationId(std::nullopt);
     emit viewStateChanged();
@@ -204,7 +198,7 @@ void LibraryContentModel::goHome() {
 }
 
 void LibraryContentModel::climbTo(const QString& folderId) {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return;
     const auto current = [this] {
         return isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
@@ -217,7 +211,7 @@ void LibraryContentModel::climbTo(const QString& folderId) {
 }
 
 int LibraryContentModel::folderItemCount(const QString& folderId) const {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return 0;
     return isScripts() ? m_library->scriptCount(*id) : m_library->presentationCount(*id);
 }
@@ -233,13 +227,13 @@ QVariantList LibraryContentModel::breadcrumbPath() const {
 // --- Drag and drop ---
 
 QString LibraryContentModel::itemDragPayload(const QString& id) const {
-    const auto wanted = idFromText(id);
+    const auto wanted = libraryIdFromText(id);
     if (!wanted) return {};
     return QString::fromUtf8(isScripts() ? SpeechDragItem{*wanted}.encoded() : PresentationDragItem{*wanted}.encoded());
 }
 
 QString LibraryContentModel::folderDragPayload(const QString& folderId) const {
-    const auto wanted = idFromText(folderId);
+    const auto wanted = libraryIdFromText(folderId);
     return wanted ? QString::fromUtf8(FolderDragItem{*wanted}.encoded()) : QString();
 }
 
@@ -248,7 +242,7 @@ QString LibraryContentModel::itemDragType() const {
 }
 
 void LibraryContentModel::updateFolderDropTarget(bool targeted, const QString& folderId) {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     if (!id) return;
     std::optional<QUuid>& target = panel().folderDropTarget;
     if (targeted) {
@@ -263,7 +257,7 @@ void LibraryContentModel::updateFolderDropTarget(bool targeted, const QString& f
 }
 
 bool LibraryContentModel::dropItemsOnFolder(const QStringList& payloads, const QString& folderId) {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     if (!id) return false;
     return isScripts() ? dropScripts(SpeechDragItem::decodeAll(payloads), id)
                        : dropPresentations(PresentationDragItem::decodeAll(payloads), id);
@@ -275,7 +269,7 @@ bool LibraryContentModel::dropItemsOnRoot(const QStringList& payloads) {
 }
 
 bool LibraryContentModel::dropFoldersOnFolder(const QStringList& payloads, const QString& folderId) {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     return id && dropFolders(FolderDragItem::decodeAll(payloads), *id);
 }
 
@@ -283,7 +277,7 @@ bool LibraryContentModel::dropPresentations(const QList<PresentationDragItem>& i
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = presentation(items.first().presentationId);  // further items of one drop are ignored
     if (!dropped || dropped->folderId == folderId) return false;      // gone, or already there
-    m_library->movePresentationToFolder(upperUUIDString(dropped->id), idText(folderId));
+    m_library->movePresentationToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
     return true;
 }
 
@@ -291,7 +285,7 @@ bool LibraryContentModel::dropScripts(const QList<SpeechDragItem>& items, const 
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = script(items.first().speechId);
     if (!dropped || dropped->folderId == folderId) return false;
-    m_library->moveScriptToFolder(upperUUIDString(dropped->id), idText(folderId));
+    m_library->moveScriptToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
     return true;
 }
 
@@ -309,7 +303,7 @@ bool LibraryContentModel::dropFolders(const QList<FolderDragItem>& items, const 
 // --- Menus ---
 
 QVariantList LibraryContentModel::itemMenu(const QString& id) const {
-    const auto wanted = idFromText(id);
+    const auto wanted = libraryIdFromText(id);
     if (!m_library || !wanted) return {};
     if (isScripts()) {
         const auto item = script(*wanted);
@@ -320,7 +314,7 @@ QVariantList LibraryContentModel::itemMenu(const QString& id) const {
 }
 
 QVariantList LibraryContentModel::folderMenu(const QString& folderId) const {
-    if (!m_library || !idFromText(folderId)) return {};
+    if (!m_library || !libraryIdFromText(folderId)) return {};
     const auto& current = isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
     // Subfolders are offered down to the third level.
     const bool offersSubfolder = !current || !current->parentFolderId;
@@ -340,7 +334,7 @@ void LibraryContentModel::runItemAction(const QString& id, const QString& action
 }
 
 void LibraryContentModel::runFolderAction(const QString& folderId, const QString& action) {
-    const auto id = idFromText(folderId);
+    const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return;
     const bool scripts = isScripts();
     if (action == QLatin1String("createSubfolder")) {
@@ -357,7 +351,7 @@ void LibraryContentModel::runFolderAction(const QString& folderId, const QString
 // --- Texts ---
 
 QVariantMap LibraryContentModel::itemTexts(const QString& id) const {
-    const auto wanted = idFromText(id);
+    const auto wanted = libraryIdFromText(id);
     if (!m_library || !wanted) return {};
     const QDateTime now = Clock::shared().now();
     if (isScripts()) {

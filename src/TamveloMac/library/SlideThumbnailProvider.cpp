@@ -9,9 +9,9 @@ namespace tamvelo {
 
 namespace {
 
-class ThumbnailResponse final : public QQuickImageResponse, public QRunnable {
+class SlideThumbnailResponse final : public QQuickImageResponse, public QRunnable {
 public:
-    ThumbnailResponse(LocalCacheManager::ThumbnailReader read, QUuid presentationId, qint64 slideNumber, QSize size)
+    SlideThumbnailResponse(LocalCacheManager::ThumbnailReader read, QUuid presentationId, qint64 slideNumber, QSize size)
         : m_read(std::move(read)), m_presentationId(presentationId), m_slideNumber(slideNumber), m_size(size) {
         setAutoDelete(false);  // the engine deletes the response
     }
@@ -49,7 +49,7 @@ QQuickImageResponse* SlideThumbnailProvider::requestImageResponse(const QString&
     const qint64 slideNumber = parts.size() == 2 ? parts[1].toLongLong(&numbered) : 0;
     const QUuid presentationId(parts.value(0));
     if (!numbered || presentationId.isNull() || !m_read) return new EmptyResponse;
-    auto* response = new ThumbnailResponse(m_read, presentationId, slideNumber, requestedSize);
+    auto* response = new SlideThumbnailResponse(m_read, presentationId, slideNumber, requestedSize);
     QThreadPool::globalInstance()->start(response);
     return response;
 }

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// The general preferences: start at login, the menu-bar icon, light or dark, and the
-// application language (with an offer to restart).
+// The general preferences: start at login, the menu-bar icon, software updates, light or dark,
+// and the application language (with an offer to restart).
 SettingsContentContainer {
     id: page
     objectName: "generalSettings"
@@ -32,6 +32,13 @@ SettingsContentContainer {
             isOn: Settings.showMenuBarIcon
             onToggled: (on) => Settings.showMenuBarIcon = on
         }
+    }
+
+    // Software updates: the version and the last check, or why this copy is not updated here.
+    UpdateSettingsBlock {
+        objectName: "updateSettingsBlock"
+        Layout.fillWidth: true
+        updater: typeof Updates !== "undefined" ? Updates : null
     }
 
     SettingsSectionCard {

@@ -22,7 +22,7 @@ using test::awaitTask;
 
 namespace {
 
-QString text(const QUuid& id) { return upperUUIDString(id); }
+QString contentIdText(const QUuid& id) { return upperUUIDString(id); }
 
 // Folders Work > Clients > Archive and Home; decks at the top level and in Work; a web deck.
 struct PaneLibrary {
@@ -53,7 +53,7 @@ struct PaneLibrary {
     void open(const QStringList& names) {
         const QHash<QString, FolderDTO> byName{{"Work", work}, {"Clients", clients}, {"Archive", archive}, {"Home", home},
                                                {"Drafts", drafts}};
-        for (const QString& name : names) pane.openFolder(text(byName.value(name).id));
+        for (const QString& name : names) pane.openFolder(contentIdText(byName.value(name).id));
     }
 };
 
@@ -246,7 +246,7 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
     PaneLibrary library;
     const auto folderActions = [&] {
         QStringList actions;
-        for (const QVariant& entry : library.pane.folderMenu(text(library.work.id)))
+        for (const QVariant& entry : library.pane.folderMenu(contentIdText(library.work.id)))
             actions << entry.toMap().value("action").toString();
         return actions;
     };
@@ -260,20 +260,20 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
 
 TEST(LibraryContentModelTest, FolderEntriesAskTheMainWindowForItsSheets) {
     PaneLibrary library;
-    library.pane.runFolderAction(text(library.work.id), "createSubfolder");
+    library.pane.runFolderAction(contentIdText(library.work.id), "createSubfolder");
     EXPECT_TRUE(library.vm.isShowingNewFolder());
     EXPECT_EQ(library.vm.newFolderParentId(), library.work.id);
-    library.pane.runFolderAction(text(library.home.id), "rename");
+    library.pane.runFolderAction(contentIdText(library.home.id), "rename");
     ASSERT_TRUE(library.vm.folderToRename());
     EXPECT_EQ(library.vm.folderToRename()->id, library.home.id);
-    library.pane.runFolderAction(text(library.home.id), "deleteFolder");
+    library.pane.runFolderAction(contentIdText(library.home.id), "deleteFolder");
     ASSERT_TRUE(library.vm.folderToDelete());
     library.pane.setSection("scripts");
-    library.pane.runFolderAction(text(library.drafts.id), "createSubfolder");
+    library.pane.runFolderAction(contentIdText(library.drafts.id), "createSubfolder");
     EXPECT_TRUE(library.vm.isShowingNewSpeechFolder());
-    library.pane.runFolderAction(text(library.drafts.id), "rename");
+    library.pane.runFolderAction(contentIdText(library.drafts.id), "rename");
     ASSERT_TRUE(library.vm.speechFolderToRename());
-    library.pane.runItemAction(text(library.speech.id), "edit", {});
+    library.pane.runItemAction(contentIdText(library.speech.id), "edit", {});
     ASSERT_TRUE(library.vm.editingScript());
     EXPECT_EQ(library.vm.editingScript()->id, library.speech.id);
 }
@@ -281,31 +281,31 @@ TEST(LibraryContentModelTest, FolderEntriesAskTheMainWindowForItsSheets) {
 TEST(LibraryContentModelTest, ClicksSelectOrHighlightAndTheBreadcrumbClimbs) {
     PaneLibrary library;
     LibraryContentModel& pane = library.pane;
-    pane.selectItem(text(library.top.id));
-    pane.highlightFolder(text(library.home.id));
-    EXPECT_EQ(pane.highlightedFolderId(), text(library.home.id));
+    pane.selectItem(contentIdText(library.top.id));
+    pane.highlightFolder(contentIdText(library.home.id));
+    EXPECT_EQ(pane.highlightedFolderId(), contentIdText(library.home.id));
     EXPECT_FALSE(library.vm.selectedPresentationId());
-    pane.selectItem(text(library.top.id));
+    pane.selectItem(contentIdText(library.top.id));
     EXPECT_EQ(library.vm.selectedPresentationId(), library.top.id);
     EXPECT_TRUE(pane.highlightedFolderId().isEmpty());
 
     library.open({"Work", "Clients", "Archive"});
     EXPECT_EQ(pane.breadcrumbPath().size(), 2);
-    pane.climbTo(text(library.work.id));
+    pane.climbTo(contentIdText(library.work.id));
     EXPECT_EQ(library.vm.currentPresentationFolder()->id, library.work.id);
     pane.goHome();
     EXPECT_FALSE(library.vm.currentPresentationFolder());
-    EXPECT_EQ(pane.folderItemCount(text(library.work.id)), 2);  // the web deck counts too
+    EXPECT_EQ(pane.folderItemCount(contentIdText(library.work.id)), 2);  // the web deck counts too
 }
 
 TEST(LibraryContentModelTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
     PaneLibrary library;
     LibraryContentModel& pane = library.pane;
-    pane.updateFolderDropTarget(true, text(library.work.id));
-    pane.updateFolderDropTarget(true, text(library.home.id));
-    pane.updateFolderDropTarget(false, text(library.work.id));
-    EXPECT_EQ(pane.folderDropTargetId(), text(library.home.id));
-    pane.updateFolderDropTarget(false, text(library.home.id));
+    pane.updateFolderDropTarget(true, contentIdText(library.work.id));
+    pane.updateFolderDropTarget(true, contentIdText(library.home.id));
+    pane.updateFolderDropTarget(false, contentIdText(library.work.id));
+    EXPECT_EQ(pane.folderDropTargetId(), contentIdText(library.home.id));
+    pane.updateFolderDropTarget(false, contentIdText(library.home.id));
     EXPECT_TRUE(pane.folderDropTargetId().isEmpty());
 }
 
@@ -329,35 +329,35 @@ QString payload(const FolderDTO& folder) { return QString::fromUtf8(FolderDragIt
 INSTANTIATE_TEST_SUITE_P(
     LibraryContentModelTest, RefusedDrops,
     testing::Values(
-        RefusedDrop{"nothing", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({}, text(l.work.id)); }},
-        RefusedDrop{"not_ours", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({"{\"other\":1}", "x"}, text(l.work.id)); }},
+        RefusedDrop{"nothing", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({}, contentIdText(l.work.id)); }},
+        RefusedDrop{"not_ours", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({"{\"other\":1}", "x"}, contentIdText(l.work.id)); }},
         RefusedDrop{"unknown_deck", [](PaneLibrary& l) {
-            return l.pane.dropItemsOnFolder({payload(test::deck("gone"))}, text(l.work.id));
+            return l.pane.dropItemsOnFolder({payload(test::deck("gone"))}, contentIdText(l.work.id));
         }},
-        RefusedDrop{"already_there", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({payload(l.inWork)}, text(l.work.id)); }},
+        RefusedDrop{"already_there", [](PaneLibrary& l) { return l.pane.dropItemsOnFolder({payload(l.inWork)}, contentIdText(l.work.id)); }},
         RefusedDrop{"root_for_top_deck", [](PaneLibrary& l) { return l.pane.dropItemsOnRoot({payload(l.top)}); }},
-        RefusedDrop{"folder_on_itself", [](PaneLibrary& l) { return l.pane.dropFoldersOnFolder({payload(l.work)}, text(l.work.id)); }},
+        RefusedDrop{"folder_on_itself", [](PaneLibrary& l) { return l.pane.dropFoldersOnFolder({payload(l.work)}, contentIdText(l.work.id)); }},
         RefusedDrop{"folder_into_subfolder", [](PaneLibrary& l) {
-            return l.pane.dropFoldersOnFolder({payload(l.home)}, text(l.clients.id));
+            return l.pane.dropFoldersOnFolder({payload(l.home)}, contentIdText(l.clients.id));
         }},
         RefusedDrop{"folder_on_root_crumb", [](PaneLibrary& l) { return l.pane.dropItemsOnRoot({payload(l.work)}); }},
         // A script payload means nothing to the presentations panel.
         RefusedDrop{"speech_on_presentation_folder", [](PaneLibrary& l) {
-            return l.pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{l.speech.id}.encoded())}, text(l.home.id));
+            return l.pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{l.speech.id}.encoded())}, contentIdText(l.home.id));
         }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LibraryContentModelTest, DragPayloadsRoundTripWithTheirOneKey) {
     PaneLibrary library;
-    const QString deck = library.pane.itemDragPayload(text(library.top.id));
-    EXPECT_EQ(deck, "{\"presentationId\":\"" + text(library.top.id) + "\"}");
+    const QString deck = library.pane.itemDragPayload(contentIdText(library.top.id));
+    EXPECT_EQ(deck, "{\"presentationId\":\"" + contentIdText(library.top.id) + "\"}");
     EXPECT_EQ(library.pane.itemDragType(), "com.tamvelo.presentation-drag-item");
-    const auto lower = FolderDragItem::decode(("{\"folderId\":\"" + text(library.work.id).toLower() + "\",\"x\":1}").toUtf8());
+    const auto lower = FolderDragItem::decode(("{\"folderId\":\"" + contentIdText(library.work.id).toLower() + "\",\"x\":1}").toUtf8());
     ASSERT_TRUE(lower);
     EXPECT_EQ(lower->folderId, library.work.id);
     library.pane.setSection("scripts");
     EXPECT_EQ(library.pane.itemDragType(), "com.tamvelo.speech-drag-item");
-    EXPECT_EQ(library.pane.itemDragPayload(text(library.speech.id)), "{\"speechId\":\"" + text(library.speech.id) + "\"}");
+    EXPECT_EQ(library.pane.itemDragPayload(contentIdText(library.speech.id)), "{\"speechId\":\"" + contentIdText(library.speech.id) + "\"}");
     EXPECT_FALSE(SpeechDragItem::decode("{\"speechId\":\"not a uuid\"}"));
 }
 
@@ -395,25 +395,25 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     };
 
     // Only the first payload of a drop moves.
-    EXPECT_TRUE(pane.dropItemsOnFolder({payload(deck), payload(other)}, text(work.id)));
+    EXPECT_TRUE(pane.dropItemsOnFolder({payload(deck), payload(other)}, contentIdText(work.id)));
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->folderId == work.id; }));
     EXPECT_FALSE(find(other.id)->folderId);
     EXPECT_TRUE(pane.dropItemsOnRoot({payload(deck)}));
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
     // A top-level folder dropped on another becomes its subfolder.
-    EXPECT_TRUE(pane.dropFoldersOnFolder({payload(home)}, text(work.id)));
+    EXPECT_TRUE(pane.dropFoldersOnFolder({payload(home)}, contentIdText(work.id)));
     ASSERT_TRUE(test::runUntil([&] { return vm.currentPresentationSubfolders().size() == 1; }));
 
-    pane.runItemAction(text(deck.id), "moveToFolder", text(home.id));
+    pane.runItemAction(contentIdText(deck.id), "moveToFolder", contentIdText(home.id));
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->folderId == home.id; }));
-    pane.runItemAction(text(deck.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(deck.id), "moveToRoot", {});
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
-    pane.runItemAction(text(deck.id), "toggleStar", {});
+    pane.runItemAction(contentIdText(deck.id), "toggleStar", {});
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->isStarred; }));
     EXPECT_TRUE(pane.showsStarred());
-    pane.runItemAction(text(deck.id), "duplicate", {});
+    pane.runItemAction(contentIdText(deck.id), "duplicate", {});
     ASSERT_TRUE(test::runUntil([&] { return vm.presentations().size() == 3; }));
-    pane.runItemAction(text(other.id), "delete", {});
+    pane.runItemAction(contentIdText(other.id), "delete", {});
     ASSERT_TRUE(test::runUntil([&] { return !find(other.id); }));
     EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
 
@@ -427,11 +427,11 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
             if (s.id == speech.id) return s.folderId;
         return std::optional<QUuid>(QUuid());
     };
-    EXPECT_TRUE(pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{speech.id}.encoded())}, text(drafts.id)));
+    EXPECT_TRUE(pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{speech.id}.encoded())}, contentIdText(drafts.id)));
     ASSERT_TRUE(test::runUntil([&] { return speechFolder() == drafts.id; }));
-    pane.runItemAction(text(speech.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(speech.id), "moveToRoot", {});
     ASSERT_TRUE(test::runUntil([&] { return !speechFolder(); }));
-    pane.runItemAction(text(speech.id), "toggleStar", {});
+    pane.runItemAction(contentIdText(speech.id), "toggleStar", {});
     ASSERT_TRUE(test::runUntil([&] { return vm.starredScripts().size() == 1; }));
     EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
 }
