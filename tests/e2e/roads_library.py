@@ -131,7 +131,7 @@ def create_folder(c):
     harness.focus(field)
     c.screen.type(FOLDER)
     wait_until("the name typed", lambda: harness.text_of_value(field) == FOLDER, 10)
-    press(harness.find_in(sheet, name="Add", role_name=BUTTON))
+    press(harness.find_in(sheet, name="Save", role_name=BUTTON))
     return folder_row(c)
 
 

@@ -83,6 +83,18 @@ Item {
             presentationId: row.isScript ? "" : row.model.id
             viewModel: row.content ? row.content.viewModel : null
         }
+        // The presentation's share sheet.
+        IconButton {
+            objectName: "shareButton"
+            visible: !row.isScript
+            icon: "person.badge.plus"
+            size: 24
+            Layout.preferredWidth: 24
+            Layout.preferredHeight: 24
+            Accessible.name: Localization.currentLocale, Localization.text("share.title")
+            Accessible.description: row.model.name
+            onClicked: ShareSheet.open(row.model.id, row.model.name)
+        }
         // The way to the presentation's page for the keyboard and screen readers.
         IconButton {
             objectName: "showDetailsButton"
