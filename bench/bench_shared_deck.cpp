@@ -124,8 +124,15 @@ QUuid seed(const QString& connection, const QUuid& ownerId, const QUuid& recipie
 }
 
 QByteArray jpeg(int number, int width, int height) {
+    // Busy enough that the file has a real slide image's size, not a flat colour's.
     QImage image(width, height, QImage::Format_RGB32);
-    image.fill(QColor(20, 40, 90 + number));
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const quint32 cell = quint32((x / 6) * 7919 + (y / 6) * 104729 + number * 31) * 2654435761u;
+            line[x] = qRgb(int(cell >> 24), int((cell >> 16) & 0xff), (x + y + number) & 0xff);
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -167,7 +174,8 @@ int main(int argc, char** argv) {
                                + deckId.toString(QUuid::WithoutBraces);
         auto ownerAssets = owner.client->storage().from(QString(Bucket::presentationAssets));
         const FileOptions asJpeg{.contentType = QStringLiteral("image/jpeg")};
-        test::awaitTask(ownerAssets.upload(folder + QStringLiteral("/slides/1.jpg"), jpeg(1, 1920, 1080), asJpeg));
+        const QByteArray firstSlide = jpeg(1, 1920, 1080);
+        test::awaitTask(ownerAssets.upload(folder + QStringLiteral("/slides/1.jpg"), firstSlide, asJpeg));
         for (int n = 1; n <= 100; ++n)
             test::awaitTask(ownerAssets.upload(folder + QStringLiteral("/thumbnails/%1.jpg").arg(n), jpeg(n, 320, 180), asJpeg));
 
@@ -195,9 +203,9 @@ int main(int argc, char** argv) {
                 throw std::runtime_error("the sharing lists have the wrong sizes");
         });
 
-        std::printf("slides=100\nshares=500\ncontacts=300\nruns=%d\nopen_shared_cold_ms=%.3f\nshare_list_cold_ms=%.3f\n"
+        std::printf("slides=100\nslide_1_bytes=%lld\nshares=500\ncontacts=300\nruns=%d\nopen_shared_cold_ms=%.3f\nshare_list_cold_ms=%.3f\n"
                     "open_shared_target_ms=%.0f\nshare_list_target_ms=%.0f\nopen_shared_ms=%.3f\nshare_list_ms=%.3f\n",
-                    kRuns, openCold, listCold, kOpenTargetMs, kListTargetMs, open, list);
+                    static_cast<long long>(firstSlide.size()), kRuns, openCold, listCold, kOpenTargetMs, kListTargetMs, open, list);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_shared_deck: %s\n", error.what());
         return 1;
