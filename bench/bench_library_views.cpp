@@ -61,13 +61,20 @@ QByteArray thumbnailJpeg(int slide) {
     return bytes;
 }
 
+// One turn of the program's event loop: processEvents alone never runs the deletions views
+// post (deleteLater), which the running program's loop does at each turn.
+void turn(int maxMs = 1) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs events until `done` holds; false after `timeoutMs`.
 template <typename Condition>
 bool waitFor(Condition done, int timeoutMs) {
     QDeadlineTimer limit(timeoutMs);
     while (!done()) {
         if (limit.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        turn();
     }
     return true;
 }
@@ -109,12 +116,12 @@ public:
         swapped = false;
         shown->requestUpdate();
         QDeadlineTimer limit(timeoutMs);
-        while (!swapped && !limit.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        while (!swapped && !limit.hasExpired()) turn();
         return swapped;
     }
     void settle(int ms) {
         QDeadlineTimer pause(ms);
-        while (!pause.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        while (!pause.hasExpired()) turn(10);
     }
     QUuid deckId(const QString& name) const {
         for (const PresentationDTO& p : libraryModel().presentations())
@@ -155,8 +162,7 @@ public:
             if (i % 2 == 0) QTest::keyClick(shown.get(), '2');
             else QTest::keyClick(shown.get(), Qt::Key_Backspace);
             QDeadlineTimer limit(5000);
-            while (list->property("count").toInt() == before && !limit.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            while (list->property("count").toInt() == before && !limit.hasExpired()) turn();
             const double changed = double(timer.nsecsElapsed()) / 1e6;
             if (limit.hasExpired() || !nextFrame()) throw std::runtime_error("a keystroke did not change the list");
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
@@ -222,7 +228,6 @@ public:
         std::fprintf(stderr, "detail %s: %d slides, %.1f ms\n", qPrintable(name), slideCount, ms);
         view().closePresentationDetail();
         settle(500);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ms;
     }
 
@@ -245,6 +250,9 @@ public:
             }, 30000))
             throw std::runtime_error("the grid did not show");
         settle(300);
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        std::fprintf(stderr, "peak_rss_before_scroll_mb=%.1f\n", double(before.ru_maxrss) / 1024.0);
         const double height = grid->height();
         int steps = 0;
         while (!grid->property("atYEnd").toBool() && steps < 10000) {
