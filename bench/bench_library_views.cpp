@@ -2,14 +2,17 @@
 // fixture's assembly: a real view model over one user of a private stand-in, the application's
 // own QML module). The user has 5,000 decks (one in ten in one of 40 folders) and 500 speeches.
 //  - search_keystroke_p95_ms: one character typed into the header's search field (keys sent to
-//    the window; the field has the focus) until the list's count changed and the window drew
-//    the frame after it; 30 keystrokes, typing "2" after "Deck 4" and deleting it in turns.
+//    the window; the field has the focus) until the list's count changed and the window's next
+//    polish and sync (afterSynchronizing) ran, the list laid out; 30 keystrokes, typing "2" after
+//    "Deck 4" (1,111 rows to 111) and deleting it in turns. Standard error also gives the time to
+//    the frame's swap, which the offscreen window sometimes only presents at the next update.
 //  - open_detail_ms: MainView.showPresentationDetail on a 200-slide deck (slide rows in the
 //    stand-in, the first 12 thumbnails in the local cache) until the page's slide grid holds
 //    the 200 slides, every shown cell with a cached thumbnail has its image decoded, and the
-//    window drew the frame after it.
-//  - peak_rss_mb: the process's peak resident size (getrusage) after scrolling the whole grid of
-//    the top level, one viewport at a time, a drawn frame at each step.
+//    window drew the frame after it. A 3-slide deck's page is opened first, as a running
+//    program has loaded the page's types long before.
+//  - peak_rss_mb: the process's peak resident size (getrusage, over the whole run) after
+//    scrolling the whole grid of the top level (4,500 cards), one viewport a step, each step drawn.
 // Only these three lines go to standard output, peak_rss_mb last; details go to standard error.
 #include "MainWindowFixture.h"
 #include "BenchStats.h"
@@ -110,6 +113,7 @@ public:
 
     std::unique_ptr<QQuickWindow> shown;
     bool swapped = false;
+    bool synced = false;
 
     // Runs events until the window has drawn a frame after this call.
     bool nextFrame(int timeoutMs = 5000) {
@@ -134,6 +138,7 @@ public:
         shown = showMainView();
         if (!mainItem) throw std::runtime_error("the main view did not load");
         QObject::connect(shown.get(), &QQuickWindow::frameSwapped, [this] { swapped = true; });
+        QObject::connect(shown.get(), &QQuickWindow::afterSynchronizing, [this] { synced = true; });
         view().setSelectedSectionText("all");
         if (!waitFor([&] { return libraryModel().presentations().size() == kDecks && !libraryModel().isLoading(); }, 120000))
             throw std::runtime_error("the library did not load its " + std::to_string(kDecks) + " decks");
@@ -154,7 +159,7 @@ public:
         QQuickItem* list = named("libraryList");
         if (!waitFor([&] { return libraryModel().searchQuery() == "Deck 4"; }, 5000)) throw std::runtime_error("typing did not search");
         settle(300);
-        std::vector<double> times;
+        std::vector<double> times, drawn;
         for (int i = 0; i < kKeystrokes; ++i) {
             const int before = list->property("count").toInt();
             QElapsedTimer timer;
@@ -164,14 +169,20 @@ public:
             QDeadlineTimer limit(5000);
             while (list->property("count").toInt() == before && !limit.hasExpired()) turn();
             const double changed = double(timer.nsecsElapsed()) / 1e6;
-            if (limit.hasExpired() || !nextFrame()) throw std::runtime_error("a keystroke did not change the list");
+            // Laid out: the window's next polish and sync after the change.
+            synced = swapped = false;
+            shown->requestUpdate();
+            if (limit.hasExpired() || !waitFor([&] { return synced; }, 5000)) throw std::runtime_error("a keystroke did not change the list");
             times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            std::fprintf(stderr, "keystroke %d: %d -> %d rows, list changed at %.1f ms, drawn at %.1f ms\n", i, before,
-                         list->property("count").toInt(), changed, times.back());
+            if (!waitFor([&] { return swapped; }, 5000)) throw std::runtime_error("the window did not draw the changed list");
+            drawn.push_back(double(timer.nsecsElapsed()) / 1e6);
+            std::fprintf(stderr, "keystroke %d: %d -> %d rows, list changed at %.1f ms, laid out at %.1f ms, drawn at %.1f ms\n", i,
+                         before, list->property("count").toInt(), changed, times.back(), drawn.back());
             settle(50);
         }
         g_figures.keystrokeP95 = bench::percentile(times, 95);
-        std::fprintf(stderr, "search_keystroke_p50_ms=%.2f\n", bench::percentile(times, 50));
+        std::fprintf(stderr, "search_keystroke_p50_ms=%.2f\nsearch_keystroke_drawn_p50_ms=%.2f\nsearch_keystroke_drawn_p95_ms=%.2f\n",
+                     bench::percentile(times, 50), bench::percentile(drawn, 50), bench::percentile(drawn, 95));
         QTest::keyClick(shown.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(shown.get(), Qt::Key_Backspace);
         if (!waitFor([&] { return libraryModel().searchQuery().isEmpty(); }, 5000)) throw std::runtime_error("the search did not clear");
@@ -236,7 +247,6 @@ public:
             cache.manager.saveThumbnail(thumbnailJpeg(slide), deckId("Deck 1"), slide);
             cache.manager.saveThumbnail(thumbnailJpeg(slide), deckId("Deck 3"), slide);
         }
-        // The page's types loaded once on a small deck, as a running program has done long before.
         timeDetail("Deck 3", 3);
         g_figures.openDetail = timeDetail("Deck 1", kDetailSlides);
     }
