@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// The contacts who may pair at the "specific people" level, each with a switch; every flip is
-// written at once, so Done only closes.
+// The contacts allowed to pair when pairing is limited to chosen people, each with a switch;
+// a switch's change is saved at once, so Done only closes the sheet.
 Popup {
     id: sheet
     objectName: "specificPeopleSheet"
