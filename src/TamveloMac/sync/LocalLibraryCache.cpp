@@ -6,16 +6,26 @@
 
 namespace tamvelo {
 
+namespace {
+
+// The records of `owner` alone, or all of them when `filtered` is false.
+QList<PresentationDTO> recordsOf(QList<PresentationDTO> records, bool filtered, const std::optional<QUuid>& owner) {
+    if (filtered) records.removeIf([&](const PresentationDTO& record) { return !owner || record.userId != *owner; });
+    return records;
+}
+
+}  // namespace
+
 QCoro::Task<QList<PresentationDTO>> LocalLibraryCache::loadAllCachedPresentationsInBackground() {
+    // Who is signed in is read now: the cache itself may be gone once the read comes back.
+    const bool filtered = bool(m_owner);
+    const std::optional<QUuid> owner = filtered ? m_owner() : std::nullopt;
     QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
-    co_return ownRecords(std::move(records));
+    co_return recordsOf(std::move(records), filtered, owner);
 }
 
 QList<PresentationDTO> LocalLibraryCache::ownRecords(QList<PresentationDTO> records) const {
-    if (!m_owner) return records;
-    const std::optional<QUuid> owner = m_owner();
-    records.removeIf([&](const PresentationDTO& record) { return !owner || record.userId != *owner; });
-    return records;
+    return recordsOf(std::move(records), bool(m_owner), m_owner ? m_owner() : std::nullopt);
 }
 
 QList<PresentationDTO> LocalLibraryCache::waitingForUpload() {
