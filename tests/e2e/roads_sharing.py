@@ -1,6 +1,8 @@
 """Sharing between two people, each in a program of their own on one stand-in: the owner shares
-a deck by e-mail, the guest accepts and opens it, becomes a co-presenter and turns the owner's
-slides, and loses that control the moment the owner removes the share."""
+a deck by e-mail, the guest accepts and opens it from the owner's entry in their contacts,
+becomes a co-presenter and turns the owner's slides, and loses that control the moment the owner
+removes the share; shared again, the guest leaves it, then asks the owner to be a contact (their
+own code at hand), and the owner accepts."""
 import os
 
 import pyatspi
@@ -110,6 +112,39 @@ def choose(c, picker, option):
     press(find(c.pid, name=option, role_name=("menu item", "check menu item", "radio menu item")))
 
 
+def invite(c):
+    """A finds B by address in the deck's share sheet and invites them."""
+    sheet = share_sheet(c, DECK)
+    field = harness.find_in(sheet, name="Email address", role_name="text")
+    c.screen.activate(c.pid, "Tamvelo")
+    harness.focus(field)
+    c.screen.type(GUEST[0])
+    wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
+    press(harness.find_in(sheet, name="Search", role_name=BUTTON))
+    harness.find_in(sheet, "the person found", name=GUEST[2], role_name=TEXT)
+    c.shot("person-found")
+    press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
+    row = person_row(sheet, GUEST[2])
+    harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
+    c.shot("invited")
+    close_sheet(c, sheet)
+
+
+def accept_and_open(b):
+    """B, in the sharing hub, accepts the invitation and opens the deck from the owner's entry in
+    the contacts; the deck's page."""
+    press(find(b.pid, name="Invitations", role_name="page tab"))
+    press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded before
+    invitation = find(b.pid, "the invitation", name=DECK, role_name="list item", timeout=30)
+    press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
+    gone(b.pid, "the answered invitation", name=DECK, role_name="list item", timeout=30)
+    press(find(b.pid, name="Contacts", role_name="page tab"))
+    press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name=BUTTON, timeout=30))
+    find(b.pid, "the owner's detail", name=OWNER[2], role_name="heading")
+    press(find(b.pid, "the shared deck", name=DECK, role_name=BUTTON))
+    return dialog(b.pid, "the shared deck's page", DECK)
+
+
 def road_share_and_copresent(c):
     """A shares a deck with B by e-mail; B accepts, opens it and drives A's slides as co-presenter.
 
@@ -134,33 +169,10 @@ def road_share_and_copresent(c):
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
 
-        # A finds B by address and invites them.
-        sheet = share_sheet(c, DECK)
-        field = harness.find_in(sheet, name="Email address", role_name="text")
-        c.screen.activate(c.pid, "Tamvelo")
-        harness.focus(field)
-        c.screen.type(GUEST[0])
-        wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
-        press(harness.find_in(sheet, name="Search", role_name=BUTTON))
-        harness.find_in(sheet, "the person found", name=GUEST[2], role_name=TEXT)
-        c.shot("person-found")
-        press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
-        row = person_row(sheet, GUEST[2])
-        harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
-        c.shot("invited")
-        close_sheet(c, sheet)
-
-        # B accepts in the sharing hub and opens what was shared.
+        # A finds B by address and invites them; B accepts in the sharing hub and opens what was shared.
+        invite(c)
         press(find(b.pid, name="Shared", role_name=BUTTON))
-        press(find(b.pid, name="Invitations", role_name="page tab"))
-        press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded at sign-in
-        invitation = find(b.pid, "the invitation", name=DECK, role_name="list item", timeout=30)
-        press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
-        gone(b.pid, "the answered invitation", name=DECK, role_name="list item", timeout=30)
-        press(find(b.pid, name="Contacts", role_name="page tab"))
-        press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name="list item", timeout=30))
-        press(find(b.pid, "the shared deck", name=DECK, role_name="list item"))
-        page = dialog(b.pid, "the shared deck's page", DECK)
+        page = accept_and_open(b)
         harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
         b.shot("shared-deck")
 
@@ -185,7 +197,7 @@ def road_share_and_copresent(c):
         # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
         press(find(b.pid, name="Refresh", role_name=BUTTON))
-        press(find(b.pid, "the shared deck", name=DECK, role_name="list item", timeout=30))
+        press(find(b.pid, "the shared deck", name=DECK, role_name=BUTTON, timeout=30))
         page = dialog(b.pid, "the shared deck's page", DECK)
         harness.find_in(page, "the co-presenter role", name="Co-presenter", role_name=TEXT)
         press(harness.find_in(page, name="Join as Co-presenter", role_name=BUTTON, timeout=30))
@@ -210,6 +222,50 @@ def road_share_and_copresent(c):
                                                       if harness.matches(n, name="Next", role_name=BUTTON)], 10)
         b.shot("control-ended")
         close_sheet(c, sheet)
+        press(harness.find_in(page, name="Done", role_name=BUTTON))
+
+        # Shared again, B leaves the deck from its page: the owner, who shares nothing else with
+        # B, leaves B's contacts.
+        invite(c)
+        page = accept_and_open(b)
+        press(harness.find_in(page, name="Leave", role_name=BUTTON))
+        confirm = dialog(b.pid, "the leave question", "Leave")
+        press(harness.find_in(confirm, name="Leave", role_name=BUTTON))
+        wait_until("the shared deck's page to close", lambda: not harness.showing(page), 30)
+        gone(b.pid, "the owner in the contacts", name=OWNER[2], role_name=BUTTON, timeout=30)
+        b.shot("left")
+
+        # B asks A to be a contact, by address, with B's own code on the sheet's other tab.
+        press(find(b.pid, name="Add Contact", role_name=BUTTON))
+        sheet = dialog(b.pid, "the add-contact sheet", "Add Contact")
+        press(harness.find_in(sheet, name="My QR Code", role_name="page tab"))
+        harness.find_in(sheet, "B's contact code", name="My QR Code", role_name=("image", "graphic"), timeout=30)
+        b.shot("contact-code")
+        press(harness.find_in(sheet, name="Search by email", role_name="page tab"))
+        field = harness.find_in(sheet, name="Email address", role_name="text")
+        b.screen.activate(b.pid, "Tamvelo")
+        harness.focus(field)
+        b.screen.type(OWNER[0])
+        wait_until("the address in the field", lambda: harness.text_of_value(field) == OWNER[0], 10)
+        press(harness.find_in(sheet, name="Search", role_name=BUTTON))
+        harness.find_in(sheet, "the owner found", name=OWNER[2], role_name=TEXT, timeout=30)
+        press(harness.find_in(sheet, name="Send Request", role_name=BUTTON))
+        wait_until("the add-contact sheet to close", lambda: not harness.showing(sheet), 30)
+
+        # A accepts the request; each is in the other's contacts.
+        press(find(c.pid, name="Shared", role_name=BUTTON))
+        press(find(c.pid, name="Invitations", role_name="page tab"))
+        press(find(c.pid, name="Refresh", role_name=BUTTON))
+        find(c.pid, "the request", name="Contact Requests", role_name=TEXT, timeout=30)
+        press(find(c.pid, name="Accept", role_name=BUTTON))
+        gone(c.pid, "the answered request", name="Contact Requests", role_name=TEXT, timeout=30)
+        press(find(c.pid, name="Contacts", role_name="page tab"))
+        press(find(c.pid, "B in the contacts", name=GUEST[2], role_name=BUTTON, timeout=30))
+        find(c.pid, "B's detail", name=GUEST[2], role_name="heading")
+        c.shot("contact-added")
+        press(find(b.pid, name="Refresh", role_name=BUTTON))
+        find(b.pid, "the owner in the contacts again", name=OWNER[2], role_name=BUTTON, timeout=30)
+        b.shot("contact-added")
     except Exception:
         if guest_program.running():  # what B had, beside A's tree that the suite keeps
             b.shot("FAILED")

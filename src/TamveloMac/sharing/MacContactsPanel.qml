@@ -11,12 +11,15 @@ Item {
     id: root
     objectName: "contactsPanel"
     property var sharing: null
-    // A page with its own tabs and buttons hides the panel's heading row, or the requests
-    // (which it may list under its invitations).
-    property bool showsHeader: true
+    // A page with tabs of its own puts its `controls` at the top of the list column in place of
+    // the panel's heading row, may list the requests elsewhere, and may show `otherList` in that
+    // column instead of the people (the right pane still shows whoever is selected).
+    property Component controls: null
+    property Component otherList: null
     property bool showsRequests: true
     signal presentationChosen(string shareId)
     readonly property alias model: contacts
+    readonly property bool showsPeople: !contacts.isLoading && otherList === null
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
     function openAddContact() { addSheet.open() }
 
@@ -36,8 +39,15 @@ Item {
             Layout.maximumWidth: 400
             spacing: 0
 
+            Loader {
+                active: root.controls !== null
+                visible: active
+                Layout.fillWidth: true
+                Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
+                sourceComponent: root.controls
+            }
             RowLayout {
-                visible: root.showsHeader
+                visible: root.controls === null
                 Layout.fillWidth: true
                 Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
                 spacing: 6
@@ -60,7 +70,7 @@ Item {
                     onClicked: addSheet.open()
                 }
             }
-            Rectangle { visible: root.showsHeader; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
 
             // Requests from other people, above the list.
             ColumnLayout {
@@ -94,9 +104,16 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
+            Loader {
+                active: root.otherList !== null
+                visible: active && !contacts.isLoading
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                sourceComponent: root.otherList
+            }
             TamveloEmptyState {
                 objectName: "noContactsState"
-                visible: !contacts.isLoading && contacts.groups.length === 0
+                visible: root.showsPeople && contacts.groups.length === 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 icon: "person.2"
@@ -109,7 +126,7 @@ Item {
             }
             ListView {
                 objectName: "contactsList"
-                visible: !contacts.isLoading && contacts.groups.length > 0
+                visible: root.showsPeople && contacts.groups.length > 0
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: 8

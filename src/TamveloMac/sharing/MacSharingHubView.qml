@@ -5,22 +5,22 @@ import Tamvelo
 
 // The recipient's side of sharing, in the main window's "Shared" section: the invitations tab
 // (contact requests and presentation invitations to answer) and the contacts tab (each person
-// with what they shared), with the chosen person's page on the right. It loads nothing itself
-// but from its refresh button; the service's own answers reload it.
+// with what they shared), with the chosen person's detail on the right; a presentation chosen
+// there opens its page in a sheet. It loads nothing itself but from its refresh button; the
+// service's own answers reload it.
 ColumnLayout {
     id: hubView
     objectName: "sharingHub"
     required property QtObject sharingService  // none: an empty hub
     readonly property bool loading: sharingService !== null && sharingService.isLoading
     property string selectedTab: "contacts"
-    property string selectedContactId: ""
+    readonly property alias contacts: contactsPanel.model
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
-    readonly property var selectedGroup: {
-        if (selectedTab !== "contacts" || selectedContactId === "") return null
-        for (const group of hubModel.personGroups) if (group.personId === selectedContactId) return group
-        return null
+    function openShare(shareId) {
+        const share = hubModel.acceptedShare(shareId)
+        if (share.shareId !== undefined) deckSheet.share = share
     }
-    onSelectedTabChanged: selectedContactId = ""
+    onSelectedTabChanged: contacts.selectedContactId = ""
     spacing: 0
 
     SharingHubModel { id: hubModel; service: hubView.sharingService }
@@ -57,81 +57,75 @@ ColumnLayout {
     }
     Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle; opacity: 0.5 }
 
-    SplitView {
+    MacContactsPanel {
+        id: contactsPanel
         Layout.fillWidth: true
         Layout.fillHeight: true
-        ColumnLayout {
-            SplitView.minimumWidth: 280
-            SplitView.preferredWidth: 320
-            SplitView.maximumWidth: 400
-            spacing: 0
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
-                spacing: 6
-                Repeater {
-                    model: ["invitations", "contacts"]
-                    Rectangle {
-                        required property string modelData
-                        readonly property bool isSelected: hubView.selectedTab === modelData
-                        Layout.fillWidth: true
-                        implicitHeight: 26
-                        radius: 6
-                        color: isSelected ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
-                        Accessible.role: Accessible.PageTab
-                        Accessible.name: tabText.text
-                        Accessible.selected: isSelected
-                        Accessible.onPressAction: hubView.selectedTab = modelData
-                        Text {
-                            id: tabText
-                            anchors.centerIn: parent
-                            text: hubView.tr("settings.sharing." + parent.modelData)
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
-                            color: parent.isSelected ? "white" : Theme.colors.textPrimary
-                        }
-                        MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = parent.modelData }
+        sharing: hubView.sharingService
+        showsRequests: false  // under the invitations
+        otherList: hubView.selectedTab === "invitations" ? invitationsList : null
+        onPresentationChosen: (shareId) => hubView.openShare(shareId)
+        controls: RowLayout {
+            spacing: 6
+            Repeater {
+                model: ["invitations", "contacts"]
+                Rectangle {
+                    required property string modelData
+                    readonly property bool isSelected: hubView.selectedTab === modelData
+                    Layout.fillWidth: true
+                    implicitHeight: 26
+                    radius: 6
+                    color: isSelected ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
+                    Accessible.role: Accessible.PageTab
+                    Accessible.name: tabText.text
+                    Accessible.selected: isSelected
+                    Accessible.onPressAction: hubView.selectedTab = modelData
+                    Text {
+                        id: tabText
+                        anchors.centerIn: parent
+                        text: hubView.tr("settings.sharing." + parent.modelData)
+                        textFormat: Text.PlainText
+                        font.pixelSize: 12
+                        font.weight: Font.Medium
+                        color: parent.isSelected ? "white" : Theme.colors.textPrimary
                     }
-                }
-                IconButton {
-                    objectName: "sharingRefreshButton"
-                    icon: "arrow.clockwise"
-                    enabled: !hubView.loading
-                    opacity: enabled ? 1 : 0.5
-                    Accessible.name: hubView.tr("library.sidebar.refresh")
-                    onClicked: if (hubView.sharingService) hubView.sharingService.reload()
-                }
-                IconButton {
-                    objectName: "addContactButton"
-                    icon: "person.badge.plus"
-                    Accessible.name: hubView.tr("settings.sharing.addContact")
-                    onClicked: addContactSheet.open()
+                    MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = parent.modelData }
                 }
             }
-            Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle; opacity: 0.5 }
+            IconButton {
+                objectName: "addContactButton"
+                visible: hubView.selectedTab === "contacts"
+                icon: "person.badge.plus"
+                Accessible.name: hubView.tr("settings.sharing.addContact")
+                onClicked: contactsPanel.openAddContact()
+            }
+            IconButton {
+                objectName: "sharingRefreshButton"
+                icon: "arrow.clockwise"
+                enabled: !hubView.loading
+                opacity: enabled ? 1 : 0.5
+                Accessible.name: hubView.tr("library.sidebar.refresh")
+                onClicked: if (hubView.sharingService) hubView.sharingService.reload()
+            }
+        }
+    }
 
-            MacLibraryLoadingSkeleton {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: hubView.loading
-            }
-            // Invitations tab.
+    // The invitations tab: contact requests, then presentation invitations.
+    Component {
+        id: invitationsList
+        Item {
+            readonly property var requests: hubView.contacts.requests
             TamveloEmptyState {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "invitations"
-                         && hubModel.pendingInvitations.length === 0 && hubModel.contactRequests.length === 0
+                anchors.fill: parent
+                visible: hubModel.pendingInvitations.length === 0 && parent.requests.length === 0
                 icon: "envelope.fill"
                 title: hubView.tr("settings.sharing.noInvitations")
                 subtitle: hubView.tr("settings.sharing.noInvitationsDescription")
             }
             Flickable {
                 objectName: "invitationsList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "invitations"
-                         && (hubModel.pendingInvitations.length > 0 || hubModel.contactRequests.length > 0)
+                anchors.fill: parent
+                visible: hubModel.pendingInvitations.length > 0 || parent.requests.length > 0
                 clip: true
                 contentHeight: invitations.implicitHeight + 24
                 ColumnLayout {
@@ -140,12 +134,18 @@ ColumnLayout {
                     width: parent.width - 32
                     spacing: 10
                     SectionHeader {
-                        visible: hubModel.contactRequests.length > 0
+                        visible: hubView.contacts.requests.length > 0
                         text: hubView.tr("settings.sharing.contactRequests")
                     }
                     Repeater {
-                        model: hubModel.contactRequests
-                        SharingHubRequestRow { required property var modelData; Layout.fillWidth: true; request: modelData; hub: hubModel }
+                        model: hubView.contacts.requests
+                        MacContactRequestRow {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            request: modelData
+                            onAccept: hubView.contacts.acceptRequest(modelData.id)
+                            onDecline: hubView.contacts.declineRequest(modelData.id)
+                        }
                     }
                     SectionHeader {
                         visible: hubModel.pendingInvitations.length > 0
@@ -157,53 +157,12 @@ ColumnLayout {
                     }
                 }
             }
-            // Contacts tab.
-            TamveloEmptyState {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "contacts" && hubModel.personGroups.length === 0
-                icon: "person.2"
-                title: hubView.tr("settings.sharing.noContacts")
-                subtitle: hubView.tr("settings.sharing.noContactsDescription")
-            }
-            ListView {
-                objectName: "contactsList"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                visible: !hubView.loading && hubView.selectedTab === "contacts" && hubModel.personGroups.length > 0
-                clip: true
-                model: hubModel.personGroups
-                delegate: SharingHubPersonRow {
-                    required property var modelData
-                    width: ListView.view.width
-                    group: modelData
-                    isSelected: hubView.selectedContactId === modelData.personId
-                    onSelected: hubView.selectedContactId = modelData.personId
-                }
-            }
-        }
-        Item {
-            SplitView.fillWidth: true
-            TamveloEmptyState {
-                anchors.fill: parent
-                visible: hubView.selectedGroup === null
-                compact: true
-                icon: "person.2"
-                title: hubView.tr("settings.sharing.sharedWithMe")
-                subtitle: hubView.tr("settings.sharing.sharedWithMe.subtitle")
-            }
-            Loader {
-                anchors.fill: parent
-                active: hubView.selectedGroup !== null
-                sourceComponent: SharingHubPersonPanel { group: hubView.selectedGroup; hub: hubModel }
-            }
         }
     }
 
-    // Adding a contact by e-mail address, with the user's own contact code to show.
-    MacAddContactSheet {
-        id: addContactSheet
-        sharing: hubView.sharingService
+    SharingHubDeckSheet {
+        id: deckSheet
+        hub: hubModel
     }
 
     MacShareConfirmation {

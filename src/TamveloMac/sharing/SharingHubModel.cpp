@@ -16,11 +16,7 @@ void SharingHubModel::setService(QObject* service) {
     if (sharing == m_service) return;
     if (m_service) disconnect(m_service, nullptr, this, nullptr);
     m_service = sharing;
-    if (sharing) {
-        for (auto signal : {&SharingService::pendingInvitationsChanged, &SharingService::acceptedSharesChanged,
-                            &SharingService::explicitContactsChanged, &SharingService::pendingContactRequestsChanged})
-            connect(sharing, signal, this, &SharingHubModel::listsChanged);
-    }
+    if (sharing) connect(sharing, &SharingService::pendingInvitationsChanged, this, &SharingHubModel::listsChanged);
     emit serviceChanged();
     emit listsChanged();
 }
@@ -48,36 +44,16 @@ QVariantList SharingHubModel::pendingInvitations() const {
     return rows;
 }
 
-QVariantList SharingHubModel::contactRequests() const {
-    QVariantList rows;
-    if (m_service)
-        for (const ContactRequestDTO& request : m_service->pendingContactRequests())
-            rows.append(QVariantMap{{"requestId", upperUUIDString(request.id)},
-                                    {"name", request.displayName.value_or(request.email.value_or(QString()))},
-                                    {"email", optionalText(request.email)},
-                                    {"avatarUrl", optionalText(request.avatarUrl)}});
-    return rows;
-}
-
-QVariantList SharingHubModel::personGroups() const {
-    QVariantList groups;
-    if (!m_service) return groups;
-    for (const PersonShareGroup& group : m_service->personGroups()) {
-        QVariantList presentations;
-        for (const SharedWithMeItemDTO& shared : group.presentations) presentations.append(item(shared));
-        groups.append(QVariantMap{{"personId", upperUUIDString(group.personId)},
-                                  {"displayName", group.displayName.value_or(QString())},
-                                  {"email", optionalText(group.email)},
-                                  {"avatarUrl", optionalText(group.avatarUrl)},
-                                  {"presentations", presentations}});
-    }
-    return groups;
+QVariantMap SharingHubModel::acceptedShare(const QString& shareId) const {
+    const QUuid id(shareId);
+    if (m_service && !id.isNull())
+        for (const SharedWithMeItemDTO& share : m_service->acceptedShares())
+            if (share.shareId == id) return item(share);
+    return {};
 }
 
 void SharingHubModel::acceptInvitation(const QString& shareId) { answer(Answer::acceptInvitation, shareId); }
 void SharingHubModel::declineInvitation(const QString& shareId) { answer(Answer::declineInvitation, shareId); }
-void SharingHubModel::acceptContactRequest(const QString& requestId) { answer(Answer::acceptRequest, requestId); }
-void SharingHubModel::declineContactRequest(const QString& requestId) { answer(Answer::declineRequest, requestId); }
 void SharingHubModel::leaveShare(const QString& shareId) { answer(Answer::leave, shareId); }
 
 void SharingHubModel::answer(Answer what, const QString& id) {
@@ -91,8 +67,6 @@ void SharingHubModel::answer(Answer what, const QString& id) {
             switch (what) {
             case Answer::acceptInvitation: co_await service->acceptInvitation(uuid); break;
             case Answer::declineInvitation: co_await service->declineInvitation(uuid); break;
-            case Answer::acceptRequest: co_await service->acceptContactRequest(uuid); break;
-            case Answer::declineRequest: co_await service->declineContactRequest(uuid); break;
             case Answer::leave: co_await service->leaveShare(uuid); break;
             }
         }

@@ -1,9 +1,9 @@
 #pragma once
 // What the sharing hub and its pages read of the main window's sharing service, as plain values:
-// the invitations, the received contact requests and the person groups (each with the
-// presentations that person shared), and one call per answer. It keeps which answers are still
-// running, so that a row stays busy until its call returns. Made by the hub's view with the
-// service it is given. Main thread.
+// the invitations with one call per answer, and the accepted shares the shared deck's page
+// opens and leaves. (The people and their contact requests are the contacts panel's.) It keeps
+// which answers are still running, so that a row stays busy until its call returns. Made by the
+// hub's view with the service it is given. Main thread.
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,8 +18,6 @@ class SharingHubModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QObject* service READ service WRITE setService NOTIFY serviceChanged)
     Q_PROPERTY(QVariantList pendingInvitations READ pendingInvitations NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList contactRequests READ contactRequests NOTIFY listsChanged)
-    Q_PROPERTY(QVariantList personGroups READ personGroups NOTIFY listsChanged)
     Q_PROPERTY(QStringList processing READ processing NOTIFY processingChanged)
 
 public:
@@ -29,15 +27,13 @@ public:
     void setService(QObject* service);
 
     QVariantList pendingInvitations() const;
-    QVariantList contactRequests() const;
-    QVariantList personGroups() const;
+    // The accepted share of that id as the shared deck's page reads it; empty when there is none.
+    Q_INVOKABLE QVariantMap acceptedShare(const QString& shareId) const;
     QStringList processing() const { return QStringList(m_processing.cbegin(), m_processing.cend()); }
 
     // The answers; each id is busy until its call returns, and a second call meanwhile does nothing.
     Q_INVOKABLE void acceptInvitation(const QString& shareId);
     Q_INVOKABLE void declineInvitation(const QString& shareId);
-    Q_INVOKABLE void acceptContactRequest(const QString& requestId);
-    Q_INVOKABLE void declineContactRequest(const QString& requestId);
     // Leaves an accepted share; `left` follows once the call returned, whatever its outcome.
     Q_INVOKABLE void leaveShare(const QString& shareId);
 
@@ -51,7 +47,7 @@ signals:
     void left(const QString& shareId);
 
 private:
-    enum class Answer { acceptInvitation, declineInvitation, acceptRequest, declineRequest, leave };
+    enum class Answer { acceptInvitation, declineInvitation, leave };
     void answer(Answer what, const QString& id);
 
     QPointer<SharingService> m_service;

@@ -1,12 +1,14 @@
 // The sharing views in the program's own QML module, over a signed-in user of the stand-in:
 // the share sheet opened through ShareSheet (search, invite, the rows it then shows, a link
 // copied to an address the program itself takes back), and the sharing hub in the main
-// window's "Shared" section answering an invitation and leaving the share.
+// window's "Shared" section answering an invitation, showing the sharer with the deck, opening
+// the deck's page from there and leaving the share on it.
 #include "MainWindowFixture.h"
 #include "TamveloData/DeepLinkRouter.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SharingService.h"
+#include "TamveloMac/sharing/MacContactsModel.h"
 #include "TamveloMac/sharing/SharePresentationSheetModel.h"
 #include "TamveloMac/sharing/ShareSheet.h"
 #include "TamveloMac/sharing/SharingHubModel.h"
@@ -133,25 +135,54 @@ TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShare
     const QString id = shareId.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(hub->pendingInvitations()[0].toMap().value("inviterName"), "Ivo Inviter");
 
-    // Accepting: busy until the call returns, then the row leaves and Ivo is a group with the deck.
+    // Accepting: busy until the call returns, then the row leaves and Ivo is a contact with the deck.
+    auto* contacts = hubView->property("contacts").value<MacContactsModel*>();
+    ASSERT_TRUE(contacts);
     hub->acceptInvitation(id);
     hub->acceptInvitation(id);  // a second press while busy does nothing
     EXPECT_EQ(hub->processing(), QStringList{id});
     ASSERT_TRUE(runUntil([&] { return hub->processing().isEmpty(); }, 10000));
     EXPECT_TRUE(service.pendingInvitations().isEmpty());
-    ASSERT_EQ(hub->personGroups().size(), 1);
-    const QVariantMap group = hub->personGroups()[0].toMap();
+    ASSERT_TRUE(runUntil([&] { return itemsOf(hubView, "MacPendingInvitationRow").isEmpty(); }, 5000));
+    ASSERT_EQ(contacts->groups().size(), 1);
+    const QVariantMap group = contacts->groups()[0].toMap();
     EXPECT_EQ(group.value("displayName"), "Ivo Inviter");
     ASSERT_EQ(group.value("presentations").toList().size(), 1);
-    EXPECT_EQ(group.value("presentations").toList()[0].toMap().value("title"), "Quarterly");
-    ASSERT_TRUE(runUntil([&] { return itemsOf(hubView, "MacPendingInvitationRow").isEmpty(); }, 5000));
+    const QVariantMap shared = group.value("presentations").toList()[0].toMap();
+    EXPECT_EQ(shared.value("title"), "Quarterly");
 
-    // Leaving tells the page once the call returned; the share is gone in the backend.
+    // Ivo's detail shows on the contacts tab only: a change of tab lets the selection go.
+    hubView->setProperty("selectedTab", QStringLiteral("contacts"));
+    EXPECT_TRUE(itemsOf(hubView, "MacContactRow").size() == 1);
+    contacts->setSelectedContactId(group.value("personId").toString());
+    auto* detail = named("contactDetailPanel");
+    ASSERT_TRUE(detail && detail->isVisible());
+    hubView->setProperty("selectedTab", QStringLiteral("invitations"));
+    EXPECT_TRUE(contacts->selectedContactId().isEmpty());
+    EXPECT_FALSE(detail->isVisible());
+    hubView->setProperty("selectedTab", QStringLiteral("contacts"));
+    contacts->setSelectedContactId(group.value("personId").toString());
+
+    // The deck chosen in Ivo's detail opens its page.
+    QMetaObject::invokeMethod(detail, "presentationChosen", Q_ARG(QString, shared.value("id").toString()));
+    QObject* page = nullptr;
+    ASSERT_TRUE(runUntil([&] { return (page = named<QObject>("sharedWithMeDetail")) != nullptr; }, 5000));
+    EXPECT_EQ(page->property("item").toMap().value("shareId"), id);
+    EXPECT_EQ(page->property("item").toMap().value("title"), "Quarterly");
+
+    // Leaving on the page tells the hub once the call returned, closes the page, and Ivo (who
+    // shared nothing else) is no contact any more; the share is gone in the backend.
     QSignalSpy left(hub, &SharingHubModel::left);
-    hub->leaveShare(id);
+    QObject* confirmation = nullptr;
+    for (QObject* child : page->findChildren<QObject*>())
+        if (QByteArray(child->metaObject()->className()).startsWith("MacShareConfirmation")) confirmation = child;
+    ASSERT_TRUE(confirmation);
+    QMetaObject::invokeMethod(confirmation, "accepted");
     ASSERT_TRUE(left.wait(10000));
     EXPECT_EQ(left[0][0].toString(), id);
+    ASSERT_TRUE(runUntil([&] { return named<QObject>("sharedWithMeDetail") == nullptr; }, 5000));
     EXPECT_TRUE(service.acceptedShares().isEmpty());
+    EXPECT_TRUE(contacts->groups().isEmpty());
     EXPECT_TRUE(awaitTask(SharesRepository(*user.client).fetchSharedWithMe()).isEmpty());
 }
 
