@@ -262,6 +262,7 @@ def road_share_and_copresent(c):
         press(find(c.pid, name="Contacts", role_name="page tab"))
         press(find(c.pid, "B in the contacts", name=GUEST[2], role_name=BUTTON, timeout=30))
         find(c.pid, "B's detail", name=GUEST[2], role_name="heading")
+        c.screen.activate(c.pid, "Tamvelo")  # B's window was in front
         c.shot("contact-added")
         press(find(b.pid, name="Refresh", role_name=BUTTON))
         find(b.pid, "the owner in the contacts again", name=OWNER[2], role_name=BUTTON, timeout=30)
