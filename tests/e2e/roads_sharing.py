@@ -263,6 +263,8 @@ def road_share_and_copresent(c):
         press(find(c.pid, "B in the contacts", name=GUEST[2], role_name=BUTTON, timeout=30))
         find(c.pid, "B's detail", name=GUEST[2], role_name="heading")
         c.screen.activate(c.pid, "Tamvelo")  # B's window was in front
+        wait_until("A's window in front", lambda: any(
+            w.getState().contains(pyatspi.STATE_ACTIVE) for w in harness.windows(c.pid)), 10)
         c.shot("contact-added")
         press(find(b.pid, name="Refresh", role_name=BUTTON))
         find(b.pid, "the owner in the contacts again", name=OWNER[2], role_name=BUTTON, timeout=30)
