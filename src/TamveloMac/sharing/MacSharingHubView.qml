@@ -114,10 +114,9 @@ ColumnLayout {
     Component {
         id: invitationsList
         Item {
-            readonly property var requests: hubView.contacts.requests
             TamveloEmptyState {
                 anchors.fill: parent
-                visible: hubModel.pendingInvitations.length === 0 && parent.requests.length === 0
+                visible: hubModel.pendingInvitations.length === 0 && hubView.contacts.requests.length === 0
                 icon: "envelope.fill"
                 title: hubView.tr("settings.sharing.noInvitations")
                 subtitle: hubView.tr("settings.sharing.noInvitationsDescription")
@@ -125,7 +124,7 @@ ColumnLayout {
             Flickable {
                 objectName: "invitationsList"
                 anchors.fill: parent
-                visible: hubModel.pendingInvitations.length > 0 || parent.requests.length > 0
+                visible: hubModel.pendingInvitations.length > 0 || hubView.contacts.requests.length > 0
                 clip: true
                 contentHeight: invitations.implicitHeight + 24
                 ColumnLayout {
