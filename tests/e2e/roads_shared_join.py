@@ -63,6 +63,8 @@ def road_join_from_shared_deck(c):
         wait_until("the guest's program on the accessibility bus", lambda: harness.applications(b.pid), 60)
         signed_in(b, GUEST)
 
+        for button in find_all(c.pid, name="Skip", role_name=BUTTON):  # a road before may leave onboarding open
+            press(button)
         signed_in(c, OWNER)
         deck = os.path.join(c.files, DECK + ".pdf")
         write_pdf(deck, 12)
