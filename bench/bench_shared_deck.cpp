@@ -1,214 +1,277 @@
-// A recipient's side of sharing on a private stand-in started for this run.
-// open_shared_ms: a recipient opens a 100-slide deck shared with them and accepted, through
-// their own client and the program's repositories: the presentation row (the active deck by
-// id, not only the caller's own), its slide list, then slide 1's image downloaded from storage
-// and decoded (thumbnails are not waited for).
-// share_list_ms: the sharing service of a user with 500 shares (450 accepted, 50 invitations)
-// and 300 contacts reloads its lists, from the call until all are published, plus the person
-// groups the sharing hub shows, derived from them.
-// Each is the median of kRuns runs after one warm-up run; the cold first run is printed too.
-// Prints the set-up, the cold runs, the targets and, last, open_shared_ms= and share_list_ms=.
-#include "BenchStandIn.h"
+// A recipient's side of sharing, drawn offscreen in the signed-in main window (the test
+// fixture's assembly: a private stand-in, the application's own QML module, the window's
+// sharing service and the shared decks' control pages over the recipient's own client). The
+// recipient has 500 shares (450 accepted, 50 invitations) from 300 people who are all their
+// contacts; one of the accepted shares is a 100-slide deck.
+//  - share_list_ms: the sharing hub's Refresh button clicked until the service published its
+//    reloaded lists, the hub's lists hold the 301 people (the 300 contacts and the one who
+//    shared the 100-slide deck) and the window rendered the frame after it.
+//  - open_shared_ms: the 100-slide deck clicked in its owner's list of shared decks until its
+//    page is shown with the deck's title, the owner's status read (whether they present now)
+//    and the window rendered the frame after it. The page shows the deck as shared (name, slide
+//    count, role, who shared it); the program opens no slide of a deck somebody else owns.
+// Each is the median of kRuns runs after one warm-up run; the cold first run goes to standard
+// error with the details. Only the two figures go to standard output, share_list_ms last.
+#include "MainWindowFixture.h"
 #include "BenchStats.h"
-#include "BackendClient/BackendClient.h"
-#include "Platform/Log.h"
-#include "TamveloData/Bucket.h"
-#include "TamveloData/PresentationsRepository.h"
+#include "PgConnection.h"
 #include "TamveloData/SharingService.h"
-#include "TamveloData/SlidesRepository.h"
+#include "TamveloMac/sharing/CoPresenterControls.h"
+#include "TamveloMac/sharing/SharingHubModel.h"
 #include "support/AwaitTask.h"
+#include "support/BackendStandIn.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QImage>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QTemporaryDir>
+#include <QTest>
 
-#include <libpq-fe.h>
-
+#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <stdexcept>
-#include <vector>
 
-using namespace tamvelo;
-
+namespace tamvelo {
 namespace {
 
-constexpr int kRuns = 20;
+constexpr int kRuns = 10;
+constexpr int kPeople = 300;
+constexpr int kGroups = kPeople + 1;
 constexpr double kOpenTargetMs = 800;
 constexpr double kListTargetMs = 150;
-
-struct User {
-    std::unique_ptr<QNetworkAccessManager> network = std::make_unique<QNetworkAccessManager>();
-    std::unique_ptr<BackendClient> client;
-    AuthSession session;
-};
-
-User signedIn(const bench::StandIn& standIn, const QString& email) {
-    User user;
-    BackendClientOptions options;
-    options.network = user.network.get();
-    user.client = std::make_unique<BackendClient>(QUrl(standIn.url), standIn.anonKey, options);
-    user.session = test::awaitTask(bench::signIn(*user.client, *user.network, email));
-    return user;
-}
-
-std::string runSql(PGconn* db, const char* sql, const std::vector<QByteArray>& parameters) {
-    std::vector<const char*> values;
-    for (const QByteArray& value : parameters) values.push_back(value.constData());
-    PGresult* result = PQexecParams(db, sql, int(values.size()), nullptr, values.data(), nullptr, nullptr, 0);
-    const ExecStatusType status = PQresultStatus(result);
-    const std::string message = PQresultErrorMessage(result);
-    const std::string first = status == PGRES_TUPLES_OK && PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
-    PQclear(result);
-    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) throw std::runtime_error(message);
-    return first;
-}
-
-// Everything written straight into the database: building it through the gateway would only
-// measure the set-up. Returns the shared 100-slide deck's id. Its images live under the
-// owner's folder of the deck, where the owner stores them.
-QUuid seed(const QString& connection, const QUuid& ownerId, const QUuid& recipientId) {
-    PGconn* db = PQconnectdb(connection.toUtf8().constData());
-    if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(db));
-    const QByteArray owner = ownerId.toString(QUuid::WithoutBraces).toUtf8();
-    const QByteArray recipient = recipientId.toString(QUuid::WithoutBraces).toUtf8();
-    try {
-        const QUuid deckId(QString::fromStdString(runSql(
-            db,
-            "INSERT INTO public.presentations (user_id, name, description, source_format, slide_count) "
-            "VALUES ($1::uuid, 'Shared roadmap', 'A deck shared with the recipient', 'pdf', 100) RETURNING id",
-            {owner})));
-        const QByteArray deck = deckId.toString(QUuid::WithoutBraces).toUtf8();
-        runSql(db,
-               "INSERT INTO public.slides (presentation_id, slide_number, title, notes, thumbnail_path, full_image_path) "
-               "SELECT $2::uuid, g, 'Slide ' || g, 'Notes for slide ' || g, $1 || '/' || $2 || '/thumbnails/' || g || '.jpg', "
-               "$1 || '/' || $2 || '/slides/' || g || '.jpg' FROM generate_series(1, 100) g",
-               {owner, deck});
-        runSql(db,
-               "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, accepted_at) "
-               "VALUES ($2::uuid, $3::uuid, 'viewer', $1::uuid, now())",
-               {owner, deck, recipient});
-        // 300 people, each a mutual contact of the recipient, who share 499 more decks with
-        // them: with the deck above 450 accepted shares and 50 invitations.
-        runSql(db,
-               "INSERT INTO auth.users (email, raw_user_meta_data) "
-               "SELECT 'person' || g || '@example.com', jsonb_build_object('full_name', 'Person ' || g) "
-               "FROM generate_series(1, 300) g",
-               {});
-        runSql(db,
-               "INSERT INTO public.user_contacts (user_id, contact_user_id, status) "
-               "SELECT a, b, 'accepted' FROM auth.users u, LATERAL (VALUES ($1::uuid, u.id), (u.id, $1::uuid)) v(a, b) "
-               "WHERE u.email LIKE 'person%@example.com'",
-               {recipient});
-        runSql(db,
-               "WITH people AS (SELECT id, row_number() OVER (ORDER BY email) AS n FROM auth.users "
-               "                WHERE email LIKE 'person%@example.com'), "
-               "decks AS (INSERT INTO public.presentations (user_id, name, source_format, slide_count) "
-               "          SELECT p.id, 'Shared deck ' || g, 'pdf', 20 FROM generate_series(1, 499) g "
-               "          JOIN people p ON p.n = (g % 300) + 1 RETURNING id, user_id, name) "
-               "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, accepted_at) "
-               "SELECT d.id, $1::uuid, 'viewer', d.user_id, "
-               "CASE WHEN split_part(d.name, ' ', 3)::int <= 449 THEN now() END FROM decks d",
-               {recipient});
-        runSql(db, "ANALYZE", {});
-        PQfinish(db);
-        return deckId;
-    } catch (...) {
-        PQfinish(db);
-        throw;
-    }
-}
-
-QByteArray jpeg(int number, int width, int height) {
-    // Busy enough that the file has a real slide image's size, not a flat colour's.
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const quint32 cell = quint32((x / 6) * 7919 + (y / 6) * 104729 + number * 31) * 2654435761u;
-            line[x] = qRgb(int(cell >> 24), int((cell >> 16) & 0xff), (x + y + number) & 0xff);
-        }
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
-}
-
-template <typename Run>
-std::pair<double, double> measure(Run run) {
-    std::vector<double> times;
-    QElapsedTimer timer;
-    double cold = 0;
-    for (int i = 0; i <= kRuns; ++i) {
-        timer.start();
-        run();
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
-        if (i == 0) cold = ms;
-        else times.push_back(ms);
-    }
-    return {cold, bench::median(times)};
-}
+const QString kOwnerName = QStringLiteral("Olga Owner");
+const QString kDeckName = QStringLiteral("Shared roadmap");
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    // One line per read would measure the terminal, not the reads.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
-    QTemporaryDir scratch;
-    bench::StandIn standIn;
+struct Figures {
+    double openShared = -1;
+    double shareList = -1;
+} g_figures;
+
+namespace {
+
+// One turn of the program's event loop, deferred deletions included (as the program's loop runs them).
+void turn(int maxMs = 1) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, maxMs);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+template <typename Condition>
+bool waitFor(Condition done, int timeoutMs) {
+    QDeadlineTimer limit(timeoutMs);
+    while (!done()) {
+        if (limit.hasExpired()) return false;
+        turn();
+    }
+    return true;
+}
+
+QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
+    if (!item->isVisible()) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = visibleNamed(child, name)) return found;
+    return nullptr;
+}
+
+class SharedDeckBench : public test::MainWindowFixture {
+public:
+    using test::MainWindowFixture::SetUp;
+    using test::MainWindowFixture::SetUpTestSuite;
+    using test::MainWindowFixture::TearDown;
+    SharedDeckBench() {
+        const QByteArray me = "'" + user.id().toString(QUuid::WithoutBraces).toLatin1() + "'::uuid";
+        const QByteArray ownerId = "'" + owner.id().toString(QUuid::WithoutBraces).toLatin1() + "'::uuid";
+        auto& db = test::BackendStandIn::shared().database();
+        db.exec("WITH d AS (INSERT INTO public.presentations (user_id, name, description, source_format, slide_count) "
+                "VALUES (" + ownerId + ", '" + kDeckName.toUtf8() + "', 'A deck shared with the recipient', 'pdf', 100) RETURNING id), "
+                "s AS (INSERT INTO public.slides (presentation_id, slide_number, title, notes) "
+                "      SELECT d.id, g, 'Slide ' || g, 'Notes for slide ' || g FROM d, generate_series(1, 100) g) "
+                "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, accepted_at) "
+                "SELECT d.id, " + me + ", 'viewer', " + ownerId + ", now() FROM d");
+        // 300 people, each a mutual contact of the recipient, who share 499 more decks with
+        // them: with the deck above 450 accepted shares and 50 invitations.
+        db.exec("INSERT INTO auth.users (email, raw_user_meta_data) "
+                "SELECT 'person' || g || '@example.com', jsonb_build_object('full_name', 'Person ' || g) "
+                "FROM generate_series(1, " + QByteArray::number(kPeople) + ") g");
+        db.exec("INSERT INTO public.user_contacts (user_id, contact_user_id, status) "
+                "SELECT a, b, 'accepted' FROM auth.users u, LATERAL (VALUES (" + me + ", u.id), (u.id, " + me + ")) v(a, b) "
+                "WHERE u.email LIKE 'person%@example.com'");
+        db.exec("WITH people AS (SELECT id, row_number() OVER (ORDER BY email) AS n FROM auth.users "
+                "                WHERE email LIKE 'person%@example.com'), "
+                "decks AS (INSERT INTO public.presentations (user_id, name, source_format, slide_count) "
+                "          SELECT p.id, 'Shared deck ' || g, 'pdf', 20 FROM generate_series(1, 499) g "
+                "          JOIN people p ON p.n = (g % " + QByteArray::number(kPeople) + ") + 1 RETURNING id, user_id, name) "
+                "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, accepted_at) "
+                "SELECT d.id, " + me + ", 'viewer', d.user_id, "
+                "CASE WHEN split_part(d.name, ' ', 3)::int <= 449 THEN now() END FROM decks d");
+        db.exec("ANALYZE");
+    }
+    void TestBody() override {}
+
+    test::TestUser owner = test::makeSignedInUser(kOwnerName);
+    SharingService sharing{*user.client, DeviceType::macos};
+    CoPresenterControls controls{user.client.get()};
+    std::unique_ptr<QQuickWindow> shown;
+    QQuickItem* hub = nullptr;
+    SharingHubModel* lists = nullptr;
+    std::atomic<bool> rendered = false;
+
+    // Runs events until the window has rendered a frame after this call. The offscreen window
+    // sometimes presents (swaps) a rendered frame only at its next update, so the rendering
+    // is what counts.
+    bool nextFrame(int timeoutMs = 5000) {
+        rendered = false;
+        shown->requestUpdate();
+        QDeadlineTimer limit(timeoutMs);
+        while (!rendered && !limit.hasExpired()) turn();
+        return rendered;
+    }
+    void settle(int ms) {
+        QDeadlineTimer pause(ms);
+        while (!pause.hasExpired()) turn(10);
+    }
+    void click(QQuickItem* item) {
+        QTest::mouseClick(shown.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    }
+    static double since(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1e6; }
+
+    void open() {
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
+        CoPresenterControls::registerWithQml(controls);
+        shown = showMainView();
+        if (!mainItem) throw std::runtime_error("the main view did not load");
+        QObject::connect(shown.get(), &QQuickWindow::afterRendering, [this] { rendered = true; });
+        view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
+        if (!waitFor([&] { return (hub = named("sharedPane")) != nullptr; }, 10000)) throw std::runtime_error("no sharing hub");
+        lists = hub->findChild<SharingHubModel*>();
+        if (!lists) throw std::runtime_error("the hub has no lists");
+        settle(300);
+    }
+
+    // Refresh clicked until the reloaded lists are shown.
+    double refresh() {
+        QQuickItem* button = visibleNamed(hub, QStringLiteral("sharingRefreshButton"));
+        if (!button) throw std::runtime_error("no Refresh button");
+        QElapsedTimer timer;
+        timer.start();
+        click(button);
+        if (!waitFor([&] { return sharing.isLoading(); }, 5000)) throw std::runtime_error("Refresh loaded nothing");
+        if (!waitFor([&] { return !sharing.isLoading() && lists->personGroups().size() == kGroups; }, 60000))
+            throw std::runtime_error("the hub did not list " + std::to_string(kGroups) + " people (it lists " +
+                                     std::to_string(lists->personGroups().size()) + ")");
+        if (sharing.hasError()) throw std::runtime_error(sharing.errorText().toStdString());
+        if (sharing.acceptedShares().size() != 450 || sharing.pendingInvitations().size() != 50 ||
+            sharing.explicitContacts().size() != kPeople)
+            throw std::runtime_error("the sharing lists have the wrong sizes");
+        if (!nextFrame()) throw std::runtime_error("the window did not draw the lists");
+        return since(timer);
+    }
+
+    void chooseOwner() {
+        QString ownerGroup;
+        for (const QVariant& group : lists->personGroups())
+            if (group.toMap().value("displayName").toString() == kOwnerName) ownerGroup = group.toMap().value("personId").toString();
+        if (ownerGroup.isEmpty()) throw std::runtime_error("the owner is not among the hub's people");
+        hub->setProperty("selectedContactId", ownerGroup);
+        if (!waitFor([&] { return visibleNamed(hub, QStringLiteral("sharedPresentations")); }, 10000))
+            throw std::runtime_error("the owner's shared decks did not show");
+        settle(300);
+    }
+
+    // The deck clicked in the owner's list until its page, with the owner's status read, is drawn.
+    double openDeck() {
+        QQuickItem* decks = visibleNamed(hub, QStringLiteral("sharedPresentations"));
+        QQuickItem* row = nullptr;
+        if (!waitFor([&] {
+                for (QQuickItem* item : decks->property("contentItem").value<QQuickItem*>()->childItems())
+                    if (item->isVisible() && item->property("modelData").toMap().value("title").toString() == kDeckName) row = item;
+                return row != nullptr;
+            }, 10000))
+            throw std::runtime_error("the deck is not in its owner's list");
+        QElapsedTimer timer;
+        timer.start();
+        click(row);
+        QQuickItem* page = nullptr;
+        double titled = -1;
+        const bool shownPage = waitFor([&] {
+            page = visibleNamed(shown->contentItem(), QStringLiteral("sharedWithMeDetail"));
+            if (!page || page->width() <= 0) return false;
+            if (titled < 0) titled = since(timer);
+            const auto* control = page->property("control").value<QObject*>();
+            return control && !control->property("isLoading").toBool();
+        }, 20000);
+        if (!shownPage || !nextFrame()) throw std::runtime_error("the deck's page was not drawn");
+        const double ms = since(timer);
+        std::fprintf(stderr, "page of %s: shown at %.1f ms, status read and drawn at %.1f ms\n", qPrintable(kDeckName), titled, ms);
+        if (!page->property("item").toMap().value("title").toString().startsWith(kDeckName))
+            throw std::runtime_error("the page shows another deck");
+        // Another person chosen and the owner again: the page goes with the owner's panel.
+        hub->setProperty("selectedContactId", QString());
+        if (!waitFor([&] { return !visibleNamed(shown->contentItem(), QStringLiteral("sharedWithMeDetail")); }, 5000))
+            throw std::runtime_error("the deck's page did not close");
+        chooseOwner();
+        return ms;
+    }
+
+    template <typename Run>
+    double measure(const char* name, Run run) {
+        std::vector<double> times;
+        for (int i = 0; i <= kRuns; ++i) {
+            const double ms = run();
+            if (i == 0) std::fprintf(stderr, "%s_cold_ms=%.1f\n", name, ms);
+            else times.push_back(ms);
+        }
+        std::fprintf(stderr, "%s_p95_ms=%.1f\n", name, bench::percentile(times, 95));
+        return bench::median(times);
+    }
+};
+
+TEST(SharedDeck, Bench) {
+    SharedDeckBench::SetUpTestSuite();
     try {
-        bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
-        User owner = signedIn(standIn, QStringLiteral("deck-owner@example.com"));
-        User recipient = signedIn(standIn, QStringLiteral("deck-recipient@example.com"));
-        const QUuid deckId = seed(standIn.databaseConnection, owner.session.user.id, recipient.session.user.id);
-
-        // The owner's stored images of the deck: every thumbnail and slide 1 at full size.
-        const QString folder = owner.session.user.id.toString(QUuid::WithoutBraces) + QLatin1Char('/')
-                               + deckId.toString(QUuid::WithoutBraces);
-        auto ownerAssets = owner.client->storage().from(QString(Bucket::presentationAssets));
-        const FileOptions asJpeg{.contentType = QStringLiteral("image/jpeg")};
-        const QByteArray firstSlide = jpeg(1, 1920, 1080);
-        test::awaitTask(ownerAssets.upload(folder + QStringLiteral("/slides/1.jpg"), firstSlide, asJpeg));
-        for (int n = 1; n <= 100; ++n)
-            test::awaitTask(ownerAssets.upload(folder + QStringLiteral("/thumbnails/%1.jpg").arg(n), jpeg(n, 320, 180), asJpeg));
-
-        // The recipient opens the deck: row, slides, first slide's image decoded.
-        PresentationsRepository presentations(*recipient.client);
-        SlidesRepository slides(*recipient.client);
-        auto recipientAssets = recipient.client->storage().from(QString(Bucket::presentationAssets));
-        const auto [openCold, open] = measure([&] {
-            const auto deck = test::awaitTask(presentations.fetchActive(deckId));
-            if (!deck) throw std::runtime_error("the recipient cannot read the shared deck");
-            const QList<SlideDTO> list = test::awaitTask(slides.fetchSlides(deckId));
-            if (list.size() != 100 || !list.first().fullImagePath) throw std::runtime_error("the shared deck's slides are not all read");
-            const QByteArray bytes = test::awaitTask(recipientAssets.download(*list.first().fullImagePath));
-            if (QImage::fromData(bytes).width() != 1920) throw std::runtime_error("slide 1's image did not decode");
-        });
-
-        // The recipient's sharing lists, and the person groups the hub derives from them.
-        SharingService sharing(*recipient.client, DeviceType::macos);
-        const auto [listCold, list] = measure([&] {
-            test::awaitTask(sharing.loadAll(true));
-            if (sharing.hasError()) throw std::runtime_error(sharing.errorText().toStdString());
-            const qsizetype groups = sharing.personGroups().size();
-            if (sharing.acceptedShares().size() != 450 || sharing.pendingInvitations().size() != 50
-                || sharing.explicitContacts().size() != 300 || groups != 301)
-                throw std::runtime_error("the sharing lists have the wrong sizes");
-        });
-
-        std::printf("slides=100\nslide_1_bytes=%lld\nshares=500\ncontacts=300\nruns=%d\nopen_shared_cold_ms=%.3f\nshare_list_cold_ms=%.3f\n"
-                    "open_shared_target_ms=%.0f\nshare_list_target_ms=%.0f\nopen_shared_ms=%.3f\nshare_list_ms=%.3f\n",
-                    static_cast<long long>(firstSlide.size()), kRuns, openCold, listCold, kOpenTargetMs, kListTargetMs, open, list);
+        auto bench = std::make_unique<SharedDeckBench>();
+        bench->SetUp();
+        bench->open();
+        g_figures.shareList = bench->measure("share_list", [&] { return bench->refresh(); });
+        bench->chooseOwner();
+        g_figures.openShared = bench->measure("open_shared", [&] { return bench->openDeck(); });
+        std::fprintf(stderr, "shares=500\ncontacts=%d\nruns=%d\nopen_shared_target_ms=%.0f\nshare_list_target_ms=%.0f\n", kPeople,
+                     kRuns, kOpenTargetMs, kListTargetMs);
+        bench->TearDown();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_shared_deck: %s\n", error.what());
+        ADD_FAILURE() << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace tamvelo
+
+// The test program's environment (offscreen, private folders, no session bus), without
+// GoogleTest's own report: standard output carries the two figures only.
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir home;
+    for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
+    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
+    auto& listeners = testing::UnitTest::GetInstance()->listeners();
+    delete listeners.Release(listeners.default_result_printer());
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
+    // One line per read would measure the terminal, not the reads.
+    QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
+    const int failed = RUN_ALL_TESTS();
+    if (failed) {
+        std::fprintf(stderr, "bench_shared_deck: the run failed (see above)\n");
         return 1;
     }
+    std::printf("open_shared_ms=%.1f\n", tamvelo::g_figures.openShared);
+    std::printf("share_list_ms=%.1f\n", tamvelo::g_figures.shareList);
     return 0;
 }

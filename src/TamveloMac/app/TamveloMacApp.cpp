@@ -215,7 +215,7 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
-    CoPresenterControls::registerWithQml(*new CoPresenterControls(this));  // shared decks' control pages
+    CoPresenterControls::registerWithQml(*new CoPresenterControls(nullptr, this));  // shared decks' control pages
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", m_mainWiring.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());

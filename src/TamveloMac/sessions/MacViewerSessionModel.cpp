@@ -27,6 +27,7 @@ QString MacViewerSessionModel::displayName() const {
     return name ? *name : L10n::localized(QStringLiteral("session.viewerTitle"));
 }
 
+bool MacViewerSessionModel::isJoined() const { return m_viewer.isJoined(); }
 qint64 MacViewerSessionModel::currentSlide() const { return m_viewer.currentSlide(); }
 qint64 MacViewerSessionModel::totalSlides() const { return m_viewer.totalSlides(); }
 bool MacViewerSessionModel::sessionEnded() const { return m_viewer.sessionEnded(); }
@@ -98,6 +99,26 @@ void MacViewerSessionModel::lowerHand() {
 
 void MacViewerSessionModel::leave() {
     if (m_onLeave) m_onLeave();
+}
+
+void MacViewerSessionModel::joinPresentation(const QString& presentationId) {
+    const QUuid id(presentationId);
+    if (id.isNull()) {
+        emit joinFailed(presentationId, L10n::localized(QStringLiteral("common.error")));
+        return;
+    }
+    if (m_isJoiningPresentation || m_viewer.isJoined()) return;
+    m_isJoiningPresentation = true;
+    QPointer<MacViewerSessionModel> self(this);
+    QPointer<ViewerSessionService> viewer(&m_viewer);
+    startTask([self, viewer, id, presentationId](CancellationToken) -> QCoro::Task<> {
+        if (!viewer) co_return;
+        const std::optional<QString> deviceType = QStringLiteral("macos");
+        co_await viewer->joinByPresentation(id, deviceType);
+        if (!self) co_return;
+        self->m_isJoiningPresentation = false;
+        if (viewer && !viewer->isJoined()) emit self->joinFailed(presentationId, viewer->errorText());
+    });
 }
 
 }  // namespace tamvelo

@@ -4,7 +4,9 @@
 // "none" while the session offers no hand raising, "closed" while the presenter closed it,
 // "raised" while the own hand is up, else "button"). The raise-hand sheet's question and its
 // shown flag live here so that a failed raise keeps both. Leaving is the owner's business
-// (`onLeave`): this model starts and stops no subscription. GUI thread.
+// (`onLeave`): this model starts and stops no subscription. A shared deck's page joins the
+// deck's running session through it, so that the join lands in this pane as one by code does.
+// GUI thread.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -16,6 +18,7 @@ class ViewerSessionService;
 
 class MacViewerSessionModel : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool isJoined READ isJoined NOTIFY changed)
     Q_PROPERTY(QString displayName READ displayName NOTIFY changed)
     Q_PROPERTY(qint64 currentSlide READ currentSlide NOTIFY changed)
     Q_PROPERTY(qint64 totalSlides READ totalSlides NOTIFY changed)
@@ -35,6 +38,7 @@ public:
     // The hand area for the published state, as described above.
     static QString handAreaFor(bool handRaisingEnabled, bool handRaisingOpen, bool myHandRaised);
 
+    bool isJoined() const;
     QString displayName() const;
     qint64 currentSlide() const;
     qint64 totalSlides() const;
@@ -59,9 +63,14 @@ public:
     Q_INVOKABLE void lowerHand();
     // The leave confirmation's destructive action.
     Q_INVOKABLE void leave();
+    // Joins the running live session of the deck with this id, as the device type "macos"; the
+    // backend admits only those who may read the deck. A press while a join runs, or while
+    // joined, does nothing. A join that ends without the user joined reports joinFailed.
+    Q_INVOKABLE void joinPresentation(const QString& presentationId);
 
 signals:
     void changed();
+    void joinFailed(const QString& presentationId, const QString& message);
 
 private:
     void raise(std::optional<QString> question, bool fromSheet);
@@ -70,6 +79,7 @@ private:
     HandRaisingService& m_hands;
     std::function<void()> m_onLeave;
     bool m_showRaiseHandSheet = false;
+    bool m_isJoiningPresentation = false;
     QString m_question;
 };
 

@@ -8,7 +8,7 @@
 namespace tamvelo {
 
 CoPresenterControlService* CoPresenterControls::make(QObject* owner) {
-    auto* service = new CoPresenterControlService(sharedBackendClient(), QStringLiteral("macos"), nullptr,
+    auto* service = new CoPresenterControlService(m_client ? *m_client : sharedBackendClient(), QStringLiteral("macos"), nullptr,
                                                   owner ? owner : this);
     QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
     return service;

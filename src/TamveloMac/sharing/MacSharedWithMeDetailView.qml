@@ -5,9 +5,10 @@ import Tamvelo
 
 // The page of one presentation another user shared with this one: what it is and who shared
 // it, whether its owner presents now and, for a co-presenter, asking for control, turning the
-// owner's slides and giving control back; and leaving the share. The control side is its own
-// service, whose status is read when the page shows and every 8 s after; it is let go when the
-// page goes.
+// owner's slides and giving control back; for a viewer, joining the owner's live audience,
+// which the window's own audience side does, so the window then shows its viewer pane; and
+// leaving the share. The control side is its own service, whose status is read when the page
+// shows and every 8 s after; it is let go when the page goes.
 Rectangle {
     id: page
     objectName: "sharedWithMeDetail"
@@ -15,6 +16,8 @@ Rectangle {
     required property SharingHubModel hub
     signal leftShare()
     readonly property var control: controlHolder.service
+    readonly property var audience: MainWiring.viewerSession  // null without the backend
+    property string audienceError: ""
     readonly property bool controls: item.role === "co_presenter" || item.role === "controller"
     readonly property color titleColor: Theme.dark ? "white" : "#1a1a1a"
     readonly property color secondary: Theme.dark ? "#9ca3af" : "#6b7280"
@@ -41,6 +44,12 @@ Rectangle {
         controlHolder.service.loadStatusFor(page.item.presentationId, true)
     }
     Component.onDestruction: if (controlHolder.service) controlHolder.service.leaveNow()
+    Connections {
+        target: page.audience
+        function onJoinFailed(presentationId, message) {
+            if (presentationId === page.item.presentationId) page.audienceError = message
+        }
+    }
     Timer {
         interval: 8000
         repeat: true
@@ -209,13 +218,47 @@ Rectangle {
                         title: page.tr("remoteControl.session.joinAsCoPresenter")
                         onClicked: page.control.requestControlFor(page.item.presentationId)
                     }
+                    // Audience side.
+                    Action {
+                        objectName: "joinAudienceButton"
+                        visible: !page.controls && page.audience !== null && !page.audience.isJoined
+                        icon: "play.circle"
+                        title: page.tr("remoteControl.session.join")
+                        onClicked: {
+                            page.audienceError = ""
+                            page.audience.joinPresentation(page.item.presentationId)
+                        }
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        visible: !page.controls && page.audience !== null && page.audience.isJoined
+                        spacing: 6
+                        SymbolImage { name: "checkmark.circle.fill"; size: 11; color: "#16a34a" }
+                        Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            text: page.tr("remoteControl.session.joined")
+                            textFormat: Text.PlainText
+                            font.pixelSize: 11
+                            font.weight: Font.Medium
+                            color: "#16a34a"
+                        }
+                        Item { Layout.fillWidth: true }
+                        TamveloButton {
+                            variant: 1
+                            size: 0
+                            icon: "rectangle.portrait.and.arrow.right"
+                            title: page.tr("remoteControl.session.leave")
+                            onClicked: page.audience.leave()
+                        }
+                    }
                     Text {
                         objectName: "sessionError"
                         Accessible.role: Accessible.StaticText
                         Accessible.name: text
                         Layout.fillWidth: true
                         visible: text !== ""
-                        text: page.control ? page.control.errorMessage : ""
+                        text: page.control && page.control.errorMessage !== "" ? page.control.errorMessage : page.audienceError
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 11

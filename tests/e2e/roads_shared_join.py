@@ -1,0 +1,143 @@
+"""Joining a live session from a shared deck's page, between two programs on one stand-in: the
+owner shares a deck by e-mail and presents it; the guest accepts, opens the deck's page in the
+sharing hub, joins its audience there and follows the owner's slides in the viewer pane."""
+import os
+
+import harness
+import roads
+from harness import find, find_all, gone, press, wait_until
+from make_deck import write_pdf
+from roads_sharing import Other, close_sheet, dialog, person_row, share_sheet, signed_in
+
+OWNER = ("gil@example.com", "gil-presents-pass", "Gil Owner")
+GUEST = ("hana@example.com", "hana-follows-pass", "Hana Guest")
+DECK = "joinable-deck"
+
+BUTTON = roads.BUTTON
+TEXT = roads.TEXT
+
+
+def invite(c, deck, guest):
+    """The owner finds the guest by address in the deck's share sheet and invites them (as a viewer)."""
+    sheet = share_sheet(c, deck)
+    field = harness.find_in(sheet, name="Email address", role_name="text")
+    c.screen.activate(c.pid, "Tamvelo")
+    harness.focus(field)
+    c.screen.type(guest[0])
+    wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
+    press(harness.find_in(sheet, name="Search", role_name=BUTTON))
+    harness.find_in(sheet, "the person found", name=guest[2], role_name=TEXT)
+    press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
+    harness.find_in(person_row(sheet, guest[2]), "the pending mark", name="Pending", role_name=TEXT)
+    close_sheet(c, sheet)
+
+
+def accept(b, deck):
+    press(find(b.pid, name="Shared", role_name=BUTTON))
+    press(find(b.pid, name="Invitations", role_name="page tab"))
+    press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded at sign-in
+    invitation = find(b.pid, "the invitation", name=deck, role_name="list item", timeout=30)
+    press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
+    gone(b.pid, "the answered invitation", name=deck, role_name="list item", timeout=30)
+
+
+def shared_deck_page(b, owner, deck):
+    """The deck's page, opened from its owner in the hub's contacts."""
+    press(find(b.pid, name="Contacts", role_name="page tab"))
+    press(find(b.pid, "the owner in the contacts", name=owner, role_name="list item", timeout=30))
+    press(find(b.pid, "the shared deck", name=deck, role_name="list item"))
+    return dialog(b.pid, "the shared deck's page", deck)
+
+
+def road_join_from_shared_deck(c):
+    """B joins A's live session from the page of the deck A shared, and follows A's slides."""
+    guest_program = harness.Program(c.args.bin, os.path.join(c.scratch, "app-joiner"),
+                                    os.path.join(c.shots, "tamvelo-joiner.log"))
+    guest_program.configure(c.stand_in)
+    session = harness.PrivateSession(os.path.join(c.scratch, "session-joiner"))
+    b = Other(c, guest_program)
+    presenter = None
+    try:
+        session.start()
+        guest_program.start(env=session.env())
+        wait_until("the guest's program on the accessibility bus", lambda: harness.applications(b.pid), 60)
+        signed_in(b, GUEST)
+
+        for button in find_all(c.pid, name="Skip", role_name=BUTTON):  # a road before may leave onboarding open
+            press(button)
+        signed_in(c, OWNER)
+        deck = os.path.join(c.files, DECK + ".pdf")
+        write_pdf(deck, 12)
+        done = c.program.log().count("Successfully ingested")
+        roads.import_file(c, deck)
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
+        wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
+        invite(c, DECK, GUEST)
+        accept(b, DECK)
+
+        # Nothing is live yet: the page offers no way into an audience.
+        page = shared_deck_page(b, OWNER[2], DECK)
+        harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
+        harness.find_in(page, "the page's inviter", name=OWNER[2], role_name=TEXT)
+        roads.check(not [n for n in harness.walk(page) if harness.matches(n, name="Join", role_name=BUTTON)],
+                    "the page offers joining while nothing is live")
+        b.shot("page-not-live")
+        press(harness.find_in(page, name="Done", role_name=BUTTON))
+
+        # A presents the deck, opened from the library so that the session names the deck B was given.
+        press(find(c.pid, name="Presentations", role_name=BUTTON))
+        press(find(c.pid, name=DECK, role_name="list item"))
+        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        press(find(c.pid, name="Start Slideshow", role_name=BUTTON))
+        presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
+        c.shot("presenting")
+
+        # B opens the page again: the session card offers the join, which lands in the viewer pane.
+        page = shared_deck_page(b, OWNER[2], DECK)
+        join = harness.find_in(page, "the join button", name="Join", role_name=BUTTON, timeout=30)
+        harness.find_in(page, "the live session", name="Session active", role_name=TEXT)
+        b.shot("page-live")
+        press(join)
+        find(b.pid, "the viewer's pane", name="Live Session", role_name=TEXT, timeout=30)
+        find(b.pid, "the shared deck's name", name=DECK, role_name=TEXT)
+        find(b.pid, "the owner's slide", name="Slide 1 of 12", timeout=30)
+        b.shot("following")
+
+        next_button = harness.find_in(presenter, name="Next", role_name=BUTTON)
+        press(next_button)
+        press(next_button)
+        find(b.pid, "the owner's new slide", name="Slide 3 of 12", timeout=30)
+        b.shot("slide-3")
+
+        # A ends: B sees the end and leaves, back to the program's content.
+        press(harness.find_in(presenter, name="End presentation", role_name=BUTTON))
+        confirm = harness.find_in(presenter, name="End Presentation?", role_name="dialog")
+        press(harness.find_in(confirm, name="End", role_name=BUTTON))
+        presenter = None
+        find(b.pid, "the session's end", name="The session has ended.", role_name=TEXT, timeout=30)
+        press(find(b.pid, name="Leave Session", role_name=BUTTON))
+        buttons = wait_until("the leave confirmation", lambda: (
+            lambda found: found if len(found) >= 2 else None)(find_all(b.pid, name="Leave Session", role_name=BUTTON)), 20)
+        press(buttons[-1])
+        gone(b.pid, "the viewer's pane", name="Live Session", role_name=TEXT, timeout=30)
+        b.shot("left")
+    except Exception:
+        if guest_program.running():
+            b.shot("FAILED")
+            harness.dump(b.pid, os.path.join(c.shots, "road_join_from_shared_deck-guest-tree.txt"))
+        if presenter is not None:  # the suite's next roads start from the main window
+            try:
+                press(harness.find_in(presenter, name="End presentation", role_name=BUTTON, timeout=5))
+                confirm = harness.find_in(presenter, name="End Presentation?", role_name="dialog", timeout=5)
+                press(harness.find_in(confirm, name="End", role_name=BUTTON, timeout=5))
+            except Exception:
+                pass
+        raise
+    finally:
+        guest_program.stop()
+        session.stop()
+
+
+ROADS = [road_join_from_shared_deck]
+
+EXPECTED_FAILURES = {}
