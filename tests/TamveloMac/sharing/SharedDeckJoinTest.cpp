@@ -13,7 +13,6 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/sessions/MacViewerSessionModel.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
-#include "TamveloMac/sharing/SharingHubModel.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -127,14 +126,14 @@ TEST_F(SharedDeckJoinTest, ThePageOffersTheJoinWhileTheOwnerPresentsAndShowsAFai
     view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
     QQuickItem* hub = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (hub = named("sharedPane")) != nullptr; }));
-    auto* lists = hub->findChild<SharingHubModel*>();
-    ASSERT_TRUE(lists);
-    ASSERT_EQ(lists->personGroups().size(), 1);
-    const QVariantMap group = lists->personGroups()[0].toMap();
-    hub->setProperty("selectedContactId", group.value("personId"));
-    QQuickItem* panel = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (panel = ofType(hub, "SharingHubPersonPanel")) != nullptr; }));
-    panel->setProperty("openedItem", group.value("presentations").toList().value(0));
+    // The owner chosen in the contacts, then the deck in the owner's detail.
+    QQuickItem* person = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (person = ofType(hub, "MacContactRow")) != nullptr && person->isVisible(); }));
+    click(person);
+    QQuickItem* deckRow = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (deckRow = shownNamed(QStringLiteral("contactPresentationRow"))) != nullptr; }));
+    EXPECT_EQ(shownNamed(QStringLiteral("contactDetailName"))->property("text").toString(), QStringLiteral("Olga Owner"));
+    click(deckRow);
 
     QQuickItem* page = nullptr;
     CoPresenterControlService* status = nullptr;
