@@ -4,9 +4,9 @@
 // recipient has 500 shares (450 accepted, 50 invitations) from 300 people who are all their
 // contacts; one of the accepted shares is a 100-slide deck.
 //  - share_list_ms: the sharing hub's Refresh button clicked until the service published its
-//    reloaded lists, the hub's lists hold the 301 people (the 300 contacts and the one who
-//    shared the 100-slide deck) and the window rendered the frame after it.
-//  - open_shared_ms: the 100-slide deck clicked in its owner's list of shared decks until its
+//    reloaded lists, the hub's contacts list holds the 301 people (the 300 contacts and the one
+//    who shared the 100-slide deck) and the window rendered the frame after it.
+//  - open_shared_ms: the 100-slide deck clicked in its owner's detail in the contacts until its
 //    page is shown with the deck's title, the owner's status read (whether they present now)
 //    and the window rendered the frame after it. The page shows the deck as shared (name, slide
 //    count, role, who shared it); the program opens no slide of a deck somebody else owns.
@@ -15,12 +15,14 @@
 #include "MainWindowFixture.h"
 #include "BenchStats.h"
 #include "PgConnection.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
-#include "TamveloMac/sharing/SharingHubModel.h"
+#include "TamveloMac/sharing/MacContactsModel.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 
+#include <QAccessible>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QTest>
@@ -62,6 +64,18 @@ bool waitFor(Condition done, int timeoutMs) {
         turn();
     }
     return true;
+}
+
+// The first visible button a screen reader reads as "Done".
+QQuickItem* doneButton(QQuickItem* item) {
+    if (!item->isVisible()) return nullptr;
+    const QAccessibleInterface* button = QAccessible::queryAccessibleInterface(item);
+    if (button && button->role() == QAccessible::Button &&
+        button->text(QAccessible::Name) == L10n::localized(QStringLiteral("common.button.done")))
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = doneButton(child)) return found;
+    return nullptr;
 }
 
 QQuickItem* visibleNamed(QQuickItem* item, const QString& name) {
@@ -112,7 +126,7 @@ public:
     CoPresenterControls controls{user.client.get()};
     std::unique_ptr<QQuickWindow> shown;
     QQuickItem* hub = nullptr;
-    SharingHubModel* lists = nullptr;
+    MacContactsModel* contacts = nullptr;
     std::atomic<bool> rendered = false;
 
     // Runs events until the window has rendered a frame after this call. The offscreen window
@@ -142,8 +156,8 @@ public:
         QObject::connect(shown.get(), &QQuickWindow::afterRendering, [this] { rendered = true; });
         view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
         if (!waitFor([&] { return (hub = named("sharedPane")) != nullptr; }, 10000)) throw std::runtime_error("no sharing hub");
-        lists = hub->findChild<SharingHubModel*>();
-        if (!lists) throw std::runtime_error("the hub has no lists");
+        contacts = hub->property("contacts").value<MacContactsModel*>();
+        if (!contacts) throw std::runtime_error("the hub has no contacts");
         settle(300);
     }
 
@@ -155,9 +169,13 @@ public:
         timer.start();
         click(button);
         if (!waitFor([&] { return sharing.isLoading(); }, 5000)) throw std::runtime_error("Refresh loaded nothing");
-        if (!waitFor([&] { return !sharing.isLoading() && lists->personGroups().size() == kGroups; }, 60000))
+        const auto listed = [&] {
+            const QQuickItem* list = visibleNamed(hub, QStringLiteral("contactsList"));
+            return list && list->property("count").toInt() == kGroups;
+        };
+        if (!waitFor([&] { return !sharing.isLoading() && contacts->groups().size() == kGroups && listed(); }, 60000))
             throw std::runtime_error("the hub did not list " + std::to_string(kGroups) + " people (it lists " +
-                                     std::to_string(lists->personGroups().size()) + ")");
+                                     std::to_string(contacts->groups().size()) + ")");
         if (sharing.hasError()) throw std::runtime_error(sharing.errorText().toStdString());
         if (sharing.acceptedShares().size() != 450 || sharing.pendingInvitations().size() != 50 ||
             sharing.explicitContacts().size() != kPeople)
@@ -166,27 +184,27 @@ public:
         return since(timer);
     }
 
+    // The owner chosen in the contacts (one of 301, most of them out of view): their detail.
     void chooseOwner() {
-        QString ownerGroup;
-        for (const QVariant& group : lists->personGroups())
-            if (group.toMap().value("displayName").toString() == kOwnerName) ownerGroup = group.toMap().value("personId").toString();
-        if (ownerGroup.isEmpty()) throw std::runtime_error("the owner is not among the hub's people");
-        hub->setProperty("selectedContactId", ownerGroup);
-        if (!waitFor([&] { return visibleNamed(hub, QStringLiteral("sharedPresentations")); }, 10000))
-            throw std::runtime_error("the owner's shared decks did not show");
+        QString ownerId;
+        for (const QVariant& group : contacts->groups())
+            if (group.toMap().value("displayName").toString() == kOwnerName) ownerId = group.toMap().value("personId").toString();
+        if (ownerId.isEmpty()) throw std::runtime_error("the owner is not among the hub's people");
+        contacts->setSelectedContactId(ownerId);
+        if (!waitFor([&] { return deckRow() != nullptr; }, 10000)) throw std::runtime_error("the owner's shared decks did not show");
         settle(300);
     }
+    QQuickItem* deckRow() const {
+        QQuickItem* detail = visibleNamed(hub, QStringLiteral("contactDetailPanel"));
+        QQuickItem* row = detail ? visibleNamed(detail, QStringLiteral("contactPresentationRow")) : nullptr;
+        if (!row || row->parentItem()->property("modelData").toMap().value("title").toString() != kDeckName) return nullptr;
+        return row;
+    }
 
-    // The deck clicked in the owner's list until its page, with the owner's status read, is drawn.
+    // The deck clicked in the owner's detail until its page, with the owner's status read, is drawn.
     double openDeck() {
-        QQuickItem* decks = visibleNamed(hub, QStringLiteral("sharedPresentations"));
-        QQuickItem* row = nullptr;
-        if (!waitFor([&] {
-                for (QQuickItem* item : decks->property("contentItem").value<QQuickItem*>()->childItems())
-                    if (item->isVisible() && item->property("modelData").toMap().value("title").toString() == kDeckName) row = item;
-                return row != nullptr;
-            }, 10000))
-            throw std::runtime_error("the deck is not in its owner's list");
+        QQuickItem* row = deckRow();
+        if (!row) throw std::runtime_error("the deck is not in its owner's detail");
         QElapsedTimer timer;
         timer.start();
         click(row);
@@ -204,11 +222,13 @@ public:
         std::fprintf(stderr, "page of %s: shown at %.1f ms, status read and drawn at %.1f ms\n", qPrintable(kDeckName), titled, ms);
         if (!page->property("item").toMap().value("title").toString().startsWith(kDeckName))
             throw std::runtime_error("the page shows another deck");
-        // Another person chosen and the owner again: the page goes with the owner's panel.
-        hub->setProperty("selectedContactId", QString());
-        if (!waitFor([&] { return !visibleNamed(shown->contentItem(), QStringLiteral("sharedWithMeDetail")); }, 5000))
+        // The sheet's Done button closes the page, back to the owner's detail.
+        QQuickItem* done = doneButton(shown->contentItem());
+        if (!done) throw std::runtime_error("the deck's page has no Done button");
+        click(done);
+        if (!waitFor([&] { return !visibleNamed(shown->contentItem(), QStringLiteral("sharedWithMeDetail")) && deckRow(); }, 5000))
             throw std::runtime_error("the deck's page did not close");
-        chooseOwner();
+        settle(300);
         return ms;
     }
 
