@@ -42,10 +42,11 @@ def accept(b, deck):
 
 
 def shared_deck_page(b, owner, deck):
-    """The deck's page, opened from its owner in the hub's contacts."""
+    """The deck's page, opened from the owner's detail in the hub's contacts."""
     press(find(b.pid, name="Contacts", role_name="page tab"))
-    press(find(b.pid, "the owner in the contacts", name=owner, role_name="list item", timeout=30))
-    press(find(b.pid, "the shared deck", name=deck, role_name="list item"))
+    press(find(b.pid, "the owner in the contacts", name=owner, role_name=BUTTON, timeout=30))
+    find(b.pid, "the owner's detail", name=owner, role_name="heading")
+    press(find(b.pid, "the shared deck", name=deck, role_name=BUTTON))
     return dialog(b.pid, "the shared deck's page", deck)
 
 
