@@ -304,7 +304,12 @@ def windows(pid):
 
 
 def find_all(pid, **criteria):
-    return [n for w in windows(pid) for n in walk(w) if matches(n, **criteria)]
+    def still_matches(node):
+        try:
+            return matches(node, **criteria)
+        except Exception:  # the node went while it was being read
+            return False
+    return [n for w in windows(pid) for n in walk(w) if still_matches(n)]
 
 
 def find_in(root, what=None, timeout=20.0, **criteria):
