@@ -36,8 +36,11 @@ const QByteArray& payload() {
 const QByteArray challenge(32, '\x11');
 const QByteArray clientNonce(32, '\x22');
 
-constexpr int kRounds = 21;
-constexpr int kBatch = 200;  // seal-and-open pairs per side per round
+// Short batches (about 0.1 ms) in many rounds: with batches of a millisecond or more, the
+// scheduler's time slices on a busy machine kept landing in the same side's batches for a whole
+// run and moved the median ratio fourfold either way.
+constexpr int kRounds = 301;
+constexpr int kBatch = 20;  // seal-and-open pairs per side per round
 
 struct CipherFree {
     void operator()(EVP_CIPHER* c) const { EVP_CIPHER_free(c); }

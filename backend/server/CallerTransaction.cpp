@@ -8,9 +8,7 @@ namespace tamvelo::backend {
 
 namespace {
 
-// Prepared once per connection: it runs before every request. The requests' own statements
-// stay unnamed, so each is planned for its values (with row-level security a generic plan
-// of a slide read measured twice as slow).
+// Prepared once per connection: it runs before every request.
 // "request.query" tells policies what a table read asks for (see RestQueryBuilder::requestQuery).
 const QByteArray kBecomeCaller =
     "SELECT set_config('role', $1, true), set_config('request.jwt.claim.role', $1, true), "

@@ -16,19 +16,25 @@ HttpWorkerPool::~HttpWorkerPool() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
+        while (!m_idle.empty()) wakeOne();
     }
-    m_wake.notify_all();
     for (std::thread& thread : m_threads) thread.join();
 }
 
 void HttpWorkerPool::post(const QByteArray& lane, Job job) {
-    {
-        std::lock_guard lock(m_mutex);
-        Lane& entry = m_lanes[lane];
-        if (entry.jobs.empty()) m_turns.push_back(lane);
-        entry.jobs.push_back(std::move(job));
-    }
-    m_wake.notify_one();
+    std::lock_guard lock(m_mutex);
+    Lane& entry = m_lanes[lane];
+    if (entry.jobs.empty()) m_turns.push_back(lane);
+    entry.jobs.push_back(std::move(job));
+    wakeOne();
+}
+
+void HttpWorkerPool::wakeOne() {
+    if (m_idle.empty()) return;
+    Sleeper* sleeper = m_idle.back();
+    m_idle.pop_back();
+    sleeper->woken = true;
+    sleeper->wake.notify_one();
 }
 
 bool HttpWorkerPool::takeNext(Job& job, QByteArray& lane) {
@@ -49,12 +55,17 @@ bool HttpWorkerPool::takeNext(Job& job, QByteArray& lane) {
 
 void HttpWorkerPool::run() {
     std::unique_ptr<HttpHandler> handler;
+    Sleeper sleeper;
     while (true) {
         Job job;
         QByteArray lane;
         {
             std::unique_lock lock(m_mutex);
-            m_wake.wait(lock, [&] { return m_stopping || takeNext(job, lane); });
+            while (!m_stopping && !takeNext(job, lane)) {
+                sleeper.woken = false;
+                m_idle.push_back(&sleeper);
+                sleeper.wake.wait(lock, [&] { return sleeper.woken; });
+            }
             if (m_stopping) return;
         }
         if (!handler) {
@@ -65,14 +76,12 @@ void HttpWorkerPool::run() {
             }
         }
         job(handler.get());
-        {
-            std::lock_guard lock(m_mutex);
-            Lane& entry = m_lanes[lane];
-            --entry.running;
-            if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
-        }
-        // A lane that had to wait for this one may run now.
-        m_wake.notify_one();
+        std::lock_guard lock(m_mutex);
+        Lane& entry = m_lanes[lane];
+        --entry.running;
+        if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
+        // No other thread needs waking: a job that this one's end lets run is this thread's
+        // next, and every other job that can run woke a thread when it came.
     }
 }
 

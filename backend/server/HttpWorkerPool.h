@@ -3,7 +3,9 @@
 // one lane never runs on every thread at once, so one user's many or slow requests cannot
 // hold up another user's. Each thread makes its own handler (with its own database
 // connections) on first use and keeps it; when the handler cannot be made (the database is
-// down), the job gets none and the next job tries again.
+// down), the job gets none and the next job tries again. The thread that went idle last is
+// woken first, so a light load keeps to a few threads whose caches and database sessions are
+// warm instead of visiting every thread in turn.
 #include <QByteArray>
 #include <QHash>
 #include <condition_variable>
@@ -35,14 +37,21 @@ private:
         std::deque<Job> jobs;
         int running = 0;
     };
+    // One waiting thread: woken on its own, so the pool chooses which one.
+    struct Sleeper {
+        std::condition_variable wake;
+        bool woken = false;
+    };
     void run();
+    // Under the lock: wakes the thread that went idle last, if any.
+    void wakeOne();
     // Under the lock: the next job of the first lane in turn that may run one, if any.
     bool takeNext(Job& job, QByteArray& lane);
 
     std::function<std::unique_ptr<HttpHandler>()> m_makeHandler;
     int m_maxPerLane;
     std::mutex m_mutex;
-    std::condition_variable m_wake;
+    std::vector<Sleeper*> m_idle;  // the last to go idle at the back
     QHash<QByteArray, Lane> m_lanes;
     std::deque<QByteArray> m_turns;  // lanes with waiting jobs, in the order they are served
     bool m_stopping = false;

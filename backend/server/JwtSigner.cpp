@@ -55,6 +55,24 @@ QByteArray JwtSigner::sign(const QJsonObject& claims) const {
 }
 
 std::optional<QJsonObject> JwtSigner::verify(const QByteArray& token, qint64 now) const {
+    std::optional<QJsonObject> claims;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_verified.constFind(token); it != m_verified.constEnd()) claims = *it;
+    }
+    if (!claims) {
+        claims = checkSignature(token);
+        if (!claims) return std::nullopt;
+        std::lock_guard lock(m_mutex);
+        if (m_verified.size() >= kMaxRemembered) m_verified.clear();
+        m_verified.insert(token, *claims);
+    }
+    if (claims->contains(QStringLiteral("exp")) && claims->value(QStringLiteral("exp")).toDouble() <= double(now))
+        return std::nullopt;
+    return claims;
+}
+
+std::optional<QJsonObject> JwtSigner::checkSignature(const QByteArray& token) const {
     const QList<QByteArray> parts = token.split('.');
     if (parts.size() != 3) return std::nullopt;
     // One spelling per token: unpadded Base64url whose unused trailing bits are zero, so a
@@ -78,10 +96,7 @@ std::optional<QJsonObject> JwtSigner::verify(const QByteArray& token, qint64 now
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(*payload);
     if (!document.isObject()) return std::nullopt;
-    const QJsonObject claims = document.object();
-    if (claims.contains(QStringLiteral("exp")) && claims.value(QStringLiteral("exp")).toDouble() <= double(now))
-        return std::nullopt;
-    return claims;
+    return document.object();
 }
 
 }  // namespace tamvelo::backend

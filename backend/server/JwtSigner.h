@@ -1,7 +1,9 @@
 #pragma once
 // HS256 JSON web tokens signed with the data directory's own secret.
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
+#include <mutex>
 #include <optional>
 
 namespace tamvelo::backend {
@@ -18,9 +20,16 @@ public:
     // (seconds since the epoch); none otherwise.
     std::optional<QJsonObject> verify(const QByteArray& token, qint64 now) const;
 
+    // Tokens whose signature was found good, remembered so that the same bytes are not checked
+    // again on every request; the expiry is checked each time.
+    static constexpr qsizetype kMaxRemembered = 4096;
+
 private:
     QByteArray mac(const QByteArray& data) const;
+    std::optional<QJsonObject> checkSignature(const QByteArray& token) const;
     QByteArray m_secret;
+    mutable std::mutex m_mutex;
+    mutable QHash<QByteArray, QJsonObject> m_verified;
 };
 
 }  // namespace tamvelo::backend

@@ -128,10 +128,12 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     QByteArray rows = "SELECT " + query.projection() + from + where + query.orderBy();
     if (query.limit()) rows += " LIMIT " + QByteArray::number(*query.limit());
     if (query.offset()) rows += " OFFSET " + QByteArray::number(query.offset());
-    // Each row as JSON text of its own; the total, when asked, in the same snapshot.
+    // Each row as JSON text of its own; the total, when asked, in the same snapshot. Both are
+    // kept prepared on the connection: planning a short read costs as much as running it, and
+    // the server still plans for the values when a plan for any value would cost more.
     std::vector<PgConnection::Statement> reads;
-    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, false});
-    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, false});
+    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, true});
+    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, true});
     const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads, query.requestQuery());
 
     const int rowCount = head ? 0 : results.front().rows();

@@ -1,0 +1,75 @@
+// The gateway's worker threads on their own (no database, no sockets).
+#include "HttpServer.h"
+#include "HttpWorkerPool.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <latch>
+#include <algorithm>
+#include <map>
+#include <thread>
+
+using namespace tamvelo::backend;
+
+namespace {
+
+class NoHandler final : public HttpHandler {
+public:
+    HttpReply handle(GatewayRequest&) override { return {}; }
+};
+
+}  // namespace
+
+// Requests that come one at a time are served by the thread that served the last one, not by
+// each thread in turn: its database session and caches are the warm ones.
+TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
+    HttpWorkerPool pool(8, [] { return std::make_unique<NoHandler>(); });
+    const auto runOne = [&pool] {
+        std::promise<std::thread::id> ran;
+        pool.post("user:a", [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
+        return ran.get_future().get();
+    };
+    {
+        // Every thread has started (a late starter takes whatever job it finds) and waits.
+        std::latch allBusy(8);
+        for (int i = 0; i < 8; ++i)
+            pool.post("user:" + QByteArray::number(i), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
+        allBusy.wait();
+        runOne();
+    }
+    std::map<std::thread::id, int> jobsPerThread;
+    for (int i = 0; i < 100; ++i) ++jobsPerThread[runOne()];
+    // The thread ending a job and one woken for the next race for it, so a second thread (and
+    // on a busy machine a third) takes some; taken in turn, each of the 8 would take about 12.
+    std::vector<int> counts;
+    for (const auto& [thread, jobs] : jobsPerThread) counts.push_back(jobs);
+    std::sort(counts.rbegin(), counts.rend());
+    EXPECT_GE(counts[0] + (counts.size() > 1 ? counts[1] : 0), 70);
+}
+
+// Jobs of one lane keep their order; other lanes still run while one lane has its share of
+// the threads busy.
+TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
+    HttpWorkerPool pool(4, [] { return std::make_unique<NoHandler>(); });
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    // Three of four threads (the most one lane may have) wait on the hog's jobs.
+    for (int i = 0; i < 6; ++i) pool.post("user:hog", [released](HttpHandler*) { released.wait(); });
+    std::vector<int> order;
+    std::mutex orderMutex;
+    std::promise<void> othersDone;
+    for (int i = 0; i < 20; ++i) {
+        pool.post("user:other", [&, i](HttpHandler*) {
+            std::lock_guard lock(orderMutex);
+            order.push_back(i);
+            if (order.size() == 20) othersDone.set_value();
+        });
+    }
+    EXPECT_EQ(othersDone.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    release.set_value();
+    std::vector<int> expected(20);
+    for (int i = 0; i < 20; ++i) expected[i] = i;
+    std::lock_guard lock(orderMutex);
+    EXPECT_EQ(order, expected);
+}
