@@ -64,6 +64,7 @@ struct PresentationInsertWithId {
 
 }  // namespace
 
+// A request that never reached the backend: the network went away under a valid session.
 bool CloudIngestionService::isUnreachable(const std::exception& error) {
     const auto* backend = dynamic_cast<const BackendError*>(&error);
     return backend && backend->kind() == BackendError::Kind::Transport;

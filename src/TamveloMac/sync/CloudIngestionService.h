@@ -1,10 +1,10 @@
 #pragma once
 // Turns a deck imported into the built-in viewer into a presentation of the signed-in user's
-// backend library: record, source file, slide images and thumbnails in storage, slide rows,
-// and a local copy in the cache. Offline it caches the deck (record, slide list, images,
-// thumbnails, source copy) under its local id and queues the work; it replays the queue, oldest
-// first, as soon as it starts connected (at sign-in) and whenever the network comes back after
-// a loss. GUI thread.
+// backend library: record (under the deck's own id), source file, slide images and thumbnails
+// in storage, slide rows, and a local copy in the cache. Offline it caches the deck (record,
+// slide list, images, thumbnails, source copy) under its local id and queues the work; it
+// replays the queue, oldest first, as soon as it starts connected (at sign-in) and whenever the
+// network comes back after a loss. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
 #include "Platform/TaskHandle.h"
