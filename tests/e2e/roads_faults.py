@@ -1,0 +1,67 @@
+"""A deck rehearsed straight after its import, without opening it again from the library: the
+run is in the deck's session history."""
+import os
+import time
+
+import harness
+from harness import find, find_all, find_in, gone, press, wait_until
+from make_deck import write_pdf
+import roads
+from roads import BUTTON, FIRST, TEXT
+from roads_rehearsal import SHEET
+
+FRESH = "Fresh import"
+
+
+def signed_in(c):
+    """The main window, signed in as the first user (onboarding skipped when it shows)."""
+    def shown(*names):
+        return next(iter(sum((find_all(c.pid, name=n, role_name=BUTTON) for n in names), [])), None)
+    first = wait_until("the sign-in screen or the main window", lambda: shown("Continue with Google", "Skip", "Home"), 60)
+    if harness.name(first) == "Continue with Google":
+        roads.sign_in(c, FIRST)
+        first = wait_until("onboarding or the main window", lambda: shown("Skip", "Home"), 60)
+    else:
+        c.user = getattr(c, "user", None) or FIRST
+    if harness.name(first) == "Skip":
+        press(first)
+    find(c.pid, name="Home", role_name=BUTTON, timeout=60)
+
+
+def road_rehearse_just_imported(c):
+    """Import, rehearse the deck the ready state shows, find the run in its history."""
+    signed_in(c)
+    deck = os.path.join(c.files, FRESH + ".pdf")
+    write_pdf(deck, 3)
+    roads.import_file(c, deck, from_home=True)
+    find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
+    # The library lists it once it is there; the ready state keeps the imported copy.
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    find(c.pid, name=FRESH, role_name="list item", timeout=60)
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=30)
+
+    press(find(c.pid, name="Rehearsal", role_name=BUTTON))
+    sheet = find(c.pid, "the rehearsal sheet", role_name=SHEET)
+    press(find_in(sheet, name="Start Rehearsal", role_name=BUTTON))
+    find_in(sheet, name="Slide 1 of 3", role_name=TEXT)
+    time.sleep(2)  # real time on the slide, so that the run has a length
+    press(find_in(sheet, name="Next slide", role_name=BUTTON))
+    find_in(sheet, name="Slide 2 of 3", role_name=TEXT)
+    time.sleep(1)
+    press(find_in(sheet, name="Stop Rehearsal", role_name=BUTTON))
+    find_in(sheet, name="Rehearsal Complete", role_name=TEXT)
+    press(find_in(sheet, name="Done", role_name=BUTTON))
+    gone(c.pid, "the rehearsal sheet", role_name=SHEET)
+
+    press(find(c.pid, name="Analytics", role_name=BUTTON))
+    sheet = find(c.pid, "the session history", role_name=SHEET)
+    find_in(sheet, name=FRESH, role_name=TEXT)
+    find_in(sheet, "the rehearsal in the list", role_name="list item", timeout=30,
+            predicate=lambda n: harness.text_of(n).startswith("Rehearsal, "))
+    c.shot("rehearsal-of-fresh-import")
+    press(find_in(sheet, name="Done", role_name=BUTTON))
+    gone(c.pid, "the session history", role_name=SHEET)
+
+
+ROADS = [road_rehearse_just_imported]
