@@ -1,5 +1,6 @@
 """A deck rehearsed straight after its import, without opening it again from the library: the
-run is in the deck's session history."""
+run is in the deck's session history. A saved web link moves into a folder by its context
+menu's move-to-folder submenu."""
 import os
 import time
 
@@ -8,6 +9,7 @@ from harness import find, find_all, find_in, gone, press, wait_until
 from make_deck import write_pdf
 import roads
 from roads import BUTTON, FIRST, TEXT
+import roads_library
 from roads_rehearsal import SHEET
 
 FRESH = "Fresh import"
@@ -64,4 +66,36 @@ def road_rehearse_just_imported(c):
     gone(c.pid, "the session history", role_name=SHEET)
 
 
-ROADS = [road_rehearse_just_imported]
+def in_links(node):
+    """Whether the node is in the saved links' pane (not the tab strip or the window's title)."""
+    return harness.role(node.parent) == "panel"
+
+
+def folder_card_counts(c, count):
+    """Waits for the folder's card to read `count` (looked up afresh: the pane remakes its cards
+    when the library changes)."""
+    find(c.pid, f"the folder's card reading {count!r}", name=count, role_name=TEXT, timeout=30,
+         predicate=lambda n: harness.text_of(n.parent) == roads_library.FOLDER and harness.role(n.parent) == BUTTON)
+
+
+def road_move_web_link_into_folder(c):
+    """A page saved from the browser shows on an empty tab's saved links; its menu's submenu
+    moves it into a folder, which then counts it and lists it."""
+    signed_in(c)
+    roads_library.ensure_folder(c)
+    roads.open_web_deck(c, "tvl-deck.html", "TVL Test Deck", "Welcome")
+    press(find(c.pid, name="Save to Library", role_name=BUTTON))
+    press(find(c.pid, name="New Tab", role_name=BUTTON))
+    link = dict(name="TVL Test Deck", role_name=TEXT, predicate=in_links)
+    find(c.pid, "the saved link's card", timeout=30, **link)
+    folder_card_counts(c, "0 items")
+    c.shot("saved-link")
+    press(roads_library.move_menu(c, find(c.pid, "the saved link's card", **link), roads_library.FOLDER))
+    folder_card_counts(c, "1 item")
+    gone(c.pid, "the link's card at the top level", **link)
+    press(find(c.pid, "the folder's card", name=roads_library.FOLDER, role_name=BUTTON, predicate=in_links))
+    find(c.pid, "the link in the folder", timeout=30, **link)
+    c.shot("link-in-folder")
+
+
+ROADS = [road_rehearse_just_imported, road_move_web_link_into_folder]
