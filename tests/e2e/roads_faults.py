@@ -71,11 +71,22 @@ def in_links(node):
     return harness.role(node.parent) == "panel"
 
 
+def on_folder_card(node):
+    return harness.text_of(node.parent) == roads_library.FOLDER and harness.role(node.parent) == BUTTON
+
+
+def folder_card_count(c):
+    """The number of links the folder's card counts."""
+    node = find(c.pid, "the folder's card count", role_name=TEXT, timeout=30,
+                predicate=lambda n: on_folder_card(n) and harness.text_of(n).split()[-1] in ("item", "items"))
+    return int(harness.text_of(node).split()[0])
+
+
 def folder_card_counts(c, count):
-    """Waits for the folder's card to read `count` (looked up afresh: the pane remakes its cards
-    when the library changes)."""
-    find(c.pid, f"the folder's card reading {count!r}", name=count, role_name=TEXT, timeout=30,
-         predicate=lambda n: harness.text_of(n.parent) == roads_library.FOLDER and harness.role(n.parent) == BUTTON)
+    """Waits for the folder's card to count `count` links (looked up afresh: the pane remakes its
+    cards when the library changes)."""
+    text = f"{count} item" + ("" if count == 1 else "s")
+    find(c.pid, f"the folder's card reading {text!r}", name=text, role_name=TEXT, timeout=30, predicate=on_folder_card)
 
 
 def road_move_web_link_into_folder(c):
@@ -83,15 +94,15 @@ def road_move_web_link_into_folder(c):
     moves it into a folder, which then counts it and lists it."""
     signed_in(c)
     roads_library.ensure_folder(c)
-    roads.open_web_deck(c, "tvl-deck.html", "TVL Test Deck", "Welcome")
+    roads.open_web_deck(c, "plain-deck.html", "Plain Deck", "One")
     press(find(c.pid, name="Save to Library", role_name=BUTTON))
     press(find(c.pid, name="New Tab", role_name=BUTTON))
-    link = dict(name="TVL Test Deck", role_name=TEXT, predicate=in_links)
+    link = dict(name="Plain Deck", role_name=TEXT, predicate=in_links)
     find(c.pid, "the saved link's card", timeout=30, **link)
-    folder_card_counts(c, "0 items")
+    before = folder_card_count(c)
     c.shot("saved-link")
     press(roads_library.move_menu(c, find(c.pid, "the saved link's card", **link), roads_library.FOLDER))
-    folder_card_counts(c, "1 item")
+    folder_card_counts(c, before + 1)
     gone(c.pid, "the link's card at the top level", **link)
     press(find(c.pid, "the folder's card", name=roads_library.FOLDER, role_name=BUTTON, predicate=in_links))
     find(c.pid, "the link in the folder", timeout=30, **link)
