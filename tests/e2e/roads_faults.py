@@ -13,6 +13,7 @@ import roads_library
 from roads_rehearsal import SHEET
 
 FRESH = "Fresh import"
+CLIPPINGS = "Clippings"  # a folder of these roads' own: the library's roads look for theirs
 
 
 def signed_in(c):
@@ -72,7 +73,22 @@ def in_links(node):
 
 
 def on_folder_card(node):
-    return harness.text_of(node.parent) == roads_library.FOLDER and harness.role(node.parent) == BUTTON
+    return harness.text_of(node.parent) == CLIPPINGS and harness.role(node.parent) == BUTTON
+
+
+def ensure_clippings(c):
+    """The folder, made from the saved links' own New Folder button when it is not there yet."""
+    if find_all(c.pid, name=CLIPPINGS, role_name=BUTTON, predicate=in_links):
+        return
+    press(find(c.pid, name="New Folder", role_name=BUTTON))
+    sheet = find(c.pid, "the new-folder sheet", role_name="dialog",
+                 predicate=lambda n: any(harness.name(child) == "New Folder" for child in harness.children(n)))
+    field = find_in(sheet, "the folder's name field", role_name=("text", "entry"))
+    harness.focus(field)
+    c.screen.type(CLIPPINGS)
+    wait_until("the name typed", lambda: harness.text_of_value(field) == CLIPPINGS, 10)
+    press(find_in(sheet, name="Save", role_name=BUTTON))
+    find(c.pid, "the new folder's card", name=CLIPPINGS, role_name=BUTTON, predicate=in_links, timeout=30)
 
 
 def folder_card_count(c):
@@ -93,18 +109,18 @@ def road_move_web_link_into_folder(c):
     """A page saved from the browser shows on an empty tab's saved links; its menu's submenu
     moves it into a folder, which then counts it and lists it."""
     signed_in(c)
-    roads_library.ensure_folder(c)
     roads.open_web_deck(c, "plain-deck.html", "Plain Deck", "One")
     press(find(c.pid, name="Save to Library", role_name=BUTTON))
     press(find(c.pid, name="New Tab", role_name=BUTTON))
+    ensure_clippings(c)
     link = dict(name="Plain Deck", role_name=TEXT, predicate=in_links)
     find(c.pid, "the saved link's card", timeout=30, **link)
     before = folder_card_count(c)
     c.shot("saved-link")
-    press(roads_library.move_menu(c, find(c.pid, "the saved link's card", **link), roads_library.FOLDER))
+    press(roads_library.move_menu(c, find(c.pid, "the saved link's card", **link), CLIPPINGS))
     folder_card_counts(c, before + 1)
     gone(c.pid, "the link's card at the top level", **link)
-    press(find(c.pid, "the folder's card", name=roads_library.FOLDER, role_name=BUTTON, predicate=in_links))
+    press(find(c.pid, "the folder's card", name=CLIPPINGS, role_name=BUTTON, predicate=in_links))
     find(c.pid, "the link in the folder", timeout=30, **link)
     c.shot("link-in-folder")
 
