@@ -123,6 +123,10 @@ def road_move_web_link_into_folder(c):
     press(find(c.pid, "the folder's card", name=CLIPPINGS, role_name=BUTTON, predicate=in_links))
     find(c.pid, "the link in the folder", timeout=30, **link)
     c.shot("link-in-folder")
+    # Back at the top of the saved links, where the roads after this one expect them.
+    crumbs = find_all(c.pid, name="Home", role_name=BUTTON)
+    press(max(crumbs, key=lambda n: harness.extents(n)[0]))  # the breadcrumb's, right of the sidebar's
+    find(c.pid, "the folder's card at the top level", name=CLIPPINGS, role_name=BUTTON, predicate=in_links, timeout=30)
 
 
 ROADS = [road_rehearse_just_imported, road_move_web_link_into_folder]
