@@ -70,6 +70,10 @@ void SupportService::setSending(bool value) {
     emit isSendingChanged();
 }
 
+bool SupportService::showsThreadOf(const QUuid& ticketId) const {
+    return m_currentTicket && m_currentTicket->id == ticketId;
+}
+
 void SupportService::setThread(std::optional<SupportTicketDTO> ticket, QList<TicketMessageDTO> messages,
                                QList<TicketAttachmentDTO> attachments) {
     m_currentTicket = std::move(ticket);
@@ -174,7 +178,7 @@ QCoro::Task<> SupportService::sendReply(QUuid ticketId, QString body) {
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
     if (failure) {
         fail(failure, u"Failed to send reply: %@", QStringLiteral("send-reply"));
-    } else {
+    } else if (showsThreadOf(ticketId)) {
         m_messages.append(*sent);
         emit messagesChanged();
     }
@@ -197,7 +201,7 @@ QCoro::Task<> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUu
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
     if (failure) {
         fail(failure, u"Failed to upload attachment: %@", QStringLiteral("upload-attachment"));
-    } else {
+    } else if (showsThreadOf(ticketId)) {
         m_attachments.append(*stored);
         emit attachmentsChanged();
     }

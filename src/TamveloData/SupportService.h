@@ -92,6 +92,9 @@ private:
     void setLoadingList(bool value);
     void setLoadingDetail(bool value);
     void setSending(bool value);
+    // Whether the open thread is that ticket's: what a reply or an upload brings back joins the
+    // thread of the ticket it went to, never another one opened meanwhile.
+    bool showsThreadOf(const QUuid& ticketId) const;
     void setThread(std::optional<SupportTicketDTO> ticket, QList<TicketMessageDTO> messages,
                    QList<TicketAttachmentDTO> attachments);
 

@@ -17,6 +17,7 @@
 #include "PgConnection.h"
 
 #include <QEventLoop>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -176,6 +177,49 @@ TEST(SupportServiceTest, PublishesTheListAndTheThreadAsTheScreensNeedThem) {
     ASSERT_EQ(service.attachments().size(), 1);
     EXPECT_TRUE(test::awaitTask(service.attachmentURL(service.attachments()[0].storagePath)));
     EXPECT_FALSE(service.hasError());
+}
+
+// A reply or a file goes to the ticket it was sent on; the thread open when it comes back shows
+// it only when it is that ticket's.
+TEST(SupportServiceTest, WhatIsSentOnATicketJoinsOnlyThatTicketsThread) {
+    auto user = test::makeSignedInUser("Two Tickets");
+    SupportService service(*user.client, DeviceType::macos);
+    const auto shown = test::awaitTask(service.createTicket("Shown", TicketCategory::bugReport, "A", std::nullopt, std::nullopt));
+    const auto other = test::awaitTask(service.createTicket("Other", TicketCategory::bugReport, "B", std::nullopt, std::nullopt));
+    ASSERT_TRUE(shown && other);
+    struct Case {
+        const char* name;
+        bool reply;  // else a file
+        QUuid ticket;
+        qsizetype shownGrowsBy;
+    };
+    const Case cases[] = {
+        {"a reply on another ticket", true, *other, 0},
+        {"a file on another ticket", false, *other, 0},
+        {"a reply on the shown ticket", true, *shown, 1},
+        {"a file on the shown ticket", false, *shown, 1},
+    };
+    int files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::awaitTask(service.loadTicketDetail(*shown, true));
+        const qsizetype messages = service.messages().size();
+        const qsizetype attachments = service.attachments().size();
+        const QString fileName = QStringLiteral("log%1.txt").arg(++files);
+        if (c.reply) test::awaitTask(service.sendReply(c.ticket, "Still there"));
+        else test::awaitTask(service.uploadAttachment(c.ticket, std::nullopt, "trace", fileName, "text/plain"));
+        ASSERT_FALSE(service.hasError()) << service.errorText().toStdString();
+        EXPECT_EQ(service.currentTicket()->id, *shown);
+        EXPECT_EQ(service.messages().size(), messages + (c.reply ? c.shownGrowsBy : 0));
+        EXPECT_EQ(service.attachments().size(), attachments + (c.reply ? 0 : c.shownGrowsBy));
+        // Read afresh, the thread of the ticket it went to has it.
+        test::awaitTask(service.loadTicketDetail(c.ticket, true));
+        const auto has = [](const auto& list, const auto& field) {
+            return std::any_of(list.cbegin(), list.cend(), field);
+        };
+        if (c.reply) EXPECT_TRUE(has(service.messages(), [](const TicketMessageDTO& m) { return m.body == "Still there"; }));
+        else EXPECT_TRUE(has(service.attachments(), [&](const TicketAttachmentDTO& a) { return a.fileName == fileName; }));
+    }
 }
 
 TEST(SupportServiceTest, FailuresLandInErrorAndStayUntilCleared) {

@@ -5,7 +5,8 @@ import Tamvelo
 // The context menu of one saved web link: open, star, move to a folder, copy its address and
 // delete, as the page model lists the entries for the link when the menu opens.
 Menu {
-    id: menu
+    // Not "menu": inside a MenuItem that name is the item's own menu, a submenu's for its entries.
+    id: linkMenu
     objectName: "webLinkContextMenu"
     property var pageModel: null
     property string presentationId
@@ -28,23 +29,23 @@ Menu {
         }
     }
     function rebuild() {
-        while (menu.count > 0) menu.takeItem(0)
+        while (linkMenu.count > 0) linkMenu.takeItem(0)
         for (const object of made) object.destroy()
         made = []
         const entries = pageModel ? pageModel.contextMenu(presentationId) : []
         const main = entries.filter(function (entry) { return !entry.inSubmenu })
         const moves = entries.filter(function (entry) { return entry.inSubmenu })
         // The move submenu follows the star toggle.
-        fill(menu, main.slice(0, 3))
+        fill(linkMenu, main.slice(0, 3))
         if (moves.length > 0) {
             const submenu = submenuComponent.createObject(null, {
                 title: (Localization.currentLocale, Localization.text("library.folder.moveTo"))
             })
             made.push(submenu)
             fill(submenu, moves)
-            menu.addMenu(submenu)
+            linkMenu.addMenu(submenu)
         }
-        fill(menu, main.slice(3))
+        fill(linkMenu, main.slice(3))
     }
     onAboutToShow: rebuild()
 
@@ -58,8 +59,8 @@ Menu {
             checked: entry.checked
             icon.source: entry.symbol.length > 0 ? Kit.symbolSource(entry.symbol, entry.destructive ? "#ef4444" : Theme.colors.textPrimary) : ""
             onTriggered: {
-                if (entry.action === "open") menu.openRequested()
-                else menu.pageModel.runMenuAction(menu.presentationId, entry.action, entry.folderId)
+                if (entry.action === "open") linkMenu.openRequested()
+                else linkMenu.pageModel.runMenuAction(linkMenu.presentationId, entry.action, entry.folderId)
             }
         }
     }

@@ -3,9 +3,11 @@
 #include "BackendClient/AuthClient.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
+#include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
+#include "TamveloData/RepositoryError.h"
 #include "TamveloMac/sync/AssetUploader.h"
 #include "TamveloMac/sync/IngestionSlideRenderer.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
@@ -46,9 +48,23 @@ std::optional<QString> pdfToRender(const TamveloPresentation& presentation, cons
     return location->toLocalFile();
 }
 
-// A request that never reached the backend: the network went away under a valid session.
+// The row with a client-chosen id, so a create whose answer was lost can be recognised.
+struct PresentationInsertWithId {
+    QUuid id;
+    QUuid userId;
+    QString name;
+    std::optional<QString> description;
+    SourceFormatDTO sourceFormat = SourceFormatDTO::pdf;
+    std::optional<QString> sourceStoragePath;
+    std::optional<QString> externalUrl;
+    bool isStarred = false;
+    TAMVELO_JSON_FIELDS(PresentationInsertWithId, id, userId, name, description, sourceFormat, sourceStoragePath,
+                        externalUrl, isStarred)
+};
+
 }  // namespace
 
+// A request that never reached the backend: the network went away under a valid session.
 bool CloudIngestionService::isUnreachable(const std::exception& error) {
     const auto* backend = dynamic_cast<const BackendError*>(&error);
     return backend && backend->kind() == BackendError::Kind::Transport;
@@ -222,9 +238,36 @@ QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation
     insert.userId = userId;
     insert.name = presentation.name;
     insert.sourceFormat = storedFormat(presentation.sourceFormat);
-    const PresentationDTO row = co_await m_presentationsRepo.create(insert);
+    const PresentationDTO row = co_await createRow(presentation.id, insert);
     m_cache->cachePresentation(row);
     co_return row.id;
+}
+
+QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, PresentationDTO::Insert fields) {
+    const PresentationInsertWithId insert{id,
+                                          fields.userId,
+                                          fields.name,
+                                          fields.description,
+                                          fields.sourceFormat,
+                                          fields.sourceStoragePath,
+                                          fields.externalUrl,
+                                          fields.isStarred};
+    std::optional<PresentationDTO> created;
+    try {
+        WriteOptions options;
+        options.returning = Returning::Representation;
+        FilterBuilder request = m_client->from(QStringLiteral("presentations")).insert(insert, options);
+        request.single();
+        created = co_await request.value<PresentationDTO>();
+    } catch (const BackendError& error) {
+        if (error.kind() != BackendError::Kind::HttpStatus || error.status() != 409) throw;
+    }
+    if (!created) {
+        // Already there: an earlier attempt reached the backend but its answer did not come back.
+        created = co_await m_presentationsRepo.fetchOne(id);
+        if (!created) throw RepositoryError::unknown();
+    }
+    co_return *created;
 }
 
 QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId) {

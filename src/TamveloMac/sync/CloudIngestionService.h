@@ -1,10 +1,10 @@
 #pragma once
 // Turns a deck imported into the built-in viewer into a presentation of the signed-in user's
-// backend library: record, source file, slide images and thumbnails in storage, slide rows,
-// and a local copy in the cache. Offline it caches the deck (record, slide list, images,
-// thumbnails, source copy) under its local id and queues the work; it replays the queue, oldest
-// first, as soon as it starts connected (at sign-in) and whenever the network comes back after
-// a loss. GUI thread.
+// backend library: record (under the deck's own id), source file, slide images and thumbnails
+// in storage, slide rows, and a local copy in the cache. Offline it caches the deck (record,
+// slide list, images, thumbnails, source copy) under its local id and queues the work; it
+// replays the queue, oldest first, as soon as it starts connected (at sign-in) and whenever the
+// network comes back after a loss. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
 #include "Platform/TaskHandle.h"
@@ -105,6 +105,10 @@ private:
     QCoro::Task<> performIngestion(TamveloPresentation presentation, std::optional<QUrl> source, CancellationToken token);
     QCoro::Task<std::optional<QUuid>> currentUserId();
     QCoro::Task<QUuid> createRecord(const TamveloPresentation& presentation, QUuid userId);
+    // The row under the id the client chose for the deck, so the viewer's deck, the cached files
+    // and queued work all name the one presentation; a row already there under that id (a create
+    // whose answer was lost) is taken as it is.
+    QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert fields);
     // Whether the source reached storage; when not, its upload is queued.
     QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId);
     void queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);

@@ -29,20 +29,6 @@ const Logger& replayLog() {
     return logger;
 }
 
-// The row with a client-chosen id, so a create whose answer was lost can be recognised.
-struct PresentationInsertWithId {
-    QUuid id;
-    QUuid userId;
-    QString name;
-    std::optional<QString> description;
-    SourceFormatDTO sourceFormat = SourceFormatDTO::pdf;
-    std::optional<QString> sourceStoragePath;
-    std::optional<QString> externalUrl;
-    bool isStarred = false;
-    TAMVELO_JSON_FIELDS(PresentationInsertWithId, id, userId, name, description, sourceFormat, sourceStoragePath,
-                        externalUrl, isStarred)
-};
-
 }  // namespace
 
 void CloudIngestionService::startNetworkObservation() {
@@ -162,34 +148,18 @@ QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation op
         co_return;
     }
     const QUuid userId = co_await requireUserId();
-    // The row keeps the id the deck had offline, so the queued upload, the cached files and
-    // a create whose answer was lost all refer to the same one presentation.
-    const PresentationInsertWithId insert{id,
-                                          userId,
-                                          cached->name,
-                                          cached->description,
-                                          cached->sourceFormat,
-                                          cached->sourceStoragePath,
-                                          cached->externalUrl,
-                                          cached->isStarred};
-    std::optional<PresentationDTO> created;
-    try {
-        WriteOptions options;
-        options.returning = Returning::Representation;
-        FilterBuilder request = m_client->from(QStringLiteral("presentations")).insert(insert, options);
-        request.single();
-        created = co_await request.value<PresentationDTO>();
-    } catch (const BackendError& error) {
-        if (error.kind() != BackendError::Kind::HttpStatus || error.status() != 409) throw;
-    }
-    if (!created) {
-        // Already there: an earlier attempt reached the backend but its answer did not come back.
-        created = co_await m_presentationsRepo.fetchOne(id);
-        if (!created) throw RepositoryError::unknown();
-    }
+    PresentationDTO::Insert insert;
+    insert.userId = userId;
+    insert.name = cached->name;
+    insert.description = cached->description;
+    insert.sourceFormat = cached->sourceFormat;
+    insert.sourceStoragePath = cached->sourceStoragePath;
+    insert.externalUrl = cached->externalUrl;
+    insert.isStarred = cached->isStarred;
+    const PresentationDTO created = co_await createRow(id, insert);
     if (!self) co_return;
-    m_cache->cachePresentation(*created);
-    replayLog().info(u"Retried create presentation successfully: %s", created->name);
+    m_cache->cachePresentation(created);
+    replayLog().info(u"Retried create presentation successfully: %s", created.name);
 }
 
 std::optional<QString> CloudIngestionService::cachedSourcePath(const QString& path) const {

@@ -1,6 +1,7 @@
 // Support requests against the stand-in, through what the support screen uses: a new request
-// with a file attached, support's answer and the user's reply in the thread, the tabs; the
-// form's rules for files; and the screen itself showing the list and the thread.
+// with a file attached, support's answer and the user's reply in the thread, a file sent with a
+// new request while another thread is open, the tabs; the form's rules for files; and the
+// screen itself showing the list and the thread.
 #include "PgConnection.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/UUIDString.h"
@@ -57,9 +58,10 @@ protected:
         m_form.setSubject(subject);
         m_form.setBody(QStringLiteral("It stops at slide 3.\n"));
         bool submitted = false;
-        QObject::connect(&m_form, &NewTicketForm::submitted, [&] { submitted = true; });
+        const auto watch = QObject::connect(&m_form, &NewTicketForm::submitted, [&] { submitted = true; });
         m_form.submit();
         EXPECT_TRUE(test::runUntil([&] { return submitted; }, 20000));
+        QObject::disconnect(watch);
         for (const QVariant& row : m_tickets.tickets())
             if (row.toMap().value("subject") == subject.trimmed()) return row.toMap();
         return {};
@@ -104,6 +106,28 @@ TEST_F(SupportTicketsTest, ARequestWithAFileThenAnAnswerAndAReplyInItsThread) {
     again.selectTicket(row.value("id").toString());
     ASSERT_TRUE(test::runUntil([&] { return !later.isLoadingDetail() && again.messages().size() == 3; }, 20000));
     EXPECT_EQ(again.attachments().size(), 1);
+}
+
+// A new request sent with a file while another request's thread is open: the file is the new
+// request's, and the open thread does not list it.
+TEST_F(SupportTicketsTest, AFileSentWithANewRequestStaysOutOfTheOpenThread) {
+    const QVariantMap first = submit(QStringLiteral("First request"));
+    ASSERT_FALSE(first.isEmpty());
+    m_tickets.selectTicket(first.value("id").toString());
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isLoadingDetail() && m_tickets.messages().size() == 1; }, 20000));
+    ASSERT_TRUE(m_tickets.attachments().isEmpty());
+
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "screen.txt", "frozen\n")));
+    const QVariantMap second = submit(QStringLiteral("Second request"));
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_EQ(m_tickets.ticket().value("id"), first.value("id"));
+    EXPECT_TRUE(m_tickets.attachments().isEmpty());
+
+    m_tickets.selectTicket(second.value("id").toString());
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isLoadingDetail() && m_tickets.ticket().value("id") == second.value("id"); }, 20000));
+    ASSERT_EQ(m_tickets.attachments().size(), 1);
+    EXPECT_EQ(m_tickets.attachments()[0].toMap().value("name"), "screen.txt");
+    EXPECT_FALSE(m_service.hasError()) << m_service.errorText().toStdString();
 }
 
 TEST_F(SupportTicketsTest, ResolvedRequestsMoveToTheSecondTab) {

@@ -1,7 +1,7 @@
-// Ingestion and replay against the running backend stand-in: an online import, the offline
-// import of a 20-page PDF that ends complete and unduplicated, an online import whose uploads
-// fail after its record exists, every queued operation type, and a switch of users with work
-// still queued.
+// Ingestion and replay against the running backend stand-in: an online import, the rehearsal
+// of a deck just imported, the offline import of a 20-page PDF that ends complete and
+// unduplicated, an online import whose uploads fail after its record exists, every queued
+// operation type, and a switch of users with work still queued.
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
@@ -16,16 +16,21 @@
 #include "TamveloData/Bucket.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/ScriptsRepository.h"
+#include "TamveloData/SessionsRepository.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloData/StorageURLBuilder.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
+#include "TamveloMac/rehearsal/MacRehearsalState.h"
+#include "TamveloMac/rehearsal/RehearsalRecording.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "TamveloMac/sync/LocalLibraryCache.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
+#include "TamveloServices/PresentViewerService.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
 #include "support/TestPdf.h"
 
 #include <QFileInfo>
@@ -131,7 +136,7 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportStoresRecordSourceSlidesAndThumb
     ASSERT_EQ(service->stateName(), QStringLiteral("synced")) << qPrintable(service->failureMessage());
     EXPECT_EQ(states, (QStringList{"creatingRecord", "uploadingSource", "uploadingAssets", "insertingSlides", "synced"}));
     const QUuid id = *service->lastSyncedPresentationId();
-    EXPECT_NE(id, deck.id);
+    EXPECT_EQ(id, deck.id);  // the row keeps the id the viewer shows the deck under
     const QList<PresentationDTO> decks = backendDecks();
     ASSERT_EQ(decks.size(), 1);
     ASSERT_TRUE(decks[0].sourceStoragePath);
@@ -147,6 +152,37 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportStoresRecordSourceSlidesAndThumb
     }
     EXPECT_TRUE(cache.cachedSourceFileURL(id, QStringLiteral("pdf")));
     EXPECT_EQ(queue.pendingCount(), 0);
+}
+
+// The deck the viewer shows after an import is rehearsed at once, before anyone opens it from
+// the library: the rehearsal lands in the history of the deck's backend row.
+TEST_F(CloudIngestionBackendTest, ARehearsalOfAJustImportedDeckIsRecordedUnderItsBackendRow) {
+    auto service = makeService(*user.client);
+    const QUrl file = QUrl::fromLocalFile(writePdf(2));
+    const TamveloPresentation imported = test::awaitTask(PresentViewerService::readPresentation(file));
+    service->ingest(imported, file);
+    test::awaitTask(service->activeTask(imported.id).finished());
+    ASSERT_EQ(service->stateName(), QStringLiteral("synced")) << qPrintable(service->failureMessage());
+    const QList<PresentationDTO> decks = backendDecks();
+    ASSERT_EQ(decks.size(), 1);
+
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    auto sessions = std::make_shared<SessionsRepository>(*user.client, &clock);
+    MacRehearsalState rehearsal(MacRehearsalState::Services{sessions, &clock, [] {}});
+    rehearsal.setPresentationId(imported.id);
+    rehearsal.setTotalSlides(int(imported.slideCount()));
+    rehearsal.start();
+    const std::shared_ptr<RehearsalRecording> recording = rehearsal.recording();
+    ASSERT_TRUE(recording);
+    ASSERT_TRUE(test::runUntil([&] { return !recording->isBusy(); }));
+    clock.advance(std::chrono::seconds(12));
+    rehearsal.stop();
+    ASSERT_TRUE(test::runUntil([&] { return !recording->isBusy(); }));
+
+    const QList<PresentationSessionDTO> recorded = test::awaitTask(sessions->fetchSessions(decks[0].id));
+    ASSERT_EQ(recorded.size(), 1);
+    EXPECT_EQ(recorded[0].durationSeconds, 12);
+    EXPECT_TRUE(recorded[0].endedAt);
 }
 
 TEST_F(CloudIngestionBackendTest, AnOfflineImportOfTwentyPagesEndsCompleteAndUnduplicated) {
