@@ -44,8 +44,7 @@ def signed_in_with_deck(c):
         roads.import_file(c, deck, from_home=True)
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         press(find(c.pid, name="Presentations", role_name=BUTTON))
-    # Opened from the library once it lists the uploaded deck, so that it is the library's deck
-    # (a file just imported is shown under a local id until then).
+    # Opened from the library once it lists the uploaded deck, the way a presenter comes back to it.
     press(find(c.pid, name=DECK, role_name="list item", timeout=60))
     find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
 
