@@ -103,6 +103,7 @@ def road_join_from_shared_deck(c):
 
         # B opens the page again: the session card offers the join; joined, the page shows it
         # and the owner's slide, and the window behind stays where it was.
+        b.screen.keep_above(b.pid, "Tamvelo", True)  # in sight over A's slideshow on the one screen
         page = shared_deck_page(b, OWNER[2], DECK)
         join = harness.find_in(page, "the join button", name="Join", role_name=BUTTON, timeout=30)
         harness.find_in(page, "the live session", name="Session active", role_name=TEXT)

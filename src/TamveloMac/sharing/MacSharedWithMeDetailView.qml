@@ -131,24 +131,42 @@ Rectangle {
                 ColumnLayout {
                     width: parent.width
                     spacing: 8
-                    RowLayout {
+                    // Placed by anchors: a row laid out while the card is hidden keeps stale places
+                    // once it shows, and the position text would sit on the card's edge.
+                    Item {
                         Layout.fillWidth: true
-                        spacing: 6
-                        SymbolImage { name: "dot.radiowaves.left.and.right"; size: 13; color: "#16a34a" }
+                        implicitHeight: Math.max(sessionTitle.implicitHeight, position.implicitHeight)
+                        SymbolImage {
+                            id: sessionSymbol
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "dot.radiowaves.left.and.right"
+                            size: 13
+                            color: "#16a34a"
+                        }
                         Text {
+                            id: sessionTitle
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
-                            Layout.fillWidth: true
+                            anchors.left: sessionSymbol.right
+                            anchors.leftMargin: 6
+                            anchors.right: position.left
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
                             text: page.tr("remoteControl.session.active")
                             textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                             color: page.titleColor
                         }
                         Text {
+                            id: position
                             objectName: "slidePosition"
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
                             visible: text !== ""
                             text: page.slidePosition
                             textFormat: Text.PlainText

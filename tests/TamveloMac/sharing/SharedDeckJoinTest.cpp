@@ -196,13 +196,15 @@ TEST_F(SharedDeckJoinTest, ThePageJoinsFollowsAndLeavesInsideItselfAndEscapeClos
     QQuickItem* position = shownButton("slidePosition");
     ASSERT_TRUE(position);
     EXPECT_EQ(position->property("text").toString(), QStringLiteral("5 / 12"));
+    // It sits at the card's trailing edge, in line with the Leave button below it.
+    QQuickItem* leave = shownButton("leaveAudienceButton");
+    ASSERT_TRUE(leave);
+    EXPECT_NEAR(position->mapToScene(QPointF(position->width(), 0)).x(), leave->mapToScene(QPointF(leave->width(), 0)).x(), 1.0);
     EXPECT_EQ(view().contentPane(), QStringLiteral("sharedWithMe"));
     EXPECT_FALSE(wiring->viewerSession()->isJoined());
     EXPECT_EQ(awaitTask(presenter.fetchParticipants(second.id)).size(), 1);
 
     // Leave: the join button returns and the owner's audience is empty.
-    QQuickItem* leave = shownButton("leaveAudienceButton");
-    ASSERT_TRUE(leave);
     click(leave);
     ASSERT_TRUE((join = shownButton("joinAudienceButton")));
     EXPECT_TRUE(awaitTask(presenter.fetchParticipants(second.id)).isEmpty());
