@@ -1,6 +1,7 @@
 """Joining a live session from a shared deck's page, between two programs on one stand-in: the
 owner shares a deck by e-mail and presents it; the guest accepts, opens the deck's page in the
-sharing hub, joins its audience there and follows the owner's slides in the viewer pane."""
+sharing hub, joins its audience there and follows the owner's slides on that page, while the
+window behind keeps its content."""
 import os
 
 import harness
@@ -50,8 +51,15 @@ def shared_deck_page(b, owner, deck):
     return dialog(b.pid, "the shared deck's page", deck)
 
 
+def audience_leave(page):
+    """The session card's Leave: the upper of the page's two (the lower one leaves the share)."""
+    buttons = [n for n in harness.walk(page) if harness.matches(n, name="Leave", role_name=BUTTON)]
+    roads.check(len(buttons) == 2, f"{len(buttons)} Leave buttons on the page")
+    return min(buttons, key=lambda n: harness.extents(n)[1])
+
+
 def road_join_from_shared_deck(c):
-    """B joins A's live session from the page of the deck A shared, and follows A's slides."""
+    """B joins A's live session from the page of the deck A shared, and follows A's slides there."""
     guest_program = harness.Program(c.args.bin, os.path.join(c.scratch, "app-joiner"),
                                     os.path.join(c.shots, "tamvelo-joiner.log"))
     guest_program.configure(c.stand_in)
@@ -93,34 +101,48 @@ def road_join_from_shared_deck(c):
         presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
         c.shot("presenting")
 
-        # B opens the page again: the session card offers the join, which lands in the viewer pane.
+        # B opens the page again: the session card offers the join; joined, the page shows it
+        # and the owner's slide, and the window behind stays where it was.
+        b.screen.keep_above(b.pid, "Tamvelo", True)  # in sight over A's slideshow on the one screen
         page = shared_deck_page(b, OWNER[2], DECK)
         join = harness.find_in(page, "the join button", name="Join", role_name=BUTTON, timeout=30)
         harness.find_in(page, "the live session", name="Session active", role_name=TEXT)
         b.shot("page-live")
         press(join)
-        find(b.pid, "the viewer's pane", name="Live Session", role_name=TEXT, timeout=30)
-        find(b.pid, "the shared deck's name", name=DECK, role_name=TEXT)
-        find(b.pid, "the owner's slide", name="Slide 1 of 12", timeout=30)
+        harness.find_in(page, "the joined mark", name="Joined", role_name=TEXT, timeout=30)
+        harness.find_in(page, "the owner's slide", name="1 / 12", role_name=TEXT, timeout=30)
+        roads.check(not find_all(b.pid, name="Live Session", role_name=TEXT), "the window switched to the viewer pane")
         b.shot("following")
 
         next_button = harness.find_in(presenter, name="Next", role_name=BUTTON)
         press(next_button)
         press(next_button)
-        find(b.pid, "the owner's new slide", name="Slide 3 of 12", timeout=30)
+        harness.find_in(page, "the owner's new slide", name="3 / 12", role_name=TEXT, timeout=30)
         b.shot("slide-3")
 
-        # A ends: B sees the end and leaves, back to the program's content.
+        # Leave and join again, on the page.
+        press(audience_leave(page))
+        join = harness.find_in(page, "the join button again", name="Join", role_name=BUTTON, timeout=30)
+        press(join)
+        harness.find_in(page, "the joined mark again", name="Joined", role_name=TEXT, timeout=30)
+
+        # A ends: the page's next status read finds nothing live, and the session card goes.
         press(harness.find_in(presenter, name="End presentation", role_name=BUTTON))
         confirm = harness.find_in(presenter, name="End Presentation?", role_name="dialog")
         press(harness.find_in(confirm, name="End", role_name=BUTTON))
         presenter = None
-        find(b.pid, "the session's end", name="The session has ended.", role_name=TEXT, timeout=30)
-        press(find(b.pid, name="Leave Session", role_name=BUTTON))
-        buttons = wait_until("the leave confirmation", lambda: (
-            lambda found: found if len(found) >= 2 else None)(find_all(b.pid, name="Leave Session", role_name=BUTTON)), 20)
-        press(buttons[-1])
-        gone(b.pid, "the viewer's pane", name="Live Session", role_name=TEXT, timeout=30)
+        wait_until("the session card to go", lambda: not [n for n in harness.walk(page) if harness.matches(
+            n, name="Session active", role_name=TEXT)], 30)
+        roads.check(not [n for n in harness.walk(page) if harness.matches(n, name="Joined", role_name=TEXT)],
+                    "the page still shows the joined mark without a session")
+        b.shot("ended")
+
+        # Escape closes the page; the window behind is still the sharing hub.
+        b.screen.activate(b.pid, "Tamvelo")
+        b.screen.key("Escape")
+        wait_until("the page to close", lambda: not harness.showing(page), 20)
+        find(b.pid, "the hub's contacts", name="Contacts", role_name="page tab")
+        roads.check(not find_all(b.pid, name="Live Session", role_name=TEXT), "the window switched to the viewer pane")
         b.shot("left")
     except Exception:
         if guest_program.running():

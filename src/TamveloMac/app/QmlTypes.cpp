@@ -48,6 +48,7 @@
 #include "TamveloMac/support/SupportTicketsModel.h"
 #include "TamveloMac/sharing/SharePresentationSheetModel.h"
 #include "TamveloMac/sharing/ShareSheet.h"
+#include "TamveloMac/sharing/SharedDeckAudience.h"
 #include "TamveloMac/sharing/SharingHubModel.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
@@ -102,6 +103,7 @@ void registerTypes() {
     qmlRegisterUncreatableType<BrowserTabManager>(kUri, 1, 0, "BrowserTabManager", QStringLiteral("made by the browser screen"));
     qmlRegisterUncreatableType<WebViewService>(kUri, 1, 0, "WebViewService", QStringLiteral("made by the tab manager"));
     qmlRegisterUncreatableType<CoPresenterControlService>(kUri, 1, 0, "CoPresenterControlService", QStringLiteral("made by CoPresenterControls"));
+    qmlRegisterUncreatableType<SharedDeckAudience>(kUri, 1, 0, "SharedDeckAudience", QStringLiteral("made by CoPresenterControls"));
     qmlRegisterUncreatableType<FloatingControlBarViewModel>(kUri, 1, 0, "FloatingControlBarViewModel", QStringLiteral("made by the floating control"));
     qmlRegisterType<MacAnnotationCanvas>(kUri, 1, 0, "MacAnnotationCanvas");
     qmlRegisterType<MacAnnotationDrawingArea>(kUri, 1, 0, "MacAnnotationDrawingArea");

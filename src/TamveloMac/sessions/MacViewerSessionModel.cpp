@@ -101,24 +101,4 @@ void MacViewerSessionModel::leave() {
     if (m_onLeave) m_onLeave();
 }
 
-void MacViewerSessionModel::joinPresentation(const QString& presentationId) {
-    const QUuid id(presentationId);
-    if (id.isNull()) {
-        emit joinFailed(presentationId, L10n::localized(QStringLiteral("common.error")));
-        return;
-    }
-    if (m_isJoiningPresentation || m_viewer.isJoined()) return;
-    m_isJoiningPresentation = true;
-    QPointer<MacViewerSessionModel> self(this);
-    QPointer<ViewerSessionService> viewer(&m_viewer);
-    startTask([self, viewer, id, presentationId](CancellationToken) -> QCoro::Task<> {
-        if (!viewer) co_return;
-        const std::optional<QString> deviceType = QStringLiteral("macos");
-        co_await viewer->joinByPresentation(id, deviceType);
-        if (!self) co_return;
-        self->m_isJoiningPresentation = false;
-        if (viewer && !viewer->isJoined()) emit self->joinFailed(presentationId, viewer->errorText());
-    });
-}
-
 }  // namespace tamvelo

@@ -4,9 +4,7 @@
 // "none" while the session offers no hand raising, "closed" while the presenter closed it,
 // "raised" while the own hand is up, else "button"). The raise-hand sheet's question and its
 // shown flag live here so that a failed raise keeps both. Leaving is the owner's business
-// (`onLeave`): this model starts and stops no subscription. A shared deck's page joins the
-// deck's running session through it, so that the join lands in this pane as one by code does.
-// GUI thread.
+// (`onLeave`): this model starts and stops no subscription. GUI thread.
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -63,14 +61,9 @@ public:
     Q_INVOKABLE void lowerHand();
     // The leave confirmation's destructive action.
     Q_INVOKABLE void leave();
-    // Joins the running live session of the deck with this id, as the device type "macos"; the
-    // backend admits only those who may read the deck. A press while a join runs, or while
-    // joined, does nothing. A join that ends without the user joined reports joinFailed.
-    Q_INVOKABLE void joinPresentation(const QString& presentationId);
 
 signals:
     void changed();
-    void joinFailed(const QString& presentationId, const QString& message);
 
 private:
     void raise(std::optional<QString> question, bool fromSheet);
@@ -79,7 +72,6 @@ private:
     HandRaisingService& m_hands;
     std::function<void()> m_onLeave;
     bool m_showRaiseHandSheet = false;
-    bool m_isJoiningPresentation = false;
     QString m_question;
 };
 

@@ -2,6 +2,7 @@
 
 #include "TamveloData/CoPresenterControlService.h"
 #include "TamveloMac/app/SharedBackendClient.h"
+#include "TamveloMac/sharing/SharedDeckAudience.h"
 
 #include <QQmlEngine>
 
@@ -12,6 +13,13 @@ CoPresenterControlService* CoPresenterControls::make(QObject* owner) {
                                                   owner ? owner : this);
     QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
     return service;
+}
+
+SharedDeckAudience* CoPresenterControls::makeAudience(QObject* page) {
+    if (!page) return nullptr;
+    auto* audience = new SharedDeckAudience(m_client ? *m_client : sharedBackendClient(), *page, this);
+    QQmlEngine::setObjectOwnership(audience, QQmlEngine::CppOwnership);
+    return audience;
 }
 
 void CoPresenterControls::registerWithQml(CoPresenterControls& instance) {

@@ -5,10 +5,10 @@ import Tamvelo
 
 // The page of one presentation another user shared with this one: what it is and who shared
 // it, whether its owner presents now and, for a co-presenter, asking for control, turning the
-// owner's slides and giving control back; for a viewer, joining the owner's live audience,
-// which the window's own audience side does, so the window then shows its viewer pane; and
-// leaving the share. The control side is its own service, whose status is read when the page
-// shows and every 8 s after; it is let go when the page goes.
+// owner's slides and giving control back; for a viewer, joining the owner's live audience and
+// following its slide here, in the page; and leaving the share. Both sides are the page's own:
+// the control side's status is read when the page shows and every 8 s after; both are let go
+// when the page goes (the audience side leaves its session by itself then).
 Rectangle {
     id: page
     objectName: "sharedWithMeDetail"
@@ -16,8 +16,7 @@ Rectangle {
     required property SharingHubModel hub
     signal leftShare()
     readonly property var control: controlHolder.service
-    readonly property var audience: MainWiring.viewerSession  // null without the backend
-    property string audienceError: ""
+    readonly property var audience: controlHolder.audience
     readonly property bool controls: item.role === "co_presenter" || item.role === "controller"
     readonly property color titleColor: Theme.dark ? "white" : "#1a1a1a"
     readonly property color secondary: Theme.dark ? "#9ca3af" : "#6b7280"
@@ -26,30 +25,27 @@ Rectangle {
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
     function roleSymbol(raw) { return raw === "co_presenter" ? "person.2.wave.2.fill" : raw === "controller" ? "hand.tap.fill" : "eye.fill" }
     function roleKey(raw) { return raw === "co_presenter" ? "common.role.coPresenter" : raw === "controller" ? "common.role.controller" : "common.role.viewer" }
+    // The control side's slide values when it has them, else the audience side's.
+    function present(value) { return value !== undefined && value !== null }
     readonly property string slidePosition: {
-        if (!control) return ""
-        const total = control.totalSlides
-        if (total === undefined || total === null || total < 1) return ""
-        const current = control.currentSlide
-        return (current === undefined || current === null ? 0 : current) + " / " + total
+        if (!control || !audience) return ""
+        const total = present(control.totalSlides) ? control.totalSlides : audience.totalSlides
+        if (total < 1) return ""
+        return (present(control.currentSlide) ? control.currentSlide : audience.currentSlide) + " / " + total
     }
     color: "transparent"
 
     QtObject {
         id: controlHolder
         property var service: null
+        property var audience: null
     }
     Component.onCompleted: {
+        controlHolder.audience = CoPresenterControls.makeAudience(page)
         controlHolder.service = CoPresenterControls.make(page)
         controlHolder.service.loadStatusFor(page.item.presentationId, true)
     }
     Component.onDestruction: if (controlHolder.service) controlHolder.service.leaveNow()
-    Connections {
-        target: page.audience
-        function onJoinFailed(presentationId, message) {
-            if (presentationId === page.item.presentationId) page.audienceError = message
-        }
-    }
     Timer {
         interval: 8000
         repeat: true
@@ -135,24 +131,42 @@ Rectangle {
                 ColumnLayout {
                     width: parent.width
                     spacing: 8
-                    RowLayout {
+                    // Placed by anchors: a row laid out while the card is hidden keeps stale places
+                    // once it shows, and the position text would sit on the card's edge.
+                    Item {
                         Layout.fillWidth: true
-                        spacing: 6
-                        SymbolImage { name: "dot.radiowaves.left.and.right"; size: 13; color: "#16a34a" }
+                        implicitHeight: Math.max(sessionTitle.implicitHeight, position.implicitHeight)
+                        SymbolImage {
+                            id: sessionSymbol
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "dot.radiowaves.left.and.right"
+                            size: 13
+                            color: "#16a34a"
+                        }
                         Text {
+                            id: sessionTitle
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
-                            Layout.fillWidth: true
+                            anchors.left: sessionSymbol.right
+                            anchors.leftMargin: 6
+                            anchors.right: position.left
+                            anchors.rightMargin: 6
+                            anchors.verticalCenter: parent.verticalCenter
                             text: page.tr("remoteControl.session.active")
                             textFormat: Text.PlainText
+                            elide: Text.ElideRight
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                             color: page.titleColor
                         }
                         Text {
+                            id: position
                             objectName: "slidePosition"
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
                             visible: text !== ""
                             text: page.slidePosition
                             textFormat: Text.PlainText
@@ -224,12 +238,10 @@ Rectangle {
                         visible: !page.controls && page.audience !== null && !page.audience.isJoined
                         icon: "play.circle"
                         title: page.tr("remoteControl.session.join")
-                        onClicked: {
-                            page.audienceError = ""
-                            page.audience.joinPresentation(page.item.presentationId)
-                        }
+                        onClicked: page.audience.join(page.item.presentationId)
                     }
                     RowLayout {
+                        objectName: "joinedAudienceRow"
                         Layout.fillWidth: true
                         visible: !page.controls && page.audience !== null && page.audience.isJoined
                         spacing: 6
@@ -245,6 +257,7 @@ Rectangle {
                         }
                         Item { Layout.fillWidth: true }
                         TamveloButton {
+                            objectName: "leaveAudienceButton"
                             variant: 1
                             size: 0
                             icon: "rectangle.portrait.and.arrow.right"
@@ -258,7 +271,8 @@ Rectangle {
                         Accessible.name: text
                         Layout.fillWidth: true
                         visible: text !== ""
-                        text: page.control && page.control.errorMessage !== "" ? page.control.errorMessage : page.audienceError
+                        text: page.control && page.control.errorMessage !== "" ? page.control.errorMessage
+                              : page.audience ? page.audience.error : ""
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         font.pixelSize: 11

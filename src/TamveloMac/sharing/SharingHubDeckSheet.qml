@@ -14,6 +14,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true  // Escape reaches the popup only while it has the focus
     visible: share !== null
     width: Math.max(500, Math.min(560, parent ? parent.width - 40 : 560))
     height: Math.max(400, Math.min(620, parent ? parent.height - 40 : 620))

@@ -1,9 +1,9 @@
-// Joining the owner's live audience from a shared deck's page, through the main window's own
-// audience side, against the running stand-in: only a recipient whose share is accepted joins,
-// and only while the owner's session runs; the join lands in the window's viewer pane, which
-// then follows the owner's slide, as a join by code does. Everyone else gets a failure for the
-// page to show, and the window keeps its content. The page itself offers the join only while
-// the owner presents, and shows a failed one in its session card.
+// Joining the owner's live audience from a shared deck's page, against the running stand-in:
+// the page's own audience side joins only for a recipient whose share is accepted, and only
+// while the owner's session runs; it then follows the owner's slide in the page, while the
+// window keeps its content. Everyone else gets a failure for the page to show. The page offers
+// the join only while the owner presents, leaves from its Leave button, and leaves the session
+// when it goes, as when its sheet is closed with Escape.
 #include "../TamveloData/LiveSessionTestSupport.h"
 #include "MainWindowFixture.h"
 #include "TamveloData/CoPresenterControlService.h"
@@ -13,8 +13,9 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/sessions/MacViewerSessionModel.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
+#include "TamveloMac/sharing/SharedDeckAudience.h"
 
-#include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
 
 namespace tamvelo::test {
@@ -55,10 +56,19 @@ protected:
         QTest::mouseClick(shown.get(), Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     }
 
+    // Waits for `object` to be deleted; a deletion asked for outside any event loop's turn
+    // waits for its deferred-delete event to be sent.
+    static bool deleted(const QPointer<SharedDeckAudience>& object) {
+        return waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return object.isNull();
+        });
+    }
+
     std::unique_ptr<QQuickWindow> shown;
 };
 
-TEST_F(SharedDeckJoinTest, OnlyAnAcceptedShareJoinsTheRunningSessionAndLandsInTheViewerPane) {
+TEST_F(SharedDeckJoinTest, OnlyAnAcceptedShareJoinsTheRunningSessionAndTheWindowKeepsItsContent) {
     const JoinCase cases[] = {
         {"AcceptedWhileTheOwnerPresents", Share::accepted, true, true},
         {"AcceptedWithNothingLive", Share::accepted, false, false},
@@ -66,8 +76,8 @@ TEST_F(SharedDeckJoinTest, OnlyAnAcceptedShareJoinsTheRunningSessionAndLandsInTh
         {"RemovedShare", Share::removed, true, false},
         {"Stranger", Share::none, true, false},
     };
-    MacViewerSessionModel* audience = wiring->viewerSession();
-    ASSERT_TRUE(audience);
+    CoPresenterControls controls(user.client.get());
+    const QString paneBefore = view().contentPane();
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestUser owner = makeSignedInUser(QStringLiteral("Olga Owner"));
@@ -84,35 +94,35 @@ TEST_F(SharedDeckJoinTest, OnlyAnAcceptedShareJoinsTheRunningSessionAndLandsInTh
             session = awaitTask(presenter.createSessionWithCode(insert)).first;
         }
 
-        QSignalSpy failed(audience, &MacViewerSessionModel::joinFailed);
+        auto page = std::make_unique<QObject>();
+        QPointer<SharedDeckAudience> audience = controls.makeAudience(page.get());
+        ASSERT_TRUE(audience);
         const QString id = upperUUIDString(deck.id);
-        audience->joinPresentation(id);
-        audience->joinPresentation(id);  // a second press while the first runs does nothing
-        ASSERT_TRUE(waitUntil([&] { return audience->isJoined() || failed.count() > 0; }));
+        audience->join(id);
+        audience->join(id);  // a second press while the first runs does nothing
+        ASSERT_TRUE(waitUntil([&] { return audience->isJoined() || !audience->error().isEmpty(); }));
         EXPECT_EQ(audience->isJoined(), c.joins);
+        EXPECT_EQ(view().contentPane(), paneBefore);
+        EXPECT_FALSE(wiring->viewerSession()->isJoined());
         if (!c.joins) {
-            ASSERT_EQ(failed.count(), 1);
-            EXPECT_EQ(failed[0][0].toString(), id);
-            EXPECT_FALSE(failed[0][1].toString().isEmpty());
-            EXPECT_NE(view().contentPane(), QStringLiteral("viewerSession"));
+            page.reset();
+            ASSERT_TRUE(deleted(audience));
             continue;
         }
-        EXPECT_EQ(view().contentPane(), QStringLiteral("viewerSession"));
-        EXPECT_EQ(audience->displayName(), QStringLiteral("Live deck"));
+        EXPECT_TRUE(audience->error().isEmpty());
         EXPECT_EQ(audience->totalSlides(), 12);
         awaitTask(presenter.updatePresenterState(session->id, 5, true, std::nullopt, std::nullopt));
         EXPECT_TRUE(waitUntil([&] { return audience->currentSlide() == 5; }));
-        const QList<SessionParticipantDTO> participants = awaitTask(presenter.fetchParticipants(session->id));
-        EXPECT_EQ(participants.size(), 1);
-        // Leaving returns the window to its content.
-        audience->leave();
-        ASSERT_TRUE(waitUntil([&] { return !audience->isJoined(); }));
-        EXPECT_NE(view().contentPane(), QStringLiteral("viewerSession"));
-        EXPECT_EQ(failed.count(), 0);
+        EXPECT_EQ(awaitTask(presenter.fetchParticipants(session->id)).size(), 1);
+        EXPECT_EQ(view().contentPane(), paneBefore);
+        // The page gone: the session is left and the audience side goes with it.
+        page.reset();
+        ASSERT_TRUE(deleted(audience));
+        EXPECT_TRUE(awaitTask(presenter.fetchParticipants(session->id)).isEmpty());
     }
 }
 
-TEST_F(SharedDeckJoinTest, ThePageOffersTheJoinWhileTheOwnerPresentsAndShowsAFailedOne) {
+TEST_F(SharedDeckJoinTest, ThePageJoinsFollowsAndLeavesInsideItselfAndEscapeClosesItsSheet) {
     TestUser owner = makeSignedInUser(QStringLiteral("Olga Owner"));
     const PresentationDTO deck = makeDeck(*owner.client, owner.id(), QStringLiteral("Quarterly"));
     const QUuid shareId = awaitTask(SharesRepository(*owner.client).createShare(deck.id, user.id(), ShareRole::viewer)).id;
@@ -142,10 +152,16 @@ TEST_F(SharedDeckJoinTest, ThePageOffersTheJoinWhileTheOwnerPresentsAndShowsAFai
         status = page ? page->property("control").value<CoPresenterControlService*>() : nullptr;
         return status && !status->isLoading();
     }));
+    auto* audience = page->property("audience").value<SharedDeckAudience*>();
+    ASSERT_TRUE(audience);
     const QString id = upperUUIDString(deck.id);
     auto reloadStatus = [&] {
         status->loadStatusFor(id, true);
         return waitUntil([&] { return !status->isLoading(); });
+    };
+    auto shownButton = [&](const char* name) {
+        QQuickItem* found = nullptr;
+        return waitUntil([&] { return (found = shownNamed(QString::fromLatin1(name))) != nullptr; }) ? found : nullptr;
     };
     // Nothing live: no session card, no join.
     EXPECT_FALSE(shownNamed(QStringLiteral("joinAudienceButton")));
@@ -154,28 +170,55 @@ TEST_F(SharedDeckJoinTest, ThePageOffersTheJoinWhileTheOwnerPresentsAndShowsAFai
     const LiveSessionDTO::Insert insert{deck.id, owner.id(), QStringLiteral("Quarterly"), 12, true, false};
     const LiveSessionDTO first = awaitTask(presenter.createSessionWithCode(insert)).first;
     ASSERT_TRUE(reloadStatus());
-    QQuickItem* join = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (join = shownNamed(QStringLiteral("joinAudienceButton"))) != nullptr; }));
+    QQuickItem* join = shownButton("joinAudienceButton");
+    ASSERT_TRUE(join);
 
     // The owner stops before the next status read: the join fails and the card says why.
     awaitTask(presenter.endSession(first.id));
     click(join);
-    QQuickItem* error = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (error = shownNamed(QStringLiteral("sessionError"))) != nullptr; }));
-    EXPECT_FALSE(error->property("text").toString().isEmpty());
+    QQuickItem* error = shownButton("sessionError");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->property("text").toString(), audience->error());
+    EXPECT_FALSE(audience->error().isEmpty());
     EXPECT_EQ(view().contentPane(), QStringLiteral("sharedWithMe"));
 
-    // Presenting again: the join lands in the window's viewer pane.
-    awaitTask(presenter.createSessionWithCode(insert));
+    // Presenting again: the join is shown in the page, which follows the owner's slide.
+    const LiveSessionDTO second = awaitTask(presenter.createSessionWithCode(insert)).first;
     ASSERT_TRUE(reloadStatus());
-    ASSERT_TRUE(waitUntil([&] { return (join = shownNamed(QStringLiteral("joinAudienceButton"))) != nullptr; }));
+    ASSERT_TRUE((join = shownButton("joinAudienceButton")));
     click(join);
-    ASSERT_TRUE(waitUntil([&] { return view().contentPane() == u"viewerSession"; }));
-    QQuickItem* followed = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (followed = named("viewerPresentationName")) != nullptr; }));
-    EXPECT_EQ(followed->property("text").toString(), QStringLiteral("Quarterly"));
-    wiring->viewerSession()->leave();
-    ASSERT_TRUE(waitUntil([&] { return !wiring->viewerSession()->isJoined(); }));
+    ASSERT_TRUE(shownButton("joinedAudienceRow"));
+    EXPECT_FALSE(shownNamed(QStringLiteral("joinAudienceButton")));
+    EXPECT_FALSE(shownNamed(QStringLiteral("sessionError")));
+    awaitTask(presenter.updatePresenterState(second.id, 5, true, std::nullopt, std::nullopt));
+    EXPECT_TRUE(waitUntil([&] { return audience->currentSlide() == 5; }));
+    ASSERT_TRUE(reloadStatus());
+    QQuickItem* position = shownButton("slidePosition");
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position->property("text").toString(), QStringLiteral("5 / 12"));
+    // It sits at the card's trailing edge, in line with the Leave button below it.
+    QQuickItem* leave = shownButton("leaveAudienceButton");
+    ASSERT_TRUE(leave);
+    EXPECT_NEAR(position->mapToScene(QPointF(position->width(), 0)).x(), leave->mapToScene(QPointF(leave->width(), 0)).x(), 1.0);
+    EXPECT_EQ(view().contentPane(), QStringLiteral("sharedWithMe"));
+    EXPECT_FALSE(wiring->viewerSession()->isJoined());
+    EXPECT_EQ(awaitTask(presenter.fetchParticipants(second.id)).size(), 1);
+
+    // Leave: the join button returns and the owner's audience is empty.
+    click(leave);
+    ASSERT_TRUE((join = shownButton("joinAudienceButton")));
+    EXPECT_TRUE(awaitTask(presenter.fetchParticipants(second.id)).isEmpty());
+
+    // Joined again, then Escape closes the sheet, and the page's going leaves the session.
+    click(join);
+    ASSERT_TRUE(shownButton("joinedAudienceRow"));
+    EXPECT_EQ(awaitTask(presenter.fetchParticipants(second.id)).size(), 1);
+    QPointer<SharedDeckAudience> watched(audience);
+    QTest::keyClick(shown.get(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return shownNamed(QStringLiteral("sharedWithMeDetail")) == nullptr; }));
+    ASSERT_TRUE(deleted(watched));
+    EXPECT_TRUE(awaitTask(presenter.fetchParticipants(second.id)).isEmpty());
+    EXPECT_EQ(view().contentPane(), QStringLiteral("sharedWithMe"));
 }
 
 }  // namespace
