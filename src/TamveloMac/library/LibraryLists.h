@@ -248,8 +248,8 @@ signals:
     void selectedSpeechFolderIdChanged();
     void currentPresentationFolderChanged();
     void currentSpeechFolderChanged();
-    // A list changed (not only what a derived list shows of it); the derived lists are already
-    // current. Search, filters, sorts and folders refresh the derived lists without it.
+    // One of the four lists changed; the derived lists are already current. Search, filters,
+    // sorts and folder navigation refresh the derived lists without it.
     void listsChanged();
     // The selected presentation is another one now (or none).
     void presentationSelectionMoved();
