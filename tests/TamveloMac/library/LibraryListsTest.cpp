@@ -331,10 +331,14 @@ TEST(LibraryListsTest, ARepublishedListReachesTheViewsAsTheModelHoldsIt) {
         EXPECT_EQ(view.truth(), expected);
         EXPECT_EQ(view.rows, expected);
         EXPECT_EQ(view.resets, 0);
-        if (c.steps >= 0) EXPECT_LE(view.announced, c.steps);
+        if (c.steps >= 0) {
+            EXPECT_LE(view.announced, c.steps);
+        }
         EXPECT_EQ(counted.size(), c.before.size() == c.after.size() ? 0 : 1);
         EXPECT_EQ(model.items(), listOf(c.after));
-        if (!c.after.isEmpty()) EXPECT_EQ(model.get(0).value("name"), listOf(c.after).first().name);
+        if (!c.after.isEmpty()) {
+            EXPECT_EQ(model.get(0).value("name"), listOf(c.after).first().name);
+        }
     }
 }
 
