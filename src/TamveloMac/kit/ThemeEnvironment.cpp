@@ -8,18 +8,27 @@
 namespace tamvelo {
 
 ThemeEnvironment::ThemeEnvironment(AppearanceProvider& appearance, QObject* parent)
-    : QObject(parent), m_appearance(appearance) {
-    connect(&m_appearance, &AppearanceProvider::colorSchemeChanged, this, &ThemeEnvironment::changed);
+    : QObject(parent), m_appearance(appearance), m_colors(new QQmlPropertyMap(this)), m_fonts(new QQmlPropertyMap(this)),
+      m_animations(new QQmlPropertyMap(this)) {
+    updateColors();
+    for (const QString& name : TamveloTheme::fontTokenNames()) m_fonts->insert(name, toQFont(TamveloTheme::font(name)));
+    m_animations->insert({{QStringLiteral("springQuick"), int(TamveloTheme::springQuick().response * 1000)},
+                          {QStringLiteral("springStandard"), int(TamveloTheme::springStandard().response * 1000)},
+                          {QStringLiteral("easeStandard"), int(TamveloTheme::easeStandard().duration * 1000)}});
+    connect(&m_appearance, &AppearanceProvider::colorSchemeChanged, this, [this] {
+        updateColors();
+        emit changed();
+    });
 }
 
 bool ThemeEnvironment::isDark() const { return m_appearance.isDark(); }
 
-QVariantMap ThemeEnvironment::colors() const {
+void ThemeEnvironment::updateColors() {
     const TamveloTheme theme(m_appearance.colorScheme());
-    QVariantMap map;
+    QVariantHash values;
     for (const QString& name : TamveloTheme::colorTokenNames())
-        map.insert(name, theme.color(name).toQColor(theme.colorScheme()));
-    return map;
+        values.insert(name, theme.color(name).toQColor(theme.colorScheme()));
+    m_colors->insert(values);
 }
 
 QFont ThemeEnvironment::toQFont(const ThemeFont& font) {
@@ -32,18 +41,6 @@ QFont ThemeEnvironment::toQFont(const ThemeFont& font) {
     case ThemeFont::Weight::Semibold: result.setWeight(QFont::DemiBold); break;
     }
     return result;
-}
-
-QVariantMap ThemeEnvironment::fonts() const {
-    QVariantMap map;
-    for (const QString& name : TamveloTheme::fontTokenNames()) map.insert(name, toQFont(TamveloTheme::font(name)));
-    return map;
-}
-
-QVariantMap ThemeEnvironment::animations() const {
-    return {{QStringLiteral("springQuick"), int(TamveloTheme::springQuick().response * 1000)},
-            {QStringLiteral("springStandard"), int(TamveloTheme::springStandard().response * 1000)},
-            {QStringLiteral("easeStandard"), int(TamveloTheme::easeStandard().duration * 1000)}};
 }
 
 QColor ThemeEnvironment::brandPrimary() const { return Color::hex(u"#2563eb").toQColor(ColorScheme::Light); }

@@ -1,10 +1,13 @@
 #pragma once
 // The theme as views see it: every token of TamveloTheme resolved for the current colour
 // scheme (from the appearance provider), plus the brand colours. Views bind to `colors`,
-// `fonts` and `animations` and redraw when the scheme changes. GUI thread.
+// `fonts` and `animations` and redraw when the scheme changes. The three are maps made once
+// (colours change in place with the scheme): views read them in every binding, so a read
+// builds nothing. GUI thread.
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QQmlPropertyMap>
 #include <QVariantMap>
 
 namespace tamvelo {
@@ -15,9 +18,9 @@ struct ThemeFont;
 class ThemeEnvironment : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool dark READ isDark NOTIFY changed)
-    Q_PROPERTY(QVariantMap colors READ colors NOTIFY changed)
-    Q_PROPERTY(QVariantMap fonts READ fonts CONSTANT)
-    Q_PROPERTY(QVariantMap animations READ animations CONSTANT)
+    Q_PROPERTY(QQmlPropertyMap* colors READ colors CONSTANT)
+    Q_PROPERTY(QQmlPropertyMap* fonts READ fonts CONSTANT)
+    Q_PROPERTY(QQmlPropertyMap* animations READ animations CONSTANT)
     Q_PROPERTY(QColor brandPrimary READ brandPrimary CONSTANT)
     Q_PROPERTY(QColor brandPrimaryLight READ brandPrimaryLight CONSTANT)
     Q_PROPERTY(QColor brandPrimaryTint READ brandPrimaryTint CONSTANT)
@@ -27,9 +30,9 @@ public:
     explicit ThemeEnvironment(AppearanceProvider& appearance, QObject* parent = nullptr);
 
     bool isDark() const;
-    QVariantMap colors() const;
-    QVariantMap fonts() const;
-    QVariantMap animations() const;  // durations in milliseconds by token
+    QQmlPropertyMap* colors() const { return m_colors; }
+    QQmlPropertyMap* fonts() const { return m_fonts; }
+    QQmlPropertyMap* animations() const { return m_animations; }  // durations in milliseconds by token
     QColor brandPrimary() const;
     QColor brandPrimaryLight() const;
     QColor brandPrimaryTint() const;
@@ -41,7 +44,12 @@ signals:
     void changed();
 
 private:
+    void updateColors();
+
     AppearanceProvider& m_appearance;
+    QQmlPropertyMap* m_colors;
+    QQmlPropertyMap* m_fonts;
+    QQmlPropertyMap* m_animations;
 };
 
 }  // namespace tamvelo

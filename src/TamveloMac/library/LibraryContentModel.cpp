@@ -35,6 +35,7 @@ void LibraryContentModel::setViewModel(QObject* viewModel) {
                             &LibraryViewModel::filterChanged, &LibraryViewModel::sortChanged,
                             &LibraryViewModel::scriptsFilterChanged, &LibraryViewModel::scriptsSortChanged,
                             &LibraryViewModel::starredScriptsOnlyChanged, &LibraryViewModel::isLoadingChanged,
+                            &LibraryViewModel::selectedFolderIdChanged, &LibraryViewModel::selectedSpeechFolderIdChanged,
                             &LibraryViewModel::currentPresentationFolderChanged, &LibraryViewModel::currentSpeechFolderChanged})
             connect(library, signal, this, &LibraryContentModel::libraryChanged);
         connect(library, &QObject::destroyed, this, &LibraryContentModel::libraryChanged);

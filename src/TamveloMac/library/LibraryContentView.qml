@@ -145,8 +145,9 @@ Item {
             spacing: 2
             leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
             model: visible ? root.items : null
-            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
-            reuseItems: false
+            // Rows are reused: a search that changes every shown row creates none. A pooled row
+            // hides, so that it leaves the accessibility tree.
+            reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: list.width - 8
@@ -178,6 +179,8 @@ Item {
                 onSelected: root.selectItem(model.id)
                 onOpened: root.openItem(model.id)
                 onMenuRequested: root.showItemMenu(model.id)
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
             }
             footer: folderEmptyState
         }
@@ -195,8 +198,8 @@ Item {
             cellWidth: Math.min(308, (width - 32) / columns)
             cellHeight: 136
             model: visible ? root.items : null
-            // No reuse: a pooled row stays in the accessibility tree as if it were shown.
-            reuseItems: false
+            // Reused as the list's rows are.
+            reuseItems: true
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: grid.width - 32
@@ -226,6 +229,8 @@ Item {
                 required property var model
                 width: grid.cellWidth
                 height: grid.cellHeight
+                GridView.onPooled: visible = false
+                GridView.onReused: visible = true
                 LibraryItemCard {
                     anchors.fill: parent
                     anchors.margins: 4

@@ -18,11 +18,15 @@ MouseArea {
     anchors.fill: parent
     hoverEnabled: true
     acceptedButtons: Qt.LeftButton | Qt.RightButton
-    drag.target: dragPayload.length > 0 ? preview : null
+    drag.target: dragPayload.length > 0 ? previewLoader.item : null
     drag.threshold: 6
     // The list or grid around it would otherwise take over a drag that also moves vertically.
     preventStealing: true
+    // The preview is made at the first press: rows made or reused while a list scrolls or a
+    // search changes it lay out no hidden text.
     onPressed: function (mouse) {
+        previewLoader.active = true
+        const preview = previewLoader.item
         preview.x = mouse.x - preview.width / 2
         preview.y = mouse.y - preview.height / 2
     }
@@ -34,51 +38,59 @@ MouseArea {
     // The preview trails the pointer by the drag threshold; the drop point is the pointer itself,
     // so that small targets such as the home crumb take what is let go over them.
     onPositionChanged: function (mouse) {
-        if (!preview.Drag.active) return
+        const preview = previewLoader.item
+        if (!preview || !preview.Drag.active) return
         preview.Drag.hotSpot.x = mouse.x - preview.x
         preview.Drag.hotSpot.y = mouse.y - preview.y
     }
-    onReleased: if (preview.Drag.active) preview.Drag.drop()
+    onReleased: if (previewLoader.item && previewLoader.item.Drag.active) previewLoader.item.Drag.drop()
 
     // The drag preview: symbol and name on a capsule.
-    Rectangle {
+    Loader {
+        id: previewLoader
+        active: false
+        sourceComponent: preview
+    }
+    Component {
         id: preview
-        objectName: "libraryDragPreview"
-        readonly property string dragPayload: area.dragPayload
-        readonly property string dragType: area.dragType
-        visible: Drag.active
-        z: 100
-        width: Math.min(220, previewText.implicitWidth + 42)
-        height: 28
-        radius: height / 2
-        color: Theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.92) : Qt.rgba(1, 1, 1, 0.92)
-        Drag.active: area.drag.active
-        Drag.keys: [area.dragType]
-        Drag.mimeData: {
-            const data = {}
-            data[area.dragType] = area.dragPayload
-            return data
-        }
-        Drag.hotSpot.x: width / 2
-        Drag.hotSpot.y: height / 2
-        SymbolImage {
-            x: 10
-            anchors.verticalCenter: parent.verticalCenter
-            name: area.symbol
-            size: 12
-            color: Theme.brandAdaptive
-        }
-        Text {
-            id: previewText
-            x: 28
-            width: parent.width - 38
-            anchors.verticalCenter: parent.verticalCenter
-            text: area.name
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            maximumLineCount: 1
-            font: Theme.fonts.caption
-            color: Theme.colors.textPrimary
+        Rectangle {
+            objectName: "libraryDragPreview"
+            readonly property string dragPayload: area.dragPayload
+            readonly property string dragType: area.dragType
+            visible: Drag.active
+            z: 100
+            width: Math.min(220, previewText.implicitWidth + 42)
+            height: 28
+            radius: height / 2
+            color: Theme.dark ? Qt.rgba(0.16, 0.16, 0.17, 0.92) : Qt.rgba(1, 1, 1, 0.92)
+            Drag.active: area.drag.active
+            Drag.keys: [area.dragType]
+            Drag.mimeData: {
+                const data = {}
+                data[area.dragType] = area.dragPayload
+                return data
+            }
+            Drag.hotSpot.x: width / 2
+            Drag.hotSpot.y: height / 2
+            SymbolImage {
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                name: area.symbol
+                size: 12
+                color: Theme.brandAdaptive
+            }
+            Text {
+                id: previewText
+                x: 28
+                width: parent.width - 38
+                anchors.verticalCenter: parent.verticalCenter
+                text: area.name
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: Theme.fonts.caption
+                color: Theme.colors.textPrimary
+            }
         }
     }
 }

@@ -3,8 +3,6 @@
 #include "Platform/JSONFields.h"
 #include "TamveloData/UUIDString.h"
 
-#include <QSet>
-
 namespace tamvelo {
 namespace {
 
@@ -15,120 +13,76 @@ QVariant optionalValue(const std::optional<T>& value) {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
 
+using P = PresentationDTO;
+constexpr LibraryRecordField<P> kPresentationFields[] = {
+    {"id", [](const P& r) { return uuidValue(r.id); }},
+    {"name", [](const P& r) { return QVariant(r.name); }},
+    {"description", [](const P& r) { return optionalValue(r.description); }},
+    {"sourceFormat", [](const P& r) { return QVariant(json::rawValue(r.sourceFormat)); }},
+    {"externalUrl", [](const P& r) { return optionalValue(r.externalUrl); }},
+    {"slideCount", [](const P& r) { return QVariant(r.slideCount); }},
+    {"isStarred", [](const P& r) { return QVariant(r.isStarred); }},
+    {"createdAt", [](const P& r) { return QVariant(r.createdAt); }},
+    {"updatedAt", [](const P& r) { return QVariant(r.updatedAt); }},
+    {"lastAccessedAt", [](const P& r) { return QVariant(r.lastAccessedAt); }},
+    {"folderId", [](const P& r) { return optionalUuid(r.folderId); }},
+    {"targetDurationMinutes", [](const P& r) { return optionalValue(r.targetDurationMinutes); }},
+};
+
+using S = ScriptDTO;
+constexpr LibraryRecordField<S> kScriptFields[] = {
+    {"id", [](const S& r) { return uuidValue(r.id); }},
+    {"presentationId", [](const S& r) { return optionalUuid(r.presentationId); }},
+    {"name", [](const S& r) { return QVariant(r.name); }},
+    {"content", [](const S& r) { return QVariant(r.content); }},
+    {"wordCount", [](const S& r) { return QVariant(r.wordCount); }},
+    {"estimatedDurationSeconds", [](const S& r) { return QVariant(r.estimatedDurationSeconds); }},
+    {"isStarred", [](const S& r) { return QVariant(r.isStarred); }},
+    {"isPrimaryForPresentation", [](const S& r) { return QVariant(r.isPrimaryForPresentation); }},
+    {"updatedAt", [](const S& r) { return QVariant(r.updatedAt); }},
+    {"folderId", [](const S& r) { return optionalUuid(r.folderId); }},
+};
+
+using F = FolderDTO;
+constexpr LibraryRecordField<F> kFolderFields[] = {
+    {"id", [](const F& r) { return uuidValue(r.id); }},
+    {"parentFolderId", [](const F& r) { return optionalUuid(r.parentFolderId); }},
+    {"name", [](const F& r) { return QVariant(r.name); }},
+    {"icon", [](const F& r) { return QVariant(r.icon); }},
+};
+
+using Sl = SlideDTO;
+constexpr LibraryRecordField<Sl> kSlideFields[] = {
+    {"id", [](const Sl& r) { return uuidValue(r.id); }},
+    {"presentationId", [](const Sl& r) { return uuidValue(r.presentationId); }},
+    {"slideNumber", [](const Sl& r) { return QVariant::fromValue(r.slideNumber); }},
+    {"title", [](const Sl& r) { return optionalValue(r.title); }},
+    {"notes", [](const Sl& r) { return optionalValue(r.notes); }},
+    {"thumbnailPath", [](const Sl& r) { return optionalValue(r.thumbnailPath); }},
+    {"estimatedDurationSeconds", [](const Sl& r) { return optionalValue(r.estimatedDurationSeconds); }},
+};
+
+using L = PresentationLinkDTO;
+constexpr LibraryRecordField<L> kLinkFields[] = {
+    {"id", [](const L& r) { return uuidValue(r.id); }},
+    {"presentationId", [](const L& r) { return uuidValue(r.presentationId); }},
+    {"url", [](const L& r) { return QVariant(r.url); }},
+    {"title", [](const L& r) { return QVariant(r.title); }},
+    {"description", [](const L& r) { return optionalValue(r.description); }},
+    {"linkType", [](const L& r) { return QVariant(json::rawValue(r.linkType)); }},
+    {"displayOrder", [](const L& r) { return QVariant::fromValue(r.displayOrder); }},
+    {"faviconUrl", [](const L& r) { return optionalValue(r.faviconUrl); }},
+};
+
 }  // namespace
 
-QVariantMap libraryRecordMap(const PresentationDTO& r) {
-    return {{"id", uuidValue(r.id)},
-            {"name", r.name},
-            {"description", optionalValue(r.description)},
-            {"sourceFormat", json::rawValue(r.sourceFormat)},
-            {"externalUrl", optionalValue(r.externalUrl)},
-            {"slideCount", r.slideCount},
-            {"isStarred", r.isStarred},
-            {"createdAt", r.createdAt},
-            {"updatedAt", r.updatedAt},
-            {"lastAccessedAt", r.lastAccessedAt},
-            {"folderId", optionalUuid(r.folderId)},
-            {"targetDurationMinutes", optionalValue(r.targetDurationMinutes)}};
-}
-
-QVariantMap libraryRecordMap(const ScriptDTO& r) {
-    return {{"id", uuidValue(r.id)},
-            {"presentationId", optionalUuid(r.presentationId)},
-            {"name", r.name},
-            {"content", r.content},
-            {"wordCount", r.wordCount},
-            {"estimatedDurationSeconds", r.estimatedDurationSeconds},
-            {"isStarred", r.isStarred},
-            {"isPrimaryForPresentation", r.isPrimaryForPresentation},
-            {"updatedAt", r.updatedAt},
-            {"folderId", optionalUuid(r.folderId)}};
-}
-
-QVariantMap libraryRecordMap(const FolderDTO& r) {
-    return {{"id", uuidValue(r.id)},
-            {"parentFolderId", optionalUuid(r.parentFolderId)},
-            {"name", r.name},
-            {"icon", r.icon}};
-}
-
-QVariantMap libraryRecordMap(const SlideDTO& r) {
-    return {{"id", uuidValue(r.id)},
-            {"presentationId", uuidValue(r.presentationId)},
-            {"slideNumber", r.slideNumber},
-            {"title", optionalValue(r.title)},
-            {"notes", optionalValue(r.notes)},
-            {"thumbnailPath", optionalValue(r.thumbnailPath)},
-            {"estimatedDurationSeconds", optionalValue(r.estimatedDurationSeconds)}};
-}
-
-QVariantMap libraryRecordMap(const PresentationLinkDTO& r) {
-    return {{"id", uuidValue(r.id)},
-            {"presentationId", uuidValue(r.presentationId)},
-            {"url", r.url},
-            {"title", r.title},
-            {"description", optionalValue(r.description)},
-            {"linkType", json::rawValue(r.linkType)},
-            {"displayOrder", r.displayOrder},
-            {"faviconUrl", optionalValue(r.faviconUrl)}};
-}
+template <> std::span<const LibraryRecordField<PresentationDTO>> libraryRecordFields() { return kPresentationFields; }
+template <> std::span<const LibraryRecordField<ScriptDTO>> libraryRecordFields() { return kScriptFields; }
+template <> std::span<const LibraryRecordField<FolderDTO>> libraryRecordFields() { return kFolderFields; }
+template <> std::span<const LibraryRecordField<SlideDTO>> libraryRecordFields() { return kSlideFields; }
+template <> std::span<const LibraryRecordField<PresentationLinkDTO>> libraryRecordFields() { return kLinkFields; }
 
 LibraryListModel::LibraryListModel(QHash<int, QByteArray> roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(std::move(roles)) {}
-
-int LibraryListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
-
-QVariant LibraryListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_rows.size()) return {};
-    const auto name = m_roles.constFind(role);
-    return name == m_roles.constEnd() ? QVariant() : m_rows[index.row()].value(QString::fromUtf8(*name));
-}
-
-QVariantMap LibraryListModel::get(int row) const { return row >= 0 && row < m_rows.size() ? m_rows[row] : QVariantMap(); }
-
-void LibraryListModel::applyRows(const QList<QUuid>& ids, const QList<QVariantMap>& rows) {
-    const qsizetype before = m_rows.size();
-    const QSet<QUuid> kept(ids.begin(), ids.end());
-    for (qsizetype i = m_ids.size() - 1; i >= 0; --i) {
-        if (kept.contains(m_ids[i])) continue;
-        beginRemoveRows({}, int(i), int(i));
-        m_ids.removeAt(i);
-        m_rows.removeAt(i);
-        endRemoveRows();
-    }
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (i < m_ids.size() && m_ids[i] == ids[i]) {
-            if (m_rows[i] != rows[i]) {
-                m_rows[i] = rows[i];
-                emit dataChanged(index(int(i)), index(int(i)));
-            }
-            continue;
-        }
-        const qsizetype from = m_ids.indexOf(ids[i], i + 1);
-        if (from >= 0) {
-            beginMoveRows({}, int(from), int(from), {}, int(i));
-            m_ids.move(from, i);
-            m_rows.move(from, i);
-            endMoveRows();
-            if (m_rows[i] != rows[i]) {
-                m_rows[i] = rows[i];
-                emit dataChanged(index(int(i)), index(int(i)));
-            }
-        } else {
-            beginInsertRows({}, int(i), int(i));
-            m_ids.insert(i, ids[i]);
-            m_rows.insert(i, rows[i]);
-            endInsertRows();
-        }
-    }
-    // Rows left past the end are duplicates of ids that came earlier.
-    if (m_ids.size() > ids.size()) {
-        beginRemoveRows({}, int(ids.size()), int(m_ids.size() - 1));
-        m_ids.resize(ids.size());
-        m_rows.resize(ids.size());
-        endRemoveRows();
-    }
-    if (m_rows.size() != before) emit countChanged();
-}
 
 }  // namespace tamvelo

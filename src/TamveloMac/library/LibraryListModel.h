@@ -1,7 +1,8 @@
 #pragma once
 // The lists the library views show, as list models: one role per record field (the field's
-// name), identifiers as upper-case text. setItems changes the rows in place, matched by id, so
-// a view keeps its rows (and can animate) when a list is published again.
+// name), identifiers as upper-case text. The records are kept as they are and read field by
+// field when a view asks. setItems changes the rows in place, matched by id, so a view keeps
+// its rows (and can animate) when a list is published again.
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/PresentationLinkDTO.h"
@@ -10,16 +11,35 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QVariantMap>
+#include <span>
 
 namespace tamvelo {
 
+// One field of a record as the views read it: its name and its value, none as null.
+template <typename T>
+struct LibraryRecordField {
+    const char* name;
+    QVariant (*value)(const T&);
+};
+// The fields of each record type the views read, in role order.
+template <typename T>
+std::span<const LibraryRecordField<T>> libraryRecordFields();
+template <> std::span<const LibraryRecordField<PresentationDTO>> libraryRecordFields();
+template <> std::span<const LibraryRecordField<ScriptDTO>> libraryRecordFields();
+template <> std::span<const LibraryRecordField<FolderDTO>> libraryRecordFields();
+template <> std::span<const LibraryRecordField<SlideDTO>> libraryRecordFields();
+template <> std::span<const LibraryRecordField<PresentationLinkDTO>> libraryRecordFields();
+
 // The record as the views read it: field name to value, none as null.
-QVariantMap libraryRecordMap(const PresentationDTO& record);
-QVariantMap libraryRecordMap(const ScriptDTO& record);
-QVariantMap libraryRecordMap(const FolderDTO& record);
-QVariantMap libraryRecordMap(const SlideDTO& record);
-QVariantMap libraryRecordMap(const PresentationLinkDTO& record);
+template <typename T>
+QVariantMap libraryRecordMap(const T& record) {
+    QVariantMap map;
+    for (const LibraryRecordField<T>& field : libraryRecordFields<T>())
+        map.insert(QString::fromLatin1(field.name), field.value(record));
+    return map;
+}
 // A record, or null when there is none.
 template <typename T>
 QVariant libraryRecordVariant(const std::optional<T>& record) {
@@ -30,26 +50,21 @@ class LibraryListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    explicit LibraryListModel(QHash<int, QByteArray> roles, QObject* parent = nullptr);
+    LibraryListModel(QHash<int, QByteArray> roles, QObject* parent);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return m_roles; }
-    int count() const { return int(m_rows.size()); }
+    int count() const { return rowCount(); }
     // The row's record, empty outside the list.
-    Q_INVOKABLE QVariantMap get(int row) const;
+    Q_INVOKABLE virtual QVariantMap get(int row) const = 0;
 
 signals:
     void countChanged();
 
 protected:
-    // Brings the rows to `ids`/`rows` with removals, moves, inserts and changes only.
-    void applyRows(const QList<QUuid>& ids, const QList<QVariantMap>& rows);
+    static constexpr int kFirstRole = Qt::UserRole + 1;
 
 private:
     QHash<int, QByteArray> m_roles;
-    QList<QUuid> m_ids;
-    QList<QVariantMap> m_rows;
 };
 
 template <typename T>
@@ -57,24 +72,93 @@ class RecordListModel final : public LibraryListModel {
 public:
     explicit RecordListModel(QObject* parent = nullptr) : LibraryListModel(rolesOf(), parent) {}
 
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_items.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const auto fields = libraryRecordFields<T>();
+        const qsizetype field = role - kFirstRole;
+        if (!index.isValid() || index.row() >= m_items.size() || field < 0 || field >= qsizetype(fields.size())) return {};
+        return fields[field].value(m_items[index.row()]);
+    }
+    QVariantMap get(int row) const override {
+        return row >= 0 && row < m_items.size() ? libraryRecordMap(m_items[row]) : QVariantMap();
+    }
+
     const QList<T>& items() const { return m_items; }
+    // Brings the rows to `items` with removals, moves, inserts and changes only; neighbouring
+    // removed or new rows go in one step each.
     void setItems(const QList<T>& items) {
-        m_items = items;
-        QList<QUuid> ids;
-        QList<QVariantMap> rows;
-        for (const T& item : items) {
-            ids << item.id;
-            rows << libraryRecordMap(item);
+        const qsizetype before = m_items.size();
+        QSet<QUuid> kept;
+        kept.reserve(items.size());
+        for (const T& item : items) kept.insert(item.id);
+        for (qsizetype end = m_items.size(); end > 0;) {
+            if (kept.contains(m_items[end - 1].id)) {
+                --end;
+                continue;
+            }
+            qsizetype start = end - 1;
+            while (start > 0 && !kept.contains(m_items[start - 1].id)) --start;
+            beginRemoveRows({}, int(start), int(end - 1));
+            m_items.remove(start, end - start);
+            endRemoveRows();
+            end = start;
         }
-        applyRows(ids, rows);
+        QSet<QUuid> present;
+        present.reserve(m_items.size());
+        for (const T& item : m_items) present.insert(item.id);
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            if (i < m_items.size() && m_items[i].id == items[i].id) {
+                update(i, items[i]);
+                continue;
+            }
+            const qsizetype from = present.contains(items[i].id) ? indexOfId(items[i].id, i + 1) : -1;
+            if (from >= 0) {
+                beginMoveRows({}, int(from), int(from), {}, int(i));
+                m_items.move(from, i);
+                endMoveRows();
+                update(i, items[i]);
+                continue;
+            }
+            qsizetype end = i + 1;
+            while (end < items.size() && !present.contains(items[end].id)) ++end;
+            beginInsertRows({}, int(i), int(end - 1));
+            m_items = m_items.mid(0, i) + items.mid(i, end - i) + m_items.mid(i);
+            endInsertRows();
+            i = end - 1;
+        }
+        // Rows left past the end are duplicates of ids that came earlier.
+        if (m_items.size() > items.size()) {
+            beginRemoveRows({}, int(items.size()), int(m_items.size() - 1));
+            m_items.resize(items.size());
+            endRemoveRows();
+        }
+        // The same records, now sharing the caller's list.
+        m_items = items;
+        if (m_items.size() != before) emit countChanged();
     }
 
 private:
     static QHash<int, QByteArray> rolesOf() {
         QHash<int, QByteArray> roles;
-        int role = Qt::UserRole + 1;
-        for (const QString& key : libraryRecordMap(T{}).keys()) roles.insert(role++, key.toUtf8());
+        int role = kFirstRole;
+        for (const LibraryRecordField<T>& field : libraryRecordFields<T>()) roles.insert(role++, field.name);
         return roles;
+    }
+    qsizetype indexOfId(const QUuid& id, qsizetype from) const {
+        for (qsizetype i = from; i < m_items.size(); ++i)
+            if (m_items[i].id == id) return i;
+        return -1;
+    }
+    // A kept row takes the new record; the views hear of it when what they read changed.
+    void update(qsizetype row, const T& item) {
+        bool changed = false;
+        for (const LibraryRecordField<T>& field : libraryRecordFields<T>())
+            if (field.value(m_items[row]) != field.value(item)) {
+                changed = true;
+                break;
+            }
+        m_items[row] = item;
+        if (changed) emit dataChanged(index(int(row)), index(int(row)));
     }
     QList<T> m_items;
 };

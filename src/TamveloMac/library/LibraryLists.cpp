@@ -52,25 +52,27 @@ void LibraryLists::startDetached(std::function<QCoro::Task<>()> body) {
 #define TAMVELO_LIBRARY_SETTER(Type, name, member, signal, derived) \
     void LibraryLists::name(Type value) {                           \
         member = std::move(value);                                  \
+        refreshDerivedLists(derived);                               \
         emit signal();                                              \
-        if (derived) refreshDerivedLists();                         \
     }
 
-TAMVELO_LIBRARY_SETTER(LibraryFilter, setFilter, m_filter, filterChanged, true)
-TAMVELO_LIBRARY_SETTER(LibrarySort, setSort, m_sort, sortChanged, true)
-TAMVELO_LIBRARY_SETTER(ScriptsSort, setScriptsSort, m_scriptsSort, scriptsSortChanged, true)
-TAMVELO_LIBRARY_SETTER(ScriptsFilter, setScriptsFilter, m_scriptsFilter, scriptsFilterChanged, true)
-TAMVELO_LIBRARY_SETTER(bool, setStarredScriptsOnly, m_starredScriptsOnly, starredScriptsOnlyChanged, true)
-TAMVELO_LIBRARY_SETTER(const QString&, setSearchQuery, m_searchQuery, searchQueryChanged, true)
-TAMVELO_LIBRARY_SETTER(bool, setIsLoading, m_isLoading, isLoadingChanged, false)
-TAMVELO_LIBRARY_SETTER(std::exception_ptr, setError, m_error, errorChanged, false)
-TAMVELO_LIBRARY_SETTER(std::optional<QUuid>, setSelectedFolderId, m_selectedFolderId, selectedFolderIdChanged, true)
+TAMVELO_LIBRARY_SETTER(LibraryFilter, setFilter, m_filter, filterChanged, kFilteredPresentations)
+TAMVELO_LIBRARY_SETTER(LibrarySort, setSort, m_sort, sortChanged, kFilteredPresentations)
+TAMVELO_LIBRARY_SETTER(ScriptsSort, setScriptsSort, m_scriptsSort, scriptsSortChanged, kFilteredScripts)
+TAMVELO_LIBRARY_SETTER(ScriptsFilter, setScriptsFilter, m_scriptsFilter, scriptsFilterChanged, kFilteredScripts)
+TAMVELO_LIBRARY_SETTER(bool, setStarredScriptsOnly, m_starredScriptsOnly, starredScriptsOnlyChanged, kFilteredScripts)
+TAMVELO_LIBRARY_SETTER(const QString&, setSearchQuery, m_searchQuery, searchQueryChanged,
+                       kFilteredPresentations | kFilteredScripts)
+TAMVELO_LIBRARY_SETTER(bool, setIsLoading, m_isLoading, isLoadingChanged, 0)
+TAMVELO_LIBRARY_SETTER(std::exception_ptr, setError, m_error, errorChanged, 0)
+TAMVELO_LIBRARY_SETTER(std::optional<QUuid>, setSelectedFolderId, m_selectedFolderId, selectedFolderIdChanged,
+                       kFilteredPresentations)
 TAMVELO_LIBRARY_SETTER(std::optional<QUuid>, setSelectedSpeechFolderId, m_selectedSpeechFolderId,
-                       selectedSpeechFolderIdChanged, true)
+                       selectedSpeechFolderIdChanged, kFilteredScripts)
 TAMVELO_LIBRARY_SETTER(std::optional<FolderDTO>, setCurrentPresentationFolder, m_currentPresentationFolder,
-                       currentPresentationFolderChanged, true)
+                       currentPresentationFolderChanged, kFilteredPresentations | kPresentationSubfolders)
 TAMVELO_LIBRARY_SETTER(std::optional<FolderDTO>, setCurrentSpeechFolder, m_currentSpeechFolder,
-                       currentSpeechFolderChanged, true)
+                       currentSpeechFolderChanged, kFilteredScripts | kSpeechSubfolders)
 #undef TAMVELO_LIBRARY_SETTER
 
 void LibraryLists::setSelectedScriptId(std::optional<QUuid> value) {
@@ -79,31 +81,45 @@ void LibraryLists::setSelectedScriptId(std::optional<QUuid> value) {
     emit selectedScriptChanged();
 }
 
-// --- Lists: the raw list's model follows, then every derived one ---
+// --- Lists: the raw list's model follows, then the derived ones that read it ---
 
 void LibraryLists::setPresentations(QList<PresentationDTO> value) {
     m_presentations = std::move(value);
     m_presentationsModel->setItems(m_presentations);
-    refreshDerivedLists();
+    publishLists(kFilteredPresentations | kStarredPresentations);
 }
 
 void LibraryLists::setScripts(QList<ScriptDTO> value) {
     m_scripts = std::move(value);
     m_scriptsModel->setItems(m_scripts);
     emit selectedScriptChanged();
-    refreshDerivedLists();
+    publishLists(kFilteredScripts | kStarredScripts);
 }
 
 void LibraryLists::setFolders(QList<FolderDTO> value) {
     m_folders = std::move(value);
     m_foldersModel->setItems(m_folders);
-    refreshDerivedLists();
+    publishLists(kRootFolders | kPresentationSubfolders);
 }
 
 void LibraryLists::setSpeechFolders(QList<FolderDTO> value) {
     m_speechFolders = std::move(value);
     m_speechFoldersModel->setItems(m_speechFolders);
-    refreshDerivedLists();
+    publishLists(kRootSpeechFolders | kSpeechSubfolders);
+}
+
+void LibraryLists::setLibrary(QList<PresentationDTO> presentations, QList<ScriptDTO> scripts, QList<FolderDTO> folders,
+                              QList<FolderDTO> speechFolders) {
+    m_presentations = std::move(presentations);
+    m_scripts = std::move(scripts);
+    m_folders = std::move(folders);
+    m_speechFolders = std::move(speechFolders);
+    m_presentationsModel->setItems(m_presentations);
+    m_scriptsModel->setItems(m_scripts);
+    m_foldersModel->setItems(m_folders);
+    m_speechFoldersModel->setItems(m_speechFolders);
+    emit selectedScriptChanged();
+    publishLists(kAllDerived);
 }
 
 void LibraryLists::setCurrentPresentationFolderPath(QList<FolderDTO> value) {
@@ -116,15 +132,8 @@ void LibraryLists::setCurrentSpeechFolderPath(QList<FolderDTO> value) {
     m_speechPathModel->setItems(m_currentSpeechFolderPath);
 }
 
-void LibraryLists::refreshDerivedLists() {
-    m_filteredPresentationsModel->setItems(filteredPresentations());
-    m_filteredScriptsModel->setItems(filteredScripts());
-    m_starredPresentationsModel->setItems(starredPresentations());
-    m_starredScriptsModel->setItems(starredScripts());
-    m_rootFoldersModel->setItems(rootFolders());
-    m_rootSpeechFoldersModel->setItems(rootSpeechFolders());
-    m_presentationSubfoldersModel->setItems(currentPresentationSubfolders());
-    m_speechSubfoldersModel->setItems(currentSpeechSubfolders());
+void LibraryLists::publishLists(unsigned derived) {
+    refreshDerivedLists(derived);
     ++m_listsRevision;
     emit listsChanged();
 }
@@ -210,10 +219,7 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         return list;
     };
     if (!failure) {
-        setPresentations(withWaiting(fetched->presentations));
-        setScripts(fetched->scripts);
-        setFolders(fetched->folders);
-        setSpeechFolders(fetched->speechFolders);
+        setLibrary(withWaiting(fetched->presentations), fetched->scripts, fetched->folders, fetched->speechFolders);
         if (m_selectedFolderId && !hasFolder(m_folders, m_selectedFolderId)) setSelectedFolderId(std::nullopt);
         if (m_selectedSpeechFolderId && !hasFolder(m_speechFolders, m_selectedSpeechFolderId))
             setSelectedSpeechFolderId(std::nullopt);
@@ -241,10 +247,7 @@ void LibraryLists::startLoadLibrary() {
 void LibraryLists::resetLibrary() {
     m_loads.dropRunning();
     m_loadAgain = false;
-    setPresentations({});
-    setScripts({});
-    setFolders({});
-    setSpeechFolders({});
+    setLibrary({}, {}, {}, {});
     setSelectedPresentationId(std::nullopt);
     setSelectedScriptId(std::nullopt);
     setSelectedFolderId(std::nullopt);

@@ -119,15 +119,15 @@ public:
     const std::optional<FolderDTO>& currentSpeechFolder() const { return m_currentSpeechFolder; }
     const QList<FolderDTO>& currentSpeechFolderPath() const { return m_currentSpeechFolderPath; }
 
-    // --- Derived lists and counts (computed on every read) ---
-    QList<PresentationDTO> filteredPresentations() const;
-    QList<ScriptDTO> filteredScripts() const;
-    QList<PresentationDTO> starredPresentations() const;
-    QList<ScriptDTO> starredScripts() const;
-    QList<FolderDTO> rootFolders() const;
-    QList<FolderDTO> rootSpeechFolders() const;
-    QList<FolderDTO> currentPresentationSubfolders() const;
-    QList<FolderDTO> currentSpeechSubfolders() const;
+    // --- Derived lists (kept current by every change they read) and counts (computed on every read) ---
+    const QList<PresentationDTO>& filteredPresentations() const { return m_filteredPresentationsModel->items(); }
+    const QList<ScriptDTO>& filteredScripts() const { return m_filteredScriptsModel->items(); }
+    const QList<PresentationDTO>& starredPresentations() const { return m_starredPresentationsModel->items(); }
+    const QList<ScriptDTO>& starredScripts() const { return m_starredScriptsModel->items(); }
+    const QList<FolderDTO>& rootFolders() const { return m_rootFoldersModel->items(); }
+    const QList<FolderDTO>& rootSpeechFolders() const { return m_rootSpeechFoldersModel->items(); }
+    const QList<FolderDTO>& currentPresentationSubfolders() const { return m_presentationSubfoldersModel->items(); }
+    const QList<FolderDTO>& currentSpeechSubfolders() const { return m_speechSubfoldersModel->items(); }
     int subfolderCount(const QUuid& folderId) const;
     int presentationCount(const QUuid& folderId) const;
     int filePresentationCount(const QUuid& folderId) const;
@@ -248,7 +248,8 @@ signals:
     void selectedSpeechFolderIdChanged();
     void currentPresentationFolderChanged();
     void currentSpeechFolderChanged();
-    // A list or something a derived list reads changed; the derived lists are already current.
+    // One of the four lists changed; the derived lists are already current. Search, filters,
+    // sorts and folder navigation refresh the derived lists without it.
     void listsChanged();
     // The selected presentation is another one now (or none).
     void presentationSelectionMoved();
@@ -262,8 +263,26 @@ private:
     void setCurrentPresentationFolderPath(QList<FolderDTO> value);
     void setCurrentSpeechFolder(std::optional<FolderDTO> value);
     void setCurrentSpeechFolderPath(QList<FolderDTO> value);
-    // Recomputes the derived list models after a field they read changed.
-    void refreshDerivedLists();
+    // The derived lists, one bit each: a change recomputes only the lists that read it.
+    enum Derived : unsigned {
+        kFilteredPresentations = 1 << 0,
+        kFilteredScripts = 1 << 1,
+        kStarredPresentations = 1 << 2,
+        kStarredScripts = 1 << 3,
+        kRootFolders = 1 << 4,
+        kRootSpeechFolders = 1 << 5,
+        kPresentationSubfolders = 1 << 6,
+        kSpeechSubfolders = 1 << 7,
+        kAllDerived = (1 << 8) - 1,
+    };
+    void refreshDerivedLists(unsigned which);
+    // After a list changed: its derived lists, then listsChanged.
+    void publishLists(unsigned derived);
+    // The four lists of one load, published at once.
+    void setLibrary(QList<PresentationDTO> presentations, QList<ScriptDTO> scripts, QList<FolderDTO> folders,
+                    QList<FolderDTO> speechFolders);
+    QList<PresentationDTO> buildFilteredPresentations() const;
+    QList<ScriptDTO> buildFilteredScripts() const;
 
     QStringList m_waitingForUploadIds;
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};

@@ -1,5 +1,5 @@
-// The lists the panels show, derived from the published state on every read: folder scope,
-// search, filters and stable sorts.
+// The lists the panels show, derived from the published state whenever what they read
+// changes: folder scope, search, filters and stable sorts.
 #include "TamveloMac/library/LibraryLists.h"
 #include "TamveloMac/library/LibraryWebDecks.h"
 
@@ -59,7 +59,7 @@ void sortPresentations(QList<PresentationDTO>& list, LibrarySort sort, bool slid
 
 }  // namespace
 
-QList<PresentationDTO> LibraryLists::filteredPresentations() const {
+QList<PresentationDTO> LibraryLists::buildFilteredPresentations() const {
     QList<PresentationDTO> result;
     if (!m_searchQuery.isEmpty()) {
         // The search covers every folder.
@@ -100,7 +100,7 @@ QList<PresentationDTO> LibraryWebDecks::filteredWebLinks() const {
     return result;
 }
 
-QList<ScriptDTO> LibraryLists::filteredScripts() const {
+QList<ScriptDTO> LibraryLists::buildFilteredScripts() const {
     const std::optional<QUuid> scope =
         m_currentSpeechFolder ? std::optional<QUuid>(m_currentSpeechFolder->id) : m_selectedSpeechFolderId;
     QList<ScriptDTO> result = keepWhere(m_scripts, [&](const ScriptDTO& s) {
@@ -123,12 +123,6 @@ QList<PresentationDTO> LibraryWebDecks::webLinks() const { return keepWhere(m_li
 QList<PresentationDTO> LibraryWebDecks::starredWebLinks() const {
     return keepWhere(m_lists.presentations(), [](const PresentationDTO& p) { return p.isStarred && isWebFormat(p); });
 }
-QList<PresentationDTO> LibraryLists::starredPresentations() const {
-    return keepWhere(m_presentations, [](const PresentationDTO& p) { return p.isStarred && isFileFormat(p); });
-}
-QList<ScriptDTO> LibraryLists::starredScripts() const {
-    return keepWhere(m_scripts, [](const ScriptDTO& s) { return s.isStarred; });
-}
 
 namespace {
 QList<FolderDTO> childrenOf(const QList<FolderDTO>& folders, const std::optional<FolderDTO>& parent) {
@@ -141,16 +135,23 @@ int countWhere(const QList<T>& list, Keep keep) {
 }
 }  // namespace
 
-QList<FolderDTO> LibraryLists::rootFolders() const { return childrenOf(m_folders, std::nullopt); }
-QList<FolderDTO> LibraryLists::rootSpeechFolders() const { return childrenOf(m_speechFolders, std::nullopt); }
-QList<FolderDTO> LibraryLists::currentPresentationSubfolders() const {
-    return childrenOf(m_folders, m_currentPresentationFolder);
-}
 QList<FolderDTO> LibraryWebDecks::currentWebLinksSubfolders() const {
     return childrenOf(m_lists.folders(), m_currentWebLinksFolder);
 }
-QList<FolderDTO> LibraryLists::currentSpeechSubfolders() const {
-    return childrenOf(m_speechFolders, m_currentSpeechFolder);
+
+void LibraryLists::refreshDerivedLists(unsigned which) {
+    if (which & kFilteredPresentations) m_filteredPresentationsModel->setItems(buildFilteredPresentations());
+    if (which & kFilteredScripts) m_filteredScriptsModel->setItems(buildFilteredScripts());
+    if (which & kStarredPresentations)
+        m_starredPresentationsModel->setItems(
+            keepWhere(m_presentations, [](const PresentationDTO& p) { return p.isStarred && isFileFormat(p); }));
+    if (which & kStarredScripts)
+        m_starredScriptsModel->setItems(keepWhere(m_scripts, [](const ScriptDTO& s) { return s.isStarred; }));
+    if (which & kRootFolders) m_rootFoldersModel->setItems(childrenOf(m_folders, std::nullopt));
+    if (which & kRootSpeechFolders) m_rootSpeechFoldersModel->setItems(childrenOf(m_speechFolders, std::nullopt));
+    if (which & kPresentationSubfolders)
+        m_presentationSubfoldersModel->setItems(childrenOf(m_folders, m_currentPresentationFolder));
+    if (which & kSpeechSubfolders) m_speechSubfoldersModel->setItems(childrenOf(m_speechFolders, m_currentSpeechFolder));
 }
 
 bool LibraryLists::presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId) {

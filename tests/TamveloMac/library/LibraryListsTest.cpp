@@ -1,6 +1,9 @@
-// The library's derived lists: folder scope, search, filters and stable sorts.
+// The library's derived lists: folder scope, search, filters and stable sorts; and how a
+// republished list reaches the views.
 #include "LibraryTestSupport.h"
+#include "TamveloData/UUIDString.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace tamvelo;
@@ -234,6 +237,109 @@ TEST(LibraryListsTest, SortAndFilterAcceptExactlyTheirRawValues) {
     EXPECT_EQ(vm.sort(), LibrarySort::recent);
     vm.setProperty("sort", "name");
     EXPECT_EQ(vm.sort(), LibrarySort::name);
+}
+
+// What a view sees of a list model: its rows as the model's signals announced them, each row's
+// "id" and "lastAccessedAt" read when it was announced.
+struct ViewMirror {
+    explicit ViewMirror(LibraryListModel& model) : model(model) {
+        const int id = model.roleNames().key("id"), accessed = model.roleNames().key("lastAccessedAt");
+        const auto row = [&model, id, accessed](int i) {
+            const QModelIndex at = model.index(i);
+            return model.data(at, id).toString() + " " + model.data(at, accessed).toDateTime().toString(Qt::ISODate);
+        };
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this, row](const QModelIndex&, int first, int last) {
+            for (int i = first; i <= last; ++i) rows.insert(i, row(i));
+            ++announced;
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
+            rows.remove(first, last - first + 1);
+            ++announced;
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                         [this](const QModelIndex&, int first, int, const QModelIndex&, int to) {
+                             rows.move(first, to > first ? to - 1 : to);
+                             ++announced;
+                         });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged, [this, row](const QModelIndex& from, const QModelIndex& to) {
+            for (int i = from.row(); i <= to.row(); ++i) rows[i] = row(i);
+            ++announced;
+        });
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { ++resets; });
+    }
+    // The rows as the model holds them now.
+    QStringList truth() const {
+        QStringList all;
+        const int id = model.roleNames().key("id"), accessed = model.roleNames().key("lastAccessedAt");
+        for (int i = 0; i < model.rowCount(); ++i)
+            all << model.data(model.index(i), id).toString() + " " +
+                       model.data(model.index(i), accessed).toDateTime().toString(Qt::ISODate);
+        return all;
+    }
+    LibraryListModel& model;
+    QStringList rows;
+    int announced = 0;
+    int resets = 0;
+};
+
+struct RepublishCase {
+    const char* name;
+    QList<int> before;  // indexes into the decks, -1 for the second deck touched again
+    QList<int> after;
+    int steps;  // the most signals the change may take; -1 for any number
+};
+
+const RepublishCase kRepublishCases[] = {
+    {"a first fill is one insertion", {}, {0, 1, 2, 3, 4}, 1},
+    {"an unchanged list announces nothing", {0, 1, 2}, {0, 1, 2}, 0},
+    {"neighbouring removals go at once", {0, 1, 2, 3, 4, 5}, {0, 5}, 1},
+    {"neighbouring insertions go at once", {0, 5}, {0, 1, 2, 3, 4, 5}, 1},
+    {"a narrowing search", {0, 1, 2, 3, 4, 5, 6, 7}, {1, 4, 5, 7}, 3},
+    {"a widening search", {1, 4, 5, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, 3},
+    {"a new order moves rows", {0, 1, 2, 3}, {3, 0, 2, 1}, -1},
+    {"a record opened again changes its row", {0, 1, 2}, {0, -1, 2}, 1},
+    {"a duplicate id is listed twice", {0, 1}, {0, 1, 0}, 1},
+    {"everything replaced", {0, 1, 2}, {3, 4}, 2},
+    {"emptied", {0, 1, 2}, {}, 1},
+};
+
+TEST(LibraryListsTest, ARepublishedListReachesTheViewsAsTheModelHoldsIt) {
+    QList<PresentationDTO> decks;
+    for (int i = 0; i < 8; ++i) {
+        decks << test::deck(QStringLiteral("Deck %1").arg(i));
+        decks.last().lastAccessedAt = at(i);
+    }
+    // The same deck as decks[1], only opened again: what the views show of it changed.
+    PresentationDTO reopened = decks[1];
+    reopened.lastAccessedAt = at(100);
+    const auto listOf = [&](const QList<int>& indexes) {
+        QList<PresentationDTO> list;
+        for (int i : indexes) list << (i < 0 ? reopened : decks[i]);
+        return list;
+    };
+    for (const RepublishCase& c : kRepublishCases) {
+        SCOPED_TRACE(c.name);
+        RecordListModel<PresentationDTO> model;
+        model.setItems(listOf(c.before));
+        ViewMirror view(model);
+        view.rows = view.truth();
+        QSignalSpy counted(&model, &LibraryListModel::countChanged);
+        model.setItems(listOf(c.after));
+        QStringList expected;
+        for (const PresentationDTO& p : listOf(c.after))
+            expected << upperUUIDString(p.id) + " " + p.lastAccessedAt.toString(Qt::ISODate);
+        EXPECT_EQ(view.truth(), expected);
+        EXPECT_EQ(view.rows, expected);
+        EXPECT_EQ(view.resets, 0);
+        if (c.steps >= 0) {
+            EXPECT_LE(view.announced, c.steps);
+        }
+        EXPECT_EQ(counted.size(), c.before.size() == c.after.size() ? 0 : 1);
+        EXPECT_EQ(model.items(), listOf(c.after));
+        if (!c.after.isEmpty()) {
+            EXPECT_EQ(model.get(0).value("name"), listOf(c.after).first().name);
+        }
+    }
 }
 
 }  // namespace
