@@ -31,12 +31,33 @@ ApplicationWindow {
     palette.highlightedText: "#FFFFFF"
 
     RootView { anchors.fill: parent }
-    // Over whatever the root view shows, while a share link waits to be confirmed.
-    MacJoinPresentationSheet {}
+    // The sheets over whatever the root view shows are made the first time they are asked for
+    // (none is needed for the first frame) and then kept. Each opens itself on completion when
+    // what it shows is already pending.
+    // While a share link waits to be confirmed, and the router's refusals and failures.
+    Loader {
+        active: false
+        readonly property bool wanted: DeepLinks.showJoinConfirmation || DeepLinks.showError
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+        source: "../sessions/MacJoinPresentationSheet.qml"
+    }
     // While a contact link waits to be confirmed.
-    MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
+    Loader {
+        active: false
+        readonly property bool wanted: DeepLinks.showContactConfirmation
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+        sourceComponent: MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
+    }
     // A presentation's share sheet, whichever view asked for it (ShareSheet.open).
-    MacSharePresentationSheet {}
+    Loader {
+        active: false
+        readonly property bool wanted: ShareSheet.isOpen
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+        source: "../sharing/MacSharePresentationSheet.qml"
+    }
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }
