@@ -31,31 +31,28 @@ ApplicationWindow {
     palette.highlightedText: "#FFFFFF"
 
     RootView { anchors.fill: parent }
-    // The sheets over whatever the root view shows are made the first time they are asked for
-    // (none is needed for the first frame) and then kept. Each opens itself on completion when
+    // The sheets over whatever the root view shows are made the first time they are wanted
+    // (none is needed for the first frame) and then kept; each opens itself on completion when
     // what it shows is already pending.
-    // While a share link waits to be confirmed, and the router's refusals and failures.
-    Loader {
+    component SheetLoader: Loader {
+        property bool wanted: false
         active: false
-        readonly property bool wanted: DeepLinks.showJoinConfirmation || DeepLinks.showError
         onWantedChanged: if (wanted) active = true
         Component.onCompleted: if (wanted) active = true
+    }
+    // While a share link waits to be confirmed, and the router's refusals and failures.
+    SheetLoader {
+        wanted: DeepLinks.showJoinConfirmation || DeepLinks.showError
         source: "../sessions/MacJoinPresentationSheet.qml"
     }
     // While a contact link waits to be confirmed.
-    Loader {
-        active: false
-        readonly property bool wanted: DeepLinks.showContactConfirmation
-        onWantedChanged: if (wanted) active = true
-        Component.onCompleted: if (wanted) active = true
+    SheetLoader {
+        wanted: DeepLinks.showContactConfirmation
         sourceComponent: MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
     }
     // A presentation's share sheet, whichever view asked for it (ShareSheet.open).
-    Loader {
-        active: false
-        readonly property bool wanted: ShareSheet.isOpen
-        onWantedChanged: if (wanted) active = true
-        Component.onCompleted: if (wanted) active = true
+    SheetLoader {
+        wanted: ShareSheet.isOpen
         source: "../sharing/MacSharePresentationSheet.qml"
     }
 

@@ -61,8 +61,8 @@ ColumnLayout {
             width: root.width
             spacing: 14
             Item { implicitHeight: 2 }
-            // Hundreds of symbols: drawn only while the chooser is on screen, not for every
-            // closed sheet that holds one.
+            // Eighty symbols: drawn only while the chooser is on screen, not for every closed
+            // sheet that holds one.
             Repeater {
                 model: root.visible ? picker.filteredCategories : []
                 delegate: ColumnLayout {
