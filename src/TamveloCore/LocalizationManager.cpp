@@ -34,7 +34,9 @@ LocalizationManager::LocalizationManager(UserDefaults& defaults,
         L10n::preferredSupportedLanguage(preferred).value_or(LocalizationConfig::defaultLanguage()));
     if (!LocalizationConfig::isSupported(candidate)) candidate = LocalizationConfig::defaultLanguage();
     m_currentLocale = candidate;
-    m_defaults.set(QString::fromLatin1(kAppleLanguagesKey), QStringList{candidate});
+    // Written only when it changes: each write goes to disk, and this runs at every start.
+    if (m_defaults.stringList(QString::fromLatin1(kAppleLanguagesKey)) != QStringList{candidate})
+        m_defaults.set(QString::fromLatin1(kAppleLanguagesKey), QStringList{candidate});
 }
 
 LocalizationManager& LocalizationManager::shared() {

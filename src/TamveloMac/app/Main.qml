@@ -31,12 +31,30 @@ ApplicationWindow {
     palette.highlightedText: "#FFFFFF"
 
     RootView { anchors.fill: parent }
-    // Over whatever the root view shows, while a share link waits to be confirmed.
-    MacJoinPresentationSheet {}
+    // The sheets over whatever the root view shows are made the first time they are wanted
+    // (none is needed for the first frame) and then kept; each opens itself on completion when
+    // what it shows is already pending.
+    component SheetLoader: Loader {
+        property bool wanted: false
+        active: false
+        onWantedChanged: if (wanted) active = true
+        Component.onCompleted: if (wanted) active = true
+    }
+    // While a share link waits to be confirmed, and the router's refusals and failures.
+    SheetLoader {
+        wanted: DeepLinks.showJoinConfirmation || DeepLinks.showError
+        source: "../sessions/MacJoinPresentationSheet.qml"
+    }
     // While a contact link waits to be confirmed.
-    MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
+    SheetLoader {
+        wanted: DeepLinks.showContactConfirmation
+        sourceComponent: MacAddContactLinkSheet { router: DeepLinks; sharing: typeof Sharing !== "undefined" ? Sharing : null }
+    }
     // A presentation's share sheet, whichever view asked for it (ShareSheet.open).
-    MacSharePresentationSheet {}
+    SheetLoader {
+        wanted: ShareSheet.isOpen
+        source: "../sharing/MacSharePresentationSheet.qml"
+    }
 
     Shortcut { sequence: Commands.settingsShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showSettings() }
     Shortcut { sequence: Commands.showAppShortcut; context: Qt.ApplicationShortcut; onActivated: Commands.showApp() }

@@ -61,8 +61,10 @@ ColumnLayout {
             width: root.width
             spacing: 14
             Item { implicitHeight: 2 }
+            // Eighty symbols: drawn only while the chooser is on screen, not for every closed
+            // sheet that holds one.
             Repeater {
-                model: picker.filteredCategories
+                model: root.visible ? picker.filteredCategories : []
                 delegate: ColumnLayout {
                     required property var modelData
                     Layout.fillWidth: true

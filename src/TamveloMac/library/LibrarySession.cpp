@@ -22,6 +22,8 @@ std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositorie
                                            const std::optional<AuthUser> user = sharedBackendClient().auth().currentUser();
                                            return user ? std::optional<QUuid>(user->id) : std::nullopt;
                                        });
+        // Should the backend not answer, the records are ready by the time the window asks.
+        LocalCacheManager::shared().prefetchAllCachedPresentations();
         return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, sharedBackendClient()), cache);
     });
 }

@@ -81,28 +81,51 @@ Item {
                         }
                     }
                 }
+                // Each pane is made afresh when it comes to the front, from its file: the
+                // panes not shown are not even read, so the window's first frame waits for none
+                // of them. Panes with keys of their own have them only while they hold the
+                // window's keys.
                 Loader {
                     id: pane
                     objectName: "contentPane"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     readonly property string name: MainView.contentPane
-                    sourceComponent: {
-                        switch (name) {
-                        case "viewerSession": return viewerSessionPane
-                        case "home": return homePane
-                        case "browser": return browserPane
-                        case "externalApp": return externalAppPane
-                        case "library": return libraryPane
-                        case "sharedWithMe": return sharedPane
-                        case "ready": return readyPane
-                        case "viewerPresenting": return viewerPresentingPane
-                        case "externalPresenting": return externalPresentingPane
-                        default: return null
-                        }
+                    readonly property var files: ({
+                        viewerSession: "../sessions/MacViewerSessionView.qml",
+                        home: "../library/HomeView.qml",
+                        browser: "MacMainBrowserPane.qml",
+                        externalApp: "../external/MacMainExternalAppPane.qml",
+                        library: "MacMainLibraryPane.qml",
+                        sharedWithMe: "MacMainSharedPane.qml",
+                        ready: "../opening/MacMainReadyContent.qml",
+                        viewerPresenting: "../opening/MacMainViewerPresentingContent.qml",
+                        externalPresenting: "../opening/MacMainExternalPresentingContent.qml"
+                    })
+                    // Made once the window's view is complete, then at each change of pane.
+                    property bool completed: false
+                    onNameChanged: if (completed) show()
+                    Component.onCompleted: {
+                        completed = true
+                        show()
                     }
-                    // A changed pane fades in with the standard animation (0.25 s, ease in and out).
-                    onLoaded: if (item) fadeIn.restart()
+                    readonly property var withKeys: ["ready", "viewerPresenting", "externalPresenting"]
+                    function show() {
+                        if (!files[name]) {
+                            source = ""
+                            return
+                        }
+                        const properties = withKeys.includes(name) ? { keysEnabled: root.paneHasKeys } : {}
+                        if (name === "viewerSession") properties.model = MainWiring.viewerSession
+                        if (name === "browser") properties.screenModel = browserModel
+                        setSource(Qt.resolvedUrl(files[name]), properties)
+                    }
+                    onLoaded: {
+                        if (!item) return
+                        if (withKeys.includes(name)) item.keysEnabled = Qt.binding(() => root.paneHasKeys)
+                        // A changed pane fades in with the standard animation (0.25 s, ease in and out).
+                        fadeIn.restart()
+                    }
                     NumberAnimation {
                         id: fadeIn
                         target: pane.item
@@ -116,27 +139,7 @@ Item {
         }
     }
 
-    // The panes, each made afresh when it comes to the front. Panes with keys of their own
-    // have them only while they hold the window's keys.
     readonly property bool paneHasKeys: WindowKeys.holder === MainView.contentPane
-    Component { id: viewerSessionPane; MacViewerSessionView { model: MainWiring.viewerSession } }
-    Component { id: homePane; HomeView {} }
-    Component {
-        id: browserPane
-        BrowserView {
-            screenModel: browserModel
-            keysEnabled: root.paneHasKeys
-            // An address the window was asked to open goes to the browser once, then clears.
-            initialURL: MainView.browserInitialURL
-            onInitialURLHandled: MainView.browserInitialURL = ""
-        }
-    }
-    Component { id: externalAppPane; MacMainExternalAppPane {} }
-    Component { id: libraryPane; MacMainLibraryPane {} }
-    Component { id: sharedPane; MacMainSharedPane {} }
-    Component { id: readyPane; MacMainReadyContent { keysEnabled: root.paneHasKeys } }
-    Component { id: viewerPresentingPane; MacMainViewerPresentingContent { keysEnabled: root.paneHasKeys } }
-    Component { id: externalPresentingPane; MacMainExternalPresentingContent { keysEnabled: root.paneHasKeys } }
 
     // The browser's tabs live as long as the window, not the pane: leaving the section keeps
     // them and their pages.

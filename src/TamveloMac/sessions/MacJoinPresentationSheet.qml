@@ -49,7 +49,11 @@ Popup {
             else if (!sheet.router.showError && alert.opened) alert.close()
         }
     }
-    Component.onCompleted: if (router.showJoinConfirmation) open()
+    // Made on demand: what is already pending when it is made shows at once.
+    Component.onCompleted: {
+        if (router.showJoinConfirmation) open()
+        if (router.showError) alert.open()
+    }
     onOpened: router.startJoinPreview()
     onClosed: {
         router.cancelJoinPreview()

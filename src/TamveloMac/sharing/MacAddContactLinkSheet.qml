@@ -31,6 +31,7 @@ Popup {
     padding: 24
     closePolicy: Popup.CloseOnEscape
     onClosed: if (flow.shown) flow.cancel()
+    Component.onCompleted: if (flow.shown && !visible) open()  // made on demand, with a link pending
     background: Rectangle { radius: 12; color: Theme.dark ? "#262626" : "white" }
 
     contentItem: ColumnLayout {

@@ -35,6 +35,7 @@ Popup {
         target: sheet.model
         function onChanged() { if (sheet.model.showError && !errorAlert.opened) errorAlert.open() }
     }
+    Component.onCompleted: if (ShareSheet.isOpen && !opened) open()  // made on demand, already asked for
     onAboutToShow: {
         model = ShareSheet.makeModel()
         model.load()

@@ -149,6 +149,7 @@ struct CacheWriteGate {
     quint64 tick = 0;
     int runningBatches = 0;
     QHash<QUuid, quint64> directChanges;  // id -> tick of its last direct write or deletion
+    quint64 recordChanges = 0;            // record files written or removed, and clearings
 
     void noteDirectChange(const QUuid& id) {
         if (runningBatches > 0) directChanges.insert(id, ++tick);
@@ -186,8 +187,10 @@ void LocalCacheManager::createDirectories() const {
 
 void LocalCacheManager::clearAll() {
     if (!m_root) return;
+    m_prefetch.reset();
     QMutexLocker locker(&m_gate->lock);
     ++m_gate->clearings;
+    ++m_gate->recordChanges;
     // Work still queued for upload lives only here: its files stay, whoever signs in next.
     const auto pinned = [this](const QString& name) {
         const QString stem = name.startsWith(QLatin1String("slides_")) ? name.mid(7) : name;
@@ -216,6 +219,7 @@ void LocalCacheManager::clearAll() {
 
 void LocalCacheManager::cachePresentation(const PresentationDTO& presentation) {
     if (!m_root) return;
+    m_prefetch.reset();
     try {
         const QByteArray json = sharedJSONEncoder().encode(presentation);
         const std::optional<QByteArray> box = m_encryption.encrypt(json);
@@ -225,6 +229,7 @@ void LocalCacheManager::cachePresentation(const PresentationDTO& presentation) {
         }
         const QString stem = folder("Metadata") + u'/' + upperUUIDString(presentation.id);
         QMutexLocker locker(&m_gate->lock);
+        ++m_gate->recordChanges;
         writeCachedFileAtomically(stem + QStringLiteral(".enc"), *box);
         QFile::remove(stem + QStringLiteral(".json"));  // the sealed copy replaces the plain one
         m_gate->noteDirectChange(presentation.id);
@@ -247,10 +252,34 @@ QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
     return readAllRecords(folder("Metadata"), m_encryption);
 }
 
-QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() const {
-    if (!m_root) co_return QList<PresentationDTO>{};
+void LocalCacheManager::prefetchAllCachedPresentations() {
+    if (!m_root) return;
+    quint64 changes = 0;
+    {
+        QMutexLocker locker(&m_gate->lock);
+        changes = m_gate->recordChanges;
+    }
     // The worker takes its own copy of the encryption object (a keychain reference, and the
     // keychain serialises its own calls), so it needs nothing of this one, which may go first.
+    m_prefetch = Prefetch{changes, QtConcurrent::run([encryption = m_encryption, metadata = folder("Metadata")] {
+                              return readAllRecords(metadata, encryption);
+                          })};
+}
+
+QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() {
+    if (!m_root) co_return QList<PresentationDTO>{};
+    const std::shared_ptr<CacheWriteGate> gate = m_gate;
+    const auto changes = [gate] {
+        QMutexLocker locker(&gate->lock);
+        return gate->recordChanges;
+    };
+    // A read begun ahead serves when no record changed since it began.
+    if (std::optional<Prefetch> ahead = std::exchange(m_prefetch, std::nullopt); ahead && ahead->changes == changes()) {
+        QFuture<QList<PresentationDTO>> reading = ahead->records;
+        QList<PresentationDTO> records = co_await reading;
+        const bool unchanged = ahead->changes == changes();
+        if (unchanged) co_return records;
+    }
     QFuture<QList<PresentationDTO>> reading = QtConcurrent::run([encryption = m_encryption, metadata = folder("Metadata")] {
         return readAllRecords(metadata, encryption);
     });
@@ -260,6 +289,7 @@ QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentation
 
 QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> presentations) {
     if (!m_root || presentations.isEmpty()) co_return;
+    m_prefetch.reset();  // the library was fetched: nobody takes a read begun ahead
     const CacheEncryption* encryption = &m_encryption;
     std::shared_ptr<CacheWriteGate> gate = m_gate;
     quint64 clearings = 0, started = 0;
@@ -290,6 +320,7 @@ QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> prese
                 const QString stem = metadata + u'/' + upperUUIDString(presentation.id);
                 QMutexLocker locker(&gate->lock);
                 if (gate->clearings != clearings || gate->directChanges.value(presentation.id) > started) return;
+                ++gate->recordChanges;
                 writeCachedFileAtomically(stem + QStringLiteral(".enc"), *box);
                 QFile::remove(stem + QStringLiteral(".json"));
                 ++count;
@@ -454,11 +485,13 @@ std::optional<QUrl> LocalCacheManager::cachedSourceFileURL(const QUuid& presenta
 }
 
 void LocalCacheManager::deleteCache(const QUuid& presentationId) {
+    m_prefetch.reset();
     if (m_root) {
         const QString id = upperUUIDString(presentationId);
         const QString metadata = folder("Metadata") + u'/';
         {
             QMutexLocker locker(&m_gate->lock);
+            ++m_gate->recordChanges;
             for (const QString& name : {id + QStringLiteral(".enc"), id + QStringLiteral(".json"),
                                         QStringLiteral("slides_") + id + QStringLiteral(".enc"),
                                         QStringLiteral("slides_") + id + QStringLiteral(".json")})

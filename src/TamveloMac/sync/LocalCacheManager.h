@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -74,7 +75,12 @@ public:
     QList<PresentationDTO> loadAllCachedPresentations() const;
     // The same, with the whole read off the calling thread: a library of thousands of records
     // never holds up the window.
-    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() const;
+    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground();
+    // Starts that read now, for the next loadAllCachedPresentationsInBackground, which then
+    // takes its records instead of reading again: the library's records are read while its
+    // window is still being made. Any record written, deleted or cleared after the read began
+    // makes that call read afresh.
+    void prefetchAllCachedPresentations();
     // Caches many records with one key lookup, sealed and written off the calling thread. A
     // record cached or deleted here meanwhile is not overwritten, and clearAll stops the rest.
     QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations);
@@ -123,6 +129,12 @@ private:
     void noteWritten(qint64 bytes, const QUuid& presentationId);
     void evict(const QUuid& keep);
 
+    // A read of every record begun ahead, and the count of record changes when it began.
+    struct Prefetch {
+        quint64 changes = 0;
+        QFuture<QList<PresentationDTO>> records;
+    };
+    std::optional<Prefetch> m_prefetch;
     std::optional<QString> m_root;
     CacheEncryption m_encryption;
     // Orders the GUI thread's record writes, deletions and clearing against batch writes.

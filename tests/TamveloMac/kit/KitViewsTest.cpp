@@ -18,6 +18,7 @@
 #include "support/ImageChecks.h"
 
 #include <QDir>
+#include <functional>
 #include <QSet>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -125,6 +126,23 @@ TEST_F(KitViewsTest, PickerWritesTheChosenName) {
     EXPECT_EQ(model->selectedIcon(), "star.fill");
     model->choose("gear");
     EXPECT_EQ(picker->property("selectedIcon").toString(), "gear");
+}
+
+// A closed sheet that holds the chooser must not draw its eighty symbols: the main window holds
+// several such sheets, all made before its first frame.
+TEST_F(KitViewsTest, PickerDrawsItsSymbolsOnlyWhileShown) {
+    auto root = create("Item { visible: false; SFSymbolPicker { width: 300 } }");
+    ASSERT_TRUE(root);
+    // Delegates hang in the item tree only.
+    const std::function<int(const QQuickItem*)> symbolsUnder = [&](const QQuickItem* item) {
+        int count = QByteArray(item->metaObject()->className()).startsWith("SymbolImage") ? 1 : 0;
+        for (const QQuickItem* child : item->childItems()) count += symbolsUnder(child);
+        return count;
+    };
+    const auto symbols = [&] { return symbolsUnder(qobject_cast<QQuickItem*>(root.get())); };
+    EXPECT_LT(symbols(), 5);  // the search field's own
+    root->setProperty("visible", true);
+    EXPECT_GE(symbols(), 80);
 }
 
 // Draws the kit for people to look at; checks only that something was drawn.

@@ -8,6 +8,7 @@
 #include "TamveloMac/sync/CacheEncryption.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "support/AwaitTask.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,6 +142,57 @@ INSTANTIATE_TEST_SUITE_P(
                  [](CacheFolder& f) { test::awaitTask(f.cache.cachePresentations(numberedDecks(1500))); },
                  cachedNamesOf(numberedDecks(1500)), {}}),
     [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
+
+// A read begun ahead (while the window is being made) and what changes before the library
+// asks for its records: the library must get what the cache holds when it asks.
+struct AheadCase {
+    const char* name;
+    std::function<void(CacheFolder&, const QList<PresentationDTO>&)> meanwhile;
+    QStringList expectedNames;
+};
+TAMVELO_PRINT_CASE_BY_NAME(AheadCase)
+
+class ReadAheadTest : public ::testing::TestWithParam<AheadCase> {};
+
+TEST_P(ReadAheadTest, TheLibraryGetsWhatTheCacheHoldsWhenItAsks) {
+    const AheadCase& c = GetParam();
+    CacheFolder folder;
+    const QList<PresentationDTO> decks = numberedDecks(3);
+    test::awaitTask(folder.cache.cachePresentations(decks));
+    folder.cache.prefetchAllCachedPresentations();
+    c.meanwhile(folder, decks);
+    EXPECT_EQ(cachedNamesOf(test::awaitTask(folder.cache.loadAllCachedPresentationsInBackground())), c.expectedNames);
+    // The read ahead serves once: the next read finds a record added since.
+    PresentationDTO later = numbered(0);
+    later.name = QStringLiteral("Added later");
+    writeRawFile(folder.metadata(upperUUIDString(later.id) + ".enc"), *folder.cache.encryption().encrypt(sharedJSONEncoder().encode(later)));
+    EXPECT_EQ(cachedNamesOf(test::awaitTask(folder.cache.loadAllCachedPresentationsInBackground())),
+              QStringList{"Added later"} + c.expectedNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadAheadTest,
+    ::testing::Values(
+        AheadCase{"NothingChanged", [](CacheFolder&, const QList<PresentationDTO>&) {}, {"Deck 1", "Deck 2", "Deck 3"}},
+        AheadCase{"ARecordRenamed",
+                  [](CacheFolder& f, const QList<PresentationDTO>& decks) {
+                      PresentationDTO renamed = decks[1];
+                      renamed.name = QStringLiteral("Renamed");
+                      f.cache.cachePresentation(renamed);
+                  },
+                  {"Deck 1", "Renamed", "Deck 3"}},
+        AheadCase{"ARecordDeleted",
+                  [](CacheFolder& f, const QList<PresentationDTO>& decks) { f.cache.deleteCache(decks[0].id); },
+                  {"Deck 2", "Deck 3"}},
+        AheadCase{"TheCacheCleared", [](CacheFolder& f, const QList<PresentationDTO>&) { f.cache.clearAll(); }, {}},
+        AheadCase{"ABatchWritten",
+                  [](CacheFolder& f, const QList<PresentationDTO>&) {
+                      PresentationDTO fetched = numbered(4);
+                      fetched.name = QStringLiteral("Fetched");
+                      test::awaitTask(f.cache.cachePresentations({fetched}));
+                  },
+                  {"Deck 1", "Deck 2", "Deck 3", "Fetched"}}),
+    [](const ::testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
 
 TEST(LocalCacheBatchWriteTest, ABatchLooksUpTheKeyOnceAndWritesEveryRecordSealed) {
     CacheFolder folder;
