@@ -44,6 +44,7 @@ QHash<QString, PluralFormatEntry> readPlurals(const QString& path) {
 struct TableCache {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const LocalizedTable>> tables;  // by table file base path
+    QHash<QString, bool> folders;  // whether a language folder exists, by its path
 };
 
 TableCache& cache() {
@@ -65,7 +66,16 @@ QString LocalizationBundle::languageFolder(const QString& code) const {
     if (code.isEmpty() || code.contains(u'/') || code.contains(u'\\') || code.startsWith(u'.'))
         return {};
     const QString folder = m_path + u'/' + code + QStringLiteral(".lproj");
-    return QFileInfo(folder).isDir() ? folder : QString();
+    // Every localized text asks this; the bundle does not change while the program runs.
+    TableCache& c = cache();
+    {
+        std::lock_guard lock(c.mutex);
+        if (const auto it = c.folders.constFind(folder); it != c.folders.constEnd()) return *it ? folder : QString();
+    }
+    const bool exists = QFileInfo(folder).isDir();
+    std::lock_guard lock(c.mutex);
+    c.folders.insert(folder, exists);
+    return exists ? folder : QString();
 }
 
 std::shared_ptr<const LocalizedTable> LocalizationBundle::table(const QString& code,

@@ -19,6 +19,23 @@ namespace {
 bool isFileFormat(SourceFormatDTO format) { return !SourceFormatDTOInfo::isWebFormat(format); }
 
 QVariantMap option(const QString& value, const QString& titleKey) { return {{"value", value}, {"titleKey", titleKey}}; }
+
+// The record with that id; `rows` remembers where ids were and is read again from the list when
+// it no longer matches (the list changed since).
+template <typename T>
+std::optional<T> recordById(const QList<T>& list, QHash<QUuid, qsizetype>& rows, const QUuid& id) {
+    const auto at = [&]() -> std::optional<T> {
+        const qsizetype row = rows.value(id, -1);
+        if (row >= 0 && row < list.size() && list[row].id == id) return list[row];
+        return std::nullopt;
+    };
+    if (auto found = at()) return found;
+    rows.clear();
+    rows.reserve(list.size());
+    for (qsizetype row = 0; row < list.size(); ++row)
+        if (!rows.contains(list[row].id)) rows.insert(list[row].id, row);
+    return at();
+}
 }  // namespace
 
 LibraryContentModel::LibraryContentModel(QObject* parent) : QObject(parent) {}
@@ -384,15 +401,11 @@ QVariantMap LibraryContentModel::itemTexts(const QString& id) const {
 QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }
 
 std::optional<PresentationDTO> LibraryContentModel::presentation(const QUuid& id) const {
-    for (const PresentationDTO& presentation : m_library->presentations())
-        if (presentation.id == id) return presentation;
-    return std::nullopt;
+    return recordById(m_library->presentations(), m_presentationRows, id);
 }
 
 std::optional<ScriptDTO> LibraryContentModel::script(const QUuid& id) const {
-    for (const ScriptDTO& script : m_library->scripts())
-        if (script.id == id) return script;
-    return std::nullopt;
+    return recordById(m_library->scripts(), m_scriptRows, id);
 }
 
 std::optional<FolderDTO> LibraryContentModel::folder(const QUuid& id) const {

@@ -141,6 +141,10 @@ private:
     std::optional<FolderDTO> folder(const QUuid& id) const;
 
     QPointer<LibraryViewModel> m_library;
+    // Where each id last was in the library's lists: rows and cards look their record up on
+    // every keystroke, and the lists hold thousands.
+    mutable QHash<QUuid, qsizetype> m_presentationRows;
+    mutable QHash<QUuid, qsizetype> m_scriptRows;
     QString m_section = QStringLiteral("all");
     PanelMemory m_presentationsPanel;
     PanelMemory m_scriptsPanel;

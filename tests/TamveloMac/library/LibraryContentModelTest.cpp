@@ -361,6 +361,25 @@ TEST(LibraryContentModelTest, DragPayloadsRoundTripWithTheirOneKey) {
     EXPECT_FALSE(SpeechDragItem::decode("{\"speechId\":\"not a uuid\"}"));
 }
 
+// Rows ask for their texts by id on every keystroke: the answer follows the list as it changes
+// (reordered, shortened, a record replaced) and an id no longer listed has none.
+TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
+    PaneLibrary library;
+    const auto subtitle = [&](const QUuid& id) { return library.pane.itemTexts(contentIdText(id)).value("subtitle").toString(); };
+    EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
+    EXPECT_TRUE(subtitle(library.inWork.id).endsWith("PowerPoint"));
+    PresentationDTO renamedFormat = library.inWork;
+    renamedFormat.sourceFormat = SourceFormatDTO::keynote;
+    library.vm.setPresentations({library.web, renamedFormat, library.top});
+    EXPECT_TRUE(subtitle(library.inWork.id).endsWith("Keynote")) << subtitle(library.inWork.id).toStdString();
+    EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
+    EXPECT_TRUE(library.pane.itemTexts(contentIdText(library.starred.id)).isEmpty());
+    library.pane.setSection("scripts");
+    EXPECT_FALSE(subtitle(library.speech.id).isEmpty());
+    library.vm.setScripts({});
+    EXPECT_TRUE(library.pane.itemTexts(contentIdText(library.speech.id)).isEmpty());
+}
+
 // Against the stand-in: drops and menu entries change the library once the backend confirmed.
 TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBackend) {
     test::TestUser user = test::makeSignedInUser("Library pane");
