@@ -184,6 +184,11 @@ QCoro::Task<> LibraryLists::loadLibrary() {
     auto fetched = std::make_shared<Fetched>();
     const LibraryRepositories repos = m_repos;
     std::exception_ptr failure;
+    auto settled = std::make_shared<bool>(false);
+    if (m_presentations.isEmpty())
+        startDetached([self = OwnerGuard<LibraryLists>(this), load, settled]() -> QCoro::Task<> {
+            co_await self->showCachedWhileFetching(load, settled);
+        });
     {
         // All four at once; the first failure cancels the others and drops every result.
         TaskGroup<void> group;
@@ -205,21 +210,11 @@ QCoro::Task<> LibraryLists::loadLibrary() {
             failure = std::current_exception();
         }
     }
+    *settled = true;
     if (!load.isCurrent()) co_return;
 
-    // Decks made offline are not in the backend yet, and decks with uploads still queued may
-    // lack slides there: both are listed, and marked, until their work has gone up.
-    const QList<PresentationDTO> waiting = m_cache.waitingForUpload();
-    m_waitingForUploadIds.clear();
-    for (const PresentationDTO& deck : waiting) m_waitingForUploadIds << libraryTextOfId(deck.id);
-    const auto withWaiting = [&waiting](QList<PresentationDTO> list) {
-        for (const PresentationDTO& deck : waiting)
-            if (std::none_of(list.begin(), list.end(), [&](const PresentationDTO& p) { return p.id == deck.id; }))
-                list.prepend(deck);
-        return list;
-    };
     if (!failure) {
-        setLibrary(withWaiting(fetched->presentations), fetched->scripts, fetched->folders, fetched->speechFolders);
+        setLibrary(withWaitingForUpload(fetched->presentations), fetched->scripts, fetched->folders, fetched->speechFolders);
         if (m_selectedFolderId && !hasFolder(m_folders, m_selectedFolderId)) setSelectedFolderId(std::nullopt);
         if (m_selectedSpeechFolderId && !hasFolder(m_speechFolders, m_selectedSpeechFolderId))
             setSelectedSpeechFolderId(std::nullopt);
@@ -234,10 +229,31 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         // Read off the GUI thread: thousands of records never stall the window.
         QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
         if (!load.isCurrent()) co_return;
-        setPresentations(withWaiting(std::move(records)));
+        setPresentations(withWaitingForUpload(std::move(records)));
     }
     setIsLoading(false);
     if (std::exchange(m_loadAgain, false)) startLoadLibrary();
+}
+
+// A user's first load would otherwise show an empty library until the backend answers: their
+// own cached decks (the cache gives no one else's) show meanwhile, and the answer replaces them.
+QCoro::Task<> LibraryLists::showCachedWhileFetching(LatestLoad::Ticket load, std::shared_ptr<bool> settled) {
+    QList<PresentationDTO> cached = co_await m_cache.loadAllCachedPresentationsInBackground();
+    if (!load.isCurrent() || *settled || cached.isEmpty() || !m_presentations.isEmpty()) co_return;
+    setPresentations(withWaitingForUpload(std::move(cached)));
+}
+
+// Decks made offline are not in the backend yet, and decks with uploads still queued may lack
+// slides there: both are listed, and marked, until their work has gone up.
+QList<PresentationDTO> LibraryLists::withWaitingForUpload(QList<PresentationDTO> list) {
+    const QList<PresentationDTO> waiting = m_cache.waitingForUpload();
+    m_waitingForUploadIds.clear();
+    for (const PresentationDTO& deck : waiting) {
+        m_waitingForUploadIds << libraryTextOfId(deck.id);
+        if (std::none_of(list.begin(), list.end(), [&](const PresentationDTO& p) { return p.id == deck.id; }))
+            list.prepend(deck);
+    }
+    return list;
 }
 
 void LibraryLists::startLoadLibrary() {

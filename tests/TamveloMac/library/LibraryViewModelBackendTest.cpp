@@ -19,6 +19,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
+#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -152,6 +153,76 @@ TEST(LibraryViewModelBackendTest, DecksWaitingForUploadAreListedAndMarkedForThei
     queue.complete(queue.pendingOperations().at(0));
     awaitTask(vm.loadLibrary());
     EXPECT_TRUE(vm.lists().waitingForUploadIds().isEmpty());
+}
+
+// The signed-in user's cache, whose background read can be held until the test lets it answer.
+class HeldCacheRead final : public LibraryCache {
+public:
+    explicit HeldCacheRead(LibraryCache& cache) : m_cache(cache) {}
+    bool held = false;
+    int reads = 0;
+    void release() { m_gate.setObjectName(QStringLiteral("released")); }
+
+    QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override {
+        ++reads;
+        if (held) co_await qCoro(&m_gate, &QObject::objectNameChanged);
+        co_return m_cache.loadAllCachedPresentations();
+    }
+    void cachePresentation(const PresentationDTO& p) override { m_cache.cachePresentation(p); }
+    QList<PresentationDTO> loadAllCachedPresentations() override { return m_cache.loadAllCachedPresentations(); }
+    QCoro::Task<> cachePresentations(QList<PresentationDTO> list) override { return m_cache.cachePresentations(std::move(list)); }
+    void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
+    QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
+    void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 n) override { m_cache.saveThumbnail(data, id, n); }
+    std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 n) override { return m_cache.loadThumbnail(id, n); }
+    void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
+    QList<PresentationDTO> waitingForUpload() override { return m_cache.waitingForUpload(); }
+
+private:
+    LibraryCache& m_cache;
+    QObject m_gate;
+};
+
+// A user's first load shows their own cached decks while the backend has not answered, and
+// the answer replaces them; a cache read that comes after the answer, or a later load, never
+// puts cached decks back.
+TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsForTheBackend) {
+    BackendLibrary library;
+    library.makeDeck("Online");
+    const QUuid owner = library.user.id();
+    PresentationDTO mine = test::deck("Mine, cached");
+    mine.userId = owner;
+    PresentationDTO theirs = test::deck("Someone else's, cached");
+    theirs.userId = QUuid::createUuid();
+    library.cache.manager.cachePresentation(mine);
+    library.cache.manager.cachePresentation(theirs);
+    LocalLibraryCache cache(library.cache.manager, nullptr, [owner] { return std::optional<QUuid>(owner); });
+
+    {
+        SCOPED_TRACE("the cache answers before the backend");
+        HeldCacheRead held(cache);  // not held: the read answers at once
+        LibraryViewModel vm{library.repos, held};
+        vm.startLoadLibrary();
+        EXPECT_TRUE(vm.isLoading());
+        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Mine, cached"});
+        ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Online"});
+
+        awaitTask(vm.loadLibrary());
+        EXPECT_EQ(held.reads, 1);
+    }
+    {
+        SCOPED_TRACE("the backend answers before the cache");
+        HeldCacheRead held(cache);
+        held.held = true;
+        LibraryViewModel vm{library.repos, held};
+        vm.startLoadLibrary();
+        ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+        held.release();
+        QCoreApplication::processEvents();  // the held read answers now
+        EXPECT_EQ(held.reads, 1);
+        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Online"});
+    }
 }
 
 TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
