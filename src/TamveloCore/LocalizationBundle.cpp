@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <mutex>
 
 namespace tamvelo {
@@ -44,7 +45,7 @@ QHash<QString, PluralFormatEntry> readPlurals(const QString& path) {
 struct TableCache {
     std::mutex mutex;
     QHash<QString, std::shared_ptr<const LocalizedTable>> tables;  // by table file base path
-    QHash<QString, bool> folders;  // whether a language folder exists, by its path
+    QSet<QString> folders;  // language folders found to exist
 };
 
 TableCache& cache() {
@@ -66,16 +67,17 @@ QString LocalizationBundle::languageFolder(const QString& code) const {
     if (code.isEmpty() || code.contains(u'/') || code.contains(u'\\') || code.startsWith(u'.'))
         return {};
     const QString folder = m_path + u'/' + code + QStringLiteral(".lproj");
-    // Every localized text asks this; the bundle does not change while the program runs.
+    // Every localized text asks this, so a folder found once is not looked for again; a missing
+    // one is, since a bundle being written (the validator's, a test's) can gain it.
     TableCache& c = cache();
     {
         std::lock_guard lock(c.mutex);
-        if (const auto it = c.folders.constFind(folder); it != c.folders.constEnd()) return *it ? folder : QString();
+        if (c.folders.contains(folder)) return folder;
     }
-    const bool exists = QFileInfo(folder).isDir();
+    if (!QFileInfo(folder).isDir()) return {};
     std::lock_guard lock(c.mutex);
-    c.folders.insert(folder, exists);
-    return exists ? folder : QString();
+    c.folders.insert(folder);
+    return folder;
 }
 
 std::shared_ptr<const LocalizedTable> LocalizationBundle::table(const QString& code,
