@@ -180,21 +180,30 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         QList<ScriptDTO> scripts;
         QList<FolderDTO> folders;
         QList<FolderDTO> speechFolders;
+        bool presentationsArrived = false;
+        std::optional<QList<PresentationDTO>> cached;  // read while the backend was asked
     };
     auto fetched = std::make_shared<Fetched>();
     const LibraryRepositories repos = m_repos;
     std::exception_ptr failure;
-    auto settled = std::make_shared<bool>(false);
-    if (m_presentations.isEmpty())
-        startDetached([self = OwnerGuard<LibraryLists>(this), load, settled]() -> QCoro::Task<> {
-            co_await self->showCachedWhileFetching(load, settled);
-        });
     {
         // All four at once; the first failure cancels the others and drops every result.
         TaskGroup<void> group;
         group.add([repos, fetched](CancellationToken) -> QCoro::Task<> {
             fetched->presentations = co_await repos.presentations->fetchAll();
+            fetched->presentationsArrived = true;
         });
+        // A user's first load would otherwise show an empty library until the backend answers:
+        // their own cached decks (the cache gives no one else's) show meanwhile, and the answer
+        // replaces them. The same read serves when the backend cannot be reached.
+        if (m_presentations.isEmpty())
+            group.add([this, load, fetched](CancellationToken) -> QCoro::Task<> {
+                QList<PresentationDTO> cached = co_await m_cache.loadAllCachedPresentationsInBackground();
+                if (!load.isCurrent()) co_return;
+                fetched->cached = cached;
+                if (!fetched->presentationsArrived && !cached.isEmpty() && m_presentations.isEmpty())
+                    setPresentations(withWaitingForUpload(std::move(cached)));
+            });
         group.add([repos, fetched](CancellationToken) -> QCoro::Task<> {
             fetched->scripts = co_await repos.scripts->fetchScripts();
         });
@@ -210,7 +219,6 @@ QCoro::Task<> LibraryLists::loadLibrary() {
             failure = std::current_exception();
         }
     }
-    *settled = true;
     if (!load.isCurrent()) co_return;
 
     if (!failure) {
@@ -227,20 +235,17 @@ QCoro::Task<> LibraryLists::loadLibrary() {
     } else {
         fail(failure, u"Failed to load library: %@");
         // Read off the GUI thread: thousands of records never stall the window.
-        QList<PresentationDTO> records = co_await m_cache.loadAllCachedPresentationsInBackground();
-        if (!load.isCurrent()) co_return;
+        QList<PresentationDTO> records;
+        if (fetched->cached) {
+            records = std::move(*fetched->cached);
+        } else {
+            records = co_await m_cache.loadAllCachedPresentationsInBackground();
+            if (!load.isCurrent()) co_return;
+        }
         setPresentations(withWaitingForUpload(std::move(records)));
     }
     setIsLoading(false);
     if (std::exchange(m_loadAgain, false)) startLoadLibrary();
-}
-
-// A user's first load would otherwise show an empty library until the backend answers: their
-// own cached decks (the cache gives no one else's) show meanwhile, and the answer replaces them.
-QCoro::Task<> LibraryLists::showCachedWhileFetching(LatestLoad::Ticket load, std::shared_ptr<bool> settled) {
-    QList<PresentationDTO> cached = co_await m_cache.loadAllCachedPresentationsInBackground();
-    if (!load.isCurrent() || *settled || cached.isEmpty() || !m_presentations.isEmpty()) co_return;
-    setPresentations(withWaitingForUpload(std::move(cached)));
 }
 
 // Decks made offline are not in the backend yet, and decks with uploads still queued may lack

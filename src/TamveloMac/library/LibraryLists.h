@@ -281,7 +281,6 @@ private:
     // The four lists of one load, published at once.
     void setLibrary(QList<PresentationDTO> presentations, QList<ScriptDTO> scripts, QList<FolderDTO> folders,
                     QList<FolderDTO> speechFolders);
-    QCoro::Task<> showCachedWhileFetching(LatestLoad::Ticket load, std::shared_ptr<bool> settled);
     QList<PresentationDTO> withWaitingForUpload(QList<PresentationDTO> list);
     QList<PresentationDTO> buildFilteredPresentations() const;
     QList<ScriptDTO> buildFilteredScripts() const;

@@ -184,8 +184,8 @@ private:
 };
 
 // A user's first load shows their own cached decks while the backend has not answered, and
-// the answer replaces them; a cache read that comes after the answer, or a later load, never
-// puts cached decks back.
+// the answer replaces them; a later load does not read the cache, and a load the backend cannot
+// answer lists what that one read found.
 TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsForTheBackend) {
     BackendLibrary library;
     library.makeDeck("Online");
@@ -199,10 +199,13 @@ TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsF
     LocalLibraryCache cache(library.cache.manager, nullptr, [owner] { return std::optional<QUuid>(owner); });
 
     {
-        SCOPED_TRACE("the cache answers before the backend");
-        HeldCacheRead held(cache);  // not held: the read answers at once
+        SCOPED_TRACE("the backend answers");
+        HeldCacheRead held(cache);
+        held.held = true;
         LibraryViewModel vm{library.repos, held};
         vm.startLoadLibrary();
+        held.release();
+        ASSERT_TRUE(test::runUntil([&] { return !vm.presentations().isEmpty(); }));
         EXPECT_TRUE(vm.isLoading());
         EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Mine, cached"});
         ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
@@ -212,16 +215,16 @@ TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsF
         EXPECT_EQ(held.reads, 1);
     }
     {
-        SCOPED_TRACE("the backend answers before the cache");
+        SCOPED_TRACE("the backend cannot be reached");
         HeldCacheRead held(cache);
-        held.held = true;
         LibraryViewModel vm{library.repos, held};
-        vm.startLoadLibrary();
-        ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
-        held.release();
-        QCoreApplication::processEvents();  // the held read answers now
+        awaitTask(library.user.client->auth().signOut());
+        awaitTask(vm.loadLibrary());
+        EXPECT_TRUE(vm.hasError());
+        QStringList names = test::namesOf(vm.presentations());
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"Mine, cached", "Online"}));  // the first load cached "Online"
         EXPECT_EQ(held.reads, 1);
-        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Online"});
     }
 }
 
