@@ -368,34 +368,34 @@ void LibraryContentModel::runFolderAction(const QString& folderId, const QString
 
 // --- Texts ---
 
-QVariantMap LibraryContentModel::itemTexts(const QString& id) const {
+QString LibraryContentModel::itemText(const QString& id, const QString& key) const {
     const auto wanted = libraryIdFromText(id);
     if (!m_library || !wanted) return {};
-    const QDateTime now = Clock::shared().now();
     if (isScripts()) {
         const auto item = script(*wanted);
         if (!item) return {};
+        if (key == u"date") return RelativeDateFormatter::format(item->updatedAt, Clock::shared().now());
+        if (key == u"linkKey") return item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone");
+        if (key != u"duration" && key != u"subtitle") return {};
         const QString duration = DurationFormatter::format(item->estimatedDurationSeconds);
-        return {{"subtitle", L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ") + duration},
-                {"duration", duration},
-                {"date", RelativeDateFormatter::format(item->updatedAt, now)},
-                {"linkKey", item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone")}};
+        if (key == u"duration") return duration;
+        return L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ") + duration;
     }
     const auto item = presentation(*wanted);
     if (!item) return {};
-    const QString format = SourceFormatDTOInfo::displayName(item->sourceFormat);
-    const QString slides = L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
     const bool file = isFileFormat(item->sourceFormat);
-    const QString host = item->externalUrl ? QUrl(*item->externalUrl).host() : QString();
-    QString mark;
-    if (SourceFormatDTOInfo::isDesktopAppFormat(item->sourceFormat)) mark = QStringLiteral("app");
-    else if (!file) mark = QStringLiteral("web");
-    return {{"subtitle", file ? slides + QStringLiteral(" • ") + format : format + QStringLiteral(" • ") + host},
-            {"detail", file ? slides : format},
-            {"date", RelativeDateFormatter::format(item->lastAccessedAt, now)},
-            {"format", format},
-            {"symbol", SourceFormatDTOInfo::systemImageName(item->sourceFormat)},
-            {"mark", mark}};
+    if (key == u"date") return RelativeDateFormatter::format(item->lastAccessedAt, Clock::shared().now());
+    if (key == u"symbol") return SourceFormatDTOInfo::systemImageName(item->sourceFormat);
+    if (key == u"mark") {
+        if (SourceFormatDTOInfo::isDesktopAppFormat(item->sourceFormat)) return QStringLiteral("app");
+        return file ? QString() : QStringLiteral("web");
+    }
+    const QString format = SourceFormatDTOInfo::displayName(item->sourceFormat);
+    if (key == u"format") return format;
+    if (key != u"detail" && key != u"subtitle") return {};
+    if (!file) return key == u"detail" ? format : format + QStringLiteral(" • ") + (item->externalUrl ? QUrl(*item->externalUrl).host() : QString());
+    const QString slides = L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
+    return key == u"detail" ? slides : slides + QStringLiteral(" • ") + format;
 }
 
 QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }

@@ -115,9 +115,11 @@ public:
     Q_INVOKABLE void runFolderAction(const QString& folderId, const QString& action);
 
     // --- Texts of cards and rows ---
+    // One plain string per call, so a row asking on every keystroke makes no script object.
     // Presentations: "subtitle", "detail" (starred card), "date", "format", "symbol", "mark"
-    // ("app", "web" or empty). Scripts: "subtitle", "duration", "date", "linkKey".
-    Q_INVOKABLE QVariantMap itemTexts(const QString& id) const;
+    // ("app", "web" or empty). Scripts: "subtitle", "duration", "date", "linkKey". Empty when
+    // the id is not listed or the key is not one of these.
+    Q_INVOKABLE QString itemText(const QString& id, const QString& key) const;
     Q_INVOKABLE static QString itemCountText(int count);
 
 signals:

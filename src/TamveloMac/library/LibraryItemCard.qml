@@ -17,14 +17,21 @@ Item {
     signal selected()
     signal opened()
 
-    readonly property var texts: (content && content.viewModel ? content.viewModel.listsRevision : 0, content ? content.itemTexts(model.id) : ({}))
+    // Plain strings asked for one by one: a keystroke makes no script object per row.
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property string subtitleText: (textsRevision, content ? content.itemText(model.id, "subtitle") : "")
+    readonly property string symbolName: (textsRevision, content ? content.itemText(model.id, "symbol") : "")
+    readonly property string markText: (textsRevision, content ? content.itemText(model.id, "mark") : "")
+    readonly property string dateText: (textsRevision, content ? content.itemText(model.id, "date") : "")
+    readonly property string formatText: (textsRevision, content ? content.itemText(model.id, "format") : "")
+    readonly property string linkKey: (textsRevision, content ? content.itemText(model.id, "linkKey") : "")
     readonly property bool isHovered: area.containsMouse
     implicitHeight: Math.max(120, column.implicitHeight + 16)
     scale: isHovered ? 1.02 : 1.0
     Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
     Accessible.role: Accessible.ListItem
     Accessible.name: model.name
-    Accessible.description: isScript ? (texts.subtitle || "") : String(model.slideCount)
+    Accessible.description: isScript ? subtitleText : String(model.slideCount)
     Accessible.onPressAction: card.opened()
 
     Rectangle {
@@ -44,8 +51,8 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             LibraryFormatSquare {
-                symbol: card.isScript ? (card.model.presentationId ? "link" : "doc.text") : (card.texts.symbol || "doc.fill")
-                mark: card.isScript ? "" : (card.texts.mark || "")
+                symbol: card.isScript ? (card.model.presentationId ? "link" : "doc.text") : (card.symbolName || "doc.fill")
+                mark: card.isScript ? "" : card.markText
             }
             Item { Layout.fillWidth: true }
             UploadWaitingMarker {
@@ -78,7 +85,7 @@ Item {
         }
         Text {
             Layout.fillWidth: true
-            text: card.texts.subtitle || ""
+            text: card.subtitleText
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight
@@ -89,7 +96,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             Rectangle {
-                readonly property bool brand: !card.isScript || card.texts.linkKey === "scripts.detail.linked"
+                readonly property bool brand: !card.isScript || card.linkKey === "scripts.detail.linked"
                 implicitWidth: label.implicitWidth + 12
                 implicitHeight: label.implicitHeight + 4
                 radius: height / 2
@@ -97,8 +104,8 @@ Item {
                 Text {
                     id: label
                     anchors.centerIn: parent
-                    text: card.isScript ? (Localization.currentLocale, Localization.text(card.texts.linkKey || "scripts.detail.standalone"))
-                                        : (card.texts.format || "")
+                    text: card.isScript ? (Localization.currentLocale, Localization.text(card.linkKey || "scripts.detail.standalone"))
+                                        : card.formatText
                     textFormat: Text.PlainText
                     font: Theme.fonts.caption2Medium
                     color: parent.brand ? Theme.brandAdaptive : (Theme.dark ? "#9ca3af" : "#6b7280")
@@ -106,7 +113,7 @@ Item {
             }
             Item { Layout.fillWidth: true }
             Text {
-                text: card.texts.date || ""
+                text: card.dateText
                 textFormat: Text.PlainText
                 font: Theme.fonts.caption2Medium
                 color: Theme.dark ? "#6b7280" : "#9ca3af"
@@ -118,7 +125,7 @@ Item {
         dragType: card.content ? card.content.itemDragType() : ""
         dragPayload: card.content ? card.content.itemDragPayload(card.model.id) : ""
         name: card.model.name
-        symbol: card.isScript ? "doc.text" : (card.texts.symbol || "doc.fill")
+        symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
         onMenuRequested: card.menuRequested()
         onSingleClicked: card.selected()
         onDoubleClicked: card.opened()

@@ -17,12 +17,17 @@ Item {
     signal selected()
     signal opened()
 
-    readonly property var texts: (content && content.viewModel ? content.viewModel.listsRevision : 0, content ? content.itemTexts(model.id) : ({}))
+    // Plain strings asked for one by one: a keystroke makes no script object per row.
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property string subtitleText: (textsRevision, content ? content.itemText(model.id, "subtitle") : "")
+    readonly property string symbolName: (textsRevision, content ? content.itemText(model.id, "symbol") : "")
+    readonly property string markText: (textsRevision, content ? content.itemText(model.id, "mark") : "")
+    readonly property string dateText: (textsRevision, content ? content.itemText(model.id, "date") : "")
     readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
     implicitHeight: layout.implicitHeight + 16
     Accessible.role: Accessible.ListItem
     Accessible.name: row.model.name
-    Accessible.description: isScript ? (texts.subtitle || "") : String(row.model.slideCount)
+    Accessible.description: isScript ? subtitleText : String(row.model.slideCount)
     Accessible.onPressAction: row.opened()
 
     Rectangle {
@@ -40,8 +45,8 @@ Item {
         LibraryFormatSquare {
             radius: 6
             tint: 0.15
-            symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.texts.symbol || "doc.fill")
-            mark: row.isScript ? "" : (row.texts.mark || "")
+            symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.symbolName || "doc.fill")
+            mark: row.isScript ? "" : row.markText
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -72,7 +77,7 @@ Item {
             }
             Text {
                 Layout.fillWidth: true
-                text: row.texts.subtitle || ""
+                text: row.subtitleText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.fonts.caption2Medium
@@ -108,7 +113,7 @@ Item {
         }
         Text {
             visible: !row.isScript
-            text: row.texts.date || ""
+            text: row.dateText
             textFormat: Text.PlainText
             font: Theme.fonts.caption2Medium
             color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.65) : (Theme.dark ? "#6b7280" : "#9ca3af")
@@ -119,7 +124,7 @@ Item {
         dragType: row.content ? row.content.itemDragType() : ""
         dragPayload: row.content ? row.content.itemDragPayload(row.model.id) : ""
         name: row.model.name
-        symbol: row.isScript ? "doc.text" : (row.texts.symbol || "doc.fill")
+        symbol: row.isScript ? "doc.text" : (row.symbolName || "doc.fill")
         onMenuRequested: row.menuRequested()
         onSingleClicked: row.selected()
         onDoubleClicked: row.opened()

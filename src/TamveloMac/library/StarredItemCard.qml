@@ -15,8 +15,11 @@ Item {
     signal menuRequested()
     signal selected()
 
-    readonly property var texts: (content && content.viewModel ? content.viewModel.listsRevision : 0, content ? content.itemTexts(item.id) : ({}))
-    readonly property string detail: isScript ? (texts.duration || "") : (texts.detail || "")
+    // Plain strings asked for one by one: a keystroke makes no script object per row.
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property string symbolName: (textsRevision, content ? content.itemText(item.id, "symbol") : "")
+    readonly property string markText: (textsRevision, content ? content.itemText(item.id, "mark") : "")
+    readonly property string detail: (textsRevision, content ? content.itemText(item.id, isScript ? "duration" : "detail") : "")
     implicitWidth: 164
     implicitHeight: column.implicitHeight + 24
     scale: area.containsMouse ? 1.02 : 1.0
@@ -40,8 +43,8 @@ Item {
             Layout.preferredWidth: 120
             Layout.preferredHeight: 72
             glyph: card.isScript ? 24 : 30
-            symbol: card.isScript ? (card.item.presentationId ? "link" : "doc.text") : (card.texts.symbol || "doc.fill")
-            mark: card.isScript ? "" : (card.texts.mark || "")
+            symbol: card.isScript ? (card.item.presentationId ? "link" : "doc.text") : (card.symbolName || "doc.fill")
+            mark: card.isScript ? "" : card.markText
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -70,7 +73,7 @@ Item {
         dragType: card.content ? card.content.itemDragType() : ""
         dragPayload: card.content && card.item.id ? card.content.itemDragPayload(card.item.id) : ""
         name: card.item.name || ""
-        symbol: card.isScript ? "doc.text" : (card.texts.symbol || "doc.fill")
+        symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
         onMenuRequested: card.menuRequested()
         onSingleClicked: card.selected()
     }

@@ -365,7 +365,7 @@ TEST(LibraryContentModelTest, DragPayloadsRoundTripWithTheirOneKey) {
 // (reordered, shortened, a record replaced) and an id no longer listed has none.
 TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     PaneLibrary library;
-    const auto subtitle = [&](const QUuid& id) { return library.pane.itemTexts(contentIdText(id)).value("subtitle").toString(); };
+    const auto subtitle = [&](const QUuid& id) { return library.pane.itemText(contentIdText(id), "subtitle"); };
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("PowerPoint"));
     PresentationDTO renamedFormat = library.inWork;
@@ -373,11 +373,11 @@ TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     library.vm.setPresentations({library.web, renamedFormat, library.top});
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("Keynote")) << subtitle(library.inWork.id).toStdString();
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
-    EXPECT_TRUE(library.pane.itemTexts(contentIdText(library.starred.id)).isEmpty());
+    EXPECT_TRUE(library.pane.itemText(contentIdText(library.starred.id), "subtitle").isEmpty());
     library.pane.setSection("scripts");
     EXPECT_FALSE(subtitle(library.speech.id).isEmpty());
     library.vm.setScripts({});
-    EXPECT_TRUE(library.pane.itemTexts(contentIdText(library.speech.id)).isEmpty());
+    EXPECT_TRUE(library.pane.itemText(contentIdText(library.speech.id), "subtitle").isEmpty());
 }
 
 // Against the stand-in: drops and menu entries change the library once the backend confirmed.
