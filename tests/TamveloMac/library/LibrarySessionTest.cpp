@@ -30,8 +30,10 @@ struct Account {
 TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     Account alice("Alice's deck");
     Account bob("Bob's deck");
-    test::TestCache cache;
+    test::TestCache shared;
     Account* current = &alice;
+    // As in the application: one cache for every account, read as the signed-in user's.
+    LocalLibraryCache cache(shared.manager, nullptr, [&] { return std::optional<QUuid>(current->user.id()); });
     LibrarySession session([&] {
         return std::make_unique<LibraryViewModel>(LibraryRepositories::over(current->bundle, *current->user.client), cache);
     });
