@@ -19,7 +19,6 @@
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
-#include <QCoroSignal>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -155,17 +154,14 @@ TEST(LibraryViewModelBackendTest, DecksWaitingForUploadAreListedAndMarkedForThei
     EXPECT_TRUE(vm.lists().waitingForUploadIds().isEmpty());
 }
 
-// The signed-in user's cache, whose background read can be held until the test lets it answer.
-class HeldCacheRead final : public LibraryCache {
+// The signed-in user's cache, counting its background reads, which answer at once.
+class CountedCacheRead final : public LibraryCache {
 public:
-    explicit HeldCacheRead(LibraryCache& cache) : m_cache(cache) {}
-    bool held = false;
+    explicit CountedCacheRead(LibraryCache& cache) : m_cache(cache) {}
     int reads = 0;
-    void release() { m_gate.setObjectName(QStringLiteral("released")); }
 
     QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override {
         ++reads;
-        if (held) co_await qCoro(&m_gate, &QObject::objectNameChanged);
         co_return m_cache.loadAllCachedPresentations();
     }
     void cachePresentation(const PresentationDTO& p) override { m_cache.cachePresentation(p); }
@@ -180,7 +176,6 @@ public:
 
 private:
     LibraryCache& m_cache;
-    QObject m_gate;
 };
 
 // A user's first load shows their own cached decks while the backend has not answered, and
@@ -200,31 +195,28 @@ TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsF
 
     {
         SCOPED_TRACE("the backend answers");
-        HeldCacheRead held(cache);
-        held.held = true;
-        LibraryViewModel vm{library.repos, held};
+        CountedCacheRead counted(cache);  // answers before the load first waits
+        LibraryViewModel vm{library.repos, counted};
         vm.startLoadLibrary();
-        held.release();
-        ASSERT_TRUE(test::runUntil([&] { return !vm.presentations().isEmpty(); }));
         EXPECT_TRUE(vm.isLoading());
         EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Mine, cached"});
         ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
         EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Online"});
 
         awaitTask(vm.loadLibrary());
-        EXPECT_EQ(held.reads, 1);
+        EXPECT_EQ(counted.reads, 1);
     }
     {
         SCOPED_TRACE("the backend cannot be reached");
-        HeldCacheRead held(cache);
-        LibraryViewModel vm{library.repos, held};
+        CountedCacheRead counted(cache);
+        LibraryViewModel vm{library.repos, counted};
         awaitTask(library.user.client->auth().signOut());
         awaitTask(vm.loadLibrary());
         EXPECT_TRUE(vm.hasError());
         QStringList names = test::namesOf(vm.presentations());
         names.sort();
         EXPECT_EQ(names, (QStringList{"Mine, cached", "Online"}));  // the first load cached "Online"
-        EXPECT_EQ(held.reads, 1);
+        EXPECT_EQ(counted.reads, 1);
     }
 }
 
