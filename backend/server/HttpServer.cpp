@@ -19,9 +19,11 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
 
 HttpServer::~HttpServer() {
     close();
-    // Workers first: a job under way still delivers its reply to a live I/O thread.
-    m_workers.reset();
+    // Workers stop first, so a job under way still delivers its reply to a live I/O thread;
+    // the pool itself outlives the I/O threads, which may still hand it a request meanwhile.
+    m_workers->stop();
     m_io.clear();
+    m_workers.reset();
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {

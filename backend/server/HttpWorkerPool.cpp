@@ -12,17 +12,21 @@ HttpWorkerPool::HttpWorkerPool(int threads, std::function<std::unique_ptr<HttpHa
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 
-HttpWorkerPool::~HttpWorkerPool() {
+HttpWorkerPool::~HttpWorkerPool() { stop(); }
+
+void HttpWorkerPool::stop() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
         while (!m_idle.empty()) wakeOne();
     }
-    for (std::thread& thread : m_threads) thread.join();
+    for (std::thread& thread : m_threads)
+        if (thread.joinable()) thread.join();
 }
 
 void HttpWorkerPool::post(const QByteArray& lane, Job job) {
     std::lock_guard lock(m_mutex);
+    if (m_stopping) return;
     Lane& entry = m_lanes[lane];
     if (entry.jobs.empty()) m_turns.push_back(lane);
     entry.jobs.push_back(std::move(job));

@@ -26,6 +26,8 @@ public:
 
     HttpWorkerPool(int threads, std::function<std::unique_ptr<HttpHandler>()> makeHandler);
     ~HttpWorkerPool();
+    // Lets the jobs under way finish and ends the threads; a job posted after is dropped.
+    void stop();
     HttpWorkerPool(const HttpWorkerPool&) = delete;
     HttpWorkerPool& operator=(const HttpWorkerPool&) = delete;
 
