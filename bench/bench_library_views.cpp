@@ -16,6 +16,7 @@
 // Only these three lines go to standard output, peak_rss_mb last; details go to standard error.
 #include "MainWindowFixture.h"
 #include "BenchStats.h"
+#include "WindowBenchMain.h"
 #include "PgConnection.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/UUIDString.h"
@@ -297,31 +298,10 @@ TEST(LibraryViews, Bench) {
 }  // namespace
 }  // namespace tamvelo
 
-// The test program's environment (offscreen, private folders, no session bus), without
-// GoogleTest's own report: standard output carries the three figures only.
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir home;
-    for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    auto& listeners = testing::UnitTest::GetInstance()->listeners();
-    delete listeners.Release(listeners.default_result_printer());
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
-    const int failed = RUN_ALL_TESTS();
-    if (failed) {
-        std::fprintf(stderr, "bench_library_views: the run failed (see above)\n");
-        return 1;
-    }
-    std::printf("search_keystroke_p95_ms=%.2f\n", tamvelo::g_figures.keystrokeP95);
-    std::printf("open_detail_ms=%.1f\n", tamvelo::g_figures.openDetail);
-    std::printf("peak_rss_mb=%.1f\n", tamvelo::g_figures.peakRss);
-    return 0;
+    return tamvelo::bench::runWindowBench(argc, argv, "bench_library_views", [] {
+        std::printf("search_keystroke_p95_ms=%.2f\n", tamvelo::g_figures.keystrokeP95);
+        std::printf("open_detail_ms=%.1f\n", tamvelo::g_figures.openDetail);
+        std::printf("peak_rss_mb=%.1f\n", tamvelo::g_figures.peakRss);
+    });
 }

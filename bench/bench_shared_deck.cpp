@@ -14,6 +14,7 @@
 // error with the details. Only the two figures go to standard output, share_list_ms last.
 #include "MainWindowFixture.h"
 #include "BenchStats.h"
+#include "WindowBenchMain.h"
 #include "PgConnection.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
@@ -266,32 +267,9 @@ TEST(SharedDeck, Bench) {
 }  // namespace
 }  // namespace tamvelo
 
-// The test program's environment (offscreen, private folders, no session bus), without
-// GoogleTest's own report: standard output carries the two figures only.
 int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    QTemporaryDir home;
-    for (const char* sub : {"config", "data", "cache", "runtime"}) QDir(home.path()).mkpath(sub);
-    QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_CONFIG_HOME", home.filePath("config").toLocal8Bit());
-    qputenv("XDG_DATA_HOME", home.filePath("data").toLocal8Bit());
-    qputenv("XDG_CACHE_HOME", home.filePath("cache").toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", home.filePath("runtime").toLocal8Bit());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    auto& listeners = testing::UnitTest::GetInstance()->listeners();
-    delete listeners.Release(listeners.default_result_printer());
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
-    // One line per read would measure the terminal, not the reads.
-    QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
-    const int failed = RUN_ALL_TESTS();
-    if (failed) {
-        std::fprintf(stderr, "bench_shared_deck: the run failed (see above)\n");
-        return 1;
-    }
-    std::printf("open_shared_ms=%.1f\n", tamvelo::g_figures.openShared);
-    std::printf("share_list_ms=%.1f\n", tamvelo::g_figures.shareList);
-    return 0;
+    return tamvelo::bench::runWindowBench(argc, argv, "bench_shared_deck", [] {
+        std::printf("open_shared_ms=%.1f\n", tamvelo::g_figures.openShared);
+        std::printf("share_list_ms=%.1f\n", tamvelo::g_figures.shareList);
+    });
 }

@@ -54,28 +54,23 @@ QCoro::Task<> SharePresentationViewModel::load(QUuid presentationId) {
 }
 
 QCoro::Task<> SharePresentationViewModel::loadShares(QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
-    const auto repository = m_repository;
+    const auto repository = m_repository;  // kept while its request runs
     auto request = repository->fetchShareDetails(presentationId);
-    std::optional<QList<PresentationShareDetailDTO>> loaded;
-    std::exception_ptr failure;
-    try {
-        loaded = co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self.isAlive()) co_return;
-    if (loaded) m_shares = std::move(*loaded);
-    else fail(failure, u"Failed to load shares: %@", {});
-    m_isLoadingShares = false;
-    emit changed();
+    co_await loadList(std::move(request), m_shares, m_isLoadingShares, u"Failed to load shares: %@");
 }
 
 QCoro::Task<> SharePresentationViewModel::loadShareLinks(QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
-    const auto repository = m_repository;
+    const auto repository = m_repository;  // kept while its request runs
     auto request = repository->fetchShareLinks(presentationId);
-    std::optional<QList<PresentationShareLinkDTO>> loaded;
+    co_await loadList(std::move(request), m_shareLinks, m_isLoadingLinks, u"Failed to load share links: %@");
+}
+
+// One of the sheet's two lists: it and its loading flag change only while this model exists.
+template <typename Item>
+QCoro::Task<> SharePresentationViewModel::loadList(QCoro::Task<QList<Item>> request, QList<Item>& list,
+                                                   bool& isLoading, QStringView logFormat) {
+    const OwnerGuard<SharePresentationViewModel> self(this);
+    std::optional<QList<Item>> loaded;
     std::exception_ptr failure;
     try {
         loaded = co_await std::move(request);
@@ -83,9 +78,9 @@ QCoro::Task<> SharePresentationViewModel::loadShareLinks(QUuid presentationId) {
         failure = std::current_exception();
     }
     if (!self.isAlive()) co_return;
-    if (loaded) m_shareLinks = std::move(*loaded);
-    else fail(failure, u"Failed to load share links: %@", {});
-    m_isLoadingLinks = false;
+    if (loaded) list = std::move(*loaded);
+    else fail(failure, logFormat, {});
+    isLoading = false;
     emit changed();
 }
 

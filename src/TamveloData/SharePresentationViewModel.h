@@ -57,6 +57,8 @@ public:
     QCoro::Task<> load(QUuid presentationId);
     QCoro::Task<> loadShares(QUuid presentationId);
     QCoro::Task<> loadShareLinks(QUuid presentationId);
+    template <typename Item>
+    QCoro::Task<> loadList(QCoro::Task<QList<Item>> request, QList<Item>& list, bool& isLoading, QStringView logFormat);
     // Looks up the person whose address is in `searchEmail` (trimmed); nothing for a blank one.
     QCoro::Task<> searchUser();
     void clearSearch();

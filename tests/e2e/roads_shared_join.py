@@ -6,9 +6,9 @@ import os
 
 import harness
 import roads
-from harness import find, find_all, gone, press, wait_until
+from harness import find, find_all, press, wait_until
 from make_deck import write_pdf
-from roads_sharing import Other, close_sheet, dialog, person_row, share_sheet, signed_in
+from roads_sharing import Other, accept, invite, shared_deck_page, signed_in
 
 OWNER = ("gil@example.com", "gil-presents-pass", "Gil Owner")
 GUEST = ("hana@example.com", "hana-follows-pass", "Hana Guest")
@@ -18,37 +18,9 @@ BUTTON = roads.BUTTON
 TEXT = roads.TEXT
 
 
-def invite(c, deck, guest):
-    """The owner finds the guest by address in the deck's share sheet and invites them (as a viewer)."""
-    sheet = share_sheet(c, deck)
-    field = harness.find_in(sheet, name="Email address", role_name="text")
-    c.screen.activate(c.pid, "Tamvelo")
-    harness.focus(field)
-    c.screen.type(guest[0])
-    wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
-    press(harness.find_in(sheet, name="Search", role_name=BUTTON))
-    harness.find_in(sheet, "the person found", name=guest[2], role_name=TEXT)
-    press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
-    harness.find_in(person_row(sheet, guest[2]), "the pending mark", name="Pending", role_name=TEXT)
-    close_sheet(c, sheet)
-
-
-def accept(b, deck):
+def accept_in_hub(b, deck):
     press(find(b.pid, name="Shared", role_name=BUTTON))
-    press(find(b.pid, name="Invitations", role_name="page tab"))
-    press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded at sign-in
-    invitation = find(b.pid, "the invitation", name=deck, role_name="list item", timeout=30)
-    press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
-    gone(b.pid, "the answered invitation", name=deck, role_name="list item", timeout=30)
-
-
-def shared_deck_page(b, owner, deck):
-    """The deck's page, opened from the owner's detail in the hub's contacts."""
-    press(find(b.pid, name="Contacts", role_name="page tab"))
-    press(find(b.pid, "the owner in the contacts", name=owner, role_name=BUTTON, timeout=30))
-    find(b.pid, "the owner's detail", name=owner, role_name="heading")
-    press(find(b.pid, "the shared deck", name=deck, role_name=BUTTON))
-    return dialog(b.pid, "the shared deck's page", deck)
+    accept(b, deck)
 
 
 def audience_leave(page):
@@ -82,7 +54,7 @@ def road_join_from_shared_deck(c):
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
         invite(c, DECK, GUEST)
-        accept(b, DECK)
+        accept_in_hub(b, DECK)
 
         # Nothing is live yet: the page offers no way into an audience.
         page = shared_deck_page(b, OWNER[2], DECK)

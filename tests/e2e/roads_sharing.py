@@ -9,7 +9,7 @@ import pyatspi
 
 import harness
 import roads
-from harness import StepFailed, find, find_all, gone, press, wait_until
+from harness import find, find_all, gone, press, wait_until
 from make_deck import write_pdf
 
 OWNER = ("cleo@example.com", "cleo-shares-pass", "Cleo Owner")
@@ -112,37 +112,45 @@ def choose(c, picker, option):
     press(find(c.pid, name=option, role_name=("menu item", "check menu item", "radio menu item")))
 
 
-def invite(c):
-    """A finds B by address in the deck's share sheet and invites them."""
-    sheet = share_sheet(c, DECK)
+def invite(c, deck=DECK, guest=GUEST):
+    """The owner finds the guest by address in the deck's share sheet and invites them."""
+    sheet = share_sheet(c, deck)
     field = harness.find_in(sheet, name="Email address", role_name="text")
     c.screen.activate(c.pid, "Tamvelo")
     harness.focus(field)
-    c.screen.type(GUEST[0])
-    wait_until("the address in the field", lambda: harness.text_of_value(field) == GUEST[0], 10)
+    c.screen.type(guest[0])
+    wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
     press(harness.find_in(sheet, name="Search", role_name=BUTTON))
-    harness.find_in(sheet, "the person found", name=GUEST[2], role_name=TEXT)
+    harness.find_in(sheet, "the person found", name=guest[2], role_name=TEXT)
     c.shot("person-found")
     press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
-    row = person_row(sheet, GUEST[2])
+    row = person_row(sheet, guest[2])
     harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
     c.shot("invited")
     close_sheet(c, sheet)
 
 
-def accept_and_open(b):
-    """B, in the sharing hub, accepts the invitation and opens the deck from the owner's entry in
-    the contacts; the deck's page."""
+def accept(b, deck=DECK):
+    """The guest, in the sharing hub, accepts the invitation to the deck."""
     press(find(b.pid, name="Invitations", role_name="page tab"))
     press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded before
-    invitation = find(b.pid, "the invitation", name=DECK, role_name="list item", timeout=30)
+    invitation = find(b.pid, "the invitation", name=deck, role_name="list item", timeout=30)
     press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
-    gone(b.pid, "the answered invitation", name=DECK, role_name="list item", timeout=30)
+    gone(b.pid, "the answered invitation", name=deck, role_name="list item", timeout=30)
+
+
+def shared_deck_page(b, owner=OWNER[2], deck=DECK):
+    """The deck's page, opened from the owner's detail in the hub's contacts."""
     press(find(b.pid, name="Contacts", role_name="page tab"))
-    press(find(b.pid, "the owner in the contacts", name=OWNER[2], role_name=BUTTON, timeout=30))
-    find(b.pid, "the owner's detail", name=OWNER[2], role_name="heading")
-    press(find(b.pid, "the shared deck", name=DECK, role_name=BUTTON))
-    return dialog(b.pid, "the shared deck's page", DECK)
+    press(find(b.pid, "the owner in the contacts", name=owner, role_name=BUTTON, timeout=30))
+    find(b.pid, "the owner's detail", name=owner, role_name="heading")
+    press(find(b.pid, "the shared deck", name=deck, role_name=BUTTON))
+    return dialog(b.pid, "the shared deck's page", deck)
+
+
+def accept_and_open(b):
+    accept(b)
+    return shared_deck_page(b)
 
 
 def road_share_and_copresent(c):

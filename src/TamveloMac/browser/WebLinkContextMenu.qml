@@ -14,7 +14,7 @@ Menu {
 
     property var made: []
     function entryTitle(entry) {
-        return entry.titleKey.length > 0 ? (Localization.currentLocale, Localization.text(entry.titleKey)) : entry.title
+        return entry.text
     }
     function fill(target, entries) {
         for (const entry of entries) {

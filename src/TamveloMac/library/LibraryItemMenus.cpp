@@ -8,7 +8,8 @@
 
 namespace tamvelo {
 
-namespace {
+namespace LibraryItemMenus {
+
 LibraryMenuEntry action(QString name, QString titleKey, QString symbol) {
     LibraryMenuEntry entry;
     entry.action = std::move(name);
@@ -17,7 +18,7 @@ LibraryMenuEntry action(QString name, QString titleKey, QString symbol) {
     return entry;
 }
 
-LibraryMenuEntry divider(bool inSubmenu = false) {
+LibraryMenuEntry divider(bool inSubmenu) {
     LibraryMenuEntry entry;
     entry.kind = LibraryMenuEntry::Kind::divider;
     entry.inSubmenu = inSubmenu;
@@ -34,6 +35,7 @@ LibraryMenuEntry starEntry(bool starred) {
                    : action(QStringLiteral("toggleStar"), QStringLiteral("library.action.addStar"), QStringLiteral("star"));
 }
 
+namespace {
 LibraryMenuEntry moveEntry(const FolderDTO& folder, const std::optional<QUuid>& current, bool child) {
     LibraryMenuEntry entry = action(QStringLiteral("moveToFolder"), {}, folder.icon);
     entry.title = child ? QStringLiteral("  ") + folder.name : folder.name;
@@ -43,8 +45,8 @@ LibraryMenuEntry moveEntry(const FolderDTO& folder, const std::optional<QUuid>& 
     entry.enabled = !entry.checked;
     return entry;
 }
+}  // namespace
 
-// The top level, then each top-level folder followed by its direct children, in list order.
 QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<FolderDTO>& folders, const std::optional<QUuid>& current) {
     LibraryMenuEntry root = action(QStringLiteral("moveToRoot"), rootTitleKey, QStringLiteral("tray.fill"));
     root.inSubmenu = true;
@@ -59,9 +61,8 @@ QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<Folder
     }
     return menu;
 }
-}  // namespace
 
-LibraryMenuEntry LibraryItemMenus::openEntry(const PresentationDTO& presentation) {
+LibraryMenuEntry openEntry(const PresentationDTO& presentation) {
     const auto open = [](QString key, QString symbol) { return action(QStringLiteral("open"), std::move(key), std::move(symbol)); };
     if (SourceFormatDTOInfo::isWebFormat(presentation.sourceFormat))
         return open(QStringLiteral("library.openInBrowser"), QStringLiteral("macwindow"));
@@ -74,7 +75,7 @@ LibraryMenuEntry LibraryItemMenus::openEntry(const PresentationDTO& presentation
     return open(QStringLiteral("library.openInViewer"), QStringLiteral("play.rectangle"));
 }
 
-QList<LibraryMenuEntry> LibraryItemMenus::presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
+QList<LibraryMenuEntry> presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
     // No share entry: the program has no share sheet to open yet.
     QList<LibraryMenuEntry> menu{openEntry(presentation), divider(), starEntry(presentation.isStarred),
                                  action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
@@ -84,7 +85,7 @@ QList<LibraryMenuEntry> LibraryItemMenus::presentationMenu(const PresentationDTO
     return menu;
 }
 
-QList<LibraryMenuEntry> LibraryItemMenus::scriptMenu(const ScriptDTO& script, const QList<FolderDTO>& speechFolders) {
+QList<LibraryMenuEntry> scriptMenu(const ScriptDTO& script, const QList<FolderDTO>& speechFolders) {
     QList<LibraryMenuEntry> menu{action(QStringLiteral("edit"), QStringLiteral("common.button.edit"), QStringLiteral("pencil")), divider(),
                                  starEntry(script.isStarred),
                                  action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
@@ -93,7 +94,7 @@ QList<LibraryMenuEntry> LibraryItemMenus::scriptMenu(const ScriptDTO& script, co
     return menu;
 }
 
-QList<LibraryMenuEntry> LibraryItemMenus::folderMenu(bool speech, bool offersSubfolder) {
+QList<LibraryMenuEntry> folderMenu(bool speech, bool offersSubfolder) {
     const QString prefix = speech ? QStringLiteral("scripts.folder.") : QStringLiteral("library.folder.");
     QList<LibraryMenuEntry> menu;
     if (offersSubfolder) menu << action(QStringLiteral("createSubfolder"), prefix + "createSubfolder", QStringLiteral("folder.badge.plus"));
@@ -102,7 +103,7 @@ QList<LibraryMenuEntry> LibraryItemMenus::folderMenu(bool speech, bool offersSub
     return menu;
 }
 
-QVariantList LibraryItemMenus::forViews(const QList<LibraryMenuEntry>& entries) {
+QVariantList forViews(const QList<LibraryMenuEntry>& entries) {
     QVariantList list;
     for (const LibraryMenuEntry& entry : entries) {
         QString text = entry.title;
@@ -122,4 +123,5 @@ QVariantList LibraryItemMenus::forViews(const QList<LibraryMenuEntry>& entries) 
     return list;
 }
 
+}  // namespace LibraryItemMenus
 }  // namespace tamvelo

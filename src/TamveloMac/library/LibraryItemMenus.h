@@ -37,6 +37,14 @@ struct LibraryMenuEntry {
 };
 
 namespace LibraryItemMenus {
+LibraryMenuEntry action(QString name, QString titleKey, QString symbol);
+LibraryMenuEntry divider(bool inSubmenu = false);
+LibraryMenuEntry destructive(LibraryMenuEntry entry);
+LibraryMenuEntry starEntry(bool starred);
+// Moving an item: the top level (titled by `rootTitleKey`), then each top-level folder followed
+// by its direct children, in list order; `current` is checked and cannot be chosen.
+QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<FolderDTO>& folders,
+                                 const std::optional<QUuid>& current);
 // The open entry's label follows the format alone.
 LibraryMenuEntry openEntry(const PresentationDTO& presentation);
 QList<LibraryMenuEntry> presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders);

@@ -16,6 +16,7 @@
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
+#include "support/QuickItems.h"
 
 namespace tamvelo {
 namespace {
@@ -135,19 +136,7 @@ protected:
         MainWindowFixture::TearDown();
     }
 
-    QQuickItem* find(const char* name) const { return findItem(shown->contentItem(), QString::fromLatin1(name)); }
-    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
-    void settle() {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    QQuickItem* find(const char* name) const { return test::findItem(shown->contentItem(), QString::fromLatin1(name)); }
     bool paneShown() const {
         auto* pane = find("contentPane");
         auto* item = pane ? pane->property("item").value<QQuickItem*>() : nullptr;
@@ -165,7 +154,7 @@ protected:
 
     // Checks the screen now shown, and keeps its picture for the languages people look at.
     void check(const char* screen) {
-        settle();
+        test::settle();
         QStringList problems;
         collectProblems(shown->contentItem(), QString(), problems);
         EXPECT_TRUE(problems.isEmpty()) << GetParam() << " " << screen << ":\n"

@@ -175,10 +175,10 @@ TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
 }
 
 // The menu as (action or "-" for a divider, title key or title, enabled, checked) per entry.
-QStringList describeMenu(const QList<WebLinkMenuEntry>& menu) {
+QStringList describeMenu(const QList<LibraryMenuEntry>& menu) {
     QStringList lines;
-    for (const WebLinkMenuEntry& entry : menu) {
-        if (entry.kind == WebLinkMenuEntry::Kind::divider) {
+    for (const LibraryMenuEntry& entry : menu) {
+        if (entry.kind == LibraryMenuEntry::Kind::divider) {
             lines << (entry.inSubmenu ? "  -" : "-");
             continue;
         }

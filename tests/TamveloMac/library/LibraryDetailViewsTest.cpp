@@ -8,26 +8,15 @@
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
+#include "support/QuickItems.h"
 
 namespace tamvelo {
 namespace {
 
 class LibraryDetailViewsTest : public test::MainWindowFixture {
 protected:
-    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
     QQuickItem* find(QQuickWindow& window, const char* name) const {
-        return findItem(window.contentItem(), QString::fromLatin1(name));
-    }
-    void settle() {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        return test::findItem(window.contentItem(), QString::fromLatin1(name));
     }
     void capture(QQuickWindow& window, const char* name) {
         // A pane that just came to the front fades in.
@@ -35,7 +24,7 @@ protected:
             auto* pane = qvariant_cast<QQuickItem*>(find(window, "contentPane")->property("item"));
             return pane && pane->opacity() == 1.0;
         }));
-        settle();
+        test::settle();
         const QImage image = window.grabWindow();
         EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
         EXPECT_GT(test::distinctColours(image), 8) << name;
@@ -65,7 +54,7 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
     // From another section the page brings the presentations forward.
     const QString id = upperUUIDString(deck.id);
     view().showPresentationDetail(id);
-    settle();
+    test::settle();
     EXPECT_EQ(view().selectedSectionText(), "all");
     EXPECT_EQ(view().detailPresentationId(), id);
     EXPECT_EQ(libraryModel().selectedPresentationId(), deck.id);
@@ -83,7 +72,7 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
     QQuickItem* back = find(*shown, "detailBackButton");
     ASSERT_TRUE(back);
     QMetaObject::invokeMethod(page, "closeRequested");
-    settle();
+    test::settle();
     EXPECT_EQ(view().detailPresentationId(), "");
     EXPECT_TRUE(find(*shown, "libraryContentView")->isVisible());
 
@@ -93,9 +82,9 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
     EXPECT_EQ(view().detailPresentationId(), "");
     view().showPresentationDetail(id);
     EXPECT_EQ(view().selectedSectionText(), "recent");  // a presentations section stays
-    settle();
+    test::settle();
     libraryModel().setSelectedPresentationId(std::nullopt);
-    settle();
+    test::settle();
     EXPECT_EQ(view().detailPresentationId(), "");
     // An id the library does not hold, or none, shows nothing.
     view().showPresentationDetail(QStringLiteral("not an id"));
@@ -106,7 +95,7 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
 TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
-    settle();
+    test::settle();
     QQuickItem* home = find(*shown, "homeView");
     ASSERT_TRUE(home);
     capture(*shown, "home.png");
@@ -134,20 +123,20 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText(QStringLiteral("all"));
     libraryModel().setIsShowingAddURLSheet(true);
-    settle();
+    test::settle();
     QQuickItem* field = find(*shown, "addURLField");
     ASSERT_TRUE(field);
     field->setProperty("text", QStringLiteral("docs.google.com/presentation/d/abc"));
-    settle();
+    test::settle();
     EXPECT_TRUE(find(*shown, "platformBadge")->isVisible());
     EXPECT_TRUE(find(*shown, "addSheetAddButton")->isEnabled());
     capture(*shown, "library-add-url.png");
     field->setProperty("text", QStringLiteral("ftp://example.com"));
-    settle();
+    test::settle();
     EXPECT_FALSE(find(*shown, "platformBadge")->isVisible());
     EXPECT_FALSE(find(*shown, "addSheetAddButton")->isEnabled());
     QMetaObject::invokeMethod(find(*shown, "addSheetCancelButton"), "clicked");
-    settle();
+    test::settle();
     EXPECT_FALSE(libraryModel().isShowingAddURLSheet());
     EXPECT_FALSE(find(*shown, "addURLField"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
@@ -159,7 +148,7 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOne
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText(QStringLiteral("all"));
     libraryModel().setIsShowingNewFolder(true);
-    settle();
+    test::settle();
     QQuickItem* field = find(*shown, "folderNameField");
     QQuickItem* save = find(*shown, "confirmFolderButton");
     ASSERT_TRUE(field && save);
@@ -177,7 +166,7 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOne
     ASSERT_TRUE(test::runUntil([&] { return libraryModel().folders().size() == 1; }));
     EXPECT_EQ(libraryModel().folders().first().name, "Talks");
     EXPECT_EQ(libraryModel().folders().first().icon, "folder.fill");
-    settle();
+    test::settle();
     EXPECT_FALSE(libraryModel().isShowingNewFolder());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }

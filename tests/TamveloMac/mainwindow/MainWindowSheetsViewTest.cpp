@@ -4,6 +4,7 @@
 // sheet-join-session.png, sheet-remote-control.png), each of which must show something.
 #include "MainWindowFixture.h"
 #include "support/ImageChecks.h"
+#include "support/QuickItems.h"
 
 #include <QSet>
 
@@ -12,24 +13,11 @@ namespace {
 
 class MainWindowSheetsViewTest : public test::MainWindowFixture {
 protected:
-    // Sheets lie in the window's overlay: searched through the visual tree.
-    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
     QQuickItem* find(QQuickWindow& window, const char* name) const {
-        return findItem(window.contentItem(), QString::fromLatin1(name));
-    }
-    void settle() {
-        for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        return test::findItem(window.contentItem(), QString::fromLatin1(name));
     }
     QImage capture(QQuickWindow& window, const char* name) {
-        settle();
+        test::settle();
         const QImage image = window.grabWindow();
         EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
         EXPECT_GT(test::distinctColours(image), 8) << name;
@@ -53,20 +41,20 @@ TEST_F(MainWindowSheetsViewTest, EachFlagOpensItsSheetWithoutWarnings) {
     };
     for (const Case& c : cases) {
         (view().*c.set)(true);
-        settle();
+        test::settle();
         QQuickItem* content = find(*shown, c.content);
         ASSERT_TRUE(content) << c.content;
         EXPECT_TRUE(content->isVisible()) << c.content;
         (view().*c.set)(false);
-        settle();
+        test::settle();
         EXPECT_FALSE(find(*shown, c.content)) << c.content << " is made afresh each time";
     }
     // Without an open live session the queue's sheet is empty.
     view().setShowHandRaiseQueue(true);
-    settle();
+    test::settle();
     EXPECT_FALSE(find(*shown, "handRaiseQueuePanel"));
     view().setShowHandRaiseQueue(false);
-    settle();
+    test::settle();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
@@ -74,7 +62,7 @@ TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     emit wiring->joinSessionRequested(QStringLiteral("K7M2QX"));
-    settle();
+    test::settle();
     EXPECT_TRUE(view().showJoinSessionSheet());
     auto* field = find(*shown, "joinCodeField");
     ASSERT_TRUE(field);
@@ -88,7 +76,7 @@ TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
     auto* cancel = find(*shown, "joinCancelButton");
     ASSERT_TRUE(cancel);
     QMetaObject::invokeMethod(cancel, "clicked");
-    settle();
+    test::settle();
     EXPECT_FALSE(view().showJoinSessionSheet());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -97,16 +85,16 @@ TEST_F(MainWindowSheetsViewTest, PicturesOfThePairingAndRemoteControlSheets) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     view().setShowPairingSheet(true);
-    settle();
+    test::settle();
     ASSERT_TRUE(find(*shown, "pairingView"));
     capture(*shown, "sheet-pairing.png");
     view().setShowPairingSheet(false);
     view().setShowRemoteControlPairing(true);
-    settle();
+    test::settle();
     ASSERT_TRUE(find(*shown, "remoteControlPairingView"));
     capture(*shown, "sheet-remote-control.png");
     view().setShowRemoteControlPairing(false);
-    settle();
+    test::settle();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

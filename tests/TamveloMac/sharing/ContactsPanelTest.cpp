@@ -12,6 +12,7 @@
 #include "TamveloMac/sharing/MacContactsModel.h"
 
 #include "PresentingWidgetsFixture.h"
+#include "support/QuickItems.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -193,13 +194,6 @@ protected:
         PresentingWidgetsFixture::SetUp();
         engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);  // the user's own code
     }
-    // Rows made by repeaters and lists: searched through the visual tree.
-    static QQuickItem* findItem(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findItem(child, name)) return found;
-        return nullptr;
-    }
 };
 
 TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactSheet) {
@@ -218,7 +212,7 @@ TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactS
     panel->setSize(QSizeF(900, 600));
     window.show();
     auto shown = [&](const char* name) {
-        auto* item = findItem(panel.get(), QString::fromLatin1(name));
+        auto* item = test::findItem(panel.get(), QString::fromLatin1(name));
         return item && item->isVisible();
     };
     auto* model = panel->property("model").value<MacContactsModel*>();
@@ -228,13 +222,13 @@ TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactS
     EXPECT_TRUE(shown("noContactsState"));
     EXPECT_FALSE(shown("contactsList"));
     ASSERT_TRUE(shown("acceptContactRequest"));
-    QMetaObject::invokeMethod(findItem(panel.get(), QStringLiteral("acceptContactRequest")), "pressed");
+    QMetaObject::invokeMethod(test::findItem(panel.get(), QStringLiteral("acceptContactRequest")), "pressed");
     ASSERT_TRUE(waitUntil([&] { return shown("contactsList") && !shown("acceptContactRequest"); }));
 
     EXPECT_FALSE(shown("contactDetailPanel"));
     model->setSelectedContactId(bo.user.id().toString(QUuid::WithoutBraces));
     EXPECT_TRUE(shown("contactDetailPanel"));
-    auto* name = findItem(panel.get(), QStringLiteral("contactDetailName"));
+    auto* name = test::findItem(panel.get(), QStringLiteral("contactDetailName"));
     ASSERT_TRUE(name);
     EXPECT_EQ(name->property("text").toString(), QStringLiteral("Bo Listed"));
 
