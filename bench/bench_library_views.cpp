@@ -2,10 +2,10 @@
 // fixture's assembly: a real view model over one user of a private stand-in, the application's
 // own QML module). The user has 5,000 decks (one in ten in one of 40 folders) and 500 speeches.
 //  - search_keystroke_p95_ms: one character typed into the header's search field (keys sent to
-//    the window; the field has the focus) until the list's count changed and the window's next
-//    polish and sync (afterSynchronizing) ran, the list laid out; 30 keystrokes, typing "2" after
-//    "Deck 4" (1,111 rows to 111) and deleting it in turns. Standard error also gives the time to
-//    the frame's swap, which the offscreen window sometimes only presents at the next update.
+//    the window; the field has the focus) until the list's rows changed and the window's next
+//    polish and sync (afterSynchronizing, stamped as the window emits it) ran, the list laid out;
+//    30 keystrokes, typing "2" after "Deck 4" (1,111 rows to 111) and deleting it in turns.
+//    Standard error also gives the time to the frame's swap, painting included.
 //  - open_detail_ms: MainView.showPresentationDetail on a 200-slide deck (slide rows in the
 //    stand-in, the first 12 thumbnails in the local cache) until the page's slide grid holds
 //    the 200 slides, every shown cell with a cached thumbnail has its image decoded, and the
@@ -20,6 +20,7 @@
 #include "PgConnection.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloMac/library/LibraryListModel.h"
 #include "TamveloMac/library/SlideThumbnailProvider.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
@@ -115,6 +116,12 @@ public:
     std::unique_ptr<QQuickWindow> shown;
     bool swapped = false;
     bool synced = false;
+    // When the last frame was synchronized and swapped, stamped in the window's own signals: the
+    // loop that waits for them only returns once the whole frame, painting included, is done.
+    QElapsedTimer clock;
+    qint64 syncedAt = 0;
+    qint64 swappedAt = 0;
+    qint64 listChangedAt = 0;  // when the shown list's rows last changed in number
 
     // Runs events until the window has drawn a frame after this call.
     bool nextFrame(int timeoutMs = 5000) {
@@ -138,8 +145,15 @@ public:
         engine.addImageProvider(SlideThumbnailProvider::kName, new SlideThumbnailProvider(cache.manager.thumbnailReader()));
         shown = showMainView();
         if (!mainItem) throw std::runtime_error("the main view did not load");
-        QObject::connect(shown.get(), &QQuickWindow::frameSwapped, [this] { swapped = true; });
-        QObject::connect(shown.get(), &QQuickWindow::afterSynchronizing, [this] { synced = true; });
+        clock.start();
+        QObject::connect(shown.get(), &QQuickWindow::frameSwapped, [this] {
+            swapped = true;
+            swappedAt = clock.nsecsElapsed();
+        });
+        QObject::connect(shown.get(), &QQuickWindow::afterSynchronizing, [this] {
+            synced = true;
+            syncedAt = clock.nsecsElapsed();
+        });
         view().setSelectedSectionText("all");
         if (!waitFor([&] { return libraryModel().presentations().size() == kDecks && !libraryModel().isLoading(); }, 120000))
             throw std::runtime_error("the library did not load its " + std::to_string(kDecks) + " decks");
@@ -158,27 +172,38 @@ public:
         field->forceActiveFocus();
         for (const char key : std::string("Deck 4")) QTest::keyClick(shown.get(), key);
         QQuickItem* list = named("libraryList");
+        auto* rows = qobject_cast<LibraryListModel*>(list->property("model").value<QObject*>());
+        if (!rows) throw std::runtime_error("the list shows no library rows");
+        QObject::connect(rows, &LibraryListModel::countChanged, [this] { listChangedAt = clock.nsecsElapsed(); });
         if (!waitFor([&] { return libraryModel().searchQuery() == "Deck 4"; }, 5000)) throw std::runtime_error("typing did not search");
         settle(300);
         std::vector<double> times, drawn;
         for (int i = 0; i < kKeystrokes; ++i) {
             const int before = list->property("count").toInt();
-            QElapsedTimer timer;
-            timer.start();
+            const qint64 start = clock.nsecsElapsed();
+            const auto since = [start](qint64 at) { return double(at - start) / 1e6; };
+            // QTest runs the event loop after the key's press and release, so the frame that lays
+            // out the change may already come while the key is delivered.
+            synced = swapped = false;
             if (i % 2 == 0) QTest::keyClick(shown.get(), '2');
             else QTest::keyClick(shown.get(), Qt::Key_Backspace);
+            const double handled = since(clock.nsecsElapsed());
             QDeadlineTimer limit(5000);
             while (list->property("count").toInt() == before && !limit.hasExpired()) turn();
-            const double changed = double(timer.nsecsElapsed()) / 1e6;
-            // Laid out: the window's next polish and sync after the change.
-            synced = swapped = false;
-            shown->requestUpdate();
-            if (limit.hasExpired() || !waitFor([&] { return synced; }, 5000)) throw std::runtime_error("a keystroke did not change the list");
-            times.push_back(double(timer.nsecsElapsed()) / 1e6);
-            if (!waitFor([&] { return swapped; }, 5000)) throw std::runtime_error("the window did not draw the changed list");
-            drawn.push_back(double(timer.nsecsElapsed()) / 1e6);
-            std::fprintf(stderr, "keystroke %d: %d -> %d rows, list changed at %.1f ms, laid out at %.1f ms, drawn at %.1f ms\n", i,
-                         before, list->property("count").toInt(), changed, times.back(), drawn.back());
+            if (limit.hasExpired()) throw std::runtime_error("a keystroke did not change the list");
+            // Laid out: the window's next polish and sync after the list's rows changed.
+            if (!synced || syncedAt < listChangedAt) {
+                synced = swapped = false;
+                shown->requestUpdate();
+                if (!waitFor([&] { return synced; }, 5000)) throw std::runtime_error("the window did not lay out the changed list");
+            }
+            times.push_back(since(syncedAt));
+            if (!waitFor([&] { return swapped && swappedAt > syncedAt; }, 5000))
+                throw std::runtime_error("the window did not draw the changed list");
+            drawn.push_back(since(swappedAt));
+            const double changed = since(listChangedAt);
+            std::fprintf(stderr, "keystroke %d: %d -> %d rows, key handled at %.1f ms, list changed at %.1f ms, laid out at %.1f ms, "
+                         "drawn at %.1f ms\n", i, before, list->property("count").toInt(), handled, changed, times.back(), drawn.back());
             settle(50);
         }
         g_figures.keystrokeP95 = bench::percentile(times, 95);
