@@ -148,6 +148,9 @@ Item {
             // Rows are reused: a search that changes every shown row creates none. A pooled row
             // hides, so that it leaves the accessibility tree.
             reuseItems: true
+            // Selection is the pane's own; a current row would only move an unseen highlight
+            // after every change, drawing frames for nothing.
+            currentIndex: -1
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: list.width - 8
@@ -175,10 +178,10 @@ Item {
                 width: ListView.view.width - 8
                 content: pane
                 isScript: root.isScripts
-                isSelected: root.selectedId === model.id
-                onSelected: root.selectItem(model.id)
-                onOpened: root.openItem(model.id)
-                onMenuRequested: root.showItemMenu(model.id)
+                isSelected: root.selectedId === itemId
+                onSelected: root.selectItem(itemId)
+                onOpened: root.openItem(itemId)
+                onMenuRequested: root.showItemMenu(itemId)
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
             }
@@ -198,8 +201,9 @@ Item {
             cellWidth: Math.min(308, (width - 32) / columns)
             cellHeight: 136
             model: visible ? root.items : null
-            // Reused as the list's rows are.
+            // Reused as the list's rows are; no current cell, as in the list.
             reuseItems: true
+            currentIndex: -1
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: grid.width - 32

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Tamvelo
 
 // One presentation or speech in the library's list: its square, name (with a star), subtitle
@@ -17,16 +16,20 @@ Item {
     signal selected()
     signal opened()
 
-    // Plain strings asked for one by one: a keystroke makes no script object per row.
+    // The id and name are read from the model once and kept: every read of a role makes a new
+    // script string, and a search rebinds every shown row. The other texts are asked for one by
+    // one, as plain strings, so no script object is made per row.
+    readonly property string itemId: model.id
+    readonly property string itemName: model.name
     readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
-    readonly property string subtitleText: (textsRevision, content ? content.itemText(model.id, "subtitle") : "")
-    readonly property string symbolName: (textsRevision, content ? content.itemText(model.id, "symbol") : "")
-    readonly property string markText: (textsRevision, content ? content.itemText(model.id, "mark") : "")
-    readonly property string dateText: (textsRevision, content ? content.itemText(model.id, "date") : "")
+    readonly property string subtitleText: (textsRevision, content ? content.itemText(itemId, "subtitle") : "")
+    readonly property string symbolName: (textsRevision, content ? content.itemText(itemId, "symbol") : "")
+    readonly property string markText: (textsRevision, content ? content.itemText(itemId, "mark") : "")
+    readonly property string dateText: (textsRevision, content ? content.itemText(itemId, "date") : "")
     readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
-    implicitHeight: layout.implicitHeight + 16
+    implicitHeight: Math.max(square.implicitHeight, texts.implicitHeight) + 16
     Accessible.role: Accessible.ListItem
-    Accessible.name: row.model.name
+    Accessible.name: row.itemName
     Accessible.description: isScript ? subtitleText : String(row.model.slideCount)
     Accessible.onPressAction: row.opened()
 
@@ -37,81 +40,94 @@ Item {
                               : (area.containsMouse ? (Theme.dark ? "#1f1f1f" : "#f9fafb") : "transparent")
         Behavior on color { ColorAnimation { duration: 150 } }
     }
-    RowLayout {
-        id: layout
-        anchors.fill: parent
-        anchors.margins: 8
-        spacing: 12
-        LibraryFormatSquare {
-            radius: 6
-            tint: 0.15
-            symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.symbolName || "doc.fill")
-            mark: row.isScript ? "" : row.markText
-        }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 2
-            // The name, then its star right after it; the name gives way when the row is narrow.
-            Item {
-                id: titleLine
-                Layout.fillWidth: true
-                implicitHeight: title.implicitHeight
-                Text {
-                    id: title
-                    width: Math.min(implicitWidth, titleLine.width - 16)
-                    text: row.model.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font: Theme.fonts.footnote
-                    color: row.isSelected ? row.selectedBrand : (Theme.dark ? "white" : "#1a1a1a")
-                }
-                SymbolImage {
-                    visible: row.model.isStarred === true
-                    x: title.width + 4
-                    anchors.verticalCenter: title.verticalCenter
-                    name: "star.fill"
-                    size: 10
-                    color: "#facc15"
-                }
-            }
+    // Placed by anchors and a plain row, not layouts: a keystroke in the search rebinds every
+    // shown row, and layouts cost several times as much to place again.
+    LibraryFormatSquare {
+        id: square
+        anchors.left: parent.left
+        anchors.leftMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        radius: 6
+        tint: 0.15
+        symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.symbolName || "doc.fill")
+        mark: row.isScript ? "" : row.markText
+    }
+    Column {
+        id: texts
+        anchors.left: square.right
+        anchors.leftMargin: 12
+        anchors.right: trailing.left
+        anchors.rightMargin: trailing.width > 0 ? 12 : 0
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 2
+        // The name, then its star right after it; the name gives way when the row is narrow.
+        Item {
+            id: titleLine
+            width: parent.width
+            implicitHeight: title.implicitHeight
+            height: implicitHeight
             Text {
-                Layout.fillWidth: true
-                text: row.subtitleText
+                id: title
+                width: Math.min(implicitWidth, titleLine.width - 16)
+                text: row.itemName
                 textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                font: Theme.fonts.caption2Medium
-                color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.8) : (Theme.dark ? "#9ca3af" : "#6b7280")
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font: Theme.fonts.footnote
+                color: row.isSelected ? row.selectedBrand : (Theme.dark ? "white" : "#1a1a1a")
+            }
+            SymbolImage {
+                visible: row.model.isStarred === true
+                x: title.width + 4
+                anchors.verticalCenter: title.verticalCenter
+                name: "star.fill"
+                size: 10
+                color: "#facc15"
             }
         }
+        Text {
+            width: parent.width
+            text: row.subtitleText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.fonts.caption2Medium
+            color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.8) : (Theme.dark ? "#9ca3af" : "#6b7280")
+        }
+    }
+    Row {
+        id: trailing
+        anchors.right: parent.right
+        anchors.rightMargin: 8
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 12
         UploadWaitingMarker {
-            presentationId: row.isScript ? "" : row.model.id
+            anchors.verticalCenter: parent.verticalCenter
+            presentationId: row.isScript ? "" : row.itemId
             viewModel: row.content ? row.content.viewModel : null
         }
         // The presentation's share sheet.
         IconButton {
             objectName: "shareButton"
+            anchors.verticalCenter: parent.verticalCenter
             visible: !row.isScript
             icon: "person.badge.plus"
             size: 24
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
             Accessible.name: Localization.currentLocale, Localization.text("share.title")
-            Accessible.description: row.model.name
-            onClicked: ShareSheet.open(row.model.id, row.model.name)
+            Accessible.description: row.itemName
+            onClicked: ShareSheet.open(row.itemId, row.itemName)
         }
         // The way to the presentation's page for the keyboard and screen readers.
         IconButton {
             objectName: "showDetailsButton"
+            anchors.verticalCenter: parent.verticalCenter
             visible: !row.isScript
             icon: "info.circle"
             size: 24
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
             Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
-            onClicked: MainView.showPresentationDetail(row.model.id)
+            onClicked: MainView.showPresentationDetail(row.itemId)
         }
         Text {
+            anchors.verticalCenter: parent.verticalCenter
             visible: !row.isScript
             text: row.dateText
             textFormat: Text.PlainText
@@ -122,8 +138,8 @@ Item {
     LibraryItemArea {
         id: area
         dragType: row.content ? row.content.itemDragType() : ""
-        dragPayload: row.content ? row.content.itemDragPayload(row.model.id) : ""
-        name: row.model.name
+        dragPayload: row.content ? row.content.itemDragPayload(row.itemId) : ""
+        name: row.itemName
         symbol: row.isScript ? "doc.text" : (row.symbolName || "doc.fill")
         onMenuRequested: row.menuRequested()
         onSingleClicked: row.selected()

@@ -13,7 +13,9 @@
 #include <QList>
 #include <QSet>
 #include <QVariantMap>
+#include <algorithm>
 #include <span>
+#include <string_view>
 
 namespace tamvelo {
 
@@ -122,7 +124,9 @@ public:
             qsizetype end = i + 1;
             while (end < items.size() && !present.contains(items[end].id)) ++end;
             beginInsertRows({}, int(i), int(end - 1));
-            m_items = m_items.mid(0, i) + items.mid(i, end - i) + m_items.mid(i);
+            // One shift of the rows after, then the new records in place: no copy of the list.
+            m_items.insert(i, end - i, T{});
+            std::copy(items.begin() + i, items.begin() + end, m_items.begin() + i);
             endInsertRows();
             i = end - 1;
         }
@@ -149,11 +153,12 @@ private:
             if (m_items[i].id == id) return i;
         return -1;
     }
-    // A kept row takes the new record; the views hear of it when what they read changed.
+    // A kept row takes the new record; the views hear of it when what they read changed. Its id
+    // matched already, and comparing it again would make two id texts per row.
     void update(qsizetype row, const T& item) {
         bool changed = false;
         for (const LibraryRecordField<T>& field : libraryRecordFields<T>())
-            if (field.value(m_items[row]) != field.value(item)) {
+            if (std::string_view(field.name) != "id" && field.value(m_items[row]) != field.value(item)) {
                 changed = true;
                 break;
             }

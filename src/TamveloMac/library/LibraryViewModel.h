@@ -288,6 +288,8 @@ public:
         return m_webDecks->addLink(presentationId, std::move(url), std::move(title));
     }
     QCoro::Task<> deleteLink(QUuid linkId) { return m_webDecks->deleteLink(linkId); }
+    // Whether a deck still waits in the upload queue; asked per row, so no list is handed to script.
+    Q_INVOKABLE bool isWaitingForUpload(const QString& id) const { return m_lists->waitingForUploadIds().contains(id); }
     Q_INVOKABLE bool hasPresentationWithExternalURL(const QString& url) const {
         return m_webDecks->hasPresentationWithExternalURL(url);
     }

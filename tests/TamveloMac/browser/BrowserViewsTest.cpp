@@ -276,7 +276,7 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
     for (int attempt = 0; attempt < 3 && !menu->property("visible").toBool(); ++attempt) {
         QTest::mouseMove(&m_window, visible("webLinkRow").first()->mapToScene(QPointF(12, 12)).toPoint());
         click(visible("webLinkRow").first(), Qt::RightButton);
-        QTest::qWaitFor([&] { return menu->property("visible").toBool(); }, 2000);
+        if (QTest::qWaitFor([&] { return menu->property("visible").toBool(); }, 2000)) break;
     }
     ASSERT_TRUE(menu->property("visible").toBool());
     // Open, divider, star, move to (folders exist), copy address, divider, delete.

@@ -42,7 +42,9 @@ TEST(AddPresentationURLSheetRulesTest, CleansAndChecksTheTypedAddress) {
         EXPECT_EQ(sheet.normalizedURL(), QString::fromUtf8(c.normalized)) << c.typed;
         EXPECT_EQ(sheet.isValidURL(), c.valid) << c.typed;
         EXPECT_EQ(sheet.canAdd(), c.valid) << c.typed;  // no library: nothing is a duplicate
-        if (c.valid) EXPECT_EQ(sheet.platform(), c.platform) << c.typed;
+        if (c.valid) {
+            EXPECT_EQ(sheet.platform(), c.platform) << c.typed;
+        }
     }
 }
 
@@ -180,8 +182,12 @@ TEST(FormatIconRulesTest, ArtworkWhereTheApplicationHasSomeElseTheSymbol) {
         EXPECT_EQ(icon.assetName(), QString::fromUtf8(c.asset)) << c.format;
         EXPECT_EQ(icon.symbolName(), QString::fromUtf8(c.symbol)) << c.format;
         // Whatever it shows, the application carries it.
-        if (*c.asset) EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/%1.svg").arg(c.asset))) << c.asset;
-        if (*c.symbol) EXPECT_TRUE(DesignKit::hasSymbol(QString::fromUtf8(c.symbol))) << c.symbol;
+        if (*c.asset) {
+            EXPECT_TRUE(QFile::exists(QStringLiteral(":/assets/%1.svg").arg(c.asset))) << c.asset;
+        }
+        if (*c.symbol) {
+            EXPECT_TRUE(DesignKit::hasSymbol(QString::fromUtf8(c.symbol))) << c.symbol;
+        }
     }
 }
 
