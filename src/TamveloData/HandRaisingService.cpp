@@ -77,6 +77,7 @@ QCoro::Task<> HandRaisingService::raiseHand(QUuid sessionId, std::optional<QStri
     try {
         const RaiseHandResultDTO result = co_await repository->raiseHand(sessionId, question, deviceType);
         if (guard->m_generation != generation) co_return;
+        guard->m_queueReadsBeforeMyHand = guard->m_queueReads;
         publish(m_myHandRaised, true);
         publish(m_myHandId, std::optional(result.handId));
         publish(m_myPosition, result.position);
@@ -159,11 +160,12 @@ QCoro::Task<> HandRaisingService::loadQueue(QUuid sessionId) {
     const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
+    const quint64 read = ++m_queueReads;
     try {
         QList<RaisedHandDTO> hands = co_await repository->fetchRaisedHands(sessionId);
         if (guard->m_generation != generation) co_return;
         publish(m_queue, std::move(hands));
-        refreshMyHandState();
+        refreshMyHandState(read);
         publish(m_error, std::exception_ptr());
     } catch (const CancellationError&) {
         throw;
@@ -172,10 +174,12 @@ QCoro::Task<> HandRaisingService::loadQueue(QUuid sessionId) {
     }
 }
 
-void HandRaisingService::refreshMyHandState() {
+void HandRaisingService::refreshMyHandState(quint64 read) {
     if (!m_myHandId) return;
     const auto entry = std::find_if(m_queue.cbegin(), m_queue.cend(),
                                     [&](const RaisedHandDTO& hand) { return hand.id == *m_myHandId; });
+    // A read that began before my hand went up may answer after it without the hand.
+    if (entry == m_queue.cend() && read <= m_queueReadsBeforeMyHand) return;
     if (entry == m_queue.cend() || entry->status == HandRaiseStatus::dismissed) return clearMyHand();
     publish(m_myHandRaised, true);
     publish(m_myHandAcknowledged, entry->status == HandRaiseStatus::acknowledged);

@@ -70,7 +70,7 @@ signals:
 
 private:
     QCoro::Task<> subscribeChannel(QUuid sessionId);
-    void refreshMyHandState();
+    void refreshMyHandState(quint64 read);
     void handleInsertedHand(const RaisedHandDTO& hand);
     void handleUpdatedHand(const RaisedHandDTO& hand);
     void handleDeletedHand(const QUuid& handId);
@@ -102,6 +102,10 @@ private:
     std::vector<TaskHandle> m_realtimeTasks;
     // Moves on every reset: loads that started before drop their answers.
     quint64 m_generation = 0;
+    // Queue reads started so far, and how many had started when my hand went up: a read that
+    // began before cannot know of the hand, so its answer does not lower it.
+    quint64 m_queueReads = 0;
+    quint64 m_queueReadsBeforeMyHand = 0;
 };
 
 }  // namespace tamvelo
