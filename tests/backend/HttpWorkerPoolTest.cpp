@@ -41,11 +41,13 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
     std::map<std::thread::id, int> jobsPerThread;
     for (int i = 0; i < 100; ++i) ++jobsPerThread[runOne()];
     // The thread ending a job and one woken for the next race for it, so a second thread (and
-    // on a busy machine a third) takes some; taken in turn, each of the 8 would take about 12.
+    // on a busy machine a third) takes some; taken in turn, each of the 8 would take about 12,
+    // three of them together about 37.
     std::vector<int> counts;
     for (const auto& [thread, jobs] : jobsPerThread) counts.push_back(jobs);
     std::sort(counts.rbegin(), counts.rend());
-    EXPECT_GE(counts[0] + (counts.size() > 1 ? counts[1] : 0), 70);
+    counts.resize(std::max<size_t>(counts.size(), 3));
+    EXPECT_GE(counts[0] + counts[1] + counts[2], 70);
 }
 
 // Jobs of one lane keep their order; other lanes still run while one lane has its share of

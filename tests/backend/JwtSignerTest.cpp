@@ -36,6 +36,8 @@ TEST(JwtSignerTest, RememberedTokensStillExpireAndOthersStillFail) {
         SCOPED_TRACE(c.name);
         const auto verified = signer.verify(c.token, c.now);
         EXPECT_EQ(verified.has_value(), c.accepted);
-        if (verified) EXPECT_EQ(*verified, claims);
+        if (verified) {
+            EXPECT_EQ(*verified, claims);
+        }
     }
 }

@@ -93,8 +93,12 @@ TEST_F(RpcTest, SetsTakeTheTableQueryLanguage) {
     for (const Case& c : cases) {
         const HttpResult result = client.as(&user, c.method, c.path, c.body, c.headers);
         EXPECT_EQ(result.status, c.status) << c.name << ": " << result.body.toStdString();
-        if (!c.answer.isNull()) EXPECT_EQ(result.body, c.answer) << c.name;
-        if (!c.contentRange.isNull()) EXPECT_EQ(result.headers.value("content-range"), c.contentRange) << c.name;
+        if (!c.answer.isNull()) {
+            EXPECT_EQ(result.body, c.answer) << c.name;
+        }
+        if (!c.contentRange.isNull()) {
+            EXPECT_EQ(result.headers.value("content-range"), c.contentRange) << c.name;
+        }
     }
     // The volatile procedure ran once, though its rows were also counted.
     const HttpResult scores = client.as(&user, "GET", "/rest/v1/test_items?select=score&order=id");
