@@ -46,7 +46,8 @@ struct PresentationDTO {
     }
     friend size_t qHash(const PresentationDTO& row, size_t seed = 0) { return ::qHash(row.id, seed); }
 
-    // A new row; the backend gives it its id, slide count and timestamps.
+    // A new row; the backend gives it its slide count, timestamps and, unless the client chose
+    // one (so that a create whose answer was lost can be recognised), its id.
     struct Insert {
         QUuid userId;
         QString name;
@@ -57,8 +58,9 @@ struct PresentationDTO {
         bool isStarred = false;
         std::optional<QUuid> folderId;
         std::optional<qint64> targetDurationMinutes;
+        std::optional<QUuid> id;
         TAMVELO_JSON_FIELDS(Insert, userId, name, description, sourceFormat, sourceStoragePath, externalUrl, isStarred,
-                            folderId, targetDurationMinutes)
+                            folderId, targetDurationMinutes, id)
     };
 
     // A partial change: only the set fields are written, so no column can be cleared.

@@ -99,7 +99,7 @@ ColumnLayout {
         SymbolImage { name: "chevron.forward"; size: 10; color: root.mutedText }
     }
 
-    SpecificPeopleSheet {
+    ChosenPeopleSheet {
         id: peopleSheet
         model: root.model
     }

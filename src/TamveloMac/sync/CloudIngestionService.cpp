@@ -3,7 +3,6 @@
 #include "BackendClient/AuthClient.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
-#include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
@@ -47,20 +46,6 @@ std::optional<QString> pdfToRender(const TamveloPresentation& presentation, cons
         if (slide.imageData) return std::nullopt;
     return location->toLocalFile();
 }
-
-// The row with a client-chosen id, so a create whose answer was lost can be recognised.
-struct PresentationInsertWithId {
-    QUuid id;
-    QUuid userId;
-    QString name;
-    std::optional<QString> description;
-    SourceFormatDTO sourceFormat = SourceFormatDTO::pdf;
-    std::optional<QString> sourceStoragePath;
-    std::optional<QString> externalUrl;
-    bool isStarred = false;
-    TAMVELO_JSON_FIELDS(PresentationInsertWithId, id, userId, name, description, sourceFormat, sourceStoragePath,
-                        externalUrl, isStarred)
-};
 
 }  // namespace
 
@@ -243,22 +228,11 @@ QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation
     co_return row.id;
 }
 
-QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, PresentationDTO::Insert fields) {
-    const PresentationInsertWithId insert{id,
-                                          fields.userId,
-                                          fields.name,
-                                          fields.description,
-                                          fields.sourceFormat,
-                                          fields.sourceStoragePath,
-                                          fields.externalUrl,
-                                          fields.isStarred};
+QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, PresentationDTO::Insert insert) {
+    insert.id = id;
     std::optional<PresentationDTO> created;
     try {
-        WriteOptions options;
-        options.returning = Returning::Representation;
-        FilterBuilder request = m_client->from(QStringLiteral("presentations")).insert(insert, options);
-        request.single();
-        created = co_await request.value<PresentationDTO>();
+        created = co_await m_presentationsRepo.create(insert);
     } catch (const BackendError& error) {
         if (error.kind() != BackendError::Kind::HttpStatus || error.status() != 409) throw;
     }

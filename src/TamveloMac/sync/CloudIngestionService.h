@@ -108,7 +108,7 @@ private:
     // The row under the id the client chose for the deck, so the viewer's deck, the cached files
     // and queued work all name the one presentation; a row already there under that id (a create
     // whose answer was lost) is taken as it is.
-    QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert fields);
+    QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert insert);
     // Whether the source reached storage; when not, its upload is queued.
     QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId);
     void queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);

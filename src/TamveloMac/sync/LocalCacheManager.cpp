@@ -252,6 +252,15 @@ QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
     return readAllRecords(folder("Metadata"), m_encryption);
 }
 
+// The read of every record on a worker, which takes its own copy of the encryption object (a
+// keychain reference, and the keychain serialises its own calls), so it needs nothing of this
+// manager, which may go first.
+std::function<QFuture<QList<PresentationDTO>>()> LocalCacheManager::backgroundRead() const {
+    return [encryption = m_encryption, metadata = folder("Metadata")] {
+        return QtConcurrent::run([encryption, metadata] { return readAllRecords(metadata, encryption); });
+    };
+}
+
 void LocalCacheManager::prefetchAllCachedPresentations() {
     if (!m_root) return;
     quint64 changes = 0;
@@ -259,11 +268,7 @@ void LocalCacheManager::prefetchAllCachedPresentations() {
         QMutexLocker locker(&m_gate->lock);
         changes = m_gate->recordChanges;
     }
-    // The worker takes its own copy of the encryption object (a keychain reference, and the
-    // keychain serialises its own calls), so it needs nothing of this one, which may go first.
-    m_prefetch = Prefetch{changes, QtConcurrent::run([encryption = m_encryption, metadata = folder("Metadata")] {
-                              return readAllRecords(metadata, encryption);
-                          })};
+    m_prefetch = Prefetch{changes, backgroundRead()()};
 }
 
 QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() {
@@ -273,6 +278,8 @@ QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentation
         QMutexLocker locker(&gate->lock);
         return gate->recordChanges;
     };
+    // Made before any wait: the manager may be gone once a read answers.
+    const auto read = backgroundRead();
     // A read begun ahead serves when no record changed since it began.
     if (std::optional<Prefetch> ahead = std::exchange(m_prefetch, std::nullopt); ahead && ahead->changes == changes()) {
         QFuture<QList<PresentationDTO>> reading = ahead->records;
@@ -280,9 +287,7 @@ QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentation
         const bool unchanged = ahead->changes == changes();
         if (unchanged) co_return records;
     }
-    QFuture<QList<PresentationDTO>> reading = QtConcurrent::run([encryption = m_encryption, metadata = folder("Metadata")] {
-        return readAllRecords(metadata, encryption);
-    });
+    QFuture<QList<PresentationDTO>> reading = read();
     QList<PresentationDTO> records = co_await reading;
     co_return records;
 }

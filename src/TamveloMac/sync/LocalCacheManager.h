@@ -129,6 +129,8 @@ private:
     void noteWritten(qint64 bytes, const QUuid& presentationId);
     void evict(const QUuid& keep);
 
+    // Starts a read of every record on a worker; made without touching this manager again.
+    std::function<QFuture<QList<PresentationDTO>>()> backgroundRead() const;
     // A read of every record begun ahead, and the count of record changes when it began.
     struct Prefetch {
         quint64 changes = 0;

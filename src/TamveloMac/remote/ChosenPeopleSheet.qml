@@ -7,7 +7,7 @@ import Tamvelo
 // a switch's change is saved at once, so Done only closes the sheet.
 Popup {
     id: sheet
-    objectName: "specificPeopleSheet"
+    objectName: "chosenPeopleSheet"
     required property PairingAccessPickerModel model
     readonly property color primaryText: Theme.dark ? "white" : "#1a1a1a"
     readonly property color mutedText: Theme.dark ? "#6b7280" : "#9ca3af"
