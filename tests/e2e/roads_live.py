@@ -155,7 +155,7 @@ def road_add_contact_by_link(c):
     c.shot("contact-added")
 
 
-def road_pairing_specific_people(c):
+def road_pairing_chosen_people(c):
     """The pairing sheet's picker lets only chosen contacts pair."""
     ensure_signed_in(c)
     press(find(c.pid, name="Home", role_name=BUTTON))
@@ -184,4 +184,4 @@ def road_pairing_specific_people(c):
     gone(c.pid, "the pairing sheet", role_name="dialog")
 
 
-ROADS = [road_live_viewer, road_add_contact_by_link, road_pairing_specific_people]
+ROADS = [road_live_viewer, road_add_contact_by_link, road_pairing_chosen_people]
