@@ -3,8 +3,7 @@
 -- points from a session to the deck, so the shares' own cascade can no longer find them. And
 -- rows that vanish with an account (sessions, grants) make the hub decide their channel's
 -- members again, as an update of a grant already does, so no controller stays on a channel
--- whose right went with the row. A co-presenter controls no deck in the trash, so moving a
--- deck there has its channels decided again too.
+-- whose right went with the row.
 
 CREATE FUNCTION private.end_control_of_removed_deck() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = '' AS $$
@@ -36,17 +35,3 @@ CREATE TRIGGER presentation_control_session_removed AFTER DELETE ON public.prese
   FOR EACH ROW EXECUTE FUNCTION private.control_rows_removed();
 CREATE TRIGGER presentation_control_grant_removed AFTER DELETE ON public.presentation_control_grants
   FOR EACH ROW EXECUTE FUNCTION private.control_rows_removed();
-
--- Moving a deck to the trash (or back) has the hub decide the members of its running
--- sessions' channels again: co-presenters lose them while it lies there.
-CREATE FUNCTION private.control_of_trashed_deck() RETURNS trigger
-LANGUAGE plpgsql SECURITY DEFINER SET search_path = '' AS $$
-BEGIN
-  PERFORM realtime.reauthorize(private.control_channel_topic(s.id))
-  FROM public.presentation_control_sessions s WHERE s.presentation_id = NEW.id AND s.ended_at IS NULL;
-  RETURN NULL;
-END
-$$;
-CREATE TRIGGER presentations_trash_control AFTER UPDATE OF deleted_at ON public.presentations
-  FOR EACH ROW WHEN (OLD.deleted_at IS DISTINCT FROM NEW.deleted_at)
-  EXECUTE FUNCTION private.control_of_trashed_deck();

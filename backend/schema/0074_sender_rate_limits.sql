@@ -95,13 +95,13 @@ BEGIN
 END
 $$;
 
--- An invitation (a share the owner makes) counts against its sender's limits; a join through
--- a link is the recipient's own act and counts nothing.
+-- An invitation (a share the owner makes) counts against its sender, the caller, whatever the
+-- row names; a join through a link is the recipient's own act and counts nothing.
 CREATE FUNCTION private.count_invitation() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = '' AS $$
 BEGIN
   IF NEW.invited_by IS NOT NULL THEN
-    PERFORM private.count_act(NEW.invited_by, 'invitation', NEW.shared_with_user_id);
+    PERFORM private.count_act(coalesce(auth.uid(), NEW.invited_by), 'invitation', NEW.shared_with_user_id);
   END IF;
   RETURN NEW;
 END
