@@ -8,21 +8,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
 
 namespace {
-
-SignedInUser freshUser(const QString& name) {
-    return GatewayClient().signIn(name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) +
-                                      QStringLiteral("@example.com"),
-                                  name);
-}
-
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 // A limit as the stand-in keeps it: how many acts pass, and what the refusal says.
 struct Limit {
@@ -46,33 +37,33 @@ struct LimitCase {
 TEST(AbuseLimitsTest, OneSenderIsStoppedAtEachLimit) {
     const LimitCase cases[] = {
         {"contact_requests_to_one_person", [](GatewayClient& client) {
-             const SignedInUser stranger = freshUser(QStringLiteral("stranger"));
-             const SignedInUser target = freshUser(QStringLiteral("target"));
+             const SignedInUser stranger = client.signInNewUser(QStringLiteral("stranger"));
+             const SignedInUser target = client.signInNewUser(QStringLiteral("target"));
              return [&client, stranger, target] {
                  const HttpResult sent = client.as(&stranger, "POST", "/rest/v1/rpc/send_contact_request",
-                                                   compact({{"p_contact_user_id", target.userId}}));
+                                                   GatewayClient::body({{"p_contact_user_id", target.userId}}));
                  if (sent.status != 204) return sent;
                  const HttpResult pending = client.as(&target, "POST", "/rest/v1/rpc/get_pending_contact_requests", "{}");
                  const QString id = pending.json().array().at(0)[QStringLiteral("id")].toString();
                  EXPECT_EQ(client.as(&target, "POST", "/rest/v1/rpc/decline_contact_request",
-                                     compact({{"p_contact_id", id}})).status, 204);
+                                     GatewayClient::body({{"p_contact_id", id}})).status, 204);
                  return sent;
              };
          }},
         {"invitations_to_one_person", [](GatewayClient& client) {
-             const SignedInUser sender = freshUser(QStringLiteral("sender"));
-             const SignedInUser recipient = freshUser(QStringLiteral("recipient"));
+             const SignedInUser sender = client.signInNewUser(QStringLiteral("sender"));
+             const SignedInUser recipient = client.signInNewUser(QStringLiteral("recipient"));
              return [&client, sender, recipient] {
                  const HttpResult deck = client.as(&sender, "POST", "/rest/v1/presentations", R"({"name": "Deck"})",
                                                    {{"Prefer", "return=representation"}});
                  return client.as(&sender, "POST", "/rest/v1/presentation_shares",
-                                  compact({{"presentation_id", deck.json().array().at(0)[QStringLiteral("id")]},
+                                  GatewayClient::body({{"presentation_id", deck.json().array().at(0)[QStringLiteral("id")]},
                                            {"shared_with_user_id", recipient.userId}, {"role", "viewer"},
                                            {"invited_by", sender.userId}}));
              };
          }},
         {"email_searches", [](GatewayClient& client) {
-             const SignedInUser searcher = freshUser(QStringLiteral("searcher"));
+             const SignedInUser searcher = client.signInNewUser(QStringLiteral("searcher"));
              return [&client, searcher] {
                  return client.as(&searcher, "POST", "/rest/v1/rpc/search_user_by_email",
                                   R"({"p_email": "nobody@example.com"})");
@@ -98,8 +89,8 @@ TEST(AbuseLimitsTest, OneSenderIsStoppedAtEachLimit) {
 // Another user is not slowed by one sender's limit.
 TEST(AbuseLimitsTest, LimitsArePerSender) {
     GatewayClient client;
-    const SignedInUser busy = freshUser(QStringLiteral("busy"));
-    const SignedInUser calm = freshUser(QStringLiteral("calm"));
+    const SignedInUser busy = client.signInNewUser(QStringLiteral("busy"));
+    const SignedInUser calm = client.signInNewUser(QStringLiteral("calm"));
     const Limit limit = limitNamed("email_searches");
     HttpResult last;
     for (int i = 0; i <= limit.maxCount; ++i)
@@ -112,7 +103,7 @@ TEST(AbuseLimitsTest, LimitsArePerSender) {
 class SupportFilesTest : public testing::Test {
 protected:
     void SetUp() override {
-        user = freshUser(QStringLiteral("support"));
+        user = client.signInNewUser(QStringLiteral("support"));
         const HttpResult ticket = client.as(&user, "POST", "/rest/v1/rpc/create_support_ticket",
                                             R"({"p_subject": "Help", "p_category": "bug_report", "p_body": "It broke",
                                                 "p_device_type": "macos", "p_app_version": "1", "p_os_version": "1"})");
@@ -126,7 +117,7 @@ protected:
     }
     HttpResult attach(const QString& file, qint64 size) const {
         return client.as(&user, "POST", "/rest/v1/ticket_attachments",
-                         compact({{"ticket_id", ticketId}, {"uploaded_by", user.userId}, {"file_name", file},
+                         GatewayClient::body({{"ticket_id", ticketId}, {"uploaded_by", user.userId}, {"file_name", file},
                                   {"file_size", size}, {"content_type", "text/plain"}, {"storage_path", path(file)}}));
     }
     GatewayClient client;
@@ -139,7 +130,7 @@ protected:
 TEST_F(SupportFilesTest, AnAttachedFileCannotBeRemovedOrReplaced) {
     ASSERT_EQ(upload(QStringLiteral("log.txt"), "the log").status, 200);
     ASSERT_EQ(attach(QStringLiteral("log.txt"), 7).status, 201);
-    const QByteArray names = compact({{"prefixes", QJsonArray{path(QStringLiteral("log.txt"))}}});
+    const QByteArray names = GatewayClient::body({{"prefixes", QJsonArray{path(QStringLiteral("log.txt"))}}});
     EXPECT_EQ(client.as(&user, "DELETE", "/storage/v1/object/ticket-attachments", names).body, "[]");
     EXPECT_NE(upload(QStringLiteral("log.txt"), "<html>", "text/html").status, 200);
     const HttpResult kept = client.as(&user, "GET", "/storage/v1/object/ticket-attachments/" + path(QStringLiteral("log.txt")).toUtf8());
@@ -147,7 +138,7 @@ TEST_F(SupportFilesTest, AnAttachedFileCannotBeRemovedOrReplaced) {
     EXPECT_EQ(kept.headers.value("content-type"), "text/plain");
 
     ASSERT_EQ(upload(QStringLiteral("draft.txt"), "draft").status, 200);
-    const QByteArray draft = compact({{"prefixes", QJsonArray{path(QStringLiteral("draft.txt"))}}});
+    const QByteArray draft = GatewayClient::body({{"prefixes", QJsonArray{path(QStringLiteral("draft.txt"))}}});
     EXPECT_EQ(client.as(&user, "DELETE", "/storage/v1/object/ticket-attachments", draft).json().array().size(), 1);
 }
 

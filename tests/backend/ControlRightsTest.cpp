@@ -9,7 +9,6 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QUuid>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -17,21 +16,13 @@ using namespace tamvelo::test;
 
 namespace {
 
-SignedInUser newUser(const QString& name) {
-    return GatewayClient().signIn(name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) +
-                                      QStringLiteral("@example.com"),
-                                  name);
-}
-
-QByteArray json(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
-
 class ControlRightsTest : public testing::Test {
 public:
     HttpResult function(const SignedInUser& user, const char* name, const QJsonObject& body) const {
-        return client.as(&user, "POST", QByteArray("/functions/v1/") + name, json(body));
+        return client.as(&user, "POST", QByteArray("/functions/v1/") + name, GatewayClient::body(body));
     }
     HttpResult rpc(const SignedInUser& user, const char* name, const QJsonObject& body) const {
-        return client.as(&user, "POST", QByteArray("/rest/v1/rpc/") + name, json(body));
+        return client.as(&user, "POST", QByteArray("/rest/v1/rpc/") + name, GatewayClient::body(body));
     }
     QString errorCode(const HttpResult& answer) const {
         return answer.json()[QStringLiteral("error")][QStringLiteral("code")].toString();
@@ -50,7 +41,7 @@ public:
     QString share(const SignedInUser& owner, const QString& deck, const SignedInUser& person,
                   const QString& role = QStringLiteral("co_presenter")) const {
         const HttpResult made = client.as(&owner, "POST", "/rest/v1/presentation_shares",
-                                          json({{"presentation_id", deck}, {"shared_with_user_id", person.userId},
+                                          GatewayClient::body({{"presentation_id", deck}, {"shared_with_user_id", person.userId},
                                                 {"role", role}, {"invited_by", owner.userId}}),
                                           {{"Prefer", "return=representation"}});
         EXPECT_EQ(made.status, 201) << made.body.constData();
@@ -91,18 +82,18 @@ QString nearMiss(const QString& code, int n) {
 TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
     tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
     db.exec("DELETE FROM private.presentation_control_pair_failures");
-    const SignedInUser host = newUser(QStringLiteral("host"));
+    const SignedInUser host = client.signInNewUser(QStringLiteral("host"));
     const QJsonObject session = startControl(host);
     const QString code = session.value(QStringLiteral("pairingCode")).toString();
     QStringList answers;
     for (int account = 0; account < 7; ++account) {
-        const SignedInUser guesser = newUser(QStringLiteral("guesser"));
+        const SignedInUser guesser = client.signInNewUser(QStringLiteral("guesser"));
         for (int attempt = 0; attempt < 10; ++attempt) answers << errorCode(pair(guesser, nearMiss(code, account * 10 + attempt)));
     }
     EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), 60);
     EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), 10);
 
-    const SignedInUser guest = newUser(QStringLiteral("guest"));
+    const SignedInUser guest = client.signInNewUser(QStringLiteral("guest"));
     EXPECT_EQ(errorCode(pair(guest, code)), QStringLiteral("too_many_attempts"));
     const QJsonObject other = startControl(guest);
     EXPECT_EQ(pair(guest, other.value(QStringLiteral("pairingCode")).toString()).status, 200);  // its own session
@@ -147,8 +138,8 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
     };
     for (const Ending& ending : endings) {
         SCOPED_TRACE(ending.name);
-        const SignedInUser owner = newUser(QStringLiteral("owner"));
-        const SignedInUser presenter = newUser(QStringLiteral("presenter"));
+        const SignedInUser owner = client.signInNewUser(QStringLiteral("owner"));
+        const SignedInUser presenter = client.signInNewUser(QStringLiteral("presenter"));
         const QString deck = createDeck(owner);
         const QString shareId = share(owner, deck, presenter);
         const QJsonObject session = startControl(owner, deck);
@@ -178,13 +169,13 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
 // After "Remove access" the person cannot come back through a link made before; everyone else
 // still joins through it, and a link made afterwards or a new invitation lets the person in.
 TEST_F(ControlRightsTest, RemovedPersonCannotRejoinThroughAnEarlierLink) {
-    const SignedInUser owner = newUser(QStringLiteral("owner"));
-    const SignedInUser removed = newUser(QStringLiteral("removed"));
-    const SignedInUser newcomer = newUser(QStringLiteral("newcomer"));
+    const SignedInUser owner = client.signInNewUser(QStringLiteral("owner"));
+    const SignedInUser removed = client.signInNewUser(QStringLiteral("removed"));
+    const SignedInUser newcomer = client.signInNewUser(QStringLiteral("newcomer"));
     const QString deck = createDeck(owner);
     const auto makeLink = [&] {
         const HttpResult made = client.as(&owner, "POST", "/rest/v1/presentation_share_links",
-                                          json({{"presentation_id", deck}, {"role", "viewer"}, {"created_by", owner.userId}}),
+                                          GatewayClient::body({{"presentation_id", deck}, {"role", "viewer"}, {"created_by", owner.userId}}),
                                           {{"Prefer", "return=representation"}});
         EXPECT_EQ(made.status, 201) << made.body.constData();
         return made.json().array().at(0)[QStringLiteral("token")].toString();
@@ -215,18 +206,18 @@ TEST_F(ControlRightsTest, RemovedPersonCannotRejoinThroughAnEarlierLink) {
 
 // The owner's removal followed by a new invitation: the invitation is the owner's later word.
 TEST_F(ControlRightsTest, AnInvitationAfterARemovalLetsThePersonUseTheLinkAgain) {
-    const SignedInUser owner = newUser(QStringLiteral("owner"));
-    const SignedInUser person = newUser(QStringLiteral("person"));
+    const SignedInUser owner = client.signInNewUser(QStringLiteral("owner"));
+    const SignedInUser person = client.signInNewUser(QStringLiteral("person"));
     const QString deck = createDeck(owner);
     const HttpResult link = client.as(&owner, "POST", "/rest/v1/presentation_share_links",
-                                      json({{"presentation_id", deck}, {"role", "viewer"}, {"created_by", owner.userId}}),
+                                      GatewayClient::body({{"presentation_id", deck}, {"role", "viewer"}, {"created_by", owner.userId}}),
                                       {{"Prefer", "return=representation"}});
     const QString token = link.json().array().at(0)[QStringLiteral("token")].toString();
     const QString shareId = share(owner, deck, person, QStringLiteral("viewer"));
     ASSERT_EQ(client.as(&owner, "DELETE", "/rest/v1/presentation_shares?id=eq." + shareId.toUtf8()).status, 204);
     EXPECT_EQ(rpc(person, "join_presentation_via_share_link", {{"p_token", token}}).status, 403);
     const HttpResult invited = client.as(&owner, "POST", "/rest/v1/presentation_shares",
-                                         json({{"presentation_id", deck}, {"shared_with_user_id", person.userId},
+                                         GatewayClient::body({{"presentation_id", deck}, {"shared_with_user_id", person.userId},
                                                {"role", "viewer"}, {"invited_by", owner.userId}}));
     ASSERT_EQ(invited.status, 201);
     EXPECT_EQ(rpc(person, "join_presentation_via_share_link", {{"p_token", token}}).status, 200);
