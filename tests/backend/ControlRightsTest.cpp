@@ -6,6 +6,7 @@
 #include "support/BackendStandIn.h"
 
 #include "PgConnection.h"
+#include "PresentationControlFunctions.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -85,13 +86,16 @@ TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
     const SignedInUser host = client.signInNewUser(QStringLiteral("host"));
     const QJsonObject session = startControl(host);
     const QString code = session.value(QStringLiteral("pairingCode")).toString();
+    using Limits = tamvelo::backend::PresentationControlFunctions;
+    const int accounts = Limits::kMaxPairFailuresOverall / Limits::kMaxPairFailures + 1;
     QStringList answers;
-    for (int account = 0; account < 7; ++account) {
+    for (int account = 0; account < accounts; ++account) {
         const SignedInUser guesser = client.signInNewUser(QStringLiteral("guesser"));
-        for (int attempt = 0; attempt < 10; ++attempt) answers << errorCode(pair(guesser, nearMiss(code, account * 10 + attempt)));
+        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt)
+            answers << errorCode(pair(guesser, nearMiss(code, account * Limits::kMaxPairFailures + attempt)));
     }
-    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), 60);
-    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), 10);
+    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), Limits::kMaxPairFailuresOverall);
+    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - Limits::kMaxPairFailuresOverall);
 
     const SignedInUser guest = client.signInNewUser(QStringLiteral("guest"));
     EXPECT_EQ(errorCode(pair(guest, code)), QStringLiteral("too_many_attempts"));
