@@ -110,15 +110,17 @@ TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
 }
 
 // How a deck's right to control can end. A deck in the trash only keeps its co-presenters off
-// the channel; their grants come back with the deck.
+// the channel; their grants come back with the deck. A deck gone for good ends the session.
 struct Ending {
     const char* name;
     std::function<void(ControlRightsTest&, const SignedInUser& owner, const QString& deck, const QString& share)> end;
     bool endsGrant = true;
+    bool endsSession = false;
 };
 
 // A co-presenter holding control, on the session's channel, loses the grant and the channel
-// at once whichever way the deck or the share goes.
+// at once whichever way the deck or the share goes. When the session ends with the deck, its
+// host sees it: off the channel, and every grant (the pairing code's included) revoked.
 TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
     const Ending endings[] = {
         {"share removed", [](ControlRightsTest& t, const SignedInUser& owner, const QString&, const QString& share) {
@@ -126,7 +128,8 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
          }},
         {"deck deleted", [](ControlRightsTest& t, const SignedInUser& owner, const QString& deck, const QString&) {
              EXPECT_EQ(t.rpc(owner, "hard_delete_presentation", {{"p_presentation_id", deck}}).status, 204);
-         }},
+         },
+         true, true},
         {"deck moved to the trash", [](ControlRightsTest& t, const SignedInUser& owner, const QString& deck, const QString&) {
              EXPECT_EQ(t.rpc(owner, "soft_delete_presentation", {{"p_presentation_id", deck}}).status, 204);
          },
@@ -135,7 +138,8 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
              tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
              db.exec("UPDATE public.presentations SET deleted_at = now() WHERE id = $1::uuid", {deck.toUtf8()});
              EXPECT_EQ(t.client.as(&owner, "DELETE", "/rest/v1/presentations?id=eq." + deck.toUtf8()).status, 204);
-         }},
+         },
+         true, true},
         {"owner's account deleted", [](ControlRightsTest& t, const SignedInUser& owner, const QString&, const QString&) {
              EXPECT_EQ(t.function(owner, "delete-account", {}).status, 200);
          }},
@@ -157,6 +161,8 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
                       .status, 200);
         RealtimeTestClient device;
         ASSERT_TRUE(joinChannel(device, session, presenter));
+        RealtimeTestClient hostDevice;
+        ASSERT_TRUE(joinChannel(hostDevice, session, owner));
 
         ending.end(*this, owner, deck, shareId);
 
@@ -167,6 +173,13 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
         }
         RealtimeTestClient again;
         EXPECT_FALSE(joinChannel(again, session, presenter));
+        if (ending.endsSession) {
+            EXPECT_FALSE(hostDevice.waitForEvent(topic(session), QStringLiteral("phx_close")).isEmpty());
+            const HttpResult grants = rpc(owner, "list_presentation_control_grants", sessionId);
+            ASSERT_EQ(grants.status, 200) << grants.body.constData();
+            for (const QJsonValue& g : grants.json().array())
+                EXPECT_FALSE(g[QStringLiteral("revoked_at")].isNull()) << g[QStringLiteral("principal_type")].toString().toStdString();
+        }
     }
 }
 
