@@ -1,9 +1,11 @@
 -- Wrong pairing codes no longer count against the open codes that share their first digits:
 -- that let strangers end every host's code. Instead every wrong code, whoever typed it, spends
 -- one budget of all users together. While that budget is spent a code is matched only against
--- the caller's own sessions, which a guess cannot reveal; a code aimed at another host waits
--- until the window has passed. The budget keeps a whole-space search of the six digits out of
--- reach however many accounts take part, and nobody's code ends before its host ends it.
+-- the caller's own sessions, which a guess cannot reveal, unless the caller's account is an
+-- established one (older than a new account made for the attack) without a wrong code in the
+-- window: such a caller still pairs with another host's code, and a wrong code spends their
+-- one try. The budget keeps a whole-space search of the six digits out of reach however many
+-- new accounts take part, and nobody's code ends before its host ends it.
 
 DROP INDEX public.presentation_control_pairings_open_prefix;
 ALTER TABLE public.presentation_control_pairings DROP COLUMN code_prefix, DROP COLUMN failed_tries;
@@ -40,11 +42,12 @@ $$;
 -- A device enters a pairing code. Answers the grant it now holds, or {"error": code}: a wrong,
 -- used or expired code counts as a failure of the user and of everyone together; too many
 -- recent failures of the user refuse every further try for a while, right codes included, and
--- too many of everyone together refuse every code but those of the caller's own sessions.
+-- too many of everyone together refuse every code but those of the caller's own sessions,
+-- except to an established account without a failure in the window.
 DROP FUNCTION private.pair_presentation_control(uuid, bytea, text, text, text, int, interval, int);
 CREATE FUNCTION private.pair_presentation_control(person uuid, code_hash bytea, p_device_type text,
                                                   p_display_name text, max_failures int, max_failures_overall int,
-                                                  failure_window interval)
+                                                  failure_window interval, established_after interval)
 RETURNS jsonb LANGUAGE plpgsql SET search_path = '' AS $$
 DECLARE
   pairing public.presentation_control_pairings;
@@ -57,7 +60,11 @@ BEGIN
     RETURN jsonb_build_object('error', 'too_many_attempts');
   END IF;
   own_only := (SELECT count(*) FROM private.presentation_control_pair_failures f
-               WHERE f.failed_at > now() - failure_window) >= max_failures_overall;
+               WHERE f.failed_at > now() - failure_window) >= max_failures_overall
+              AND (EXISTS (SELECT 1 FROM private.presentation_control_pair_failures f
+                           WHERE f.user_id = person AND f.failed_at > now() - failure_window)
+                   OR NOT EXISTS (SELECT 1 FROM auth.users u
+                                  WHERE u.id = person AND u.created_at < now() - established_after));
   SELECT p.* INTO pairing FROM public.presentation_control_pairings p
   JOIN public.presentation_control_sessions s ON s.id = p.control_session_id
   WHERE p.code_hash = pair_presentation_control.code_hash AND p.used_at IS NULL AND p.revoked_at IS NULL

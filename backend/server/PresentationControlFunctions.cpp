@@ -132,9 +132,10 @@ HttpReply PresentationControlFunctions::pair(const GatewayRequest& request, cons
     PgTransaction transaction(m_admin);
     const PgResult result = m_admin.exec(
         "SELECT private.pair_presentation_control($1::uuid, sha256(convert_to($2, 'UTF8')), $3, $4, $5::int, $6::int, "
-        "make_interval(secs => $7::int))::text",
+        "make_interval(secs => $7::int), make_interval(secs => $8::int))::text",
         {request.caller.userId.toUtf8(), typed, deviceType, displayName, QByteArray::number(kMaxPairFailures),
-         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds)});
+         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds),
+         QByteArray::number(kEstablishedAccountSeconds)});
     transaction.commit();
     const QJsonObject reply = QJsonDocument::fromJson(result.value(0, 0)).object();
     const QString error = reply.value(QStringLiteral("error")).toString();

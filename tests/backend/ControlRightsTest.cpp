@@ -78,8 +78,8 @@ QString nearMiss(const QString& code, int n) {
 }
 
 // Throwaway accounts aim wrong codes at a host's code. None of them ends it; once all of them
-// together have guessed too often, only the caller's own sessions still pair, so guessing
-// stops for everyone, and the code pairs again when the window has passed.
+// together have guessed too often, a new account pairs only with its own sessions, while an
+// established one keeps one try, and the code pairs for anyone when the window has passed.
 TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
     tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
     db.exec("DELETE FROM private.presentation_control_pair_failures");
@@ -97,16 +97,28 @@ TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
     EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), Limits::kMaxPairFailuresOverall);
     EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - Limits::kMaxPairFailuresOverall);
 
-    const SignedInUser guest = client.signInNewUser(QStringLiteral("guest"));
-    EXPECT_EQ(errorCode(pair(guest, code)), QStringLiteral("too_many_attempts"));
-    const QJsonObject other = startControl(guest);
-    EXPECT_EQ(pair(guest, other.value(QStringLiteral("pairingCode")).toString()).status, 200);  // its own session
+    const SignedInUser newcomer = client.signInNewUser(QStringLiteral("newcomer"));
+    EXPECT_EQ(errorCode(pair(newcomer, code)), QStringLiteral("too_many_attempts"));
+    const QJsonObject own = startControl(newcomer);
+    EXPECT_EQ(pair(newcomer, own.value(QStringLiteral("pairingCode")).toString()).status, 200);
 
-    db.exec("UPDATE private.presentation_control_pair_failures SET failed_at = failed_at - interval '16 minutes'");
+    const auto established = [&](const QString& name) {
+        const SignedInUser user = client.signInNewUser(name);
+        db.exec("UPDATE auth.users SET created_at = now() - interval '2 days' WHERE id = $1::uuid", {user.userId.toUtf8()});
+        return user;
+    };
+    const SignedInUser typo = established(QStringLiteral("typo"));
+    EXPECT_EQ(errorCode(pair(typo, nearMiss(code, 9998))), QStringLiteral("invalid_pairing_code"));
+    EXPECT_EQ(errorCode(pair(typo, code)), QStringLiteral("too_many_attempts"));
+    const SignedInUser guest = established(QStringLiteral("guest"));
     const HttpResult paired = pair(guest, code);
     EXPECT_EQ(paired.status, 200) << paired.body.constData();
     EXPECT_EQ(rpc(host, "is_presentation_control_pairing_used", {{"p_pairing_id", session.value("sessionId")}}).body,
               "true");
+
+    const QJsonObject later = startControl(host);
+    db.exec("UPDATE private.presentation_control_pair_failures SET failed_at = failed_at - interval '16 minutes'");
+    EXPECT_EQ(pair(newcomer, later.value(QStringLiteral("pairingCode")).toString()).status, 200);
 }
 
 // How a deck's right to control can end. A deck in the trash only keeps its co-presenters off
