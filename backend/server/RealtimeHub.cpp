@@ -106,6 +106,15 @@ RealtimeHub::~RealtimeHub() {
     QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
     m_databaseThread.quit();
     m_databaseThread.wait();
+    // Then no new visibility check: one could otherwise be posted to a worker deleted below.
+    QMetaObject::invokeMethod(
+        m_host,
+        [this] {
+            m_stopping = true;
+            m_waitingChanges.clear();
+            m_batches.clear();
+        },
+        Qt::BlockingQueuedConnection);
     for (size_t i = 0; i < m_visibility.size(); ++i) {
         QMetaObject::invokeMethod(m_visibility[i], [visibility = m_visibility[i]] { delete visibility; },
                                   Qt::BlockingQueuedConnection);
@@ -531,7 +540,7 @@ void RealtimeHub::changeArrived(const RealtimeChange& change) {
 }
 
 void RealtimeHub::checkNext(const QString& table) {
-    if (m_tablesInCheck.contains(table)) return;
+    if (m_stopping || m_tablesInCheck.contains(table)) return;
     const auto waiting = m_waitingChanges.find(table);
     if (waiting == m_waitingChanges.end()) return;
     auto batch = std::make_shared<PendingBatch>();

@@ -94,6 +94,7 @@ private:
     RealtimeDatabase* m_database = nullptr;
     std::vector<std::unique_ptr<QThread>> m_visibilityThreads;
     std::vector<RealtimeVisibility*> m_visibility;
+    bool m_stopping = false;  // hub thread only: set before the visibility workers go
     std::atomic<int> m_count{0};
 
     // On m_thread only.
