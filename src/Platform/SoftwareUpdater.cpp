@@ -42,7 +42,7 @@ const QString kInfoPlistName = QStringLiteral("Info.plist");
 
 // Exchanges two entries of one file system in one step where it can; otherwise two renames,
 // undone when the second fails.
-bool exchange(const QString& staged, const QString& current) {
+bool exchangeEntries(const QString& staged, const QString& current) {
     const QByteArray a = QFile::encodeName(staged), b = QFile::encodeName(current);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -64,8 +64,8 @@ bool unpackAndSwap(const QString& archive, const QString& staged, const QString&
     if (!QFileInfo(staged + QLatin1Char('/') + executable).isExecutable()) return false;
     QStringList swapped;
     for (const QString& name : owned) {
-        if (!exchange(staged + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
-            for (const QString& done : swapped) exchange(staged + QLatin1Char('/') + done, folder + QLatin1Char('/') + done);
+        if (!exchangeEntries(staged + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
+            for (const QString& done : swapped) exchangeEntries(staged + QLatin1Char('/') + done, folder + QLatin1Char('/') + done);
             return false;
         }
         swapped << name;
@@ -126,8 +126,14 @@ void SoftwareUpdater::scheduleNext() {
 QNetworkReply* SoftwareUpdater::get(const QUrl& url, qint64 limit) {
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
+    // A redirect may not lead where a feed could not be fetched from (plain http elsewhere).
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
+        if (UpdateFeed::isAllowedAddress(target)) return emit reply->redirectAllowed();
+        reply->setProperty("refusedRedirect", true);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) {
             reply->setProperty("tooLarge", true);
@@ -151,6 +157,8 @@ void SoftwareUpdater::finishCheck(bool scheduled) {
     m_lastCheck = m_clock.now();
     if (reply->property("tooLarge").toBool()) {
         emit checkFailed(Failure::TooLarge, scheduled);
+    } else if (reply->property("refusedRedirect").toBool()) {
+        emit checkFailed(Failure::Network, scheduled);
     } else if (reply->error() != QNetworkReply::NoError) {
         emit checkFailed(failureOf(reply->error()), scheduled);
     } else if (const auto item = UpdateFeed::parse(reply->readAll(), m_options.publicKey, m_options.feedUrl); !item) {
@@ -198,6 +206,7 @@ void SoftwareUpdater::finishDownload(const UpdateItem& item) {
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->property("tooLarge").toBool()) return emit downloadFailed(Failure::TooLarge);
+    if (reply->property("refusedRedirect").toBool()) return emit downloadFailed(Failure::Network);
     if (reply->error() != QNetworkReply::NoError) return emit downloadFailed(failureOf(reply->error()));
     QFile archive(m_downloadDir->filePath(QStringLiteral("update.tar.gz")));
     const uchar* bytes = archive.open(QIODevice::ReadOnly) && archive.size() > 0 ? archive.map(0, archive.size()) : nullptr;

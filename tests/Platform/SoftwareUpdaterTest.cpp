@@ -287,6 +287,21 @@ TEST_F(SoftwareUpdaterInstallTest, ANewerVersionThatCannotRunHereIsNotOffered) {
     }
 }
 
+TEST_F(SoftwareUpdaterInstallTest, RedirectsOnlyWhereAFeedMayComeFrom) {
+    server.serve("/moved.json", test::signedFeed(key, {}, "archive"));
+    for (const bool allowed : {true, false}) {
+        server.redirect("/feed.json", allowed ? server.url("/moved.json").toString() : "http://updates.example/feed.json");
+        SoftwareUpdater updater(options(makeProgramFolder()), clock);
+        QSignalSpy found(&updater, &SoftwareUpdater::found);
+        QSignalSpy failed(&updater, &SoftwareUpdater::checkFailed);
+        updater.check();
+        ASSERT_TRUE(test::runUntil([&] { return !updater.sessionInProgress(); })) << allowed;
+        EXPECT_EQ(found.size(), allowed ? 1 : 0);
+        ASSERT_EQ(failed.size(), allowed ? 0 : 1);
+        if (!allowed) EXPECT_EQ(failed.at(0).at(0).value<SoftwareUpdater::Failure>(), SoftwareUpdater::Failure::Network);
+    }
+}
+
 TEST_F(SoftwareUpdaterInstallTest, ScheduledChecksFollowTheClock) {
     server.serve("/feed.json", test::signedFeed(key, {.version = "1.0.0"}, "x"));
     SoftwareUpdater updater(options(makeProgramFolder()), clock);

@@ -62,6 +62,7 @@ public:
         return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(path));
     }
     void serve(const QString& path, const QByteArray& body) { m_bodies[path] = body; }
+    void redirect(const QString& path, const QString& location) { m_redirects[path] = location; }
     int requestCount(const QString& path) const { return m_requests.value(path); }
 
 private:
@@ -72,6 +73,11 @@ private:
         const QString path = QString::fromLatin1(request.split(' ').value(1));
         m_pending.remove(socket);
         ++m_requests[path];
+        if (m_redirects.contains(path)) {
+            socket->write("HTTP/1.1 302 Found\r\nLocation: " + m_redirects[path].toUtf8() +
+                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            return socket->disconnectFromHost();
+        }
         const bool known = m_bodies.contains(path);
         const QByteArray body = m_bodies.value(path, "not found");
         socket->write((known ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
@@ -82,6 +88,7 @@ private:
 
     QTcpServer m_server;
     QMap<QString, QByteArray> m_bodies;
+    QMap<QString, QString> m_redirects;
     QMap<QString, int> m_requests;
     QMap<QTcpSocket*, QByteArray> m_pending;
 };
