@@ -16,7 +16,6 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <openssl/evp.h>
-#include <sys/sysmacros.h>
 
 #include <memory>
 
@@ -147,7 +146,7 @@ inline QByteArray tarArchive(const QList<TestArchiveEntry>& entries) {
                                           : e.kind == Kind::Device ? AE_IFCHR : AE_IFREG);
         if (e.kind == Kind::SymbolicLink) archive_entry_set_symlink(entry, e.linkTarget.toUtf8().constData());
         if (e.kind == Kind::HardLink) archive_entry_set_hardlink(entry, e.linkTarget.toUtf8().constData());
-        if (e.kind == Kind::Device) archive_entry_set_rdev(entry, makedev(1, 3));
+        if (e.kind == Kind::Device) archive_entry_set_rdevmajor(entry, 1);
         if (e.kind == Kind::File) archive_entry_set_size(entry, e.content.size());
         archive_write_header(writer, entry);
         if (e.kind == Kind::File) archive_write_data(writer, e.content.constData(), size_t(e.content.size()));
