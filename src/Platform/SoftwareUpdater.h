@@ -1,14 +1,16 @@
 #pragma once
 // The least update framework for a program whose folder the build marked: reads the signed feed
 // (UpdateFeed.h), checks on a schedule of the injected clock, downloads and verifies the
-// announced archive, and installs it by unpacking it beside the program (UpdateArchive.h) and
-// swapping in, one rename each, exactly the files the folder's manifest names as the program's
-// own, then starts the new program. Nothing unsigned or badly signed is ever unpacked; nothing
-// the manifest does not name is ever replaced. GUI thread; the unpacking runs on a worker.
+// announced archive, and installs it by unpacking it into a hidden folder inside the program's
+// folder (UpdateArchive.h) and exchanging, one rename each, exactly the files the folder's
+// manifest names as the program's own (all undone if one fails), then starts the new program.
+// Nothing unsigned or badly signed is ever unpacked; nothing the manifest does not name is ever
+// replaced. GUI thread; the unpacking and the exchange run on a worker.
 //
 // The manifest, `<executable>.manifest` in the program's folder, is written by the build: one
 // file name a line, among them the executable and "Info.plist". A folder without one is not
-// the program's own (other programs may share it), and nothing is installed there.
+// the program's own (other programs may share it), and nothing is installed there. An archive
+// must hold every file the manifest names, and nothing else.
 #include "Platform/ClockTimer.h"
 #include "Platform/UpdateFeed.h"
 
