@@ -264,8 +264,14 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         return false;
     }
     if (!m_proven && m_request.caller.isUser()) {
-        m_proven = true;
-        m_io.proven();
+        if (m_server.claimUserConnection(m_request.caller.userId)) {
+            m_proven = true;
+            m_surplus = false;
+            m_owner = m_request.caller.userId;
+            m_io.proven();
+        } else {
+            m_surplus = true;
+        }
     }
     if (length > policy.maxBytes) {
         m_bodyLeft = length;
@@ -330,9 +336,7 @@ void HttpConnection::dispatch() {
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    // Requests of one user (or, unsigned, of one address) share a lane of the workers.
-    const QByteArray lane = m_request.caller.isUser() ? "user:" + m_request.caller.userId.toUtf8()
-                                                      : "address:" + m_request.peerAddress;
+    const QByteArray lane = m_server.m_laneOf(m_request);
     m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
                                     spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;
