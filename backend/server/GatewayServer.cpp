@@ -31,6 +31,7 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->requestConnection = config.requestConnection;
     m_shared->objectDirectory = config.objectDirectory;
     m_shared->maxObjectBytes = config.maxObjectBytes;
+    m_shared->restLimits = config.rest;
     m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;

@@ -6,6 +6,7 @@
 #include "AuthHandler.h"
 #include "HttpServer.h"
 #include "RealtimeProtocol.h"
+#include "RestHandler.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -30,6 +31,7 @@ struct GatewayConfig {
     HttpLimits limits;
     RealtimeLimits realtime;
     AuthLimits auth;
+    RestLimits rest;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 

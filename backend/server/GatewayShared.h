@@ -5,6 +5,7 @@
 #include "JwtSigner.h"
 #include "RateLimiter.h"
 #include "RealtimeProtocol.h"
+#include "RestHandler.h"
 #include "SessionRegistry.h"
 #include "SignInThrottle.h"
 
@@ -47,6 +48,7 @@ struct GatewayShared {
     QString requestConnection;
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
+    RestLimits restLimits;
     // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
     std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;
 };

@@ -1,12 +1,12 @@
 #include "HttpConnection.h"
 
+#include "AnswerBody.h"
 #include "HttpIoThread.h"
 #include "HttpWorkerPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -18,8 +18,6 @@ namespace tamvelo::backend {
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
-// Larger answers wait for their client in a file, not in memory.
-constexpr qint64 kSpoolBytes = 1024 * 1024;
 constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
 constexpr qint64 kDrainMs = 1000;
 
@@ -73,22 +71,6 @@ HttpHead refusedHead(int status) {
     HttpHead head;
     head.refusal = status;
     return head;
-}
-
-// Moves a large answer body into a temporary file that goes once the answer is open for sending.
-void spool(HttpReply& reply, const QString& folder) {
-    if (reply.body.size() <= kSpoolBytes || !reply.bodyFile.isEmpty()) return;
-    QTemporaryFile file((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/.answer-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(reply.body) != reply.body.size() || !file.flush()) {
-        file.remove();
-        return;  // sent from memory, then
-    }
-    reply.bodyFile = file.fileName();
-    reply.fileOffset = 0;
-    reply.fileLength = reply.body.size();
-    reply.removeBodyFile = true;
-    reply.body.clear();
 }
 
 QString decodeQueryPart(QByteArray part) {
@@ -350,7 +332,8 @@ void HttpConnection::dispatch() {
             }
         }
         if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
-        spool(reply, spoolFolder);
+        // Larger answers wait for their client in a file, not in memory.
+        AnswerBody::spool(reply, spoolFolder);
         io->deliver(id, std::move(reply));
     });
     m_request = GatewayRequest();
