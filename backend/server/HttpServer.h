@@ -39,7 +39,7 @@ struct HttpLimits {
     // but count as unproven and make room first, so one account never fills the reserve.
     int maxConnectionsPerUser = 32;
     // Workers one lane (one user, or one kind of unauthenticated work) may occupy at once.
-    int maxWorkersPerLane = 4;
+    int maxWorkersPerLane = 2;
 };
 
 // How the body of an admitted request is read.
