@@ -33,37 +33,33 @@ void AnswerBody::append(QByteArrayView bytes) {
     if (m_file->write(bytes.data(), bytes.size()) != bytes.size()) m_failed = true;
 }
 
-void AnswerBody::moveInto(HttpReply& reply) {
+bool AnswerBody::moveInto(HttpReply& reply) {
+    if (m_failed) return false;
     if (!m_file) {
         reply.body = std::move(m_memory);
-        return;
+        return true;
     }
-    if (!m_file->flush()) m_failed = true;
+    const bool written = m_file->flush();
     m_file->close();
+    if (!written) {
+        m_failed = true;
+        return false;  // the destructor removes the file
+    }
     reply.body.clear();
     reply.bodyFile = m_file->fileName();
     reply.fileOffset = 0;
     reply.fileLength = m_size;
     reply.removeBodyFile = true;
     m_file.reset();  // the reply removes it now
+    return true;
 }
 
 void AnswerBody::spool(HttpReply& reply, const QString& folder) {
     if (reply.body.size() <= kMemoryBytes || !reply.bodyFile.isEmpty()) return;
     AnswerBody body(folder);
     body.append(reply.body);
-    if (body.failed()) return;  // sent from memory, then
-    HttpReply moved;
-    body.moveInto(moved);
-    if (body.failed()) {
-        QFile::remove(moved.bodyFile);
-        return;
-    }
-    reply.body.clear();
-    reply.bodyFile = moved.bodyFile;
-    reply.fileOffset = 0;
-    reply.fileLength = moved.fileLength;
-    reply.removeBodyFile = true;
+    // When it cannot be stored, it is sent from memory.
+    body.moveInto(reply);
 }
 
 }  // namespace tamvelo::backend

@@ -27,8 +27,9 @@ public:
     qint64 size() const { return m_size; }
     // Whether a write to the file failed: the body is then incomplete.
     bool failed() const { return m_failed; }
-    // Hands the body to `reply`: in memory, or as its file to send and remove.
-    void moveInto(HttpReply& reply);
+    // Hands the body to `reply`: in memory, or as its file to send and remove; false (and
+    // `reply` untouched) when the body could not be stored whole.
+    bool moveInto(HttpReply& reply);
 
     // Moves a large body already made in memory into a file; keeps it in memory when that fails.
     static void spool(HttpReply& reply, const QString& folder);

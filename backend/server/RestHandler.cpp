@@ -2,7 +2,6 @@
 
 #include "AnswerBody.h"
 #include "CallerTransaction.h"
-#include "HttpConnection.h"
 #include "Catalogue.h"
 #include "RestQueryBuilder.h"
 
@@ -60,9 +59,7 @@ public:
     HttpReply reply(int status) {
         if (!m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
         HttpReply out = HttpReply::json(status, QByteArray());
-        m_body.moveInto(out);
-        if (!m_body.failed()) return out;
-        HttpConnection::discard(out);
+        if (m_body.moveInto(out)) return out;
         return HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Cannot store the answer"));
     }
 
