@@ -29,6 +29,8 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 class GatewayClient {
 public:
     GatewayClient();
+    // A client of another gateway (a test's own).
+    GatewayClient(QString url, QByteArray anonKey) : m_url(std::move(url)), m_anonKey(std::move(anonKey)) {}
 
     // `path` is already percent-encoded where needed; it starts with "/".
     HttpResult send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
