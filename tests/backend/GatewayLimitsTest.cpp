@@ -193,7 +193,7 @@ TEST(RestAnswerBoundsTest, LongAnswersAreCutToANamedRange) {
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
     const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.rest.maxRows = 2; });
     const GatewayClient client(byRows.url(), byRows.anonKey());
-    const SignedInUser user = client.signIn(uniqueEmail(QStringLiteral("bounds")), QStringLiteral("Bounds"));
+    const SignedInUser user = client.signInNewUser(QStringLiteral("Bounds"));
     ASSERT_EQ(client.as(&user, "POST", "/rest/v1/test_notes", R"([{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}])").status, 201);
     struct Case {
         QByteArray query;
@@ -234,7 +234,7 @@ TEST(RestAnswerBoundsTest, LargeAnswersArriveWhole) {
     installTestSchema();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
     const GatewayClient client;
-    const SignedInUser user = client.signIn(uniqueEmail(QStringLiteral("large")), QStringLiteral("Large"));
+    const SignedInUser user = client.signInNewUser(QStringLiteral("Large"));
     constexpr int kRows = 4000;  // about 2 MB
     BackendStandIn::shared().database().exec(
         "INSERT INTO public.test_notes (id, owner, title) SELECT n, $1::uuid, repeat('x', 500) FROM generate_series(1, $2::int) n",
