@@ -48,7 +48,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 4
-            TextField {
+            TamveloTextField {
                 objectName: "bulletTitleField"
                 Layout.fillWidth: true
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.titlePlaceholder")
@@ -67,7 +67,7 @@ Rectangle {
                 Accessible.description: row.bullet.durationText
                 onClicked: row.openDurationPopover()
             }
-            ComboBox {
+            TamveloComboBox {
                 id: slidePicker
                 objectName: "slidePicker"
                 visible: row.slideNumbers.length > 0

@@ -1,6 +1,5 @@
 import QtQuick
 import Tamvelo
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The 30 languages in their fixed order; choosing one stores it in `selectedLocale` first,
@@ -12,13 +11,15 @@ ColumnLayout {
     property bool showsTitle: true
     signal chosen(string code)
 
-    Label {
+    Text {
         visible: root.showsTitle
         text: Localization.pickerTitle
         textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Theme.colors.textPrimary
     }
 
-    ComboBox {
+    TamveloComboBox {
         id: combo
         objectName: "languageCombo"
         Layout.fillWidth: true
@@ -29,26 +30,12 @@ ColumnLayout {
         currentIndex: (count, indexOfValue(root.selectedLocale))
         Accessible.name: Localization.pickerTitle
         Accessible.onPressAction: popup.open()
-        delegate: ItemDelegate {
+        delegate: TamveloComboBoxItem {
             required property var modelData
             required property int index
-            width: combo.width
+            combo: combo
             text: modelData.nativeName
-            Accessible.name: modelData.nativeName
-            Accessible.onPressAction: clicked()
-            highlighted: combo.highlightedIndex === index
-            contentItem: RowLayout {
-                Label {
-                    text: modelData.nativeName
-                    textFormat: Text.PlainText
-                }
-                Label {
-                    visible: modelData.showsName
-                    text: "(" + modelData.name + ")"
-                    textFormat: Text.PlainText
-                    opacity: 0.6
-                }
-            }
+            note: modelData.showsName ? "(" + modelData.name + ")" : ""
         }
         onActivated: (index) => {
             root.selectedLocale = valueAt(index)

@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "center: Component { HeaderModePill { text: \"Ready\" } } "
                            "trailing: Component { HeaderModePill { text: \"Live\"; isLive: true } } }"},
         ViewCase{"picker", "SFSymbolPicker { width: 300 }"},
-        ViewCase{"emptyState", "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"t\" }"}),
+        ViewCase{"emptyState", "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"t\" }"},
+        ViewCase{"controls", "Column { TamveloSwitch { checked: true } TamveloSwitch { text: \"s\" } "
+                             "TamveloComboBox { model: [\"a\", \"b\"] } TamveloTextField { placeholderText: \"p\" } "
+                             "TamveloTabBar { TamveloTabButton { text: \"a\" } TamveloTabButton { text: \"b\" } } "
+                             "TamveloDialog { title: \"t\"; message: \"m\"; visible: true; footer: TamveloDialogButtonBox { "
+                             "TamveloDialogButton { text: \"b\" } } } }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitViewsTest, EmptyStateButtonNeedsTitleAndAction) {
@@ -170,6 +175,10 @@ Rectangle {
         IconButton { icon: "backward.end.fill" } IconButton { icon: "chevron.backward" }
         IconButton { icon: "pencil.tip.crop.circle"; isActive: true } IconButton { icon: "chevron.forward" }
         OnboardingPrimaryButton { text: "Continue" } PillButton { text: "Enable" } TextButton { text: "Skip" } }
+      Row { spacing: 8
+        TamveloSwitch { checked: true } TamveloSwitch {} TamveloComboBox { model: ["Recent", "Name"] }
+        TamveloTextField { placeholderText: "Search" } }
+      TamveloTabBar { TamveloTabButton { text: "Quick Help" } TamveloTabButton { text: "Support" } }
       SurfaceCard { padding: 14; Text { text: "Surface card"; color: Theme.colors.textPrimary } }
       MacLibraryLoadingSkeleton { Layout.preferredWidth: 420; Layout.preferredHeight: 200 }
     }
