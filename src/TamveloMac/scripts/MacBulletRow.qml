@@ -122,7 +122,8 @@ Rectangle {
         visible: row.showDurationPopover
         onClosed: row.showDurationPopover = false
         y: 40
-        x: row.width - width - 10
+        // Beside the duration button, at the row's trailing end in either direction.
+        x: row.LayoutMirroring.enabled ? 10 : row.width - width - 10
         padding: 12
         modal: false
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
