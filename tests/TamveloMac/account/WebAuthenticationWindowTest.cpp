@@ -6,6 +6,7 @@
 #include "TamveloMac/account/WebAuthenticationWindow.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -31,6 +32,11 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
 
     auto client = test::makeStandInClient();
     const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);
+    // The program's main window, away from the screen's corner.
+    QQuickWindow mainWindow;
+    mainWindow.setGeometry(300, 200, 900, 640);
+    mainWindow.show();
+    ASSERT_TRUE(test::runUntil([&] { return mainWindow.isExposed(); }, 5000));
     WebAuthenticationWindow window;
     std::optional<QUrl> callback;
     bool finished = false;
@@ -45,6 +51,12 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
 
     QObject* view = openView();
     ASSERT_NE(view, nullptr);
+    // It opens over the main window, not at the screen's edge.
+    QQuickWindow* signIn = nullptr;
+    for (QWindow* shown : QGuiApplication::topLevelWindows())
+        if (shown != &mainWindow && shown->findChild<QObject*>(QStringLiteral("view"))) signIn = qobject_cast<QQuickWindow*>(shown);
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_LE((signIn->geometry().center() - mainWindow.geometry().center()).manhattanLength(), 2);
     const char* loading = SIGNAL(loadingChanged(QWebEngineLoadingInfo));
     ASSERT_TRUE(test::waitUntil(view, loading, [&] {
         return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;
