@@ -68,6 +68,7 @@ Item {
             spacing: 4
             Text {
                 id: title
+                objectName: "libraryItemTitle"
                 width: Math.min(implicitWidth, titleLine.width - 16)
                 // Set, so that it follows the layout's direction rather than the name's script.
                 horizontalAlignment: Text.AlignLeft
@@ -87,6 +88,7 @@ Item {
             }
         }
         Text {
+            objectName: "libraryItemSubtitle"
             width: parent.width
             text: row.subtitleText
             textFormat: Text.PlainText
