@@ -56,7 +56,8 @@ T.ComboBox {
 
     popup: T.Popup {
         y: control.height + 4
-        width: Math.max(control.width, contentItem.implicitWidth + leftPadding + rightPadding)
+        // At least wide enough for a short option beside its check mark, whatever the picker's width.
+        width: Math.max(control.width, 180)
         // Right to left the menu grows from the picker's right edge.
         x: control.mirrored ? control.width - width : 0
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
@@ -68,14 +69,6 @@ T.ComboBox {
         contentItem: ListView {
             clip: true
             implicitHeight: contentHeight
-            implicitWidth: {
-                let widest = 0
-                for (let i = 0; i < count; ++i) {
-                    const item = itemAtIndex(i)
-                    if (item) widest = Math.max(widest, item.implicitWidth)
-                }
-                return widest
-            }
             model: control.delegateModel
             currentIndex: control.highlightedIndex
             highlightMoveDuration: 0

@@ -20,7 +20,7 @@ ColumnLayout {
     }
 
     TamveloComboBox {
-        id: combo
+        id: languageCombo
         objectName: "languageCombo"
         Layout.fillWidth: true
         model: Localization.languages
@@ -33,7 +33,7 @@ ColumnLayout {
         delegate: TamveloComboBoxItem {
             required property var modelData
             required property int index
-            combo: combo
+            combo: languageCombo
             text: modelData.nativeName
             note: modelData.showsName ? "(" + modelData.name + ")" : ""
         }
