@@ -117,7 +117,6 @@ TEST_F(SignInAndSessionsTest, FailedSignInsBackOffPerAccount) {
 TEST_F(SignInAndSessionsTest, RefusalsShowOnTheFormWithTheAddressKept) {
     const QString email = freshEmail("Kept");
     ASSERT_EQ(form(email, {}).status, 303);
-    static const QRegularExpression tokenField(QStringLiteral("name=\"csrf_token\" value=\"([^\"]+)\""));
     GatewayClient::FormOptions wrong;
     wrong.password = QStringLiteral("wrong password");
     GatewayClient::FormOptions tooShort;

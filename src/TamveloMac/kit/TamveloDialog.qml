@@ -25,33 +25,46 @@ T.Dialog {
                              + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                              + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
 
-    contentItem: Text {
-        objectName: "dialogMessage"
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
-        text: control.message
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        font.pixelSize: 12
-        color: Theme.colors.textSecondary
+    // The message sits in a holder: the dialog sizes its content to its own height, and a wrapping
+    // text laid out again by that would measure itself anew while the dialog measures it.
+    contentItem: Item {
+        implicitWidth: messageText.implicitWidth
+        implicitHeight: messageText.implicitHeight
+        Text {
+            id: messageText
+            objectName: "dialogMessage"
+            width: parent.width
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            text: control.message
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.pixelSize: 12
+            color: Theme.colors.textSecondary
+        }
     }
 
-    header: Text {
-        Accessible.role: Accessible.StaticText
-        Accessible.name: text
+    header: Item {
         visible: control.title.length > 0
-        text: control.title
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        leftPadding: 20
-        rightPadding: 20
-        topPadding: 20
-        bottomPadding: 0
-        font.pixelSize: 15
-        font.weight: Font.DemiBold
-        color: Theme.colors.textPrimary
+        implicitWidth: titleText.implicitWidth
+        implicitHeight: titleText.implicitHeight
+        Text {
+            id: titleText
+            width: parent.width
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
+            text: control.title
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 20
+            font.pixelSize: 15
+            font.weight: Font.DemiBold
+            color: Theme.colors.textPrimary
+        }
     }
 
     background: Rectangle {

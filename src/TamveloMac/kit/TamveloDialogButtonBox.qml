@@ -24,7 +24,8 @@ T.DialogButtonBox {
 
     contentItem: ListView {
         implicitWidth: contentWidth
-        implicitHeight: contentItem.childrenRect.height
+        // As tall as a button: the buttons do not depend on the row's height.
+        implicitHeight: control.count > 0 ? control.itemAt(0).implicitHeight : 0
         model: control.contentModel
         spacing: control.spacing
         orientation: ListView.Horizontal

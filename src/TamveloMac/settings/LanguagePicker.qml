@@ -26,8 +26,7 @@ ColumnLayout {
         model: Localization.languages
         textRole: "nativeName"
         valueRole: "code"
-        // Read again once the list is in: before it, no language has an index.
-        currentIndex: (count, indexOfValue(root.selectedLocale))
+        currentIndex: model.findIndex(language => language.code === root.selectedLocale)
         Accessible.name: Localization.pickerTitle
         Accessible.onPressAction: popup.open()
         delegate: TamveloComboBoxItem {

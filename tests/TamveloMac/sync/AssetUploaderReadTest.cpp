@@ -16,13 +16,13 @@
 namespace tamvelo {
 namespace {
 
-struct ReadCase {
+struct SourceReadCase {
     const char* name;
     std::function<QString(const QDir&)> makeFile;  // the path to read
     const char* messageKey;
 };
 
-class AssetUploaderReadTest : public testing::TestWithParam<ReadCase> {
+class AssetUploaderReadTest : public testing::TestWithParam<SourceReadCase> {
 protected:
     void TearDown() override { LocalizationManager::shared().setLocale(m_original); }
     const QString m_original = LocalizationManager::shared().currentLocale();
@@ -45,25 +45,25 @@ TEST_P(AssetUploaderReadTest, FailuresAreWordedInTheProgramsLanguage) {
     EXPECT_EQ(message, L10n::localized(key));
 }
 
-QString writable(const QDir& folder, const char* name) { return folder.filePath(QString::fromLatin1(name)); }
+QString sourceFileIn(const QDir& folder, const char* name) { return folder.filePath(QString::fromLatin1(name)); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AssetUploaderReadTest,
     testing::Values(
-        ReadCase{"missing", [](const QDir& folder) { return writable(folder, "gone.pdf"); }, "error.import.fileNotFound"},
-        ReadCase{"folder", [](const QDir& folder) {
+        SourceReadCase{"missing", [](const QDir& folder) { return sourceFileIn(folder, "gone.pdf"); }, "error.import.fileNotFound"},
+        SourceReadCase{"folder", [](const QDir& folder) {
                      folder.mkdir(QStringLiteral("deck.pdf"));
-                     return writable(folder, "deck.pdf");
+                     return sourceFileIn(folder, "deck.pdf");
                  }, "import.error.unreadable"},
-        ReadCase{"tooLarge", [](const QDir& folder) {
+        SourceReadCase{"tooLarge", [](const QDir& folder) {
                      // Sparse: no disk is spent on its size.
-                     QFile file(writable(folder, "huge.pdf"));
+                     QFile file(sourceFileIn(folder, "huge.pdf"));
                      if (!file.open(QIODevice::WriteOnly) || !file.resize(AssetUploader::kMaxSourceBytes + 1)) return QString();
                      return file.fileName();
                  }, "import.error.tooLarge"},
-        ReadCase{"notAllowed", [](const QDir& folder) {
+        SourceReadCase{"notAllowed", [](const QDir& folder) {
                      if (geteuid() == 0) return QString();  // root reads any file
-                     QFile file(writable(folder, "locked.pdf"));
+                     QFile file(sourceFileIn(folder, "locked.pdf"));
                      if (!file.open(QIODevice::WriteOnly)) return QString();
                      file.close();
                      file.setPermissions({});
