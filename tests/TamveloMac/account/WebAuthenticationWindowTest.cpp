@@ -10,6 +10,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -32,11 +33,12 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
 
     auto client = test::makeStandInClient();
     const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);
-    // The program's main window, away from the screen's corner.
+    // The program's main window, away from the screen's corner, with room around it.
     QQuickWindow mainWindow;
-    mainWindow.setGeometry(300, 200, 900, 640);
+    mainWindow.setGeometry(100, 100, 700, 600);
     mainWindow.show();
-    ASSERT_TRUE(test::runUntil([&] { return mainWindow.isExposed(); }, 5000));
+    mainWindow.requestActivate();
+    ASSERT_TRUE(test::runUntil([&] { return mainWindow.isExposed() && mainWindow.isActive(); }, 5000));
     WebAuthenticationWindow window;
     std::optional<QUrl> callback;
     bool finished = false;
@@ -56,7 +58,11 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
     for (QWindow* shown : QGuiApplication::topLevelWindows())
         if (shown != &mainWindow && shown->findChild<QObject*>(QStringLiteral("view"))) signIn = qobject_cast<QQuickWindow*>(shown);
     ASSERT_NE(signIn, nullptr);
-    EXPECT_LE((signIn->geometry().center() - mainWindow.geometry().center()).manhattanLength(), 2);
+    EXPECT_EQ(signIn->transientParent(), &mainWindow);
+    EXPECT_LE((signIn->geometry().center() - mainWindow.geometry().center()).manhattanLength(), 2)
+        << signIn->geometry().x() << ',' << signIn->geometry().y() << ' ' << signIn->width() << 'x' << signIn->height()
+        << " over " << mainWindow.geometry().x() << ',' << mainWindow.geometry().y() << " on "
+        << mainWindow.screen()->availableGeometry().width() << 'x' << mainWindow.screen()->availableGeometry().height();
     const char* loading = SIGNAL(loadingChanged(QWebEngineLoadingInfo));
     ASSERT_TRUE(test::waitUntil(view, loading, [&] {
         return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;

@@ -162,7 +162,7 @@ protected:
 
     // Runs `code` in the window's own QML context, where the program's singletons are.
     QVariant evaluate(const QString& code) {
-        QQmlExpression expression(qmlContext(shown->contentItem()), shown->contentItem(), code);
+        QQmlExpression expression(qmlContext(shown.get()), shown.get(), code);
         const QVariant value = expression.evaluate();
         EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
         return value;
@@ -206,6 +206,7 @@ protected:
             updater->setProperty("windowText", *textKey ? L10n::localized(QString::fromLatin1(textKey)) : QString());
             updater->setProperty("window", QString::fromLatin1(state));
             ASSERT_TRUE(test::runUntil([&] { return window->isExposed(); }, 10000)) << state;
+            window->grabWindow();  // lays the new state out before it is measured
             check((std::string("update-") + state).c_str(), window.get());
             // Its texts are the program's, never a key.
             const QRegularExpression key(QStringLiteral("^[a-z]+(\\.[a-zA-Z]+)+$"));
@@ -260,6 +261,11 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
         insert.sourceFormat = SourceFormatDTO::pdf;
         test::awaitTask(repos.presentations->create(insert));
     }
+    ScriptDTO::Insert speech;
+    speech.userId = user.id();
+    speech.name = QStringLiteral("Quarterly review");
+    speech.content = QStringLiteral("Good morning.\n\nFirst, the numbers.\n\nThen, what comes next.");
+    const ScriptDTO script = test::awaitTask(repos.scripts->create(speech));
     ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
     libraryModel().startLoadLibrary();
 
@@ -297,11 +303,6 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     EXPECT_EQ(subtitle->property("effectiveHorizontalAlignment").toInt(),
               language == QLatin1String("ar") ? int(Qt::AlignRight) : int(Qt::AlignLeft));
 
-    ScriptDTO::Insert speech;
-    speech.userId = user.id();
-    speech.name = QStringLiteral("Quarterly review");
-    speech.content = QStringLiteral("Good morning.\n\nFirst, the numbers.\n\nThen, what comes next.");
-    const ScriptDTO script = test::awaitTask(repos.scripts->create(speech));
     view().setSelectedSectionText("scripts");
     ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && !libraryModel().scripts().isEmpty(); }, 20000));
     libraryModel().setSelectedScriptIdText(script.id.toString(QUuid::WithoutBraces));
