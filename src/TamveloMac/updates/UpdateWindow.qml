@@ -14,9 +14,10 @@ Window {
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
 
     title: tr("menuBar.checkForUpdates").replace("…", "")
-    width: 480
+    // Wide enough for its row of buttons, which are long in some languages.
+    width: Math.max(480, buttons.implicitWidth + 40)
     height: content.implicitHeight + 40
-    minimumWidth: 400
+    minimumWidth: Math.max(400, buttons.implicitWidth + 40)
     flags: Qt.Dialog
     color: Theme.colors.background
     LayoutMirroring.enabled: Localization.isRightToLeft
@@ -85,6 +86,7 @@ Window {
             Accessible.name: root.tr("settings.general.update.downloading")
         }
         RowLayout {
+            id: buttons
             Layout.alignment: Qt.AlignRight
             spacing: 8
             TamveloButton {
