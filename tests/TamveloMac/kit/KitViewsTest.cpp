@@ -151,6 +151,24 @@ TEST_F(KitViewsTest, PickerDrawsItsSymbolsOnlyWhileShown) {
 }
 
 // Draws the kit for people to look at; checks only that something was drawn.
+// Forward and backward chevrons point the reading way; other symbols never turn.
+TEST_F(KitViewsTest, ChevronsFollowTheReadingDirection) {
+    for (const bool rightToLeft : {false, true}) {
+        auto root = create(QByteArray("Item { LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
+                           "; LayoutMirroring.childrenInherit: true\n"
+                           "  SymbolImage { objectName: \"forward\"; name: \"chevron.forward\" }\n"
+                           "  SymbolImage { objectName: \"backward\"; name: \"chevron.backward\" }\n"
+                           "  SymbolImage { objectName: \"up\"; name: \"chevron.up\" }\n"
+                           "  Item { LayoutMirroring.enabled: false; LayoutMirroring.childrenInherit: true\n"
+                           "    SymbolImage { objectName: \"slides\"; name: \"chevron.forward\" } } }");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(named(root.get(), "forward")->property("mirror").toBool(), rightToLeft);
+        EXPECT_EQ(named(root.get(), "backward")->property("mirror").toBool(), rightToLeft);
+        EXPECT_FALSE(named(root.get(), "up")->property("mirror").toBool());
+        EXPECT_FALSE(named(root.get(), "slides")->property("mirror").toBool());  // a part kept left to right
+    }
+}
+
 TEST_F(KitViewsTest, GalleryRenders) {
     for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
         m_appearance.setAppearance(appearance);
