@@ -63,6 +63,68 @@ std::optional<HttpReply> checkAuthorize(const AuthorizeFields& f) {
     return std::nullopt;
 }
 
+// The page's look: the program's colours, type and fields, light or dark as the system is.
+constexpr auto kSignInStyle =
+    ":root{color-scheme:light dark;--bg:#f5f5f5;--card:#fff;--field:#f9fafb;--text:#1a1a1a;--muted:#6b7280;"
+    "--border:rgba(0,0,0,.1);--brand:#2563eb;--danger:#ef4444}"
+    "@media (prefers-color-scheme:dark){:root{--bg:#0f0f0f;--card:#1a1a1a;--field:#1f1f1f;--text:#fff;"
+    "--muted:#9ca3af;--border:rgba(255,255,255,.1)}}"
+    "*{box-sizing:border-box}"
+    "body{margin:0;min-height:100vh;display:flex;align-items:center;justify-content:center;background:var(--bg);"
+    "color:var(--text);font:14px/1.4 system-ui,-apple-system,'Segoe UI',Roboto,'Noto Sans',sans-serif}"
+    "main{width:100%;max-width:380px;margin:24px;padding:28px;background:var(--card);border:1px solid var(--border);"
+    "border-radius:14px}"
+    "h1{margin:0 0 4px;font-size:20px;font-weight:600}"
+    "p{margin:0 0 20px;color:var(--muted);font-size:13px}"
+    "label{display:block;margin:0 0 6px;font-size:12px;font-weight:600;color:var(--muted)}"
+    "input{display:block;width:100%;margin:0 0 14px;padding:9px 11px;font:inherit;color:var(--text);"
+    "background:var(--field);border:1px solid var(--border);border-radius:8px}"
+    "input:focus{outline:none;border-color:var(--brand)}"
+    "button{width:100%;margin-top:6px;padding:10px;font:inherit;font-weight:600;color:#fff;background:var(--brand);"
+    "border:0;border-radius:8px;cursor:pointer}"
+    "#error{margin:0 0 16px;padding:9px 11px;color:var(--danger);background:rgba(239,68,68,.12);border-radius:8px}";
+
+// The sign-in form of the flow `f`, with the address typed so far and what went wrong, if anything.
+HttpReply signInPage(int status, const AuthorizeFields& f, const QByteArray& formToken, const QString& email,
+                     const QString& error) {
+    const QString errorBlock =
+        error.isEmpty() ? QString() : QStringLiteral("<div id=\"error\" role=\"alert\">%1</div>").arg(htmlEscaped(error));
+    const QString page = QStringLiteral(
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\">"
+        "<meta name=\"viewport\" content=\"width=device-width,initial-scale=1\"><title>Sign in</title>"
+        "<style>%1</style></head><body><main>"
+        "<h1>Sign in</h1><p>to continue to Tamvelo. A new account is created with the password you choose "
+        "at its first sign-in.</p>%2"
+        "<form method=\"post\" action=\"/auth/v1/authorize\">"
+        "<input type=\"hidden\" name=\"provider\" value=\"%3\">"
+        "<input type=\"hidden\" name=\"redirect_to\" value=\"%4\">"
+        "<input type=\"hidden\" name=\"code_challenge\" value=\"%5\">"
+        "<input type=\"hidden\" name=\"code_challenge_method\" value=\"%6\">"
+        "<input type=\"hidden\" name=\"csrf_token\" value=\"%7\">"
+        "<label for=\"email\">E-mail</label>"
+        "<input type=\"email\" name=\"email\" id=\"email\" value=\"%8\" autocomplete=\"email\" required>"
+        "<label for=\"password\">Password</label>"
+        "<input type=\"password\" name=\"password\" id=\"password\" minlength=\"8\" autocomplete=\"current-password\" required%9>"
+        "<label for=\"name\">Name (new accounts)</label>"
+        "<input type=\"text\" name=\"name\" id=\"name\" autocomplete=\"name\">"
+        "<button type=\"submit\" id=\"continue\">Continue</button></form></main></body></html>");
+    static const QByteArray styleHash =
+        QCryptographicHash::hash(QByteArray(kSignInStyle), QCryptographicHash::Sha256).toBase64();
+    return HttpReply{status,
+                     {{"Content-Type", "text/html; charset=utf-8"},
+                      // Only the page's own style runs; a browser also checks the form's redirect to
+                      // the callback against form-action.
+                      {"Content-Security-Policy", "default-src 'none'; style-src 'sha256-" + styleHash +
+                                                      "'; form-action 'self' " + QUrl(f.redirectTo).scheme().toLatin1() + ":"},
+                      {"X-Frame-Options", "DENY"},
+                      {"Cache-Control", "no-store"}},
+                     page.arg(QString::fromLatin1(kSignInStyle), errorBlock, htmlEscaped(f.provider),
+                              htmlEscaped(f.redirectTo), htmlEscaped(f.challenge), htmlEscaped(f.method),
+                              htmlEscaped(QString::fromLatin1(formToken)), htmlEscaped(email),
+                              error.isEmpty() ? QString() : QStringLiteral(" autofocus"))
+                         .toUtf8()};
+}
+
 }  // namespace
 
 bool AuthHandler::isAllowedRedirect(const QString& text) {
@@ -143,33 +205,11 @@ HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
                     {QStringLiteral("cookie"), QString::fromLatin1(tokenHash(cookie))},
                     {QStringLiteral("challenge"), f.challenge},
                     {QStringLiteral("exp"), now() + kFormSeconds}});
-    const QString page = QStringLiteral(
-        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Sign in</title></head><body>"
-        "<h1>Sign in</h1><p>to continue to Tamvelo. A new account is created with the password you choose "
-        "at its first sign-in.</p>"
-        "<form method=\"post\" action=\"/auth/v1/authorize\">"
-        "<input type=\"hidden\" name=\"provider\" value=\"%1\">"
-        "<input type=\"hidden\" name=\"redirect_to\" value=\"%2\">"
-        "<input type=\"hidden\" name=\"code_challenge\" value=\"%3\">"
-        "<input type=\"hidden\" name=\"code_challenge_method\" value=\"%4\">"
-        "<input type=\"hidden\" name=\"csrf_token\" value=\"%5\">"
-        "<label>E-mail <input type=\"email\" name=\"email\" id=\"email\" required></label>"
-        "<label>Password <input type=\"password\" name=\"password\" id=\"password\" minlength=\"8\" required></label>"
-        "<label>Name (new accounts) <input type=\"text\" name=\"name\" id=\"name\"></label>"
-        "<button type=\"submit\" id=\"continue\">Continue</button></form></body></html>");
-    return HttpReply{200,
-                     {{"Content-Type", "text/html; charset=utf-8"},
-                      // A browser also checks the form's redirect to the callback against form-action.
-                      {"Content-Security-Policy",
-                       "default-src 'none'; form-action 'self' " + QUrl(f.redirectTo).scheme().toLatin1() + ":"},
-                      {"Set-Cookie", QByteArray(kFormCookie) + '=' + cookie +
-                                         "; Path=/auth/v1/authorize; HttpOnly; SameSite=Strict; Max-Age=" +
-                                         QByteArray::number(kFormSeconds)},
-                      {"X-Frame-Options", "DENY"},
-                      {"Cache-Control", "no-store"}},
-                     page.arg(htmlEscaped(f.provider), htmlEscaped(f.redirectTo), htmlEscaped(f.challenge),
-                              htmlEscaped(f.method), QString::fromLatin1(formToken))
-                         .toUtf8()};
+    HttpReply reply = signInPage(200, f, formToken, QString(), QString());
+    reply.addHeader("Set-Cookie", QByteArray(kFormCookie) + '=' + cookie +
+                                      "; Path=/auth/v1/authorize; HttpOnly; SameSite=Strict; Max-Age=" +
+                                      QByteArray::number(kFormSeconds));
+    return reply;
 }
 
 std::optional<HttpReply> AuthHandler::checkFormOrigin(const GatewayRequest& request) const {
@@ -268,10 +308,20 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
         return HttpReply::authError(403, QStringLiteral("bad_form"),
                                     QStringLiteral("The sign-in form has expired; open the sign-in page again"));
 
-    const QString email = value("email").trimmed().toLower();
+    // A refusal the person can mend shows on the form again, with the address as typed.
+    const QString typedEmail = value("email").trimmed().left(254);
+    const auto refusedOnForm = [&](const HttpReply& refused) {
+        const QString message = QJsonDocument::fromJson(refused.body)[QStringLiteral("msg")].toString();
+        HttpReply page = signInPage(refused.status, f, value("csrf_token").toLatin1(), typedEmail, message);
+        for (const auto& [key, headerValue] : refused.headers)
+            if (key == "Retry-After") page.addHeader(key, headerValue);
+        return page;
+    };
+    const QString email = typedEmail.toLower();
     const QString name = value("name").trimmed();
     if (!plausibleEmail(email))
-        return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address"));
+        return refusedOnForm(
+            HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter a valid e-mail address")));
     QByteArray password = value("password").toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
 
@@ -279,7 +329,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     QByteArray userId;
     if (auto refused = checkPassword(request, email, name, password, userId)) {
         transaction.commit();
-        return *refused;
+        return refusedOnForm(*refused);
     }
     const QByteArray code = randomToken();
     m_admin.exec("INSERT INTO auth.flow_state (code_hash, user_id, code_challenge, created_epoch) VALUES ($1, $2, $3, $4)",

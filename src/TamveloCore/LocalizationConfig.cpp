@@ -1,6 +1,8 @@
 #include "TamveloCore/LocalizationConfig.h"
 
 #include <QLocale>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
 #include <optional>
 
 namespace tamvelo::LocalizationConfig {
@@ -35,13 +37,14 @@ const QStringList& rtlLanguages() {
 }
 
 QString nativeName(const QString& code) {
-    const auto locale = localeFor(code);
-    if (!locale) return code;
-    // Qt names English after its default territory ("American English"); the language
-    // itself is meant here.
-    if (locale->language() == QLocale::English) return QStringLiteral("English");
-    const QString name = locale->nativeLanguageName();
-    return name.isEmpty() ? code : name;
+    if (!localeFor(code)) return code;
+    // Qt names a language after its default territory or script ("español de España",
+    // "American English"); the locale data's name of the language alone is meant here.
+    const icu::Locale locale(QString(code).replace(u'-', u'_').toLatin1().constData());
+    icu::UnicodeString name;
+    locale.getDisplayLanguage(locale, name);
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(name.getBuffer()), name.length());
+    return text.isEmpty() || text == QString(code).section(u'-', 0, 0) ? code : text;
 }
 
 QString localizedName(const QString& code) {

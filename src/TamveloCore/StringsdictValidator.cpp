@@ -198,14 +198,13 @@ const QSet<QString>& allCategories() {
 }
 
 QSet<QString> requiredCategories(const QString& locale) {
+    // A fixed table, not the locale data's rules: a form the data knows beyond these (French
+    // "many" for millions, Turkish "one") is welcome in a file but not demanded of it.
     static const QSet<QString> slavic = {"cs", "pl", "ru", "sk"};
-    static const QSet<QString> otherOnly = {"id", "ja", "ko", "th", "vi", "zh", "zh-Hant"};
-    // "many" is the form for exact millions ("1 000 000 de diapositives").
-    static const QSet<QString> romance = {"es", "fr", "it", "pt"};
+    static const QSet<QString> otherOnly = {"id", "ja", "ko", "th", "tr", "vi", "zh", "zh-Hant"};
     if (locale == u"ar") return {"zero", "one", "two", "few", "many", "other"};
     if (slavic.contains(locale)) return {"one", "few", "many", "other"};
     if (locale == u"hr") return {"one", "few", "other"};
-    if (romance.contains(locale)) return {"one", "many", "other"};
     if (otherOnly.contains(locale)) return {"other"};
     return {"one", "other"};
 }

@@ -166,5 +166,16 @@ TEST_F(LocalizationManagerTest, LanguageListAndNames) {
     EXPECT_EQ(LocalizationConfig::localizedName("de"), "German");
 }
 
+// The picker names each language in itself, without a region, and a script only where two
+// entries share the language.
+TEST_F(LocalizationManagerTest, NativeNamesNameTheLanguageOnly) {
+    auto manager = start({"en"});
+    const std::pair<const char*, const char*> names[] = {
+        {"en", "English"}, {"es", "español"}, {"pt", "português"}, {"fr", "français"}, {"nb", "norsk bokmål"},
+        {"zh", "中文"}, {"zh-Hant", "中文（繁體）"}};
+    for (const auto& [code, name] : names)
+        EXPECT_EQ(manager->nativeDisplayName(QString::fromLatin1(code)), QString::fromUtf8(name)) << code;
+}
+
 }  // namespace
 }  // namespace tamvelo

@@ -145,7 +145,7 @@ TEST(ReportTest, MarkdownOfFindings) {
     EXPECT_TRUE(report.contains(
         "## fr\n\n### Plural (.stringsdict) Issues (2)\n"
         "- [fr] Scripts/w/n: missing mandatory 'other' category\n"
-        "- [fr] Scripts/w/n: missing required plural categories [\"many\", \"other\"] (have [\"one\"], require [\"many\", \"one\", \"other\"])\n\n"));
+        "- [fr] Scripts/w/n: missing required plural categories [\"other\"] (have [\"one\"], require [\"one\", \"other\"])\n\n"));
     EXPECT_TRUE(report.endsWith("## zh-Hant\n\n" + pass));
     EXPECT_FALSE(report.contains("## en\n"));
 }

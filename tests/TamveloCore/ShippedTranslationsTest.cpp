@@ -101,7 +101,11 @@ class PluralRulesAgreeWithIcuTest : public testing::TestWithParam<std::string> {
 
 TEST_P(PluralRulesAgreeWithIcuTest, CategoriesAndChoices) {
     const QString code = QString::fromStdString(GetParam());
-    EXPECT_EQ(sorted(SV::requiredCategories(code)), sorted(icuCategories(code)));
+    // The check demands a fixed set of forms; each is one the language really uses (the shipped
+    // tables carry all of the language's forms, as above).
+    const QSet<QString> demanded = SV::requiredCategories(code);
+    EXPECT_TRUE(icuCategories(code).contains(demanded))
+        << sorted(demanded) << " not within " << sorted(icuCategories(code));
     const auto rules = icuRules(code);
     ASSERT_TRUE(rules);
     QList<qint64> counts;

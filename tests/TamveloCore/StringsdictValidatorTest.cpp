@@ -76,19 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                        + pluralEntry("b.words", "%#@n@", "n", {{"other", "%d 語"}})
                        + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d 分"}}),
                    {}},
-        StringsdictCase{"turkishNeedsOne", "tr",
+        StringsdictCase{"turkishOtherAloneOrWithOne", "tr",
                    pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"one", "%1$d slayt"}, {"other", "%1$d slayt"}})
                        + pluralEntry("b.words", "%#@n@", "n", {{"one", "%d kelime"}, {"other", "%d kelime"}})
                        + pluralEntry("c.time", "%#@m@", "m", {{"other", "%d dakika"}}),
-                   {"[tr] Scripts/c.time/m: missing required plural categories [\"one\"] (have [\"other\"], require [\"one\", \"other\"])"}},
+                   {}},
         StringsdictCase{"frenchAcceptedEnglish", "fr",
                    pluralEntry("b.words", "%#@n@", "n", {{"one", "%d mot"}, {"many", "%d de mots"}, {"other", "%d mots"}})
                        + pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"one", "1 diapo"}, {"many", "%1$d de diapos"}, {"other", "%1$d diapos"}})
                        + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"many", "%d de minutes"}, {"other", "%d minutes"}}), {}},
-        StringsdictCase{"frenchMillionsNeedMany", "fr", kTranslatedWords,
-                   {"[fr] Scripts/a.slides: plural key missing", "[fr] Scripts/c.time: plural key missing",
-                    "[fr] Scripts/b.words/n: missing required plural categories [\"many\"] (have [\"one\", \"other\"], "
-                    "require [\"many\", \"one\", \"other\"])"}},
+        StringsdictCase{"frenchManyNotRequired", "fr", kTranslatedWords,
+                   {"[fr] Scripts/a.slides: plural key missing", "[fr] Scripts/c.time: plural key missing"}},
+        StringsdictCase{"frenchNeedsOne", "fr",
+                   pluralEntry("b.words", "%#@n@", "n", {{"many", "%d de mots"}, {"other", "%d mots"}})
+                       + pluralEntry("a.slides", "%#@slides@ · %2$@", "slides", {{"one", "1 diapo"}, {"other", "%1$d diapos"}})
+                       + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d minutes"}}),
+                   {"[fr] Scripts/b.words/n: missing required plural categories [\"one\"] (have [\"many\", \"other\"], "
+                    "require [\"one\", \"other\"])"}},
         StringsdictCase{"germanEnglishReported", "de", kTranslatedWords + kTranslatedSlides
                        + pluralEntry("c.time", "%#@m@", "m", {{"one", "1 minute"}, {"other", "%d Minuten"}}),
                    {"[de] Scripts/c.time/m.one: untranslated English plural value '1 minute'"}},
@@ -138,9 +142,11 @@ TEST(StringsdictValidatorTest, NonPluralSubDictionariesAreIgnored) {
 }
 
 TEST(StringsdictValidatorTest, RequiredCategoriesAndOrder) {
-    EXPECT_EQ(SV::requiredCategories("tr"), (QSet<QString>{"one", "other"}));
+    EXPECT_EQ(SV::requiredCategories("tr"), (QSet<QString>{"other"}));
     EXPECT_EQ(SV::requiredCategories("hr"), (QSet<QString>{"one", "few", "other"}));
-    EXPECT_EQ(SV::requiredCategories("pt"), (QSet<QString>{"one", "many", "other"}));
+    EXPECT_EQ(SV::requiredCategories("pt"), (QSet<QString>{"one", "other"}));
+    EXPECT_EQ(SV::requiredCategories("es"), (QSet<QString>{"one", "other"}));
+    EXPECT_EQ(SV::requiredCategories("TR"), (QSet<QString>{"one", "other"}));  // codes compare exactly
     EXPECT_EQ(SV::stringsdictTables().front(), "Common");
     BundleFixture b;
     b.stringsdict("en", "Common", pluralEntry("x", "%#@n@", "n", {{"one", "a"}, {"other", "b"}}));

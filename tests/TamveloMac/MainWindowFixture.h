@@ -29,6 +29,7 @@
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/settings/SettingsModel.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
@@ -76,6 +77,9 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &permissions);
+        // As in the program, the shared-with-me pane always has its service: a registration left by
+        // an earlier test of the process would name an object gone with that test.
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
@@ -119,6 +123,7 @@ protected:
                                                       {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
     SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
+    SharingService sharing{*user.client, DeviceType::macos};
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
     std::unique_ptr<MacMainWindow> window;
     int signOutCalls = 0;

@@ -11,9 +11,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,60 @@ TEST_F(SignInAndSessionsTest, FailedSignInsBackOffPerAccount) {
     EXPECT_EQ(held.status, 429);
     EXPECT_GE(held.headers.value("retry-after").toInt(), 1);
     EXPECT_EQ(form(freshEmail("other-account"), {}).status, 303);
+}
+
+// A refusal the person can mend comes back as the sign-in page itself: the message on the form,
+// the address as typed, and a form that signs in once the password is right.
+TEST_F(SignInAndSessionsTest, RefusalsShowOnTheFormWithTheAddressKept) {
+    const QString email = freshEmail("Kept");
+    ASSERT_EQ(form(email, {}).status, 303);
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    GatewayClient::FormOptions tooShort;
+    tooShort.password = QStringLiteral("short");
+    struct Case {
+        const char* name;
+        GatewayClient::FormOptions options;
+        int repeat;
+        int status;
+        const char* message;
+    };
+    const std::vector<Case> cases{{"WrongPassword", wrong, 1, 400, "Wrong e-mail or password"},
+                                  {"TooShort", tooShort, 1, 400, "A password has at least 8 characters"},
+                                  {"Locked", wrong, 5, 429, "Too many failed sign-ins; try again later"}};
+    HttpResult page;
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.repeat; ++i) page = form(email, c.options);
+        EXPECT_EQ(page.status, c.status) << c.name;
+        EXPECT_TRUE(page.headers.value("content-type").startsWith("text/html")) << c.name;
+        const QString body = QString::fromUtf8(page.body);
+        EXPECT_TRUE(body.contains(QStringLiteral("role=\"alert\">") + QString::fromLatin1(c.message))) << c.name;
+        EXPECT_TRUE(body.contains(QStringLiteral("value=\"%1\"").arg(email))) << c.name;
+        EXPECT_FALSE(body.contains(QStringLiteral("error_code"))) << c.name;
+    }
+}
+
+TEST_F(SignInAndSessionsTest, TheRefusalsFormSignsInOnceThePasswordIsRight) {
+    const QString email = freshEmail("again");
+    ASSERT_EQ(form(email, {}).status, 303);
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    const QByteArray challenge = GatewayClient::challengeFor(GatewayClient::makeVerifier());
+    const HttpResult refused = client.submitSignInForm(email, QStringLiteral("Someone"), challenge, wrong);
+    ASSERT_EQ(refused.status, 400);
+    // The shown form, filled in again: its own fields and token, the page's cookie still held.
+    static const QRegularExpression field(QStringLiteral("<input type=\"hidden\" name=\"([a-z_]+)\" value=\"([^\"]*)\">"));
+    QUrlQuery again;
+    for (auto it = field.globalMatch(QString::fromUtf8(refused.body)); it.hasNext();) {
+        const QRegularExpressionMatch hidden = it.next();
+        again.addQueryItem(hidden.captured(1), QString::fromUtf8(GatewayClient::encoded(hidden.captured(2))));
+    }
+    EXPECT_EQ(again.queryItemValue(QStringLiteral("code_challenge")), QString::fromLatin1(challenge));
+    again.addQueryItem(QStringLiteral("email"), QString::fromUtf8(GatewayClient::encoded(email)));
+    again.addQueryItem(QStringLiteral("password"), QString::fromUtf8(GatewayClient::encoded(QString::fromLatin1(GatewayClient::kPassword))));
+    const HttpResult signedIn = client.send("POST", "/auth/v1/authorize", again.query(QUrl::FullyEncoded).toUtf8(),
+                                            {{"Content-Type", "application/x-www-form-urlencoded"}}, false);
+    EXPECT_EQ(signedIn.status, 303) << signedIn.body.constData();
 }
 
 // Every local client signs in from loopback: failures on some accounts must not lock out

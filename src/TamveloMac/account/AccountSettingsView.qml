@@ -153,28 +153,18 @@ Rectangle {
         }
     }
 
-    Dialog {
+    TamveloDialog {
         id: signOutDialog
         objectName: "signOutConfirmation"
-        anchors.centerIn: parent
-        modal: true
         title: page.tr("settings.account.signOut")
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            text: page.tr("settings.signOut.confirmation.detailed")
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            width: 320
-            color: page.primaryText
-        }
-        footer: DialogButtonBox {
-            Button {
+        message: page.tr("settings.signOut.confirmation.detailed")
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton {
                 Accessible.onPressAction: clicked()
                 text: page.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            TamveloDialogButton {
                 objectName: "confirmSignOut"
                 Accessible.onPressAction: clicked()
                 text: page.tr("settings.account.signOut")

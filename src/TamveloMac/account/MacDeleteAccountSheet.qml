@@ -127,7 +127,7 @@ Rectangle {
                     }
                 }
 
-                TextField {
+                TamveloTextField {
                     id: confirmField
                     objectName: "confirmationField"
                     visible: sheet.confirming

@@ -74,7 +74,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 4
             Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.displayName"); textFormat: Text.PlainText; font.pixelSize: 11; font.weight: Font.DemiBold; color: sheet.secondaryText }
-            TextField {
+            TamveloTextField {
                 objectName: "displayNameField"
                 Layout.fillWidth: true
                 text: sheet.model.displayName
@@ -143,16 +143,13 @@ Rectangle {
 
     Shortcut { sequences: ["Return", "Enter"]; enabled: sheet.model.canSave; onActivated: sheet.model.save() }
 
-    Dialog {
+    TamveloDialog {
         objectName: "profileErrorAlert"
-        anchors.centerIn: parent
-        modal: true
         visible: sheet.model.hasError
         title: sheet.tr("settings.profile.avatarUploadFailed")
-        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.model.errorMessage; textFormat: Text.PlainText; wrapMode: Text.WordWrap; width: 300; color: sheet.primaryText }
-        standardButtons: Dialog.NoButton
-        footer: DialogButtonBox {
-            Button { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole; Accessible.onPressAction: clicked() }
+        message: sheet.model.errorMessage
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton { text: sheet.tr("common.button.done"); DialogButtonBox.buttonRole: DialogButtonBox.RejectRole; Accessible.onPressAction: clicked() }
         }
         onClosed: sheet.model.dismissError()
     }

@@ -114,7 +114,7 @@ Item {
         visible: root.isShowingMenu
         focus: true  // takes the keys while open: Escape closes it
         onClosed: root.isShowingMenu = false
-        x: 8
+        x: root.LayoutMirroring.enabled ? root.width - width - 8 : 8
         y: -implicitHeight - 4
         width: 220
         padding: 0

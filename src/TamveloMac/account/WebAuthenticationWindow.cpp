@@ -5,16 +5,20 @@
 
 #include <QCoroSignal>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+
+#include <algorithm>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace tamvelo {
@@ -56,6 +60,30 @@ Window {
     }
 }
 )QML";
+
+// Over the window the person is in (centred on it, kept on its screen), as a sheet of that
+// window would be, not wherever the window manager puts a new window.
+void placeOverOwnWindow(QQuickWindow& window) {
+    QWindow* over = QGuiApplication::focusWindow();
+    if (!over || over == &window) {
+        over = nullptr;
+        for (QWindow* candidate : QGuiApplication::topLevelWindows())
+            if (candidate != &window && candidate->isVisible() && candidate->type() == Qt::Window) {
+                over = candidate;
+                break;
+            }
+    }
+    if (!over) return;
+    window.setTransientParent(over);
+    QRect frame(QPoint(), window.size());
+    frame.moveCenter(over->geometry().center());
+    if (const QScreen* screen = over->screen()) {
+        const QRect area = screen->availableGeometry();
+        frame.moveLeft(std::clamp(frame.left(), area.left(), std::max(area.left(), area.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), area.top(), std::max(area.top(), area.bottom() - frame.height())));
+    }
+    window.setPosition(frame.topLeft());
+}
 
 bool isWebScheme(const QString& scheme) {
     static const QStringList web{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
@@ -216,6 +244,7 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
             if (target) target->cancel();
         });
     });
+    placeOverOwnWindow(*window);
     window->show();
     window->raise();
     window->requestActivate();

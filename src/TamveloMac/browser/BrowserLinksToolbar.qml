@@ -70,7 +70,7 @@ Item {
                 onClicked: bar.starredOnlyEdited(!bar.starredOnly)
             }
         }
-        ComboBox {
+        TamveloComboBox {
             objectName: "sortMenu"
             Layout.preferredWidth: 90
             implicitHeight: 24

@@ -78,7 +78,7 @@ Rectangle {
                     size: 12
                     color: Theme.colors.textTertiary
                 }
-                TextField {
+                TamveloTextField {
                     id: address
                     objectName: "addressField"
                     Layout.fillWidth: true

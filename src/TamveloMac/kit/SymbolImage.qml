@@ -18,6 +18,8 @@ Image {
     sourceSize.height: Math.ceil(size * 2)
     fillMode: Image.PreserveAspectFit
     smooth: true
+    // Forward and backward follow the reading direction: right to left they point the other way.
+    mirror: (name === "chevron.forward" || name === "chevron.backward") && LayoutMirroring.enabled
     source: Kit.symbolSource(name, color)
     visible: source != ""
 }

@@ -56,7 +56,7 @@ Popup {
                     font.weight: Font.Medium
                     color: sheet.labelGrey
                 }
-                TextField {
+                TamveloTextField {
                     id: urlField
                     objectName: "addURLField"
                     Layout.fillWidth: true
@@ -114,7 +114,7 @@ Popup {
                     font.weight: Font.Medium
                     color: sheet.labelGrey
                 }
-                TextField {
+                TamveloTextField {
                     id: titleField
                     objectName: "addTitleField"
                     Layout.fillWidth: true

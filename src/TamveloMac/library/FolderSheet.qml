@@ -49,7 +49,7 @@ Popup {
             font.weight: Font.DemiBold
             color: Theme.colors.textPrimary
         }
-        TextField {
+        TamveloTextField {
             id: nameField
             objectName: "folderNameField"
             Layout.fillWidth: true

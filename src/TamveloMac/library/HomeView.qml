@@ -66,7 +66,7 @@ Item {
                     anchors.leftMargin: 14; anchors.rightMargin: 14
                     spacing: 8
                     SymbolImage { name: "macwindow"; size: 10; color: home.mutedText }
-                    TextField {
+                    TamveloTextField {
                         id: urlField
                         objectName: "homeURLField"
                         Layout.fillWidth: true

@@ -35,7 +35,7 @@ RowLayout {
             anchors.leftMargin: 14; anchors.rightMargin: 10
             spacing: 8
             SymbolImage { name: "magnifyingglass"; size: 11; color: header.muted }
-            TextField {
+            TamveloTextField {
                 id: search
                 Layout.fillWidth: true
                 background: null

@@ -60,15 +60,18 @@ Item {
         anchors.rightMargin: trailing.width > 0 ? 12 : 0
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        // The name, then its star right after it; the name gives way when the row is narrow.
-        Item {
+        // The name, then its star right after it (a row, so right to left both lead from the
+        // right); the name gives way when the row is narrow.
+        Row {
             id: titleLine
             width: parent.width
-            implicitHeight: title.implicitHeight
-            height: implicitHeight
+            spacing: 4
             Text {
                 id: title
+                objectName: "libraryItemTitle"
                 width: Math.min(implicitWidth, titleLine.width - 16)
+                // Set, so that it follows the layout's direction rather than the name's script.
+                horizontalAlignment: Text.AlignLeft
                 text: row.itemName
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -78,7 +81,6 @@ Item {
             }
             SymbolImage {
                 visible: row.model.isStarred === true
-                x: title.width + 4
                 anchors.verticalCenter: title.verticalCenter
                 name: "star.fill"
                 size: 10
@@ -86,9 +88,11 @@ Item {
             }
         }
         Text {
+            objectName: "libraryItemSubtitle"
             width: parent.width
             text: row.subtitleText
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             font: Theme.fonts.caption2Medium
             color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.8) : (Theme.dark ? "#9ca3af" : "#6b7280")

@@ -35,7 +35,7 @@ ColumnLayout {
             font.weight: Font.Bold
             color: Theme.colors.textPrimary
         }
-        TextField {
+        TamveloTextField {
             id: nameField
             objectName: "detailNameField"
             visible: header.page.isEditingName

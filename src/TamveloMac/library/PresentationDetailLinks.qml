@@ -88,7 +88,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        TextField {
+        TamveloTextField {
             id: linkURL
             objectName: "detailLinkURLField"
             Layout.fillWidth: true
@@ -97,7 +97,7 @@ ColumnLayout {
             placeholderText: section.tr("library.detail.url.placeholder")
             onAccepted: section.addLink()
         }
-        TextField {
+        TamveloTextField {
             id: linkTitle
             objectName: "detailLinkTitleField"
             Layout.fillWidth: true

@@ -187,7 +187,7 @@ Rectangle {
                                     color: setup.look.mutedText
                                 }
                             }
-                            Switch {
+                            TamveloSwitch {
                                 objectName: "paceAlertsSwitch"
                                 Accessible.name: Localization.currentLocale, Localization.text("rehearsal.option.paceAlerts.title")
                                 checked: setup.rehearsal.paceAlerts

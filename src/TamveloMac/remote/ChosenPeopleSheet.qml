@@ -113,7 +113,7 @@ Popup {
                             color: sheet.mutedText
                         }
                     }
-                    Switch {
+                    TamveloSwitch {
                         objectName: "allowSwitch"
                         Accessible.name: entry.modelData.name
                         Accessible.onToggleAction: toggle()

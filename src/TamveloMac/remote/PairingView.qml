@@ -326,7 +326,8 @@ Rectangle {
     Popup {
         id: help
         objectName: "pairingHelp"
-        x: root.width - width - 16
+        // Under the help button, which leads from the right right to left.
+        x: root.LayoutMirroring.enabled ? 16 : root.width - width - 16
         y: 56
         width: 280
         padding: 12

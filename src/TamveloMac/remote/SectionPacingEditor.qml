@@ -12,7 +12,7 @@ ColumnLayout {
     required property RemoteControlPairingModel model
     spacing: 10
 
-    component NumberField: TextField {
+    component NumberField: TamveloTextField {
         property int shown: 0
         signal committed(int value)
         implicitWidth: 48
@@ -87,7 +87,7 @@ ColumnLayout {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    TextField {
+                    TamveloTextField {
                         objectName: "pacingSectionTitle"
                         Layout.fillWidth: true
                         placeholderText: Localization.currentLocale, Localization.text("remoteControl.pacing.sectionTitlePlaceholder")

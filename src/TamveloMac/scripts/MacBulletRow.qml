@@ -48,7 +48,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 4
-            TextField {
+            TamveloTextField {
                 objectName: "bulletTitleField"
                 Layout.fillWidth: true
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.titlePlaceholder")
@@ -67,7 +67,7 @@ Rectangle {
                 Accessible.description: row.bullet.durationText
                 onClicked: row.openDurationPopover()
             }
-            ComboBox {
+            TamveloComboBox {
                 id: slidePicker
                 objectName: "slidePicker"
                 visible: row.slideNumbers.length > 0
@@ -122,7 +122,8 @@ Rectangle {
         visible: row.showDurationPopover
         onClosed: row.showDurationPopover = false
         y: 40
-        x: row.width - width - 10
+        // Beside the duration button, at the row's trailing end in either direction.
+        x: row.LayoutMirroring.enabled ? 10 : row.width - width - 10
         padding: 12
         modal: false
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -45,7 +45,7 @@ Rectangle {
                 onClicked: editorSheet.done()
             }
         }
-        TextField {
+        TamveloTextField {
             objectName: "expandedTitleField"
             Layout.fillWidth: true
             Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.titlePlaceholder")
@@ -89,7 +89,7 @@ Rectangle {
             }
             Text { text: Localization.currentLocale, Localization.text("scripts.speech.secondLabel"); color: Theme.colors.textSecondary }
             Item { Layout.fillWidth: true }
-            ComboBox {
+            TamveloComboBox {
                 visible: editorSheet.slideNumbers.length > 0
                 implicitWidth: 130
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.bullet.linkedSlide")

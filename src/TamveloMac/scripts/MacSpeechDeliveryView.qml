@@ -143,7 +143,9 @@ Rectangle {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     Layout.fillWidth: true
-                    text: (Localization.currentLocale, Localization.text("scripts.speech.next")) + ": " + view.service.upcomingTitle
+                    // The language places the title (and its own colon and spacing).
+                    text: (Localization.currentLocale, Localization.text("scripts.speech.nextTitle"))
+                          .replace("%@", () => view.service.upcomingTitle)
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Theme.fonts.footnote

@@ -103,7 +103,7 @@ Rectangle {
                         font: Theme.fonts.captionMedium
                         color: Theme.colors.textSecondary
                     }
-                    TextField {
+                    TamveloTextField {
                         id: nameField
                         objectName: "nameField"
                         Layout.fillWidth: true

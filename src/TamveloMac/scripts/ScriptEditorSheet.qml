@@ -100,7 +100,7 @@ Rectangle {
                         font: Theme.fonts.captionMedium
                         color: Theme.colors.textSecondary
                     }
-                    TextField {
+                    TamveloTextField {
                         objectName: "nameField"
                         Layout.fillWidth: true
                         Accessible.name: Localization.currentLocale, Localization.text("scripts.new.name.label")

@@ -66,7 +66,7 @@ Rectangle {
         ColumnLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
-            TextField {
+            TamveloTextField {
                 id: field
                 objectName: "joinCodeField"
                 Layout.alignment: Qt.AlignHCenter

@@ -210,28 +210,18 @@ Item {
         Item { Layout.fillHeight: true }
     }
 
-    Dialog {
+    TamveloDialog {
         id: leaveDialog
         objectName: "leaveSessionConfirmation"
-        anchors.centerIn: parent
-        modal: true
         title: root.tr("session.leaveSession")
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            text: root.tr("session.leaveConfirmation")
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            width: 300
-            color: root.primaryText
-        }
-        footer: DialogButtonBox {
-            Button {
+        message: root.tr("session.leaveConfirmation")
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton {
                 Accessible.onPressAction: clicked()
                 text: root.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            TamveloDialogButton {
                 objectName: "confirmLeaveSession"
                 Accessible.onPressAction: clicked()
                 text: root.tr("session.leaveSession")

@@ -54,7 +54,7 @@ Rectangle {
             MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showCode() }
         }
         Divider {}
-        Switch {
+        TamveloSwitch {
             objectName: "joiningSwitch"
             checked: bar.model.joiningAllowed
             onToggled: {
@@ -67,7 +67,7 @@ Rectangle {
                 label: Localization.currentLocale, Localization.text(bar.model.joiningAllowed ? "session.closeJoining" : "session.openJoining")
             }
         }
-        Switch {
+        TamveloSwitch {
             objectName: "handRaisingSwitch"
             enabled: bar.model.handRaisingEnabled
             checked: bar.model.handRaisingOpen

@@ -73,33 +73,22 @@ SettingsContentContainer {
         }
     }
 
-    Dialog {
+    TamveloDialog {
         id: restartAlert
         objectName: "restartAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: Settings.showRestartAlert
         title: page.c.tr("settings.language.restartRequired")
         onClosed: Settings.showRestartAlert = false
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            width: 320
-            text: page.c.tr("settings.language.restartRequired.message")
-            textFormat: Text.PlainText
-            wrapMode: Text.WordWrap
-            color: page.c.primaryText
-        }
-        footer: DialogButtonBox {
-            Button {
+        message: page.c.tr("settings.language.restartRequired.message")
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton {
                 objectName: "restartNow"
                 Accessible.onPressAction: clicked()
                 text: page.c.tr("settings.language.restartNow")
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                 onClicked: Settings.restartApp()
             }
-            Button {
+            TamveloDialogButton {
                 objectName: "restartLater"
                 Accessible.onPressAction: clicked()
                 text: page.c.tr("settings.language.restartLater")

@@ -35,18 +35,18 @@ Rectangle {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        TabBar {
+        TamveloTabBar {
             id: tabs
             objectName: "helpTabs"
             Layout.fillWidth: true
             Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 24; Layout.bottomMargin: 8
             currentIndex: page.selectedTab
             onCurrentIndexChanged: page.selectedTab = currentIndex
-            TabButton {
+            TamveloTabButton {
                 text: page.c.tr("settings.help.quickHelp")
                 Accessible.onPressAction: tabs.currentIndex = 0
             }
-            TabButton {
+            TamveloTabButton {
                 objectName: "supportTab"
                 text: page.c.tr("support.title")
                 Accessible.onPressAction: tabs.currentIndex = 1

@@ -1,6 +1,5 @@
 import QtQuick
 import Tamvelo
-import QtQuick.Controls
 import QtQuick.Layouts
 
 // The 30 languages in their fixed order; choosing one stores it in `selectedLocale` first,
@@ -12,43 +11,30 @@ ColumnLayout {
     property bool showsTitle: true
     signal chosen(string code)
 
-    Label {
+    Text {
         visible: root.showsTitle
         text: Localization.pickerTitle
         textFormat: Text.PlainText
+        font.pixelSize: 13
+        color: Theme.colors.textPrimary
     }
 
-    ComboBox {
-        id: combo
+    TamveloComboBox {
+        id: languageCombo
         objectName: "languageCombo"
         Layout.fillWidth: true
         model: Localization.languages
         textRole: "nativeName"
         valueRole: "code"
-        // Read again once the list is in: before it, no language has an index.
-        currentIndex: (count, indexOfValue(root.selectedLocale))
+        currentIndex: model.findIndex(language => language.code === root.selectedLocale)
         Accessible.name: Localization.pickerTitle
         Accessible.onPressAction: popup.open()
-        delegate: ItemDelegate {
+        delegate: TamveloComboBoxItem {
             required property var modelData
             required property int index
-            width: combo.width
+            combo: languageCombo
             text: modelData.nativeName
-            Accessible.name: modelData.nativeName
-            Accessible.onPressAction: clicked()
-            highlighted: combo.highlightedIndex === index
-            contentItem: RowLayout {
-                Label {
-                    text: modelData.nativeName
-                    textFormat: Text.PlainText
-                }
-                Label {
-                    visible: modelData.showsName
-                    text: "(" + modelData.name + ")"
-                    textFormat: Text.PlainText
-                    opacity: 0.6
-                }
-            }
+            note: modelData.showsName ? "(" + modelData.name + ")" : ""
         }
         onActivated: (index) => {
             root.selectedLocale = valueAt(index)

@@ -8,14 +8,13 @@ SettingsRow {
     property bool isOn: false
     signal toggled(bool on)
 
-    Switch {
+    TamveloSwitch {
         objectName: "settingsSwitch"
         Accessible.name: root.title
         Accessible.checkable: true
         Accessible.checked: checked
         Accessible.onPressAction: toggle()
         checked: root.isOn
-        palette.highlight: Theme.brandPrimary
         onCheckedChanged: if (checked !== root.isOn) root.toggled(checked)
     }
 }

@@ -61,7 +61,7 @@ SurfaceCard {
         id: toggleRow
         property bool checked
         signal toggled(bool on)
-        Switch {
+        TamveloSwitch {
             checked: toggleRow.checked
             Accessible.name: toggleRow.title
             onToggled: toggleRow.toggled(checked)

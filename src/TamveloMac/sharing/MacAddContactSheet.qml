@@ -76,16 +76,16 @@ Popup {
                 font.weight: Font.DemiBold
                 color: sheet.primaryText
             }
-            TabBar {
+            TamveloTabBar {
                 id: methods
                 Layout.fillWidth: true
-                TabButton {
+                TamveloTabButton {
                     objectName: "emailSearchTab"
                     Accessible.onPressAction: clicked()
                     text: sheet.tr("settings.sharing.emailSearch")
                     onClicked: page.method = "email"
                 }
-                TabButton {
+                TamveloTabButton {
                     objectName: "myQRCodeTab"
                     Accessible.onPressAction: clicked()
                     text: sheet.tr("settings.sharing.myQRCode")
@@ -110,7 +110,7 @@ Popup {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 8
-                    TextField {
+                    TamveloTextField {
                         id: emailField
                         objectName: "contactEmailField"
                         Layout.fillWidth: true

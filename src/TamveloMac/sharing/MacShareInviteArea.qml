@@ -48,7 +48,7 @@ ColumnLayout {
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
-        TextField {
+        TamveloTextField {
             id: field
             objectName: "shareEmailField"
             Layout.fillWidth: true

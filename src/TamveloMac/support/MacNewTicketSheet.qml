@@ -125,7 +125,7 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Label { text: root.tr("support.subject.label") }
-                    TextField {
+                    TamveloTextField {
                         objectName: "subjectField"
                         Layout.fillWidth: true
                         placeholderText: root.tr("support.subject.placeholder")

@@ -173,7 +173,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
         spacing: 8
-        TextField {
+        TamveloTextField {
             id: reply
             objectName: "replyField"
             Layout.fillWidth: true

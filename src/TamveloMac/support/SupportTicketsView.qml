@@ -28,12 +28,12 @@ SplitView {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.leftMargin: 8; Layout.rightMargin: 8; Layout.topMargin: 6; Layout.bottomMargin: 6
-                TabBar {
+                TamveloTabBar {
                     id: tabs
                     currentIndex: tickets.selectedTab
                     onCurrentIndexChanged: tickets.selectedTab = currentIndex
-                    TabButton { text: root.tr("support.tab.active"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 0 }
-                    TabButton { text: root.tr("support.tab.resolved"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 1 }
+                    TamveloTabButton { text: root.tr("support.tab.active"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 0 }
+                    TamveloTabButton { text: root.tr("support.tab.resolved"); width: implicitWidth; Accessible.onPressAction: tabs.currentIndex = 1 }
                 }
                 Item { Layout.fillWidth: true }
                 IconButton {
@@ -134,23 +134,15 @@ SplitView {
         }
     }
 
-    Dialog {
+    TamveloDialog {
         id: errorAlert
         objectName: "supportErrorAlert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: Support.hasError
         title: root.tr("common.error")
         onClosed: Support.clearError()
-        Text {
-            width: 320
-            Accessible.role: Accessible.StaticText; Accessible.name: text
-            text: Support.error; textFormat: Text.PlainText; wrapMode: Text.WordWrap
-            color: Theme.dark ? "white" : "#1a1a1a"
-        }
-        footer: DialogButtonBox {
-            Button {
+        message: Support.error
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton {
                 text: root.tr("common.button.ok")
                 Accessible.onPressAction: clicked()
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole

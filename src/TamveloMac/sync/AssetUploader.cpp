@@ -3,6 +3,7 @@
 #include "BackendClient/BackendClient.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloData/Bucket.h"
 #include "TamveloData/RepositoryError.h"
@@ -116,17 +117,28 @@ std::optional<QByteArray> AssetUploader::makeThumbnail(const std::optional<QByte
 
 QCoro::Task<QByteArray> AssetUploader::readFileData(QString path) {
     // Errors come back as values: an exception thrown on the pool would arrive as an
-    // unhandled-exception wrapper.
-    QFuture<std::pair<QByteArray, QString>> reading = QtConcurrent::run([path]() -> std::pair<QByteArray, QString> {
+    // unhandled-exception wrapper. They are worded here, on the calling thread, in the
+    // program's language: the file system's own texts are in English only.
+    enum class Failure { None, Missing, Denied, TooLarge, Unreadable };
+    QFuture<std::pair<QByteArray, Failure>> reading = QtConcurrent::run([path]() -> std::pair<QByteArray, Failure> {
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) return {{}, file.errorString()};
-        if (file.size() > kMaxSourceBytes) return {{}, QStringLiteral("The file is too large.")};
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (!file.exists()) return {{}, Failure::Missing};
+            return {{}, file.error() == QFileDevice::PermissionsError ? Failure::Denied : Failure::Unreadable};
+        }
+        if (file.size() > kMaxSourceBytes) return {{}, Failure::TooLarge};
         QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError) return {{}, file.errorString()};
-        return {std::move(bytes), QString()};
+        if (file.error() != QFileDevice::NoError) return {{}, Failure::Unreadable};
+        return {std::move(bytes), Failure::None};
     });
     auto [bytes, failure] = co_await reading;
-    if (!failure.isEmpty()) throw LocalCacheError(failure);  // the file system's own reason
+    switch (failure) {
+    case Failure::None: break;
+    case Failure::Missing: throw LocalCacheError(L10n::localized(QStringLiteral("error.import.fileNotFound")));
+    case Failure::Denied: throw LocalCacheError(L10n::Import::errorAccessDenied());
+    case Failure::TooLarge: throw LocalCacheError(L10n::Import::errorTooLarge());
+    case Failure::Unreadable: throw LocalCacheError(L10n::Import::errorUnreadable());
+    }
     co_return bytes;
 }
 

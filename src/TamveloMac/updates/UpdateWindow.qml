@@ -14,11 +14,14 @@ Window {
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
 
     title: tr("menuBar.checkForUpdates").replace("…", "")
-    width: 480
+    // Wide enough for its row of buttons, which are long in some languages.
+    width: Math.max(480, buttons.implicitWidth + 40)
     height: content.implicitHeight + 40
-    minimumWidth: 400
+    minimumWidth: Math.max(400, buttons.implicitWidth + 40)
     flags: Qt.Dialog
-    color: Theme.dark ? "#0f0f0f" : "#f5f5f5"
+    color: Theme.colors.background
+    LayoutMirroring.enabled: Localization.isRightToLeft
+    LayoutMirroring.childrenInherit: true
     visible: state !== ""
     onClosing: if (updater) updater.closeWindow()
     // Asked for from the tray while another window is in front: come forward.
@@ -33,7 +36,8 @@ Window {
         Text {
             text: root.state === "found" || root.state === "downloading" || root.state === "ready"
                   ? root.tr("settings.general.updateAvailable") : root.tr("settings.general.checkForUpdates")
-            color: Theme.dark ? "white" : "#1a1a1a"
+            textFormat: Text.PlainText
+            color: Theme.colors.textPrimary
             font.pixelSize: 17
             font.weight: Font.DemiBold
             Accessible.role: Accessible.Heading
@@ -42,7 +46,9 @@ Window {
         Text {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            color: root.state === "error" ? "#f59e0b" : (Theme.dark ? "#9ca3af" : "#6b7280")
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft  // set, so that it follows the window's direction
+            color: root.state === "error" ? Theme.colors.warning : Theme.colors.textSecondary
             text: root.state === "found" || root.state === "ready" ? (Localization.currentLocale, root.updater.offerText)
                 : root.state === "downloading" ? root.tr("settings.general.update.downloading")
                 : root.updater ? root.updater.windowText : ""
@@ -52,7 +58,8 @@ Window {
         Text {
             visible: root.state === "found" && root.updater.isCritical
             text: root.tr("settings.general.update.critical")
-            color: "#f59e0b"
+            textFormat: Text.PlainText
+            color: Theme.colors.warning
             font.weight: Font.Medium
             Accessible.role: Accessible.StaticText
             Accessible.name: text
@@ -66,6 +73,9 @@ Window {
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText
                 text: root.updater ? root.updater.releaseNotes : ""
+                horizontalAlignment: Text.AlignLeft
+                color: Theme.colors.textPrimary
+                background: Rectangle { radius: 8; color: Theme.colors.surface; border.width: 1; border.color: Theme.colors.border }
                 Accessible.name: root.tr("settings.general.update.releaseNotes")
             }
         }
@@ -76,6 +86,7 @@ Window {
             Accessible.name: root.tr("settings.general.update.downloading")
         }
         RowLayout {
+            id: buttons
             Layout.alignment: Qt.AlignRight
             spacing: 8
             TamveloButton {
@@ -103,7 +114,7 @@ Window {
             }
             TamveloButton {
                 visible: root.state === "upToDate" || root.state === "error"
-                title: root.tr("common.ok")
+                title: root.tr("common.button.ok")
                 onClicked: root.updater.closeWindow()
             }
         }

@@ -411,29 +411,20 @@ Item {
             else endConfirmation.close()
         }
     }
-    Dialog {
+    TamveloDialog {
         id: endConfirmation
         objectName: "endConfirmation"
-        anchors.centerIn: parent
-        width: 380
-        modal: true
         title: root.tr("presenter.endConfirmation.title")
         onClosed: display.showEndConfirmation = false
-        contentItem: Text {
-            width: 340
-            text: root.tr("presenter.endConfirmation.message")
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            color: Theme.colors.textPrimary
-        }
-        footer: DialogButtonBox {
-            Button {
+        message: root.tr("presenter.endConfirmation.message")
+        footer: TamveloDialogButtonBox {
+            TamveloDialogButton {
                 objectName: "cancelEnd"
                 Accessible.onPressAction: clicked()
                 text: root.tr("common.button.cancel")
                 DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
             }
-            Button {
+            TamveloDialogButton {
                 objectName: "confirmEnd"
                 Accessible.onPressAction: clicked()
                 text: root.tr("presenter.button.end")

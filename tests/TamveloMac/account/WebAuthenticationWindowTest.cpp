@@ -6,9 +6,11 @@
 #include "TamveloMac/account/WebAuthenticationWindow.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -31,6 +33,12 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
 
     auto client = test::makeStandInClient();
     const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);
+    // The program's main window, away from the screen's corner, with room around it.
+    QQuickWindow mainWindow;
+    mainWindow.setGeometry(100, 100, 700, 600);
+    mainWindow.show();
+    mainWindow.requestActivate();
+    ASSERT_TRUE(test::runUntil([&] { return mainWindow.isExposed() && mainWindow.isActive(); }, 5000));
     WebAuthenticationWindow window;
     std::optional<QUrl> callback;
     bool finished = false;
@@ -45,6 +53,16 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
 
     QObject* view = openView();
     ASSERT_NE(view, nullptr);
+    // It opens over the main window, not at the screen's edge.
+    QQuickWindow* signIn = nullptr;
+    for (QWindow* shown : QGuiApplication::topLevelWindows())
+        if (shown != &mainWindow && shown->findChild<QObject*>(QStringLiteral("view"))) signIn = qobject_cast<QQuickWindow*>(shown);
+    ASSERT_NE(signIn, nullptr);
+    EXPECT_EQ(signIn->transientParent(), &mainWindow);
+    EXPECT_LE((signIn->geometry().center() - mainWindow.geometry().center()).manhattanLength(), 2)
+        << signIn->geometry().x() << ',' << signIn->geometry().y() << ' ' << signIn->width() << 'x' << signIn->height()
+        << " over " << mainWindow.geometry().x() << ',' << mainWindow.geometry().y() << " on "
+        << mainWindow.screen()->availableGeometry().width() << 'x' << mainWindow.screen()->availableGeometry().height();
     const char* loading = SIGNAL(loadingChanged(QWebEngineLoadingInfo));
     ASSERT_TRUE(test::waitUntil(view, loading, [&] {
         return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100;

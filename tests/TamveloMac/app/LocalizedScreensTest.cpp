@@ -1,6 +1,7 @@
 // The main window's screens in every language the program offers: the home pane, the ready
-// state of a deck, the library, the settings and the pairing sheet, in the program's own window
-// (app/Main.qml). No visible text may be cut off (elided or past its last line) or
+// state of a deck, the library, a speech's page, the settings with their restart question, the
+// share sheet and the pairing sheet, in the program's own window (app/Main.qml), and the update
+// window in each of its states. No visible text may be cut off (elided or past its last line) or
 // run past its control, and right to left the window and its sheets lead from the right
 // while slide numbers and slide navigation keep their order.
 // Pictures of the screens in German, Arabic, Japanese and Thai are kept for people to look at
@@ -12,11 +13,17 @@
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 #include "TamveloMac/presenting/FloatingControlWindowController.h"
+#include "TamveloMac/sharing/ShareSheet.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
 #include "support/QuickItems.h"
+#include "TamveloCore/L10n.h"
+
+#include <QQmlExpression>
+#include <QRegularExpression>
 
 namespace tamvelo {
 namespace {
@@ -132,6 +139,7 @@ protected:
     }
     void TearDown() override {
         shown.reset();
+        ShareSheet::useClient(nullptr);
         LocalizationManager::shared().setLocale(originalLocale);
         MainWindowFixture::TearDown();
     }
@@ -152,19 +160,77 @@ protected:
         ASSERT_TRUE(test::runUntil([&] { return paneShown(); }, 10000));
     }
 
+    // Runs `code` in the window's own QML context, where the program's singletons are.
+    QVariant evaluate(const QString& code) {
+        QQmlExpression expression(qmlContext(shown.get()), shown.get(), code);
+        const QVariant value = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return value;
+    }
+
     // Checks the screen now shown, and keeps its picture for the languages people look at.
-    void check(const char* screen) {
+    void check(const char* screen) { check(screen, shown.get()); }
+    void check(const char* screen, QQuickWindow* window) {
         test::settle();
         QStringList problems;
-        collectProblems(shown->contentItem(), QString(), problems);
+        collectProblems(window->contentItem(), QString(), problems);
         EXPECT_TRUE(problems.isEmpty()) << GetParam() << " " << screen << ":\n"
                                         << problems.join('\n').toStdString();
         const QString language = QString::fromLatin1(GetParam());
         if (QStringList{"de", "ar", "ja", "th"}.contains(language)) {
-            const QImage image = shown->grabWindow();
+            const QImage image = window->grabWindow();
             EXPECT_GT(test::distinctColours(image), 8) << screen;
             EXPECT_TRUE(image.save(screenshotPath(QStringLiteral("l10n-%1-%2.png").arg(language, screen))));
         }
+    }
+
+    // The update window in each of its states, fed the texts its controller gives it.
+    void checkUpdateWindow(bool rightToLeft) {
+        QQmlComponent updaterComponent(&engine);
+        updaterComponent.setData("import QtQuick\nQtObject { property string window; property string windowText\n"
+                                 "  property string readyText; property bool isCritical; property string releaseNotes\n"
+                                 "  property real downloadProgress: 0.4; function closeWindow() { window = \"\" } }",
+                                 QUrl(QStringLiteral("qrc:/tests/Updater.qml")));
+        std::unique_ptr<QObject> updater(updaterComponent.create());
+        ASSERT_TRUE(updater) << updaterComponent.errorString().toStdString();
+        updater->setProperty("readyText", L10n::localized(QStringLiteral("settings.general.update.ready"), {QStringLiteral("9.0.0")}));
+        updater->setProperty("releaseNotes", QStringLiteral("Faster slides."));
+        QQmlComponent windowComponent(&engine, QmlTypes::view(QStringLiteral("updates/UpdateWindow.qml")));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(
+            windowComponent.createWithInitialProperties({{QStringLiteral("updater"), QVariant::fromValue(updater.get())}})));
+        ASSERT_TRUE(window) << windowComponent.errorString().toStdString();
+        const std::pair<const char*, const char*> states[] = {
+            {"found", ""}, {"downloading", ""}, {"ready", ""},
+            {"upToDate", "settings.general.upToDate"}, {"error", "settings.general.update.downloadFailed"}};
+        for (const auto& [state, textKey] : states) {
+            updater->setProperty("windowText", *textKey ? L10n::localized(QString::fromLatin1(textKey)) : QString());
+            updater->setProperty("window", QString::fromLatin1(state));
+            ASSERT_TRUE(test::runUntil([&] { return window->isExposed(); }, 10000)) << state;
+            window->grabWindow();  // lays the new state out before it is measured
+            check((std::string("update-") + state).c_str(), window.get());
+            // Its texts are the program's, never a key.
+            const QRegularExpression key(QStringLiteral("^[a-z]+(\\.[a-zA-Z]+)+$"));
+            for (const QString& shown : visibleTexts(window->contentItem()))
+                EXPECT_FALSE(key.match(shown).hasMatch()) << state << ": " << shown.toStdString();
+        }
+        // Its buttons lead from the reading side: OK sits at the window's trailing end.
+        QQuickItem* ok = nullptr;
+        for (QQuickItem* item : allItems(window->contentItem()))
+            if (item->isVisible() && item->property("title").toString() == L10n::localized(QStringLiteral("common.button.ok")))
+                ok = item;
+        ASSERT_NE(ok, nullptr);
+        EXPECT_EQ(ok->mapToScene(QPointF(ok->width() / 2, 0)).x() < window->width() / 2, rightToLeft);
+    }
+    static QList<QQuickItem*> allItems(QQuickItem* item) {
+        QList<QQuickItem*> items{item};
+        for (QQuickItem* child : item->childItems()) items += allItems(child);
+        return items;
+    }
+    static QStringList visibleTexts(QQuickItem* root) {
+        QStringList texts;
+        for (QQuickItem* item : allItems(root))
+            if (item->inherits("QQuickText") && shownOnScreen(*item)) texts << item->property("text").toString();
+        return texts;
     }
 
     FloatingControlWindowController floating{
@@ -195,6 +261,11 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
         insert.sourceFormat = SourceFormatDTO::pdf;
         test::awaitTask(repos.presentations->create(insert));
     }
+    ScriptDTO::Insert speech;
+    speech.userId = user.id();
+    speech.name = QStringLiteral("Quarterly review");
+    speech.content = QStringLiteral("Good morning.\n\nFirst, the numbers.\n\nThen, what comes next.");
+    const ScriptDTO script = test::awaitTask(repos.scripts->create(speech));
     ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
     libraryModel().startLoadLibrary();
 
@@ -222,12 +293,44 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
         return paneShown() && !libraryModel().isLoading() && libraryModel().presentations().size() == 2;
     }, 20000));
     check("library");
+    // A row's name leads from the same side as its subtitle, whatever the name's script.
+    QQuickItem* title = find("libraryItemTitle");
+    QQuickItem* subtitle = find("libraryItemSubtitle");
+    ASSERT_TRUE(title && subtitle);
+    const qreal titleStart = title->mapToScene(QPointF(language == QLatin1String("ar") ? title->width() : 0, 0)).x();
+    const qreal lineStart = subtitle->mapToScene(QPointF(language == QLatin1String("ar") ? subtitle->width() : 0, 0)).x();
+    EXPECT_NEAR(titleStart, lineStart, 1);
+    EXPECT_EQ(subtitle->property("effectiveHorizontalAlignment").toInt(),
+              language == QLatin1String("ar") ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+
+    view().setSelectedSectionText("scripts");
+    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && !libraryModel().scripts().isEmpty(); }, 20000));
+    libraryModel().setSelectedScriptIdText(script.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(test::runUntil([&] { return find("scriptDetailView") && find("scriptDetailView")->isVisible(); }, 10000));
+    check("speech");
 
     appState.setIsShowingSettings(true);
     ASSERT_TRUE(test::runUntil([&] { return find("settingsOverlay") && find("settingsOverlay")->opacity() == 1.0; }, 10000));
     check("settings");
+    settings.setShowRestartAlert(true);
+    ASSERT_TRUE(test::runUntil([&] { return find("dialogMessage") && find("dialogMessage")->isVisible(); }, 10000));
+    check("restart");
+    settings.setShowRestartAlert(false);
     appState.setIsShowingSettings(false);
     ASSERT_TRUE(test::runUntil([&] { return !find("settingsOverlay")->isVisible(); }, 10000));
+
+    ShareSheet::useClient(user.client.get());
+    evaluate(QStringLiteral("ShareSheet.open('%1', 'Roadmap')").arg(libraryModel().presentations().front().id.toString(QUuid::WithoutBraces)));
+    const auto shareLoaded = [&] {
+        auto* sheet = shown->findChild<QObject*>(QStringLiteral("sharePresentationSheet"));
+        auto* model = sheet ? sheet->property("model").value<QObject*>() : nullptr;
+        return find("shareSheetCloseButton") && find("shareSheetCloseButton")->isVisible() && model &&
+               !model->property("isLoadingShares").toBool() && !model->property("isLoadingLinks").toBool();
+    };
+    ASSERT_TRUE(test::runUntil(shareLoaded, 10000));
+    check("share");
+    evaluate(QStringLiteral("ShareSheet.close()"));
+    ASSERT_TRUE(test::runUntil([&] { return !find("shareSheetCloseButton") || !find("shareSheetCloseButton")->isVisible(); }, 10000));
 
     view().setShowPairingSheet(true);
     ASSERT_TRUE(test::runUntil([&] { return find("pairingView") && find("pairingView")->isVisible(); }, 10000));
@@ -243,6 +346,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     };
     EXPECT_EQ(onRight("librarySidebar", "mainView"), rightToLeft);
     EXPECT_EQ(onRight("pairingCloseButton", "pairingView"), !rightToLeft);
+    checkUpdateWindow(rightToLeft);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreensTest, testing::ValuesIn(kLanguages),

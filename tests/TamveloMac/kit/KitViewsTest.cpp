@@ -92,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                            "center: Component { HeaderModePill { text: \"Ready\" } } "
                            "trailing: Component { HeaderModePill { text: \"Live\"; isLive: true } } }"},
         ViewCase{"picker", "SFSymbolPicker { width: 300 }"},
-        ViewCase{"emptyState", "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"t\" }"}),
+        ViewCase{"emptyState", "TamveloEmptyState { width: 300; height: 300; icon: \"folder\"; title: \"t\" }"},
+        ViewCase{"controls", "Column { TamveloSwitch { checked: true } TamveloSwitch { text: \"s\" } "
+                             "TamveloComboBox { model: [\"a\", \"b\"] } TamveloTextField { placeholderText: \"p\" } "
+                             "TamveloTabBar { TamveloTabButton { text: \"a\" } TamveloTabButton { text: \"b\" } } "
+                             "TamveloDialog { title: \"t\"; message: \"m\"; visible: true; footer: TamveloDialogButtonBox { "
+                             "TamveloDialogButton { text: \"b\" } } } }"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitViewsTest, EmptyStateButtonNeedsTitleAndAction) {
@@ -146,6 +151,24 @@ TEST_F(KitViewsTest, PickerDrawsItsSymbolsOnlyWhileShown) {
 }
 
 // Draws the kit for people to look at; checks only that something was drawn.
+// Forward and backward chevrons point the reading way; other symbols never turn.
+TEST_F(KitViewsTest, ChevronsFollowTheReadingDirection) {
+    for (const bool rightToLeft : {false, true}) {
+        auto root = create(QByteArray("Item { LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
+                           "; LayoutMirroring.childrenInherit: true\n"
+                           "  SymbolImage { objectName: \"forward\"; name: \"chevron.forward\" }\n"
+                           "  SymbolImage { objectName: \"backward\"; name: \"chevron.backward\" }\n"
+                           "  SymbolImage { objectName: \"up\"; name: \"chevron.up\" }\n"
+                           "  Item { LayoutMirroring.enabled: false; LayoutMirroring.childrenInherit: true\n"
+                           "    SymbolImage { objectName: \"slides\"; name: \"chevron.forward\" } } }");
+        ASSERT_TRUE(root);
+        EXPECT_EQ(named(root.get(), "forward")->property("mirror").toBool(), rightToLeft);
+        EXPECT_EQ(named(root.get(), "backward")->property("mirror").toBool(), rightToLeft);
+        EXPECT_FALSE(named(root.get(), "up")->property("mirror").toBool());
+        EXPECT_FALSE(named(root.get(), "slides")->property("mirror").toBool());  // a part kept left to right
+    }
+}
+
 TEST_F(KitViewsTest, GalleryRenders) {
     for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
         m_appearance.setAppearance(appearance);
@@ -170,6 +193,10 @@ Rectangle {
         IconButton { icon: "backward.end.fill" } IconButton { icon: "chevron.backward" }
         IconButton { icon: "pencil.tip.crop.circle"; isActive: true } IconButton { icon: "chevron.forward" }
         OnboardingPrimaryButton { text: "Continue" } PillButton { text: "Enable" } TextButton { text: "Skip" } }
+      Row { spacing: 8
+        TamveloSwitch { checked: true } TamveloSwitch {} TamveloComboBox { model: ["Recent", "Name"] }
+        TamveloTextField { placeholderText: "Search" } }
+      TamveloTabBar { TamveloTabButton { text: "Quick Help" } TamveloTabButton { text: "Support" } }
       SurfaceCard { padding: 14; Text { text: "Surface card"; color: Theme.colors.textPrimary } }
       MacLibraryLoadingSkeleton { Layout.preferredWidth: 420; Layout.preferredHeight: 200 }
     }

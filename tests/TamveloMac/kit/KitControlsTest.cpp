@@ -1,0 +1,72 @@
+// Every screen draws its switches, pickers, tabs, questions and text fields with the kit's own
+// controls, which take the theme's colours in both schemes; Qt's plain controls of those kinds
+// would show the style's default look instead.
+#include "ViewEngine.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace tamvelo {
+namespace {
+
+// The plain controls the kit replaces, each made by name followed by its body.
+const QRegularExpression kPlainControl(
+    QStringLiteral(R"((?:^|[\s:;{])(Switch|ComboBox|TabBar|TabButton|Dialog|TextField)\s*\{)"),
+    QRegularExpression::MultilineOption);
+
+// Each use of a plain control in `source`, as "line N: Name".
+QStringList plainControlsIn(const QString& source) {
+    QStringList found;
+    for (auto match = kPlainControl.globalMatch(source); match.hasNext();) {
+        const QRegularExpressionMatch hit = match.next();
+        const int line = int(source.left(hit.capturedStart(1)).count(QLatin1Char('\n'))) + 1;
+        found << QStringLiteral("line %1: %2").arg(line).arg(hit.captured(1));
+    }
+    return found;
+}
+
+struct SourceCase {
+    const char* name;
+    const char* qml;
+    int plainControls;
+};
+
+class PlainControlScanTest : public testing::TestWithParam<SourceCase> {};
+
+TEST_P(PlainControlScanTest, FindsPlainControls) {
+    EXPECT_EQ(plainControlsIn(QString::fromUtf8(GetParam().qml)).size(), GetParam().plainControls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlainControlScanTest,
+    testing::Values(SourceCase{"kitControls", "TamveloSwitch {}\nTamveloComboBox { }\nTamveloDialog {\n}", 0},
+                    SourceCase{"plainSwitch", "Item {\n    Switch { checked: true }\n}", 1},
+                    SourceCase{"inlineComponent", "component Field: TextField {}", 1},
+                    SourceCase{"oneLine", "Row { TabBar { TabButton {} } }", 2},
+                    SourceCase{"ownControlsNamedAlike", "BrowserTabBar {}\nFolderDeleteDialog {}", 0},
+                    SourceCase{"propertyNames", "Item { property bool dialog: true; Text { text: \"Switch\" } }", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KitControlsTest, ScreensUseTheKitsControls) {
+    test::ViewEngine engine;  // the application's module, as the program loads it
+    QStringList problems;
+    int screens = 0;
+    for (QDirIterator it(QStringLiteral(":/Tamvelo"), {QStringLiteral("*.qml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString path = it.next();
+        if (path.startsWith(QLatin1String(":/Tamvelo/kit/"))) continue;  // where the kit builds them
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++screens;
+        for (const QString& use : plainControlsIn(QString::fromUtf8(file.readAll())))
+            problems << path + ' ' + use;
+    }
+    EXPECT_GT(screens, 100);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join('\n').toStdString();
+}
+
+}  // namespace
+}  // namespace tamvelo
