@@ -31,6 +31,7 @@
 #include "TamveloMac/settings/SettingsModel.h"
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sync/AssetDownloader.h"
+#include "TamveloData/SharingService.h"
 #include "support/BackendTestUser.h"
 
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
@@ -76,6 +77,9 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &permissions);
+        // The program always has one; a test of the sharing screens registers its own after this,
+        // and no test may meet the one an earlier test left behind when it ended.
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
@@ -100,6 +104,7 @@ protected:
     }
 
     TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
+    SharingService sharing{*user.client, DeviceType::macos};
     Repositories bundle{*user.client};
     TestCache cache;
     LoopbackRadio radio;

@@ -276,6 +276,53 @@ TEST_F(SupportTicketsTest, FilesThatCannotGoAreRefusedWhenAdded) {
     EXPECT_TRUE(m_form.canAttach());
 }
 
+// The sheet as the program shows it: the submit button until the press, then the busy
+// placeholder for the whole send, and closed once the request exists with its file.
+TEST_F(SupportTicketsTest, TheSheetShowsItIsBusyUntilTheFilesAreAttached) {
+    test::ViewEngine engine;
+    registerViewStyle(engine);
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError>& list) {
+        for (const QQmlError& error : list) warnings << error.toString();
+    });
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", &m_service);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tamvelo\nMacNewTicketSheet {}", QUrl(QStringLiteral("qrc:/tests/Sheet.qml")));
+    std::unique_ptr<QQuickItem> sheet(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(sheet) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(500, 520);
+    sheet->setParentItem(window.contentItem());
+    window.show();
+    auto* form = sheet->findChild<NewTicketForm*>();
+    ASSERT_TRUE(form);
+    auto* submitButton = sheet->findChild<QQuickItem*>(QStringLiteral("submitTicketButton"));
+    auto* busy = sheet->findChild<QQuickItem*>(QStringLiteral("ticketSendingPlaceholder"));
+    ASSERT_TRUE(submitButton && busy);
+    EXPECT_TRUE(submitButton->isVisible());
+    EXPECT_FALSE(submitButton->isEnabled());
+    EXPECT_FALSE(busy->isVisible());
+
+    ASSERT_TRUE(form->addAttachment(writeFile(m_dir, "sheet.txt", "x")));
+    form->setCategory(QStringLiteral("general_question"));
+    form->setSubject(QStringLiteral("From the sheet"));
+    form->setBody(QStringLiteral("Body"));
+    EXPECT_TRUE(submitButton->isEnabled());
+    bool closed = false;
+    bool busyWhileFilesWent = true;
+    QObject::connect(sheet.get(), SIGNAL(dismissRequested()), &window, SLOT(hide()));
+    QObject::connect(&window, &QWindow::visibleChanged, [&](bool visible) { closed = closed || !visible; });
+    QObject::connect(&m_service, &SupportService::isSendingChanged, [&] {
+        if (!m_service.isSending() && !closed) busyWhileFilesWent = busyWhileFilesWent && busy->isVisible() && !submitButton->isVisible();
+    });
+    form->submit();
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_FALSE(submitButton->isVisible());
+    ASSERT_TRUE(test::runUntil([&] { return closed; }, 20000));
+    EXPECT_TRUE(busyWhileFilesWent);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
     const QVariantMap row = submit(QStringLiteral("Slides stay black"));
     ASSERT_FALSE(row.isEmpty());
