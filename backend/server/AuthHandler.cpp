@@ -1,6 +1,7 @@
 #include "AuthHandler.h"
 
 #include "GatewayShared.h"
+#include "HttpServer.h"
 #include "PasswordHasher.h"
 #include "PgConnection.h"
 
@@ -98,6 +99,37 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
 
 qint64 AuthHandler::now() const { return m_shared.now(); }
 
+QByteArray AuthHandler::laneOf(const GatewayRequest& request) {
+    const QStringList& s = request.segments;
+    const QString what = s.size() == 3 && s[0] == QStringLiteral("auth") ? s[2] : QString();
+    if (request.method != QStringLiteral("POST") || request.caller.isUser() || what.isEmpty())
+        return HttpServer::defaultLane(request);
+    if (what == QStringLiteral("signup")) return "auth:signup";
+    if (what == QStringLiteral("authorize")) {
+        QByteArray form = request.body;
+        form.replace('+', ' ');
+        const QString email = QUrlQuery(QString::fromUtf8(form)).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded);
+        return "auth:account:" + email.trimmed().toLower().toUtf8();
+    }
+    if (what != QStringLiteral("token")) return HttpServer::defaultLane(request);
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
+    if (grant == QStringLiteral("password"))
+        return "auth:account:" + body.value(QStringLiteral("email")).toString().trimmed().toLower().toUtf8();
+    if (grant == QStringLiteral("refresh_token"))
+        return "auth:refresh:" + tokenHash(body.value(QStringLiteral("refresh_token")).toString().toUtf8());
+    return "auth:code:" + tokenHash(body.value(QStringLiteral("auth_code")).toString().toUtf8());
+}
+
+std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByteArray& key) {
+    const qint64 waitMs = limiter.take(key, 1);
+    if (waitMs == 0) return std::nullopt;
+    HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                           QStringLiteral("Too many requests; try again later"));
+    reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
+    return reply;
+}
+
 HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
     const AuthorizeFields f{request.queryValue(QStringLiteral("provider")).value_or(QString()),
                             request.queryValue(QStringLiteral("redirect_to")).value_or(QString()),
@@ -158,6 +190,7 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
+    if (auto refused = overRate(m_shared.accountLimiter, "account:" + email.toUtf8())) return refused;
     // Tries are counted per account, and per address only where addresses tell clients apart:
     // every local client comes from loopback.
     std::vector<std::pair<SignInThrottle*, QByteArray>> keys{{&m_shared.accountThrottle, "account:" + email.toUtf8()}};
@@ -197,6 +230,9 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     } else {
         if (name.isEmpty() || name.size() > 200)
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
+        // The sign-in page makes accounts too; the sign-up route counted its own already.
+        if (request.segments.value(2) != QStringLiteral("signup"))
+            if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
         const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
                                    {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
         const PgResult created = m_admin.exec(
@@ -318,6 +354,8 @@ HttpReply AuthHandler::signUp(const GatewayRequest& request) {
     if (name.isEmpty()) name = email.section(QLatin1Char('@'), 0, 0);
     QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
+    // Refused before any database work: a flood of sign-ups costs the others next to nothing.
+    if (auto refused = overRate(m_shared.signUpLimiter, "all")) return *refused;
     PgTransaction transaction(m_admin);
     if (m_admin.exec("SELECT 1 FROM auth.users WHERE lower(email) = $1", {email.toUtf8()}).rows() > 0)
         return HttpReply::authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
@@ -357,6 +395,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     const QByteArray token = body.value(QStringLiteral("refresh_token")).toString().toUtf8();
     if (token.isEmpty())
         return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
+    if (auto refused = overRate(m_shared.accountLimiter, "refresh:" + tokenHash(token))) return *refused;
     PgTransaction transaction(m_admin);
     const PgResult found = m_admin.exec(
         "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL, t.revoked_epoch FROM auth.refresh_tokens t "

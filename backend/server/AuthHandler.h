@@ -11,7 +11,17 @@
 namespace tamvelo::backend {
 
 class PgConnection;
+class RateLimiter;
 struct GatewayShared;
+
+struct AuthLimits {
+    // Sign-ins, sign-ups and token refreshes aimed at one account (or one refresh token).
+    double accountAttemptsPerSecond = 2;
+    double accountAttemptBurst = 20;
+    // New accounts over all clients: clients without a token cannot be told apart on loopback.
+    double signUpsPerSecond = 20;
+    double signUpBurst = 100;
+};
 
 class AuthHandler {
 public:
@@ -27,6 +37,11 @@ public:
 
     // segments after "auth/v1".
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
+
+    // The worker lane of a request without a user token: sign-ups share one, so a flood of them
+    // holds only that lane's share of the workers; a sign-in or token refresh queues in a lane
+    // of the account (or refresh token) it is for, beside everyone else's.
+    static QByteArray laneOf(const GatewayRequest& request);
 
     // Whether a sign-in may send its code to this address: the application's own scheme, its
     // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
@@ -50,6 +65,8 @@ private:
     std::optional<HttpReply> changeEmail(const GatewayRequest& request, const QString& email);
     HttpReply exchangeCode(const QJsonObject& body);
     HttpReply refresh(const QJsonObject& body);
+    // The 429 answer when `limiter` has no attempt left for `key`.
+    static std::optional<HttpReply> overRate(RateLimiter& limiter, const QByteArray& key);
     HttpReply user(const GatewayRequest& request);
     HttpReply updateUser(const GatewayRequest& request);
     HttpReply logout(const GatewayRequest& request);

@@ -40,7 +40,16 @@ std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const
     if (readOnly) begin += " READ ONLY";
     statements.push_back({begin, {}, false});
     statements.push_back({kBecomeCaller, callerParams(caller, requestQuery), true});
-    statements.insert(statements.end(), reads.begin(), reads.end());
+    // Rows handed on before a connection failed must not be handed on again by a second try.
+    bool delivered = false;
+    for (const PgConnection::Statement& read : reads) {
+        statements.push_back(read);
+        if (read.rows)
+            statements.back().rows = [&delivered, &sink = read.rows](QByteArrayView value, bool isNull) {
+                delivered = true;
+                sink(value, isNull);
+            };
+    }
     statements.push_back({"COMMIT", {}, false});
     const auto run = [&] {
         std::vector<PgResult> results = connection.execPipelinedAll(statements);
@@ -50,7 +59,7 @@ std::vector<PgResult> CallerTransaction::readAll(PgConnection& connection, const
         return run();
     } catch (const PgError& error) {
         // A connection cut while idle fails the first use: a read is safe to send once more.
-        if (!error.sqlState.startsWith(QStringLiteral("08"))) throw;
+        if (!error.sqlState.startsWith(QStringLiteral("08")) || delivered) throw;
         return run();
     }
 }

@@ -1,5 +1,6 @@
 #include "GatewayServer.h"
 
+#include "AuthHandler.h"
 #include "GatewayShared.h"
 #include "GatewayWorker.h"
 #include "RealtimeHub.h"
@@ -25,11 +26,12 @@ HttpReply unauthorized(const QString& message, bool authArea) {
 
 GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QObject(parent) {
     auto now = config.now ? config.now : [] { return QDateTime::currentSecsSinceEpoch(); };
-    m_shared = std::make_shared<GatewayShared>(config.jwtSecret, now);
+    m_shared = std::make_shared<GatewayShared>(config.jwtSecret, now, config.auth);
     m_shared->adminConnection = config.adminConnection;
     m_shared->requestConnection = config.requestConnection;
     m_shared->objectDirectory = config.objectDirectory;
     m_shared->maxObjectBytes = config.maxObjectBytes;
+    m_shared->restLimits = config.rest;
     m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;
@@ -37,6 +39,7 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
+    m_http->setLaneOf(&AuthHandler::laneOf);
     // On the data's own disk, private to the gateway like the objects.
     m_http->setSpoolFolder(config.objectDirectory);
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);

@@ -3,8 +3,10 @@
 // token and body cap, before any body byte is read), then a worker thread checks that the
 // token's session is live and hands the request to the table, auth, storage or edge-function
 // handler.
+#include "AuthHandler.h"
 #include "HttpServer.h"
 #include "RealtimeProtocol.h"
+#include "RestHandler.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -28,6 +30,8 @@ struct GatewayConfig {
     int workers = 16;
     HttpLimits limits;
     RealtimeLimits realtime;
+    AuthLimits auth;
+    RestLimits rest;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 

@@ -1,9 +1,11 @@
 #pragma once
 // What all worker threads of the gateway share: the token signer, the clock, the session
 // registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
+#include "AuthHandler.h"
 #include "JwtSigner.h"
 #include "RateLimiter.h"
 #include "RealtimeProtocol.h"
+#include "RestHandler.h"
 #include "SessionRegistry.h"
 #include "SignInThrottle.h"
 
@@ -14,7 +16,7 @@
 namespace tamvelo::backend {
 
 struct GatewayShared {
-    GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds)
+    GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds, const AuthLimits& auth = {})
         : signer(secret),
           now(std::move(nowSeconds)),
           nowMs([n = now] { return n() * 1000; }),
@@ -22,6 +24,8 @@ struct GatewayShared {
           accountThrottle(nowMs, 5),
           addressThrottle(nowMs, 20),
           broadcastLimiter(nowMs, 100, 200),
+          accountLimiter(nowMs, auth.accountAttemptsPerSecond, auth.accountAttemptBurst),
+          signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)) {}
 
     JwtSigner signer;
@@ -32,6 +36,8 @@ struct GatewayShared {
     SignInThrottle addressThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
+    RateLimiter accountLimiter;
+    RateLimiter signUpLimiter;  // one key: all sign-ups
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;
@@ -42,6 +48,7 @@ struct GatewayShared {
     QString requestConnection;
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
+    RestLimits restLimits;
     // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
     std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;
 };

@@ -1,12 +1,12 @@
 #include "HttpConnection.h"
 
+#include "AnswerBody.h"
 #include "HttpIoThread.h"
 #include "HttpWorkerPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
-#include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
 
@@ -18,8 +18,6 @@ namespace tamvelo::backend {
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
-// Larger answers wait for their client in a file, not in memory.
-constexpr qint64 kSpoolBytes = 1024 * 1024;
 constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
 constexpr qint64 kDrainMs = 1000;
 
@@ -73,22 +71,6 @@ HttpHead refusedHead(int status) {
     HttpHead head;
     head.refusal = status;
     return head;
-}
-
-// Moves a large answer body into a temporary file that goes once the answer is open for sending.
-void spool(HttpReply& reply, const QString& folder) {
-    if (reply.body.size() <= kSpoolBytes || !reply.bodyFile.isEmpty()) return;
-    QTemporaryFile file((folder.isEmpty() ? QDir::tempPath() : folder) + QStringLiteral("/.answer-XXXXXX"));
-    file.setAutoRemove(false);
-    if (!file.open() || file.write(reply.body) != reply.body.size() || !file.flush()) {
-        file.remove();
-        return;  // sent from memory, then
-    }
-    reply.bodyFile = file.fileName();
-    reply.fileOffset = 0;
-    reply.fileLength = reply.body.size();
-    reply.removeBodyFile = true;
-    reply.body.clear();
 }
 
 QString decodeQueryPart(QByteArray part) {
@@ -264,8 +246,14 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         return false;
     }
     if (!m_proven && m_request.caller.isUser()) {
-        m_proven = true;
-        m_io.proven();
+        if (m_server.claimUserConnection(m_request.caller.userId)) {
+            m_proven = true;
+            m_surplus = false;
+            m_owner = m_request.caller.userId;
+            m_io.proven();
+        } else {
+            m_surplus = true;
+        }
     }
     if (length > policy.maxBytes) {
         m_bodyLeft = length;
@@ -330,9 +318,7 @@ void HttpConnection::dispatch() {
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    // Requests of one user (or, unsigned, of one address) share a lane of the workers.
-    const QByteArray lane = m_request.caller.isUser() ? "user:" + m_request.caller.userId.toUtf8()
-                                                      : "address:" + m_request.peerAddress;
+    const QByteArray lane = m_server.m_laneOf(m_request);
     m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
                                     spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;
@@ -346,7 +332,8 @@ void HttpConnection::dispatch() {
             }
         }
         if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
-        spool(reply, spoolFolder);
+        // Larger answers wait for their client in a file, not in memory.
+        AnswerBody::spool(reply, spoolFolder);
         io->deliver(id, std::move(reply));
     });
     m_request = GatewayRequest();

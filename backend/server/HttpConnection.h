@@ -36,8 +36,12 @@ public:
     void checkTime(qint64 nowMs);
     // Whether a request of a signed-in user came on this connection.
     bool isProven() const { return m_proven; }
+    // The user a proven connection counts against.
+    const QString& owner() const { return m_owner; }
     // Not proven, and waiting for (or reading) a request rather than answering one.
     bool waitsUnproven() const;
+    // A signed-in user's connection beyond that user's share: the first to make room, in any state.
+    bool isSurplus() const { return m_surplus && m_state != State::Closed; }
     // Closes the connection to make room for a new one.
     void evict() { close(); }
 
@@ -79,6 +83,8 @@ private:
     qint64 m_requestStartMs = -1;
     qint64 m_openedMs = 0;
     bool m_proven = false;
+    bool m_surplus = false;
+    QString m_owner;
     bool m_answeredOnce = false;
     qint64 m_lastActivityMs = 0;
     qint64 m_drainBytes = 0;

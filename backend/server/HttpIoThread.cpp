@@ -41,9 +41,13 @@ void HttpIoThread::adopt(qintptr descriptor, bool makeRoom) {
     ++m_unproven;
     QMetaObject::invokeMethod(m_host, [this, descriptor, makeRoom] {
         if (makeRoom) {
+            // A user's connections beyond their share go first, then idle unproven ones.
             HttpConnection* oldest = nullptr;
             for (HttpConnection* connection : std::as_const(m_connections))
-                if (connection->waitsUnproven() && (!oldest || connection->id() < oldest->id())) oldest = connection;
+                if (connection->isSurplus() && (!oldest || connection->id() < oldest->id())) oldest = connection;
+            if (!oldest)
+                for (HttpConnection* connection : std::as_const(m_connections))
+                    if (connection->waitsUnproven() && (!oldest || connection->id() < oldest->id())) oldest = connection;
             if (!oldest) {
                 --m_count;
                 --m_unproven;
@@ -76,6 +80,7 @@ void HttpIoThread::forget(quint64 id) {
     if (HttpConnection* connection = m_connections.take(id)) {
         --m_count;
         if (!connection->isProven()) --m_unproven;
+        else m_server.releaseUserConnection(connection->owner());
         connection->deleteLater();
     }
 }

@@ -13,7 +13,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_gate(std::move(gate)),
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_workers(std::make_unique<HttpWorkerPool>(workers, std::move(makeHandler))) {
+      m_workers(std::make_unique<HttpWorkerPool>(workers, limits.maxWorkersPerLane, std::move(makeHandler))) {
     for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }
 
@@ -39,6 +39,24 @@ void HttpServer::incomingConnection(qintptr descriptor) {
     for (const auto& candidate : m_io)
         if (candidate->unprovenCount() > io->unprovenCount()) io = candidate.get();
     io->adopt(descriptor, true);
+}
+
+QByteArray HttpServer::defaultLane(const GatewayRequest& request) {
+    return request.caller.isUser() ? "user:" + request.caller.userId.toUtf8() : "address:" + request.peerAddress;
+}
+
+bool HttpServer::claimUserConnection(const QString& userId) {
+    std::lock_guard lock(m_usersMutex);
+    int& held = m_userConnections[userId];
+    if (held >= m_limits.maxConnectionsPerUser) return false;
+    ++held;
+    return true;
+}
+
+void HttpServer::releaseUserConnection(const QString& userId) {
+    std::lock_guard lock(m_usersMutex);
+    const auto it = m_userConnections.find(userId);
+    if (it != m_userConnections.end() && --*it <= 0) m_userConnections.erase(it);
 }
 
 void HttpServer::sweep() {

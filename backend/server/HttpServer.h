@@ -5,12 +5,15 @@
 // and the handling runs on one of the worker threads, each with a handler of its own. Replies
 // that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
 // and more tightly for a connection that has not yet sent a whole request; connections that
-// never carried a signed-in user's request cannot take the slots kept for those that did.
+// never carried a signed-in user's request cannot take the slots kept for those that did, and
+// each user's connections count as theirs only up to a share, so one account cannot fill them.
 #include "GatewayRequest.h"
 
 #include <QTcpServer>
 #include <functional>
+#include <QHash>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace tamvelo::backend {
@@ -32,6 +35,11 @@ struct HttpLimits {
     // Of those, slots that only connections proven to be a signed-in user's may take: when the
     // others reach the rest, the oldest of them that waits for a request makes room.
     int reservedConnections = 256;
+    // Connections one user may hold as proven: beyond these, that user's connections are served
+    // but count as unproven and make room first, so one account never fills the reserve.
+    int maxConnectionsPerUser = 32;
+    // Workers one lane (one user, or one kind of unauthenticated work) may occupy at once.
+    int maxWorkersPerLane = 2;
 };
 
 // How the body of an admitted request is read.
@@ -39,6 +47,9 @@ struct BodyPolicy {
     qint64 maxBytes = 0;
     QString fileFolder;  // not empty: the body goes to a new file in this folder
 };
+
+// Which lane of the workers a whole request queues in; lanes take turns. Called on the I/O threads.
+using HttpLaneOf = std::function<QByteArray(const GatewayRequest& request)>;
 
 // Called on the I/O threads (concurrently) with a request whose head is complete: fills the
 // body policy, or returns the refusal. Must not block.
@@ -76,6 +87,13 @@ public:
     int unprovenCount() const;
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
+    // Set before listening; by default a signed-in user's requests share a lane, and others
+    // their client address's.
+    void setLaneOf(HttpLaneOf laneOf) { m_laneOf = std::move(laneOf); }
+    static QByteArray defaultLane(const GatewayRequest& request);
+    // From any thread: counts a proven connection of `userId`; false when the user holds their share.
+    bool claimUserConnection(const QString& userId);
+    void releaseUserConnection(const QString& userId);
     // Where large answers wait for their clients (the system's temporary folder by default).
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
 
@@ -86,6 +104,9 @@ private:
     friend class HttpConnection;
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
+    HttpLaneOf m_laneOf = &HttpServer::defaultLane;
+    std::mutex m_usersMutex;
+    QHash<QString, int> m_userConnections;
     QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;

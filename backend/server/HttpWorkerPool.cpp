@@ -2,13 +2,14 @@
 
 #include "HttpServer.h"
 
+#include <algorithm>
+
 namespace tamvelo::backend {
 
-HttpWorkerPool::HttpWorkerPool(int threads, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
+HttpWorkerPool::HttpWorkerPool(int threads, int maxPerLane, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
     : m_makeHandler(std::move(makeHandler)) {
     threads = std::max(1, threads);
-    // A quarter of the threads (at least one) stays free for the other lanes.
-    m_maxPerLane = std::max(1, threads - std::max(1, threads / 4));
+    m_maxPerLane = std::clamp(maxPerLane, 1, std::max(1, threads - 1));
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 

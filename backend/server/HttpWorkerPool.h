@@ -24,7 +24,8 @@ class HttpWorkerPool {
 public:
     using Job = std::function<void(HttpHandler* handler)>;
 
-    HttpWorkerPool(int threads, std::function<std::unique_ptr<HttpHandler>()> makeHandler);
+    // A lane runs on at most `maxPerLane` threads at once (and always leaves one for the others).
+    HttpWorkerPool(int threads, int maxPerLane, std::function<std::unique_ptr<HttpHandler>()> makeHandler);
     ~HttpWorkerPool();
     // Lets the jobs under way finish and ends the threads; a job posted after is dropped.
     void stop();

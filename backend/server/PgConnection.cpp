@@ -168,7 +168,14 @@ std::vector<PgResult> PgConnection::execPipelinedAll(const std::vector<Statement
     std::vector<std::optional<PgResult>> results(statements.size());
     std::optional<PgError> failure;
     for (const Expected& next : expected) {
+        const RowSink& sink = next.preparedSql.isEmpty() ? statements[next.statement].rows : RowSink();
+        if (sink) PQsetSingleRowMode(m_conn);
         PGresult* raw = PQgetResult(m_conn);
+        while (sink && raw && PQresultStatus(raw) == PGRES_SINGLE_TUPLE) {
+            sink(QByteArrayView(PQgetvalue(raw, 0, 0), PQgetlength(raw, 0, 0)), PQgetisnull(raw, 0, 0) != 0);
+            PQclear(raw);
+            raw = PQgetResult(m_conn);
+        }
         if (!raw) throw lost();
         PgResult result(raw);
         const auto status = PQresultStatus(raw);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -58,10 +59,16 @@ public:
     // Runs the statements in one round trip (a pipeline) and gives the result of the one at
     // `resultIndex`; the first failure is thrown. A transaction the statements left open after
     // a failure is rolled back.
+    // Gets a row's first value as the row arrives (valid during the call only; `isNull` for
+    // SQL NULL), so a large answer is never held whole; the statement's result then has no rows.
+    using RowSink = std::function<void(QByteArrayView value, bool isNull)>;
     struct Statement {
+        Statement(QByteArray text, std::vector<PgParam> values = {}, bool keepPrepared = false, RowSink sink = {})
+            : sql(std::move(text)), params(std::move(values)), prepared(keepPrepared), rows(std::move(sink)) {}
         QByteArray sql;
         std::vector<PgParam> params;
         bool prepared = false;
+        RowSink rows;  // empty: the rows come in the result
     };
     PgResult execPipelined(const std::vector<Statement>& statements, size_t resultIndex);
     // The same, giving the results of every statement, in order.

@@ -95,9 +95,9 @@ HttpReply PresentationControlFunctions::start(const GatewayRequest& request, con
             PgTransaction transaction(m_admin);
             const PgResult result = m_admin.exec(
                 "SELECT private.start_presentation_control($1::uuid, $2::uuid, $3::uuid, $4, "
-                "sha256(convert_to($5, 'UTF8')), $6, make_interval(secs => $7::int))::text",
+                "sha256(convert_to($5, 'UTF8')), make_interval(secs => $6::int))::text",
                 {request.caller.userId.toUtf8(), presentationId, liveSessionId, engine, *code,
-                 code->left(kCodePrefixDigits), QByteArray::number(kSessionSeconds)});
+                 QByteArray::number(kSessionSeconds)});
             transaction.commit();
             QJsonObject reply = QJsonDocument::fromJson(result.value(0, 0)).object();
             reply.insert(QStringLiteral("pairingCode"), QString::fromLatin1(*code));
@@ -131,11 +131,11 @@ HttpReply PresentationControlFunctions::pair(const GatewayRequest& request, cons
     const QByteArray typed = code.toString().trimmed().toUtf8();
     PgTransaction transaction(m_admin);
     const PgResult result = m_admin.exec(
-        "SELECT private.pair_presentation_control($1::uuid, sha256(convert_to($2, 'UTF8')), $3, $4, $5, $6::int, "
-        "make_interval(secs => $7::int), $8::int)::text",
-        {request.caller.userId.toUtf8(), typed, typed.left(kCodePrefixDigits), deviceType, displayName,
-         QByteArray::number(kMaxPairFailures), QByteArray::number(kPairFailureWindowSeconds),
-         QByteArray::number(kMaxCodeTries)});
+        "SELECT private.pair_presentation_control($1::uuid, sha256(convert_to($2, 'UTF8')), $3, $4, $5::int, $6::int, "
+        "make_interval(secs => $7::int), make_interval(secs => $8::int))::text",
+        {request.caller.userId.toUtf8(), typed, deviceType, displayName, QByteArray::number(kMaxPairFailures),
+         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds),
+         QByteArray::number(kEstablishedAccountSeconds)});
     transaction.commit();
     const QJsonObject reply = QJsonDocument::fromJson(result.value(0, 0)).object();
     const QString error = reply.value(QStringLiteral("error")).toString();

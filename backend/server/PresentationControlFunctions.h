@@ -15,15 +15,19 @@ public:
     static bool handles(const QString& name);
     HttpReply handle(const GatewayRequest& request, const QString& name);
 
-    // How long a started session and its code stay valid, and how many wrong codes a user may
-    // enter within the failure window before every try is refused. A wrong code also counts
-    // against the open codes that begin with its first kCodePrefixDigits digits, whoever typed
-    // it; such a code ends after kMaxCodeTries of them.
+    // How long a started session and its code stay valid. A user may enter kMaxPairFailures
+    // wrong codes within the failure window before every try of theirs is refused; once all
+    // users together entered kMaxPairFailuresOverall, a code pairs only with the caller's own
+    // sessions until the window has passed, unless the caller's account is older than
+    // kEstablishedAccountSeconds and has no wrong code in the window (one try each). That
+    // bounds guesses at other hosts' codes to about 240 an hour, plus one per established
+    // account, however many new accounts guess: one open code in a million-code space would
+    // take months to hit, and no wrong code ends anyone's code.
     static constexpr int kSessionSeconds = 4 * 60 * 60;
     static constexpr int kMaxPairFailures = 10;
+    static constexpr int kMaxPairFailuresOverall = 60;
     static constexpr int kPairFailureWindowSeconds = 15 * 60;
-    static constexpr int kMaxCodeTries = 5;
-    static constexpr int kCodePrefixDigits = 2;
+    static constexpr int kEstablishedAccountSeconds = 24 * 60 * 60;
 
 private:
     HttpReply start(const GatewayRequest& request, const QJsonObject& body);

@@ -63,6 +63,7 @@ public:
     QHash<QString, quint64> pendingJoins;                     // topic -> join attempt
     bool dropped = false;
     bool proven = false;  // a signed-in user's channel was joined here
+    QString owner;        // that user, whose share of sockets this one counts against
 
 private:
     void readSome();

@@ -14,6 +14,11 @@ namespace {
 
 const QString kPhoenix = QStringLiteral("phoenix");
 constexpr int kSlowGraceMs = 10'000;
+
+void release(QHash<QString, int>& counts, const QString& key) {
+    const auto it = counts.find(key);
+    if (it != counts.end() && --*it <= 0) counts.erase(it);
+}
 // Changes of one table decided in one query per caller, and the threads that decide them.
 constexpr qsizetype kChangesPerBatch = 256;
 constexpr int kVisibilityThreads = 2;
@@ -106,6 +111,15 @@ RealtimeHub::~RealtimeHub() {
     QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
     m_databaseThread.quit();
     m_databaseThread.wait();
+    // Then no new visibility check: one could otherwise be posted to a worker deleted below.
+    QMetaObject::invokeMethod(
+        m_host,
+        [this] {
+            m_stopping = true;
+            m_waitingChanges.clear();
+            m_batches.clear();
+        },
+        Qt::BlockingQueuedConnection);
     for (size_t i = 0; i < m_visibility.size(); ++i) {
         QMetaObject::invokeMethod(m_visibility[i], [visibility = m_visibility[i]] { delete visibility; },
                                   Qt::BlockingQueuedConnection);
@@ -314,6 +328,7 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
         member->caller = connection.apiKeyCaller;
         member->expiresAt = qint64(connection.apiKeyCaller.claims.value(QStringLiteral("exp")).toDouble(0));
     }
+    if (const auto over = overUserShare(connection, member->caller)) return fail(*over);
 
     const quint64 attempt = ++m_nextAttempt;
     m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
@@ -338,8 +353,10 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
     if (!member || !connection || !connection->isOpen() || connection->dropped) return;
     if (connection->pendingJoins.value(member->topic, attempt) != attempt) return;  // replaced by a later join
     connection->pendingJoins.remove(member->topic);
-    if (!error.isEmpty()) {
-        connection->sendFrame(realtime::errorReply(member->topic, pending->ref, member->joinRef, error));
+    // Joins of one user decided meanwhile may have used up the share.
+    const std::optional<QString> refusal = error.isEmpty() ? overUserShare(*connection, member->caller) : error;
+    if (refusal) {
+        connection->sendFrame(realtime::errorReply(member->topic, pending->ref, member->joinRef, *refusal));
         return;
     }
     member->canWrite = canWrite;
@@ -354,7 +371,11 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
         bindings.append(item);
     }
     addMember(member);
-    if (member->caller.isUser()) connection->proven = true;
+    if (member->caller.isUser() && connection->owner.isEmpty()) {
+        connection->owner = member->caller.userId;
+        ++m_userSockets[connection->owner];
+        connection->proven = true;
+    }
     connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
                                           QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
     if (!member->bindings.isEmpty())
@@ -362,7 +383,17 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
                                                QStringLiteral("Subscribed to PostgreSQL")));
 }
 
+std::optional<QString> RealtimeHub::overUserShare(const RealtimeConnection& connection, const Caller& caller) const {
+    if (!caller.isUser()) return std::nullopt;
+    if (connection.owner.isEmpty() && m_userSockets.value(caller.userId) >= m_limits.maxConnectionsPerUser)
+        return QStringLiteral("too many connections for this user");
+    if (m_userChannels.value(caller.userId) >= m_limits.maxChannelsPerUser)
+        return QStringLiteral("too many channels for this user");
+    return std::nullopt;
+}
+
 void RealtimeHub::addMember(const std::shared_ptr<RealtimeMember>& member) {
+    if (member->caller.isUser()) ++m_userChannels[member->caller.userId];
     member->connection->members.insert(member->topic, member);
     m_topics[topicKey(*member)].append(member);
     if (!member->bindings.isEmpty()) m_changeMembers.append(member);
@@ -374,6 +405,7 @@ void RealtimeHub::removeMember(RealtimeMember& member) {
         if (keep) member.connection->members.insert(member.topic, keep);
         return;
     }
+    if (member.caller.isUser()) release(m_userChannels, member.caller.userId);
     const QString key = topicKey(member);
     auto it = m_topics.find(key);
     if (it != m_topics.end()) {
@@ -441,6 +473,8 @@ void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload
     // What the channel was admitted for was decided for one user: another one joins anew.
     if (caller->userId != member.caller.userId && (member.isPrivate || !member.bindings.isEmpty() || member.caller.isUser()))
         return endMember(member, QStringLiteral("Invalid token: it belongs to another user; join again"));
+    // An anonymous public channel may become a user's (any other change of user ended it above).
+    if (!member.caller.isUser() && caller->isUser()) ++m_userChannels[caller->userId];
     member.caller = *caller;
     member.expiresAt = expiresAt;
     if (caller->isUser() || member.isPrivate) recheck(member.connection->members.value(member.topic));
@@ -481,7 +515,10 @@ void RealtimeHub::onClosed(RealtimeConnection& connection) {
     for (const auto& member : members) removeMember(*member);
     for (const quint64 attempt : std::as_const(connection.pendingJoins)) m_pendingJoins.remove(attempt);
     connection.pendingJoins.clear();
-    if (m_connections.remove(connection.id())) --m_count;
+    if (m_connections.remove(connection.id())) {
+        --m_count;
+        if (!connection.owner.isEmpty()) release(m_userSockets, connection.owner);
+    }
     connection.deleteLater();
 }
 
@@ -531,7 +568,7 @@ void RealtimeHub::changeArrived(const RealtimeChange& change) {
 }
 
 void RealtimeHub::checkNext(const QString& table) {
-    if (m_tablesInCheck.contains(table)) return;
+    if (m_stopping || m_tablesInCheck.contains(table)) return;
     const auto waiting = m_waitingChanges.find(table);
     if (waiting == m_waitingChanges.end()) return;
     auto batch = std::make_shared<PendingBatch>();

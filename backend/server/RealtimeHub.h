@@ -60,6 +60,8 @@ private:
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);
     void joinDecided(quint64 attempt, const QString& error, bool canWrite);
+    // Why a user's join on `connection` would pass that user's share of sockets or channels, if it would.
+    std::optional<QString> overUserShare(const RealtimeConnection& connection, const Caller& caller) const;
     void broadcast(RealtimeMember& member, const RealtimeInbound& message);
     // Sends a broadcast to the members of a topic (`key`: private or public), but not back to
     // `sender` unless it asked for its own messages.
@@ -94,6 +96,7 @@ private:
     RealtimeDatabase* m_database = nullptr;
     std::vector<std::unique_ptr<QThread>> m_visibilityThreads;
     std::vector<RealtimeVisibility*> m_visibility;
+    bool m_stopping = false;  // hub thread only: set before the visibility workers go
     std::atomic<int> m_count{0};
 
     // On m_thread only.
@@ -102,6 +105,8 @@ private:
     quint64 m_nextCheck = 0;
     qint64 m_nextBindingId = 0;
     QHash<quint64, RealtimeConnection*> m_connections;
+    QHash<QString, int> m_userSockets;   // sockets owned per user
+    QHash<QString, int> m_userChannels;  // joined channels per user
     QHash<QString, QList<std::shared_ptr<RealtimeMember>>> m_topics;  // private and public apart
     QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
     QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;

@@ -30,6 +30,11 @@ struct RealtimeLimits {
     // Of those, slots that only sockets with a signed-in user's channel may take: when the
     // others reach the rest, the oldest of them is closed to make room.
     int reservedConnections = 500;
+    // A socket counts as a user's from that user's first joined channel: one user's sockets
+    // beyond this many stay unproven (their user channels are refused), so they make room first.
+    int maxConnectionsPerUser = 50;
+    // Joined channels of one user over all sockets.
+    int maxChannelsPerUser = 500;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each

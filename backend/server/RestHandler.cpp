@@ -1,5 +1,6 @@
 #include "RestHandler.h"
 
+#include "AnswerBody.h"
 #include "CallerTransaction.h"
 #include "Catalogue.h"
 #include "RestQueryBuilder.h"
@@ -7,6 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <limits>
 
 namespace tamvelo::backend {
 
@@ -22,27 +25,52 @@ HttpReply singleObjectError(int rows) {
                                 QStringLiteral("The result contains %1 rows").arg(rows));
 }
 
-// One JSON array of the first `rows` rows' first column, each already JSON text made by the database;
-// built here in one piece, because PostgreSQL aggregating a large answer into one value costs
-// far more than sending its rows.
-QByteArray jsonArray(const PgResult& result, int rows) {
-    qsizetype size = 2 + rows;
-    for (int row = 0; row < rows; ++row) size += result.isNull(row, 0) ? 4 : result.view(row, 0).size();
-    QByteArray out;
-    out.reserve(size);
-    out += '[';
-    for (int row = 0; row < rows; ++row) {
-        if (row) out += ',';
-        out += result.isNull(row, 0) ? QByteArrayView("null") : result.view(row, 0);
-    }
-    out += ']';
-    return out;
-}
+// An answer of rows, each already JSON text made by the database, written as the rows come:
+// the array of them, or the one object when the single-object type was asked. Rows past the
+// bounds are counted but left out. Built here rather than by PostgreSQL aggregating the answer
+// into one value, which costs far more than sending its rows.
+class RowsAnswer {
+public:
+    RowsAnswer(const GatewayRequest& request, const QString& folder, const RestLimits& limits)
+        : m_single(wantsSingleObject(request)), m_limits(limits), m_body(folder) {}
 
-// The answer body: the array, or the one object when the single-object type was asked.
-QByteArray shapeBody(const GatewayRequest& request, const PgResult& result) {
-    return wantsSingleObject(request) ? result.value(0, 0) : jsonArray(result, result.rows());
-}
+    void add(QByteArrayView json, bool isNull) {
+        ++m_seen;
+        if (isNull) json = "null";
+        if (m_single) {
+            if (m_seen == 1) m_body.append(json);
+            return;
+        }
+        if (m_cut || m_kept >= m_limits.maxRows || m_body.size() + json.size() + 2 > m_limits.maxBytes) {
+            m_cut = true;
+            return;
+        }
+        m_body.append(m_kept ? QByteArrayView(",") : QByteArrayView("["));
+        m_body.append(json);
+        ++m_kept;
+    }
+    void addAll(const PgResult& result, int rows) {
+        for (int row = 0; row < rows; ++row) add(result.view(row, 0), result.isNull(row, 0));
+    }
+    // Rows received, and rows in the answer.
+    int seen() const { return m_seen; }
+    int kept() const { return m_single ? std::min(m_seen, 1) : m_kept; }
+    bool wasCut() const { return m_cut; }
+    HttpReply reply(int status) {
+        if (!m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
+        HttpReply out = HttpReply::json(status, QByteArray());
+        if (m_body.moveInto(out)) return out;
+        return HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Cannot store the answer"));
+    }
+
+private:
+    bool m_single;
+    RestLimits m_limits;
+    AnswerBody m_body;
+    int m_seen = 0;
+    int m_kept = 0;
+    bool m_cut = false;
+};
 
 QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
     const QByteArray span = rows > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) : "*";
@@ -126,23 +154,32 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     const QByteArray from = " FROM " + QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name) + " _t";
     const QByteArray where = query.where(statement);
     QByteArray rows = "SELECT " + query.projection() + from + where + query.orderBy();
-    if (query.limit()) rows += " LIMIT " + QByteArray::number(*query.limit());
+    rows += " LIMIT " + QByteArray::number(rowCap(query.limit()));
     if (query.offset()) rows += " OFFSET " + QByteArray::number(query.offset());
-    // Each row as JSON text of its own; the total, when asked, in the same snapshot. Both are
-    // kept prepared on the connection: planning a short read costs as much as running it, and
-    // the server still plans for the values when a plan for any value would cost more.
+    // Each row as JSON text of its own, written to the answer as it arrives; the total, when
+    // asked, in the same snapshot. Both are kept prepared on the connection: planning a short
+    // read costs as much as running it, and the server still plans for the values when a plan
+    // for any value would cost more.
+    RowsAnswer answer(request, m_answerFolder, m_limits);
     std::vector<PgConnection::Statement> reads;
-    if (!head) reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, true});
-    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, true});
+    if (!head)
+        reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, true,
+                         [&answer](QByteArrayView json, bool isNull) { answer.add(json, isNull); }});
+    if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, true, {}});
     const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads, query.requestQuery());
 
-    const int rowCount = head ? 0 : results.front().rows();
     std::optional<qint64> total;
     if (exactCount) total = results.back().text(0, 0).toLongLong();
-    if (!head && wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);
-    HttpReply reply = HttpReply::json(200, head ? QByteArray() : shapeBody(request, results.front()));
-    reply.addHeader("Content-Range", contentRange(query.offset(), rowCount, total));
+    if (!head && wantsSingleObject(request) && answer.seen() != 1) return singleObjectError(answer.seen());
+    // An answer cut by the bound is a part of what was asked, as its range tells.
+    HttpReply reply = head ? HttpReply::json(200, QByteArray()) : answer.reply(answer.wasCut() && total ? 206 : 200);
+    reply.addHeader("Content-Range", contentRange(query.offset(), answer.kept(), total));
     return reply;
+}
+
+qint64 RestHandler::rowCap(std::optional<qint64> asked) const {
+    const qint64 cap = m_limits.maxRows + 1;
+    return asked ? std::min(*asked, cap) : cap;
 }
 
 HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRelation& relation,
@@ -158,8 +195,12 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
     const int rowCount = representation ? result.rows() : result.text(0, 0).toInt();
     if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
     transaction.commit();
-    HttpReply reply = representation ? HttpReply::json(successStatus, shapeBody(request, result))
-                                     : HttpReply::empty(successStatus == 201 ? 201 : 204);
+    HttpReply reply = HttpReply::empty(successStatus == 201 ? 201 : 204);
+    if (representation) {
+        RowsAnswer answer(request, m_answerFolder, RestLimits{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()});
+        answer.addAll(result, result.rows());
+        reply = answer.reply(successStatus);
+    }
     // A write's total is the number of rows it touched.
     reply.addHeader("Content-Range", contentRange(0, rowCount, exactCount ? std::optional<qint64>(rowCount) : std::nullopt));
     return reply;
@@ -351,7 +392,7 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         result.columns = chosen->resultColumns;
         query.emplace(result, request, argumentKeys);
         QByteArray page = "SELECT " + query->projection() + " FROM _f _t" + query->orderBy();
-        if (query->limit()) page += " LIMIT " + QByteArray::number(*query->limit());
+        page += " LIMIT " + QByteArray::number(rowCap(query->limit()));
         if (query->offset()) page += " OFFSET " + QByteArray::number(query->offset());
         // The procedure runs once; its total, when asked, comes last.
         statement.sql = "WITH _s AS MATERIALIZED (SELECT _r.*" + from + "), _f AS (SELECT _t.* FROM _s _t" +
@@ -363,6 +404,15 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         statement.sql = (chosen->returnsVoid ? "SELECT NULL" : "SELECT to_json(_r)::text") + from;
     }
 
+    // A set's rows are written to the answer as they come (the total, when asked, is the last
+    // row); other results are one value.
+    const bool streamed = chosen->returnsSet && !post;
+    RowsAnswer rowsAnswer(request, m_answerFolder, m_limits);
+    std::optional<QByteArray> held;  // the row before the latest: the last one may be the total
+    const auto take = [&](QByteArrayView json, bool isNull) {
+        if (held) rowsAnswer.add(*held, false);
+        held = isNull ? QByteArray("null") : json.toByteArray();
+    };
     PgResult answer(nullptr);
     if (post) {
         CallerTransaction transaction(m_connection, request.caller);
@@ -373,7 +423,9 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         transaction.commit();
     } else {
         // GET and HEAD never write, as with the hosted REST layer.
-        answer = CallerTransaction::runOnce(m_connection, request.caller, statement.sql, statement.params, true);
+        std::vector<PgConnection::Statement> reads{{statement.sql, statement.params, false, {}}};
+        if (streamed) reads.front().rows = take;
+        answer = CallerTransaction::readAll(m_connection, request.caller, reads, {}, true).front();
     }
     if (chosen->returnsVoid) return HttpReply::empty(204);
     const bool head = request.method == QStringLiteral("HEAD");
@@ -381,12 +433,17 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         return HttpReply::json(200, head ? QByteArray()
                                          : answer.rows() == 0 || answer.isNull(0, 0) ? QByteArray("null") : answer.value(0, 0));
     std::optional<qint64> total;
-    if (exactCount) total = answer.text(answer.rows() - 1, 0).toLongLong();
-    const int count = answer.rows() - (exactCount ? 1 : 0);
-    if (!post && wantsSingleObject(request) && count != 1) return singleObjectError(count);
-    const QByteArray body = wantsSingleObject(request) ? answer.value(0, 0) : jsonArray(answer, count);
-    HttpReply reply = HttpReply::json(200, head ? QByteArray() : body);
-    if (rows) reply.addHeader("Content-Range", contentRange(query->offset(), count, total));
+    if (streamed) {
+        if (held && exactCount) total = held->toLongLong();
+        else if (held) rowsAnswer.add(*held, false);
+    } else {
+        if (exactCount) total = answer.text(answer.rows() - 1, 0).toLongLong();
+        rowsAnswer.addAll(answer, answer.rows() - (exactCount ? 1 : 0));
+        answer = PgResult(nullptr);
+    }
+    if (!post && wantsSingleObject(request) && rowsAnswer.seen() != 1) return singleObjectError(rowsAnswer.seen());
+    HttpReply reply = head ? HttpReply::json(200, QByteArray()) : rowsAnswer.reply(rowsAnswer.wasCut() && total ? 206 : 200);
+    if (rows) reply.addHeader("Content-Range", contentRange(query->offset(), rowsAnswer.kept(), total));
     return reply;
 }
 

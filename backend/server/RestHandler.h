@@ -2,6 +2,8 @@
 // Tables, views and remote procedures in the PostgREST style, under /rest/v1/.
 #include "GatewayRequest.h"
 
+#include <optional>
+
 namespace tamvelo::backend {
 
 class Catalogue;
@@ -10,9 +12,19 @@ class PgError;
 struct CatalogueRelation;
 struct SqlStatement;
 
+// The bounds of one answer of rows, as the hosted REST layer's maximum rows: a longer answer
+// is cut to the range its Content-Range names. Large enough by default for every read the app
+// makes (a library of ten thousand decks included).
+struct RestLimits {
+    qint64 maxRows = 100'000;
+    qint64 maxBytes = 512LL * 1024 * 1024;
+};
+
 class RestHandler {
 public:
-    RestHandler(PgConnection& connection, Catalogue& catalogue) : m_connection(connection), m_catalogue(catalogue) {}
+    // `answerFolder`: where large answers are written while they are made.
+    RestHandler(PgConnection& connection, Catalogue& catalogue, QString answerFolder = {}, RestLimits limits = {})
+        : m_connection(connection), m_catalogue(catalogue), m_answerFolder(std::move(answerFolder)), m_limits(limits) {}
 
     // segments after "rest/v1": ["<table>"] or ["rpc", "<name>"].
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
@@ -33,8 +45,14 @@ private:
     HttpReply runWrite(const GatewayRequest& request, const CatalogueRelation& relation, SqlStatement& statement,
                        int successStatus);
 
+    // The LIMIT of a read: the one asked for, within the bound (and one row more, which tells
+    // that the answer was cut).
+    qint64 rowCap(std::optional<qint64> asked) const;
+
     PgConnection& m_connection;
     Catalogue& m_catalogue;
+    QString m_answerFolder;
+    RestLimits m_limits;
 };
 
 }  // namespace tamvelo::backend

@@ -1,12 +1,18 @@
 #include "Platform/SoftwareUpdater.h"
 
+#include "Platform/UpdateArchive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QNetworkReply>
-#include <QProcess>
+#include <QSysInfo>
+#include <QVersionNumber>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <fcntl.h>
+#include <gnu/libc-version.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,9 +38,11 @@ SoftwareUpdater::Failure failureOf(QNetworkReply::NetworkError error) {
     }
 }
 
-// Exchanges the two folders in one step where the file system can; otherwise two renames,
+const QString kInfoPlistName = QStringLiteral("Info.plist");
+
+// Exchanges two entries of one file system in one step where it can; otherwise two renames,
 // undone when the second fails.
-bool swapFolders(const QString& staged, const QString& current) {
+bool exchangeEntries(const QString& staged, const QString& current) {
     const QByteArray a = QFile::encodeName(staged), b = QFile::encodeName(current);
     if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
@@ -47,7 +55,43 @@ bool swapFolders(const QString& staged, const QString& current) {
     return ::rename(aside.constData(), a.constData()) == 0;
 }
 
+// Unpacks the archive into `staged` and swaps each of the program's own files with its new
+// copy; a failed swap puts back those already swapped. Afterwards `staged` holds what was
+// replaced. Runs on a worker.
+bool unpackAndSwap(const QString& archive, const QString& staged, const QString& folder, const QSet<QString>& owned,
+                   const QString& executable) {
+    if (!UpdateArchive::unpack(archive, staged, owned, owned)) return false;
+    if (!QFileInfo(staged + QLatin1Char('/') + executable).isExecutable()) return false;
+    QStringList swapped;
+    for (const QString& name : owned) {
+        if (!exchangeEntries(staged + QLatin1Char('/') + name, folder + QLatin1Char('/') + name)) {
+            for (const QString& done : swapped) exchangeEntries(staged + QLatin1Char('/') + done, folder + QLatin1Char('/') + done);
+            return false;
+        }
+        swapped << name;
+    }
+    return true;
+}
+
 }  // namespace
+
+QString SoftwareUpdater::runningSystemVersion() { return QString::fromLatin1(gnu_get_libc_version()); }
+
+QString SoftwareUpdater::runningArchitecture() { return QSysInfo::buildCpuArchitecture(); }
+
+QSet<QString> SoftwareUpdater::ownedFiles(const QString& programFolder, const QString& executableName) {
+    QFile manifest(programFolder + QLatin1Char('/') + executableName + QStringLiteral(".manifest"));
+    if (executableName.isEmpty() || !manifest.open(QIODevice::ReadOnly) || manifest.size() > 64 * 1024) return {};
+    QSet<QString> names;
+    for (const QByteArray& line : manifest.readAll().split('\n')) {
+        const QString name = QString::fromUtf8(line.trimmed());
+        if (name.isEmpty()) continue;
+        if (name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String("..")) return {};
+        names.insert(name);
+    }
+    if (!names.contains(executableName) || !names.contains(kInfoPlistName)) return {};
+    return names;
+}
 
 SoftwareUpdater::SoftwareUpdater(Options options, Clock& clock, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_clock(clock), m_timer(clock) {}
@@ -73,16 +117,23 @@ void SoftwareUpdater::scheduleNext() {
         delay = m_options.checkInterval - std::chrono::milliseconds(m_lastCheck->msecsTo(m_clock.now()));
     delay = std::max<Clock::Duration>(delay, FirstScheduledCheck);
     m_timer.start(delay, [this] {
+        // During a download or an installation the check waits for the next turn (a minute on).
+        if (sessionInProgress()) return scheduleNext();
         check(true);
-        if (!sessionInProgress()) scheduleNext();
     });
 }
 
 QNetworkReply* SoftwareUpdater::get(const QUrl& url, qint64 limit) {
     QNetworkRequest request(url);
     request.setTransferTimeout(TransferTimeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = m_network.get(request);
+    // A redirect may not lead where a feed could not be fetched from (plain http elsewhere).
+    connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
+        if (UpdateFeed::isAllowedAddress(target)) return emit reply->redirectAllowed();
+        reply->setProperty("refusedRedirect", true);
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, limit](qint64 received, qint64 total) {
         if (received > limit || total > limit) {
             reply->setProperty("tooLarge", true);
@@ -106,17 +157,31 @@ void SoftwareUpdater::finishCheck(bool scheduled) {
     m_lastCheck = m_clock.now();
     if (reply->property("tooLarge").toBool()) {
         emit checkFailed(Failure::TooLarge, scheduled);
+    } else if (reply->property("refusedRedirect").toBool()) {
+        emit checkFailed(Failure::Network, scheduled);
     } else if (reply->error() != QNetworkReply::NoError) {
         emit checkFailed(failureOf(reply->error()), scheduled);
     } else if (const auto item = UpdateFeed::parse(reply->readAll(), m_options.publicKey, m_options.feedUrl); !item) {
         emit checkFailed(Failure::BadFeed, scheduled);
-    } else if (UpdateFeed::isNewer(item->version, m_options.installedVersion)) {
-        emit found(*item, scheduled);
-    } else {
+    } else if (!UpdateFeed::isNewer(item->version, m_options.installedVersion)) {
         emit notFound(scheduled);
+    } else if (const auto reason = incompatibility(*item)) {
+        emit unsupported(*item, *reason, scheduled);
+    } else {
+        emit found(*item, scheduled);
     }
     emit cycleFinished();
     scheduleNext();
+}
+
+std::optional<SoftwareUpdater::Incompatibility> SoftwareUpdater::incompatibility(const UpdateItem& item) const {
+    if (!item.architectures.isEmpty() && !item.architectures.contains(m_options.architecture))
+        return Incompatibility::OtherArchitecture;
+    if (!item.minimumSystemVersion.isEmpty() &&
+        QVersionNumber::compare(QVersionNumber::fromString(m_options.systemVersion),
+                                QVersionNumber::fromString(item.minimumSystemVersion)) < 0)
+        return Incompatibility::SystemTooOld;
+    return std::nullopt;
 }
 
 void SoftwareUpdater::download(const UpdateItem& item) {
@@ -141,6 +206,7 @@ void SoftwareUpdater::finishDownload(const UpdateItem& item) {
     m_reply = nullptr;
     reply->deleteLater();
     if (reply->property("tooLarge").toBool()) return emit downloadFailed(Failure::TooLarge);
+    if (reply->property("refusedRedirect").toBool()) return emit downloadFailed(Failure::Network);
     if (reply->error() != QNetworkReply::NoError) return emit downloadFailed(failureOf(reply->error()));
     QFile archive(m_downloadDir->filePath(QStringLiteral("update.tar.gz")));
     const uchar* bytes = archive.open(QIODevice::ReadOnly) && archive.size() > 0 ? archive.map(0, archive.size()) : nullptr;
@@ -156,27 +222,37 @@ void SoftwareUpdater::finishDownload(const UpdateItem& item) {
     emit downloaded(item);
 }
 
-bool SoftwareUpdater::installAndRestart() {
-    if (!m_downloaded || sessionInProgress()) return false;
-    m_installing = true;
-    const QFileInfo folder(m_options.programFolder);
-    const QString current = folder.absoluteFilePath();
-    const QString staged = folder.absolutePath() + QStringLiteral("/.") + folder.fileName() + QStringLiteral(".update");
+bool SoftwareUpdater::installAndRestart(const UpdateItem& item) {
+    if (m_downloaded != item || sessionInProgress()) return false;
+    const QString folder = QFileInfo(m_options.programFolder).absoluteFilePath();
+    const QSet<QString> owned = ownedFiles(folder, m_options.executableName);
+    const QString staged = folder + QStringLiteral("/.") + m_options.executableName + QStringLiteral(".update");
     QDir(staged).removeRecursively();
-    bool ok = QDir().mkpath(staged);
-    if (ok) {
-        QProcess tar;
-        tar.start(QStringLiteral("tar"), {QStringLiteral("-xzf"), m_downloadDir->filePath(QStringLiteral("update.tar.gz")),
-                                          QStringLiteral("-C"), staged, QStringLiteral("--no-same-owner")});
-        ok = tar.waitForFinished(120'000) && tar.exitStatus() == QProcess::NormalExit && tar.exitCode() == 0;
+    if (owned.isEmpty() || !QDir().mkdir(staged)) {
+        emit installFailed();
+        return true;
     }
-    const QString program = staged + QLatin1Char('/') + m_options.executableName;
-    ok = ok && QFileInfo(program).isExecutable() && swapFolders(staged, current);
-    QDir(staged).removeRecursively();  // the old program after a swap, the partial copy otherwise
-    ok = ok && m_options.restart && m_options.restart(current + QLatin1Char('/') + m_options.executableName, {});
+    m_installing = true;
+    const QString archive = m_downloadDir->filePath(QStringLiteral("update.tar.gz"));
+    const QString executable = m_options.executableName;
+    auto* watcher = new QFutureWatcher<bool>(this);
+    connect(watcher, &QFutureWatcher<bool>::finished, this, [this, watcher, item, staged] {
+        watcher->deleteLater();
+        QDir(staged).removeRecursively();  // the old files after a swap, the partial copy otherwise
+        finishInstall(item, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(unpackAndSwap, archive, staged, folder, owned, executable));
+    return true;
+}
+
+void SoftwareUpdater::finishInstall(const UpdateItem& item, bool swapped) {
     m_installing = false;
-    if (!ok) emit installFailed();
-    return ok;
+    if (!swapped) return emit installFailed();
+    m_downloaded.reset();
+    m_downloadDir.reset();
+    emit installed(item);
+    const QString program = QFileInfo(m_options.programFolder).absoluteFilePath() + QLatin1Char('/') + m_options.executableName;
+    if (!m_options.restart || !m_options.restart(program, {})) emit restartFailed(item);
 }
 
 }  // namespace tamvelo

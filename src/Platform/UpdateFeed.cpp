@@ -1,5 +1,7 @@
 #include "Platform/UpdateFeed.h"
 
+#include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QVersionNumber>
@@ -53,10 +55,20 @@ std::optional<UpdateItem> parse(QByteArrayView document, QByteArrayView publicKe
     if (published.isValid()) item.published = published;
     item.url = feedUrl.resolved(QUrl(fields.value(QStringLiteral("url")).toString()));
     item.archiveSignature = strictBase64(fields.value(QStringLiteral("signature")));
-    const bool webAddress = item.url.scheme() == QLatin1String("https") || item.url.scheme() == QLatin1String("http");
-    if (QVersionNumber::fromString(item.version).isNull() || !webAddress || item.archiveSignature.size() != 64)
+    item.minimumSystemVersion = fields.value(QStringLiteral("minimumSystemVersion")).toString();
+    for (const QJsonValue& architecture : fields.value(QStringLiteral("architectures")).toArray())
+        item.architectures << architecture.toString();
+    const bool badMinimum = !item.minimumSystemVersion.isEmpty() && QVersionNumber::fromString(item.minimumSystemVersion).isNull();
+    if (QVersionNumber::fromString(item.version).isNull() || badMinimum || !isAllowedAddress(item.url) ||
+        item.archiveSignature.size() != 64)
         return std::nullopt;
     return item;
+}
+
+bool isAllowedAddress(const QUrl& url) {
+    if (!url.isValid() || url.host().isEmpty()) return false;
+    if (url.scheme() == QLatin1String("https")) return true;
+    return url.scheme() == QLatin1String("http") && QHostAddress(url.host()).isLoopback();
 }
 
 bool isNewer(const QString& candidate, const QString& installed) {

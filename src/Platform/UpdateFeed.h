@@ -11,11 +11,16 @@
 //    "critical": false,              an important update
 //    "published": "2026-12-01T…Z",   optional ISO 8601 date
 //    "url": "tamvelo-1.4.0.tar.gz",  the archive, absolute or relative to the feed's address
-//    "signature": "<base64>"}        Ed25519 signature of the archive's bytes
-// The archive is a gzip-compressed tar of the program folder's contents, top level = the folder.
+//    "signature": "<base64>",        Ed25519 signature of the archive's bytes
+//    "minimumSystemVersion": "2.36", optional: the oldest C library the build runs with
+//    "architectures": ["x86_64"]}    optional: the processors the build is for; absent: any
+// The archive is a gzip-compressed tar of the program's own files, top level = its folder.
+// Feeds and archives come over https; plain http only from this computer (loopback), where
+// nothing passes a network.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <optional>
@@ -30,6 +35,8 @@ struct UpdateItem {
     std::optional<QDateTime> published;
     QUrl url;
     QByteArray archiveSignature;
+    QString minimumSystemVersion;  // empty: any
+    QStringList architectures;     // empty: any
     bool operator==(const UpdateItem&) const = default;
 };
 
@@ -44,6 +51,8 @@ QByteArray publicKeyFromBase64(const QString& text);
 bool verify(QByteArrayView publicKey, QByteArrayView message, QByteArrayView signature);
 // The announced update when the document is well formed and its signature checks out.
 std::optional<UpdateItem> parse(QByteArrayView document, QByteArrayView publicKey, const QUrl& feedUrl);
+// Whether updates may be fetched from `url`: https, or http to a loopback address.
+bool isAllowedAddress(const QUrl& url);
 // True when `candidate` is a higher dotted version than `installed`.
 bool isNewer(const QString& candidate, const QString& installed);
 

@@ -148,14 +148,12 @@ TEST(RemoteControlChannelTest, WrongCodesAreLimitedPerUser) {
     EXPECT_THROW(test::awaitTask(stranger.transport.revoke(session.sessionId)), RemoteControlTransport::TransportError);
 }
 
-// Wrong codes aimed at a code (same leading digits) count against it whoever types them: five
-// throwaway accounts with one try each end it, and the right code no longer pairs. A code of
-// other leading digits is not touched.
-TEST(RemoteControlChannelTest, WrongCodesFromManyAccountsEndTheCode) {
+// Wrong codes aimed at a code (same leading digits) from throwaway accounts do not end it: the
+// host's code still pairs, and so does another host's.
+TEST(RemoteControlChannelTest, WrongCodesFromManyAccountsLeaveTheCodeOpen) {
     Host host;
     const RemoteControlSession target = host.start();
-    RemoteControlSession other = host.start();
-    while (other.pairingCode.left(2) == target.pairingCode.left(2)) other = host.start();
+    const RemoteControlSession other = host.start();
     for (int account = 0; account < 5; ++account) {
         test::TestUser guesser = test::makeSignedInUser(QStringLiteral("Guesser %1").arg(account));
         QString wrong = target.pairingCode.left(2) + QStringLiteral("%1").arg(account, 4, 10, QChar(u'0'));
@@ -165,11 +163,10 @@ TEST(RemoteControlChannelTest, WrongCodesFromManyAccountsEndTheCode) {
         EXPECT_EQ(answer.body.value("error").toObject().value("code").toString(), QStringLiteral("invalid_pairing_code"));
     }
     test::TestUser device = test::makeSignedInUser(QStringLiteral("Device"));
-    const test::FunctionAnswer refused = test::pairDevice(device, target.pairingCode);
-    EXPECT_EQ(refused.status, 404);
-    EXPECT_EQ(refused.body.value("error").toObject().value("code").toString(), QStringLiteral("invalid_pairing_code"));
-    EXPECT_FALSE(test::awaitTask(host.transport.isPairingUsed(target.sessionId)));
-    EXPECT_EQ(test::pairDevice(device, other.pairingCode).status, 200);
+    EXPECT_EQ(test::pairDevice(device, target.pairingCode).status, 200);
+    EXPECT_TRUE(test::awaitTask(host.transport.isPairingUsed(target.sessionId)));
+    test::TestUser second = test::makeSignedInUser(QStringLiteral("Second device"));
+    EXPECT_EQ(test::pairDevice(second, other.pairingCode).status, 200);
 }
 
 // Resync requests at 0 s, 1.9 s and 2.0 s: accepted, throttled, accepted.

@@ -1,11 +1,15 @@
 // The client libraries' password routes: sign-up, the password grant and changing the
 // password or e-mail, with the sign-in page's password rules, back-off and sessions.
+#include "AuthHandler.h"
 #include "GatewayClient.h"
+#include "OwnGateway.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 #include "PgConnection.h"
 
+#include <QDateTime>
 #include <QJsonObject>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
@@ -142,3 +146,72 @@ TEST_F(AuthPasswordRoutesTest, NewEmailSignsInFromNowOn) {
 }
 
 }  // namespace
+
+// New accounts are limited over all clients, and sign-ins per account; another account's
+// sign-in and a session's refresh still pass.
+TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndSignInsPerAccount) {
+    const qint64 frozen = QDateTime::currentSecsSinceEpoch();  // no bucket refills during the test
+    OwnGateway gateway([frozen](tamvelo::backend::GatewayConfig& config) {
+        config.now = [frozen] { return frozen; };
+        config.auth.signUpBurst = 3;
+        config.auth.accountAttemptBurst = 4;
+    });
+    const GatewayClient client(gateway.url(), gateway.anonKey());
+    const QByteArray password = "long enough 1";
+    const auto post = [&](const QByteArray& path, const QString& email) {
+        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), QString::fromLatin1(password)}};
+        return client.send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const QString a = uniqueEmail(QStringLiteral("limit-a")), b = uniqueEmail(QStringLiteral("limit-b"));
+    ASSERT_EQ(post("/auth/v1/signup", a).status, 200);
+    ASSERT_EQ(post("/auth/v1/signup", b).status, 200);
+    const HttpResult third = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c")));
+    ASSERT_EQ(third.status, 200);
+    const HttpResult fourth = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
+    EXPECT_EQ(fourth.status, 429);
+    EXPECT_EQ(fourth.json()[QStringLiteral("error_code")].toString(), QStringLiteral("over_request_rate_limit"));
+
+    QByteArray refreshToken;
+    for (int i = 0; i < 3; ++i) {
+        const HttpResult signedIn = post("/auth/v1/token?grant_type=password", a);
+        ASSERT_EQ(signedIn.status, 200);
+        refreshToken = signedIn.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    }
+    EXPECT_EQ(post("/auth/v1/token?grant_type=password", a).status, 429);
+    EXPECT_EQ(post("/auth/v1/token?grant_type=password", b).status, 200);
+    EXPECT_EQ(client.send("POST", "/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": ")" + refreshToken + R"("})").status,
+              200);
+}
+
+// Work without a user token queues by what it is for: all sign-ups in one lane, sign-ins and
+// refreshes in lanes of their own account or token, so a flood of one holds up no other.
+TEST(AuthThrottleTest, UnauthenticatedWorkQueuesByItsTarget) {
+    const auto lane = [](const QByteArray& path, const QByteArray& body, const QString& user = {}) {
+        tamvelo::backend::GatewayRequest request;
+        request.method = QStringLiteral("POST");
+        const QByteArray bare = path.split('?').first();
+        for (const QByteArray& segment : bare.mid(1).split('/')) request.segments << QString::fromLatin1(segment);
+        if (path.contains("grant_type="))
+            request.query.append({QStringLiteral("grant_type"), QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
+        request.body = body;
+        request.peerAddress = "127.0.0.1";
+        if (!user.isEmpty()) {
+            request.caller.role = QStringLiteral("authenticated");
+            request.caller.userId = user;
+        }
+        return tamvelo::backend::AuthHandler::laneOf(request);
+    };
+    const QByteArray signUpA = lane("/auth/v1/signup", R"({"email": "a@example.com"})");
+    const QByteArray signUpB = lane("/auth/v1/signup", R"({"email": "b@example.com"})");
+    const QByteArray grantA = lane("/auth/v1/token?grant_type=password", R"({"email": " A@example.com"})");
+    const QByteArray grantB = lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})");
+    const QByteArray formA = lane("/auth/v1/authorize", "email=a%40example.com&password=x");
+    const QByteArray refreshX = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})");
+    const QByteArray refreshY = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})");
+    const QByteArray anonymous = lane("/rest/v1/decks", {});
+    EXPECT_EQ(signUpA, signUpB);
+    EXPECT_EQ(grantA, formA);
+    const QList<QByteArray> apart{signUpA, grantA, grantB, refreshX, refreshY, anonymous};
+    EXPECT_EQ(QSet<QByteArray>(apart.begin(), apart.end()).size(), apart.size());
+    EXPECT_EQ(lane("/auth/v1/logout", {}, QStringLiteral("u1")), "user:u1");
+}

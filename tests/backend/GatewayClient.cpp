@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <stdexcept>
 
@@ -127,6 +128,11 @@ SignedInUser GatewayClient::signIn(const QString& email, const QString& name, co
     return SignedInUser{session[QStringLiteral("user")][QStringLiteral("id")].toString(),
                         session[QStringLiteral("access_token")].toString().toLatin1(),
                         session[QStringLiteral("refresh_token")].toString().toLatin1()};
+}
+
+SignedInUser GatewayClient::signInNewUser(const QString& name) const {
+    return signIn(name + QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128).left(8) + QStringLiteral("@example.com"),
+                  name);
 }
 
 }  // namespace tamvelo::test

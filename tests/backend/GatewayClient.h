@@ -29,6 +29,8 @@ using Headers = QList<QPair<QByteArray, QByteArray>>;
 class GatewayClient {
 public:
     GatewayClient();
+    // A client of another gateway (a test's own).
+    GatewayClient(QString url, QByteArray anonKey) : m_url(std::move(url)), m_anonKey(std::move(anonKey)) {}
 
     // `path` is already percent-encoded where needed; it starts with "/".
     HttpResult send(const QByteArray& method, const QByteArray& path, const QByteArray& body = {},
@@ -41,6 +43,8 @@ public:
 
     // Signs in through the sign-in page and the PKCE exchange.
     SignedInUser signIn(const QString& email, const QString& name, const QString& password = QString::fromLatin1(kPassword)) const;
+    // Signs up a new user named `name` under an address nobody has used yet.
+    SignedInUser signInNewUser(const QString& name) const;
     // Steps of the sign-in flow, for tests of its failures.
     static QByteArray makeVerifier();
     static QByteArray challengeFor(const QByteArray& verifier);
@@ -67,6 +71,8 @@ public:
     static QByteArray codeFromLocation(const QByteArray& location);
 
     static QByteArray encoded(const QString& text);
+    // A request body.
+    static QByteArray body(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 private:
     // Fetches the sign-in page and fills its form: the body, and the page's cookie.

@@ -3,6 +3,8 @@
 // and the gateway keeps serving after its database connections were cut.
 #include "support/BackendStandIn.h"
 #include "ConnectionCuts.h"
+#include "OwnGateway.h"
+#include "TestSchema.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
 
@@ -10,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
@@ -166,6 +169,84 @@ TEST(DataFolderTest, OwnerOnlyFilesAndGivenFoldersKeepTheirMode) {
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
     EXPECT_EQ(QFile::permissions(given) & 0x7077, open);
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), given});
+}
+
+// Upload and answer files a crash left half written in the object folder go when the gateway starts.
+TEST(DataFolderTest, FilesACrashLeftBehindGoAtStart) {
+    QTemporaryDir folder;
+    const QString objects = folder.filePath(QStringLiteral("objects"));
+    ASSERT_TRUE(QDir().mkpath(objects));
+    const QStringList leftOvers{objects + QStringLiteral("/.incoming-0123abcd"), objects + QStringLiteral("/.answer-Xy12Zq")};
+    for (const QString& path : leftOvers) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half");
+    }
+    const OwnGateway gateway([&](tamvelo::backend::GatewayConfig& config) { config.objectDirectory = objects; });
+    for (const QString& path : leftOvers) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// An answer longer than the gateway's bound is cut to the rows or bytes it allows, and its
+// range says so, as the hosted REST layer answers past its maximum rows.
+TEST(RestAnswerBoundsTest, LongAnswersAreCutToANamedRange) {
+    installTestSchema();
+    BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
+    const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.rest.maxRows = 2; });
+    const GatewayClient client(byRows.url(), byRows.anonKey());
+    const SignedInUser user = client.signIn(uniqueEmail(QStringLiteral("bounds")), QStringLiteral("Bounds"));
+    ASSERT_EQ(client.as(&user, "POST", "/rest/v1/test_notes", R"([{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}])").status, 201);
+    struct Case {
+        QByteArray query;
+        bool exactCount;
+        int status;
+        QByteArray range;
+        QByteArray body;
+    };
+    const std::vector<Case> cases{
+        {"select=id&order=id", false, 200, "0-1/*", R"([{"id":1},{"id":2}])"},
+        {"select=id&order=id", true, 206, "0-1/4", R"([{"id":1},{"id":2}])"},
+        {"select=id&order=id&limit=1", true, 200, "0-0/4", R"([{"id":1}])"},
+        {"select=id&order=id&offset=3", false, 200, "3-3/*", R"([{"id":4}])"},
+        {"select=id&id=gt.9", false, 200, "*/*", "[]"},
+    };
+    for (const Case& c : cases) {
+        const Headers prefer = c.exactCount ? Headers{{"Prefer", "count=exact"}} : Headers{};
+        const HttpResult read = client.as(&user, "GET", "/rest/v1/test_notes?" + c.query, {}, prefer);
+        EXPECT_EQ(read.status, c.status) << c.query.constData();
+        EXPECT_EQ(read.headers.value("content-range"), c.range) << c.query.constData();
+        EXPECT_EQ(read.body, c.body) << c.query.constData();
+    }
+    // One object asked for among more rows than the bound is still refused as ambiguous.
+    EXPECT_EQ(client.as(&user, "GET", "/rest/v1/test_notes?select=id", {}, {{"Accept", "application/vnd.pgrst.object+json"}}).status,
+              406);
+
+    const OwnGateway byBytes([](tamvelo::backend::GatewayConfig& config) { config.rest.maxBytes = 20; });
+    const GatewayClient small(byBytes.url(), byBytes.anonKey());
+    const HttpResult cut = small.as(&user, "GET", "/rest/v1/test_notes?select=id&order=id");
+    EXPECT_EQ(cut.status, 200);
+    EXPECT_EQ(cut.headers.value("content-range"), "0-1/*");
+    EXPECT_EQ(cut.body, R"([{"id":1},{"id":2}])");
+}
+
+// An answer larger than what is kept in memory is written to a file as its rows come and
+// arrives whole, in order, with its range.
+TEST(RestAnswerBoundsTest, LargeAnswersArriveWhole) {
+    installTestSchema();
+    BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
+    const GatewayClient client;
+    const SignedInUser user = client.signIn(uniqueEmail(QStringLiteral("large")), QStringLiteral("Large"));
+    constexpr int kRows = 4000;  // about 2 MB
+    BackendStandIn::shared().database().exec(
+        "INSERT INTO public.test_notes (id, owner, title) SELECT n, $1::uuid, repeat('x', 500) FROM generate_series(1, $2::int) n",
+        {user.userId.toUtf8(), QByteArray::number(kRows)});
+    const HttpResult read = client.as(&user, "GET", "/rest/v1/test_notes?select=id,title&order=id", {}, {{"Prefer", "count=exact"}});
+    ASSERT_EQ(read.status, 200);
+    EXPECT_EQ(read.headers.value("content-range"), "0-3999/4000");
+    const QJsonArray rows = read.json().array();
+    ASSERT_EQ(rows.size(), kRows);
+    EXPECT_EQ(rows.first()[QStringLiteral("id")].toInt(), 1);
+    EXPECT_EQ(rows.last()[QStringLiteral("id")].toInt(), kRows);
+    EXPECT_EQ(rows.last()[QStringLiteral("title")].toString().size(), 500);
 }
 
 }  // namespace

@@ -185,6 +185,41 @@ TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
     EXPECT_LE(server->connectionCount(), 8);
 }
 
+// One signed-in user holding every connection it can open keeps only its share proven: the
+// rest make room for another user's new connection and for a client not signed in yet.
+TEST_F(HttpServerTest, OneUsersConnectionsLeaveRoomForOthers) {
+    HttpLimits limits;
+    limits.maxConnections = 8;
+    limits.reservedConnections = 3;
+    limits.maxConnectionsPerUser = 2;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const auto open = [port] {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost(QHostAddress::LocalHost, port);
+        socket->waitForConnected(3000);
+        return socket;
+    };
+    const auto ask = [](QTcpSocket& socket, const QByteArray& user) {
+        socket.write("GET / HTTP/1.1\r\n" + (user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n") + "\r\n");
+        QByteArray got;
+        while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
+        return got.contains("ok:");
+    };
+    const std::vector<bool> answered = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> hog;
+        for (int i = 0; i < 12; ++i) {
+            hog.push_back(open());
+            ask(*hog.back(), "hog");
+        }
+        auto other = open();
+        auto signingIn = open();
+        return std::vector<bool>{ask(*other, "other"), ask(*signingIn, {}), ask(*hog.front(), "hog")};
+    });
+    EXPECT_EQ(answered, std::vector<bool>(3, true));
+    EXPECT_LE(server->connectionCount(), 8);
+}
+
 // One user's requests that take long hold up neither another user's request nor more than
 // part of the workers.
 TEST_F(HttpServerTest, OneUsersSlowRequestsDoNotHoldUpAnother) {

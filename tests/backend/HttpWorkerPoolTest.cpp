@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <future>
 #include <latch>
 #include <algorithm>
@@ -24,7 +25,7 @@ public:
 // Requests that come one at a time are served by the thread that served the last one, not by
 // each thread in turn: its database session and caches are the warm ones.
 TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
-    HttpWorkerPool pool(8, [] { return std::make_unique<NoHandler>(); });
+    HttpWorkerPool pool(8, 7, [] { return std::make_unique<NoHandler>(); });
     const auto runOne = [&pool] {
         std::promise<std::thread::id> ran;
         pool.post("user:a", [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
@@ -53,7 +54,7 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
 // Jobs of one lane keep their order; other lanes still run while one lane has its share of
 // the threads busy.
 TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
-    HttpWorkerPool pool(4, [] { return std::make_unique<NoHandler>(); });
+    HttpWorkerPool pool(4, 3, [] { return std::make_unique<NoHandler>(); });
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     // Three of four threads (the most one lane may have) wait on the hog's jobs.
@@ -75,4 +76,37 @@ TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
     std::lock_guard lock(orderMutex);
     std::sort(order.begin(), order.end());  // a lane's jobs may run side by side, so may end in any order
     EXPECT_EQ(order, expected);
+}
+
+// One lane holds no more threads than its share, however many jobs it has waiting: the rest
+// can all serve other lanes at once.
+TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
+    HttpWorkerPool pool(5, 2, [] { return std::make_unique<NoHandler>(); });
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> hogRunning{0};
+    for (int i = 0; i < 5; ++i)
+        pool.post("user:hog", [&hogRunning, released](HttpHandler*) {
+            ++hogRunning;
+            released.wait();
+        });
+    while (hogRunning < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Three other users' jobs, each waiting (boundedly) until all three run side by side.
+    std::atomic<int> othersRunning{0};
+    std::atomic<int> sawAllThree{0};
+    std::latch othersDone(3);
+    for (int i = 0; i < 3; ++i)
+        pool.post("user:other" + QByteArray::number(i), [&](HttpHandler*) {
+            ++othersRunning;
+            for (int wait = 0; wait < 5000 && othersRunning < 3; ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (othersRunning == 3) ++sawAllThree;
+            othersDone.count_down();
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const int hogAtOnce = hogRunning;
+    release.set_value();
+    othersDone.wait();
+    EXPECT_EQ(sawAllThree.load(), 3);
+    EXPECT_EQ(hogAtOnce, 2);
 }

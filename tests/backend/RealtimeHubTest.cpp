@@ -510,6 +510,38 @@ TEST(RealtimeHubTest, AnonymousSocketsLeaveRoomForSignedInUsers) {
     EXPECT_FALSE(member.waitForEvent(topic, QStringLiteral("broadcast")).isEmpty());
 }
 
+// One signed-in user opening socket after socket keeps only its share of them (and of
+// channels); another user's new socket and join still succeed.
+TEST(RealtimeHubTest, OneUsersSocketsLeaveRoomForOthers) {
+    const SignedInUser hog = signIn(QStringLiteral("socket-hog"));
+    const SignedInUser other = signIn(QStringLiteral("socket-other"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        config.realtime.maxConnections = 6;
+        config.realtime.reservedConnections = 2;
+        config.realtime.maxConnectionsPerUser = 2;
+        config.realtime.maxChannelsPerUser = 3;
+    });
+    std::vector<std::unique_ptr<RealtimeTestClient>> hogs;
+    QStringList refusals;
+    int joined = 0;
+    for (int i = 0; i < 8; ++i) {
+        hogs.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), QStringLiteral("1.0.0"), gateway.url()));
+        const QJsonObject reply = hogs.back()->join(QStringLiteral("realtime:hog-%1").arg(i), broadcastConfig(), hog.accessToken);
+        if (status(reply) == QStringLiteral("ok")) ++joined;
+        else refusals << reason(reply);
+    }
+    EXPECT_EQ(joined, 2);
+    EXPECT_EQ(refusals.value(0), QStringLiteral("too many connections for this user"));
+    // The third channel is within the user's share, the fourth is not.
+    EXPECT_EQ(status(hogs[1]->join(QStringLiteral("realtime:hog-extra"), broadcastConfig(), hog.accessToken)), QStringLiteral("ok"));
+    EXPECT_EQ(reason(hogs[1]->join(QStringLiteral("realtime:hog-more"), broadcastConfig(), hog.accessToken)),
+              QStringLiteral("too many channels for this user"));
+
+    RealtimeTestClient late({}, QStringLiteral("1.0.0"), gateway.url());
+    ASSERT_TRUE(late.isConnected());
+    EXPECT_EQ(status(late.join(QStringLiteral("realtime:other-room"), broadcastConfig(), other.accessToken)), QStringLiteral("ok"));
+}
+
 QString tableOf(const QJsonObject& message) {
     return message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject()
         .value(QStringLiteral("table")).toString();

@@ -10,8 +10,8 @@ shots=$2
 shift 2
 # Debian's own interpreter: a python3 found first on PATH may not see Debian's modules.
 python=/usr/bin/python3
-if ! "$python" -c 'import pyatspi, Xlib, PIL, reportlab' 2>/dev/null; then
-  echo "run.sh: python3-pyatspi, python3-xlib, python3-pil or python3-reportlab is missing (scripts/install-deps)" >&2
+if ! "$python" -c 'import pyatspi, Xlib, PIL, reportlab, cryptography' 2>/dev/null; then
+  echo "run.sh: python3-pyatspi, python3-xlib, python3-pil, python3-reportlab or python3-cryptography is missing (scripts/install-deps)" >&2
   exit 1
 fi
 for tool in /usr/libexec/at-spi-bus-launcher pdftoppm; do

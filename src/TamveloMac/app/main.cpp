@@ -1,4 +1,5 @@
 #include "Platform/UserDefaults.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/SecureConfiguration.h"
@@ -10,6 +11,7 @@
 #include "TamveloMac/updates/UpdateController.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QProcess>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
@@ -76,7 +78,12 @@ int main(int argc, char* argv[]) {
     // hand itself over to the program it replaces.
     if (const auto program = tamvelo::UpdateController::takePendingRelaunch()) {
         instance.reset();
-        QProcess::startDetached(*program, {});
+        if (!QProcess::startDetached(*program, {})) {
+            // The new version is in place; only its start failed: say so rather than vanish.
+            QMessageBox::warning(nullptr, QStringLiteral("Tamvelo"),
+                                 tamvelo::L10n::localized(QStringLiteral("settings.general.update.installedRestartFailed")));
+            return 1;
+        }
     }
     return code;
 }

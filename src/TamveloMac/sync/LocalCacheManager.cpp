@@ -62,6 +62,19 @@ std::optional<T> decodeJSON(const QByteArray& json) {
 }
 std::optional<QByteArray> asIs(const QByteArray& bytes) { return bytes; }
 
+// A whole read or batch waits for its per-file work, which runs on the global pool. If the
+// waiting jobs ran on that pool too, a machine with two threads in it could have both waiting
+// on work that no thread is left to run. The waiting jobs get threads of their own instead,
+// and nothing on the global pool ever waits for them.
+QThreadPool* cacheJobs() {
+    static QThreadPool* const pool = [] {
+        auto* jobs = new QThreadPool;
+        jobs->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
+        return jobs;
+    }();
+    return pool;
+}
+
 template <typename T>
 struct CachedItem {
     std::optional<T> value;
@@ -257,7 +270,7 @@ QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
 // manager, which may go first.
 std::function<QFuture<QList<PresentationDTO>>()> LocalCacheManager::backgroundRead() const {
     return [encryption = m_encryption, metadata = folder("Metadata")] {
-        return QtConcurrent::run([encryption, metadata] { return readAllRecords(metadata, encryption); });
+        return QtConcurrent::run(cacheJobs(), [encryption, metadata] { return readAllRecords(metadata, encryption); });
     };
 }
 
@@ -307,7 +320,7 @@ QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> prese
     // The key is looked up here, so the workers need nothing of this object, which a test may
     // destroy while they still run.
     const std::optional<SymmetricKey> key = encryption->encryptionKey();
-    QFuture<qsizetype> writing = QtConcurrent::run([=, metadata = folder("Metadata")] {
+    QFuture<qsizetype> writing = QtConcurrent::run(cacheJobs(), [=, metadata = folder("Metadata")] {
         if (!key) {
             cacheLog().error(u"Failed to encrypt presentation metadata");
             return qsizetype(0);
@@ -440,7 +453,7 @@ QCoro::Task<std::map<qint64, CachedSlideImages>> LocalCacheManager::loadAllSlide
     if (slideNumbers.isEmpty()) co_return result;
     // The encryption object only reads the keychain, which serialises its own calls.
     const CacheEncryption* encryption = &m_encryption;
-    QFuture<QList<CachedSlideImages>> reading = QtConcurrent::run([encryption, slides, thumbnails, slideNumbers] {
+    QFuture<QList<CachedSlideImages>> reading = QtConcurrent::run(cacheJobs(), [encryption, slides, thumbnails, slideNumbers] {
         return QtConcurrent::blockingMapped<QList<CachedSlideImages>>(slideNumbers, [&](qint64 number) {
             const QString stem = slideFileStem(number);
             return CachedSlideImages{number, readSealedOrLegacy(*encryption, slides + stem, QLatin1String(".webp"), asIs).value,

@@ -67,11 +67,11 @@ UpdateController::Availability UpdateController::detectAvailability(const Setup&
     if (!SecureConfiguration::isOutsideAppStore()) return Availability::ManagedByPackageManager;
     if (setup.publicKey.startsWith(QLatin1String("PLACEHOLDER")) || UpdateFeed::publicKeyFromBase64(setup.publicKey).isEmpty())
         return Availability::Unavailable;
-    const QString scheme = setup.feedUrl.scheme();
-    if (!setup.feedUrl.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
+    if (!UpdateFeed::isAllowedAddress(setup.feedUrl)) return Availability::Unavailable;
+    // Only into a folder the build marked as the program's own; the update is unpacked and
+    // swapped in there.
+    if (SoftwareUpdater::ownedFiles(folder, setup.executableName).isEmpty() || !writable(folder))
         return Availability::Unavailable;
-    // The swap renames the folder within its parent.
-    if (!writable(folder) || !writable(QFileInfo(folder).absolutePath())) return Availability::Unavailable;
     return Availability::Ready;
 }
 
@@ -90,6 +90,8 @@ UpdateController::UpdateController(Setup setup, Clock& clock, UserDefaults& defa
     const QDateTime last = m_defaults.value(kLastCheckKey).toDateTime();
     if (last.isValid()) m_updater->setLastCheckDate(last);
     connect(m_updater.get(), &SoftwareUpdater::found, this, &UpdateController::onFound);
+    connect(m_updater.get(), &SoftwareUpdater::unsupported, this,
+            [this](const UpdateItem& item, SoftwareUpdater::Incompatibility reason) { onUnsupported(item, reason); });
     connect(m_updater.get(), &SoftwareUpdater::notFound, this, [this] {
         setStatus(Status::UpToDate);
         if (m_withWindow) setWindow(Window::UpToDate, L10n::localized(QStringLiteral("settings.general.upToDate")));
@@ -104,8 +106,8 @@ UpdateController::UpdateController(Setup setup, Clock& clock, UserDefaults& defa
         m_progress = total > 0 ? double(received) / double(total) : 0;
         emit changed();
     });
-    connect(m_updater.get(), &SoftwareUpdater::downloaded, this, [this] {
-        if (m_window == Window::Downloading) setWindow(Window::Ready);
+    connect(m_updater.get(), &SoftwareUpdater::downloaded, this, [this](const UpdateItem& item) {
+        if (m_window == Window::Downloading && item == m_offer) setWindow(Window::Ready);
         emit changed();
     });
     connect(m_updater.get(), &SoftwareUpdater::downloadFailed, this, [this](SoftwareUpdater::Failure failure) {
@@ -118,7 +120,19 @@ UpdateController::UpdateController(Setup setup, Clock& clock, UserDefaults& defa
                                      : L10n::localized(QStringLiteral("settings.general.update.downloadFailed")));
     });
     connect(m_updater.get(), &SoftwareUpdater::installFailed, this, [this] {
+        m_logger.error(QStringLiteral("Update installation failed"), std::runtime_error("update installation failed"),
+                       {{QStringLiteral("feature"), QStringLiteral("updates")}});
         setWindow(Window::Error, L10n::localized(QStringLiteral("settings.general.update.installFailed")));
+    });
+    connect(m_updater.get(), &SoftwareUpdater::installed, this, [this](const UpdateItem& item) {
+        m_logger.logger().info(u"Installed update: %{public}s", item.version);
+        setWindow(Window::None);
+    });
+    // The new version is in place; only starting it failed, so the user starts it.
+    connect(m_updater.get(), &SoftwareUpdater::restartFailed, this, [this] {
+        m_logger.error(QStringLiteral("Restart after update failed"), std::runtime_error("restart failed"),
+                       {{QStringLiteral("feature"), QStringLiteral("updates")}});
+        setWindow(Window::Error, L10n::localized(QStringLiteral("settings.general.update.installedRestartFailed")));
     });
     m_updater->setChecksAutomatically(checksAutomatically());
 }
@@ -140,6 +154,7 @@ QString UpdateController::statusName() const {
     case Status::Checking: return QStringLiteral("checking");
     case Status::UpToDate: return QStringLiteral("upToDate");
     case Status::UpdateAvailable: return QStringLiteral("updateAvailable");
+    case Status::Unsupported: return QStringLiteral("unsupported");
     case Status::Failed: return QStringLiteral("failed");
     }
     return QStringLiteral("unknown");
@@ -165,6 +180,10 @@ QString UpdateController::lastCheckText() const {
 
 QString UpdateController::readyText() const {
     return L10n::localized(QStringLiteral("settings.general.update.ready"), {updateVersion()});
+}
+
+QString UpdateController::offerText() const {
+    return L10n::localized(QStringLiteral("settings.general.update.ready"), {offerVersion()});
 }
 
 bool UpdateController::checksAutomatically() const { return m_updater && m_defaults.boolValue(kChecksKey, true); }
@@ -211,8 +230,25 @@ void UpdateController::onFound(const UpdateItem& item, bool scheduled) {
     if (scheduled && m_defaults.stringValue(kSkippedKey) == item.version) return setStatus(Status::UpToDate);
     m_logger.logger().info(u"Update available: %{public}s", item.version);
     setStatus(Status::UpdateAvailable);
-    if (m_withWindow || (scheduled && item.critical)) setWindow(Window::Found);
-    else if (scheduled && downloadsAutomatically()) m_updater->download(item);
+    // A window that offers a version keeps offering it: what it names is what it installs.
+    const bool offering = m_window == Window::Found || m_window == Window::Downloading || m_window == Window::Ready;
+    if (m_withWindow || (scheduled && item.critical && !offering)) {
+        m_offer = item;
+        setWindow(Window::Found);
+    } else if (scheduled && downloadsAutomatically() && !offering) {
+        m_updater->download(item);
+    }
+}
+
+void UpdateController::onUnsupported(const UpdateItem& item, SoftwareUpdater::Incompatibility reason) {
+    m_item.reset();
+    const QString text =
+        reason == SoftwareUpdater::Incompatibility::SystemTooOld
+            ? L10n::localized(QStringLiteral("settings.general.update.requiresNewerMacOS"),
+                              {item.version, item.minimumSystemVersion})
+            : L10n::localized(QStringLiteral("settings.general.update.notCompatible"));
+    setStatus(Status::Unsupported, text);
+    if (m_withWindow) setWindow(Window::Error, text);
 }
 
 void UpdateController::onCheckFailed(SoftwareUpdater::Failure failure, bool scheduled) {
@@ -225,21 +261,21 @@ void UpdateController::onCheckFailed(SoftwareUpdater::Failure failure, bool sche
 }
 
 void UpdateController::download() {
-    if (!m_item || !m_updater || m_updater->sessionInProgress()) return;
-    if (m_updater->downloadedItem() == m_item) return setWindow(Window::Ready);
+    if (!m_offer || !m_updater || m_updater->sessionInProgress()) return;
+    if (m_updater->downloadedItem() == m_offer) return setWindow(Window::Ready);
     m_progress = 0;
     setWindow(Window::Downloading);
-    m_updater->download(*m_item);
+    m_updater->download(*m_offer);
 }
 
 void UpdateController::installAndRelaunch() {
-    if (!m_updater || m_window != Window::Ready) return;
-    m_logger.logger().info(u"Installing update: %{public}s", updateVersion());
-    m_updater->installAndRestart();
+    if (!m_updater || m_window != Window::Ready || !m_offer) return;
+    m_logger.logger().info(u"Installing update: %{public}s", offerVersion());
+    if (m_updater->installAndRestart(*m_offer)) emit changed();  // the window's buttons wait for it
 }
 
 void UpdateController::skipThisVersion() {
-    if (m_item) m_defaults.set(kSkippedKey, m_item->version);
+    if (m_offer) m_defaults.set(kSkippedKey, m_offer->version);
     setWindow(Window::None);
     setStatus(Status::UpToDate);
 }

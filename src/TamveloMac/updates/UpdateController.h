@@ -24,6 +24,7 @@ class UpdateController : public QObject {
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString updateVersion READ updateVersion NOTIFY changed)
     Q_PROPERTY(QString readyText READ readyText NOTIFY changed)
+    Q_PROPERTY(QString offerText READ offerText NOTIFY changed)
     Q_PROPERTY(QString releaseNotes READ releaseNotes NOTIFY changed)
     Q_PROPERTY(bool isCritical READ isCritical NOTIFY changed)
     Q_PROPERTY(bool canCheckForUpdates READ canCheckForUpdates NOTIFY changed)
@@ -39,7 +40,7 @@ class UpdateController : public QObject {
 
 public:
     enum class Availability { Ready, ManagedByPackageManager, Unavailable };
-    enum class Status { Unknown, Checking, UpToDate, UpdateAvailable, Failed };
+    enum class Status { Unknown, Checking, UpToDate, UpdateAvailable, Unsupported, Failed };
     enum class Window { None, Found, Downloading, Ready, UpToDate, Error };
 
     // Where the program is and what it was built with; from the Info.plist and the program's
@@ -70,10 +71,14 @@ public:
     QString statusName() const;
     QString windowName() const;
     QString statusText() const { return m_statusText; }
+    // The newest version known (the settings block's).
     QString updateVersion() const { return m_item ? m_item->version : QString(); }
     QString readyText() const;
-    QString releaseNotes() const { return m_item ? m_item->notes : QString(); }
-    bool isCritical() const { return m_item && m_item->critical; }
+    // The version the update window offers, downloads and installs, whatever a later check found.
+    QString offerVersion() const { return m_offer ? m_offer->version : QString(); }
+    QString offerText() const;
+    QString releaseNotes() const { return m_offer ? m_offer->notes : QString(); }
+    bool isCritical() const { return m_offer && m_offer->critical; }
     bool canCheckForUpdates() const;
     std::optional<QDateTime> lastCheckDate() const;
     QString lastCheckText() const;
@@ -108,6 +113,7 @@ private:
     void setStatus(Status status, const QString& text = {});
     void setWindow(Window window, const QString& text = {});
     void onFound(const UpdateItem& item, bool scheduled);
+    void onUnsupported(const UpdateItem& item, SoftwareUpdater::Incompatibility reason);
     void onCheckFailed(SoftwareUpdater::Failure failure, bool scheduled);
 
     Setup m_setup;
@@ -122,6 +128,7 @@ private:
     double m_progress = 0;
     bool m_withWindow = false;
     std::optional<UpdateItem> m_item;
+    std::optional<UpdateItem> m_offer;
     std::unique_ptr<SoftwareUpdater> m_updater;
 };
 

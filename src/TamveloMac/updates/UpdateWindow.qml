@@ -43,7 +43,7 @@ Window {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             color: root.state === "error" ? "#f59e0b" : (Theme.dark ? "#9ca3af" : "#6b7280")
-            text: root.state === "found" || root.state === "ready" ? (Localization.currentLocale, root.updater.readyText)
+            text: root.state === "found" || root.state === "ready" ? (Localization.currentLocale, root.updater.offerText)
                 : root.state === "downloading" ? root.tr("settings.general.update.downloading")
                 : root.updater ? root.updater.windowText : ""
             Accessible.role: Accessible.StaticText
@@ -97,6 +97,7 @@ Window {
             }
             TamveloButton {
                 visible: root.state === "ready"
+                enabled: root.updater.canCheckForUpdates  // not again while it installs
                 title: root.tr("settings.general.update.installAndRelaunch")
                 onClicked: root.updater.installAndRelaunch()
             }

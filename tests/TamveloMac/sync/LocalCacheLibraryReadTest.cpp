@@ -13,7 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThreadPool>
+#include <QTimer>
+#include <QEventLoop>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -193,6 +198,56 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   {"Deck 1", "Deck 2", "Deck 3", "Fetched"}}),
     [](const ::testing::TestParamInfo<AheadCase>& info) { return std::string(info.param.name); });
+
+// A library opening (the read begun ahead), its fetched answer being cached and a deck's slide
+// images being read all at once, on a machine whose pool has only one or two threads: each
+// must finish, since nothing may wait on the pool for work queued behind itself.
+class CachePoolSizeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(CachePoolSizeTest, ReadsAndWritesFinishWhateverThePoolSize) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int before = pool->maxThreadCount();
+    pool->setMaxThreadCount(GetParam());
+    CacheFolder folder;
+
+    // Gives how many records the library read and how many slides the image read answered.
+    auto together = [&]() -> QCoro::Task<std::pair<qsizetype, qsizetype>> {
+        QCoro::Task<> earlier = folder.cache.cachePresentations(numberedDecks(200));
+        co_await earlier;
+        folder.cache.prefetchAllCachedPresentations();
+        QCoro::Task<> batch = folder.cache.cachePresentations(numberedDecks(200));
+        QCoro::Task<std::map<qint64, CachedSlideImages>> images =
+            folder.cache.loadAllSlideImages(QUuid::createUuid(), {1, 2, 3, 4, 5, 6, 7, 8});
+        QCoro::Task<QList<PresentationDTO>> library = folder.cache.loadAllCachedPresentationsInBackground();
+        const QList<PresentationDTO> read = co_await library;
+        co_await batch;
+        const std::map<qint64, CachedSlideImages> found = co_await images;
+        co_return std::pair{read.size(), qsizetype(found.size())};
+    };
+    QEventLoop loop;
+    std::optional<std::pair<qsizetype, qsizetype>> finished;
+    auto run = [&]() -> QCoro::Task<> {
+        QCoro::Task<std::pair<qsizetype, qsizetype>> all = together();
+        const std::pair<qsizetype, qsizetype> counts = co_await all;
+        finished = counts;
+        loop.quit();
+    };
+    QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+    QCoro::Task<> running = run();
+    if (!finished) loop.exec();
+    if (!finished) {
+        // The pool's threads are stuck for good, and the process could not end through them.
+        std::fprintf(stderr, "The cache's jobs did not finish with %d pool threads\n", GetParam());
+        std::_Exit(1);
+    }
+    // The batch may land before, during or after the library's read.
+    EXPECT_GE(finished->first, 200);
+    EXPECT_LE(finished->first, 400);
+    EXPECT_EQ(finished->second, 8);
+    pool->setMaxThreadCount(before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, CachePoolSizeTest, ::testing::Values(1, 2));
 
 TEST(LocalCacheBatchWriteTest, ABatchLooksUpTheKeyOnceAndWritesEveryRecordSealed) {
     CacheFolder folder;

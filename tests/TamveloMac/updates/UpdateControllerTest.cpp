@@ -29,10 +29,7 @@ class UpdateControllerTest : public test::ViewStyleFixture {
 protected:
     UpdateController::Setup setup(const QUrl& feed) {
         const QString folder = m_parent.file("Tamvelo");
-        QDir().mkpath(folder);
-        QFile old(folder + "/tamvelo");
-        old.open(QIODevice::WriteOnly);
-        old.write("old program");
+        test::writeProgramFolder(folder);
         UpdateController::Setup setup;
         setup.publicKey = QString::fromLatin1(m_key.publicKey().toBase64());
         setup.feedUrl = feed;
@@ -71,6 +68,8 @@ TEST_F(UpdateControllerTest, OutcomesOfAUserCheck) {
     closed.listen(QHostAddress::LocalHost);
     const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closed.serverPort()));
     closed.close();
+    const test::TestRelease needsNewerSystem{.minimumSystemVersion = "999.0"};
+    const test::TestRelease forOtherProcessor{.architectures = {"no-such-processor"}};
     struct Case {
         const char* name;
         QByteArray feed;
@@ -95,6 +94,12 @@ TEST_F(UpdateControllerTest, OutcomesOfAUserCheck) {
          W::Error, text("settings.general.failedToCheck")},
         {"same version is up to date", test::signedFeed(m_key, {.version = "1.0.0"}, archive), archive, false,
          S::UpToDate, W::UpToDate, text("settings.general.upToDate")},
+        {"older version is up to date", test::signedFeed(m_key, {.version = "0.9.9"}, archive), archive, false,
+         S::UpToDate, W::UpToDate, text("settings.general.upToDate")},
+        {"newer version for a newer system", test::signedFeed(m_key, needsNewerSystem, archive), archive, false,
+         S::Unsupported, W::Error, L10n::localized("settings.general.update.requiresNewerMacOS", {QString("9.0.0"), QString("999.0")})},
+        {"newer version for another processor", test::signedFeed(m_key, forOtherProcessor, archive), archive, false,
+         S::Unsupported, W::Error, text("settings.general.update.notCompatible")},
         {"no network", {}, {}, true, S::Failed, W::Error, text("settings.general.update.offline")},
     };
     for (const Case& c : cases) {
@@ -112,7 +117,8 @@ TEST_F(UpdateControllerTest, OutcomesOfAUserCheck) {
         EXPECT_EQ(controller.window(), c.window) << c.name;
         if (c.window != W::Found) {
             EXPECT_EQ(controller.windowText(), c.windowText) << c.name;
-            EXPECT_EQ(controller.statusText(), c.status == S::Failed ? c.windowText : QString()) << c.name;
+            const bool warned = c.status == S::Failed || c.status == S::Unsupported;
+            EXPECT_EQ(controller.statusText(), warned ? c.windowText : QString()) << c.name;
             EXPECT_TRUE(controller.updateVersion().isEmpty()) << c.name;
             continue;
         }
@@ -127,7 +133,9 @@ TEST_F(UpdateControllerTest, OutcomesOfAUserCheck) {
             EXPECT_EQ(controller.windowText(), text("settings.general.update.downloadFailed")) << c.name;
         }
         controller.installAndRelaunch();
+        ASSERT_TRUE(settle(controller)) << c.name;
         EXPECT_EQ(installedProgram().contains("new-program"), c.installs) << c.name;
+        EXPECT_EQ(controller.window(), c.installs ? W::None : W::Error) << c.name;
         const QList<QStringList> restarts =
             c.installs ? QList<QStringList>{{m_parent.file("Tamvelo") + "/tamvelo"}} : QList<QStringList>{};
         EXPECT_EQ(m_restarts, restarts) << c.name;
@@ -156,6 +164,36 @@ TEST_F(UpdateControllerTest, ScheduledChecksOnTheClockShowOnlyCriticalUpdates) {
     }
 }
 
+// A newer version found while the window waits to install the one it named changes neither
+// the name nor what is installed; a restart that fails after that is reported as what it is.
+TEST_F(UpdateControllerTest, TheWindowInstallsTheVersionItNames) {
+    const QByteArray first = test::programArchive("tamvelo", "version-9.0");
+    const QByteArray second = test::programArchive("tamvelo", "version-9.1");
+    m_server.serve("/feed.json", test::signedFeed(m_key, {}, first));
+    m_server.serve("/tamvelo.tar.gz", first);
+    m_server.serve("/tamvelo-9.1.tar.gz", second);
+    UpdateController::Setup s = setup(m_server.url("/feed.json"));
+    s.restart = [](const QString&, const QStringList&) { return false; };
+    UpdateController controller(s, m_clock, m_defaults);
+    controller.setDownloadsAutomatically(true);
+    controller.checkForUpdates();
+    ASSERT_TRUE(settle(controller));
+    controller.download();
+    ASSERT_TRUE(settle(controller));
+    ASSERT_EQ(controller.window(), UpdateController::Window::Ready);
+    m_server.serve("/feed.json", test::signedFeed(m_key, {.version = "9.1.0", .url = "/tamvelo-9.1.tar.gz"}, second));
+    m_clock.advance(std::chrono::hours(24));  // the scheduled check
+    ASSERT_TRUE(settle(controller));
+    ASSERT_EQ(m_server.requestCount("/feed.json"), 2);
+    EXPECT_EQ(controller.updateVersion(), "9.1.0");  // the settings block knows the newest
+    EXPECT_EQ(controller.offerText(), "Version 9.0.0 is ready to install.");
+    controller.installAndRelaunch();
+    ASSERT_TRUE(settle(controller));
+    EXPECT_TRUE(installedProgram().contains("version-9.0"));
+    EXPECT_EQ(controller.window(), UpdateController::Window::Error);
+    EXPECT_EQ(controller.windowText(), text("settings.general.update.installedRestartFailed"));
+}
+
 TEST_F(UpdateControllerTest, AvailabilityOfThisCopy) {
     using A = UpdateController::Availability;
     struct Case {
@@ -172,6 +210,16 @@ TEST_F(UpdateControllerTest, AvailabilityOfThisCopy) {
         {"key of the wrong size", [](auto& s) { s.publicKey = "AAAA"; }, A::Unavailable},
         {"no feed", [](auto& s) { s.feedUrl = QUrl(); }, A::Unavailable},
         {"feed not on the web", [](auto& s) { s.feedUrl = QUrl("file:///tmp/feed.json"); }, A::Unavailable},
+        {"feed over plain http", [](auto& s) { s.feedUrl = QUrl("http://updates.example/feed.json"); }, A::Unavailable},
+        {"folder shared with other programs",
+         [](auto& s) { QFile::remove(s.programFolder + "/tamvelo.manifest"); }, A::Unavailable},
+        {"manifest without the Info.plist",
+         [](auto& s) {
+             QFile manifest(s.programFolder + "/tamvelo.manifest");
+             manifest.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             manifest.write("tamvelo\n");
+         },
+         A::Unavailable},
     };
     for (const Case& c : cases) {
         UpdateController::Setup s = setup(m_server.url("/feed.json"));

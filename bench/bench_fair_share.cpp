@@ -1,0 +1,342 @@
+// One account floods the gateway's finite resources in turn, on a private stand-in started
+// for this run, while another user works beside it: 1,024 kept-alive connections; heavy reads
+// (20,000 rows of about 4 KB) on 64 connections; 2,000 realtime sockets each with a joined
+// channel; sign-ups on 400 connections. Throughout, the other user reads a row on a kept-alive
+// connection, opens a new connection and reads, signs in, refreshes its session and joins a
+// realtime channel on a new socket. Prints per-flood figures and, last, the summary lines
+// other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
+// other_realtime_joins_failed= and gateway_peak_rss_mb=.
+#include "BackendClient/BackendClient.h"
+#include "BenchStandIn.h"
+#include "BenchStats.h"
+#include "support/AwaitTask.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace tamvelo;
+
+namespace {
+
+constexpr qint64 kFloodMs = 15'000;
+constexpr int kHeldConnections = 1024;
+constexpr int kHeavyReaders = 64;
+constexpr int kHeavyRows = 20'000;
+constexpr int kSockets = 2000;
+constexpr int kSignUpConnections = 400;
+
+// One kept-alive HTTP/1.1 connection with blocking calls, for a thread of its own.
+class Connection {
+public:
+    explicit Connection(QUrl url) : m_url(std::move(url)) {}
+    bool connect() {
+        m_socket.abort();
+        m_socket.connectToHost(m_url.host(), quint16(m_url.port()));
+        return m_socket.waitForConnected(10000);
+    }
+    // Sends a request and reads its whole answer; the status, or 0 when the connection failed.
+    int request(const QByteArray& head, const QByteArray& body = {}, QByteArray* answer = nullptr) {
+        if (m_socket.state() != QAbstractSocket::ConnectedState && !connect()) return 0;
+        m_socket.write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray buffer;
+        qsizetype headEnd = -1;
+        while ((headEnd = buffer.indexOf("\r\n\r\n")) < 0) {
+            if (!m_socket.waitForReadyRead(30000)) return 0;
+            buffer += m_socket.readAll();
+        }
+        qint64 length = 0;
+        for (const QByteArray& line : buffer.left(headEnd).split('\n'))
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        qint64 got = buffer.size() - headEnd - 4;
+        if (answer) *answer = buffer.mid(headEnd + 4);
+        while (got < length) {
+            if (!m_socket.waitForReadyRead(60000)) return 0;
+            const QByteArray more = m_socket.readAll();
+            got += more.size();
+            if (answer) *answer += more;
+        }
+        return buffer.mid(9, 3).toInt();
+    }
+    QTcpSocket& socket() { return m_socket; }
+
+private:
+    QUrl m_url;
+    QTcpSocket m_socket;
+};
+
+// A realtime socket that joins one channel: the handshake, one masked text frame, one reply.
+bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& token,
+                  const QByteArray& topic) {
+    socket.connectToHost(url.host(), quint16(url.port()));
+    if (!socket.waitForConnected(10000)) return false;
+    socket.write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    QByteArray buffer;
+    while (!buffer.contains("\r\n\r\n")) {
+        if (!socket.waitForReadyRead(10000)) return false;
+        buffer += socket.readAll();
+    }
+    if (!buffer.startsWith("HTTP/1.1 101")) return false;
+    const QByteArray join = QJsonDocument(QJsonObject{
+        {QStringLiteral("topic"), QString::fromLatin1("realtime:" + topic)},
+        {QStringLiteral("event"), QStringLiteral("phx_join")},
+        {QStringLiteral("payload"), QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(token)},
+                                                {QStringLiteral("config"), QJsonObject{}}}},
+        {QStringLiteral("ref"), QStringLiteral("1")}}).toJson(QJsonDocument::Compact);
+    QByteArray frame;
+    frame += char(0x81);
+    if (join.size() < 126) {
+        frame += char(0x80 | join.size());
+    } else {
+        frame += char(0x80 | 126);
+        frame += char((join.size() >> 8) & 0xff);
+        frame += char(join.size() & 0xff);
+    }
+    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < join.size(); ++i) frame += char(join[i] ^ mask[i % 4]);
+    socket.write(frame);
+    buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
+    while (!buffer.contains("phx_reply")) {
+        if (!socket.waitForReadyRead(10000)) return false;
+        buffer += socket.readAll();
+    }
+    return buffer.contains("\"status\":\"ok\"");
+}
+
+// The gateway's peak resident memory so far, in MB.
+double peakRssMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
+    return -1;
+}
+
+struct OtherUser {
+    QByteArray userId;
+    QByteArray email;
+    QByteArray accessToken;
+    QByteArray refreshToken;
+};
+
+// What the other user saw during one flood.
+struct Seen {
+    std::vector<double> reads, signIns, refreshes;
+    int newConnections = 0, newConnectionsFailed = 0, joins = 0, joinsFailed = 0, failures = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTemporaryDir scratch;
+    bench::StandIn standIn;
+    try {
+        bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
+        QNetworkAccessManager network;
+        BackendClientOptions options;
+        options.network = &network;
+        BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
+        const AuthSession flooder = test::awaitTask(bench::signIn(client, network, QStringLiteral("flood@example.com")));
+        const AuthSession other = test::awaitTask(bench::signIn(client, network, QStringLiteral("other@example.com")));
+        const QByteArray flooderId = flooder.user.id.toString(QUuid::WithoutBraces).toLatin1();
+        OtherUser me{other.user.id.toString(QUuid::WithoutBraces).toLatin1(), "other@example.com", other.accessToken,
+                     other.refreshToken};
+
+        PGconn* db = PQconnectdb(standIn.databaseConnection.toUtf8().constData());
+        if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error("no database connection");
+        const QByteArray setup =
+            "INSERT INTO public.user_profiles (user_id, display_name) VALUES ('" + me.userId + "', 'Other');"
+            "INSERT INTO public.presentations (user_id, name) SELECT '" + flooderId + "', repeat('x', 480) || n "
+            "FROM generate_series(1, " + QByteArray::number(kHeavyRows) + ") n;";
+        PGresult* made = PQexec(db, setup.constData());
+        const bool madeOk = PQresultStatus(made) == PGRES_COMMAND_OK;
+        PQclear(made);
+        PQfinish(db);
+        if (!madeOk) throw std::runtime_error("could not prepare the rows");
+
+        const QUrl url(standIn.url);
+        const QByteArray host = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + standIn.anonKey + "\r\n";
+        const auto bearer = [&](const QByteArray& token) { return host + "Authorization: Bearer " + token + "\r\n"; };
+        const QByteArray otherRead = "GET /rest/v1/user_profiles?select=*&user_id=eq." + me.userId + bearer(me.accessToken);
+        const QByteArray flooderCheap = "GET /rest/v1/user_profiles?select=user_id&limit=1" + bearer(flooder.accessToken);
+        // Seven copies of a 480-character name make each row about 4 KB of JSON.
+        const QByteArray heavyRead = "GET /rest/v1/presentations?select=*,a:name,b:name,c:name,d:name,e:name,f:name"
+                                     + bearer(flooder.accessToken);
+        const QByteArray json = "Content-Type: application/json\r\n";
+
+        // The other user's work during one flood, until `stop`.
+        const auto watch = [&](std::atomic<bool>& stop, Seen& seen, const QByteArray& name) {
+            Connection kept(url);
+            Connection auth(url);
+            QElapsedTimer timer;
+            QElapsedTimer sinceAuth;
+            sinceAuth.start();
+            while (!stop) {
+                timer.start();
+                const int status = kept.request(otherRead);
+                if (status == 200) seen.reads.push_back(double(timer.nsecsElapsed()) / 1e6);
+                else ++seen.failures;
+                // About once a second: within what one account may ask of the sign-in routes.
+                if (sinceAuth.hasExpired(1000)) {
+                    sinceAuth.restart();
+                    Connection fresh(url);
+                    ++seen.newConnections;
+                    if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
+                    const QByteArray grant = QJsonDocument(QJsonObject{{QStringLiteral("email"), QString::fromLatin1(me.email)},
+                                                                       {QStringLiteral("password"), QStringLiteral("bench-password")}})
+                                                 .toJson(QJsonDocument::Compact);
+                    timer.start();
+                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json, grant) == 200)
+                        seen.signIns.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    else ++seen.failures;
+                    QByteArray answer;
+                    timer.start();
+                    const int refreshed = auth.request("POST /auth/v1/token?grant_type=refresh_token" + host + json,
+                                                       R"({"refresh_token":")" + me.refreshToken + "\"}", &answer);
+                    if (refreshed == 200) {
+                        seen.refreshes.push_back(double(timer.nsecsElapsed()) / 1e6);
+                        me.refreshToken = QJsonDocument::fromJson(answer)[QStringLiteral("refresh_token")].toString().toLatin1();
+                    } else {
+                        ++seen.failures;
+                    }
+                    QTcpSocket socket;
+                    ++seen.joins;
+                    if (!joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name)) ++seen.joinsFailed;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        };
+
+        struct Flood {
+            QByteArray name;
+            std::function<void(std::atomic<bool>& stop, std::atomic<int>& refused)> run;
+        };
+        const std::vector<Flood> floods{
+            {"connections",
+             [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
+                 std::vector<std::unique_ptr<Connection>> held;
+                 for (int i = 0; i < kHeldConnections && !stop; ++i) {
+                     held.push_back(std::make_unique<Connection>(url));
+                     if (held.back()->request(flooderCheap) != 200) ++refused;
+                 }
+                 // One cheap request every five seconds or so on each keeps them alive.
+                 while (!stop) {
+                     for (auto& connection : held) {
+                         if (stop) break;
+                         if (connection->socket().state() == QAbstractSocket::ConnectedState &&
+                             connection->request(flooderCheap) != 200)
+                             ++refused;
+                     }
+                     for (int wait = 0; wait < 100 && !stop; ++wait)
+                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                 }
+             }},
+            {"heavy_reads",
+             [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
+                 std::vector<std::thread> readers;
+                 for (int i = 0; i < kHeavyReaders; ++i)
+                     readers.emplace_back([&] {
+                         Connection connection(url);
+                         while (!stop)
+                             if (connection.request(heavyRead) != 200) ++refused;
+                     });
+                 for (std::thread& reader : readers) reader.join();
+             }},
+            {"realtime_sockets",
+             [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
+                 std::vector<std::unique_ptr<QTcpSocket>> sockets;
+                 for (int i = 0; i < kSockets && !stop; ++i) {
+                     sockets.push_back(std::make_unique<QTcpSocket>());
+                     if (!joinRealtime(*sockets.back(), url, standIn.anonKey, flooder.accessToken,
+                                       "flood-" + QByteArray::number(i)))
+                         ++refused;
+                 }
+                 while (!stop) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             }},
+            {"sign_ups",
+             [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
+                 std::vector<std::thread> senders;
+                 for (int i = 0; i < kSignUpConnections; ++i)
+                     senders.emplace_back([&, i] {
+                         Connection connection(url);
+                         for (int n = 0; !stop; ++n) {
+                             const QByteArray body = R"({"email":"throwaway-)" + QByteArray::number(i) + '-' +
+                                                     QByteArray::number(n) + '-' +
+                                                     QByteArray::number(QRandomGenerator::global()->generate()) +
+                                                     R"(@example.com","password":"throwaway-password"})";
+                             if (connection.request("POST /auth/v1/signup" + host + json, body) != 200) ++refused;
+                         }
+                     });
+                 for (std::thread& sender : senders) sender.join();
+             }},
+        };
+
+        Seen all;
+        for (const Flood& flood : floods) {
+            std::atomic<bool> stop{false};
+            std::atomic<int> refused{0};
+            Seen seen;
+            std::thread flooding([&] { flood.run(stop, refused); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the flood builds up
+            std::atomic<bool> watchStop{false};
+            std::thread watching([&] { watch(watchStop, seen, flood.name); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(kFloodMs));
+            watchStop = true;
+            watching.join();
+            stop = true;
+            flooding.join();
+            std::printf("%s_flood_refused=%d\n%s_other_read_p95_ms=%.1f\n%s_other_signin_p95_ms=%.1f\n"
+                        "%s_other_refresh_p95_ms=%.1f\n%s_other_new_connections_failed=%d/%d\n"
+                        "%s_other_realtime_joins_failed=%d/%d\n%s_other_failures=%d\n",
+                        flood.name.constData(), refused.load(), flood.name.constData(), bench::percentile(seen.reads, 95),
+                        flood.name.constData(), bench::percentile(seen.signIns, 95), flood.name.constData(),
+                        bench::percentile(seen.refreshes, 95), flood.name.constData(), seen.newConnectionsFailed,
+                        seen.newConnections, flood.name.constData(), seen.joinsFailed, seen.joins,
+                        flood.name.constData(), seen.failures);
+            std::fflush(stdout);
+            all.reads.insert(all.reads.end(), seen.reads.begin(), seen.reads.end());
+            all.signIns.insert(all.signIns.end(), seen.signIns.begin(), seen.signIns.end());
+            all.refreshes.insert(all.refreshes.end(), seen.refreshes.begin(), seen.refreshes.end());
+            all.newConnections += seen.newConnections;
+            all.newConnectionsFailed += seen.newConnectionsFailed;
+            all.joins += seen.joins;
+            all.joinsFailed += seen.joinsFailed;
+            all.failures += seen.failures;
+        }
+        const double rss = peakRssMb(standIn.process.processId());
+        std::printf("other_read_p95_ms=%.1f\nother_signin_p95_ms=%.1f\nother_refresh_p95_ms=%.1f\n"
+                    "other_failures=%d\nother_new_connections_failed=%d\nother_realtime_joins_failed=%d\n"
+                    "gateway_peak_rss_mb=%.0f\n",
+                    bench::percentile(all.reads, 95), bench::percentile(all.signIns, 95),
+                    bench::percentile(all.refreshes, 95), all.failures, all.newConnectionsFailed, all.joinsFailed, rss);
+        const bool met = bench::percentile(all.reads, 95) <= 50 && bench::percentile(all.signIns, 95) <= 200 &&
+                         bench::percentile(all.refreshes, 95) <= 200 && all.newConnectionsFailed == 0 &&
+                         all.joinsFailed == 0 && rss < 1024;
+        return met ? 0 : 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench_fair_share: %s\n", error.what());
+        return 1;
+    }
+}
