@@ -11,6 +11,7 @@
 #include <QThread>
 #include <array>
 #include <mutex>
+#include <vector>
 
 namespace tamvelo::L10n {
 
@@ -207,6 +208,32 @@ QString localized(const QString& key) {
 QString localizedWith(const QString& key, std::span<const FormatArgument> args) {
     requireMainThread("L10n::localized");
     return lookupFormatted(key, LocalizationManager::shared().currentLocale(), args);
+}
+
+std::vector<FormatArgument> argumentsFromValues(const QVariantList& values) {
+    std::vector<FormatArgument> args;
+    for (const QVariant& value : values) {
+        switch (value.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            args.emplace_back(value.toLongLong());
+            break;
+        case QMetaType::Double:
+            // QML numbers arrive as doubles: whole ones are integers.
+            if (value.toDouble() == double(value.toLongLong())) args.emplace_back(value.toLongLong());
+            else args.emplace_back(value.toDouble());
+            break;
+        default:
+            args.emplace_back(value.toString());
+        }
+    }
+    return args;
+}
+
+QString localizedWithValues(const QString& key, const QVariantList& values) {
+    return localizedWith(key, argumentsFromValues(values));
 }
 
 QString localized(const QString& key, std::initializer_list<FormatArgument> args) {

@@ -8,10 +8,12 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVariantList>
 #include <functional>
 #include <initializer_list>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace tamvelo::L10n {
 
@@ -53,6 +55,10 @@ QString lookupFormatted(const QString& key, const QString& language,
 QString localized(const QString& key);
 QString localized(const QString& key, std::initializer_list<FormatArgument> args);
 QString localizedWith(const QString& key, std::span<const FormatArgument> args);
+// Values from QML as format arguments: integers, and doubles with a whole value, are
+// integers; other doubles stay doubles; everything else is text.
+std::vector<FormatArgument> argumentsFromValues(const QVariantList& values);
+QString localizedWithValues(const QString& key, const QVariantList& values);
 QString localizedNonisolated(const QString& key);
 QString localizedNonisolated(const QString& key, std::initializer_list<FormatArgument> args);
 

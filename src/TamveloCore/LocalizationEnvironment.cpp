@@ -36,6 +36,10 @@ QString LocalizationEnvironment::text(const QString& key) const {
     return L10n::lookup(key, m_manager.currentLocale());
 }
 
+QString LocalizationEnvironment::format(const QString& key, const QVariantList& values) const {
+    return L10n::lookupFormatted(key, m_manager.currentLocale(), L10n::argumentsFromValues(values));
+}
+
 void LocalizationEnvironment::setLocale(const QString& code) { m_manager.setLocale(code); }
 
 QString LocalizationEnvironment::nativeDisplayName(const QString& code) const {

@@ -34,6 +34,9 @@ public:
 
     // The text of a key in the application language (the key itself when no table has it).
     Q_INVOKABLE QString text(const QString& key) const;
+    // The format text of a key filled with `values` by the program's formatter (a view never
+    // substitutes placeholders itself: plural and number rules live there).
+    Q_INVOKABLE QString format(const QString& key, const QVariantList& values) const;
     Q_INVOKABLE void setLocale(const QString& code);
     Q_INVOKABLE QString nativeDisplayName(const QString& code) const;
     Q_INVOKABLE QString displayName(const QString& code) const;

@@ -3,6 +3,9 @@
 #include "TamveloCore/PluralRules.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
 #include <optional>
 
 namespace tamvelo::StringFormatter {
@@ -98,6 +101,37 @@ QString renderInteger(const Specifier& sp, const FormatArgument& arg) {
     return QString::asprintf(printfFormat(sp, tail).toLatin1().constData(), u);
 }
 
+// C's rounding of the exact binary value (12.5 reads "12" with no decimals, ties to even)
+// with ASCII digits whatever the process locale; Qt's formatting rounds ties away from zero.
+QString renderFloating(const Specifier& sp, double value) {
+    const QChar conversion = sp.conversion;
+    const char16_t lower = conversion.toLower().unicode();
+    const std::chars_format style = lower == u'e'   ? std::chars_format::scientific
+                                    : lower == u'g' ? std::chars_format::general
+                                    : lower == u'a' ? std::chars_format::hex
+                                                    : std::chars_format::fixed;
+    const int precision = sp.precision >= 0 ? std::min(sp.precision, kMaxPrecision) : 6;
+    std::array<char, 400> digits{};  // the largest double in fixed form with the widest precision fits
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value, style, precision);
+    if (error != std::errc()) return {};
+    QString text = QString::fromLatin1(digits.data(), end - digits.data());
+    const bool negative = text.startsWith(u'-');
+    const bool finite = std::isfinite(value);
+    if (lower == u'a' && finite) text.insert(negative ? 1 : 0, QStringLiteral("0x"));
+    if (conversion.isUpper()) text = text.toUpper();
+    if (!negative && sp.flags.contains(u'+')) text.prepend(u'+');
+    else if (!negative && sp.flags.contains(u' ')) text.prepend(u' ');
+    const qsizetype width = std::min(sp.width, kMaxWidth);
+    if (text.size() >= width) return text;
+    const qsizetype padding = width - text.size();
+    if (sp.flags.contains(u'-')) return text + QString(padding, u' ');
+    if (sp.flags.contains(u'0') && finite) {
+        const qsizetype afterSign = text.startsWith(u'-') || text.startsWith(u'+') || text.startsWith(u' ') ? 1 : 0;
+        return text.insert(afterSign, QString(padding, u'0'));
+    }
+    return QString(padding, u' ') + text;
+}
+
 QString render(const Specifier& sp, const FormatArgument& arg) {
     const QChar c = sp.conversion;
     if (c == u'@' || c == u's' || c == u'S' || arg.isText()) return arg.toText();
@@ -108,8 +142,7 @@ QString render(const Specifier& sp, const FormatArgument& arg) {
         const char32_t cp = char32_t(code);
         return QString::fromUcs4(&cp, 1);
     }
-    // Floating-point conversions.
-    return QString::asprintf(printfFormat(sp, QString(c)).toLatin1().constData(), arg.toDouble());
+    return renderFloating(sp, arg.toDouble());
 }
 
 QString pluralCategory(const QString& language, const FormatArgument& arg) {

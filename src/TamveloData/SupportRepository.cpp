@@ -55,10 +55,10 @@ QCoro::Task<QList<SupportTicketListItemDTO>> SupportRepository::fetchMyTickets()
     co_return tickets;
 }
 
-QCoro::Task<SupportTicketDTO> SupportRepository::fetchTicket(QUuid ticketId) {
+QCoro::Task<SupportTicketDTO> SupportRepository::fetchTicket(QUuid ticketId, CancellationToken token) {
     FilterBuilder query = selectAll(Table::supportTickets);
     query.eq(QStringLiteral("id"), ticketId).single();
-    co_return co_await query.value<SupportTicketDTO>();
+    co_return co_await query.value<SupportTicketDTO>(token);
 }
 
 QCoro::Task<QUuid> SupportRepository::createTicket(QString subject, TicketCategory category, QString body,
@@ -71,10 +71,10 @@ QCoro::Task<QUuid> SupportRepository::createTicket(QString subject, TicketCatego
     co_return result.ticketId;
 }
 
-QCoro::Task<QList<TicketMessageDTO>> SupportRepository::fetchMessages(QUuid ticketId) {
+QCoro::Task<QList<TicketMessageDTO>> SupportRepository::fetchMessages(QUuid ticketId, CancellationToken token) {
     FilterBuilder query = selectAll(Table::ticketMessages);
     query.eq(Column::ticketId, ticketId).eq(Column::isInternal, false).order(Column::createdAt, OrderOptions{true, false});
-    const auto messages = co_await query.value<QList<TicketMessageDTO>>();
+    const auto messages = co_await query.value<QList<TicketMessageDTO>>(token);
     logger().info(u"Fetched %ld messages for ticket %s", messages.size(), upperUUIDString(ticketId));
     co_return messages;
 }
@@ -89,10 +89,10 @@ QCoro::Task<TicketMessageDTO> SupportRepository::sendMessage(QUuid ticketId, QSt
     co_return message;
 }
 
-QCoro::Task<QList<TicketAttachmentDTO>> SupportRepository::fetchAttachments(QUuid ticketId) {
+QCoro::Task<QList<TicketAttachmentDTO>> SupportRepository::fetchAttachments(QUuid ticketId, CancellationToken token) {
     FilterBuilder query = selectAll(Table::ticketAttachments);
     query.eq(Column::ticketId, ticketId).order(Column::createdAt, OrderOptions{true, false});
-    co_return co_await query.value<QList<TicketAttachmentDTO>>();
+    co_return co_await query.value<QList<TicketAttachmentDTO>>(token);
 }
 
 QCoro::Task<TicketAttachmentDTO> SupportRepository::uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId,

@@ -110,19 +110,20 @@ QCoro::Task<> SupportService::loadTickets(bool showLoading) {
     if (showLoading) setLoadingList(false);
 }
 
-QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading) {
+QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading, CancellationToken token) {
     const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
+    const quint64 request = ++m_detailRequest;
     if (showLoading) {
         setThread(std::nullopt, {}, {});
         setLoadingDetail(true);
     }
     // The three requests are in flight together; their results are taken in order, and the
     // first failure met decides while the rest are still awaited and dropped.
-    auto ticketRequest = repository->fetchTicket(ticketId);
-    auto messagesRequest = repository->fetchMessages(ticketId);
-    auto attachmentsRequest = repository->fetchAttachments(ticketId);
+    auto ticketRequest = repository->fetchTicket(ticketId, token);
+    auto messagesRequest = repository->fetchMessages(ticketId, token);
+    auto attachmentsRequest = repository->fetchAttachments(ticketId, token);
     std::exception_ptr failure;
     std::optional<SupportTicketDTO> ticket;
     QList<TicketMessageDTO> messages;
@@ -131,6 +132,8 @@ QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading)
     co_await awaitKeepingFirstFailure(std::move(messagesRequest), messages, failure);
     co_await awaitKeepingFirstFailure(std::move(attachmentsRequest), attachments, failure);
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    // Another ticket was asked for meanwhile: its thread, not this one, is the one to show.
+    if (self->m_detailRequest != request) co_return;
     if (failure) fail(failure, u"Failed to load ticket detail: %@", {});
     else setThread(std::move(ticket), std::move(messages), std::move(attachments));
     if (showLoading) setLoadingDetail(false);
@@ -185,8 +188,8 @@ QCoro::Task<> SupportService::sendReply(QUuid ticketId, QString body) {
     setSending(false);
 }
 
-QCoro::Task<> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data,
-                                               QString fileName, QString contentType) {
+QCoro::Task<bool> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data,
+                                                   QString fileName, QString contentType) {
     const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
@@ -198,13 +201,16 @@ QCoro::Task<> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUu
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return !failure;
     if (failure) {
         fail(failure, u"Failed to upload attachment: %@", QStringLiteral("upload-attachment"));
-    } else if (showsThreadOf(ticketId)) {
+        co_return false;
+    }
+    if (showsThreadOf(ticketId)) {
         m_attachments.append(*stored);
         emit attachmentsChanged();
     }
+    co_return true;
 }
 
 QCoro::Task<std::optional<QUrl>> SupportService::attachmentURL(QString storagePath) {

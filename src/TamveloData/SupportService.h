@@ -5,6 +5,7 @@
 // also report them. Every published field announces every assignment. `clear()` forgets the
 // user's data and drops whatever its running loads bring back, so one user's tickets never
 // reach the next. Main thread.
+#include "Platform/CancellationToken.h"
 #include "TamveloData/DeviceType.h"
 #include "TamveloData/SupportTicketDTO.h"
 #include "TamveloData/SupportTicketListItemDTO.h"
@@ -59,13 +60,16 @@ public:
     int ticketCount() const { return int(m_tickets.size()); }
 
     QCoro::Task<> loadTickets(bool showLoading);
-    QCoro::Task<> loadTicketDetail(QUuid ticketId, bool showLoading);
+    // Only the last load asked for shows its thread: an earlier one that answers later is
+    // dropped. A cancelled `token` stops the requests themselves.
+    QCoro::Task<> loadTicketDetail(QUuid ticketId, bool showLoading, CancellationToken token = {});
     // The new ticket's id after the list has been refreshed; none on failure.
     QCoro::Task<std::optional<QUuid>> createTicket(QString subject, TicketCategory category, QString body,
                                                    std::optional<QString> appVersion, std::optional<QString> osVersion);
     QCoro::Task<> sendReply(QUuid ticketId, QString body);
-    QCoro::Task<> uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data, QString fileName,
-                                   QString contentType);
+    // Whether the file is stored and recorded.
+    QCoro::Task<bool> uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data,
+                                       QString fileName, QString contentType);
     // None on any failure, silently.
     QCoro::Task<std::optional<QUrl>> attachmentURL(QString storagePath);
 
@@ -101,7 +105,8 @@ private:
     std::shared_ptr<SupportRepository> m_repository;  // shared with running requests
     Logger m_logger;
     DeviceType m_deviceType;
-    quint64 m_generation = 0;  // grows with every clear()
+    quint64 m_generation = 0;     // grows with every clear()
+    quint64 m_detailRequest = 0;  // grows with every loadTicketDetail()
     QList<SupportTicketListItemDTO> m_tickets;
     std::optional<SupportTicketDTO> m_currentTicket;
     QList<TicketMessageDTO> m_messages;

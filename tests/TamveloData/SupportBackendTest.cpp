@@ -10,9 +10,11 @@
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
 #include "Platform/Log.h"
+#include "Platform/TaskHandle.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
 
 #include "PgConnection.h"
 
@@ -220,6 +222,50 @@ TEST(SupportServiceTest, WhatIsSentOnATicketJoinsOnlyThatTicketsThread) {
         if (c.reply) EXPECT_TRUE(has(service.messages(), [](const TicketMessageDTO& m) { return m.body == "Still there"; }));
         else EXPECT_TRUE(has(service.attachments(), [&](const TicketAttachmentDTO& a) { return a.fileName == fileName; }));
     }
+}
+
+// Only the ticket asked for last shows its thread: an earlier load that answers later is
+// dropped. A cancelled load stops its requests without waiting for the server's answer.
+TEST(SupportServiceTest, AnEarlierThreadNeverReplacesTheOneAskedForLast) {
+    auto user = test::makeSignedInUser("Thread Switcher");
+    SupportService service(*user.client, DeviceType::macos);
+    const auto slow = test::awaitTask(service.createTicket("Long", TicketCategory::bugReport, "A", std::nullopt, std::nullopt));
+    const auto quick = test::awaitTask(service.createTicket("Short", TicketCategory::bugReport, "B", std::nullopt, std::nullopt));
+    ASSERT_TRUE(slow && quick);
+    // A long thread answers after a short one asked for just after it.
+    test::BackendStandIn::shared().database().exec(
+        "INSERT INTO public.ticket_messages (ticket_id, sender_id, sender_type, body, is_internal) "
+        "SELECT t.id, t.user_id, 'admin', repeat('answer ', 40) || g, false "
+        "FROM public.support_tickets t, generate_series(1, 3000) g WHERE t.id = $1::uuid",
+        {lowerUUIDString(*slow).toUtf8()});
+    auto first = service.loadTicketDetail(*slow, true);
+    auto second = service.loadTicketDetail(*quick, true);
+    test::awaitTask(std::move(second));
+    test::awaitTask(std::move(first));
+    ASSERT_TRUE(service.currentTicket());
+    EXPECT_EQ(service.currentTicket()->id, *quick);
+    EXPECT_EQ(service.messages().size(), 1);
+    EXPECT_FALSE(service.isLoadingDetail());
+
+    struct Resume {
+        ~Resume() { test::BackendStandIn::shared().pauseGateway(false); }
+    };
+    bool ended = false;
+    CancellationToken token;
+    {
+        const Resume resume;
+        test::BackendStandIn::shared().pauseGateway(true);
+        const TaskHandle load = startTask([&](CancellationToken) -> QCoro::Task<> {
+            co_await service.loadTicketDetail(*slow, true, token);
+            ended = true;
+        });
+        token.cancel();
+        EXPECT_TRUE(test::runUntil([&] { return ended; }, 10000)) << "a cancelled load waited for the server";
+    }
+    ASSERT_TRUE(test::runUntil([&] { return ended; }, 20000));
+    EXPECT_FALSE(service.hasError()) << service.errorText().toStdString();  // a cancellation is never reported
+    EXPECT_FALSE(service.isLoadingDetail());
+    EXPECT_FALSE(service.currentTicket());
 }
 
 TEST(SupportServiceTest, FailuresLandInErrorAndStayUntilCleared) {

@@ -104,6 +104,7 @@ protected:
     }
 
     TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
+    SharingService sharing{*user.client, DeviceType::macos};
     Repositories bundle{*user.client};
     TestCache cache;
     LoopbackRadio radio;

@@ -45,6 +45,12 @@ def road_library_detail_page(c):
         find(c.pid, f"slide {number}'s thumbnail", name=f"Slide {number}", role_name=("image", "graphic"))
     find(c.pid, name="Links", role_name="heading")
     find(c.pid, name="No links added", role_name=TEXT)
+    # An address that is none stays as typed, with a message saying what is wanted.
+    address = find(c.pid, name="Web address", role_name=("text", "entry"))
+    harness.focus(address)
+    c.screen.type("javascript:void\n")
+    find(c.pid, name="Enter a web address, such as https://example.com.", role_name=("alert", TEXT))
+    wait_until("the typed address to stay", lambda: harness.text_of_value(address) == "javascript:void", 10)
     c.shot("page")
     # The library crumb leads back to the list.
     press(find(c.pid, name="Library", role_name=BUTTON))

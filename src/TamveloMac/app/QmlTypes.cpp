@@ -127,6 +127,7 @@ void registerTypes() {
     // Rehearsal and session history: each sheet makes its own.
     qmlRegisterType<MacRehearsalState>(kUri, 1, 0, "MacRehearsalState");
     qmlRegisterType<MacSessionHistoryViewModel>(kUri, 1, 0, "MacSessionHistoryViewModel");
+    qmlRegisterUncreatableType<MacSessionListModel>(kUri, 1, 0, "MacSessionListModel", QStringLiteral("made by the session history's view model"));
     // Settings, onboarding and support.
     qmlRegisterUncreatableType<SettingsModel>(kUri, 1, 0, "SettingsModel", QStringLiteral("made by the application"));
     qmlRegisterUncreatableType<SystemPermissions>(kUri, 1, 0, "SystemPermissions", QStringLiteral("made by the application"));

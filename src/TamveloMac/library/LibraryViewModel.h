@@ -284,7 +284,7 @@ public:
     void openWebLinksFolder(const FolderDTO& folder) { m_webDecks->openWebLinksFolder(folder); }
     void navigateWebLinksFolderUp() { m_webDecks->navigateWebLinksFolderUp(); }
     Q_INVOKABLE void navigateToWebLinksRoot() { m_webDecks->navigateToWebLinksRoot(); }
-    QCoro::Task<> addLink(QUuid presentationId, QString url, QString title) {
+    QCoro::Task<bool> addLink(QUuid presentationId, QString url, QString title) {
         return m_webDecks->addLink(presentationId, std::move(url), std::move(title));
     }
     QCoro::Task<> deleteLink(QUuid linkId) { return m_webDecks->deleteLink(linkId); }

@@ -80,7 +80,7 @@ void LibraryWebDecks::reset() { navigateToWebLinksRoot(); }
 
 // --- Links ---
 
-QCoro::Task<> LibraryWebDecks::addLink(QUuid presentationId, QString url, QString title) {
+QCoro::Task<bool> LibraryWebDecks::addLink(QUuid presentationId, QString url, QString title) {
     const auto repo = m_lists.repositories().links;
     PresentationLinkDTO::Insert link;
     link.presentationId = presentationId;
@@ -91,8 +91,9 @@ QCoro::Task<> LibraryWebDecks::addLink(QUuid presentationId, QString url, QStrin
     PresentationLinkDTO stored;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { stored = co_await repo->addLink(link); };
     const bool succeeded = co_await m_lists.request(call, u"Failed to add link: %@", true);
-    if (!succeeded) co_return;
+    if (!succeeded) co_return false;
     m_detail.addStoredLink(stored);
+    co_return true;
 }
 
 QCoro::Task<> LibraryWebDecks::deleteLink(QUuid linkId) {

@@ -59,7 +59,8 @@ public:
     void reset();
 
     // --- Links of the presentation on the detail page ---
-    QCoro::Task<> addLink(QUuid presentationId, QString url, QString title);
+    // Whether the link was stored.
+    QCoro::Task<bool> addLink(QUuid presentationId, QString url, QString title);
     QCoro::Task<> deleteLink(QUuid linkId);
 
     // --- Saved web decks ---

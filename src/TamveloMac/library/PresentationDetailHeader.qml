@@ -68,10 +68,9 @@ ColumnLayout {
                 required property int index
                 variant: index === 0 ? 0 : 1
                 icon: modelData.symbol
-                title: {
-                    const text = header.tr(modelData.titleKey)
-                    return modelData.titleArgumentKey ? text.replace("%@", header.tr(modelData.titleArgumentKey)) : text
-                }
+                title: modelData.titleArgumentKey
+                       ? (Localization.currentLocale, Localization.format(modelData.titleKey, [header.tr(modelData.titleArgumentKey)]))
+                       : header.tr(modelData.titleKey)
                 onClicked: header.openRequested(modelData.action)
             }
         }

@@ -115,10 +115,27 @@ ColumnLayout {
             onClicked: section.addLink()
         }
     }
-    function addLink() {
-        if (!section.page.addLink(linkURL.text, linkTitle.text)) return
-        linkURL.text = ""
-        linkTitle.text = ""
+    // The fields empty only once the link is stored, and only if they still hold what was sent.
+    function addLink() { section.page.addLink(linkURL.text, linkTitle.text) }
+    Connections {
+        target: section.page
+        function onLinkAdded(address) {
+            if (linkURL.text !== address) return
+            linkURL.text = ""
+            linkTitle.text = ""
+        }
+    }
+    Text {
+        objectName: "detailLinkError"
+        visible: section.page.linkError !== ""
+        Layout.fillWidth: true
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: text
+        text: section.page.linkError
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: Theme.colors.danger
     }
 
     Item { implicitHeight: 10; visible: scripts.count > 0 }

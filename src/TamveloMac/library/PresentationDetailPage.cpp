@@ -1,5 +1,7 @@
 #include "TamveloMac/library/PresentationDetailPage.h"
 
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloMac/library/AddPresentationURLSheetModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 
@@ -120,10 +122,29 @@ void PresentationDetailPage::cancelEditingName() {
 
 bool PresentationDetailPage::addLink(const QString& address, const QString& title) {
     const auto shown = presentation();
+    if (!shown) return false;
     const QString url = AddPresentationURLSheetModel::normalize(address);
-    if (!shown || !AddPresentationURLSheetModel::isValid(url)) return false;
-    m_viewModel->addLink(libraryTextOfId(shown->id), url, AddPresentationURLSheetModel::nameFor(url, title));
+    if (!AddPresentationURLSheetModel::isValid(url)) {
+        setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.invalid")));
+        return false;
+    }
+    setLinkError(QString());
+    const QString name = AddPresentationURLSheetModel::nameFor(url, title);
+    startTask([self = QPointer(this), viewModel = m_viewModel, id = shown->id, url, name, address](CancellationToken)
+                  -> QCoro::Task<> {
+        if (!viewModel) co_return;
+        const bool added = co_await viewModel->addLink(id, url, name);
+        if (!self) co_return;
+        if (added) emit self->linkAdded(address);
+        else self->setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.failed")));
+    });
     return true;
+}
+
+void PresentationDetailPage::setLinkError(const QString& text) {
+    if (text == m_linkError) return;
+    m_linkError = text;
+    emit linkErrorChanged();
 }
 
 }  // namespace tamvelo

@@ -22,6 +22,7 @@ class PresentationDetailPage : public QObject {
     Q_PROPERTY(QVariantList openActions READ openActions NOTIFY presentationChanged)
     Q_PROPERTY(bool isEditingName READ isEditingName NOTIFY editingChanged)
     Q_PROPERTY(QString editedName READ editedName WRITE setEditedName NOTIFY editingChanged)
+    Q_PROPERTY(QString linkError READ linkError NOTIFY linkErrorChanged)
 
 public:
     // Where a presentation opens from its page.
@@ -60,18 +61,25 @@ public:
     Q_INVOKABLE void commitName();
     Q_INVOKABLE void cancelEditingName();
     // Adds a link to the presentation when the address is a web address (typed without a scheme
-    // it gets "https://"); the title defaults to the address's host. False when nothing was added.
+    // it gets "https://"); the title defaults to the address's host. False, with linkError
+    // saying why, when the address is none. `linkAdded` names the typed address once the link
+    // is stored; a failed add sets linkError instead, so the view keeps what was typed.
     Q_INVOKABLE bool addLink(const QString& address, const QString& title);
+    QString linkError() const { return m_linkError; }
 
 signals:
     void presentationChanged();
     void editingChanged();
+    void linkAdded(const QString& address);
+    void linkErrorChanged();
 
 private:
     QPointer<LibraryViewModel> m_viewModel;
     QString m_shownId;
     bool m_isEditingName = false;
     QString m_editedName;
+    QString m_linkError;
+    void setLinkError(const QString& text);
 };
 
 }  // namespace tamvelo

@@ -116,7 +116,7 @@ FocusScope {
                 required property var model
                 width: slides.cellWidth
                 height: slides.cellHeight
-                readonly property string label: (Localization.currentLocale, Localization.text("library.slide.label")).replace("%lld", cell.model.slideNumber)
+                readonly property string label: Localization.currentLocale, Localization.format("library.slide.label", [cell.model.slideNumber])
                 Accessible.role: Accessible.Graphic
                 Accessible.name: label
                 Rectangle {

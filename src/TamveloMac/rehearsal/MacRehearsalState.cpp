@@ -1,27 +1,17 @@
 #include "TamveloMac/rehearsal/MacRehearsalState.h"
 
+#include "Platform/SystemSound.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloData/SessionsRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/app/SharedBackendClient.h"
-#include "TamveloMac/rehearsal/RehearsalText.h"
 #include "TamveloMac/rehearsal/RehearsalRecording.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <algorithm>
 #include <cmath>
 
 namespace tamvelo {
-
-namespace {
-
-// The desktop's alert sound (the X bell, which the desktop plays as its alert). Without a
-// display or a sound device nothing is heard and nothing fails.
-void systemBeep() {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
-}
-
-}  // namespace
 
 MacRehearsalState::MacRehearsalState(QObject* parent) : MacRehearsalState(Services{}, parent) {}
 
@@ -30,7 +20,7 @@ MacRehearsalState::MacRehearsalState(Services services, QObject* parent)
       m_services(std::move(services)),
       m_clock(m_services.clock ? *m_services.clock : Clock::shared()),
       m_slideStart(m_clock.monotonicNow()) {
-    if (!m_services.beep) m_services.beep = systemBeep;
+    if (!m_services.beep) m_services.beep = [] { SystemSound::shared().beep(); };
 }
 
 MacRehearsalState::~MacRehearsalState() {
@@ -245,7 +235,7 @@ void MacRehearsalState::cancelTick() {
 }
 
 QString MacRehearsalState::format(const QString& key, const QVariantList& values) {
-    return localizedWithValues(key, values);
+    return L10n::localizedWithValues(key, values);
 }
 
 }  // namespace tamvelo

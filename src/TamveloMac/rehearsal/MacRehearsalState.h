@@ -56,7 +56,7 @@ public:
         std::function<void()> beep;
     };
 
-    // The window's state: the shared clock, the desktop's alert sound and a repository over the
+    // The window's state: the shared clock, the system's beep sound and a repository over the
     // process's backend client, made when the first recorded rehearsal starts.
     explicit MacRehearsalState(QObject* parent = nullptr);
     MacRehearsalState(Services services, QObject* parent = nullptr);

@@ -228,15 +228,14 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     clip: true
-                    model: root.sessions
+                    // Rows change only where sessions change: a pick rebuilds no row and keeps the place.
+                    model: viewModel.sessionList
                     delegate: MacSessionRow {
-                        required property var modelData
                         x: 8
                         width: ListView.view.width - 16
-                        session: modelData
                         look: root.look
-                        selected: root.selectedSession !== null && root.selectedSession.id === modelData.id
-                        onClicked: root.selectedSession = modelData
+                        selected: root.selectedSession !== null && root.selectedSession.id === session.id
+                        onClicked: root.selectedSession = session
                     }
                 }
             }

@@ -3,10 +3,10 @@
 #include "Platform/Error.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/StringFormatter.h"
 #include "TamveloData/SessionsRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/app/SharedBackendClient.h"
-#include "TamveloMac/rehearsal/RehearsalText.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -70,7 +70,8 @@ QString MacSessionHistoryViewModel::compactDuration(qint64 seconds) {
 }
 
 QString MacSessionHistoryViewModel::trendPercent(double trend) {
-    return QString::asprintf("%.0f%%", std::abs(trend));
+    const FormatArgument size(std::abs(trend));
+    return StringFormatter::format(u"%.0f%%", std::span(&size, 1));
 }
 
 QVariantList MacSessionHistoryViewModel::sessionRows() const {
@@ -131,6 +132,13 @@ QVariantList MacSessionHistoryViewModel::slideBreakdownRows() const {
     return rows;
 }
 
+void MacSessionHistoryViewModel::setSessions(QList<PresentationSessionDTO> sessions) {
+    m_sessions = std::move(sessions);
+    QList<QVariantMap> rows;
+    for (const QVariant& row : sessionRows()) rows.append(row.toMap());
+    m_sessionList.setRows(rows);
+}
+
 QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
     const QPointer self(this);
     const std::shared_ptr<SessionsRepository> repo = repository();
@@ -148,7 +156,7 @@ QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
     }
     if (self) {
         if (sessionsFailure) m_logger.error(u"Failed to load sessions: %@", describeFailure(sessionsFailure));
-        m_sessions = sessionsFailure ? QList<PresentationSessionDTO>() : sessions;
+        setSessions(sessionsFailure ? QList<PresentationSessionDTO>() : sessions);
         emit changed();
     }
     PresentationAnalytics analytics;
@@ -190,7 +198,7 @@ void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
     // A deck the library does not know has no sessions.
     if (id.isNull()) {
-        m_sessions.clear();
+        setSessions({});
         m_analytics = PresentationAnalytics::empty();
         m_isLoading = false;
         emit changed();
@@ -210,7 +218,7 @@ void MacSessionHistoryViewModel::startLoadSlideTimings(const QString& sessionId)
 }
 
 QString MacSessionHistoryViewModel::format(const QString& key, const QVariantList& values) {
-    return localizedWithValues(key, values);
+    return L10n::localizedWithValues(key, values);
 }
 
 }  // namespace tamvelo

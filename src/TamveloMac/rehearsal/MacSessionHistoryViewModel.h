@@ -8,6 +8,7 @@
 #include "TamveloData/PresentationSessionDTO.h"
 #include "TamveloData/SessionAnalytics.h"
 #include "TamveloData/SessionSlideTimingDTO.h"
+#include "TamveloMac/rehearsal/MacSessionListModel.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -28,6 +29,8 @@ class MacSessionHistoryViewModel : public QObject {
     // averageTimePerSlideSeconds (-1), deviceKey (the device's text key, empty when absent),
     // durationText and averagePerSlideText (minutes and seconds, "-" when absent).
     Q_PROPERTY(QVariantList sessions READ sessionRows NOTIFY changed)
+    // The same rows as a list model that changes only what changed, for the list itself.
+    Q_PROPERTY(tamvelo::MacSessionListModel* sessionList READ sessionList CONSTANT)
     // The figures by field name, and hasTrend, trendImproving and trendPercent ("12%").
     Q_PROPERTY(QVariantMap analytics READ analyticsMap NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
@@ -69,6 +72,7 @@ public:
     bool isLoadingTimings() const { return m_isLoadingTimings; }
     int slideTimingCount() const { return int(m_slideTimings.size()); }
     QVariantList sessionRows() const;
+    MacSessionListModel* sessionList() { return &m_sessionList; }
     QVariantMap analyticsMap() const;
     QVariantList slideBreakdownRows() const;
 
@@ -83,10 +87,12 @@ signals:
 
 private:
     std::shared_ptr<SessionsRepository> repository();
+    void setSessions(QList<PresentationSessionDTO> sessions);
 
     std::shared_ptr<SessionsRepository> m_repository;
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("Analytics")};
     QList<PresentationSessionDTO> m_sessions;
+    MacSessionListModel m_sessionList;
     PresentationAnalytics m_analytics;
     bool m_isLoading = true;
     QList<SessionSlideTimingDTO> m_slideTimings;

@@ -30,7 +30,7 @@ MacTeleprompterState::MacTeleprompterState(QObject* parent)
 
 MacTeleprompterState::MacTeleprompterState(std::shared_ptr<UserSettingsRepository> repository, Clock& clock,
                                            QObject* parent)
-    : QObject(parent), m_repository(std::move(repository)), m_saveTimer(clock) {}
+    : QObject(parent), m_repository(std::move(repository)), m_saveTimer(clock), m_countdownTimer(clock) {}
 
 MacTeleprompterState::~MacTeleprompterState() {
     // Closing within the second after a change still saves it.
@@ -59,6 +59,23 @@ QColor MacTeleprompterState::textColor() const {
     return colour.isValid() ? colour : QColor(QStringLiteral("#FAFAFA"));
 }
 
+QColor MacTeleprompterState::highlightColor() const {
+    const QColor colour(m_settings.highlightColor);
+    return colour.isValid() ? colour : QColor(QStringLiteral("#FDE047"));
+}
+
+TeleprompterSettingsDTO MacTeleprompterState::bounded(TeleprompterSettingsDTO settings) {
+    const TeleprompterSettingsDTO& defaults = TeleprompterSettingsDTO::defaultSettings();
+    const auto finiteOr = [](double value, double fallback) { return std::isfinite(value) ? value : fallback; };
+    settings.scrollSpeed = std::clamp(finiteOr(settings.scrollSpeed, defaults.scrollSpeed), kMinSpeed, kMaxSpeed);
+    settings.fontSizePt = std::clamp(settings.fontSizePt, kMinFontSize, kMaxFontSize);
+    settings.lineSpacing =
+        std::clamp(finiteOr(settings.lineSpacing, defaults.lineSpacing), kMinLineSpacing, kMaxLineSpacing);
+    settings.marginPx = std::clamp<qint64>(settings.marginPx, 0, kMaxMargin);
+    settings.countdownSeconds = std::clamp<qint64>(settings.countdownSeconds, 0, kMaxCountdownSeconds);
+    return settings;
+}
+
 QString MacTeleprompterState::speedText() const {
     return QString::number(m_settings.scrollSpeed, 'g', 3) + QChar(0x00D7);
 }
@@ -69,53 +86,97 @@ void MacTeleprompterState::setIsPlaying(bool playing) {
     emit isPlayingChanged();
 }
 
+void MacTeleprompterState::setCountdownRemaining(int seconds) {
+    if (m_countdownRemaining == seconds) return;
+    m_countdownRemaining = seconds;
+    emit countdownRemainingChanged();
+}
+
+void MacTeleprompterState::togglePlaying() {
+    if (m_isPlaying || m_countdownRemaining > 0) {
+        m_countdownTimer.cancel();
+        setCountdownRemaining(0);
+        setIsPlaying(false);
+        return;
+    }
+    if (m_settings.countdownSeconds <= 0) {
+        setIsPlaying(true);
+        return;
+    }
+    setCountdownRemaining(int(m_settings.countdownSeconds));
+    m_countdownTimer.start(std::chrono::seconds(1), [this] { countDown(); });
+}
+
+void MacTeleprompterState::countDown() {
+    setCountdownRemaining(m_countdownRemaining - 1);
+    if (m_countdownRemaining > 0) {
+        m_countdownTimer.start(std::chrono::seconds(1), [this] { countDown(); });
+        return;
+    }
+    setIsPlaying(true);
+}
+
 void MacTeleprompterState::open() {
     if (!m_repository) {
+        m_storedArrived = true;
         emit opened();
         return;
     }
     LibraryLists::startDetached([self = OwnerGuard(this), repository = m_repository]() -> QCoro::Task<> {
         try {
             const TeleprompterSettingsDTO stored = co_await repository->fetchTeleprompterSettings();
-            // A change made while the read was out wins over what was stored.
-            if (!self->m_changedBeforeRead) {
-                self->m_settings = stored;
-                emit self->settingsChanged();
-            }
+            self->applyStored(stored);
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
             logger().error(u"Failed to load teleprompter settings");
+            self->m_storedArrived = true;
+            self->m_changesBeforeRead.clear();
         }
         emit self->opened();
     });
 }
 
+void MacTeleprompterState::applyStored(const TeleprompterSettingsDTO& stored) {
+    m_storedArrived = true;
+    TeleprompterSettingsDTO settings = bounded(stored);
+    for (const Change& change : m_changesBeforeRead) change(settings);
+    const bool changedMeanwhile = !m_changesBeforeRead.empty();
+    m_changesBeforeRead.clear();
+    m_settings = settings;
+    emit settingsChanged();
+    // What a save made before the read wrote lacks the stored values: the merge replaces it.
+    if (changedMeanwhile) scheduleSave();
+}
+
 void MacTeleprompterState::setScrollSpeed(double speed) {
     if (!std::isfinite(speed)) return;
-    TeleprompterSettingsDTO changed = m_settings;
     // Steps of a quarter, so repeated presses never drift.
-    changed.scrollSpeed = std::clamp(std::round(speed / kSpeedStep) * kSpeedStep, kMinSpeed, kMaxSpeed);
-    changeSettings(changed);
+    const double stepped = std::clamp(std::round(speed / kSpeedStep) * kSpeedStep, kMinSpeed, kMaxSpeed);
+    change([stepped](TeleprompterSettingsDTO& settings) { settings.scrollSpeed = stepped; });
 }
 
 void MacTeleprompterState::setFontSize(qint64 points) {
-    TeleprompterSettingsDTO changed = m_settings;
-    changed.fontSizePt = std::clamp<qint64>(points, 24, 120);
-    changeSettings(changed);
+    const qint64 size = std::clamp(points, kMinFontSize, kMaxFontSize);
+    change([size](TeleprompterSettingsDTO& settings) { settings.fontSizePt = size; });
 }
 
 void MacTeleprompterState::toggleMirror() {
-    TeleprompterSettingsDTO changed = m_settings;
-    changed.mirrorHorizontal = !changed.mirrorHorizontal;
-    changeSettings(changed);
+    const bool mirrored = !m_settings.mirrorHorizontal;
+    change([mirrored](TeleprompterSettingsDTO& settings) { settings.mirrorHorizontal = mirrored; });
 }
 
-void MacTeleprompterState::changeSettings(const TeleprompterSettingsDTO& settings) {
-    if (settings == m_settings) return;
-    m_settings = settings;
-    m_changedBeforeRead = true;
+void MacTeleprompterState::change(const Change& change) {
+    TeleprompterSettingsDTO changed = m_settings;
+    change(changed);
+    if (changed == m_settings) return;
+    if (!m_storedArrived) m_changesBeforeRead.push_back(change);
+    m_settings = changed;
     emit settingsChanged();
+    scheduleSave();
+}
+
+void MacTeleprompterState::scheduleSave() {
     if (!m_repository) return;
     m_saveTimer.start(kSaveDelay, [this] {
         LibraryLists::startDetached([repository = m_repository, settings = m_settings]() -> QCoro::Task<> {

@@ -1,15 +1,18 @@
 #pragma once
-// The teleprompter's state: the user's teleprompter settings (read when it opens, saved one
-// second after the last change), the scrolling speed the view moves the text at, and whether it
-// scrolls. Without a settings repository (tests, no backend) it starts from the defaults and
-// keeps changes to itself. GUI thread.
+// The teleprompter's state: the user's teleprompter settings (read when it opens, brought
+// within the teleprompter's bounds, saved one second after the last change), the scrolling speed
+// the view moves the text at, the countdown before scrolling starts, and whether it scrolls.
+// Without a settings repository (tests, no backend) it starts from the defaults and keeps
+// changes to itself. GUI thread.
 #include "Platform/ClockTimer.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace tamvelo {
 
@@ -28,7 +31,10 @@ class MacTeleprompterState : public QObject {
     Q_PROPERTY(bool mirrorHorizontal READ mirrorHorizontal NOTIFY settingsChanged)
     Q_PROPERTY(bool mirrorVertical READ mirrorVertical NOTIFY settingsChanged)
     Q_PROPERTY(QString speedText READ speedText NOTIFY settingsChanged)
+    Q_PROPERTY(bool highlightCurrentLine READ highlightCurrentLine NOTIFY settingsChanged)
+    Q_PROPERTY(QColor highlightColor READ highlightColor NOTIFY settingsChanged)
     Q_PROPERTY(bool isPlaying READ isPlaying WRITE setIsPlaying NOTIFY isPlayingChanged)
+    Q_PROPERTY(int countdownRemaining READ countdownRemaining NOTIFY countdownRemainingChanged)
 
 public:
     // Scrolled pixels per second at speed 1.0.
@@ -36,6 +42,16 @@ public:
     static constexpr double kSpeedStep = 0.25;
     static constexpr double kMinSpeed = 0.25;
     static constexpr double kMaxSpeed = 4.0;
+    static constexpr qint64 kMinFontSize = 24;
+    static constexpr qint64 kMaxFontSize = 120;
+    static constexpr double kMinLineSpacing = 1.0;
+    static constexpr double kMaxLineSpacing = 3.0;
+    static constexpr qint64 kMaxMargin = 200;
+    static constexpr qint64 kMaxCountdownSeconds = 10;
+
+    // Stored settings within what the teleprompter can show: every size and the speed inside
+    // its bounds, a value that is not a number replaced by the default's.
+    static TeleprompterSettingsDTO bounded(TeleprompterSettingsDTO settings);
 
     explicit MacTeleprompterState(QObject* parent = nullptr);
     MacTeleprompterState(std::shared_ptr<UserSettingsRepository> repository, Clock& clock, QObject* parent = nullptr);
@@ -58,8 +74,16 @@ public:
     bool mirrorVertical() const { return m_settings.mirrorVertical; }
     // "1.25×".
     QString speedText() const;
+    bool highlightCurrentLine() const { return m_settings.highlightCurrentLine; }
+    QColor highlightColor() const;
     bool isPlaying() const { return m_isPlaying; }
     void setIsPlaying(bool playing);
+    // Seconds left before scrolling starts; 0 when no countdown runs.
+    int countdownRemaining() const { return m_countdownRemaining; }
+
+    // Play: scrolling starts after the settings' countdown (at once without one). Pressed while
+    // counting down or scrolling, it stops.
+    Q_INVOKABLE void togglePlaying();
 
     // Reads the user's settings; the defaults stay when there are none or the read fails.
     Q_INVOKABLE void open();
@@ -74,17 +98,28 @@ public:
 signals:
     void settingsChanged();
     void isPlayingChanged();
+    void countdownRemainingChanged();
     // The stored settings arrived (or there were none).
     void opened();
 
 private:
-    void changeSettings(const TeleprompterSettingsDTO& settings);
+    using Change = std::function<void(TeleprompterSettingsDTO&)>;
+    // Applies a change; one made before the stored settings have arrived is applied again on
+    // top of them, so it wins for its own field only.
+    void change(const Change& change);
+    void applyStored(const TeleprompterSettingsDTO& stored);
+    void scheduleSave();
+    void setCountdownRemaining(int seconds);
+    void countDown();
 
     std::shared_ptr<UserSettingsRepository> m_repository;
     TeleprompterSettingsDTO m_settings = TeleprompterSettingsDTO::defaultSettings();
     ClockTimer m_saveTimer;
+    ClockTimer m_countdownTimer;
     bool m_isPlaying = false;
-    bool m_changedBeforeRead = false;
+    int m_countdownRemaining = 0;
+    bool m_storedArrived = false;
+    std::vector<Change> m_changesBeforeRead;
 };
 
 }  // namespace tamvelo

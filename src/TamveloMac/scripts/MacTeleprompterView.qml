@@ -5,7 +5,9 @@ import Tamvelo
 
 // The teleprompter: the script's text, large, scrolling smoothly upwards at the adjustable speed
 // of the user's teleprompter settings, in their font size and colours, mirrored when they ask
-// for it. Space plays and pauses, Up and Down change the speed, Escape closes it.
+// for it, with the line being read (a third of the way down) highlighted and a countdown before
+// scrolling starts when the settings ask for them. Space plays and pauses, Up and Down change
+// the speed, Escape closes it.
 Rectangle {
     id: view
     objectName: "teleprompterView"
@@ -25,10 +27,27 @@ Rectangle {
     readonly property alias scroller: lines
     Component.onCompleted: prompter.open()
 
-    Shortcut { sequence: "Space"; onActivated: prompter.isPlaying = !prompter.isPlaying }
+    Shortcut { sequence: "Space"; onActivated: prompter.togglePlaying() }
     Shortcut { sequence: "Up"; onActivated: prompter.faster() }
     Shortcut { sequence: "Down"; onActivated: prompter.slower() }
     Shortcut { sequence: "Escape"; onActivated: view.done() }
+
+    // The reading line: where the text starts, and where the line being read passes.
+    readonly property real readingLineY: lines.height / 3
+    Rectangle {
+        objectName: "currentLineHighlight"
+        visible: prompter.highlightCurrentLine
+        x: 0
+        width: parent.width
+        y: view.readingLineY
+        height: prompter.fontSize * prompter.lineSpacing
+        color: Qt.rgba(prompter.highlightColor.r, prompter.highlightColor.g, prompter.highlightColor.b, 0.18)
+        Rectangle {
+            width: 4
+            height: parent.height
+            color: prompter.highlightColor
+        }
+    }
 
     // One paragraph a row, so only what is on screen is laid out.
     ListView {
@@ -41,7 +60,7 @@ Rectangle {
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: height
         model: view.scriptContent.split(/\r\n|[\n\r\u2028\u2029\u0085]/)
-        header: Item { width: 1; height: lines.height / 3 }
+        header: Item { width: 1; height: view.readingLineY }
         footer: Item { width: 1; height: lines.height / 2 }
         delegate: Text {
             required property string modelData
@@ -81,6 +100,21 @@ Rectangle {
         }
     }
 
+    Text {
+        objectName: "countdownText"
+        visible: prompter.countdownRemaining > 0
+        anchors.centerIn: parent
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        text: prompter.countdownRemaining
+        textFormat: Text.PlainText
+        font.pixelSize: 160
+        font.weight: Font.Bold
+        color: prompter.textColor
+        style: Text.Outline
+        styleColor: prompter.backgroundColor
+    }
+
     Rectangle {
         objectName: "teleprompterControls"
         anchors.bottom: parent.bottom
@@ -97,9 +131,10 @@ Rectangle {
             ScriptButton {
                 objectName: "playButton"
                 highlighted: true
-                icon.source: Kit.symbolSource(prompter.isPlaying ? "pause.fill" : "play.fill", "white")
-                text: Localization.currentLocale, Localization.text(prompter.isPlaying ? "presenter.quick.pause" : "teleprompter.start.button")
-                onClicked: prompter.isPlaying = !prompter.isPlaying
+                readonly property bool running: prompter.isPlaying || prompter.countdownRemaining > 0
+                icon.source: Kit.symbolSource(running ? "pause.fill" : "play.fill", "white")
+                text: Localization.currentLocale, Localization.text(running ? "presenter.quick.pause" : "teleprompter.start.button")
+                onClicked: prompter.togglePlaying()
             }
             ScriptToolButton {
                 objectName: "slowerButton"

@@ -77,7 +77,7 @@ Rectangle {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 visible: row.useCount > 0
-                text: row.tr(row.useCount === 1 ? "share.linkUseCount.one" : "share.linkUseCount.other").replace("%lld", row.useCount)
+                text: Localization.currentLocale, Localization.format(row.useCount === 1 ? "share.linkUseCount.one" : "share.linkUseCount.other", [row.useCount])
                 textFormat: Text.PlainText
                 font.pixelSize: 11
                 color: Theme.dark ? "#6b7280" : "#9ca3af"

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The form for a new support request: a category, a subject, a message and files to attach.
-// Closes itself once the request exists; a failure leaves everything as typed.
+// Busy for the whole send; closes itself once the request exists with every file. A failure
+// leaves everything as typed; files that could not be attached stay listed to be sent again.
 Rectangle {
     id: root
     objectName: "newTicketSheet"
@@ -24,6 +25,8 @@ Rectangle {
         ["general_question", "questionmark.circle.fill", "#af52de", "support.category.generalQuestion"]
     ]
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
+    // The request's fields are fixed while it is sent and once it exists.
+    readonly property bool fieldsEnabled: !form.isSending && !form.isRetrying
 
     NewTicketForm {
         id: form
@@ -91,6 +94,7 @@ Rectangle {
                                 readonly property bool selected: form.category === modelData[0]
                                 readonly property color tint: modelData[2]
                                 Layout.fillWidth: true
+                                enabled: root.fieldsEnabled
                                 hoverEnabled: false
                                 text: root.tr(modelData[3])
                                 Accessible.name: text
@@ -128,6 +132,7 @@ Rectangle {
                     TamveloTextField {
                         objectName: "subjectField"
                         Layout.fillWidth: true
+                        enabled: root.fieldsEnabled
                         placeholderText: root.tr("support.subject.placeholder")
                         Accessible.name: root.tr("support.subject.label")
                         font.pixelSize: 11
@@ -142,6 +147,7 @@ Rectangle {
                     TextArea {
                         objectName: "bodyField"
                         Layout.fillWidth: true
+                        enabled: root.fieldsEnabled
                         Layout.minimumHeight: 120
                         Accessible.name: root.tr("support.body.label")
                         wrapMode: TextEdit.Wrap
@@ -179,7 +185,8 @@ Rectangle {
                             IconButton {
                                 icon: "xmark"
                                 size: 20
-                                Accessible.name: Localization.currentLocale, Settings.format("support.attachment.remove", [modelData.name])
+                                enabled: !form.isSending
+                                Accessible.name: Localization.currentLocale, Localization.format("support.attachment.remove", [modelData.name])
                                 onClicked: form.removeAttachment(index)
                             }
                         }
@@ -217,18 +224,19 @@ Rectangle {
             }
             Item { Layout.fillWidth: true }
             SkeletonBone {
-                visible: Support.isSending
+                objectName: "ticketSendingPlaceholder"
+                visible: form.isSending || Support.isSending
                 Layout.preferredWidth: 50
                 Layout.preferredHeight: 12
                 radiusValue: 3
             }
             Button {
                 objectName: "submitTicketButton"
-                visible: !Support.isSending
+                visible: !form.isSending && !Support.isSending
                 enabled: form.canSubmit
                 highlighted: true
                 palette.highlight: Theme.brandPrimary
-                text: root.tr("support.submit")
+                text: root.tr(form.isRetrying ? "common.button.retry" : "support.submit")
                 Accessible.onPressAction: clicked()
                 onClicked: form.submit()
             }

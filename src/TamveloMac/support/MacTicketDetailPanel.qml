@@ -88,6 +88,18 @@ ColumnLayout {
                     }
                 }
             }
+            Text {
+                objectName: "attachmentOpenError"
+                visible: root.model.attachmentError !== ""
+                Layout.fillWidth: true
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+                text: root.model.attachmentError
+                textFormat: Text.PlainText
+                wrapMode: Text.WordWrap
+                font.pixelSize: 10
+                color: "#ef4444"
+            }
         }
     }
     Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1) }

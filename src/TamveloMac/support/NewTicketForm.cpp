@@ -4,6 +4,7 @@
 #include "Platform/MainBundle.h"
 #include "Platform/PropertyList.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloData/SupportRepository.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/TicketCategory.h"
 #include "TamveloMac/support/SupportTicketsModel.h"
@@ -51,8 +52,16 @@ QVariantList NewTicketForm::attachments() const {
 }
 
 bool NewTicketForm::canSubmit() const {
+    if (m_isSending) return false;
+    if (isRetrying()) return true;
     return !m_category.isEmpty() && !SupportTicketsModel::trimmed(m_subject).isEmpty() &&
            !SupportTicketsModel::trimmed(m_body).isEmpty();
+}
+
+void NewTicketForm::setSending(bool sending) {
+    if (sending == m_isSending) return;
+    m_isSending = sending;
+    emit changed();
 }
 
 bool NewTicketForm::refuse(const char* key, const QString& name) {
@@ -67,7 +76,10 @@ bool NewTicketForm::addAttachment(const QString& pathOrUrl) {
     const QString path = url.isLocalFile() ? url.toLocalFile() : pathOrUrl;
     const QFileInfo info(path);
     const QString name = info.fileName();
+    if (m_isSending) return false;
     if (!canAttach()) return refuse("support.attachment.tooMany", QString());
+    // The name becomes part of where the file is stored: checked before any ticket is made.
+    if (!SupportRepository::isBareFileName(name)) return refuse("support.attachment.badName", name);
     for (const File& file : m_files)
         if (file.name == name) return refuse("support.attachment.duplicate", name);
     if (info.size() > kMaxFileBytes) return refuse("support.attachment.tooLarge", name);
@@ -83,7 +95,7 @@ bool NewTicketForm::addAttachment(const QString& pathOrUrl) {
 }
 
 void NewTicketForm::removeAttachment(int index) {
-    if (index < 0 || index >= m_files.size()) return;
+    if (m_isSending || index < 0 || index >= m_files.size()) return;
     m_files.removeAt(index);
     m_attachmentError.clear();
     emit changed();
@@ -106,26 +118,55 @@ QString NewTicketForm::osVersion() { return QSysInfo::prettyProductName(); }
 
 void NewTicketForm::submit() {
     if (!canSubmit() || !m_service) return;
+    // Busy at once: a second press while the ticket is being made cannot make another.
+    setSending(true);
     m_submission = startTask([this](CancellationToken) { return submitTask(); });
 }
 
 QCoro::Task<> NewTicketForm::submitTask() {
     QPointer<SupportService> service = m_service;
     QPointer<NewTicketForm> self = this;
-    const TicketCategory category = *json::fromRawValue<TicketCategory>(m_category);
-    const QString subject = SupportTicketsModel::trimmed(m_subject);
-    const QString body = SupportTicketsModel::trimmed(m_body);
-    const QList<File> files = m_files;
-    const std::optional<QString> app = appVersion();
-    const std::optional<QString> os = osVersion();
-    const std::optional<QUuid> ticketId = co_await service->createTicket(subject, category, body, app, os);
-    if (!ticketId || !service) co_return;  // the service shows why; the form keeps what was typed
-    for (const File& file : files) {
-        if (!service) co_return;
-        const std::optional<QUuid> noMessage;
-        co_await service->uploadAttachment(*ticketId, noMessage, file.data, file.name, file.contentType);
+    if (!m_ticketId) {
+        const TicketCategory category = *json::fromRawValue<TicketCategory>(m_category);
+        const QString subject = SupportTicketsModel::trimmed(m_subject);
+        const QString body = SupportTicketsModel::trimmed(m_body);
+        const std::optional<QString> app = appVersion();
+        const std::optional<QString> os = osVersion();
+        const std::optional<QUuid> created = co_await service->createTicket(subject, category, body, app, os);
+        if (!self) co_return;
+        if (!created || !service) {  // the service shows why; the form keeps what was typed
+            setSending(false);
+            co_return;
+        }
+        m_ticketId = created;
     }
-    if (self) emit self->submitted();
+    const QUuid ticketId = *m_ticketId;
+    const QList<File> files = m_files;
+    const QStringList failed = co_await uploadFiles(service, ticketId, files);
+    if (!self) co_return;
+    m_files.removeIf([&](const File& file) { return !failed.contains(file.name); });
+    setSending(false);
+    if (failed.isEmpty()) {
+        m_ticketId.reset();  // done: a next submit is a new request
+        emit submitted();
+        co_return;
+    }
+    m_attachmentError = L10n::localized(QStringLiteral("support.attachment.notSent"), {failed.join(QStringLiteral(", "))});
+    emit changed();
+}
+
+QCoro::Task<QStringList> NewTicketForm::uploadFiles(QPointer<SupportService> service, QUuid ticketId, QList<File> files) {
+    QStringList failed;
+    for (const File& file : files) {
+        if (!service) {
+            failed.append(file.name);
+            continue;
+        }
+        const std::optional<QUuid> noMessage;
+        const bool stored = co_await service->uploadAttachment(ticketId, noMessage, file.data, file.name, file.contentType);
+        if (!stored) failed.append(file.name);
+    }
+    co_return failed;
 }
 
 }  // namespace tamvelo

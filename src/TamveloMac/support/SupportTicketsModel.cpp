@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/JSONFields.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/UUIDString.h"
@@ -12,8 +13,8 @@ namespace tamvelo {
 
 namespace {
 
-std::function<void(const QUrl&)>& opener() {
-    static std::function<void(const QUrl&)> open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+std::function<bool(const QUrl&)>& opener() {
+    static std::function<bool(const QUrl&)> open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
     return open;
 }
 
@@ -135,11 +136,12 @@ void SupportTicketsModel::selectTicket(const QString& id) {
     if (id != m_selectedTicketId) {
         m_selectedTicketId = id;
         emit selectedTicketIdChanged();
+        setAttachmentError(QString());
     }
     m_detailTask.cancel();
     QPointer<SupportService> service = m_service;
-    m_detailTask = startTask([service, ticketId](CancellationToken) -> QCoro::Task<> {
-        if (service) co_await service->loadTicketDetail(ticketId, true);
+    m_detailTask = startTask([service, ticketId](CancellationToken token) -> QCoro::Task<> {
+        if (service) co_await service->loadTicketDetail(ticketId, true, token);
     });
 }
 
@@ -156,12 +158,23 @@ bool SupportTicketsModel::sendReply(const QString& text) {
 
 void SupportTicketsModel::openAttachment(const QString& storagePath) {
     if (!m_service) return;
+    setAttachmentError(QString());
     QPointer<SupportService> service = m_service;
-    startTask([service, storagePath](CancellationToken) -> QCoro::Task<> {
+    startTask([self = QPointer(this), service, storagePath](CancellationToken) -> QCoro::Task<> {
         if (!service) co_return;
         const std::optional<QUrl> url = co_await service->attachmentURL(storagePath);
-        if (url) opener()(*url);
+        const bool opened = url && opener()(*url);
+        if (!opened && self) {
+            const QString name = storagePath.section(u'/', -1);
+            self->setAttachmentError(L10n::localized(QStringLiteral("support.attachment.openFailed"), {name}));
+        }
     });
+}
+
+void SupportTicketsModel::setAttachmentError(const QString& text) {
+    if (text == m_attachmentError) return;
+    m_attachmentError = text;
+    emit attachmentErrorChanged();
 }
 
 QString SupportTicketsModel::trimmed(const QString& text) {
@@ -173,6 +186,6 @@ QString SupportTicketsModel::trimmed(const QString& text) {
     return text.mid(begin, end - begin);
 }
 
-void SupportTicketsModel::setOpener(std::function<void(const QUrl&)> open) { opener() = std::move(open); }
+void SupportTicketsModel::setOpener(std::function<bool(const QUrl&)> open) { opener() = std::move(open); }
 
 }  // namespace tamvelo

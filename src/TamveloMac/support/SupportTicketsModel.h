@@ -24,6 +24,7 @@ class SupportTicketsModel : public QObject {
     Q_PROPERTY(QVariantMap ticket READ ticket NOTIFY threadChanged)
     Q_PROPERTY(QVariantList messages READ messages NOTIFY threadChanged)
     Q_PROPERTY(QVariantList attachments READ attachments NOTIFY threadChanged)
+    Q_PROPERTY(QString attachmentError READ attachmentError NOTIFY attachmentErrorChanged)
 
 public:
     explicit SupportTicketsModel(QObject* parent = nullptr);
@@ -50,15 +51,18 @@ public:
     // Sends the reply without spaces and tabs at either end; false, sending nothing, when
     // nothing is left or no ticket is selected.
     Q_INVOKABLE bool sendReply(const QString& text);
-    // Opens a stored file through a short-lived address, in the user's own program for it.
+    // Opens a stored file through a short-lived address, in the user's own program for it;
+    // when that fails, attachmentError says which file could not be opened.
     Q_INVOKABLE void openAttachment(const QString& storagePath);
+    QString attachmentError() const { return m_attachmentError; }
 
     // The rule the reply field and the new-ticket form share: spaces and tabs go from both
     // ends, line breaks stay.
     static QString trimmed(const QString& text);
     Q_INVOKABLE QString trimmedText(const QString& text) const { return trimmed(text); }
-    // Where opened attachments go (the desktop's handler unless a test sets one).
-    static void setOpener(std::function<void(const QUrl&)> opener);
+    // Where opened attachments go (the desktop's handler unless a test sets one); false when
+    // nothing could open the address.
+    static void setOpener(std::function<bool(const QUrl&)> opener);
 
 signals:
     void serviceChanged();
@@ -66,11 +70,15 @@ signals:
     void ticketsChanged();
     void selectedTicketIdChanged();
     void threadChanged();
+    void attachmentErrorChanged();
 
 private:
+    void setAttachmentError(const QString& text);
+
     QPointer<SupportService> m_service;
     int m_selectedTab = 0;
     QString m_selectedTicketId;
+    QString m_attachmentError;
     TaskHandle m_detailTask;
 };
 

@@ -10,7 +10,11 @@
 #include "TamveloMac/library/LibraryRepositories.h"
 #include "TamveloMac/library/PresentationDetailPage.h"
 #include "support/AwaitTask.h"
+#include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
+
+#include "PgConnection.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -125,13 +129,39 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
     EXPECT_EQ(library.vm.presentations().first().name, "Quarterly review");
 
     EXPECT_FALSE(page.addLink(QStringLiteral("javascript:alert(1)"), {}));
+    EXPECT_EQ(page.linkError(), "Enter a web address, such as https://example.com.");
     EXPECT_FALSE(page.addLink(QStringLiteral("   "), QStringLiteral("Nothing")));
+    QSignalSpy added(&page, &PresentationDetailPage::linkAdded);
     EXPECT_TRUE(page.addLink(QStringLiteral(" example.com/notes "), {}));
+    EXPECT_TRUE(page.linkError().isEmpty());
     ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentationLinks().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return added.size() == 1; }));
+    EXPECT_EQ(added[0][0].toString(), " example.com/notes ");  // the typed text, which the view then clears
     const PresentationLinkDTO link = library.vm.selectedPresentationLinks().first();
     EXPECT_EQ(link.url, "https://example.com/notes");
     EXPECT_EQ(link.title, "example.com");
     EXPECT_EQ(awaitTask(library.repos.links->fetchLinks(deck.id)).size(), 1);
+}
+
+// A link the backend does not store is not announced as added (the view keeps the typed
+// address) and the page says it failed.
+TEST(PresentationDetailPageBackendTest, AFailedLinkAddKeepsTheAddressAndSaysSo) {
+    DetailPageLibrary library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.loadLibrary());
+    PresentationDetailPage page;
+    page.setViewModelObject(&library.vm);
+    library.vm.setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return page.hasPresentation(); }));
+    // The deck goes from the backend behind the page's back: the link has nothing to join.
+    test::BackendStandIn::shared().database().exec("DELETE FROM public.presentations WHERE id = $1::uuid",
+                                                   {deck.id.toString(QUuid::WithoutBraces).toUtf8()});
+    QSignalSpy added(&page, &PresentationDetailPage::linkAdded);
+    ASSERT_TRUE(page.addLink(QStringLiteral("https://example.com/notes"), {}));
+    ASSERT_TRUE(test::runUntil([&] { return !page.linkError().isEmpty(); }));
+    EXPECT_EQ(page.linkError(), "The link couldn't be added. Try again.");
+    EXPECT_TRUE(added.isEmpty());
+    EXPECT_TRUE(library.vm.selectedPresentationLinks().isEmpty());
 }
 
 // Another presentation selected while its name is being edited closes the field, so an edit

@@ -55,9 +55,15 @@ TEST(SessionHistoryFiguresTest, DurationsAndTrend) {
     EXPECT_EQ(MacSessionHistoryViewModel::compactDuration(3725), QStringLiteral("62:05"));
     EXPECT_NE(MacSessionHistoryViewModel::compactDuration(45), MacSessionHistoryViewModel::compactDuration(44));
     EXPECT_TRUE(MacSessionHistoryViewModel::compactDuration(45).contains(QStringLiteral("45")));
-    EXPECT_EQ(MacSessionHistoryViewModel::trendPercent(-12.4), QStringLiteral("12%"));
-    EXPECT_EQ(MacSessionHistoryViewModel::trendPercent(12.4), QStringLiteral("12%"));
-    EXPECT_EQ(MacSessionHistoryViewModel::trendPercent(0), QStringLiteral("0%"));
+    // No sign, no decimals, and C's rounding: a tie goes to the even neighbour.
+    struct Trend {
+        double percent;
+        const char* text;
+    };
+    for (const Trend& t : {Trend{-12.4, "12%"}, Trend{12.4, "12%"}, Trend{0, "0%"}, Trend{12.5, "12%"},
+                           Trend{-12.5, "12%"}, Trend{13.5, "14%"}, Trend{-0.5, "0%"}, Trend{0.49, "0%"},
+                           Trend{1.5, "2%"}, Trend{2.5, "2%"}, Trend{99.5, "100%"}, Trend{12.500001, "13%"}})
+        EXPECT_EQ(MacSessionHistoryViewModel::trendPercent(t.percent), QString::fromLatin1(t.text)) << t.percent;
 
     MacSessionHistoryViewModel model(std::shared_ptr<SessionsRepository>{});
     EXPECT_TRUE(model.isLoading());  // loading until the first load ends

@@ -46,6 +46,108 @@ TEST(MacTeleprompterStateBackendTest, SavesASecondAfterTheLastChangeAndOpensWith
     EXPECT_DOUBLE_EQ(next.pixelsPerSecond(), 1.5 * MacTeleprompterState::kBasePixelsPerSecond);
 }
 
+// Stored values the teleprompter cannot show are brought within its bounds when it opens: a
+// speed of 0 or below would scroll backwards without end.
+TEST(MacTeleprompterStateBackendTest, StoredSettingsAreBoundedWhenTheyArrive) {
+    test::TestUser user = test::makeSignedInUser("Odd Settings");
+    auto repository = std::make_shared<UserSettingsRepository>(*user.client);
+    struct Case {
+        const char* name;
+        double speed;
+        qint64 fontSize;
+        double lineSpacing;
+        qint64 margin;
+        qint64 countdown;
+        double wantedSpeed;
+        qint64 wantedFontSize;
+        double wantedLineSpacing;
+        qint64 wantedMargin;
+        qint64 wantedCountdown;
+    };
+    const Case cases[] = {
+        {"zero and below", 0, -5, 0, -40, -3, 0.25, 24, 1.0, 0, 0},
+        {"backwards", -2, 0, -1.5, 0, 0, 0.25, 24, 1.0, 0, 0},
+        {"huge", 1e9, 5000, 40, 100000, 86400, 4.0, 120, 3.0, 200, 10},
+        {"within", 1.5, 56, 1.8, 40, 3, 1.5, 56, 1.8, 40, 3},
+    };
+    ManualClock clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TeleprompterSettingsDTO stored = TeleprompterSettingsDTO::defaultSettings();
+        stored.scrollSpeed = c.speed;
+        stored.fontSizePt = c.fontSize;
+        stored.lineSpacing = c.lineSpacing;
+        stored.marginPx = c.margin;
+        stored.countdownSeconds = c.countdown;
+        awaitTask(repository->saveTeleprompterSettings(stored));
+        MacTeleprompterState prompter(repository, clock);
+        QSignalSpy opened(&prompter, &MacTeleprompterState::opened);
+        prompter.open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
+        EXPECT_DOUBLE_EQ(prompter.scrollSpeed(), c.wantedSpeed);
+        EXPECT_GT(prompter.pixelsPerSecond(), 0);
+        EXPECT_EQ(prompter.fontSize(), c.wantedFontSize);
+        EXPECT_DOUBLE_EQ(prompter.lineSpacing(), c.wantedLineSpacing);
+        EXPECT_EQ(prompter.marginSize(), c.wantedMargin);
+        EXPECT_EQ(prompter.settings().countdownSeconds, c.wantedCountdown);
+    }
+}
+
+// A change made while the stored settings are still on their way wins for its own field; every
+// other stored value still arrives, and the merge is what gets saved.
+TEST(MacTeleprompterStateBackendTest, AChangeBeforeTheStoredValuesArriveKeepsTheRest) {
+    test::TestUser user = test::makeSignedInUser("Quick Presser");
+    auto repository = std::make_shared<UserSettingsRepository>(*user.client);
+    TeleprompterSettingsDTO stored = TeleprompterSettingsDTO::defaultSettings();
+    stored.fontSizePt = 72;
+    stored.mirrorVertical = true;
+    stored.textColor = QStringLiteral("#FFFF00");
+    stored.scrollSpeed = 2.0;
+    awaitTask(repository->saveTeleprompterSettings(stored));
+    ManualClock clock;
+    MacTeleprompterState prompter(repository, clock);
+    QSignalSpy opened(&prompter, &MacTeleprompterState::opened);
+    prompter.open();
+    prompter.toggleMirror();  // before the read has answered
+    ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
+    EXPECT_TRUE(prompter.mirrorHorizontal());
+    EXPECT_EQ(prompter.fontSize(), 72);
+    EXPECT_TRUE(prompter.mirrorVertical());
+    EXPECT_EQ(prompter.textColor(), QColor(QStringLiteral("#FFFF00")));
+    EXPECT_DOUBLE_EQ(prompter.scrollSpeed(), 2.0);
+    clock.advance(1s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return awaitTask(repository->fetchTeleprompterSettings()).mirrorHorizontal; }, 10000));
+    const TeleprompterSettingsDTO saved = awaitTask(repository->fetchTeleprompterSettings());
+    EXPECT_EQ(saved.fontSizePt, 72);
+    EXPECT_TRUE(saved.mirrorVertical);
+}
+
+// Play counts the settings' seconds down on the teleprompter's clock before scrolling starts;
+// pressed again while counting, it stops without scrolling.
+TEST(MacTeleprompterStateBackendTest, ScrollingStartsAfterTheCountdown) {
+    ManualClock clock;
+    MacTeleprompterState prompter(nullptr, clock);
+    prompter.open();
+    ASSERT_EQ(prompter.settings().countdownSeconds, 3);
+    prompter.togglePlaying();
+    EXPECT_EQ(prompter.countdownRemaining(), 3);
+    EXPECT_FALSE(prompter.isPlaying());
+    clock.advance(1s);
+    EXPECT_EQ(prompter.countdownRemaining(), 2);
+    clock.advance(2s);
+    EXPECT_EQ(prompter.countdownRemaining(), 0);
+    EXPECT_TRUE(prompter.isPlaying());
+    prompter.togglePlaying();
+    EXPECT_FALSE(prompter.isPlaying());
+
+    prompter.togglePlaying();
+    clock.advance(1s);
+    prompter.togglePlaying();
+    EXPECT_EQ(prompter.countdownRemaining(), 0);
+    clock.advance(5s);
+    EXPECT_FALSE(prompter.isPlaying());
+}
+
 TEST(MacTeleprompterStateBackendTest, SpeedMovesInQuartersWithinItsBounds) {
     ManualClock clock;
     MacTeleprompterState prompter(nullptr, clock);

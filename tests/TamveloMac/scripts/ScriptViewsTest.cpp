@@ -141,6 +141,22 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     QMetaObject::invokeMethod(prompter, "toggleMirror");
     EXPECT_TRUE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
     EXPECT_EQ(prompter->property("fontSize").toInt(), 48);
+
+    // The default settings highlight the line being read and count three seconds down first.
+    auto* highlight = qobject_cast<QQuickItem*>(child(window.get(), "currentLineHighlight"));
+    ASSERT_TRUE(highlight);
+    EXPECT_TRUE(highlight->isVisible());
+    EXPECT_EQ(highlight->property("color").value<QColor>().rgb(), QColor(QStringLiteral("#FDE047")).rgb());
+    auto* countdown = qobject_cast<QQuickItem*>(child(window.get(), "countdownText"));
+    ASSERT_TRUE(countdown);
+    EXPECT_FALSE(countdown->isVisible());
+    QMetaObject::invokeMethod(prompter, "togglePlaying");
+    EXPECT_TRUE(countdown->isVisible());
+    EXPECT_EQ(countdown->property("text").toString(), "3");
+    EXPECT_FALSE(prompter->property("isPlaying").toBool());
+    EXPECT_EQ(child(window.get(), "playButton")->property("text").toString(), "Pause");
+    QMetaObject::invokeMethod(prompter, "togglePlaying");
+    EXPECT_FALSE(countdown->isVisible());
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
 

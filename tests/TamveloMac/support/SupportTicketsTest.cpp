@@ -142,6 +142,107 @@ TEST_F(SupportTicketsTest, ResolvedRequestsMoveToTheSecondTab) {
     EXPECT_EQ(m_tickets.tickets()[0].toMap().value("status"), "resolved");
 }
 
+// The requests of the signed-in user that carry `subject`, read afresh.
+int requestsNamed(SupportService& service, const QString& subject) {
+    service.reload();
+    EXPECT_TRUE(test::runUntil([&] { return !service.isLoadingList(); }, 20000));
+    int count = 0;
+    for (const auto& ticket : service.tickets()) count += ticket.subject == subject;
+    return count;
+}
+
+// The form stays busy from the press until every file is attached: a second press while the
+// files are still going makes no second request.
+TEST_F(SupportTicketsTest, TheFormIsBusyForTheWholeSendAndASecondPressSendsNothing) {
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "one.txt", "1")));
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "two.txt", "2")));
+    m_form.setCategory(QStringLiteral("bug_report"));
+    m_form.setSubject(QStringLiteral("Pressed twice"));
+    m_form.setBody(QStringLiteral("Body"));
+    bool submitted = false;
+    bool busyWhileFilesWent = true;
+    QObject::connect(&m_form, &NewTicketForm::submitted, [&] { submitted = true; });
+    // The request exists once the service's own flag falls: the files are still to go.
+    QObject::connect(&m_service, &SupportService::isSendingChanged, [&] {
+        if (m_service.isSending() || submitted) return;
+        busyWhileFilesWent = busyWhileFilesWent && m_form.isSending() && !m_form.canSubmit();
+        m_form.submit();
+    });
+    m_form.submit();
+    EXPECT_TRUE(m_form.isSending());
+    m_form.submit();
+    ASSERT_TRUE(test::runUntil([&] { return submitted; }, 20000));
+    EXPECT_TRUE(busyWhileFilesWent);
+    EXPECT_FALSE(m_form.isSending());
+    EXPECT_EQ(requestsNamed(m_service, QStringLiteral("Pressed twice")), 1);
+    EXPECT_EQ(m_service.tickets().first().attachmentCount, 2);
+}
+
+// A file the backend does not take keeps the sheet open and is named; the next press sends only
+// that file, to the same request.
+TEST_F(SupportTicketsTest, AFileThatWasNotAttachedIsNamedAndSentAgainToTheSameRequest) {
+    auto& database = test::BackendStandIn::shared().database();
+    database.exec("CREATE FUNCTION public.test_refuse_attachment() RETURNS trigger LANGUAGE plpgsql AS "
+                  "$$BEGIN IF NEW.file_name = 'refused.txt' THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END$$");
+    database.exec("CREATE TRIGGER test_refuse_attachment BEFORE INSERT ON public.ticket_attachments "
+                  "FOR EACH ROW EXECUTE FUNCTION public.test_refuse_attachment()");
+    const auto dropTrigger = [&] {
+        database.exec("DROP TRIGGER IF EXISTS test_refuse_attachment ON public.ticket_attachments");
+        database.exec("DROP FUNCTION IF EXISTS public.test_refuse_attachment()");
+    };
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "kept.txt", "kept")));
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "refused.txt", "later")));
+    m_form.setCategory(QStringLiteral("bug_report"));
+    m_form.setSubject(QStringLiteral("Half attached"));
+    m_form.setBody(QStringLiteral("Body"));
+    bool submitted = false;
+    QObject::connect(&m_form, &NewTicketForm::submitted, [&] { submitted = true; });
+    m_form.submit();
+    const bool settled = test::runUntil([&] { return !m_form.isSending(); }, 20000);
+    dropTrigger();
+    ASSERT_TRUE(settled);
+    EXPECT_FALSE(submitted) << "the sheet closed with a file left behind";
+    EXPECT_TRUE(m_form.isRetrying());
+    ASSERT_EQ(m_form.attachments().size(), 1);
+    EXPECT_EQ(m_form.attachments()[0].toMap().value("name"), "refused.txt");
+    EXPECT_TRUE(m_form.attachmentError().endsWith("refused.txt")) << m_form.attachmentError().toStdString();
+
+    m_form.submit();
+    ASSERT_TRUE(test::runUntil([&] { return submitted; }, 20000));
+    EXPECT_EQ(requestsNamed(m_service, QStringLiteral("Half attached")), 1);
+    EXPECT_EQ(m_service.tickets().first().attachmentCount, 2);
+}
+
+// A name the ticket cannot store is refused when the file is added, before any request exists.
+TEST_F(SupportTicketsTest, ANameWithTwoDotsIsRefusedWhenAdded) {
+    EXPECT_FALSE(m_form.addAttachment(writeFile(m_dir, "notes..txt", "x")));
+    EXPECT_EQ(m_form.attachmentError(), "notes..txt can't be attached: rename the file and try again.");
+    EXPECT_TRUE(m_form.attachments().isEmpty());
+}
+
+// Opening a stored file that cannot be opened says so, naming the file.
+TEST_F(SupportTicketsTest, AnAttachmentThatCannotBeOpenedSaysSo) {
+    ASSERT_TRUE(m_form.addAttachment(writeFile(m_dir, "shot.txt", "x")));
+    const QVariantMap row = submit(QStringLiteral("Open me"));
+    ASSERT_FALSE(row.isEmpty());
+    m_tickets.selectTicket(row.value("id").toString());
+    ASSERT_TRUE(test::runUntil([&] { return !m_service.isLoadingDetail() && m_tickets.attachments().size() == 1; }, 20000));
+    const QString path = m_tickets.attachments()[0].toMap().value("path").toString();
+    QList<QUrl> opened;
+    SupportTicketsModel::setOpener([&](const QUrl& url) {
+        opened.append(url);
+        return true;
+    });
+    m_tickets.openAttachment(path);
+    ASSERT_TRUE(test::runUntil([&] { return !opened.isEmpty(); }, 20000));
+    EXPECT_TRUE(m_tickets.attachmentError().isEmpty());
+
+    SupportTicketsModel::setOpener([](const QUrl&) { return false; });  // nothing opens it
+    m_tickets.openAttachment(path);
+    EXPECT_TRUE(test::runUntil([&] { return !m_tickets.attachmentError().isEmpty(); }, 20000));
+    EXPECT_EQ(m_tickets.attachmentError(), "shot.txt couldn't be opened.");
+}
+
 TEST_F(SupportTicketsTest, FilesThatCannotGoAreRefusedWhenAdded) {
     const QString big = m_dir.file("big.bin");
     {
@@ -173,6 +274,53 @@ TEST_F(SupportTicketsTest, FilesThatCannotGoAreRefusedWhenAdded) {
     EXPECT_FALSE(m_form.addAttachment(writeFile(m_dir, "one-more.txt", "x")));
     m_form.removeAttachment(0);
     EXPECT_TRUE(m_form.canAttach());
+}
+
+// The sheet as the program shows it: the submit button until the press, then the busy
+// placeholder for the whole send, and closed once the request exists with its file.
+TEST_F(SupportTicketsTest, TheSheetShowsItIsBusyUntilTheFilesAreAttached) {
+    test::ViewEngine engine;
+    registerViewStyle(engine);
+    QStringList warnings;
+    QObject::connect(&engine, &QQmlEngine::warnings, [&](const QList<QQmlError>& list) {
+        for (const QQmlError& error : list) warnings << error.toString();
+    });
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", &m_service);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tamvelo\nMacNewTicketSheet {}", QUrl(QStringLiteral("qrc:/tests/Sheet.qml")));
+    std::unique_ptr<QQuickItem> sheet(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(sheet) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(500, 520);
+    sheet->setParentItem(window.contentItem());
+    window.show();
+    auto* form = sheet->findChild<NewTicketForm*>();
+    ASSERT_TRUE(form);
+    auto* submitButton = sheet->findChild<QQuickItem*>(QStringLiteral("submitTicketButton"));
+    auto* busy = sheet->findChild<QQuickItem*>(QStringLiteral("ticketSendingPlaceholder"));
+    ASSERT_TRUE(submitButton && busy);
+    EXPECT_TRUE(submitButton->isVisible());
+    EXPECT_FALSE(submitButton->isEnabled());
+    EXPECT_FALSE(busy->isVisible());
+
+    ASSERT_TRUE(form->addAttachment(writeFile(m_dir, "sheet.txt", "x")));
+    form->setCategory(QStringLiteral("general_question"));
+    form->setSubject(QStringLiteral("From the sheet"));
+    form->setBody(QStringLiteral("Body"));
+    EXPECT_TRUE(submitButton->isEnabled());
+    bool closed = false;
+    bool busyWhileFilesWent = true;
+    QObject::connect(sheet.get(), SIGNAL(dismissRequested()), &window, SLOT(hide()));
+    QObject::connect(&window, &QWindow::visibleChanged, [&](bool visible) { closed = closed || !visible; });
+    QObject::connect(&m_service, &SupportService::isSendingChanged, [&] {
+        if (!m_service.isSending() && !closed) busyWhileFilesWent = busyWhileFilesWent && busy->isVisible() && !submitButton->isVisible();
+    });
+    form->submit();
+    EXPECT_TRUE(busy->isVisible());
+    EXPECT_FALSE(submitButton->isVisible());
+    ASSERT_TRUE(test::runUntil([&] { return closed; }, 20000));
+    EXPECT_TRUE(busyWhileFilesWent);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
