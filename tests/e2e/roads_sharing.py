@@ -191,9 +191,7 @@ def road_share_and_copresent(c):
                                                            role_name=BUTTON).description == "Co-presenter", 20)
         close_sheet(c, sheet)
         # Opened from the library, so that the session names the deck the library (and B) knows.
-        press(find(c.pid, name="Presentations", role_name=BUTTON))
-        press(find(c.pid, name=DECK, role_name="list item"))
-        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        roads.open_from_library(c, DECK, 12)
         # The library's toolbar connects; the deck stays open behind it.
         press(find(c.pid, name="Presentations", role_name=BUTTON))
         press(find(c.pid, name="Connect", role_name=BUTTON))
