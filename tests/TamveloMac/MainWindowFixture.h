@@ -16,6 +16,7 @@
 #include "TamveloBrowser/WebViewService.h"
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/Repositories.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/MenuCommandSets.h"
 #include "TamveloMac/app/QmlTypes.h"
@@ -76,6 +77,9 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &permissions);
+        // As the application does: a view asking for the sharing service finds this test's, not
+        // one an earlier test registered and deleted.
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
@@ -119,6 +123,7 @@ protected:
                                                       {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
     SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
+    SharingService sharing{*user.client, DeviceType::macos};
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
     std::unique_ptr<MacMainWindow> window;
     int signOutCalls = 0;

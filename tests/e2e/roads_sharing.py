@@ -90,10 +90,11 @@ def dialog(pid, what, title, timeout=20):
 
 
 def share_sheet(c, deck):
-    """The deck's share sheet, opened from its row in the library."""
+    """The deck's share sheet, opened from its page beside the library's list."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    row = find(c.pid, name=deck, role_name="list item", timeout=30)
-    press(harness.find_in(row, name="Share", role_name=BUTTON))
+    press(find(c.pid, name=deck, role_name="list item", timeout=30))
+    find(c.pid, f"the page of {deck!r}", name=deck, role_name="heading", timeout=20)
+    press(find(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description))
     return dialog(c.pid, "the share sheet", deck)
 
 

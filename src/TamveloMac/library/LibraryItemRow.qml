@@ -3,9 +3,9 @@ import QtQuick.Controls
 import Tamvelo
 
 // One presentation or speech in the library's list: its square (a presentation's format
-// artwork), name (with a star), subtitle and, for a presentation, its date and share button. A
-// click selects it (its page shows beside the list; nothing opens), a secondary click shows its
-// menu; it drags onto folders and the home crumb. For screen readers it is one element: its
+// artwork), name (with a star), subtitle and, for a presentation, its date. A click selects it
+// (its page shows beside the list; nothing opens), a secondary click shows its menu; it drags
+// onto folders and the home crumb. For screen readers it is one element: its
 // name (a speech's says whether it is linked), its other texts and the row's hint.
 Item {
     id: row
@@ -110,17 +110,6 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             presentationId: row.isScript ? "" : row.itemId
             viewModel: row.content ? row.content.viewModel : null
-        }
-        // The presentation's share sheet.
-        IconButton {
-            objectName: "shareButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !row.isScript
-            icon: "person.badge.plus"
-            size: 24
-            Accessible.name: Localization.currentLocale, Localization.text("share.title")
-            Accessible.description: row.itemName
-            onClicked: ShareSheet.open(row.itemId, row.itemName)
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
