@@ -64,9 +64,11 @@ def in_list_mode(c):
 
 
 def select(c, name):
-    """The deck's row selected; its page shows beside the list."""
-    press(find(c.pid, f"the row of {name!r}", name=name, role_name=ITEM, timeout=30))
-    return find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
+    """The deck's row selected; its page shows beside the list (scrolled as it was). The row."""
+    row = find(c.pid, f"the row of {name!r}", name=name, role_name=ITEM, timeout=30)
+    press(row)
+    find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20, visible=False)
+    return row
 
 
 def double_click(c, node):
@@ -85,6 +87,26 @@ def double_click(c, node):
         xtest.fake_input(display, X.ButtonRelease, 1)
         display.sync()
         time.sleep(0.05)
+
+
+def scroll_page_up(c, row):
+    scroll_page_down(c, row, button=4)
+
+
+def scroll_page_down(c, row, button=5):
+    """The mouse wheel turned over the page beside the row until its lower part (links,
+    speeches) shows, or (button 4) its top."""
+    c.screen.activate(c.pid)
+    x, y, w, h = harness.extents(row)
+    display = c.screen.display
+    xtest.fake_input(display, X.MotionNotify, x=int(x + w + 250), y=int(y + 200))
+    display.sync()
+    for _ in range(25):
+        xtest.fake_input(display, X.ButtonPress, button)
+        xtest.fake_input(display, X.ButtonRelease, button)
+        display.sync()
+        time.sleep(0.02)
+    time.sleep(0.3)
 
 
 def road_library_selection_shows_page_beside_list(c):
@@ -140,7 +162,7 @@ def road_library_share_from_menu_card_and_page(c):
     close_sheet(c, dialog(c.pid, "the share sheet from the card", ONE))
     in_list_mode(c)
 
-    select(c, ONE)
+    scroll_page_up(c, select(c, ONE))
     press(find(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description))
     sheet = dialog(c.pid, "the share sheet from the page", ONE)
     c.shot("share-from-page")
@@ -176,7 +198,7 @@ def road_library_deck_speeches(c):
     ensure_decks(c)
     new_standalone_speech(c, STANDALONE)
     presentations(c)
-    select(c, ONE)
+    scroll_page_down(c, select(c, ONE))
 
     press(find(c.pid, name="New Speech", role_name=BUTTON))
     find(c.pid, name="This speech will be linked to the current presentation.", role_name=TEXT)
@@ -210,7 +232,7 @@ def road_library_deck_speeches(c):
 def road_library_rehearse_from_page(c):
     """The deck's page starts its rehearsal; the run shows in the page's analytics."""
     ensure_decks(c)
-    select(c, TWO)
+    scroll_page_up(c, select(c, TWO))
     press(find(c.pid, name="Rehearsal", role_name=BUTTON))
     sheet = find(c.pid, "the rehearsal sheet", role_name="dialog",
                  predicate=lambda n: bool(find_all_in(n, name="Start Rehearsal", role_name=BUTTON)))
@@ -244,7 +266,7 @@ def road_library_selection_moves_while_page_loads(c):
     """A link added on one deck's page; the selection moved to the other deck at once and back:
     each page lists only its own deck's links."""
     ensure_decks(c)
-    select(c, ONE)
+    scroll_page_down(c, select(c, ONE))
     if not find_all(c.pid, name=LINK_TITLE, role_name=TEXT):
         url = find(c.pid, name="URL", role_name="text")
         harness.focus(url)
@@ -254,13 +276,15 @@ def road_library_selection_moves_while_page_loads(c):
         c.screen.type(LINK_TITLE + "\n")
         find(c.pid, "the new link", name=LINK_TITLE, role_name=TEXT, timeout=20)
     # Moved on before the page could answer: the other deck's page never lists the link.
-    press(find(c.pid, name=TWO, role_name=ITEM))
-    check(not find_all(c.pid, name=LINK_TITLE, role_name=TEXT), "the first deck's link shows under the second")
-    find(c.pid, f"the page of {TWO!r}", name=TWO, role_name="heading", timeout=20)
+    two = find(c.pid, name=TWO, role_name=ITEM)
+    press(two)
+    check(not find_all(c.pid, name=LINK_TITLE, role_name=TEXT, visible=False), "the first deck's link shows under the second")
+    find(c.pid, f"the page of {TWO!r}", name=TWO, role_name="heading", timeout=20, visible=False)
+    scroll_page_down(c, two)
     find(c.pid, name="No links added", role_name=TEXT, timeout=20)
-    check(not find_all(c.pid, name=LINK_TITLE, role_name=TEXT), "the first deck's link shows under the second")
+    check(not find_all(c.pid, name=LINK_TITLE, role_name=TEXT, visible=False), "the first deck's link shows under the second")
     c.shot("other-deck")
-    select(c, ONE)
+    scroll_page_down(c, select(c, ONE))
     find(c.pid, "the link back on its deck's page", name=LINK_TITLE, role_name=TEXT, timeout=20)
 
 

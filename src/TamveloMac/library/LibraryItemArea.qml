@@ -14,7 +14,7 @@ MouseArea {
     property string format  // a presentation's source format, drawn as its artwork
     signal singleClicked()
     signal menuRequested()
-    signal doubleClicked()
+    signal leftDoubleClicked()
 
     anchors.fill: parent
     hoverEnabled: true
@@ -35,7 +35,7 @@ MouseArea {
         if (mouse.button === Qt.RightButton) area.menuRequested()
         else area.singleClicked()
     }
-    onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.doubleClicked() }
+    onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.leftDoubleClicked() }
     // The preview trails the pointer by the drag threshold; the drop point is the pointer itself,
     // so that small targets such as the home crumb take what is let go over them.
     onPositionChanged: function (mouse) {

@@ -143,6 +143,6 @@ Item {
         format: card.isScript ? "" : card.model.sourceFormat
         onMenuRequested: card.menuRequested()
         onSingleClicked: card.selected()
-        onDoubleClicked: card.opened()
+        onLeftDoubleClicked: card.opened()
     }
 }

@@ -124,10 +124,9 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
-// One click selects, and the page shows beside the list; in the grid a card's details (its
-// double click) show it in place of the header and the grid, and the bar's root crumb goes
-// back. Nothing opens the deck.
-TEST_F(LibraryContentViewTest, AClickSelectsAndACardsDetailsShowThePageInPlaceOfTheGrid) {
+// One click selects, and the page shows beside the list; in the grid a double click shows it in
+// place of the header and the grid, and the bar's root crumb goes back. Nothing opens the deck.
+TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) {
     m_defaults.remove("presentationsViewMode");
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
@@ -153,12 +152,8 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndACardsDetailsShowThePageInPlaceOf
     for (QQuickItem* card : visible("libraryItemCard"))
         if (card->property("model").value<QObject*>()->property("name").toString() == "Review") review = card;
     ASSERT_TRUE(review);
-    // The card's details button, the keyboard's way to what a double click does.
-    QQuickItem* details = nullptr;
-    for (QQuickItem* button : visible("showDetailsButton"))
-        if (review->isAncestorOf(button)) details = button;
-    ASSERT_TRUE(details);
-    QMetaObject::invokeMethod(details, "clicked");
+    test::settle();  // the grid placed where it is drawn
+    QTest::mouseDClick(shown.get(), Qt::LeftButton, {}, centre(review));
     auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
     ASSERT_TRUE(test::runUntil([&] { return content->showingGridDetail() && visible("gridDetailBar").size() == 1; }));
     EXPECT_EQ(libraryModel().selectedPresentationId(), idOf("Review"));
