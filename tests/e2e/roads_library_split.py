@@ -101,7 +101,7 @@ def scroll_page_down(c, row, button=5):
     display = c.screen.display
     xtest.fake_input(display, X.MotionNotify, x=int(x + w + 250), y=int(y + 200))
     display.sync()
-    for _ in range(25):
+    for _ in range(60):
         xtest.fake_input(display, X.ButtonPress, button)
         xtest.fake_input(display, X.ButtonRelease, button)
         display.sync()
@@ -178,14 +178,14 @@ def new_standalone_speech(c, name):
     write_speech(c, name)
 
 
-def write_speech(c, name):
-    find(c.pid, name="New Speech", role_name="heading")
+def write_speech(c, name, title="New Speech"):
+    find(c.pid, name=title, role_name="heading")
     field = find(c.pid, name="Name", role_name=("text", "entry"))
     harness.focus(field)
     c.screen.type(name)
     wait_until("the name typed", lambda: name in harness.text_of_value(field), 10)
     press(find(c.pid, name="Create", role_name=BUTTON))
-    gone(c.pid, "the new-speech sheet", name="New Speech", role_name="heading")
+    gone(c.pid, "the new-speech sheet", name=title, role_name="heading")
 
 
 def speech_on_page(c, name, **criteria):
@@ -202,7 +202,7 @@ def road_library_deck_speeches(c):
 
     press(find(c.pid, name="New Speech", role_name=BUTTON))
     find(c.pid, name="This speech will be linked to the current presentation.", role_name=TEXT)
-    write_speech(c, FOR_DECK)
+    write_speech(c, FOR_DECK, title="Add Speech")
     speech_on_page(c, FOR_DECK)
 
     press(find(c.pid, name="Link Existing Speech", role_name=BUTTON))
@@ -268,7 +268,7 @@ def road_library_selection_moves_while_page_loads(c):
     ensure_decks(c)
     scroll_page_down(c, select(c, ONE))
     if not find_all(c.pid, name=LINK_TITLE, role_name=TEXT):
-        url = find(c.pid, name="URL", role_name="text")
+        url = find(c.pid, name="Web address", role_name="text")
         harness.focus(url)
         c.screen.type("example.com/handout")
         title = find(c.pid, name="Title", role_name="text")

@@ -7,6 +7,7 @@ import harness
 from harness import find, find_all, gone, press, wait_until
 from make_deck import write_pdf
 from roads import BUTTON, TEXT, import_file
+from roads_library_split import scroll_page_down, select
 
 SPEECH = "Launch talk"
 DECK_NAME = "speechdeck"
@@ -17,8 +18,7 @@ def link_speech_to_deck(c):
     """Links the speech to the deck from the deck's page: its link sheet lists the standalone
     speeches, and Link Speech links the chosen one."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    press(find(c.pid, name=DECK_NAME, role_name="list item", timeout=30))
-    find(c.pid, f"the page of {DECK_NAME!r}", name=DECK_NAME, role_name="heading", timeout=20)
+    scroll_page_down(c, select(c, DECK_NAME))
     press(find(c.pid, name="Link Existing Speech", role_name=BUTTON))
     sheet = find(c.pid, "the link sheet", role_name="dialog",
                  predicate=lambda n: any(harness.matches(x, name="Select a Speech", role_name="heading")
