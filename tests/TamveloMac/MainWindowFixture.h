@@ -16,6 +16,7 @@
 #include "TamveloBrowser/WebViewService.h"
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/Repositories.h"
+#include "TamveloData/SharingService.h"
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/MenuCommandSets.h"
 #include "TamveloMac/app/QmlTypes.h"

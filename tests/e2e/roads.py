@@ -165,7 +165,7 @@ def road_library_lists_import(c):
     """The library lists the imported deck at once, with its slide count."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     row = find(c.pid, "the imported deck in the library", name=DECK, role_name="list item", timeout=15)
-    check(row.description == "12", f"the row says {row.description!r} slides")
+    check(row.description.startswith("12 slides"), f"the row says {row.description!r}")
     c.shot("library")
 
 
@@ -180,8 +180,16 @@ def open_deck(c, name=DECK, slides=12):
         return
     except StepFailed:
         pass
+    open_from_library(c, name, slides)
+
+
+def open_from_library(c, name, slides):
+    """The deck opened in the viewer from the library: its row selects it, and its page beside
+    the list opens it."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    press(find(c.pid, name=name, role_name="list item", timeout=30))
+    press(find(c.pid, name=name, role_name="list item", timeout=60))
+    find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
+    press(find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON))
     find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=30)
 
 
@@ -472,7 +480,7 @@ def road_stand_in_stopped_mid_import(c):
     c.restart_program()
     press(find(c.pid, name="Presentations", role_name=BUTTON, timeout=60))
     rows = wait_until("the deck in the library", lambda: [
-        n for n in find_all(c.pid, name="later", role_name="list item") if n.description == "30"], 30)
+        n for n in find_all(c.pid, name="later", role_name="list item") if n.description.startswith("30 slides")], 30)
     check(rows, "the library has no 'later' of 30 slides")
     c.shot("import-arrived")
 

@@ -1,5 +1,5 @@
 """The library's presentation page and the ways a web presentation comes in: a deck's page
-opened from its row, renamed there and opened in the viewer from there; a web presentation
+shown beside the list when its row is selected, renamed there and opened in the viewer from there; a web presentation
 added through the add sheet; an address typed on the home page opened in the browser."""
 import os
 
@@ -21,9 +21,8 @@ def deck_row(c, name):
 
 
 def open_page(c, name):
-    """The deck's page through its row's details button."""
-    row = deck_row(c, name)
-    press(harness.find_in(row, name="Show Details", role_name=BUTTON))
+    """The deck's page, beside the list once its row is selected."""
+    press(deck_row(c, name))
     return find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
 
 
@@ -51,11 +50,9 @@ def road_library_detail_page(c):
     c.screen.type("javascript:void\n")
     find(c.pid, name="Enter a web address, such as https://example.com.", role_name=("alert", TEXT))
     wait_until("the typed address to stay", lambda: harness.text_of_value(address) == "javascript:void", 10)
-    c.shot("page")
-    # The library crumb leads back to the list.
-    press(find(c.pid, name="Library", role_name=BUTTON))
-    gone(c.pid, "the page", name=DETAIL_DECK, role_name="heading")
+    # The list stays beside the page: selecting the deck opened nothing.
     find(c.pid, name=DETAIL_DECK, role_name="list item")
+    c.shot("page")
 
 
 def road_library_detail_rename(c):
@@ -68,7 +65,6 @@ def road_library_detail_rename(c):
     c.screen.type(RENAMED + "\n")
     find(c.pid, "the new name on the page", name=RENAMED, role_name="heading", timeout=20)
     c.shot("renamed")
-    press(find(c.pid, name="Library", role_name=BUTTON))
     find(c.pid, "the new name in the list", name=RENAMED, role_name="list item", timeout=20)
     check(not find_all(c.pid, name=DETAIL_DECK, role_name="list item"), "the old name is still listed")
 

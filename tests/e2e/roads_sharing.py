@@ -90,10 +90,11 @@ def dialog(pid, what, title, timeout=20):
 
 
 def share_sheet(c, deck):
-    """The deck's share sheet, opened from its row in the library."""
+    """The deck's share sheet, opened from its page beside the library's list."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    row = find(c.pid, name=deck, role_name="list item", timeout=30)
-    press(harness.find_in(row, name="Share", role_name=BUTTON))
+    press(find(c.pid, name=deck, role_name="list item", timeout=30))
+    find(c.pid, f"the page of {deck!r}", name=deck, role_name="heading", timeout=20)
+    press(find(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description))
     return dialog(c.pid, "the share sheet", deck)
 
 
@@ -191,9 +192,7 @@ def road_share_and_copresent(c):
                                                            role_name=BUTTON).description == "Co-presenter", 20)
         close_sheet(c, sheet)
         # Opened from the library, so that the session names the deck the library (and B) knows.
-        press(find(c.pid, name="Presentations", role_name=BUTTON))
-        press(find(c.pid, name=DECK, role_name="list item"))
-        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        roads.open_from_library(c, DECK, 12)
         # The library's toolbar connects; the deck stays open behind it.
         press(find(c.pid, name="Presentations", role_name=BUTTON))
         press(find(c.pid, name="Connect", role_name=BUTTON))

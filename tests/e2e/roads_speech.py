@@ -1,43 +1,33 @@
 """Speeches: a speech written from the library, its talking points linked to the slides of an
 imported deck in the editor, delivered with the timer while the points advance, and read from
 the teleprompter."""
-import json
 import os
-import urllib.request
 
 import harness
 from harness import find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, check, import_file
+from roads import BUTTON, TEXT, import_file
+from roads_library_split import scroll_page_down, select
 
 SPEECH = "Launch talk"
 DECK_NAME = "speechdeck"
 POINTS = ("Welcome everyone", "Our results this year", "Thank you all")
 
 
-def backend(c, method, path, body=None, token=None):
-    """One request to the stand-in as the signed-in user (the road's own set-up, not the user's)."""
-    headers = {"apikey": c.stand_in.anon_key, "Content-Type": "application/json",
-               "Authorization": f"Bearer {token or c.stand_in.anon_key}", "Prefer": "return=representation"}
-    request = urllib.request.Request(c.stand_in.url.rstrip("/") + path, method=method, headers=headers,
-                                     data=None if body is None else json.dumps(body).encode())
-    with urllib.request.urlopen(request, timeout=30) as reply:
-        text = reply.read().decode()
-        return json.loads(text) if text else None
-
-
 def link_speech_to_deck(c):
-    """Links the speech to the deck in the backend, as the deck's page does, then starts the
-    program again so the library reads it."""
-    session = backend(c, "POST", "/auth/v1/token?grant_type=password",
-                      {"email": c.user[0], "password": c.user[1]})
-    token = session["access_token"]
-    decks = backend(c, "GET", f"/rest/v1/presentations?select=id&name=eq.{DECK_NAME}", token=token)
-    check(decks, "the imported deck is not in the backend")
-    scripts = backend(c, "PATCH", f"/rest/v1/scripts?name=eq.{SPEECH.replace(' ', '%20')}",
-                      {"presentation_id": decks[0]["id"]}, token=token)
-    check(scripts, "the speech is not in the backend")
-    c.restart_program()
+    """Links the speech to the deck from the deck's page: its link sheet lists the standalone
+    speeches, and Link Speech links the chosen one."""
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    scroll_page_down(c, select(c, DECK_NAME))
+    press(find(c.pid, name="Link Existing Speech", role_name=BUTTON))
+    sheet = find(c.pid, "the link sheet", role_name="dialog",
+                 predicate=lambda n: any(harness.matches(x, name="Select a Speech", role_name="heading")
+                                         for x in harness.walk(n, 12)))
+    press(harness.find_in(sheet, "the speech's Link Speech", name="Link Speech", role_name=BUTTON, timeout=20,
+                          predicate=lambda n: n.description == SPEECH))
+    wait_until("the link sheet to close", lambda: not harness.showing(sheet), 20)
+    find(c.pid, "the speech on the deck's page", name=SPEECH, role_name=TEXT, timeout=20)
+    c.shot("linked-on-page")
 
 
 def type_into(c, node, text):
@@ -80,7 +70,7 @@ def road_speech_write_deliver_teleprompter(c):
     find(c.pid, name=SPEECH, role_name="heading")
     link_speech_to_deck(c)
     press(find(c.pid, name="Speeches", role_name=BUTTON, timeout=60))
-    press(find(c.pid, name=SPEECH, role_name="list item", timeout=30))
+    press(find(c.pid, name=f"{SPEECH}, linked to a presentation", role_name="list item", timeout=30))
     find(c.pid, name=f"Linked to {DECK_NAME}", role_name=TEXT)
     find(c.pid, name="Paragraphs: 3", role_name=TEXT)
     c.shot("speech-page")

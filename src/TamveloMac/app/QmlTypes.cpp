@@ -10,6 +10,7 @@
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/library/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/LinkExistingScriptSheetModel.h"
 #include "TamveloMac/library/FormatIconModel.h"
 #include "TamveloMac/library/LibraryListModel.h"
 #include "TamveloMac/library/LibraryContentModel.h"
@@ -92,6 +93,7 @@ void registerTypes() {
     // The presentation detail page, the add-web-presentation sheet and the format icon.
     qmlRegisterType<PresentationDetailPage>(kUri, 1, 0, "PresentationDetailPage");
     qmlRegisterType<AddPresentationURLSheetModel>(kUri, 1, 0, "AddPresentationURLSheetModel");
+    qmlRegisterType<LinkExistingScriptSheetModel>(kUri, 1, 0, "LinkExistingScriptSheetModel");
     qmlRegisterType<FormatIconModel>(kUri, 1, 0, "FormatIconModel");
     qmlRegisterUncreatableType<MacEditProfileSheetModel>(kUri, 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>(kUri, 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));

@@ -27,10 +27,7 @@ bool AddPresentationURLSheetModel::isValid(const QString& normalized) {
 }
 
 QString AddPresentationURLSheetModel::nameFor(const QString& address, const QString& title) {
-    const QString trimmed = title.trimmed();
-    if (!trimmed.isEmpty()) return trimmed;
-    const QString host = QUrl(address).host();
-    return host.isEmpty() ? address : host;
+    return LibraryWebDecks::webPresentationName(address, title.trimmed());
 }
 
 void AddPresentationURLSheetModel::setUrlString(const QString& value) {

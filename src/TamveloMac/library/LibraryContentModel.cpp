@@ -376,6 +376,10 @@ QString LibraryContentModel::itemText(const QString& id, const QString& key) con
         if (!item) return {};
         if (key == u"date") return RelativeDateFormatter::format(item->updatedAt, Clock::shared().now());
         if (key == u"linkKey") return item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone");
+        if (key == u"label")
+            return L10n::localized(item->presentationId ? QStringLiteral("accessibility.script.linked.label")
+                                                        : QStringLiteral("accessibility.script.standalone.label"),
+                                   {item->name});
         if (key != u"duration" && key != u"subtitle") return {};
         const QString duration = DurationFormatter::format(item->estimatedDurationSeconds);
         if (key == u"duration") return duration;

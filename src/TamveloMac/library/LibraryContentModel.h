@@ -117,7 +117,8 @@ public:
     // --- Texts of cards and rows ---
     // One plain string per call, so a row asking on every keystroke makes no script object.
     // Presentations: "subtitle", "detail" (starred card), "date", "format", "symbol", "mark"
-    // ("app", "web" or empty). Scripts: "subtitle", "duration", "date", "linkKey". Empty when
+    // ("app", "web" or empty). Scripts: "subtitle", "duration", "date", "linkKey", "label" (what a
+    // screen reader calls the row: its name, linked or standalone). Empty when
     // the id is not listed or the key is not one of these.
     Q_INVOKABLE QString itemText(const QString& id, const QString& key) const;
     Q_INVOKABLE static QString itemCountText(int count);

@@ -3,11 +3,14 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// The library sections (presentations; speeches): the header bar over the open folder's
-// breadcrumb, then the loading placeholder, the empty state, or the starred strip, the folders
-// and the items, as a list or a grid. What shows and what every click, drag and menu entry does
-// is the pane model's; opening a presentation and asking for an item's page go through the
-// main window.
+// The library sections (presentations; speeches): the header bar, then the panel (the open
+// folder's breadcrumb over the loading placeholder, the empty state, or the starred strip, the
+// folders and the items) and the selected item's page. In list mode the page stands beside the
+// list, whose column the user drags between 280 and 400 wide; in grid mode a double click shows
+// the page in place of the header and the grid, under a bar leading back. One click selects;
+// no click opens a presentation: its menu's open entry and its page's buttons do. What shows and
+// what every click, drag and menu entry does is the pane model's; opening a presentation goes
+// through the main window.
 Item {
     id: root
     objectName: "libraryContentView"
@@ -15,11 +18,16 @@ Item {
     property string section: MainView.selectedSection
     readonly property bool isScripts: pane.isScripts
     readonly property string viewMode: isScripts ? MainView.scriptsViewMode : MainView.presentationsViewMode
+    readonly property bool showsGridDetail: viewMode === "grid" && pane.showingGridDetail
     readonly property var currentFolder: viewModel ? (isScripts ? viewModel.currentSpeechFolder : viewModel.currentPresentationFolder) : null
     readonly property var folders: viewModel ? (isScripts ? viewModel.currentSpeechSubfolders : viewModel.currentPresentationSubfolders) : null
     readonly property var items: viewModel ? (isScripts ? viewModel.filteredScripts : viewModel.filteredPresentations) : null
     readonly property var starredItems: viewModel ? (isScripts ? viewModel.starredScripts : viewModel.starredPresentations) : null
     readonly property string selectedId: viewModel ? (isScripts ? viewModel.selectedScriptId : viewModel.selectedPresentationId) : ""
+    readonly property var selectedItem: viewModel ? (isScripts ? viewModel.selectedScript : viewModel.selectedPresentation) : null
+    readonly property bool hasSelection: selectedItem !== undefined && selectedItem !== null
+    // The list column's width in list mode, as the user dragged it.
+    property real listWidth: 320
 
     LibraryContentModel {
         id: pane
@@ -34,32 +42,23 @@ Item {
         if (isScripts) MainView.scriptsViewMode = next
         else MainView.presentationsViewMode = next
     }
-    // The one place that asks the main window for an item's page (it also selects the item).
-    function requestDetail(id) {
-        if (isScripts) MainView.showScriptDetail(id)
-        else MainView.showPresentationDetail(id)
-    }
     // A click selects the item (and takes the highlight off the folders).
-    function selectItem(id) {
-        pane.selectItem(id)
-        requestDetail(id)
+    function selectItem(id) { pane.selectItem(id) }
+    // A click on a starred card selects it and leaves the folder highlight alone.
+    function selectStarred(id) {
+        if (isScripts) viewModel.selectedScriptId = id
+        else viewModel.selectedPresentationId = id
     }
-    // A double click opens a presentation in its program, the browser or the viewer, and a
-    // speech on its page.
-    function openItem(id) {
-        if (isScripts) {
-            pane.openItemDetail(id)
-            requestDetail(id)
-        } else {
-            MainView.openPresentation(id)
-        }
-    }
-    function runItemAction(id, action, folderId) {
+    // A double click in the grid shows the item's page in place of the grid.
+    function openItem(id) { pane.openItemDetail(id) }
+    function runItemAction(id, name, action, folderId) {
         if (action === "open") MainView.openPresentation(id)
+        else if (action === "share") ShareSheet.open(id, name)
         else pane.runItemAction(id, action, folderId)
     }
-    function showItemMenu(id) {
+    function showItemMenu(id, name) {
         itemMenu.itemId = id
+        itemMenu.itemName = name
         itemMenu.popup()
     }
     function showFolderMenu(id) {
@@ -70,9 +69,10 @@ Item {
     LibraryItemMenu {
         id: itemMenu
         property string itemId
+        property string itemName
         submenuTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.moveTo" : "library.folder.moveTo")
         entries: function () { return pane.itemMenu(itemMenu.itemId) }
-        onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, action, folderId) }
+        onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, itemMenu.itemName, action, folderId) }
     }
     LibraryItemMenu {
         id: folderMenu
@@ -87,6 +87,7 @@ Item {
         spacing: 0
 
         LibraryHeaderBar {
+            visible: !root.showsGridDetail
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
             content: pane
@@ -101,7 +102,21 @@ Item {
                 else root.viewModel.isShowingNewFolder = true
             }
         }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+        Rectangle { visible: !root.showsGridDetail; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+
+        RowLayout {
+            id: body
+            visible: !root.showsGridDetail
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+        ColumnLayout {
+            id: panel
+            Layout.fillHeight: true
+            Layout.fillWidth: root.viewMode === "grid"
+            Layout.preferredWidth: root.viewMode === "list" ? root.listWidth : -1
+            spacing: 0
 
         LibraryBreadcrumbBar {
             visible: pane.showsBreadcrumb
@@ -122,7 +137,7 @@ Item {
             visible: pane.panelState === "empty"
             Layout.fillWidth: true
             Layout.fillHeight: visible
-            icon: root.isScripts ? "doc.text" : "folder"
+            icon: root.isScripts ? "doc.text.fill" : "rectangle.stack.fill"
             title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.title" : "library.empty.presentations.title")
             subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.subtitle" : "library.empty.presentations.subtitle")
             actionTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.new.title" : "library.addPresentation")
@@ -180,8 +195,7 @@ Item {
                 isScript: root.isScripts
                 isSelected: root.selectedId === itemId
                 onSelected: root.selectItem(itemId)
-                onOpened: root.openItem(itemId)
-                onMenuRequested: root.showItemMenu(itemId)
+                onMenuRequested: root.showItemMenu(itemId, itemName)
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
             }
@@ -244,10 +258,131 @@ Item {
                     isSelected: root.selectedId === parent.model.id
                     onSelected: root.selectItem(parent.model.id)
                     onOpened: root.openItem(parent.model.id)
-                    onMenuRequested: root.showItemMenu(parent.model.id)
+                    onMenuRequested: root.showItemMenu(parent.model.id, parent.model.name)
                 }
             }
             footer: folderEmptyState
+        }
+        }
+
+        // The list column's edge: dragged, it keeps the column between 280 and 400 wide.
+        Rectangle {
+            visible: root.viewMode === "list"
+            Layout.fillHeight: true
+            implicitWidth: 1
+            color: Theme.colors.borderSubtle
+            MouseArea {
+                objectName: "libraryListEdge"
+                anchors.fill: parent
+                anchors.leftMargin: -3
+                anchors.rightMargin: -3
+                cursorShape: Qt.SplitHCursor
+                property real startX: 0
+                property real startWidth: 0
+                onPressed: function (mouse) { startX = mapToItem(root, mouse.x, 0).x; startWidth = root.listWidth }
+                onPositionChanged: function (mouse) {
+                    if (!pressed) return
+                    const moved = mapToItem(root, mouse.x, 0).x - startX
+                    root.listWidth = Math.max(280, Math.min(400, startWidth + (Qt.application.layoutDirection === Qt.RightToLeft ? -moved : moved)))
+                }
+            }
+        }
+        Loader {
+            objectName: "libraryDetailPanel"
+            visible: root.viewMode === "list"
+            active: visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: detailPanel
+        }
+        }
+
+        // Grid mode's page of the opened item: the bar back to the grid, then the page.
+        Rectangle {
+            objectName: "gridDetailBar"
+            visible: root.showsGridDetail
+            Layout.fillWidth: true
+            implicitHeight: bar.implicitHeight + 12
+            color: Qt.alpha(Theme.dark ? "#1f1f1f" : "#f9fafb", 0.5)
+            RowLayout {
+                id: bar
+                anchors.fill: parent
+                anchors.leftMargin: 12; anchors.rightMargin: 12
+                spacing: 8
+                Text {
+                    objectName: "gridDetailRootCrumb"
+                    text: Localization.currentLocale, Localization.text("library.title")
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.captionMedium
+                    color: Theme.brandAdaptive
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: pane.showingGridDetail = false
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: pane.showingGridDetail = false }
+                }
+                SymbolImage {
+                    visible: root.hasSelection
+                    name: "chevron.forward"
+                    size: 10
+                    color: Theme.dark ? "#6b7280" : "#9ca3af"
+                }
+                Text {
+                    visible: root.hasSelection
+                    Layout.fillWidth: true
+                    text: root.hasSelection ? root.selectedItem.name : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Theme.fonts.captionMedium
+                    color: Theme.dark ? "white" : "#1a1a1a"
+                }
+                Item { visible: !root.hasSelection; Layout.fillWidth: true }
+                LibraryIconToggleButton {
+                    objectName: "gridDetailViewModeToggle"
+                    systemImage: "list.bullet"
+                    help: Localization.currentLocale, Localization.text("library.listView")
+                    onClicked: root.toggleViewMode()
+                }
+            }
+        }
+        Rectangle { visible: root.showsGridDetail; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+        Loader {
+            visible: root.showsGridDetail
+            active: visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: detailPanel
+        }
+    }
+
+    // The selected item's page, or the placeholder asking for a selection (none while the
+    // speeches section has no speech at all).
+    Component {
+        id: detailPanel
+        Item {
+            PresentationDetailView {
+                anchors.fill: parent
+                visible: !root.isScripts && root.hasSelection
+                viewModel: root.viewModel
+                onOpenRequested: function (id, route) { MainView.openPresentationIn(id, route) }
+                onOpenURLRequested: function (url) { MainView.openInBrowser(url) }
+                onRehearsalRequested: function (id, name, slideCount) { MainView.showRehearsal(id, name, slideCount) }
+                onAnalyticsRequested: function (id, name, slideCount) { MainView.showSessionHistory(id, name, slideCount) }
+            }
+            ScriptDetailView {
+                anchors.fill: parent
+                visible: root.isScripts && root.hasSelection
+                library: root.viewModel
+                scriptId: visible ? root.selectedId : ""
+            }
+            TamveloEmptyState {
+                objectName: "selectItemState"
+                anchors.fill: parent
+                visible: !root.hasSelection && (!root.isScripts || (root.viewModel && root.viewModel.scripts.count > 0))
+                compact: true
+                icon: root.isScripts ? "doc.text" : "sidebar.right"
+                title: Localization.currentLocale, Localization.text(root.isScripts ? "library.selectScript" : "library.selectPresentation")
+            }
         }
     }
 
@@ -261,8 +396,8 @@ Item {
                     item: model
                     content: pane
                     isScript: root.isScripts
-                    onSelected: root.requestDetail(model.id)
-                    onMenuRequested: root.showItemMenu(model.id)
+                    onSelected: root.selectStarred(model.id)
+                    onMenuRequested: root.showItemMenu(model.id, model.name)
                 }
             }
         }

@@ -1,12 +1,12 @@
 #include "TamveloMac/library/LibraryDragItems.h"
+#include "TamveloMac/library/PresentationDragItem.h"
 
 #include "Platform/JSONCoding.h"
 
 namespace tamvelo {
 
-namespace {
 template <typename Item>
-std::optional<Item> decodeItem(const QByteArray& payload) {
+std::optional<Item> decodeDragItem(const QByteArray& payload) {
     try {
         return json::platformJSONDecoder().decode<Item>(payload);
     } catch (const json::DecodingError&) {
@@ -15,20 +15,22 @@ std::optional<Item> decodeItem(const QByteArray& payload) {
 }
 
 template <typename Item>
-QList<Item> decodeItems(const QStringList& payloads) {
+QList<Item> decodeDragItems(const QStringList& payloads) {
     QList<Item> items;
     for (const QString& payload : payloads)
-        if (const auto item = decodeItem<Item>(payload.toUtf8())) items << *item;
+        if (const auto item = decodeDragItem<Item>(payload.toUtf8())) items << *item;
     return items;
 }
-}  // namespace
+
+template std::optional<PresentationDragItem> decodeDragItem(const QByteArray&);
+template QList<PresentationDragItem> decodeDragItems(const QStringList&);
 
 QByteArray SpeechDragItem::encoded() const { return json::platformJSONEncoder().encode(*this); }
-std::optional<SpeechDragItem> SpeechDragItem::decode(const QByteArray& payload) { return decodeItem<SpeechDragItem>(payload); }
-QList<SpeechDragItem> SpeechDragItem::decodeAll(const QStringList& payloads) { return decodeItems<SpeechDragItem>(payloads); }
+std::optional<SpeechDragItem> SpeechDragItem::decode(const QByteArray& payload) { return decodeDragItem<SpeechDragItem>(payload); }
+QList<SpeechDragItem> SpeechDragItem::decodeAll(const QStringList& payloads) { return decodeDragItems<SpeechDragItem>(payloads); }
 
 QByteArray FolderDragItem::encoded() const { return json::platformJSONEncoder().encode(*this); }
-std::optional<FolderDragItem> FolderDragItem::decode(const QByteArray& payload) { return decodeItem<FolderDragItem>(payload); }
-QList<FolderDragItem> FolderDragItem::decodeAll(const QStringList& payloads) { return decodeItems<FolderDragItem>(payloads); }
+std::optional<FolderDragItem> FolderDragItem::decode(const QByteArray& payload) { return decodeDragItem<FolderDragItem>(payload); }
+QList<FolderDragItem> FolderDragItem::decodeAll(const QStringList& payloads) { return decodeDragItems<FolderDragItem>(payloads); }
 
 }  // namespace tamvelo

@@ -12,6 +12,13 @@
 
 namespace tamvelo {
 
+// One payload read back as its item, none when it is not one; and every payload that is. Made
+// for each library drag item type (its own and PresentationDragItem).
+template <typename Item>
+std::optional<Item> decodeDragItem(const QByteArray& payload);
+template <typename Item>
+QList<Item> decodeDragItems(const QStringList& payloads);
+
 struct SpeechDragItem {
     QUuid speechId;
     TAMVELO_JSON_FIELDS(SpeechDragItem, speechId)

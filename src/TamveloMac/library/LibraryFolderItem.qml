@@ -95,7 +95,7 @@ Item {
         symbol: folderItem.folder.icon || "folder"
         onMenuRequested: folderItem.menuRequested()
         onSingleClicked: folderItem.content.highlightFolder(folderItem.folder.id)
-        onDoubleClicked: folderItem.content.openFolder(folderItem.folder.id)
+        onLeftDoubleClicked: folderItem.content.openFolder(folderItem.folder.id)
     }
     DropArea {
         anchors.fill: parent

@@ -9,6 +9,8 @@
 #include "TamveloMac/library/LibraryLists.h"
 #include "TamveloMac/library/LibraryWebDecks.h"
 
+#include <QSet>
+
 namespace tamvelo {
 namespace {
 
@@ -34,13 +36,20 @@ bool reparentIn(QList<FolderDTO>& folders, const QUuid& id, const std::optional<
     return false;
 }
 
-// The deleted folder leaves `folders`. Its direct items and sub-folders are deleted with it, or
-// taken to the root, as the backend does.
+// The deleted folder leaves `folders`, as the backend does: deleting its items takes its whole
+// subtree and every item in it; keeping them takes its direct items and sub-folders to the root.
 template <typename Item>
 void dropFolder(QList<FolderDTO>& folders, QList<Item>& items, const QUuid& gone, bool deleteItems) {
     if (deleteItems) {
-        folders.removeIf([&](const FolderDTO& f) { return f.id == gone || f.parentFolderId == gone; });
-        items.removeIf([&](const Item& item) { return item.folderId == gone; });
+        QSet<QUuid> subtree{gone};
+        for (qsizetype grown = 1; grown > 0;) {
+            const qsizetype before = subtree.size();
+            for (const FolderDTO& f : folders)
+                if (f.parentFolderId && subtree.contains(*f.parentFolderId)) subtree.insert(f.id);
+            grown = subtree.size() - before;
+        }
+        folders.removeIf([&](const FolderDTO& f) { return subtree.contains(f.id); });
+        items.removeIf([&](const Item& item) { return item.folderId && subtree.contains(*item.folderId); });
         return;
     }
     folders.removeIf([&](const FolderDTO& f) { return f.id == gone; });

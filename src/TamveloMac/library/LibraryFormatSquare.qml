@@ -1,11 +1,12 @@
 import QtQuick
 import Tamvelo
 
-// The tinted square of a library item: the format's symbol for a presentation (with the mark of
-// a deck that opens in its own program, "app", or in the browser, "web"), "link" or "doc.text"
-// for a linked or standalone speech, or the folder's own symbol.
+// The tinted square of a library item: the format's artwork for a presentation (`format`, with
+// the mark of a deck that opens in its own program, "app", or in the browser, "web"), else a
+// symbol: "link" or "doc.text" for a linked or standalone speech, or the folder's own symbol.
 Item {
     id: square
+    property string format
     property string symbol: "doc.fill"
     property string mark
     property real side: 36
@@ -19,7 +20,14 @@ Item {
         anchors.fill: parent
         radius: square.radius
         color: Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, square.tint)
+        FormatIconView {
+            visible: square.format.length > 0
+            anchors.centerIn: parent
+            format: square.format
+            size: Math.min(square.width, square.height)
+        }
         SymbolImage {
+            visible: square.format.length === 0
             anchors.centerIn: parent
             name: Kit.hasSymbol(square.symbol) ? square.symbol : "doc.fill"
             size: square.glyph

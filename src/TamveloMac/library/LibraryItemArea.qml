@@ -4,16 +4,17 @@ import Tamvelo
 
 // What makes a library card, row, starred card or folder act: hover, one click, a double
 // click, a secondary click asking for its menu, and dragging it (its payload under `dragType`) with a
-// small preview of its symbol and name. Drags stay inside the window.
+// small preview of its format's artwork (or its symbol) and name. Drags stay inside the window.
 MouseArea {
     id: area
     property string dragType
     property string dragPayload
     property string name
     property string symbol: "doc.fill"
+    property string format  // a presentation's source format, drawn as its artwork
     signal singleClicked()
     signal menuRequested()
-    signal doubleClicked()
+    signal leftDoubleClicked()
 
     anchors.fill: parent
     hoverEnabled: true
@@ -34,7 +35,7 @@ MouseArea {
         if (mouse.button === Qt.RightButton) area.menuRequested()
         else area.singleClicked()
     }
-    onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.doubleClicked() }
+    onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.leftDoubleClicked() }
     // The preview trails the pointer by the drag threshold; the drop point is the pointer itself,
     // so that small targets such as the home crumb take what is let go over them.
     onPositionChanged: function (mouse) {
@@ -72,7 +73,15 @@ MouseArea {
             }
             Drag.hotSpot.x: width / 2
             Drag.hotSpot.y: height / 2
+            FormatIconView {
+                visible: area.format.length > 0
+                x: 6
+                anchors.verticalCenter: parent.verticalCenter
+                format: area.format
+                size: 20
+            }
             SymbolImage {
+                visible: area.format.length === 0
                 x: 10
                 anchors.verticalCenter: parent.verticalCenter
                 name: area.symbol

@@ -5,7 +5,8 @@ import Tamvelo
 
 // One presentation or speech in the library's grid: its square, name, subtitle, star, and a
 // footer with its format (or linked/standalone) label and date. A click selects it, a double
-// click opens it, a secondary click shows its menu; it drags onto folders and the home crumb.
+// click (or its details button) shows its page in place of the grid, a secondary click shows its
+// menu; it drags onto folders and the home crumb. A presentation's card shares from its button.
 Item {
     id: card
     objectName: "libraryItemCard"
@@ -25,14 +26,15 @@ Item {
     readonly property string dateText: (textsRevision, content ? content.itemText(model.id, "date") : "")
     readonly property string formatText: (textsRevision, content ? content.itemText(model.id, "format") : "")
     readonly property string linkKey: (textsRevision, content ? content.itemText(model.id, "linkKey") : "")
+    readonly property string labelText: (textsRevision, content && isScript ? content.itemText(model.id, "label") : "")
     readonly property bool isHovered: area.containsMouse
     implicitHeight: Math.max(120, column.implicitHeight + 16)
     scale: isHovered ? 1.02 : 1.0
     Behavior on scale { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
     Accessible.role: Accessible.ListItem
-    Accessible.name: model.name
-    Accessible.description: isScript ? subtitleText : String(model.slideCount)
-    Accessible.onPressAction: card.opened()
+    Accessible.name: isScript ? labelText : model.name
+    Accessible.description: [subtitleText, formatText, dateText].filter(t => t.length > 0).join(", ")
+    Accessible.onPressAction: card.selected()
 
     Rectangle {
         anchors.fill: parent
@@ -51,6 +53,7 @@ Item {
         RowLayout {
             Layout.fillWidth: true
             LibraryFormatSquare {
+                format: card.isScript ? "" : card.model.sourceFormat
                 symbol: card.isScript ? (card.model.presentationId ? "link" : "doc.text") : (card.symbolName || "doc.fill")
                 mark: card.isScript ? "" : card.markText
             }
@@ -59,16 +62,27 @@ Item {
                 presentationId: card.isScript ? "" : card.model.id
                 viewModel: card.content ? card.content.viewModel : null
             }
-            // The way to the presentation's page for the keyboard and screen readers.
+            IconButton {
+                objectName: "shareButton"
+                visible: !card.isScript
+                icon: "person.badge.plus"
+                size: 24
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                Accessible.name: Localization.currentLocale, Localization.text("share.title")
+                Accessible.description: card.model.name
+                onClicked: ShareSheet.open(card.model.id, card.model.name)
+            }
+            // The way to the item's page for the keyboard and screen readers (a double click's).
             IconButton {
                 objectName: "showDetailsButton"
-                visible: !card.isScript
                 icon: "info.circle"
                 size: 24
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
                 Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
-                onClicked: MainView.showPresentationDetail(card.model.id)
+                Accessible.description: card.model.name
+                onClicked: card.opened()
             }
             SymbolImage { visible: card.model.isStarred === true; name: "star.fill"; size: 12; color: "#facc15" }
         }
@@ -126,8 +140,9 @@ Item {
         dragPayload: card.content ? card.content.itemDragPayload(card.model.id) : ""
         name: card.model.name
         symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
+        format: card.isScript ? "" : card.model.sourceFormat
         onMenuRequested: card.menuRequested()
         onSingleClicked: card.selected()
-        onDoubleClicked: card.opened()
+        onLeftDoubleClicked: card.opened()
     }
 }

@@ -76,9 +76,9 @@ LibraryMenuEntry openEntry(const PresentationDTO& presentation) {
 }
 
 QList<LibraryMenuEntry> presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
-    // No share entry: the program has no share sheet to open yet.
     QList<LibraryMenuEntry> menu{openEntry(presentation), divider(), starEntry(presentation.isStarred),
-                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
+                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square")),
+                                 action(QStringLiteral("share"), QStringLiteral("share.title"), QStringLiteral("person.badge.plus"))};
     if (!folders.isEmpty())
         menu << moveMenu(QStringLiteral("library.folder.allPresentations"), folders, presentation.folderId);
     menu << divider() << destructive(action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));

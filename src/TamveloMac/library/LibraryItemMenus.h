@@ -1,6 +1,6 @@
 #pragma once
 // The context menus of the library's items, as entries the views draw: a presentation (open,
-// star, duplicate, move to a folder, delete), a presentation folder (new subfolder,
+// star, duplicate, share, move to a folder, delete), a presentation folder (new subfolder,
 // rename, delete), a speech script (edit, star, duplicate, move to a folder, delete) and a
 // speech folder (new subfolder, rename, delete). The move submenus list the top level, then
 // each top-level folder with its direct children; the item's current place is ticked and
@@ -20,7 +20,7 @@ namespace tamvelo {
 struct LibraryMenuEntry {
     enum class Kind { action, divider };
     Kind kind = Kind::action;
-    // "open", "toggleStar", "duplicate", "moveToRoot", "moveToFolder", "delete", "edit",
+    // "open", "toggleStar", "duplicate", "share", "moveToRoot", "moveToFolder", "delete", "edit",
     // "createSubfolder", "rename", "deleteFolder"
     QString action;
     QString titleKey;          // a localisation key, or empty when `title` is shown as it is

@@ -2,9 +2,11 @@ import QtQuick
 import QtQuick.Controls
 import Tamvelo
 
-// One presentation or speech in the library's list: its square, name (with a star), subtitle
-// and, for a presentation, its date. A click selects it, a double click opens it, a secondary
-// click shows its menu; it drags onto folders and the home crumb.
+// One presentation or speech in the library's list: its square (a presentation's format
+// artwork), name (with a star), subtitle and, for a presentation, its date. A click selects it
+// (its page shows beside the list; nothing opens), a secondary click shows its menu; it drags
+// onto folders and the home crumb. For screen readers it is one element: its
+// name (a speech's says whether it is linked), its other texts and the row's hint.
 Item {
     id: row
     objectName: "libraryItemRow"
@@ -14,7 +16,6 @@ Item {
     property bool isSelected: false
     signal menuRequested()
     signal selected()
-    signal opened()
 
     // The id and name are read from the model once and kept: every read of a role makes a new
     // script string, and a search rebinds every shown row. The other texts are asked for one by
@@ -26,12 +27,16 @@ Item {
     readonly property string symbolName: (textsRevision, content ? content.itemText(itemId, "symbol") : "")
     readonly property string markText: (textsRevision, content ? content.itemText(itemId, "mark") : "")
     readonly property string dateText: (textsRevision, content ? content.itemText(itemId, "date") : "")
+    readonly property string labelText: (textsRevision, content && isScript ? content.itemText(itemId, "label") : "")
     readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
     implicitHeight: Math.max(square.implicitHeight, texts.implicitHeight) + 16
     Accessible.role: Accessible.ListItem
-    Accessible.name: row.itemName
-    Accessible.description: isScript ? subtitleText : String(row.model.slideCount)
-    Accessible.onPressAction: row.opened()
+    Accessible.name: isScript ? labelText : itemName
+    Accessible.description: {
+        const texts = [subtitleText, dateText].filter(t => t.length > 0).join(", ")
+        return texts + ". " + (Localization.currentLocale, Localization.text("accessibility.script.row.hint"))
+    }
+    Accessible.onPressAction: row.selected()
 
     Rectangle {
         anchors.fill: parent
@@ -49,6 +54,7 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         radius: 6
         tint: 0.15
+        format: row.isScript ? "" : row.model.sourceFormat
         symbol: row.isScript ? (row.model.presentationId ? "link" : "doc.text") : (row.symbolName || "doc.fill")
         mark: row.isScript ? "" : row.markText
     }
@@ -109,27 +115,6 @@ Item {
             presentationId: row.isScript ? "" : row.itemId
             viewModel: row.content ? row.content.viewModel : null
         }
-        // The presentation's share sheet.
-        IconButton {
-            objectName: "shareButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !row.isScript
-            icon: "person.badge.plus"
-            size: 24
-            Accessible.name: Localization.currentLocale, Localization.text("share.title")
-            Accessible.description: row.itemName
-            onClicked: ShareSheet.open(row.itemId, row.itemName)
-        }
-        // The way to the presentation's page for the keyboard and screen readers.
-        IconButton {
-            objectName: "showDetailsButton"
-            anchors.verticalCenter: parent.verticalCenter
-            visible: !row.isScript
-            icon: "info.circle"
-            size: 24
-            Accessible.name: Localization.currentLocale, Localization.text("library.action.showDetails")
-            onClicked: MainView.showPresentationDetail(row.itemId)
-        }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: !row.isScript
@@ -145,8 +130,8 @@ Item {
         dragPayload: row.content ? row.content.itemDragPayload(row.itemId) : ""
         name: row.itemName
         symbol: row.isScript ? "doc.text" : (row.symbolName || "doc.fill")
+        format: row.isScript ? "" : row.model.sourceFormat
         onMenuRequested: row.menuRequested()
         onSingleClicked: row.selected()
-        onDoubleClicked: row.opened()
     }
 }

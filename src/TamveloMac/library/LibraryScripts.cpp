@@ -8,21 +8,9 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/library/LibraryLists.h"
 #include "TamveloMac/library/PresentationDetail.h"
-
+#include "TamveloMac/scripts/ScriptText.h"
 
 namespace tamvelo {
-namespace {
-
-// Unicode space separators and tabs; line breaks stay.
-QString trimSpacesAndTabs(const QString& text) {
-    auto isBlank = [](QChar c) { return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space; };
-    qsizetype start = 0, end = text.size();
-    while (start < end && isBlank(text[start])) ++start;
-    while (end > start && isBlank(text[end - 1])) --end;
-    return text.mid(start, end - start);
-}
-
-}  // namespace
 
 LibraryScripts::LibraryScripts(LibraryLists& lists, PresentationDetail& detail, QObject* parent)
     : QObject(parent), m_lists(lists), m_detail(detail) {}
@@ -45,8 +33,8 @@ QString LibraryScripts::newScriptPresentationIdText() const { return libraryText
 QString LibraryScripts::composeScriptContent(const QList<BulletItem>& bullets) {
     QStringList pieces;
     for (const BulletItem& bullet : bullets) {
-        const QString title = trimSpacesAndTabs(bullet.title);
-        const QString content = trimSpacesAndTabs(bullet.content);
+        const QString title = ScriptText::trimSpacesAndTabs(bullet.title);
+        const QString content = ScriptText::trimSpacesAndTabs(bullet.content);
         if (title.isEmpty()) pieces << content;
         else if (content.isEmpty()) pieces << title;
         else pieces << title + QLatin1Char('\n') + content;

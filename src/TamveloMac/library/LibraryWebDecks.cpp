@@ -7,6 +7,7 @@
 #include "TamveloMac/library/LibraryLists.h"
 #include "TamveloMac/library/PresentationDetail.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace tamvelo {
@@ -133,11 +134,27 @@ SourceFormatDTO LibraryWebDecks::sourceFormatFor(PresentationPlatform platform) 
     return SourceFormatDTO::url;
 }
 
+QString LibraryWebDecks::hostAsTyped(const QString& url) {
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty()) return {};
+    // The parser lower-cases the host; the name keeps the letters the user typed, taken from the
+    // authority between "://" and the path, without user info and port.
+    const qsizetype schemeEnd = url.indexOf(QLatin1String("://"));
+    if (schemeEnd < 0) return parsed.host();
+    QStringView authority = QStringView(url).mid(schemeEnd + 3);
+    const qsizetype authorityEnd = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
+    if (authorityEnd >= 0) authority = authority.left(authorityEnd);
+    authority = authority.mid(authority.lastIndexOf(u'@') + 1);
+    const qsizetype port = authority.lastIndexOf(u':');
+    if (port >= 0 && !authority.endsWith(u']')) authority = authority.left(port);
+    const QString typed = authority.toString();
+    return typed.compare(parsed.host(), Qt::CaseInsensitive) == 0 ? typed : parsed.host();
+}
+
 QString LibraryWebDecks::webPresentationName(const QString& url, const QString& title) {
     if (!title.isEmpty()) return title;
-    const QUrl parsed(url, QUrl::StrictMode);
-    if (parsed.isValid() && !parsed.host().isEmpty()) return parsed.host();
-    return url;
+    const QString host = hostAsTyped(url);
+    return host.isEmpty() ? url : host;
 }
 
 QCoro::Task<bool> LibraryWebDecks::saveWebPresentation(QString url, QString title, PresentationPlatform platform) {

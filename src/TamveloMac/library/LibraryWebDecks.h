@@ -67,7 +67,10 @@ public:
     Q_INVOKABLE bool hasPresentationWithExternalURL(const QString& url) const;
     QCoro::Task<bool> saveWebPresentation(QString url, QString title, PresentationPlatform platform);
     static SourceFormatDTO sourceFormatFor(PresentationPlatform platform);
+    // The title when it is not empty, else the address's host as typed, else the address.
     static QString webPresentationName(const QString& url, const QString& title);
+    // The host of a valid address in the letters it was typed in; empty without one.
+    static QString hostAsTyped(const QString& url);
 
     // --- For the views: by identifier text, started and not awaited ---
     Q_INVOKABLE void openWebLinksFolder(const QString& id);

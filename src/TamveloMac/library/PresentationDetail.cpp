@@ -19,6 +19,8 @@ PresentationDetail::PresentationDetail(LibraryLists& lists, QObject* parent) : Q
     m_slidesModel = new RecordListModel<SlideDTO>(this);
     m_linksModel = new RecordListModel<PresentationLinkDTO>(this);
     m_presentationScriptsModel = new RecordListModel<ScriptDTO>(this);
+    // Another deck's links and speeches leave at once: their buttons would act on that deck.
+    connect(&lists, &LibraryLists::presentationSelectionMoved, this, [this] { forgetOtherDeck(m_lists.selectedPresentationId()); });
     // Runs once the caller is done, with whatever is selected then.
     connect(&lists, &LibraryLists::presentationSelectionMoved, this, [this] {
         LibraryLists::startDetached([this]() -> QCoro::Task<> {
@@ -57,6 +59,9 @@ void PresentationDetail::setSelectedPresentationScripts(QList<ScriptDTO> value) 
 }
 
 QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id) {
+    // A reload asked for a deck that is no longer selected (a speech of it changed) is not
+    // needed, and must not take the place of the selected deck's load in flight.
+    if (id && m_lists.selectedPresentationId() != id) co_return;
     // Only the newest load may publish, and only while its presentation is still the selected
     // one, so a late answer never shows under another selection.
     const LatestLoad::Ticket load = m_loads.start();
@@ -66,8 +71,8 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
         reset();
         co_return;
     }
-    if (m_lists.selectedPresentationId() != id) co_return;
     const QUuid presentationId = *id;
+    forgetOtherDeck(presentationId);
 
     std::optional<PresentationDTO> record;
     for (const PresentationDTO& presentation : m_lists.presentations())
@@ -156,6 +161,12 @@ QCoro::Task<> PresentationDetail::downloadMissingThumbnails(PresentationDTO pres
         ++m_thumbnailRevision;
         emit thumbnailRevisionChanged();
     }
+}
+
+void PresentationDetail::forgetOtherDeck(const std::optional<QUuid>& shownId) {
+    if (m_selectedPresentation && m_selectedPresentation->id == shownId) return;
+    if (!m_selectedPresentationLinks.isEmpty()) setSelectedPresentationLinks({});
+    if (!m_selectedPresentationScripts.isEmpty()) setSelectedPresentationScripts({});
 }
 
 void PresentationDetail::reset() {

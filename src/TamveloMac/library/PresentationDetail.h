@@ -1,6 +1,7 @@
 #pragma once
 // The selected presentation's detail: its record, slides, links and linked scripts. It loads
-// again whenever the selection moves to another presentation; cached slides show at once, the
+// again whenever the selection moves to another presentation; the previous deck's links and
+// speeches leave at once (a failed fetch leaves them empty), cached slides show at once, the
 // backend's answer replaces them, and missing thumbnails are brought into the cache. GUI thread only.
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/PresentationLinkDTO.h"
@@ -68,6 +69,8 @@ private:
     void setSelectedPresentation(std::optional<PresentationDTO> value);
     void setSelectedPresentationSlides(QList<SlideDTO> value);
     void setSelectedPresentationLinks(QList<PresentationLinkDTO> value);
+    // Empties the links and speeches unless they are those of the deck `shownId`.
+    void forgetOtherDeck(const std::optional<QUuid>& shownId);
     QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides, LatestLoad::Ticket alive);
 
     LibraryLists& m_lists;

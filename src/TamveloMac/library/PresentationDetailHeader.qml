@@ -4,11 +4,14 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The top of a presentation's page: its format icon, its name with the way to rename it in
-// place (Return keeps the new name, Escape drops it), and one button per place it opens.
+// place (Return keeps the new name, Escape drops it), one button per place it opens, then its
+// share sheet, its rehearsal and its past sessions.
 ColumnLayout {
     id: header
     property var page
     signal openRequested(string route)
+    signal rehearsalRequested()
+    signal analyticsRequested()
     spacing: 14
 
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
@@ -73,6 +76,35 @@ ColumnLayout {
                        : header.tr(modelData.titleKey)
                 onClicked: header.openRequested(modelData.action)
             }
+        }
+    }
+
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+        TamveloButton {
+            objectName: "detailShareButton"
+            variant: 3
+            size: 0
+            icon: "person.badge.plus"
+            title: header.tr("share.title")
+            onClicked: ShareSheet.open(header.page.presentationId, header.page.name)
+        }
+        TamveloButton {
+            objectName: "detailRehearseButton"
+            variant: 3
+            size: 0
+            icon: "timer"
+            title: header.tr("rehearsal.title")
+            onClicked: header.rehearsalRequested()
+        }
+        TamveloButton {
+            objectName: "detailAnalyticsButton"
+            variant: 3
+            size: 0
+            icon: "chart.bar"
+            title: header.tr("analytics.title")
+            onClicked: header.analyticsRequested()
         }
     }
 }

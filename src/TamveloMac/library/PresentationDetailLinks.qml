@@ -138,9 +138,10 @@ ColumnLayout {
         color: Theme.colors.danger
     }
 
-    Item { implicitHeight: 10; visible: scripts.count > 0 }
+    // The speeches linked to the deck: each can become its primary speech or be unlinked; a new
+    // speech is written for the deck, or a standalone one linked to it.
+    Item { implicitHeight: 10 }
     Text {
-        visible: scripts.count > 0
         Accessible.role: Accessible.Heading
         Accessible.name: text
         text: section.tr("library.detail.scripts")
@@ -168,7 +169,58 @@ ColumnLayout {
                 font.pixelSize: 13
                 color: Theme.colors.textPrimary
             }
+            Text {
+                visible: scriptRow.model.isPrimaryForPresentation === true
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                text: section.tr("scripts.link.primary")
+                textFormat: Text.PlainText
+                font: Theme.fonts.caption2Medium
+                color: Theme.brandAdaptive
+            }
+            TamveloButton {
+                visible: scriptRow.model.isPrimaryForPresentation !== true
+                variant: 3
+                size: 0
+                icon: "star"
+                title: section.tr("scripts.link.setPrimary")
+                Accessible.description: scriptRow.model.name
+                onClicked: section.viewModel.setPrimaryScript(scriptRow.model.id)
+            }
+            TamveloButton {
+                variant: 3
+                size: 0
+                icon: "xmark"
+                title: section.tr("scripts.link.unlink")
+                Accessible.description: scriptRow.model.name
+                onClicked: section.viewModel.unlinkScript(scriptRow.model.id)
+            }
         }
+    }
+    Flow {
+        Layout.fillWidth: true
+        spacing: 8
+        TamveloButton {
+            objectName: "detailNewSpeechButton"
+            variant: 1
+            size: 0
+            icon: "plus"
+            title: section.tr("scripts.new.title")
+            onClicked: section.viewModel.beginNewScript(section.page.presentationId)
+        }
+        TamveloButton {
+            objectName: "detailLinkSpeechButton"
+            variant: 1
+            size: 0
+            icon: "link"
+            title: section.tr("scripts.link.existing")
+            onClicked: linkSheet.open()
+        }
+    }
+    LinkExistingScriptSheet {
+        id: linkSheet
+        viewModel: section.viewModel
+        presentationId: section.page.presentationId
     }
     Item { implicitHeight: 24 }
 }

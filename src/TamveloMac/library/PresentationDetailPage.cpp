@@ -75,6 +75,11 @@ QString PresentationDetailPage::name() const {
     return shown ? shown->name : QString();
 }
 
+int PresentationDetailPage::slideCount() const {
+    const auto shown = presentation();
+    return shown ? int(shown->slideCount) : 0;
+}
+
 QString PresentationDetailPage::sourceFormat() const {
     const auto shown = presentation();
     return shown ? json::rawValue(shown->sourceFormat) : QString();

@@ -19,6 +19,7 @@ class PresentationDetailPage : public QObject {
     Q_PROPERTY(QString presentationId READ presentationId NOTIFY presentationChanged)
     Q_PROPERTY(QString name READ name NOTIFY presentationChanged)
     Q_PROPERTY(QString sourceFormat READ sourceFormat NOTIFY presentationChanged)
+    Q_PROPERTY(int slideCount READ slideCount NOTIFY presentationChanged)
     Q_PROPERTY(QVariantList openActions READ openActions NOTIFY presentationChanged)
     Q_PROPERTY(bool isEditingName READ isEditingName NOTIFY editingChanged)
     Q_PROPERTY(QString editedName READ editedName WRITE setEditedName NOTIFY editingChanged)
@@ -50,6 +51,7 @@ public:
     QString presentationId() const;
     QString name() const;
     QString sourceFormat() const;
+    int slideCount() const;
     QVariantList openActions() const;
     bool isEditingName() const { return m_isEditingName; }
     QString editedName() const { return m_editedName; }

@@ -4,10 +4,11 @@ import QtQuick.Layouts
 import QtQuick.Window
 import Tamvelo
 
-// The page of one presentation: a bar back to the library, its format, name (editable in
-// place), where it opens, its slides as thumbnails, its links (added and removed here) and the
-// speeches linked to it. It shows the library's selected presentation; the open requests go to
-// the page's owner. The slides scroll with the page and their thumbnails load as they come
+// The page of one presentation: its format, name (editable in place), where it opens, its
+// share, rehearsal and analytics, its slides as thumbnails, its links (added and removed here)
+// and the speeches linked to it (a new one, an existing one linked, unlinked or made primary).
+// It shows the library's selected presentation; the open, rehearsal and analytics requests go
+// to the page's owner. The slides scroll with the page and their thumbnails load as they come
 // into view, decoded off the GUI thread at the size drawn.
 FocusScope {
     id: root
@@ -15,7 +16,8 @@ FocusScope {
     property var viewModel
     signal openRequested(string presentationId, string route)
     signal openURLRequested(string url)
-    signal closeRequested()
+    signal rehearsalRequested(string presentationId, string name, int slideCount)
+    signal analyticsRequested(string presentationId, string name, int slideCount)
 
     readonly property var detail: viewModel ? viewModel.detail : null
     readonly property color muted: Theme.dark ? "#6b7280" : "#9ca3af"
@@ -27,43 +29,6 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-
-        // The way back: the library crumb, then the presentation's name.
-        Rectangle {
-            Layout.fillWidth: true
-            implicitHeight: crumbs.implicitHeight + 12
-            color: Theme.dark ? Qt.rgba(0.12, 0.12, 0.12, 0.5) : Qt.rgba(0.98, 0.98, 0.98, 0.5)
-            RowLayout {
-                id: crumbs
-                anchors.fill: parent
-                anchors.leftMargin: 12; anchors.rightMargin: 12
-                spacing: 8
-                Text {
-                    objectName: "detailBackButton"
-                    text: root.tr("library.title")
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: Theme.brandAdaptive
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    Accessible.onPressAction: root.closeRequested()
-                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: root.closeRequested() }
-                }
-                SymbolImage { name: "chevron.forward"; size: 10; color: root.muted }
-                Text {
-                    Layout.fillWidth: true
-                    text: pageModel.name
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    font.pixelSize: 12
-                    font.weight: Font.Medium
-                    color: Theme.dark ? "white" : "#1a1a1a"
-                }
-            }
-        }
-        Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle; opacity: 0.5 }
 
         GridView {
             id: slides
@@ -90,6 +55,8 @@ FocusScope {
                     width: parent.width
                     page: pageModel
                     onOpenRequested: function (route) { root.openRequested(pageModel.presentationId, route) }
+                    onRehearsalRequested: root.rehearsalRequested(pageModel.presentationId, pageModel.name, pageModel.slideCount)
+                    onAnalyticsRequested: root.analyticsRequested(pageModel.presentationId, pageModel.name, pageModel.slideCount)
                 }
                 Text {
                     Accessible.role: Accessible.Heading

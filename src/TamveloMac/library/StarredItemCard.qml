@@ -5,7 +5,7 @@ import Tamvelo
 
 // One starred presentation or speech in the starred strip: a wide tinted tile over its name and
 // a detail line (slide count or format, or the speech's duration). A click selects it; it has
-// the item's menu and drags like the item.
+// the item's menu, a presentation's share button, and drags like the item.
 Item {
     id: card
     objectName: "starredItemCard"
@@ -43,6 +43,7 @@ Item {
             Layout.preferredWidth: 120
             Layout.preferredHeight: 72
             glyph: card.isScript ? 24 : 30
+            format: card.isScript ? "" : (card.item.sourceFormat || "")
             symbol: card.isScript ? (card.item.presentationId ? "link" : "doc.text") : (card.symbolName || "doc.fill")
             mark: card.isScript ? "" : card.markText
         }
@@ -74,7 +75,20 @@ Item {
         dragPayload: card.content && card.item.id ? card.content.itemDragPayload(card.item.id) : ""
         name: card.item.name || ""
         symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
+        format: card.isScript ? "" : (card.item.sourceFormat || "")
         onMenuRequested: card.menuRequested()
         onSingleClicked: card.selected()
+    }
+    IconButton {
+        objectName: "shareButton"
+        visible: !card.isScript
+        anchors.top: parent.top
+        anchors.right: parent.right
+        anchors.margins: 6
+        icon: "person.badge.plus"
+        size: 22
+        Accessible.name: Localization.currentLocale, Localization.text("share.title")
+        Accessible.description: card.item.name || ""
+        onClicked: ShareSheet.open(card.item.id, card.item.name)
     }
 }

@@ -2,51 +2,16 @@ import QtQuick
 import QtQuick.Layouts
 import Tamvelo
 
-// The library sections' pane: the library content, or the detail page of the presentation the
-// window shows it for (MainView.showPresentationDetail), dimmed under a small card while a
-// presentation's files are being downloaded (the card shows the downloader's current step).
-// It also presents the add-web-presentation sheet while the library asks for it.
+// The library sections' pane: the library content (with the selected item's page), dimmed
+// under a small card while a presentation's files are being downloaded (the card shows the
+// downloader's current step). It also presents the add-web-presentation sheet while the library
+// asks for it.
 Item {
     id: pane
     objectName: "libraryPane"
     readonly property var library: MainView.viewState.libraryViewModel
 
-    // The speeches section shows the selected speech's page beside the list.
-    readonly property bool showsScript: MainView.selectedSection === "scripts" && library !== null
-                                        && library.selectedScript !== undefined && library.selectedScript !== null
-    RowLayout {
-        anchors.fill: parent
-        spacing: 0
-        visible: !detailPage.active
-        LibraryContentView { Layout.fillWidth: true; Layout.fillHeight: true }
-        Rectangle { visible: pane.showsScript; Layout.fillHeight: true; implicitWidth: 1; color: Theme.colors.borderSubtle }
-        ScriptDetailView {
-            visible: pane.showsScript
-            Layout.fillHeight: true
-            Layout.preferredWidth: 460
-            library: pane.library
-            scriptId: pane.showsScript ? pane.library.selectedScriptId : ""
-        }
-    }
-    Loader {
-        id: detailPage
-        anchors.fill: parent
-        active: MainView.detailPresentationId !== ""
-        sourceComponent: PresentationDetailView {
-            viewModel: pane.library
-            onCloseRequested: MainView.closePresentationDetail()
-            onOpenRequested: function (id, route) { MainView.openPresentationIn(id, route) }
-            onOpenURLRequested: function (url) { MainView.openInBrowser(url) }
-        }
-    }
-    // The page belongs to one presentation: another selection, or none (it was deleted), leaves it.
-    Connections {
-        target: pane.library
-        function onSelectedPresentationIdChanged() {
-            if (MainView.detailPresentationId !== "" && pane.library.selectedPresentationId !== MainView.detailPresentationId)
-                MainView.closePresentationDetail()
-        }
-    }
+    LibraryContentView { anchors.fill: parent }
     Timer { id: importAfterSheet; interval: 200; onTriggered: MainView.requestFileImport() }
     Loader {
         active: pane.library ? pane.library.isShowingAddURLSheet : false

@@ -166,7 +166,6 @@ bool MacMainView::isBuiltInViewerActive() const { return m_state.presentation().
 void MacMainView::setSelectedSection(MainNavigationSection section) {
     if (m_selectedSection == section) return;
     m_selectedSection = section;
-    closePresentationDetail();
     emit selectedSectionChanged();
     refresh();
     emit headerChanged();  // the external page's target changed with the section

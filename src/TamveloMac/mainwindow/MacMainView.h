@@ -67,7 +67,6 @@ class MacMainView : public QObject {
     Q_PROPERTY(QVariantMap rehearsalSheet READ rehearsalSheet NOTIFY flagsChanged)
     Q_PROPERTY(QVariantMap sessionHistorySheet READ sessionHistorySheet NOTIFY flagsChanged)
     // The presentation whose detail page the library pane shows instead of its lists; empty for none.
-    Q_PROPERTY(QString detailPresentationId READ detailPresentationId NOTIFY detailPresentationIdChanged)
 
 public:
     enum class AppMode { idle, ready, presenting };
@@ -217,13 +216,10 @@ public:
     Q_INVOKABLE void openPresentationIn(const QString& id, const QString& route);
     void updateRecentPresentations();
 
-    // --- The presentation detail page (MacMainViewOpening.cpp) ---
-    // The one way to a presentation's detail page: selects it in the library, brings a
-    // presentations section to the front when another section is showing, and shows its page
-    // in the library pane. A change of section leaves the page.
+    // --- A presentation's page (MacMainViewOpening.cpp) ---
+    // Selects the presentation in the library and brings a presentations section to the front
+    // when another section is showing; the library pane shows the selection's page.
     Q_INVOKABLE void showPresentationDetail(const QString& id);
-    Q_INVOKABLE void closePresentationDetail();
-    QString detailPresentationId() const { return m_detailPresentationId; }
     void handleSlideshowStateChange(bool active);
 
 signals:
@@ -233,7 +229,6 @@ signals:
     void headerChanged();
     void viewModesChanged();
     void flagsChanged();
-    void detailPresentationIdChanged();
 
 private:
     void refresh();
@@ -260,7 +255,6 @@ private:
     bool m_isDraggingFile = false;
     MainNavigationSection m_selectedSection = MainNavigationSection::home;
     std::optional<QString> m_browserInitialURL;
-    QString m_detailPresentationId;
     FileImportPanel m_fileImportPanel;
 
     // Last published values, so each signal reports a real change.

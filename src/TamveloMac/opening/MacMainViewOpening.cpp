@@ -50,16 +50,6 @@ void MacMainView::showPresentationDetail(const QString& id) {
     if (sectionContentFor(m_selectedSection) != ContentPane::library || m_selectedSection == MainNavigationSection::scripts)
         setSelectedSection(MainNavigationSection::all);
     library->setSelectedPresentationId(presentationId);
-    const QString shown = libraryTextOfId(presentationId);
-    if (m_detailPresentationId == shown) return;
-    m_detailPresentationId = shown;
-    emit detailPresentationIdChanged();
-}
-
-void MacMainView::closePresentationDetail() {
-    if (m_detailPresentationId.isEmpty()) return;
-    m_detailPresentationId.clear();
-    emit detailPresentationIdChanged();
 }
 
 void MacMainView::returnToLibrary() {

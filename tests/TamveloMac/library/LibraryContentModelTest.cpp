@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace tamvelo;
 using test::awaitTask;
 
@@ -207,7 +209,7 @@ TEST_P(PresentationMenus, ListTheirEntriesForTheDeckAndItsPlace) {
 
 const QStringList kMoveFromTop{">moveToRoot:library.folder.allPresentations*-", ">|", ">moveToFolder:Work", ">moveToFolder:  Clients"};
 QStringList deckMenu(const QString& open, const QString& star, const QStringList& moves) {
-    return QStringList{open, "|", star, "duplicate:library.action.duplicate"} + moves
+    return QStringList{open, "|", star, "duplicate:library.action.duplicate", "share:share.title"} + moves
            + QStringList{"|", "delete:library.action.delete"};
 }
 
@@ -229,6 +231,18 @@ INSTANTIATE_TEST_SUITE_P(
                  deckMenu("open:library.openInViewer", "toggleStar:library.action.addStar",
                           {">moveToRoot:library.folder.allPresentations", ">|", ">moveToFolder:Work", ">moveToFolder:  Clients"})}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The share entry stands right after Duplicate with its own symbol, for every format.
+TEST(LibraryContentModelTest, PresentationMenuSharesAfterDuplicate) {
+    for (const SourceFormatDTO format : {SourceFormatDTO::pdf, SourceFormatDTO::keynote, SourceFormatDTO::url}) {
+        const QList<LibraryMenuEntry> menu = LibraryItemMenus::presentationMenu(test::deck("Deck", format), {});
+        const auto share = std::find_if(menu.cbegin(), menu.cend(), [](const LibraryMenuEntry& e) { return e.action == "share"; });
+        ASSERT_NE(share, menu.cend());
+        EXPECT_EQ(share->titleKey, "share.title");
+        EXPECT_EQ(share->symbol, "person.badge.plus");
+        EXPECT_EQ(std::prev(share)->action, "duplicate");
+    }
+}
 
 TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
     ScriptDTO speech = test::script("Speech");

@@ -7,6 +7,7 @@
 #include "TamveloMac/library/LibraryContentModel.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
+#include "support/QuickItems.h"
 
 #include <QQmlProperty>
 
@@ -120,6 +121,52 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
     EXPECT_TRUE(visible("starredItemCard").isEmpty());
     ASSERT_EQ(visible("clearSearchButton").size(), 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// One click selects, and the page shows beside the list; in the grid a double click shows it in
+// place of the header and the grid, and the bar's root crumb goes back. Nothing opens the deck.
+TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) {
+    m_defaults.remove("presentationsViewMode");
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2; }, 20000));
+    EXPECT_EQ(visible("selectItemState").size(), 1);
+    EXPECT_TRUE(visible("presentationDetailView").isEmpty());
+
+    QTest::mouseClick(shown.get(), Qt::LeftButton, {}, centre(row("Roadmap")));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().selectedPresentationId() == idOf("Roadmap"); }));
+    ASSERT_TRUE(test::runUntil([&] {
+        const QList<QQuickItem*> names = visible("detailName");
+        return names.size() == 1 && names.first()->property("text").toString() == "Roadmap";
+    }));
+    EXPECT_TRUE(visible("selectItemState").isEmpty());
+    EXPECT_EQ(visible("libraryItemRow").size(), 2);
+    EXPECT_EQ(view().appModeName(), "idle");  // nothing opened
+
+    QMetaObject::invokeMethod(named("viewModeToggle"), "clicked");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemCard").size() == 2; }));
+    EXPECT_TRUE(visible("presentationDetailView").isEmpty());
+    QQuickItem* review = nullptr;
+    for (QQuickItem* card : visible("libraryItemCard"))
+        if (card->property("model").value<QObject*>()->property("name").toString() == "Review") review = card;
+    ASSERT_TRUE(review);
+    test::settle();  // the grid placed where it is drawn
+    QTest::mouseDClick(shown.get(), Qt::LeftButton, {}, centre(review));
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(test::runUntil([&] { return content->showingGridDetail() && visible("gridDetailBar").size() == 1; }));
+    EXPECT_EQ(libraryModel().selectedPresentationId(), idOf("Review"));
+    EXPECT_TRUE(visible("librarySearchField").isEmpty());
+    EXPECT_TRUE(visible("libraryItemCard").isEmpty());
+    ASSERT_TRUE(test::runUntil([&] { return visible("presentationDetailView").size() == 1; }));
+    EXPECT_EQ(view().appModeName(), "idle");  // nothing opened
+
+    QQuickItem* crumb = named("gridDetailRootCrumb");
+    QTest::mouseClick(shown.get(), Qt::LeftButton, {}, crumb->mapToScene(QPointF(crumb->width() / 2, crumb->height() / 2)).toPoint());
+    ASSERT_TRUE(test::runUntil([&] { return !content->showingGridDetail() && visible("libraryItemCard").size() == 2; }));
+    EXPECT_EQ(visible("librarySearchField").size(), 1);
+    m_defaults.remove("presentationsViewMode");
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -20,6 +20,8 @@
 #include <QPromise>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tamvelo;
 using test::awaitTask;
 
@@ -35,6 +37,7 @@ public:
     }
     void open() { m_gate.finish(); }
     bool heldAnswered = false;
+    bool heldFails = false;  // the held answer, once the gate opens, is an error
 
     QCoro::Task<QList<ScriptDTO>> fetchScriptsForPresentation(QUuid id) override {
         auto inner = m_inner;
@@ -42,6 +45,7 @@ public:
         if (id == m_held) {
             co_await m_gate.future();
             heldAnswered = true;
+            if (heldFails) throw std::runtime_error("The network connection was lost.");
         }
         co_return scripts;
     }
@@ -148,6 +152,75 @@ TEST(LibraryDetailTest, ALoadThatFinishesAfterTheSelectionMovedOnIsDropped) {
     awaitTask(vm.loadPresentationDetail(first.id));
     EXPECT_EQ(vm.selectedPresentation()->id, second.id);
     EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+}
+
+// Moving the selection takes the previous deck's links and speeches off at once: while the new
+// deck's fetch is slow, and after it failed, none of them is listed (their Delete would delete
+// them).
+class AnotherDecksDetail : public testing::TestWithParam<bool> {};
+
+TEST_P(AnotherDecksDetail, NeverShowsUnderTheSelectedDeck) {
+    const bool fetchFails = GetParam();
+    Detail detail;
+    const PresentationDTO first = detail.makeDeck("First");
+    const PresentationDTO second = detail.makeDeck("Second");
+    awaitTask(detail.repos.scripts->createScript("First's script", "", first.id));
+    PresentationLinkDTO::Insert link;
+    link.presentationId = first.id;
+    link.url = "https://example.com";
+    link.title = "First's link";
+    awaitTask(detail.repos.links->addLink(link));
+
+    auto gated = std::make_shared<GatedScripts>(detail.repos.scripts, second.id);
+    gated->heldFails = fetchFails;
+    LibraryRepositories repos = detail.repos;
+    repos.scripts = gated;
+    LibraryViewModel vm(repos, detail.cache);
+    awaitTask(vm.loadLibrary());
+    vm.setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentationLinks().size() == 1; }));
+    ASSERT_EQ(vm.selectedPresentationScripts().size(), 1);
+
+    vm.setSelectedPresentationId(second.id);
+    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == second.id; }));
+    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+
+    gated->open();
+    ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    EXPECT_EQ(vm.selectedPresentation()->id, second.id);
+    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryDetailTest, AnotherDecksDetail, testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FetchFails" : "FetchIsSlow"; });
+
+// A speech of a deck that is not selected changes (unlinked here): the reload it asks for is not
+// needed and leaves the selected deck's load in flight to publish its answer.
+TEST(LibraryDetailTest, ASpeechOfAnotherDeckChangingKeepsTheSelectedDecksLoad) {
+    Detail detail;
+    const PresentationDTO first = detail.makeDeck("First");
+    const PresentationDTO second = detail.makeDeck("Second");
+    const ScriptDTO firsts = awaitTask(detail.repos.scripts->createScript("First's script", "", first.id));
+    awaitTask(detail.repos.scripts->createScript("Second's script", "", second.id));
+    auto gated = std::make_shared<GatedScripts>(detail.repos.scripts, second.id);
+    LibraryRepositories repos = detail.repos;
+    repos.scripts = gated;
+    LibraryViewModel vm(repos, detail.cache);
+    awaitTask(vm.loadLibrary());
+
+    vm.setSelectedPresentationId(second.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == second.id; }));
+    const std::optional<ScriptDTO> unlinked = awaitTask(vm.unlinkScript(firsts));
+    ASSERT_TRUE(unlinked);
+    EXPECT_FALSE(unlinked->presentationId);
+    gated->open();
+    EXPECT_TRUE(test::runUntil([&] { return vm.selectedPresentationScripts().size() == 1; }));
+    EXPECT_EQ(test::namesOf(vm.selectedPresentationScripts()), QStringList{"Second's script"});
 }
 
 // The library of a user who signed out meanwhile never shows: a reset drops the running load.

@@ -58,6 +58,10 @@ TEST(AddPresentationURLSheetRulesTest, NamesTheDeckAfterTheTitleElseTheHostElseT
         {"https://example.com/talk", "   ", "example.com"},
         {"https://example.com/talk", "", "example.com"},
         {"https:/nohost", "", "https:/nohost"},
+        // The host keeps the letters it was typed in, without user info and port.
+        {"https://Slides.Example.COM/Talk", "", "Slides.Example.COM"},
+        {"https://me@Deck.Example.com:8443/x?y#z", " ", "Deck.Example.com"},
+        {"HTTPS://Pitch.COM", "", "Pitch.COM"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(AddPresentationURLSheetModel::nameFor(c.address, c.title), QString::fromUtf8(c.name)) << c.address;

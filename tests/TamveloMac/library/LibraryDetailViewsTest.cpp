@@ -43,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
+TEST_F(LibraryDetailViewsTest, TheWindowShowsTheSelectedPresentationsPageBesideTheList) {
     const PresentationDTO deck = makeDeck(QStringLiteral("Quarterly review"));
     makeDeck(QStringLiteral("Other"));
     load();
@@ -51,44 +51,34 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsAPresentationsPageAndLeavesIt) {
     ASSERT_TRUE(mainItem);
     EXPECT_EQ(view().selectedSectionText(), "home");
 
-    // From another section the page brings the presentations forward.
+    // From another section the page brings the presentations forward, beside the list.
     const QString id = upperUUIDString(deck.id);
     view().showPresentationDetail(id);
     test::settle();
     EXPECT_EQ(view().selectedSectionText(), "all");
-    EXPECT_EQ(view().detailPresentationId(), id);
     EXPECT_EQ(libraryModel().selectedPresentationId(), deck.id);
     ASSERT_TRUE(test::runUntil([&] {
         QQuickItem* name = find(*shown, "detailName");
-        return name && name->property("text").toString() == "Quarterly review";
+        return name && name->isVisible() && name->property("text").toString() == "Quarterly review";
     }));
-    QQuickItem* page = find(*shown, "presentationDetailView");
-    ASSERT_TRUE(page);
-    EXPECT_TRUE(page->isVisible());
-    EXPECT_FALSE(find(*shown, "libraryContentView")->isVisible());
+    EXPECT_TRUE(find(*shown, "presentationDetailView")->isVisible());
+    EXPECT_TRUE(find(*shown, "libraryList")->isVisible());
+    EXPECT_FALSE(find(*shown, "selectItemState")->isVisible());
     capture(*shown, "library-detail.png");
 
-    // The library crumb leaves it.
-    QQuickItem* back = find(*shown, "detailBackButton");
-    ASSERT_TRUE(back);
-    QMetaObject::invokeMethod(page, "closeRequested");
-    test::settle();
-    EXPECT_EQ(view().detailPresentationId(), "");
-    EXPECT_TRUE(find(*shown, "libraryContentView")->isVisible());
-
-    // Another section leaves it, and so does another selection.
-    view().showPresentationDetail(id);
+    // Another presentations section keeps the selection and its page.
     view().setSelectedSectionText(QStringLiteral("recent"));
-    EXPECT_EQ(view().detailPresentationId(), "");
     view().showPresentationDetail(id);
-    EXPECT_EQ(view().selectedSectionText(), "recent");  // a presentations section stays
+    EXPECT_EQ(view().selectedSectionText(), "recent");
     test::settle();
+    EXPECT_TRUE(find(*shown, "presentationDetailView")->isVisible());
+    // No selection: the placeholder asks for one.
     libraryModel().setSelectedPresentationId(std::nullopt);
-    test::settle();
-    EXPECT_EQ(view().detailPresentationId(), "");
-    // An id the library does not hold, or none, shows nothing.
+    ASSERT_TRUE(test::runUntil([&] { return find(*shown, "selectItemState")->isVisible(); }));
+    EXPECT_FALSE(find(*shown, "presentationDetailView")->isVisible());
+    // An id the library does not hold, or none, selects nothing.
     view().showPresentationDetail(QStringLiteral("not an id"));
-    EXPECT_EQ(view().detailPresentationId(), "");
+    EXPECT_FALSE(libraryModel().selectedPresentationId());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

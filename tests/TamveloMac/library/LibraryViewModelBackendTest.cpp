@@ -353,10 +353,18 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
     EXPECT_FALSE(library.find(deck.id).folderId);
     EXPECT_EQ(library.vm.presentations().size(), 1);
 
-    awaitTask(library.vm.movePresentationToFolder(deck.id, middle.id));
+    // Deleting with its decks trashes the whole subtree: the deck two levels down goes too,
+    // and a reload agrees.
+    const FolderDTO deepest = library.makeFolder("Deepest", middle.id);
+    const PresentationDTO unfiled = library.makeDeck("Unfiled");
+    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.movePresentationToFolder(deck.id, deepest.id));
     awaitTask(library.vm.deleteFolder(top, PresentationFolderDeleteMode::deletePresentations));
-    EXPECT_TRUE(library.vm.folders().isEmpty());  // the folder and its direct sub-folder
-    EXPECT_EQ(library.vm.presentations().size(), 1);  // the deck lay in the sub-folder
+    EXPECT_TRUE(library.vm.folders().isEmpty());
+    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{unfiled.name});
+    awaitTask(library.vm.loadLibrary());
+    EXPECT_TRUE(library.vm.folders().isEmpty());
+    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{unfiled.name});
 
     awaitTask(library.vm.createSpeechFolder("Speeches", "folder", std::nullopt));
     const auto script = awaitTask(library.vm.createScript("Talk", "", std::nullopt));

@@ -1,6 +1,11 @@
-// What the session history shows of its figures: slide totals and bars, minutes and seconds,
-// compact durations and the trend's percentage.
+// What the session history shows of its figures: slide totals and bars (also for a session the
+// backend holds), minutes and seconds, compact durations and the trend's percentage.
 #include "TamveloMac/rehearsal/MacSessionHistoryViewModel.h"
+
+#include "Platform/ManualClock.h"
+#include "TamveloData/SessionsRepository.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
 
 #include <gtest/gtest.h>
 
@@ -23,25 +28,50 @@ TEST(SessionHistoryFiguresTest, SlideVisitsSumPerSlideInSlideOrder) {
     struct Case {
         QList<SessionSlideTimingDTO> timings;
         std::vector<Total> totals;
-        std::vector<double> scales;
     };
     const Case cases[] = {
-        {{}, {}, {}},
-        {{visit(3, 10), visit(1, 5), visit(3, 20), visit(2, std::nullopt)},
-         {{1, 5}, {2, 0}, {3, 30}},
-         {5.0 / 30, 0.02, 1.0}},
-        {{visit(1, 30), visit(2, 120)}, {{1, 30}, {2, 120}}, {0.25, 1.0}},
-        {{visit(1, 0), visit(2, 0)}, {{1, 0}, {2, 0}}, {0.02, 0.02}},
-        {{visit(1, 0), visit(2, 1)}, {{1, 0}, {2, 1}}, {0.02, 1.0}},  // a largest total of 1 s is not scaled
+        {{}, {}},
+        {{visit(3, 10), visit(1, 5), visit(3, 20), visit(2, std::nullopt)}, {{1, 5}, {2, 0}, {3, 30}}},
+        {{visit(1, 30), visit(2, 120)}, {{1, 30}, {2, 120}}},
     };
-    for (const Case& c : cases) {
-        EXPECT_EQ(MacSessionHistoryViewModel::slideTotals(c.timings), c.totals);
-        MacSessionHistoryViewModel model(std::shared_ptr<SessionsRepository>{});
-        std::optional<double> maxTotal;
-        for (const Total& t : c.totals) maxTotal = std::max(maxTotal.value_or(t.seconds), t.seconds);
-        for (std::size_t i = 0; i < c.totals.size(); ++i)
-            EXPECT_DOUBLE_EQ(MacSessionHistoryViewModel::barScale(c.totals[i].seconds, maxTotal), c.scales[i]) << i;
+    for (const Case& c : cases) EXPECT_EQ(MacSessionHistoryViewModel::slideTotals(c.timings), c.totals);
+}
+
+TEST(SessionHistoryFiguresTest, BarsAreTheirShareOfTheLargestTotal) {
+    struct Case {
+        double total;
+        std::optional<double> largest;
+        double scale;
+    };
+    for (const Case& c : {Case{30, 120, 0.25}, Case{120, 120, 1.0}, Case{0, 30, 0.02}, Case{0.1, 30, 0.02},
+                          Case{0, 0, 0.02}, Case{1, 1, 1.0}, Case{0, 1, 0.02}})
+        EXPECT_DOUBLE_EQ(MacSessionHistoryViewModel::barScale(c.total, c.largest), c.scale) << c.total;
+}
+
+// The breakdown the history draws for a session the backend holds: one bar per slide, in slide
+// order, each scaled to the largest total; an open visit counts nothing.
+TEST(SessionHistoryFiguresTest, TheBreakdownScalesEachSlideToTheLargestTotal) {
+    test::TestUser user = test::makeSignedInUser(QStringLiteral("Breakdown"));
+    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    auto sessions = std::make_shared<SessionsRepository>(*user.client, &clock);
+    const PresentationSessionDTO session =
+        test::awaitTask(sessions->startSession(std::nullopt, std::nullopt, SessionType::rehearsal, std::nullopt));
+    for (const auto& [slide, seconds] : std::vector<std::pair<qint64, int>>{{3, 10}, {1, 5}, {3, 20}}) {
+        const SessionSlideTimingDTO timing = test::awaitTask(sessions->recordSlideEnter(session.id, slide));
+        clock.advance(std::chrono::seconds(seconds));
+        test::awaitTask(sessions->recordSlideExit(timing.id));
     }
+    test::awaitTask(sessions->recordSlideEnter(session.id, 2));
+
+    MacSessionHistoryViewModel history(sessions);
+    test::awaitTask(history.loadSlideTimings(session.id));
+    QStringList bars;
+    for (const QVariant& row : history.slideBreakdownRows()) {
+        const QVariantMap bar = row.toMap();
+        bars << QStringLiteral("%1:%2:%3:%4").arg(bar["slideNumber"].toInt()).arg(bar["seconds"].toDouble())
+                    .arg(bar["timeText"].toString()).arg(bar["scale"].toDouble(), 0, 'f', 3);
+    }
+    EXPECT_EQ(bars, (QStringList{"1:5:0:05:0.167", "2:0:0:00:0.020", "3:30:0:30:1.000"}));
 }
 
 TEST(SessionHistoryFiguresTest, DurationsAndTrend) {

@@ -3,6 +3,10 @@
 // rows and badge, the delivery screen over a loaded engine, and the teleprompter's speed and
 // mirror from its settings.
 #include "LibraryTestSupport.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
+#include "support/AwaitTask.h"
+#include "support/BackendTestUser.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
 #include "TamveloMac/scripts/ScriptDetailModel.h"
 #include "ViewEngine.h"
@@ -71,22 +75,49 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
     QCoreApplication::processEvents();
     EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked");
 
-    // A loaded delivery opens over the page and shows the engine's point.
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The page's Start Speech reads the stored talking points and opens the delivery over the page
+// at the first one; ending it closes the delivery.
+TEST_F(ScriptViewsTest, StartSpeechDeliversTheStoredTalkingPoints) {
+    test::TestUser user = test::makeSignedInUser("Delivery");
+    Repositories bundle{*user.client};
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    const ScriptDTO stored = test::awaitTask(repos.scripts->createScript("Keynote talk", "Hello", std::nullopt, TeleprompterSettingsDTO::defaultSettings()));
+    ScriptSectionDTO::Insert opening;
+    opening.scriptId = stored.id;
+    opening.sectionOrder = 1;
+    opening.title = QStringLiteral("Open");
+    opening.content = QStringLiteral("Hello");
+    ScriptSectionDTO::Insert closing = opening;
+    closing.sectionOrder = 2;
+    closing.title = QStringLiteral("Close");
+    test::awaitTask(repos.scripts->replaceSections(stored.id, {opening, closing}));
+    LibraryViewModel library(repos, m_cache);
+    test::awaitTask(library.loadLibrary());
+    m_engine.rootContext()->setContextProperty(QStringLiteral("backedLibrary"), &library);
+
+    auto window = show("ScriptDetailView", "library: backedLibrary; scriptId: '" + stored.id.toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
     QObject* view = child(window.get(), "view");
+    QMetaObject::invokeMethod(child(window.get(), "startSpeechButton"), "clicked");
+    ASSERT_TRUE(test::runUntil([&] { return view->property("showSpeechDelivery").toBool(); }, 20000));
+    QObject* point = nullptr;
+    ASSERT_TRUE(test::runUntil([&] {
+        point = window->findChild<QObject*>(QStringLiteral("currentPoint"));
+        return point && point->property("text").toString() == "Open";
+    }));
     auto* detail = view->property("detail").value<ScriptDetailModel*>();
     ASSERT_TRUE(detail);
-    detail->delivery()->engine().load("Keynote talk", {SpeechBullet{0, QString("Open"), "Hello", 5, 2}});
-    emit detail->deliveryReady();
-    QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    QObject* point = window->findChild<QObject*>(QStringLiteral("currentPoint"));
-    ASSERT_TRUE(point);
-    EXPECT_EQ(point->property("text").toString(), "Open");
+    EXPECT_EQ(detail->delivery()->engine().state(), SpeechDeliveryState::ready);
     detail->endSpeechDelivery();
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->property("showSpeechDelivery").toBool());
     EXPECT_EQ(detail->delivery()->engine().state(), SpeechDeliveryState::idle);
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+    window.reset();
+    m_engine.rootContext()->setContextProperty(QStringLiteral("backedLibrary"), nullptr);
 }
 
 TEST_F(ScriptViewsTest, NewScriptSheetCountsAsTheUserTypesAndCreatesOnlyWithAName) {
