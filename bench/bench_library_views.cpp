@@ -263,7 +263,7 @@ public:
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         std::fprintf(stderr, "detail %s: %d slides, %.1f ms\n", qPrintable(name), slideCount, ms);
-        view().closePresentationDetail();
+        libraryModel().setSelectedPresentationId(std::nullopt);
         settle(500);
         return ms;
     }

@@ -30,7 +30,6 @@
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/settings/SettingsModel.h"
-#include "TamveloData/SharingService.h"
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
@@ -125,7 +124,6 @@ protected:
                                                       {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
     SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
-    SharingService sharing{*user.client, DeviceType::macos};
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring
     std::unique_ptr<MacMainWindow> window;
     int signOutCalls = 0;
