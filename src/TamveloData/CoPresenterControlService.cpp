@@ -297,8 +297,13 @@ void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlS
 
 void CoPresenterControlService::runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)()) {
     QPointer<CoPresenterControlService> self(this);
-    runDetached([self, operation]() -> QCoro::Task<> {
-        if (self) co_await (self.data()->*operation)();
+    // Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
+    // pointer to member inside one.
+    const auto start = [self, operation] { return (self.data()->*operation)(); };
+    runDetached([self, start]() -> QCoro::Task<> {
+        if (!self) co_return;
+        QCoro::Task<> running = start();
+        co_await std::move(running);
     });
 }
 
