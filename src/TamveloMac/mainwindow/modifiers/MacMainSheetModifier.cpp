@@ -1,5 +1,7 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
+#include "TamveloCore/DeepLinkParser.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -29,7 +31,7 @@ std::optional<QString> MacMainSheetModifier::sessionLink(const QString& code) {
         const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
         if (!ok) return std::nullopt;
     }
-    return QStringLiteral("https://") + QLatin1String(sessionLinkHost) + QStringLiteral("/s/") + code;
+    return QStringLiteral("https://") + DeepLinkParser::sessionLinkHost() + QStringLiteral("/s/") + code;
 }
 
 QString MacMainSheetModifier::sessionCodeText() const { return m_code ? m_code().value_or(QString()) : QString(); }
