@@ -371,12 +371,18 @@ Rectangle {
         message: page.tr("settings.sharing.leaveConfirmation")
         actionTitle: page.tr("settings.sharing.leave")
         onAccepted: {
-            page.hub.left.connect(function onLeft(shareId) {
-                if (shareId !== page.item.shareId) return
-                page.hub.left.disconnect(onLeft)
-                page.leftShare()
-            })
+            leaving.target = page.hub
             page.hub.leaveShare(page.item.shareId)
+        }
+    }
+    // Listens for the hub's answer once leaving was asked for; it goes with the page.
+    Connections {
+        id: leaving
+        target: null
+        function onLeft(shareId) {
+            if (shareId !== page.item.shareId) return
+            leaving.target = null
+            page.leftShare()
         }
     }
 }
