@@ -247,6 +247,7 @@ private:
     // "<which sheet>: <why it has no model>", for the log.
     static QString withoutModel(LiveSheet sheet);
     void closeSheetsWithoutModel();
+    void closeLiveSheets();
     void presentFileImporter();
 
     MacMainViewState& m_state;

@@ -11,6 +11,8 @@
 #include "TamveloMac/remote/MacRemoteCommandHandler.h"
 #include "TamveloMac/sessions/MacMainLiveSession.h"
 
+#include <utility>
+
 namespace tamvelo {
 
 namespace {
@@ -52,6 +54,15 @@ bool MacMainView::opensWithModel(LiveSheet sheet) const {
     return false;
 }
 
+void MacMainView::closeLiveSheets() {
+    bool closed = false;
+    for (bool* flag : {&m_showJoinSessionSheet, &m_showSessionCodeOverlay, &m_showHandRaiseQueue, &m_showRemoteControlPairing})
+        closed = std::exchange(*flag, false) || closed;
+    if (!closed) return;
+    sheetsLogger().info(u"Closing the live-session sheets: their models are being replaced");
+    emit flagsChanged();
+}
+
 void MacMainView::closeSheetsWithoutModel() {
     const std::pair<bool*, LiveSheet> shown[] = {{&m_showJoinSessionSheet, LiveSheet::joinSession},
                                                  {&m_showSessionCodeOverlay, LiveSheet::sessionCode},
@@ -75,6 +86,7 @@ void MacMainView::setWiring(MacMainWindowWiring* wiring) {
                 connect(queue, &HandRaiseQueueModel::changed, this, &MacMainView::closeSheetsWithoutModel, Qt::UniqueConnection);
             closeSheetsWithoutModel();
         };
+        connect(sheets, &MacMainSheetModifier::liveSheetsReplacing, this, &MacMainView::closeLiveSheets);
         connect(sheets, &MacMainSheetModifier::sheetsChanged, this, follow);
         follow();
     }

@@ -18,6 +18,8 @@ void MacMainSheetModifier::setPairing(std::unique_ptr<BluetoothPairingModel> pai
 }
 
 void MacMainSheetModifier::setLiveSheets(LiveSheets sheets) {
+    // The sheets showing the old models close before those go, so no view reads a model gone.
+    emit liveSheetsReplacing();
     m_live = std::move(sheets);
     if (m_live.sessionCodeOverlay)
         connect(this, &MacMainSheetModifier::sessionCodeChanged, m_live.sessionCodeOverlay.get(), &SessionCodeOverlayModel::refresh);

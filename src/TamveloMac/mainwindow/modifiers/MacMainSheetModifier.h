@@ -59,6 +59,8 @@ signals:
     // The window's session changed; bindings read the code again.
     void sessionCodeChanged();
     void sheetsChanged();
+    // The live-session and remote-control models are about to be replaced (or to go).
+    void liveSheetsReplacing();
 
 private:
     std::function<std::optional<QString>()> m_code;

@@ -6,7 +6,8 @@ import Tamvelo
 // rehearsal and session history, each open while
 // the window's flag holds and made afresh each time it opens. The four over the live audience
 // session and remote control need their model (made with the backend): without it they stay
-// closed (the window's view refuses the flag and logs why).
+// closed (the window's view refuses the flag and logs why), and the content of one whose model
+// goes is dropped at once while it closes.
 // Lies over the whole window and takes no input of its own.
 Item {
     id: modifier
@@ -22,7 +23,7 @@ Item {
         objectName: "joinSessionPopup"
         shown: MainView.showJoinSessionSheet && modifier.sheets.joinSession !== null
         onDismissed: MainView.showJoinSessionSheet = false
-        content: joinSheet
+        content: modifier.sheets.joinSession ? joinSheet : null
     }
     // The session code is a popover over the bottom of the window's content.
     MacMainSheet {
@@ -31,19 +32,19 @@ Item {
         modal: false
         y: parent ? parent.height - height - 24 : 0
         onDismissed: MainView.showSessionCodeOverlay = false
-        content: codeOverlay
+        content: modifier.sheets.sessionCodeOverlay ? codeOverlay : null
     }
     MacMainSheet {
         objectName: "handRaiseQueuePopup"
         shown: MainView.showHandRaiseQueue && modifier.sheets.handRaiseQueue !== null && modifier.sheets.handRaiseQueue.hasSession
         onDismissed: MainView.showHandRaiseQueue = false
-        content: queuePanel
+        content: modifier.sheets.handRaiseQueue ? queuePanel : null
     }
     MacMainSheet {
         objectName: "remoteControlPopup"
         shown: MainView.showRemoteControlPairing && modifier.sheets.remoteControlPairing !== null
         onDismissed: MainView.showRemoteControlPairing = false
-        content: remotePairing
+        content: modifier.sheets.remoteControlPairing ? remotePairing : null
     }
 
     // A presentation's rehearsal (its own keys: Escape stops a running rehearsal, so it never
