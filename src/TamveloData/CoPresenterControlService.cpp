@@ -30,6 +30,17 @@ CoPresenterControlService::~CoPresenterControlService() {
             co_await client->realtime().removeChannel(channel);
         });
     }
+    // Control still held when the service goes (with its page) is given back the same way.
+    if (m_grantStatus && m_grantStatus->isActive) {
+        startTask([client = m_client, grantId = m_grantStatus->controlGrantId, logger = m_logger](CancellationToken) -> QCoro::Task<> {
+            PresentationControlRepository repository(*client);
+            try {
+                co_await repository.releaseControl(grantId);
+            } catch (const std::exception& error) {
+                logger.error(u"metric=copresenter.release_failed detail=%{public}s", QString::fromUtf8(error.what()));
+            }
+        });
+    }
 }
 
 bool CoPresenterControlService::canRequestControl() const {
