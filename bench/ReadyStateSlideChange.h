@@ -9,15 +9,21 @@
 #include "BenchStats.h"
 #include "Platform/FakeKeyEventPoster.h"
 #include "Platform/FakeWorkspace.h"
+#include "Platform/LoopbackRadio.h"
 #include "Platform/SystemClock.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
+#include "TamveloBluetooth/BluetoothPeripheralService.h"
+#include "TamveloMac/ShellTestSupport.h"
+#include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/QmlTypes.h"
 #include "TamveloMac/kit/DesignKit.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
@@ -68,6 +74,17 @@ inline double readyStateSlideChangeMs(int slides = 300, int changes = 61) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Kit", &kit);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", &control);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
+    // The main window's view state, which the ready pane reads; the back button's routes are
+    // not measured: a bare object stands in for them.
+    LoopbackRadio radio;
+    BluetoothPeripheralService bluetooth([&radio] { return radio.makePeripheralManager(); }, clock, defaults);
+    MacAppState appState;
+    test::ScriptedAuthState auth;
+    MacMainViewState mainState(MacMainViewState::Services{bluetooth, control});
+    MacMainView mainView(mainState, appState, auth, defaults);
+    QObject opening;
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainView", &mainView);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
     QmlTypes::prepare(engine);
     PresentingWidgets::registerTypes(engine, viewer);
 
@@ -80,9 +97,8 @@ inline double readyStateSlideChangeMs(int slides = 300, int changes = 61) {
     QQuickWindow window;
     window.resize(1100, 760);
     QQmlComponent component(&engine);
-    // The back button's routes are not measured: a stand-in object answers it.
     component.setData("import QtQuick\nimport Tamvelo\n"
-                      "ViewerReadyContent { width: 1100; height: 760; opening: QtObject { function returnToLibrary() {} } }",
+                      "MacMainReadyContent { width: 1100; height: 760 }",
                       QUrl(QStringLiteral("qrc:/tests/Bench.qml")));
     std::unique_ptr<QObject> object(component.create());
     auto* view = qobject_cast<QQuickItem*>(object.get());

@@ -5,10 +5,33 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
 namespace tamvelo {
 
+namespace {
+std::atomic<int> liveTaskStates{0};
+std::atomic<int> runningTaskBodies{0};
+
+// Counts a body from its start to its end, whichever way it ends.
+struct RunningBody {
+    RunningBody() { ++runningTaskBodies; }
+    ~RunningBody() { --runningTaskBodies; }
+    RunningBody(const RunningBody&) = delete;
+    RunningBody& operator=(const RunningBody&) = delete;
+};
+}  // namespace
+
+// Owned by the task's handles alone. The running body holds it only weakly: were it to own the
+// state that owns it, a body still waiting when its handles go would keep both alive for ever.
 struct detail::TaskState {
+    TaskState() { ++liveTaskStates; }
+    ~TaskState() { --liveTaskStates; }
+    TaskState(const TaskState&) = delete;
+    TaskState& operator=(const TaskState&) = delete;
+
     CancellationToken token;
+    // Dropped with the state: the body then runs on detached and frees itself when it ends.
     QCoro::Task<> run;
     bool finished = false;
     bool endedByCancellation = false;
@@ -17,19 +40,25 @@ struct detail::TaskState {
 
 namespace {
 
-QCoro::Task<> runBody(std::shared_ptr<detail::TaskState> stateArg, TaskBody bodyArg) {
-    // Moved into locals so that both are released when the body ends, not when the frame
-    // goes: the state owns this coroutine's task object.
-    auto state = std::move(stateArg);
+QCoro::Task<> runBody(std::weak_ptr<detail::TaskState> weakState, CancellationToken token, TaskBody bodyArg) {
+    const RunningBody counted;
+    // Kept in the frame, so a coroutine lambda's captures live until its body ends.
     auto body = std::move(bodyArg);
+    bool cancelled = false;
+    std::exception_ptr failure;
     try {
-        co_await body(state->token);
+        co_await body(token);
     } catch (const CancellationError&) {
-        state->endedByCancellation = true;
+        cancelled = true;
     } catch (...) {
-        state->failure = std::current_exception();
+        failure = std::current_exception();
     }
-    state->finished = true;
+    // Nobody asks about a task whose handles are all gone.
+    if (const auto state = weakState.lock()) {
+        state->endedByCancellation = cancelled;
+        state->failure = failure;
+        state->finished = true;
+    }
 }
 
 }  // namespace
@@ -52,11 +81,15 @@ QCoro::Task<> TaskHandle::finished() const {
     co_await state->run;
 }
 
+int TaskHandle::liveStates() { return liveTaskStates.load(); }
+
+int TaskHandle::runningBodies() { return runningTaskBodies.load(); }
+
 TaskHandle startTask(TaskBody body) {
     Q_ASSERT(QThread::currentThread() == QCoreApplication::instance()->thread());
     TaskHandle handle;
     handle.m_state = std::make_shared<detail::TaskState>();
-    handle.m_state->run = runBody(handle.m_state, std::move(body));
+    handle.m_state->run = runBody(handle.m_state, handle.m_state->token, std::move(body));
     return handle;
 }
 

@@ -34,13 +34,20 @@ public:
     // Completes when the task has ended, however it ended; never throws.
     QCoro::Task<> finished() const;
 
+    // Tasks whose handles are still held somewhere, and bodies that have not ended yet: the
+    // counts a long run must not grow.
+    static int liveStates();
+    static int runningBodies();
+
 private:
     friend TaskHandle startTask(TaskBody body);
     std::shared_ptr<detail::TaskState> m_state;
 };
 
 // Starts `body` at once, on the calling (main) thread, up to its first suspension. The body
-// is kept alive until it ends, so a coroutine lambda may use its captures throughout.
+// is kept alive until it ends, so a coroutine lambda may use its captures throughout. Dropping
+// every handle neither cancels nor stops it; it only frees what the handles kept (the task's
+// outcome), so an owner that goes cancels its tasks first.
 TaskHandle startTask(TaskBody body);
 
 }  // namespace tamvelo

@@ -147,9 +147,13 @@ const QSet<QString>& webSchemes() {
     return schemes;
 }
 
+QString sessionLinkHost() { return QStringLiteral(TAMVELO_SESSION_LINK_HOST).toLower(); }
+
+QString shareLinkHost() { return QStringLiteral(TAMVELO_SHARE_LINK_HOST).toLower(); }
+
 const QSet<QString>& universalLinkHosts() {
     static const QSet<QString> hosts = [] {
-        QSet<QString> set;
+        QSet<QString> set{sessionLinkHost(), shareLinkHost()};
         for (const QString& host : QStringLiteral(TAMVELO_WEB_LINK_HOSTS).split(u',', Qt::SkipEmptyParts))
             set.insert(host.trimmed().toLower());
         return set;

@@ -17,6 +17,10 @@ inline constexpr auto scheme = "tamvelo";
 inline constexpr auto loginCallbackHost = "login-callback";
 inline constexpr auto resetCallbackHost = "reset-callback";
 const QSet<QString>& webSchemes();
+// Settings of the build: the hosts of the links the application makes, both among the hosts
+// whose links it opens.
+QString sessionLinkHost();
+QString shareLinkHost();
 const QSet<QString>& universalLinkHosts();
 
 std::optional<DeepLink> parse(const QString& url);

@@ -30,6 +30,17 @@ CoPresenterControlService::~CoPresenterControlService() {
             co_await client->realtime().removeChannel(channel);
         });
     }
+    // Control still held when the service goes (with its page) is given back the same way.
+    if (m_grantStatus && m_grantStatus->isActive) {
+        startTask([client = m_client, grantId = m_grantStatus->controlGrantId, logger = m_logger](CancellationToken) -> QCoro::Task<> {
+            PresentationControlRepository repository(*client);
+            try {
+                co_await repository.releaseControl(grantId);
+            } catch (const std::exception& error) {
+                logger.error(u"metric=copresenter.release_failed detail=%{public}s", QString::fromUtf8(error.what()));
+            }
+        });
+    }
 }
 
 bool CoPresenterControlService::canRequestControl() const {
@@ -297,8 +308,13 @@ void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlS
 
 void CoPresenterControlService::runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)()) {
     QPointer<CoPresenterControlService> self(this);
-    runDetached([self, operation]() -> QCoro::Task<> {
-        if (self) co_await (self.data()->*operation)();
+    // Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
+    // pointer to member inside one.
+    const auto start = [self, operation] { return (self.data()->*operation)(); };
+    runDetached([self, start]() -> QCoro::Task<> {
+        if (!self) co_return;
+        QCoro::Task<> running = start();
+        co_await std::move(running);
     });
 }
 

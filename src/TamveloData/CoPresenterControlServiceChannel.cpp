@@ -98,10 +98,14 @@ void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeCha
     using Handler = QCoro::Task<> (CoPresenterControlService::*)(QJsonObject);
     const auto listen = [&](const QString& event, Handler handler) {
         auto stream = std::make_shared<AsyncStream<QJsonObject>>(channel->broadcastStream(event));
-        return startTask([self, stream, channel, handler](CancellationToken token) -> QCoro::Task<> {
+        // The handler is called outside the coroutine: g++ 12 with the vptr check miscompiles a
+        // call through a pointer to member inside one.
+        const auto handle = [self, handler](QJsonObject message) { return (self.data()->*handler)(std::move(message)); };
+        return startTask([self, stream, channel, handle](CancellationToken token) -> QCoro::Task<> {
             while (std::optional<QJsonObject> received = co_await stream->next(token)) {
                 if (!self) co_return;
-                co_await (self.data()->*handler)(std::move(*received));
+                QCoro::Task<> handling = handle(std::move(*received));
+                co_await std::move(handling);
             }
         });
     };

@@ -19,13 +19,24 @@ struct SharingService::Change {
     QString operation;  // the report's operation name
 };
 
+namespace {
+
+// Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
+// pointer to member inside one.
+template <typename Change>
+QCoro::Task<> sendChange(SharesRepository& repository, const Change& change, QUuid id) {
+    return (repository.*change.request)(id);
+}
+
+}  // namespace
+
 QCoro::Task<> SharingService::runChange(Change change, QUuid id) {
     const OwnerGuard<SharingService> self(this);
     const auto repository = m_repository;  // kept alive across the awaits
     const quint64 generation = m_generation;
     const auto stillCurrent = [&self, generation] { return self.isAlive() && self->m_generation == generation; };
     std::exception_ptr failure;
-    auto request = ((*repository).*change.request)(id);
+    auto request = sendChange(*repository, change, id);
     try {
         co_await std::move(request);
     } catch (...) {

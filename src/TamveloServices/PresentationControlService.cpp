@@ -26,7 +26,16 @@ PresentationControlService::PresentationControlService(Environment environment, 
       m_powerPoint(std::make_shared<PowerPointService>(m_env.workspace, m_env.keys, m_env.clock)),
       m_viewer(std::move(viewer)) {
     Q_ASSERT(m_viewer);
-    m_viewerObservation = m_viewer->addChangeObserver([this] { emit changed(); });
+    m_viewerObservation = m_viewer->addChangeObserver([this] {
+        // The rest follows at the next refresh, but a talk the viewer ended is over at once:
+        // nobody may read a slideshow that is no longer shown as still running.
+        if (m_isSlideshowActive && m_currentSoftware == PresentationSoftware::presentViewer &&
+            !m_viewer->isPresentationMode()) {
+            m_presentationStartTime.reset();
+            setIsSlideshowActive(false);
+        }
+        emit changed();
+    });
     m_logger.info(u"PresentationControlService initialized");
     checkAccessibility();
     startRefreshTimer();

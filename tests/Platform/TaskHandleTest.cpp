@@ -12,8 +12,10 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include <coroutine>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace std::chrono_literals;
 
@@ -125,6 +127,66 @@ TEST(TaskHandleTest, CancellingAFinishedTaskChangesNothing) {
     none.cancel();
     EXPECT_TRUE(none.isFinished());
     EXPECT_FALSE(none.isCancelled());
+}
+
+// A wait that only the test ends: like a reply whose sender went without a word.
+class HeldWait {
+public:
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) noexcept { *m_waiting = waiting; }
+    void await_resume() const noexcept {}
+    void release() { std::exchange(*m_waiting, nullptr).resume(); }
+
+private:
+    std::shared_ptr<std::coroutine_handle<>> m_waiting = std::make_shared<std::coroutine_handle<>>();
+};
+
+TEST(TaskHandleTest, ATaskStillWaitingWhenItsHandlesGoFreesItsStateAndLaterItsBody) {
+    const int states = TaskHandle::liveStates();
+    const int bodies = TaskHandle::runningBodies();
+    HeldWait wait;
+    auto captured = std::make_shared<int>(0);
+    {
+        const TaskHandle handle = startTask([wait, captured](CancellationToken) mutable -> QCoro::Task<> { co_await wait; });
+        EXPECT_EQ(TaskHandle::liveStates(), states + 1);
+        EXPECT_EQ(TaskHandle::runningBodies(), bodies + 1);
+    }
+    EXPECT_EQ(TaskHandle::liveStates(), states);
+    EXPECT_EQ(TaskHandle::runningBodies(), bodies + 1);  // still waiting, with its captures
+    EXPECT_EQ(captured.use_count(), 2);
+    wait.release();
+    EXPECT_EQ(TaskHandle::runningBodies(), bodies);
+    EXPECT_EQ(captured.use_count(), 1);
+}
+
+// Owners come and go while their tasks wait, as across reconnects or one import after another:
+// once the wake-ups have run, nothing of theirs is left.
+TEST(TaskHandleTest, OwnersThatGoLeaveNoTasksBehindOverALongRun) {
+    class Owner {
+    public:
+        explicit Owner(ManualClock& clock) {
+            m_task = startTask([&clock](CancellationToken token) -> QCoro::Task<> {
+                for (;;) co_await clock.sleep(1s, token);
+            });
+        }
+        ~Owner() { m_task.cancel(); }
+
+    private:
+        TaskHandle m_task;
+    };
+    ManualClock clock;
+    const int states = TaskHandle::liveStates();
+    const int bodies = TaskHandle::runningBodies();
+    for (int round = 0; round < 200; ++round) {
+        Owner first(clock);
+        auto second = std::make_unique<Owner>(clock);
+        clock.advance(1s);
+        second.reset();
+        QCoreApplication::processEvents();
+    }
+    for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
+    EXPECT_EQ(TaskHandle::liveStates(), states);
+    EXPECT_EQ(TaskHandle::runningBodies(), bodies);
 }
 
 TEST(OwnerGuardTest, TaskEndsQuietlyWhenItsOwnerIsGone) {

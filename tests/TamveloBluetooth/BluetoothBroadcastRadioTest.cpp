@@ -94,7 +94,9 @@ TEST_F(BroadcastRadio, TwoControllersPairOneAfterTheOtherWithoutTakingEachOthers
             EXPECT_FALSE(c->pairingCode);
             EXPECT_TRUE(c->clientNonceHash);
         }
-        if (const auto* r = m.as<BLEAuthMessage::authResult>()) EXPECT_TRUE(r->clientNonceHash);
+        if (const auto* r = m.as<BLEAuthMessage::authResult>()) {
+            EXPECT_TRUE(r->clientNonceHash);
+        }
     }
 }
 

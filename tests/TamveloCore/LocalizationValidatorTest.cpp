@@ -169,8 +169,11 @@ TEST(ShippedBundleTest, ReportOverTheRealBundle) {
     const QString report = LocalizationValidator::generateReport(bundle);
     const QString clean = QString::fromUtf8("✅ All keys present, format strings valid, plurals correct\n\n");
     EXPECT_TRUE(report.startsWith("# Localization Validation Report\n\n## ar\n\n" + clean));
-    for (const QString& code : LocalizationValidator::supportedLanguages())
-        if (code != "en") EXPECT_TRUE(report.contains("## " + code + "\n\n" + clean)) << code.toStdString();
+    for (const QString& code : LocalizationValidator::supportedLanguages()) {
+        if (code != "en") {
+            EXPECT_TRUE(report.contains("## " + code + "\n\n" + clean)) << code.toStdString();
+        }
+    }
 }
 
 }  // namespace

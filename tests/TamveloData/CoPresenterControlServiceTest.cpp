@@ -129,6 +129,27 @@ TEST(CoPresenterControlServiceTest, ASecondDesktopDrivesTheFirstUntilRevoked) {
     test::awaitTask(transport.unsubscribe(*subscription));
 }
 
+TEST(CoPresenterControlServiceTest, ControlStillHeldWhenTheServiceGoesIsGivenBack) {
+    test::ControlCast cast;
+    RemoteControlTransport transport(*cast.host.client);
+    const RemoteControlSession session = test::awaitTask(
+        transport.start(std::nullopt, cast.deck.id, std::nullopt, PresentationControlEngine::presentViewer));
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    auto service = std::make_unique<CoPresenterControlService>(*cast.coPresenter.client, QStringLiteral("macos"), &clock);
+    test::awaitTask(service->loadStatus(cast.deck.id, true));
+    test::awaitTask(service->requestControl(cast.deck.id));
+    ASSERT_TRUE(service->grantStatus());
+    const QUuid grantId = service->grantStatus()->controlGrantId;
+    test::awaitTask(cast.hostRepository.approveControlRequest(session.controlSessionId, grantId));
+    ASSERT_TRUE(test::spinUntil([&] {
+        clock.advance(2s);
+        return service->isControlling();
+    }));
+
+    service.reset();  // its page went
+    EXPECT_TRUE(test::spinUntil([&] { return !test::awaitTask(cast.coRepository.getGrantStatus(grantId)).isActive; }));
+}
+
 TEST(CoPresenterControlServiceTest, AUserWithoutControlRightsStopsBeforeJoining) {
     test::ControlCast cast;
     ManualClock clock(QDateTime::currentDateTimeUtc());

@@ -147,6 +147,15 @@ TEST_F(ControlWithViewer, viewerChangesOfItsOwnReachObserversAndTheNextRefresh) 
     EXPECT_EQ(control->currentNotes(), QStringLiteral("second slide notes"));
 }
 
+TEST_F(ControlWithViewer, aTalkTheViewerEndsIsOverAtOnce) {
+    control->loadFromLibrary(libraryDeck(4));
+    control->startPresentation();
+    ASSERT_TRUE(control->isSlideshowActive());
+    viewer->endPresentation();  // from the viewer's own window, not through the control service
+    EXPECT_FALSE(control->isSlideshowActive());
+    EXPECT_FALSE(control->presentationStartTime());
+}
+
 TEST_F(ControlWithViewer, remoteRequestsPageTheViewer) {
     control->loadFromLibrary(libraryDeck(4));
     control->startPresentation();

@@ -27,6 +27,16 @@ bool renameIn(QList<FolderDTO>& folders, const QUuid& id, const QString& name, c
         }
     return false;
 }
+// A tree's folders are read and written here, outside the coroutines: g++ 12 with the vptr
+// check miscompiles a call through a pointer to member inside a coroutine.
+template <typename Tree>
+QList<FolderDTO> readFolderTree(const LibraryLists& lists, const Tree& tree) {
+    return (lists.*tree.folders)();
+}
+template <typename Tree>
+void writeFolderTree(LibraryLists& lists, const Tree& tree, QList<FolderDTO> folders) {
+    (lists.*tree.setFolders)(std::move(folders));
+}
 bool reparentIn(QList<FolderDTO>& folders, const QUuid& id, const std::optional<QUuid>& parent) {
     for (FolderDTO& folder : folders)
         if (folder.id == id) {
@@ -140,7 +150,7 @@ QCoro::Task<> LibraryFolders::createFolderIn(const FolderTree& tree, std::shared
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { created = co_await repo->createFolder(trimmed, parentId, icon); };
     const bool succeeded = co_await m_lists.request(call, tree.createFailed);
     if (!succeeded) co_return;
-    (m_lists.*tree.setFolders)((m_lists.*tree.folders)() + QList{created});
+    writeFolderTree(m_lists, tree, readFolderTree(m_lists, tree) + QList{created});
     m_lists.logger().info(tree.created, created.name);
 }
 
@@ -153,8 +163,8 @@ QCoro::Task<> LibraryFolders::renameFolderIn(const FolderTree& tree, std::shared
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->renameFolder(folder.id, trimmed, icon); };
     const bool succeeded = co_await m_lists.request(call, tree.renameFailed);
     if (!succeeded) co_return;
-    QList<FolderDTO> list = (m_lists.*tree.folders)();
-    if (renameIn(list, folder.id, trimmed, icon)) (m_lists.*tree.setFolders)(list);
+    QList<FolderDTO> list = readFolderTree(m_lists, tree);
+    if (renameIn(list, folder.id, trimmed, icon)) writeFolderTree(m_lists, tree, list);
     m_lists.logger().info(tree.renamed, upperUUIDString(folder.id), trimmed);
 }
 
@@ -165,8 +175,8 @@ QCoro::Task<> LibraryFolders::moveFolderIn(const FolderTree& tree, std::shared_p
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->moveFolder(folderId, targetId); };
     const bool succeeded = co_await m_lists.request(call, tree.moveFailed);
     if (!succeeded) co_return;
-    QList<FolderDTO> list = (m_lists.*tree.folders)();
-    if (reparentIn(list, folderId, targetId)) (m_lists.*tree.setFolders)(list);
+    QList<FolderDTO> list = readFolderTree(m_lists, tree);
+    if (reparentIn(list, folderId, targetId)) writeFolderTree(m_lists, tree, list);
     m_lists.logger().info(tree.moved, upperUUIDString(folderId), targetText(targetId));
 }
 

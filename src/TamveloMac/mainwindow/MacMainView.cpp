@@ -229,11 +229,19 @@ void MacMainView::assignFlag(T& field, const T& value) {
 }
 
 void MacMainView::setShowPairingSheet(bool value) { assignFlag(m_showPairingSheet, value); }
-void MacMainView::setShowJoinSessionSheet(bool value) { assignFlag(m_showJoinSessionSheet, value); }
+void MacMainView::setShowJoinSessionSheet(bool value) {
+    if (!value || opensWithModel(LiveSheet::joinSession)) assignFlag(m_showJoinSessionSheet, value);
+}
 void MacMainView::setDeepLinkSessionCode(const QString& value) { assignFlag(m_deepLinkSessionCode, value); }
-void MacMainView::setShowSessionCodeOverlay(bool value) { assignFlag(m_showSessionCodeOverlay, value); }
-void MacMainView::setShowHandRaiseQueue(bool value) { assignFlag(m_showHandRaiseQueue, value); }
-void MacMainView::setShowRemoteControlPairing(bool value) { assignFlag(m_showRemoteControlPairing, value); }
+void MacMainView::setShowSessionCodeOverlay(bool value) {
+    if (!value || opensWithModel(LiveSheet::sessionCode)) assignFlag(m_showSessionCodeOverlay, value);
+}
+void MacMainView::setShowHandRaiseQueue(bool value) {
+    if (!value || opensWithModel(LiveSheet::handRaiseQueue)) assignFlag(m_showHandRaiseQueue, value);
+}
+void MacMainView::setShowRemoteControlPairing(bool value) {
+    if (!value || opensWithModel(LiveSheet::remoteControlPairing)) assignFlag(m_showRemoteControlPairing, value);
+}
 void MacMainView::setShowFileImporter(bool value) {
     assignFlag(m_showFileImporter, value);
     // The panel opens once the flag's change has reached everyone bound to it.

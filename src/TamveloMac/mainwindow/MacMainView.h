@@ -233,6 +233,16 @@ signals:
 private:
     void refresh();
     template <typename T> void assignFlag(T& field, const T& value);
+    // The sheets over the live session and remote control show their model, which exists only
+    // with the backend (and the queue's only with the presenter's open session): without it a
+    // sheet does not open, and one open when its model goes closes. Either is logged, with why.
+    enum class LiveSheet { joinSession, sessionCode, handRaiseQueue, remoteControlPairing };
+    bool hasModel(LiveSheet sheet) const;
+    bool opensWithModel(LiveSheet sheet) const;
+    // "<which sheet>: <why it has no model>", for the log.
+    static QString withoutModel(LiveSheet sheet);
+    void closeSheetsWithoutModel();
+    void closeLiveSheets();
     void presentFileImporter();
 
     MacMainViewState& m_state;

@@ -43,9 +43,12 @@ void SessionControlBarModel::toggle(bool& busy, QCoro::Task<> (LiveSessionReposi
     QPointer<SessionControlBarModel> self(this);
     LiveSessionRepository* repository = &m_services.repository;
     bool* flag = &busy;
-    startTask([self, repository, operation, id = *session, value, flag](CancellationToken) -> QCoro::Task<> {
+    // Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
+    // pointer to member inside one.
+    const auto send = [repository, operation, id = *session, value] { return (repository->*operation)(id, value); };
+    startTask([self, send, flag](CancellationToken) -> QCoro::Task<> {
         std::optional<QString> failure;
-        QCoro::Task<> request = (repository->*operation)(id, value);
+        QCoro::Task<> request = send();
         try {
             co_await std::move(request);
         } catch (const Error& error) {

@@ -7,8 +7,8 @@ import Tamvelo
 // it, whether its owner presents now and, for a co-presenter, asking for control, turning the
 // owner's slides and giving control back; for a viewer, joining the owner's live audience and
 // following its slide here, in the page; and leaving the share. Both sides are the page's own:
-// the control side's status is read when the page shows and every 8 s after; both are let go
-// when the page goes (the audience side leaves its session by itself then).
+// the control side's status is read when the page shows and every 8 s after; both go with the
+// page, each leaving its session (and the control side giving back control it holds) by itself.
 Rectangle {
     id: page
     objectName: "sharedWithMeDetail"
@@ -45,7 +45,6 @@ Rectangle {
         controlHolder.service = CoPresenterControls.make(page)
         controlHolder.service.loadStatusFor(page.item.presentationId, true)
     }
-    Component.onDestruction: if (controlHolder.service) controlHolder.service.leaveNow()
     Timer {
         interval: 8000
         repeat: true
@@ -371,12 +370,18 @@ Rectangle {
         message: page.tr("settings.sharing.leaveConfirmation")
         actionTitle: page.tr("settings.sharing.leave")
         onAccepted: {
-            page.hub.left.connect(function onLeft(shareId) {
-                if (shareId !== page.item.shareId) return
-                page.hub.left.disconnect(onLeft)
-                page.leftShare()
-            })
+            leaving.target = page.hub
             page.hub.leaveShare(page.item.shareId)
+        }
+    }
+    // Listens for the hub's answer once leaving was asked for; it goes with the page.
+    Connections {
+        id: leaving
+        target: null
+        function onLeft(shareId) {
+            if (shareId !== page.item.shareId) return
+            leaving.target = null
+            page.leftShare()
         }
     }
 }

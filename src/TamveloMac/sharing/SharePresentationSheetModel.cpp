@@ -2,6 +2,7 @@
 
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
+#include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/sharing/OptionalText.h"
 
@@ -19,7 +20,7 @@ ShareRole roleNamed(const QString& raw, ShareRole fallback) {
 }  // namespace
 
 const QUrl& SharePresentationSheetModel::shareLinkBase() {
-    static const QUrl base(QStringLiteral("https://auth.tamvelo.app"));
+    static const QUrl base(QStringLiteral("https://") + DeepLinkParser::shareLinkHost());
     return base;
 }
 

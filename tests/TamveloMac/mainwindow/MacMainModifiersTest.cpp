@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 TEST(SessionLinkTest, TheLinkLeadsBackToTheJoinFlow) {
-    EXPECT_TRUE(DeepLinkParser::universalLinkHosts().contains(QLatin1String(MacMainSheetModifier::sessionLinkHost)));
+    EXPECT_TRUE(DeepLinkParser::universalLinkHosts().contains(DeepLinkParser::sessionLinkHost()));
     EXPECT_TRUE(DeepLinkParser::parse(*MacMainSheetModifier::sessionLink(QStringLiteral("K7M2QX"))).has_value());
 }
 

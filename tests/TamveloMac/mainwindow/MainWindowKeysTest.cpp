@@ -90,7 +90,6 @@ TEST_F(MainWindowKeysTest, EscapeInEachSheetClosesThatSheetOnly) {
         {"pairing", &MacMainView::setShowPairingSheet, &MacMainView::showPairingSheet},
         {"joinSession", &MacMainView::setShowJoinSessionSheet, &MacMainView::showJoinSessionSheet},
         {"sessionCode", &MacMainView::setShowSessionCodeOverlay, &MacMainView::showSessionCodeOverlay},
-        {"handRaiseQueue", &MacMainView::setShowHandRaiseQueue, &MacMainView::showHandRaiseQueue},
         {"remoteControl", &MacMainView::setShowRemoteControlPairing, &MacMainView::showRemoteControlPairing},
     };
     for (const Case& c : cases) {
@@ -104,6 +103,9 @@ TEST_F(MainWindowKeysTest, EscapeInEachSheetClosesThatSheetOnly) {
         EXPECT_TRUE(named("settingsOverlay")->hasActiveFocus()) << c.name << ": the settings have the focus back";
         EXPECT_TRUE(presenting()) << c.name;
     }
+    // The queue's sheet has nothing to show without the presenter's live session: it stays closed.
+    view().setShowHandRaiseQueue(true);
+    EXPECT_FALSE(view().showHandRaiseQueue());
     // The settings under them close with the next Escape; the presentation goes on.
     press(*shown, Qt::Key_Escape);
     EXPECT_FALSE(appState.isShowingSettings());

@@ -1,5 +1,6 @@
 // The main window's sheets as views: each flag opens its sheet with content and no QML
-// warning, a live-session link's code fills the join sheet, closing a sheet clears its flag;
+// warning (those over the backend only with their model: none opens empty, and one whose model
+// goes closes), a live-session link's code fills the join sheet, closing a sheet clears its flag;
 // and pictures of three sheets for people to look at (screenshots/sheet-pairing.png,
 // sheet-join-session.png, sheet-remote-control.png), each of which must show something.
 #include "MainWindowFixture.h"
@@ -49,12 +50,40 @@ TEST_F(MainWindowSheetsViewTest, EachFlagOpensItsSheetWithoutWarnings) {
         test::settle();
         EXPECT_FALSE(find(*shown, c.content)) << c.content << " is made afresh each time";
     }
-    // Without an open live session the queue's sheet is empty.
+    // Without an open live session the queue has nothing to show: its sheet does not open.
     view().setShowHandRaiseQueue(true);
     test::settle();
-    EXPECT_FALSE(find(*shown, "handRaiseQueuePanel"));
-    view().setShowHandRaiseQueue(false);
+    EXPECT_FALSE(view().showHandRaiseQueue());
+    auto* queue = mainItem->findChild<QObject*>(QStringLiteral("handRaiseQueuePopup"));
+    ASSERT_TRUE(queue);
+    EXPECT_FALSE(queue->property("visible").toBool());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST_F(MainWindowSheetsViewTest, ASheetWhoseModelGoesClosesAndNoneOpensWithoutOne) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setShowJoinSessionSheet(true);
     test::settle();
+    ASSERT_TRUE(find(*shown, "joinSessionSheet"));
+
+    wiring->sheets()->setLiveSheets({});  // the backend's sheets go, as at sign-out
+    test::settle();
+    EXPECT_FALSE(view().showJoinSessionSheet());
+    EXPECT_FALSE(find(*shown, "joinSessionSheet"));
+    for (auto set : {&MacMainView::setShowJoinSessionSheet, &MacMainView::setShowSessionCodeOverlay,
+                     &MacMainView::setShowHandRaiseQueue, &MacMainView::setShowRemoteControlPairing})
+        (view().*set)(true);
+    test::settle();
+    EXPECT_FALSE(view().showJoinSessionSheet());
+    EXPECT_FALSE(view().showSessionCodeOverlay());
+    EXPECT_FALSE(view().showHandRaiseQueue());
+    EXPECT_FALSE(view().showRemoteControlPairing());
+    for (const char* popup : {"joinSessionPopup", "sessionCodePopup", "handRaiseQueuePopup", "remoteControlPopup"}) {
+        auto* sheet = mainItem->findChild<QObject*>(QString::fromLatin1(popup));
+        ASSERT_TRUE(sheet) << popup;
+        EXPECT_FALSE(sheet->property("visible").toBool()) << popup;
+    }
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

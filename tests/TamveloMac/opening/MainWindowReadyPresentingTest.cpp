@@ -4,6 +4,11 @@
 // the views loading without warnings, and screenshots of an imported PDF in the ready state and
 // of presenting with the navigator, an annotation and the floating bubble.
 #include "MainWindowOpeningFixture.h"
+#include "Platform/LoopbackRadio.h"
+#include "ShellTestSupport.h"
+#include "TamveloBluetooth/BluetoothPeripheralService.h"
+#include "TamveloMac/mainwindow/MacMainView.h"
+#include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/opening/MacMainViewPresentingState.h"
 #include "TamveloMac/opening/MacMainViewReadyState.h"
 #include "TamveloMac/presenting/FloatingControlBarViewModel.h"
@@ -86,7 +91,27 @@ TEST(PresentingPanels, WhichPanelSummaryAndSchemeColours) {
     EXPECT_FALSE(MacMainViewPresentingState::roleColor("nonsense", true).isValid());
 }
 
-class MainWindowReadyTest : public test::MainWindowOpeningFixture {};
+// The ready pane as the main window shows it: over the window's own view state.
+class MainWindowReadyTest : public test::MainWindowOpeningFixture {
+protected:
+    void SetUp() override {
+        MainWindowOpeningFixture::SetUp();
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainView", &mainView);
+    }
+
+    // The preview's own state: the header and controls read theirs without slide images.
+    static MacMainViewReadyState* previewState(QObject* pane) {
+        for (auto* state : pane->findChildren<MacMainViewReadyState*>())
+            if (state->showsPreview()) return state;
+        return nullptr;
+    }
+
+    LoopbackRadio radio;
+    BluetoothPeripheralService bluetooth{[this] { return radio.makePeripheralManager(); }, clock, m_defaults};
+    test::ScriptedAuthState auth;
+    MacMainViewState mainState{MacMainViewState::Services{bluetooth, *control}};
+    MacMainView mainView{mainState, appState, auth, m_defaults};
+};
 
 TEST_F(MainWindowReadyTest, PreviewIsTheCurrentSlidesAndLateRendersAreDropped) {
     MacMainViewReadyState ready(*control, viewer);
@@ -163,7 +188,7 @@ struct PaneViewCase {
 };
 TAMVELO_PRINT_CASE_BY_NAME(PaneViewCase)
 
-class MainWindowViewLoads : public test::MainWindowOpeningFixture, public testing::WithParamInterface<PaneViewCase> {};
+class MainWindowViewLoads : public MainWindowReadyTest, public testing::WithParamInterface<PaneViewCase> {};
 
 TEST_P(MainWindowViewLoads, WithoutWarnings) {
     loadDeck(24, {{1, QStringLiteral("Opening")}});
@@ -177,7 +202,7 @@ TEST_P(MainWindowViewLoads, WithoutWarnings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, MainWindowViewLoads,
-                         testing::Values(PaneViewCase{"ready", "ViewerReadyContent { width: 900; height: 700 }"},
+                         testing::Values(PaneViewCase{"ready", "MacMainReadyContent { width: 900; height: 700 }"},
                                          PaneViewCase{"externalReady", "ExternalReadyPanel {}"},
                                          PaneViewCase{"externalSlideshow", "ExternalSlideshowPanel {}"},
                                          PaneViewCase{"externalPresenting", "ExternalPresentingPanel {}"}),
@@ -189,12 +214,12 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     control->goToSlide(2);
     QQuickWindow window;
     window.resize(900, 720);
-    auto object = create("ViewerReadyContent { width: 900; height: 720 }");
+    auto object = create("MacMainReadyContent { width: 900; height: 720 }");
     auto* view = qobject_cast<QQuickItem*>(object.get());
     ASSERT_TRUE(view);
     view->setParentItem(window.contentItem());
     window.show();
-    auto* ready = view->property("readyState").value<MacMainViewReadyState*>();
+    auto* ready = previewState(view);
     ASSERT_TRUE(ready);
     ASSERT_TRUE(test::runUntil([&] { return ready->hasPreviewImage(); }));
     // The strip's thumbnails arrive from the viewer's render queue, one per cell.

@@ -4,6 +4,7 @@
 // window's "Shared" section answering an invitation, showing the sharer with the deck, opening
 // the deck's page from there and leaving the share on it.
 #include "MainWindowFixture.h"
+#include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/DeepLinkRouter.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SharesRepository.h"
@@ -99,8 +100,10 @@ TEST_F(SharingViewsTest, TheShareSheetInvitesByAddressAndCopiesLinksTheProgramTa
     const QString linkId = model->shareLinks()[0].toMap().value("id").toString();
     model->copyLink(linkId);
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_TRUE(copied.startsWith(QStringLiteral("https://auth.tamvelo.app/join/"))) << copied.toStdString();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("https://") + DeepLinkParser::shareLinkHost() + QStringLiteral("/join/")))
+        << copied.toStdString();
     EXPECT_TRUE(DeepLinkRouter::isTrustedURL(QUrl(copied)));
+    EXPECT_TRUE(DeepLinkParser::parse(copied).has_value());
     const auto links = awaitTask(SharesRepository(*user.client).fetchShareLinks(deck.id));
     ASSERT_EQ(links.size(), 1);
     EXPECT_TRUE(copied.endsWith(links[0].token));

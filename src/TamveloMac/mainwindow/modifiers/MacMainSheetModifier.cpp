@@ -1,5 +1,7 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
+#include "TamveloCore/DeepLinkParser.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -16,6 +18,8 @@ void MacMainSheetModifier::setPairing(std::unique_ptr<BluetoothPairingModel> pai
 }
 
 void MacMainSheetModifier::setLiveSheets(LiveSheets sheets) {
+    // The sheets showing the old models close before those go, so no view reads a model gone.
+    emit liveSheetsReplacing();
     m_live = std::move(sheets);
     if (m_live.sessionCodeOverlay)
         connect(this, &MacMainSheetModifier::sessionCodeChanged, m_live.sessionCodeOverlay.get(), &SessionCodeOverlayModel::refresh);
@@ -29,7 +33,7 @@ std::optional<QString> MacMainSheetModifier::sessionLink(const QString& code) {
         const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
         if (!ok) return std::nullopt;
     }
-    return QStringLiteral("https://") + QLatin1String(sessionLinkHost) + QStringLiteral("/s/") + code;
+    return QStringLiteral("https://") + DeepLinkParser::sessionLinkHost() + QStringLiteral("/s/") + code;
 }
 
 QString MacMainSheetModifier::sessionCodeText() const { return m_code ? m_code().value_or(QString()) : QString(); }

@@ -36,9 +36,6 @@ public:
         std::unique_ptr<RemoteControlPairingModel> remoteControlPairing;
     };
 
-    // The product's web host of session links; one the deep-link router trusts.
-    static constexpr auto sessionLinkHost = "tamvelo.app";
-
     // `presenterSessionCode` reads the window's open live session's code.
     explicit MacMainSheetModifier(std::function<std::optional<QString>()> presenterSessionCode, QObject* parent = nullptr);
     ~MacMainSheetModifier() override;
@@ -62,6 +59,8 @@ signals:
     // The window's session changed; bindings read the code again.
     void sessionCodeChanged();
     void sheetsChanged();
+    // The live-session and remote-control models are about to be replaced (or to go).
+    void liveSheetsReplacing();
 
 private:
     std::function<std::optional<QString>()> m_code;

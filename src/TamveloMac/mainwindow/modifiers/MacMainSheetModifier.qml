@@ -5,7 +5,9 @@ import Tamvelo
 // session, the session code, the hand-raise queue, remote-control pairing, and a presentation's
 // rehearsal and session history, each open while
 // the window's flag holds and made afresh each time it opens. The four over the live audience
-// session and remote control need the backend; without it they open empty.
+// session and remote control need their model (made with the backend): without it they stay
+// closed (the window's view refuses the flag and logs why), and the content of one whose model
+// goes is dropped at once while it closes.
 // Lies over the whole window and takes no input of its own.
 Item {
     id: modifier
@@ -19,31 +21,30 @@ Item {
     }
     MacMainSheet {
         objectName: "joinSessionPopup"
-        shown: MainView.showJoinSessionSheet
+        shown: MainView.showJoinSessionSheet && modifier.sheets.joinSession !== null
         onDismissed: MainView.showJoinSessionSheet = false
-        content: modifier.sheets.joinSession ? joinSheet : emptySheet
+        content: modifier.sheets.joinSession ? joinSheet : null
     }
     // The session code is a popover over the bottom of the window's content.
     MacMainSheet {
         objectName: "sessionCodePopup"
-        shown: MainView.showSessionCodeOverlay
+        shown: MainView.showSessionCodeOverlay && modifier.sheets.sessionCodeOverlay !== null
         modal: false
         y: parent ? parent.height - height - 24 : 0
         onDismissed: MainView.showSessionCodeOverlay = false
-        content: modifier.sheets.sessionCodeOverlay ? codeOverlay : emptySheet
+        content: modifier.sheets.sessionCodeOverlay ? codeOverlay : null
     }
-    // Without the presenter's open live session the queue's sheet stays empty.
     MacMainSheet {
         objectName: "handRaiseQueuePopup"
-        shown: MainView.showHandRaiseQueue
+        shown: MainView.showHandRaiseQueue && modifier.sheets.handRaiseQueue !== null && modifier.sheets.handRaiseQueue.hasSession
         onDismissed: MainView.showHandRaiseQueue = false
-        content: modifier.sheets.handRaiseQueue && modifier.sheets.handRaiseQueue.hasSession ? queuePanel : emptySheet
+        content: modifier.sheets.handRaiseQueue ? queuePanel : null
     }
     MacMainSheet {
         objectName: "remoteControlPopup"
-        shown: MainView.showRemoteControlPairing
+        shown: MainView.showRemoteControlPairing && modifier.sheets.remoteControlPairing !== null
         onDismissed: MainView.showRemoteControlPairing = false
-        content: modifier.sheets.remoteControlPairing ? remotePairing : emptySheet
+        content: modifier.sheets.remoteControlPairing ? remotePairing : null
     }
 
     // A presentation's rehearsal (its own keys: Escape stops a running rehearsal, so it never
@@ -111,9 +112,5 @@ Item {
             model: modifier.sheets.remoteControlPairing
             onDone: MainView.showRemoteControlPairing = false
         }
-    }
-    Component {
-        id: emptySheet
-        Rectangle { implicitWidth: 280; implicitHeight: 400; radius: 12; color: Theme.colors.surfaceElevated }
     }
 }
