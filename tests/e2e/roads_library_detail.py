@@ -45,6 +45,8 @@ def road_library_detail_page(c):
     find(c.pid, name="Links", role_name="heading")
     find(c.pid, name="No links added", role_name=TEXT)
     # An address that is none stays as typed, with a message saying what is wanted.
+    from roads_library_split import scroll_page_down
+    scroll_page_down(c, find(c.pid, name=DETAIL_DECK, role_name="list item"))
     address = find(c.pid, name="Web address", role_name=("text", "entry"))
     harness.focus(address)
     c.screen.type("javascript:void\n")

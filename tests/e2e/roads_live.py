@@ -158,7 +158,8 @@ def road_add_contact_by_link(c):
 def road_pairing_chosen_people(c):
     """The pairing sheet's picker lets only chosen contacts pair."""
     ensure_signed_in(c)
-    press(find(c.pid, name="Home", role_name=BUTTON))
+    # The library's toolbar has Connect whether or not a deck is open (home shows an open deck).
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
     press(find(c.pid, name="Connect", role_name=BUTTON))
     press(find(c.pid, name="Pair Your Phone", role_name="menu item"))
     sheet = find(c.pid, what="the pairing sheet", role_name="dialog")
