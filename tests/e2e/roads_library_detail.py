@@ -45,7 +45,7 @@ def road_library_detail_page(c):
         find(c.pid, f"slide {number}'s thumbnail", name=f"Slide {number}", role_name=("image", "graphic"))
     find(c.pid, name="Links", role_name="heading")
     find(c.pid, name="No links added", role_name=TEXT)
-    c.shot("page")
+    c.sweep("page")
     # The library crumb leads back to the list.
     press(find(c.pid, name="Library", role_name=BUTTON))
     gone(c.pid, "the page", name=DETAIL_DECK, role_name="heading")
@@ -61,7 +61,7 @@ def road_library_detail_rename(c):
     c.screen.key("a", modifiers=("Control_L",))
     c.screen.type(RENAMED + "\n")
     find(c.pid, "the new name on the page", name=RENAMED, role_name="heading", timeout=20)
-    c.shot("renamed")
+    c.sweep("renamed")
     press(find(c.pid, name="Library", role_name=BUTTON))
     find(c.pid, "the new name in the list", name=RENAMED, role_name="list item", timeout=20)
     check(not find_all(c.pid, name=DETAIL_DECK, role_name="list item"), "the old name is still listed")
@@ -72,7 +72,7 @@ def road_library_detail_open_in_viewer(c):
     open_page(c, RENAMED)
     press(find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON))
     find(c.pid, "the deck in the viewer", name="Slide 1 of 4", role_name=TEXT, timeout=60)
-    c.shot("opened")
+    c.sweep("opened")
 
 
 def road_library_add_web_presentation(c):
@@ -87,13 +87,13 @@ def road_library_add_web_presentation(c):
     title = find(c.pid, name="Title", role_name="text")
     harness.focus(title)
     c.screen.type(WEB_TITLE)
-    c.shot("sheet")
+    c.sweep("sheet")
     c.screen.key("Return")
     gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
     # Saved web presentations are listed with the browser's saved links.
     press(find(c.pid, name="Web", role_name=BUTTON))
     find(c.pid, "the saved web presentation", name=WEB_TITLE, role_name=TEXT, timeout=20)
-    c.shot("saved")
+    c.sweep("saved")
     # Typed again, the address is already in the library and cannot be added twice.
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     press(find(c.pid, name="Add Presentation", role_name=BUTTON))
@@ -101,7 +101,7 @@ def road_library_add_web_presentation(c):
     harness.focus(find(c.pid, name="URL", role_name="text"))
     c.screen.type("https://slides.example.com/web-talk")
     find(c.pid, name="This presentation is already in your library.", role_name=TEXT, timeout=10)
-    c.shot("duplicate")
+    c.sweep("duplicate")
     c.screen.key("Escape")
     gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
 
@@ -114,7 +114,7 @@ def road_home_address_opens_web(c):
     for tile in ("PDF", "PPTX", "KEY"):
         find(c.pid, name=tile, role_name=TEXT)
     field = find(c.pid, name="Enter a web address", role_name="text")
-    c.shot("home")
+    c.sweep("home")
     harness.focus(field)
     c.screen.type(f"  {c.site}/keys-deck.html  \n")
     find(c.pid, "the page in the browser", name="Keys Deck", role_name="document web", timeout=30)
