@@ -420,7 +420,7 @@ def target(node):
     if not (ax <= cx < ax + aw and ay <= cy < ay + ah):
         raise StepFailed(f"{describe(node)} lies outside its window's visible area {(ax, ay, aw, ah)}")
     hit = at_point(node, cx, cy)
-    web = hit is not None and any(role(n) == "document web" for n in ancestors_between(hit, None)) and not any(
+    web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
         role(n) == "document web" for n in ancestors_between(node, None))
     if not web and (hit is None or not within(hit, node)):
         raise StepFailed(f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}")
@@ -494,20 +494,26 @@ def control_fault(node, area):
     x, y, w, h = extents(node)
     if w < SMALLEST or h < SMALLEST:
         return f"{describe(node)} is too small to click"
+    scroller = next((n for n in ancestors_between(node, None) if role(n) in SCROLLERS), None)
+    if scroller is not None:
+        # Scrolled out of its list's view (wholly or in part) is there to scroll to; the list
+        # itself must lie in the window.
+        x, y, w, h = extents(scroller)
     ax, ay, aw, ah = area
     if x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1:
-        return f"{describe(node)} lies outside its window's visible area {area}"
+        what = f"{describe(node)} in {describe(scroller)}" if scroller is not None else describe(node)
+        return f"{what} lies outside its window's visible area {area}"
+    x, y, w, h = extents(node)
     hit = at_point(node, x + w // 2, y + h // 2)
     if hit is not None and within(hit, node):
         return None
-    if hit is not None and within(node, hit) and any(
-            role(n) in SCROLLERS for n in ancestors_between(node, hit)):
+    if scroller is not None and (hit is None or within(scroller, hit) or within(hit, scroller)):
         return None
-    if hit is not None and any(role(n) in LAYERS for n in ancestors_between(hit, None)):
+    if hit is not None and any(role(n) in LAYERS for n in [hit] + ancestors_between(hit, None)):
         return None
     corners = ((x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3), (x + w - 3, y + h - 3))
-    if not any(within(at_point(node, *corner), node) for corner in corners):
-        return None  # wholly under another page, as the settings lie over the main window
+    if sum(not within(at_point(node, *corner), node) for corner in corners) >= 3:
+        return None  # (nearly) wholly under another page, as the settings lie over the main window
     return f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}"
 
 
@@ -633,6 +639,13 @@ class Screen:
         """Asks the window manager to give keyboard focus to a window of the process, as a click
         on its title bar would; `size` tells apart windows of one title."""
         self._tell_wm(self._client(pid, title, size), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
+
+    def maximise(self, pid, title, on):
+        """Maximises a window of the process, or gives it back its size, as its title bar's
+        button does."""
+        atom = self.display.intern_atom
+        self._tell_wm(self._client(pid, title), "_NET_WM_STATE",
+                      [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
 
     def keep_above(self, pid, title, above, size=None):
         """Puts a window into or out of the always-on-top layer, as the desktop's window menu

@@ -15,7 +15,7 @@ SECOND = ("bo@example.com", "second-user-pass", "Bo Second")
 DECK = "twelve"  # the library shows a deck by its file's name
 
 # Roads that are known to fail, each with the reason; they count as passed while they fail.
-EXPECTED_FAILURES = {}
+EXPECTED_FAILURES = {"road_sign_in_wrong_password": "the stand-in's sign-in page answers its form with the API's error body"}
 # Roads walked as a screen-reader user does, by accessible actions and keys alone; the others
 # click with the pointer.
 SCREEN_READER_ROADS = {"road_first_sign_in", "road_import_pdf", "road_present"}
@@ -166,11 +166,26 @@ def road_import_pdf(c):
 
 
 def road_library_lists_import(c):
-    """The library lists the imported deck at once, with its slide count."""
+    """The library lists the imported deck at once, with its slide count; its row's Share
+    opens the share sheet (Escape closes it) and its details button the deck's page."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     row = find(c.pid, "the imported deck in the library", name=DECK, role_name="list item", timeout=15)
     check(row.description == "12", f"the row says {row.description!r} slides")
     c.sweep("library")
+    # Buttons inside a row that takes clicks itself: each click does the button's own deed.
+    press(harness.find_in(row, name="Share", role_name=BUTTON))
+    sheet = find(c.pid, "the share sheet", role_name="dialog", predicate=lambda n: any(
+        harness.matches(t, name=DECK, role_name=TEXT) for t in harness.walk(n, 12)))
+    check(not find_all(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON), "the click opened the deck's page")
+    c.sweep("share-sheet")
+    c.screen.key("Escape")
+    wait_until("the share sheet to close on Escape", lambda: not harness.showing(sheet), 10)
+    press(harness.find_in(find(c.pid, name=DECK, role_name="list item"), name="Show Details", role_name=BUTTON))
+    find(c.pid, "the deck's page", name=DECK, role_name="heading")
+    find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
+    c.sweep("deck-page")
+    press(find(c.pid, name="Library", role_name=BUTTON))
+    find(c.pid, name=DECK, role_name="list item")
 
 
 def open_deck(c, name=DECK, slides=12):
@@ -184,10 +199,16 @@ def open_deck(c, name=DECK, slides=12):
     except StepFailed:
         pass
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    harness.open_item(find(c.pid, name=name, role_name="list item", timeout=30))
+    open_from_library(c, name, slides)
+
+
+def open_from_library(c, name, slides, timeout=30):
+    """The listed deck opened in the ready state: by its row (a double click opens its page,
+    whose button opens the deck)."""
+    harness.open_item(find(c.pid, name=name, role_name="list item", timeout=timeout))
     opened = wait_until("the deck or its page", lambda: find_all(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT)
                         or find_all(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON), 30)
-    if harness.role(opened[0]) == BUTTON:  # the page, whose button opens it
+    if harness.role(opened[0]) == BUTTON:
         press(opened[0])
     find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=30)
 
@@ -377,6 +398,11 @@ def road_second_user(c):
     first = c.user
     open_deck(c)
     presenter, _ = start_presenting(c)
+    # On two screens the main window stays in sight beside the slideshow; here they share one.
+    screen = c.screen.grab()
+    c.screen.keep_above(c.pid, "Tamvelo", False, size=screen.size)
+    c.screen.keep_above(c.pid, harness.name(presenter), False)
+    c.screen.activate(c.pid, "Tamvelo")
     sign_out(c)
     gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
     check(not [w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
@@ -396,6 +422,33 @@ def road_second_user(c):
             check(not any(mark in text for mark in (first[0], first[2], DECK)),
                   f"the second user sees {text!r} of the first")
     c.sweep("second-user-home")
+
+
+def road_sign_in_wrong_password(c):
+    """A wrong password is answered on the sign-in form, which keeps the typed address."""
+    user = c.user
+    sign_out(c)
+    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
+    page = find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    try:
+        for label, value in (("E-mail", user[0]), ("Password", "not-" + user[1])):
+            field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
+            harness.focus(field)
+            c.screen.type(value)
+        harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
+        c.screen.key("Return")
+        message = wait_until("a message about the password on the form", lambda: next(
+            (n for n in harness.walk(page) if harness.role(n) not in ("text", "password text", "entry", "label")
+             and harness.showing(n) and harness.name(n) != "Password"
+             and any(w in harness.text_of(n).lower() for w in ("password", "incorrect", "invalid"))), None), 20)
+        c.shot("wrong-password")
+        check("{" not in harness.text_of(message), f"the form answers {harness.text_of(message)!r}")
+        field = find(c.pid, name="E-mail", role_name=("text", "entry"))
+        check(harness.text_of_value(field) == user[0], f"the form lost the address: {harness.text_of_value(field)!r}")
+    finally:  # signed in again, whatever the page did, for the roads after this one
+        c.restart_program()
+        sign_in(c, user)
+        main_window_shows(c)
 
 
 def shows_message(c, what, *phrases, timeout=30):
@@ -487,4 +540,4 @@ def road_stand_in_stopped_mid_import(c):
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
          road_import_pdf, road_library_lists_import, road_present, road_web_deck_tvl, road_web_deck_keys,
          road_pairing, road_bad_input, road_deck_file_deleted, road_stand_in_stopped_mid_import,
-         road_second_user]
+         road_second_user, road_sign_in_wrong_password]

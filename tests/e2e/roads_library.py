@@ -60,6 +60,12 @@ def folder_row(c):
     return find(c.pid, f"the folder {FOLDER!r}", name=FOLDER, role_name=BUTTON)
 
 
+def open_folder(c):
+    """Opens the folder as a screen reader does: a double click on its row only selects it
+    (road_library_folder_double_click)."""
+    harness.act(folder_row(c))
+
+
 def menu_of(c, node, entry, choose=True):
     """Opens the node's context menu with a secondary click and chooses the entry; a click the
     X server lost is given again."""
@@ -137,7 +143,7 @@ def road_library_folder_by_menu(c):
     press(move_menu(c, deck_row(c), FOLDER))
     gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
     wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
-    harness.open_item(folder_row(c))
+    open_folder(c)
     find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT)
     row = deck_row(c)
     c.sweep("library-deck-in-folder")
@@ -164,7 +170,7 @@ def road_library_star_and_search(c):
     ensure_library(c)
     ensure_folder(c)
     if not find_all(c.pid, name=DECK_NAME, role_name=ITEM):
-        harness.open_item(folder_row(c))
+        open_folder(c)
     menu_of(c, deck_row(c), "Add Star")
     find(c.pid, "the starred strip", name="Starred", role_name=("panel", "grouping"))
     find(c.pid, "the deck's starred card", name=DECK_NAME, role_name=BUTTON)
@@ -182,4 +188,16 @@ def road_library_star_and_search(c):
     folder_row(c)
 
 
-ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search]
+def road_library_folder_double_click(c):
+    """A double click on a folder's row opens the folder."""
+    ensure_library(c)
+    ensure_folder(c)
+    harness.open_item(folder_row(c))
+    find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT, timeout=10)
+    at_top_level(c)
+
+
+ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
+         road_library_folder_double_click]
+EXPECTED_FAILURES = {"road_library_folder_double_click": "a double click on a folder's row selects it and "
+                                                          "does not open it"}

@@ -45,8 +45,7 @@ def signed_in_with_deck(c):
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         press(find(c.pid, name="Presentations", role_name=BUTTON))
     # Opened from the library once it lists the uploaded deck, the way a presenter comes back to it.
-    press(find(c.pid, name=DECK, role_name="list item", timeout=60))
-    find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+    roads.open_from_library(c, DECK, 12, timeout=60)
 
 
 def clock_reads(sheet):

@@ -67,8 +67,7 @@ def road_join_from_shared_deck(c):
 
         # A presents the deck, opened from the library so that the session names the deck B was given.
         press(find(c.pid, name="Presentations", role_name=BUTTON))
-        press(find(c.pid, name=DECK, role_name="list item"))
-        find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=30)
+        roads.open_from_library(c, DECK, 12)
         press(find(c.pid, name="Start Slideshow", role_name=BUTTON))
         presenter = find(c.pid, name=f"{DECK} – Presenter Display", role_name="frame", timeout=30)
         c.shot("presenting")
