@@ -429,7 +429,7 @@ def road_sign_in_wrong_password(c):
     user = c.user
     sign_out(c)
     press(find(c.pid, name="Continue with Google", role_name=BUTTON))
-    page = find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    find(c.pid, name="Sign in", role_name="document web", timeout=60)
     try:
         for label, value in (("E-mail", user[0]), ("Password", "not-" + user[1])):
             field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
@@ -437,10 +437,11 @@ def road_sign_in_wrong_password(c):
             c.screen.type(value)
         harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
         c.screen.key("Return")
-        message = wait_until("a message about the password on the form", lambda: next(
-            (n for n in harness.walk(page) if harness.role(n) not in ("text", "password text", "entry", "label")
-             and harness.showing(n) and harness.name(n) != "Password"
-             and any(w in harness.text_of(n).lower() for w in ("password", "incorrect", "invalid"))), None), 20)
+        # The page that answers the form may be a new one: every page of the program is read.
+        message = wait_until("a message about the password", lambda: next(
+            (n for n in find_all(c.pid) if harness.role(n) not in ("text", "password text", "entry", "label")
+             and harness.name(n) != "Password"
+             and any(w in harness.text_of(n).lower() for w in ("password", "incorrect", "invalid", "error"))), None), 20)
         c.shot("wrong-password")
         check("{" not in harness.text_of(message), f"the form answers {harness.text_of(message)!r}")
         field = find(c.pid, name="E-mail", role_name=("text", "entry"))

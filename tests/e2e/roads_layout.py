@@ -67,7 +67,9 @@ def road_layout_maximised(c):
         c.screen.maximise(c.pid, "Tamvelo", False)
 
 
-def choose_language(c, texts, language):
+def choose_language(c, texts, language, then):
+    """Chooses the language in the settings' combo box (named in `texts`); returns the restart
+    prompt's Later button (named in `then`, the chosen language's texts)."""
     t = lambda key: texts.get(key, key)
     press(find(c.pid, name=t("settings.general.language"), role_name="combo box"))
     entry = find(c.pid, name=language, role_name=("list item", "menu item", BUTTON), visible=False)
@@ -77,7 +79,7 @@ def choose_language(c, texts, language):
         press(entry)
     except harness.StepFailed:
         harness.act(entry)
-    return find(c.pid, name=t("settings.language.restartLater"), role_name=BUTTON, timeout=30)
+    return find(c.pid, name=then["settings.language.restartLater"], role_name=BUTTON, timeout=30)
 
 
 def road_layout_arabic(c):
@@ -87,11 +89,11 @@ def road_layout_arabic(c):
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON, timeout=60))
     press(find(c.pid, name="Settings", role_name=("menu item", BUTTON)))
     press(find(c.pid, name="General", role_name=BUTTON))
-    later = choose_language(c, english, "العربية")
+    later = choose_language(c, english, "العربية", arabic)
     find(c.pid, name=arabic["settings.language.restartRequired"], role_name=TEXT + ("dialog",))
     try:
         c.sweep("restart-prompt")
-        press(find(c.pid, name=arabic["settings.language.restartLater"], role_name=BUTTON))
+        press(later)
         c.restart_program()
         screens(c, arabic, deck=False)
     finally:
@@ -100,7 +102,7 @@ def road_layout_arabic(c):
         press(find(c.pid, name=t("profile.accountMenu").replace("%@", c.user[2]), role_name=BUTTON, timeout=60))
         press(find(c.pid, name=t("profile.menu.settings"), role_name=("menu item", BUTTON)))
         press(find(c.pid, name=t("settings.section.general"), role_name=BUTTON))
-        press(choose_language(c, arabic, "English"))
+        press(choose_language(c, arabic, "English", english))
         c.restart_program()
         find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON, timeout=60)
 

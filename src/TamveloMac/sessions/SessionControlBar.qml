@@ -36,6 +36,20 @@ Rectangle {
             color: parent.tint
         }
     }
+    // A switch's label beside its indicator (the style leaves room for its own text only).
+    component SwitchLabel: Item {
+        required property Switch control
+        property alias symbol: switchText.symbol
+        property alias label: switchText.label
+        implicitWidth: switchText.implicitWidth + control.indicator.width + control.spacing
+        implicitHeight: switchText.implicitHeight
+        BarLabel {
+            id: switchText
+            anchors.left: parent.left
+            anchors.leftMargin: parent.control.indicator.width + parent.control.spacing
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
     // A label that acts: the click area fills a plain item around the label, which a layout places.
     component BarButton: Item {
         id: barButton
@@ -75,7 +89,8 @@ Rectangle {
                 checked = Qt.binding(() => bar.model.joiningAllowed)  // moves when the session row says so
                 bar.model.updateJoining(wanted)
             }
-            contentItem: BarLabel {
+            contentItem: SwitchLabel {
+                control: joiningSwitch
                 symbol: bar.model.joiningAllowed ? "door.left.hand.open" : "door.left.hand.closed"
                 label: joiningSwitch.text
             }
@@ -91,7 +106,8 @@ Rectangle {
                 checked = Qt.binding(() => bar.model.handRaisingOpen)
                 bar.model.updateHandRaising(wanted)
             }
-            contentItem: BarLabel {
+            contentItem: SwitchLabel {
+                control: handRaisingSwitch
                 symbol: "hand.raised.fill"
                 label: handRaisingSwitch.text
             }

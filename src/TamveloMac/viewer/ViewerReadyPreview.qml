@@ -63,6 +63,8 @@ ColumnLayout {
     ListView {
         id: strip
         objectName: "readyThumbnailStrip"
+        // A list to the accessibility tree: cells scrolled out of its view are there to scroll to.
+        Accessible.role: Accessible.List
         Layout.fillWidth: true
         Layout.preferredHeight: 64
         orientation: ListView.Horizontal
