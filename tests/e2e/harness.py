@@ -428,8 +428,18 @@ def target(node):
 
 
 def click(node, button=1, count=1):
-    """A click (or double click) of a mouse button at the node's centre, through the real pointer."""
-    screen.click_at(*target(node), button=button, count=count)
+    """A click (or double click) of a mouse button at the node's centre, through the real pointer;
+    a control still fading in or out is given a moment, as a hand waits for it."""
+    deadline = time.monotonic() + 2
+    while True:
+        try:
+            point = target(node)
+            break
+        except StepFailed:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
+    screen.click_at(*point, button=button, count=count)
 
 
 def open_item(node):
@@ -494,6 +504,9 @@ def control_fault(node, area):
     x, y, w, h = extents(node)
     if w < SMALLEST or h < SMALLEST:
         return f"{describe(node)} is too small to click"
+    ax, ay, aw, ah = area
+    if role(node) == "list item" and (x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1):
+        return None  # a list's item scrolled (in part) out of its list's view
     scroller = next((n for n in ancestors_between(node, None) if role(n) in SCROLLERS), None)
     if scroller is not None:
         # Scrolled out of its list's view (wholly or in part) is there to scroll to; the list

@@ -383,6 +383,7 @@ def start_presenting(c):
 
 
 def sign_out(c):
+    c.screen.activate(c.pid, "Tamvelo")  # in front of any other program's window, as a click on it brings it
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
     press(find(c.pid, name="Sign Out", role_name=("menu item", BUTTON)))
     find(c.pid, "the sign-out confirmation", name="Sign Out", role_name="heading")

@@ -174,7 +174,9 @@ def road_pairing_chosen_people(c):
                 if harness.name(n) == ASKER[2]]
     if switches:  # the contact accepted on the road before
         press(switches[0])
-        wait_until("the switch on", lambda: switches[0].getState().contains(pyatspi.STATE_CHECKED), 10)
+        # The list is made again from the saved choice: its new switch must read on.
+        wait_until("the switch on", lambda: any(n.getState().contains(pyatspi.STATE_CHECKED) for n in find_all(
+            c.pid, name=ASKER[2], role_name=("toggle button", "check box", "switch"))), 10)
     else:
         find(c.pid, name="You have no contacts yet.", role_name=TEXT)
     press(find(c.pid, name="Done", role_name=BUTTON))

@@ -31,7 +31,8 @@ Item {
                 readonly property int number: index + 1
                 width: root.segmentWidth
                 height: root.height
-                enabled: root.selectable
+                // Buttons only where they take clicks; the rail's own name tells the rest.
+                Accessible.ignored: !root.selectable
 
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Controls.slideLabel(number)
@@ -48,6 +49,7 @@ Item {
                 }
                 MouseArea {
                     anchors.fill: parent
+                    enabled: root.selectable
                     onClicked: root.slideSelected(segment.number)
                 }
             }

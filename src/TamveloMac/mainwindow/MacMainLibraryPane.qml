@@ -23,7 +23,8 @@ Item {
         ScriptDetailView {
             visible: pane.showsScript
             Layout.fillHeight: true
-            Layout.preferredWidth: 460
+            // Narrower in a small window, so that the list keeps room for its toolbar.
+            Layout.preferredWidth: Math.max(300, Math.min(460, pane.width - 620))
             library: pane.library
             scriptId: pane.showsScript ? pane.library.selectedScriptId : ""
         }
