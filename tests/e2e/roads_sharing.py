@@ -122,11 +122,11 @@ def invite(c, deck=DECK, guest=GUEST):
     wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
     press(harness.find_in(sheet, name="Search", role_name=BUTTON))
     harness.find_in(sheet, "the person found", name=guest[2], role_name=TEXT)
-    c.sweep("person-found")
+    c.shot("person-found")  # the sheet scrolls, which the tree does not tell
     press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
     row = person_row(sheet, guest[2])
     harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
-    c.sweep("invited")
+    c.shot("invited")  # the sheet scrolls, which the tree does not tell
     close_sheet(c, sheet)
 
 

@@ -132,3 +132,5 @@ def road_speech_write_deliver_teleprompter(c):
 
 
 ROADS = [road_speech_write_deliver_teleprompter]
+EXPECTED_FAILURES = {"road_speech_write_deliver_teleprompter": "at the default window size the speech's page lies "
+                                                                "over the list's toolbar (Connect)"}

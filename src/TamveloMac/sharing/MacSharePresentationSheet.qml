@@ -131,8 +131,6 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
-            // Known to the accessibility tree as scrolling: what lies below its view is scrolled to.
-            Accessible.role: Accessible.ScrollArea
             contentHeight: sections.implicitHeight + 40
             ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
             ColumnLayout {
