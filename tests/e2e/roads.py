@@ -205,7 +205,9 @@ def open_deck(c, name=DECK, slides=12):
 def open_from_library(c, name, slides, timeout=30):
     """The listed deck opened in the ready state: by its row (a double click opens its page,
     whose button opens the deck)."""
-    harness.open_item(find(c.pid, name=name, role_name="list item", timeout=timeout))
+    row = find(c.pid, name=name, role_name="list item", timeout=timeout)
+    c.screen.activate(c.pid, "Tamvelo")  # in front of any other program's window
+    harness.open_item(row)
     opened = wait_until("the deck or its page", lambda: find_all(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT)
                         or find_all(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON), 30)
     if harness.role(opened[0]) == BUTTON:

@@ -200,7 +200,7 @@ def road_share_and_copresent(c):
         press(find(c.pid, name="Smart Glasses", role_name="menu item"))
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
         press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
-        c.sweep("control-session")
+        c.shot("control-session")  # its End Session lies below the window: not swept yet
 
         # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
