@@ -327,7 +327,22 @@ def gone(pid, what=None, timeout=20.0, **criteria):
     wait_until(f"{what or criteria} to go", lambda: not find_all(pid, **criteria), timeout)
 
 
+# The roads' hands: the suite's Screen, whose pointer a mouse user clicks with; a road that walks
+# as a screen-reader user does (mouse_user False) presses by accessible actions and keys alone.
+screen = None
+mouse_user = True
+
+
 def press(node):
+    """A mouse user's click at the node's centre, else (walking as a screen-reader user) its
+    accessible press action."""
+    if mouse_user:
+        click(node)
+    else:
+        act(node)
+
+
+def act(node):
     """The node's press action (else its first), what a screen reader's 'activate' does."""
     action = node.queryAction()
     if action.nActions == 0:
@@ -351,6 +366,193 @@ def focus(node):
 def extents(node):
     box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x, box.y, box.width, box.height
+
+
+def describe(node):
+    try:
+        return f"{role(node)} {text_of(node)!r} at {extents(node)}"
+    except Exception:
+        return "a node that went"
+
+
+def window_of(node):
+    while node.parent is not None and role(node.parent) != "application":
+        node = node.parent
+    return node
+
+
+def same(a, b):
+    try:
+        return a == b or (a.path == b.path and a.get_process_id() == b.get_process_id())
+    except Exception:
+        return False
+
+
+def within(node, ancestor, depth=60):
+    while node is not None and depth:
+        if same(node, ancestor):
+            return True
+        node, depth = node.parent, depth - 1
+    return False
+
+
+def at_point(node, x, y):
+    """What the tree's hit test finds at a point of the node's window (the topmost accessible)."""
+    return window_of(node).queryComponent().getAccessibleAtPoint(int(x), int(y), pyatspi.DESKTOP_COORDS)
+
+
+def visible_area(node):
+    """The part of the node's window that lies on the main screen."""
+    x, y, w, h = extents(window_of(node))
+    sw, sh = screen.size()
+    left, top = max(x, 0), max(y, 0)
+    return left, top, min(x + w, sw) - left, min(y + h, sh) - top
+
+
+def target(node):
+    """Where a mouse user clicks the node: its centre, once the tree says it shows there and is
+    what lies at that point (else the step fails naming what covers it)."""
+    x, y, w, h = extents(node)
+    if w < 1 or h < 1:
+        raise StepFailed(f"{describe(node)} has no size")
+    cx, cy = x + w // 2, y + h // 2
+    ax, ay, aw, ah = visible_area(node)
+    if not (ax <= cx < ax + aw and ay <= cy < ay + ah):
+        raise StepFailed(f"{describe(node)} lies outside its window's visible area {(ax, ay, aw, ah)}")
+    hit = at_point(node, cx, cy)
+    web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
+        role(n) == "document web" for n in ancestors_between(node, None))
+    if not web and (hit is None or not within(hit, node)):
+        raise StepFailed(f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}")
+    return cx, cy
+
+
+def click(node, button=1, count=1):
+    """A click (or double click) of a mouse button at the node's centre, through the real pointer;
+    a control still fading in or out is given a moment, as a hand waits for it."""
+    deadline = time.monotonic() + 2
+    while True:
+        try:
+            point = target(node)
+            break
+        except StepFailed:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
+    screen.click_at(*point, button=button, count=count)
+
+
+def open_item(node):
+    """What opens a list's item: a mouse user's double click, a screen reader's press action."""
+    if mouse_user:
+        double_click(node)
+    else:
+        act(node)
+
+
+def right_click(node):
+    click(node, button=3)
+
+
+def double_click(node):
+    click(node, count=2)
+
+
+CONTROLS = ("push button", "toggle button", "check box", "radio button", "combo box", "text", "password text",
+            "entry", "menu item", "check menu item", "radio menu item", "page tab", "link", "slider",
+            "spin button", "list item", "switch")
+WORDS = ("label", "static", "heading")
+SMALLEST = 8  # px across, each way, of anything to click
+# A control that a list or scroll pane has scrolled out of its view is there to scroll to, not covered.
+SCROLLERS = ("list", "scroll pane", "table", "tree", "list box")
+# What lies over the window on purpose: a sheet, a menu or a tip covers what is under it. A web
+# page's tree places its page at the window's corner (the web view's own fault), so what it
+# seems to cover is not judged by it.
+LAYERS = ("dialog", "alert", "menu", "popup menu", "tool tip", "document web")
+
+
+def layout_faults(pid):
+    """What a sighted user meets wrong on the shown windows of the program: a showing, enabled
+    control too small to click, that lies (partly) outside its window's visible area or is not what
+    lies at its centre; a text drawn wider than its box. Web pages are the sites' own."""
+    faults = []
+    for window in windows(pid):
+        try:
+            if not showing(window) or extents(window)[2] < 2:
+                continue
+            area = visible_area(window)
+        except Exception:
+            continue
+        stack = [window]
+        while stack:
+            node = stack.pop()
+            try:
+                if not showing(node) or role(node) == "document web":
+                    continue
+                fault = control_fault(node, area) if role(node) in CONTROLS else text_fault(node)
+            except Exception:  # the node went while it was read
+                continue
+            if fault:
+                faults.append(fault)
+            stack.extend(children(node))
+    return faults
+
+
+def control_fault(node, area):
+    if not node.getState().contains(pyatspi.STATE_ENABLED):
+        return None
+    x, y, w, h = extents(node)
+    if w < SMALLEST or h < SMALLEST:
+        return f"{describe(node)} is too small to click"
+    ax, ay, aw, ah = area
+    if role(node) == "list item" and (x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1):
+        return None  # a list's item scrolled (in part) out of its list's view
+    scroller = next((n for n in ancestors_between(node, None) if role(n) in SCROLLERS), None)
+    if scroller is not None:
+        # Scrolled out of its list's view (wholly or in part) is there to scroll to; the list
+        # itself must lie in the window.
+        x, y, w, h = extents(scroller)
+    ax, ay, aw, ah = area
+    if x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1:
+        what = f"{describe(node)} in {describe(scroller)}" if scroller is not None else describe(node)
+        return f"{what} lies outside its window's visible area {area}"
+    x, y, w, h = extents(node)
+    hit = at_point(node, x + w // 2, y + h // 2)
+    if hit is not None and within(hit, node):
+        return None
+    if scroller is not None and (hit is None or within(scroller, hit) or within(hit, scroller)):
+        return None
+    if hit is not None and any(role(n) in LAYERS for n in [hit] + ancestors_between(hit, None)):
+        return None
+    corners = ((x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3), (x + w - 3, y + h - 3))
+    if sum(not within(at_point(node, *corner), node) for corner in corners) >= 3:
+        return None  # (nearly) wholly under another page, as the settings lie over the main window
+    return f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}"
+
+
+def ancestors_between(node, ancestor):
+    """The node's ancestors up to the given one (None: all), with it."""
+    node = node.parent
+    found = []
+    while node is not None and not same(node, ancestor):
+        found.append(node)
+        node = node.parent
+    return found + ([ancestor] if ancestor is not None else [])
+
+
+def text_fault(node):
+    """A text whose characters reach past its box (drawn cut or elided)."""
+    if role(node) not in WORDS:
+        return None
+    text = node.queryText()
+    if text.characterCount == 0:
+        return None
+    x, y, w, h = extents(node)
+    drawn = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
+    width = drawn[2] if isinstance(drawn, tuple) else drawn.width
+    if width > w + 2:
+        return f"{describe(node)} is drawn {width} px wide in its box of {w} px"
+    return None
 
 
 def dump(pid, path):
@@ -451,6 +653,13 @@ class Screen:
         on its title bar would; `size` tells apart windows of one title."""
         self._tell_wm(self._client(pid, title, size), "_NET_ACTIVE_WINDOW", [2, X.CurrentTime])
 
+    def maximise(self, pid, title, on):
+        """Maximises a window of the process, or gives it back its size, as its title bar's
+        button does."""
+        atom = self.display.intern_atom
+        self._tell_wm(self._client(pid, title), "_NET_WM_STATE",
+                      [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
+
     def keep_above(self, pid, title, above, size=None):
         """Puts a window into or out of the always-on-top layer, as the desktop's window menu
         does: the audience window and the presenter display share one screen here, where a
@@ -458,6 +667,21 @@ class Screen:
         atom = self.display.intern_atom
         self._tell_wm(self._client(pid, title, size), "_NET_WM_STATE",
                       [1 if above else 0, atom("_NET_WM_STATE_ABOVE"), 0, 2])
+
+    def size(self):
+        geometry = self.root.get_geometry()
+        return geometry.width, geometry.height
+
+    def click_at(self, x, y, button=1, count=1):
+        xtest.fake_input(self.display, X.MotionNotify, x=int(x), y=int(y))
+        self.display.sync()
+        time.sleep(0.05)  # hovered first, as a hand moves before it clicks
+        for _ in range(count):
+            xtest.fake_input(self.display, X.ButtonPress, button)
+            self.display.sync()
+            xtest.fake_input(self.display, X.ButtonRelease, button)
+            self.display.sync()
+            time.sleep(0.03)
 
     def drag(self, points):
         xtest.fake_input(self.display, X.MotionNotify, x=int(points[0][0]), y=int(points[0][1]))

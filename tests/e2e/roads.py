@@ -1,5 +1,6 @@
 """The roads a user walks through the program, in order; each checks what the user would see
-and hear. Controls are found by their accessible names and roles, pressed with their accessible
+and hear. Controls are found by their accessible names and roles and pressed with the pointer
+at their centre (harness.press), or, on the roads of a screen-reader user, with their accessible
 actions; text goes in with key strokes where a user would type."""
 import os
 
@@ -15,6 +16,9 @@ DECK = "twelve"  # the library shows a deck by its file's name
 
 # Roads that are known to fail, each with the reason; they count as passed while they fail.
 EXPECTED_FAILURES = {}
+# Roads walked as a screen-reader user does, by accessible actions and keys alone; the others
+# click with the pointer.
+SCREEN_READER_ROADS = {"road_first_sign_in", "road_import_pdf", "road_present"}
 
 BUTTON = "push button"
 TEXT = ("label", "static", "heading")
@@ -51,11 +55,11 @@ def main_window_shows(c):
 def road_first_sign_in(c):
     """First sign-in creates an account with a password; onboarding welcomes the new user."""
     find(c.pid, name="Tamvelo", role_name="frame", timeout=60)
-    c.shot("launch")
+    c.sweep("launch")
     sign_in(c, FIRST)
     find(c.pid, name="Welcome to Tamvelo", role_name=TEXT, timeout=60)
     find(c.pid, name="Skip", role_name=BUTTON)
-    c.shot("onboarding")
+    c.sweep("onboarding")
 
 
 def road_onboarding(c):
@@ -67,31 +71,31 @@ def road_onboarding(c):
     find(c.pid, name="Lets Tamvelo change slides in Keynote and PowerPoint.", role_name=TEXT)
     find(c.pid, name="Needs BlueZ and a Bluetooth adapter that is switched on.", role_name=TEXT)
     press(find(c.pid, name="Check Again", role_name=BUTTON))
-    c.shot("onboarding-permissions")
+    c.sweep("onboarding-permissions")
     press(find(c.pid, name="Continue", role_name=BUTTON))
     find(c.pid, name="Connect Your Phone", role_name=TEXT)
-    c.shot("onboarding-connect")
+    c.sweep("onboarding-connect")
     press(find(c.pid, name="Continue", role_name=BUTTON))
     find(c.pid, name="You're All Set", role_name=TEXT)
     check(not find_all(c.pid, name="Skip", role_name=BUTTON), "the last step offers Skip")
-    c.shot("onboarding-ready")
+    c.sweep("onboarding-ready")
     press(find(c.pid, name="Get Started", role_name=BUTTON))
     main_window_shows(c)
-    c.shot("main-window")
+    c.sweep("main-window")
 
 
 def road_main_window(c):
     """The sidebar's sections switch the pane; the account menu opens and offers Sign Out."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     find(c.pid, name="No Presentations Yet", role_name=TEXT)
-    c.shot("presentations-empty")
+    c.sweep("presentations-empty")
     press(find(c.pid, name="Home", role_name=BUTTON))
     find(c.pid, name="Import", role_name=BUTTON)
-    c.shot("home")
+    c.sweep("home")
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
     sign_out = find(c.pid, name="Sign Out", role_name=("menu item", BUTTON))
     check(sign_out.queryAction().nActions > 0, "'Sign Out' has no accessible action")
-    c.shot("account-menu")
+    c.sweep("account-menu")
     c.screen.key("Escape")
     gone(c.pid, "the account menu", name="Sign Out", role_name=("menu item", BUTTON))
 
@@ -122,7 +126,7 @@ def import_file(c, path, from_home=False):
     find(c.pid, name="Import Presentation", role_name="dialog")
     name_field = find(c.pid, name="File name:", role_name="text")
     name_field.queryEditableText().setTextContents(path)
-    c.shot("open-dialog")
+    c.shot("open-dialog")  # the toolkit's own dialog
     press(find(c.pid, name="Open", role_name=BUTTON))
     gone(c.pid, "the open dialog", name="Import Presentation", role_name="dialog")
 
@@ -166,12 +170,11 @@ def road_library_lists_import(c):
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     row = find(c.pid, "the imported deck in the library", name=DECK, role_name="list item", timeout=15)
     check(row.description.startswith("12 slides"), f"the row says {row.description!r}")
-    c.shot("library")
+    c.sweep("library")
 
 
 def open_deck(c, name=DECK, slides=12):
-    """The deck in the ready state: still open at home, else opened from the library by its
-    row's action."""
+    """The deck in the ready state: still open at home, else opened from the library's row."""
     press(find(c.pid, name="Home", role_name=BUTTON))
     try:
         find(c.pid, what="the ready state", role_name=TEXT, timeout=3,
@@ -183,11 +186,11 @@ def open_deck(c, name=DECK, slides=12):
     open_from_library(c, name, slides)
 
 
-def open_from_library(c, name, slides):
+def open_from_library(c, name, slides, timeout=60):
     """The deck opened in the viewer from the library: its row selects it, and its page beside
     the list opens it."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    press(find(c.pid, name=name, role_name="list item", timeout=60))
+    press(find(c.pid, name=name, role_name="list item", timeout=timeout))
     find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
     press(find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON))
     find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=30)
@@ -273,7 +276,7 @@ def road_present(c):
     audience_shows(c, audience, presenter, 3, "after-drawing")
     press(harness.find_in(presenter, name="End presentation", role_name=BUTTON))
     confirm = harness.find_in(presenter, name="End Presentation?", role_name="dialog")
-    c.shot("end-confirmation")
+    c.sweep("end-confirmation")
     press(harness.find_in(confirm, name="End", role_name=BUTTON))
     gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
     wait_until("the audience window to close", lambda: not any(
@@ -314,7 +317,7 @@ def open_web_deck(c, page, title, first):
 def road_web_deck_tvl(c):
     """A web deck that speaks TVL: the bar's Next moves it and the bar shows the slide number."""
     deck = open_web_deck(c, "tvl-deck.html", "TVL Test Deck", "Welcome")
-    c.shot("tvl-deck")
+    c.sweep("tvl-deck")
     press(find(c.pid, name="Next Slide", role_name=BUTTON))
     harness.find_in(deck, what="the deck's second slide", name="Agenda", role_name=TEXT, timeout=10)
     find(c.pid, what="the bar's slide number", name="Slide 2", role_name=TEXT, timeout=10)
@@ -339,14 +342,14 @@ def road_pairing(c):
     harness.find_in(sheet, name="Pairing Failed", role_name=TEXT)
     harness.find_in(sheet, what="why Bluetooth cannot be used", role_name=TEXT,
                     predicate=lambda n: "Bluetooth" in harness.text_of(n) and "support" in harness.text_of(n))
-    c.shot("pairing")
+    c.sweep("pairing")
     press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")
     press(find(c.pid, name="Connect", role_name=BUTTON))
     press(find(c.pid, name="Smart Glasses", role_name="menu item"))
     sheet = find(c.pid, what="the remote-control sheet", role_name="dialog")
     harness.find_in(sheet, name="Control from Another Device", role_name=TEXT)
-    c.shot("remote-control")
+    c.sweep("remote-control")
     press(harness.find_in(sheet, name="Close", role_name=BUTTON))
     gone(c.pid, "the remote-control sheet", role_name="dialog")
 
@@ -363,10 +366,11 @@ def start_presenting(c):
 
 
 def sign_out(c):
+    c.screen.activate(c.pid, "Tamvelo")  # in front of any other program's window, as a click on it brings it
     press(find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON))
     press(find(c.pid, name="Sign Out", role_name=("menu item", BUTTON)))
     find(c.pid, "the sign-out confirmation", name="Sign Out", role_name="heading")
-    c.shot("sign-out-confirmation")
+    c.sweep("sign-out-confirmation")
     # The confirmation's own button; the menu row of that name has closed.
     press(find(c.pid, "the confirmation's 'Sign Out'", name="Sign Out", role_name=BUTTON))
     find(c.pid, name="Continue with Google", role_name=BUTTON, timeout=30)
@@ -378,6 +382,11 @@ def road_second_user(c):
     first = c.user
     open_deck(c)
     presenter, _ = start_presenting(c)
+    # On two screens the main window stays in sight beside the slideshow; here they share one.
+    screen = c.screen.grab()
+    c.screen.keep_above(c.pid, "Tamvelo", False, size=screen.size)
+    c.screen.keep_above(c.pid, harness.name(presenter), False)
+    c.screen.activate(c.pid, "Tamvelo")
     sign_out(c)
     gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
     check(not [w for w in harness.windows(c.pid) if harness.role(w) == "frame" and not harness.name(w)
@@ -388,7 +397,7 @@ def road_second_user(c):
     main_window_shows(c)
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     find(c.pid, name="No Presentations Yet", role_name=TEXT)
-    c.shot("second-user-library")
+    c.sweep("second-user-library")
     press(find(c.pid, name="Home", role_name=BUTTON))
     find(c.pid, name="Import", role_name=BUTTON)
     for window in harness.windows(c.pid):
@@ -396,7 +405,35 @@ def road_second_user(c):
             text = harness.text_of(node)
             check(not any(mark in text for mark in (first[0], first[2], DECK)),
                   f"the second user sees {text!r} of the first")
-    c.shot("second-user-home")
+    c.sweep("second-user-home")
+
+
+def road_sign_in_wrong_password(c):
+    """A wrong password is answered on the sign-in form, which keeps the typed address."""
+    user = c.user
+    sign_out(c)
+    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
+    find(c.pid, name="Sign in", role_name="document web", timeout=60)
+    try:
+        for label, value in (("E-mail", user[0]), ("Password", "not-" + user[1])):
+            field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
+            harness.focus(field)
+            c.screen.type(value)
+        harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
+        c.screen.key("Return")
+        # The page that answers the form may be a new one: every page of the program is read.
+        message = wait_until("a message about the password", lambda: next(
+            (n for n in find_all(c.pid) if harness.role(n) not in ("text", "password text", "entry", "label")
+             and harness.name(n) != "Password"
+             and any(w in harness.text_of(n).lower() for w in ("password", "incorrect", "invalid", "error"))), None), 20)
+        c.shot("wrong-password")
+        check("{" not in harness.text_of(message), f"the form answers {harness.text_of(message)!r}")
+        field = find(c.pid, name="E-mail", role_name=("text", "entry"))
+        check(harness.text_of_value(field) == user[0], f"the form lost the address: {harness.text_of_value(field)!r}")
+    finally:  # signed in again, whatever the page did, for the roads after this one
+        c.restart_program()
+        sign_in(c, user)
+        main_window_shows(c)
 
 
 def shows_message(c, what, *phrases, timeout=30):
@@ -488,4 +525,4 @@ def road_stand_in_stopped_mid_import(c):
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
          road_import_pdf, road_library_lists_import, road_present, road_web_deck_tvl, road_web_deck_keys,
          road_pairing, road_bad_input, road_deck_file_deleted, road_stand_in_stopped_mid_import,
-         road_second_user]
+         road_second_user, road_sign_in_wrong_password]

@@ -62,7 +62,7 @@ def road_rehearse_just_imported(c):
     find_in(sheet, name=FRESH, role_name=TEXT)
     find_in(sheet, "the rehearsal in the list", role_name="list item", timeout=30,
             predicate=lambda n: harness.text_of(n).startswith("Rehearsal, "))
-    c.shot("rehearsal-of-fresh-import")
+    c.sweep("rehearsal-of-fresh-import")
     press(find_in(sheet, name="Done", role_name=BUTTON))
     gone(c.pid, "the session history", role_name=SHEET)
 
@@ -116,13 +116,13 @@ def road_move_web_link_into_folder(c):
     link = dict(name="Plain Deck", role_name=TEXT, predicate=in_links)
     find(c.pid, "the saved link's card", timeout=30, **link)
     before = folder_card_count(c)
-    c.shot("saved-link")
+    c.sweep("saved-link")
     press(roads_library.move_menu(c, find(c.pid, "the saved link's card", **link), CLIPPINGS))
     folder_card_counts(c, before + 1)
     gone(c.pid, "the link's card at the top level", **link)
     press(find(c.pid, "the folder's card", name=CLIPPINGS, role_name=BUTTON, predicate=in_links))
     find(c.pid, "the link in the folder", timeout=30, **link)
-    c.shot("link-in-folder")
+    c.sweep("link-in-folder")
     # Back at the top of the saved links, where the roads after this one expect them.
     crumbs = find_all(c.pid, name="Home", role_name=BUTTON)
     press(max(crumbs, key=lambda n: harness.extents(n)[0]))  # the breadcrumb's, right of the sidebar's

@@ -5,9 +5,6 @@ its folder."""
 import os
 import time
 
-from Xlib import X
-from Xlib.ext import xtest
-
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
@@ -17,19 +14,6 @@ DECK_NAME = "filed"  # the library shows a deck by its file's name
 FOLDER = "Talks"
 ITEM = "list item"
 MENU_ITEM = ("menu item", "check menu item")
-
-
-def click(c, node, button=1):
-    """A click of the mouse button in the node, a third of the way across."""
-    x, y, w, h = harness.extents(node)
-    display = c.screen.display
-    xtest.fake_input(display, X.MotionNotify, x=int(x + w / 3), y=int(y + h / 2))
-    display.sync()
-    time.sleep(0.05)
-    xtest.fake_input(display, X.ButtonPress, button)
-    display.sync()
-    xtest.fake_input(display, X.ButtonRelease, button)
-    display.sync()
 
 
 def move_menu(c, node, folder):
@@ -76,12 +60,18 @@ def folder_row(c):
     return find(c.pid, f"the folder {FOLDER!r}", name=FOLDER, role_name=BUTTON)
 
 
+def open_folder(c):
+    """Opens the folder as a screen reader does: a double click on its row only selects it
+    (road_library_folder_double_click)."""
+    harness.act(folder_row(c))
+
+
 def menu_of(c, node, entry, choose=True):
     """Opens the node's context menu with a secondary click and chooses the entry; a click the
     X server lost is given again."""
     c.screen.activate(c.pid)
     for attempt in range(3):
-        click(c, node, button=3)
+        harness.right_click(node)
         try:
             item = find(c.pid, f"the menu entry {entry!r}", name=entry, role_name=MENU_ITEM, timeout=5)
             break
@@ -148,15 +138,15 @@ def road_library_folder_by_menu(c):
     deck_row(c, timeout=30)
     folder = create_folder(c)
     check(folder.description == "0 items", f"the new folder says {folder.description!r}")
-    c.shot("library-new-folder")
+    c.sweep("library-new-folder")
 
     press(move_menu(c, deck_row(c), FOLDER))
     gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
     wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
-    press(folder_row(c))  # opens it
+    open_folder(c)
     find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT)
     row = deck_row(c)
-    c.shot("library-deck-in-folder")
+    c.sweep("library-deck-in-folder")
 
     # Dragged onto the home crumb, it goes back to the top level.
     drag(c, row, find(c.pid, name="All presentations", role_name=BUTTON))
@@ -172,7 +162,7 @@ def road_library_folder_by_drag(c):
     drag(c, deck_row(c), folder_row(c))
     gone(c.pid, "the dragged deck at the top level", name=DECK_NAME, role_name=ITEM)
     wait_until("the folder to count the deck", lambda: folder_row(c).description == "1 item", 10)
-    c.shot("library-dragged-into-folder")
+    c.sweep("library-dragged-into-folder")
 
 
 def road_library_star_and_search(c):
@@ -180,11 +170,11 @@ def road_library_star_and_search(c):
     ensure_library(c)
     ensure_folder(c)
     if not find_all(c.pid, name=DECK_NAME, role_name=ITEM):
-        press(folder_row(c))
+        open_folder(c)
     menu_of(c, deck_row(c), "Add Star")
     find(c.pid, "the starred strip", name="Starred", role_name=("panel", "grouping"))
     find(c.pid, "the deck's starred card", name=DECK_NAME, role_name=BUTTON)
-    c.shot("library-starred")
+    c.sweep("library-starred")
 
     at_top_level(c)
     field = find(c.pid, "the search field", name="Search", role_name=("text", "entry"))
@@ -193,9 +183,21 @@ def road_library_star_and_search(c):
     wait_until("the query typed", lambda: harness.text_of_value(field) == DECK_NAME[:4], 10)
     deck_row(c)  # found, although it lies in a folder
     gone(c.pid, "the folders while searching", name=FOLDER, role_name=BUTTON)
-    c.shot("library-search")
+    c.sweep("library-search")
     press(find(c.pid, name="Clear", role_name=BUTTON))
     folder_row(c)
 
 
-ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search]
+def road_library_folder_double_click(c):
+    """A double click on a folder's row opens the folder."""
+    ensure_library(c)
+    ensure_folder(c)
+    harness.open_item(folder_row(c))
+    find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT, timeout=10)
+    at_top_level(c)
+
+
+ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
+         road_library_folder_double_click]
+EXPECTED_FAILURES = {"road_library_folder_double_click": "a double click on a folder's row selects it and "
+                                                          "does not open it"}

@@ -54,7 +54,7 @@ def road_library_detail_page(c):
     wait_until("the typed address to stay", lambda: harness.text_of_value(address) == "javascript:void", 10)
     # The list stays beside the page: selecting the deck opened nothing.
     find(c.pid, name=DETAIL_DECK, role_name="list item")
-    c.shot("page")
+    c.sweep("page")
 
 
 def road_library_detail_rename(c):
@@ -66,7 +66,7 @@ def road_library_detail_rename(c):
     c.screen.key("a", modifiers=("Control_L",))
     c.screen.type(RENAMED + "\n")
     find(c.pid, "the new name on the page", name=RENAMED, role_name="heading", timeout=20)
-    c.shot("renamed")
+    c.sweep("renamed")
     find(c.pid, "the new name in the list", name=RENAMED, role_name="list item", timeout=20)
     check(not find_all(c.pid, name=DETAIL_DECK, role_name="list item"), "the old name is still listed")
 
@@ -76,7 +76,7 @@ def road_library_detail_open_in_viewer(c):
     open_page(c, RENAMED)
     press(find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON))
     find(c.pid, "the deck in the viewer", name="Slide 1 of 4", role_name=TEXT, timeout=60)
-    c.shot("opened")
+    c.sweep("opened")
 
 
 def road_library_add_web_presentation(c):
@@ -91,13 +91,13 @@ def road_library_add_web_presentation(c):
     title = find(c.pid, name="Title", role_name="text")
     harness.focus(title)
     c.screen.type(WEB_TITLE)
-    c.shot("sheet")
+    c.sweep("sheet")
     c.screen.key("Return")
     gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
     # Saved web presentations are listed with the browser's saved links.
     press(find(c.pid, name="Web", role_name=BUTTON))
     find(c.pid, "the saved web presentation", name=WEB_TITLE, role_name=TEXT, timeout=20)
-    c.shot("saved")
+    c.sweep("saved")
     # Typed again, the address is already in the library and cannot be added twice.
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     press(find(c.pid, name="Add Presentation", role_name=BUTTON))
@@ -105,7 +105,7 @@ def road_library_add_web_presentation(c):
     harness.focus(find(c.pid, name="URL", role_name="text"))
     c.screen.type("https://slides.example.com/web-talk")
     find(c.pid, name="This presentation is already in your library.", role_name=TEXT, timeout=10)
-    c.shot("duplicate")
+    c.sweep("duplicate")
     c.screen.key("Escape")
     gone(c.pid, "the sheet", name="URL", role_name="text", timeout=20)
 
@@ -118,7 +118,7 @@ def road_home_address_opens_web(c):
     for tile in ("PDF", "PPTX", "KEY"):
         find(c.pid, name=tile, role_name=TEXT)
     field = find(c.pid, name="Enter a web address", role_name="text")
-    c.shot("home")
+    c.sweep("home")
     harness.focus(field)
     c.screen.type(f"  {c.site}/keys-deck.html  \n")
     find(c.pid, "the page in the browser", name="Keys Deck", role_name="document web", timeout=30)

@@ -98,11 +98,11 @@ def road_live_viewer(c):
 
     open_link(c, f"tamvelo://session/{code}")
     find(c.pid, "the join-session sheet", name="Join a Live Session", role_name=TEXT, timeout=30)
-    c.shot("join-sheet")
+    c.sweep("join-sheet")
     press(find(c.pid, name="Join", role_name=BUTTON))
     find(c.pid, "the viewer's pane", name=TALK, role_name=TEXT, timeout=30)
     find(c.pid, name="Live Session", role_name=TEXT)
-    c.shot("following")
+    c.sweep("following")
 
     presenter.rest("PATCH", row, {"current_slide": 3, "is_playing": True})
     find(c.pid, "the presenter's slide", name="Slide 3 of 5", timeout=30)
@@ -134,7 +134,7 @@ def road_add_contact_by_link(c):
     presenter = Person(c.stand_in, PRESENTER)
     open_link(c, f"tamvelo://contact?id={presenter.id.upper()}")
     find(c.pid, "the add-contact confirmation", name=PRESENTER[2], role_name=TEXT, timeout=30)
-    c.shot("contact-link")
+    c.sweep("contact-link")
     press(find(c.pid, name="Send Request", role_name=BUTTON))
     gone(c.pid, "the add-contact confirmation", name=PRESENTER[2], role_name=TEXT, timeout=30)
     me = program_user_id(c)
@@ -149,10 +149,10 @@ def road_add_contact_by_link(c):
     press(find(c.pid, name="Refresh", role_name=BUTTON))  # the page loads only when asked
     find(c.pid, "the request", name="Contact Requests", role_name=TEXT, timeout=30)
     find(c.pid, name=ASKER[2])
-    c.shot("request")
+    c.sweep("request")
     press(find(c.pid, name="Accept", role_name=BUTTON))
     gone(c.pid, "the answered request", name="Contact Requests", role_name=TEXT, timeout=30)
-    c.shot("contact-added")
+    c.sweep("contact-added")
 
 
 def road_pairing_chosen_people(c):
@@ -170,17 +170,19 @@ def road_pairing_chosen_people(c):
     wait_until("the picker to read 'Specific People'", lambda: harness.name(menu).endswith("Specific People"), 20)
     press(find(c.pid, name="Manage Access", role_name=BUTTON))
     people = find(c.pid, "the specific-people sheet", name="Specific People", role_name="heading")
-    c.shot("specific-people")
+    c.sweep("specific-people")
     switches = [n for n in find_all(c.pid, role_name=("toggle button", "check box", "switch"))
                 if harness.name(n) == ASKER[2]]
     if switches:  # the contact accepted on the road before
         press(switches[0])
-        wait_until("the switch on", lambda: switches[0].getState().contains(pyatspi.STATE_CHECKED), 10)
+        # The list is made again from the saved choice: its new switch must read on.
+        wait_until("the switch on", lambda: any(n.getState().contains(pyatspi.STATE_CHECKED) for n in find_all(
+            c.pid, name=ASKER[2], role_name=("toggle button", "check box", "switch"))), 10)
     else:
         find(c.pid, name="You have no contacts yet.", role_name=TEXT)
     press(find(c.pid, name="Done", role_name=BUTTON))
     gone(c.pid, "the specific-people sheet", name="Specific People", role_name="heading")
-    c.shot("specific-people-chosen")
+    c.sweep("specific-people-chosen")
     press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")
 

@@ -31,7 +31,7 @@ def road_offline_import_waits_then_uploads(c):
     find(c.pid, name="unplugged", role_name="list item", timeout=60)
     wait_until("the waiting mark to go", lambda: not waiting_markers(c), 90)
     check(c.program.log().count("Retried create presentation successfully") >= 1, "the queued create never ran")
-    c.shot("uploaded")
+    c.sweep("uploaded")
 
 
 ROADS = [road_offline_import_waits_then_uploads]

@@ -45,7 +45,7 @@ def signed_in_with_deck(c):
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         press(find(c.pid, name="Presentations", role_name=BUTTON))
     # Opened from the library once it lists the uploaded deck, the way a presenter comes back to it.
-    roads.open_from_library(c, DECK, 12)
+    roads.open_from_library(c, DECK, 12, timeout=60)
 
 
 def clock_reads(sheet):
@@ -67,7 +67,7 @@ def road_rehearse_and_history(c):
     press(find_in(sheet, name="5 min", role_name=BUTTON))
     wait_until("the five-minute chip chosen", lambda: find_in(sheet, name="5 min", role_name=BUTTON)
                .getState().contains(pyatspi.STATE_CHECKED), 10)
-    c.shot("rehearsal-setup")
+    c.sweep("rehearsal-setup")
     press(find_in(sheet, name="Start Rehearsal", role_name=BUTTON))
 
     find_in(sheet, name="On track", role_name=TEXT)
@@ -78,7 +78,7 @@ def road_rehearse_and_history(c):
         find_in(sheet, name=f"Slide {slide} of 12", role_name=TEXT)
     clock_reads(sheet)
     find_in(sheet, "the time left", role_name=TEXT, predicate=lambda n: harness.text_of(n).endswith(" left"))
-    c.shot("rehearsal-running")
+    c.sweep("rehearsal-running")
     time.sleep(2)
     press(find_in(sheet, name="Stop Rehearsal", role_name=BUTTON))
 
@@ -90,7 +90,7 @@ def road_rehearse_and_history(c):
     seconds = int(duration[-2:])
     check(seconds >= 5, f"the rehearsal counted {seconds} s of at least 6")
     find_in(sheet, name="Target time: 5:00", role_name=TEXT)
-    c.shot("rehearsal-summary")
+    c.sweep("rehearsal-summary")
     press(find_in(sheet, name="Done", role_name=BUTTON))
     gone(c.pid, "the rehearsal sheet", role_name=SHEET)
 
@@ -111,7 +111,7 @@ def road_rehearse_and_history(c):
             if re.fullmatch(r"Slide \d+: \d+:\d\d", harness.text_of(n))]
     check([b.split(":")[0] for b in bars] == ["Slide 1", "Slide 2", "Slide 3"], f"the bars read {bars}")
     check(all(not b.endswith(" 0:00") for b in bars), f"a slide shows no time: {bars}")
-    c.shot("session-history")
+    c.sweep("session-history")
     press(find_in(sheet, name="Done", role_name=BUTTON))
     gone(c.pid, "the session history", role_name=SHEET)
 
@@ -134,7 +134,7 @@ def road_section_pacing(c):
             predicate=lambda n: harness.name(n) == "Slides" and harness.text_of_value(n) == "1")
     find_in(sheet, "its minutes", role_name=("text", "entry"),
             predicate=lambda n: harness.name(n) == "Minutes" and harness.text_of_value(n) == "1")
-    c.shot("section-pacing")
+    c.sweep("section-pacing")
     press(find_in(sheet, name="Delete Section", role_name=BUTTON))
     gone(c.pid, "the section", name="Delete Section", role_name=BUTTON)
     press(find_in(sheet, name="Close", role_name=BUTTON))

@@ -31,7 +31,7 @@ def road_settings_sections(c):
     for tab, heading in SECTIONS:
         press(find(c.pid, name=tab, role_name=BUTTON))
         find(c.pid, name=heading, role_name=TEXT)
-        c.shot(f"section-{tab}")
+        c.sweep(f"section-{tab}")
     close_settings(c)
     open_from_account_menu(c, "Help")
     find(c.pid, name="Quick Help", role_name=(TAB, "push button"))
@@ -54,7 +54,7 @@ def road_settings_preferences(c):
     press(find(c.pid, name="Deutsch", role_name=("list item", "menu item", "push button")))
     find(c.pid, name="Allgemein", role_name="heading", timeout=30)
     find(c.pid, name="Neustart erforderlich", role_name=TEXT + ("dialog",))
-    c.shot("german")
+    c.sweep("german")
     press(find(c.pid, name="Später", role_name=BUTTON))
     gone(c.pid, "the restart prompt", name="Später", role_name=BUTTON)
     press(find(c.pid, name="Sprache", role_name="combo box"))
@@ -72,7 +72,7 @@ def road_settings_preferences(c):
         text = f.read()
     program = os.path.join(c.program.folder, "tamvelo")
     check(f'Exec="{program}"' in text, f"the entry does not start {program}: {text!r}")
-    c.shot("open-at-login")
+    c.sweep("open-at-login")
     press(switch)
     wait_until("the autostart entry to go", lambda: not os.path.exists(entry), 10)
     close_settings(c)
@@ -98,7 +98,7 @@ def road_support_request(c):
     find(c.pid, name="File name:", role_name="text").queryEditableText().setTextContents(path)
     press(find(c.pid, name="Open", role_name=BUTTON))
     find(c.pid, name="freeze-log.txt", role_name=TEXT)
-    c.shot("new-request")
+    c.sweep("new-request")
     press(find(c.pid, name="Submit", role_name=BUTTON))
     request = find(c.pid, name="Slides freeze", role_name=("list item", BUTTON), timeout=30)
     press(request)
@@ -109,7 +109,7 @@ def road_support_request(c):
     harness.focus(reply)
     c.screen.type("It happens every time.\n")
     find(c.pid, name="It happens every time.", role_name=TEXT, timeout=30)
-    c.shot("thread")
+    c.sweep("thread")
     close_settings(c)
 
 
@@ -118,10 +118,11 @@ def road_welcome_tour(c):
     open_from_account_menu(c, "Help")
     press(find(c.pid, name="Welcome Tour", role_name=(BUTTON, "link")))
     find(c.pid, name="Welcome to Tamvelo", role_name=TEXT, timeout=30)
-    c.shot("tour")
+    c.sweep("tour")
     press(find(c.pid, name="Skip", role_name=BUTTON))
     find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON, timeout=60)
     close_settings(c)
 
 
 ROADS = [road_settings_sections, road_settings_preferences, road_support_request, road_welcome_tour]
+SCREEN_READER_ROADS = {"road_settings_preferences"}

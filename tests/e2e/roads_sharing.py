@@ -123,11 +123,11 @@ def invite(c, deck=DECK, guest=GUEST):
     wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
     press(harness.find_in(sheet, name="Search", role_name=BUTTON))
     harness.find_in(sheet, "the person found", name=guest[2], role_name=TEXT)
-    c.shot("person-found")
+    c.shot("person-found")  # the sheet scrolls, which the tree does not tell
     press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
     row = person_row(sheet, guest[2])
     harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
-    c.shot("invited")
+    c.shot("invited")  # the sheet scrolls, which the tree does not tell
     close_sheet(c, sheet)
 
 
@@ -199,7 +199,7 @@ def road_share_and_copresent(c):
         press(find(c.pid, name="Smart Glasses", role_name="menu item"))
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
         press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
-        c.shot("control-session")
+        c.shot("control-session")  # its End Session lies below the window: not swept yet
 
         # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
@@ -287,5 +287,6 @@ def road_share_and_copresent(c):
 
 
 ROADS = [road_share_and_copresent]
+SCREEN_READER_ROADS = {"road_share_and_copresent"}
 
 EXPECTED_FAILURES = {}

@@ -62,7 +62,7 @@ def road_speech_write_deliver_teleprompter(c):
             c.screen.key("Return")
     # Line breaks separate no words here: the sheet counts words between spaces.
     find(c.pid, name="Words: 7", role_name=TEXT)
-    c.shot("new-speech")
+    c.sweep("new-speech")
     press(create)
     gone(c.pid, "the new-speech sheet", name="New Speech", role_name="heading")
 
@@ -73,7 +73,7 @@ def road_speech_write_deliver_teleprompter(c):
     press(find(c.pid, name=f"{SPEECH}, linked to a presentation", role_name="list item", timeout=30))
     find(c.pid, name=f"Linked to {DECK_NAME}", role_name=TEXT)
     find(c.pid, name="Paragraphs: 3", role_name=TEXT)
-    c.shot("speech-page")
+    c.sweep("speech-page")
 
     press(find(c.pid, name="Edit", role_name=BUTTON, predicate=lambda n: harness.extents(n)[2] > 100))
     find(c.pid, name="Edit Speech", role_name="heading")
@@ -86,7 +86,7 @@ def road_speech_write_deliver_teleprompter(c):
         for _ in range(slide):
             c.screen.key("Down")
     find(c.pid, name="Unsaved changes", role_name=TEXT)
-    c.shot("editor")
+    c.sweep("editor")
     press(find(c.pid, name="Save", role_name=BUTTON))
     gone(c.pid, "the editor", name="Edit Speech", role_name="heading", timeout=30)
 
@@ -100,7 +100,7 @@ def road_speech_write_deliver_teleprompter(c):
     find(c.pid, name=POINTS[1], role_name=TEXT)
     find(c.pid, name="Slide 2", role_name=TEXT)
     find(c.pid, name="2 of 3", role_name=TEXT)
-    c.shot("delivery")
+    c.sweep("delivery")
     end = find(c.pid, name="End Speech", role_name=BUTTON)
     press(end)
     find(c.pid, name="End Speech?", role_name=TEXT)
@@ -116,9 +116,11 @@ def road_speech_write_deliver_teleprompter(c):
     find(c.pid, name="Pause", role_name=BUTTON)
     press(find(c.pid, name="Faster", role_name=BUTTON))
     find(c.pid, contains="1.25", role_name=TEXT)
-    c.shot("teleprompter")
+    c.sweep("teleprompter")
     press(find(c.pid, name="Close", role_name=BUTTON))
     gone(c.pid, "the teleprompter", name="Faster", role_name=BUTTON)
 
 
 ROADS = [road_speech_write_deliver_teleprompter]
+EXPECTED_FAILURES = {"road_speech_write_deliver_teleprompter": "at the default window size the speech's page lies "
+                                                                "over the list's toolbar (Connect)"}

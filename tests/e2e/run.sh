@@ -22,7 +22,8 @@ for tool in /usr/libexec/at-spi-bus-launcher pdftoppm; do
 done
 mkdir -p "$shots"
 shots=$(cd "$shots" && pwd)
-# Two screens of 16:9: the audience window goes on one, the presenter display on the main one.
-export TAMVELO_XVFB_SCREENS="1280x720x24 1280x720x24"
+# Two screens of 16:9: the audience window goes on one, the presenter display on the main one,
+# which holds the main window at its default size (1100x760) with its title bar.
+export TAMVELO_XVFB_SCREENS="1600x900x24 1280x720x24"
 exec "$here/../support/with-keyring.sh" "$here/../support/with-xvfb.sh" \
   "$python" "$here/suite.py" --bin "$bin" --shots "$shots" --pages "$here/../TamveloBrowser/pages" "$@"

@@ -15,6 +15,7 @@ import traceback
 
 import glob
 import importlib
+import re
 
 import harness
 import roads
@@ -41,6 +42,8 @@ class Context:
         self.site = self._serve(args.pages)
         self.road = ""
         self.user = None  # (e-mail, password, name) of the signed-in user
+        self.swept = []  # (road, screen) of every layout sweep
+        harness.screen = self.screen
 
     def _serve(self, pages):
         """The test decks on a local web server, as a deck's host would serve them."""
@@ -64,6 +67,22 @@ class Context:
     def shot(self, label):
         return self.screen.shot(f"{self.road}-{label}")
 
+    def sweep(self, screen):
+        """The layout sweep of the screen the road shows now, with its screenshot; a fault fails
+        the step naming the screen, the control and its extents. A fault that an animation
+        still moving explains is given a moment to settle."""
+        self.swept.append((self.road, screen))
+        faults = []
+        for attempt in range(4):
+            if attempt:
+                time.sleep(0.4)
+            self.shot(screen)
+            faults = harness.layout_faults(self.pid)
+            if not faults:
+                return
+        self.shot(f"{screen}-LAYOUT")
+        raise harness.StepFailed(f"layout of {screen!r}:\n    " + "\n    ".join(faults))
+
     def start_program(self, *arguments):
         self.program.start(*arguments)
         harness.wait_until("the program on the accessibility bus", lambda: harness.applications(self.pid),
@@ -82,7 +101,38 @@ def all_roads():
         module = importlib.import_module(os.path.basename(path)[:-3])
         found += module.ROADS
         roads.EXPECTED_FAILURES.update(getattr(module, "EXPECTED_FAILURES", {}))
+        roads.SCREEN_READER_ROADS.update(getattr(module, "SCREEN_READER_ROADS", set()))
     return found
+
+
+# What the program's standard error says when a view is wrong; each fails the road it comes in.
+QML_WARNINGS = re.compile(r"\.qml:\d+|Binding loop|TypeError|ReferenceError|is not a type|Cannot read property"
+                          r"|has already been deleted|Detected anchors")
+
+
+class Warnings:
+    """The QML warnings and errors the road's programs printed (their logs in the screenshot
+    folder) since the road began."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.offsets = {}
+
+    def _logs(self):
+        return sorted(glob.glob(os.path.join(self.folder, "tamvelo*.log")))
+
+    def mark(self):
+        self.offsets = {path: os.path.getsize(path) for path in self._logs()}
+
+    def since_mark(self):
+        found = []
+        for path in self._logs():
+            with open(path, "rb") as f:
+                f.seek(self.offsets.get(path, 0))
+                text = f.read().decode(errors="replace")
+            found += [f"{os.path.basename(path)}: {line.strip()}" for line in text.splitlines()
+                      if QML_WARNINGS.search(line)]
+        return found
 
 
 def main():
@@ -104,6 +154,7 @@ def main():
     at_spi = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     context = Context(args, scratch)
     passed, failed = [], []
+    warnings = Warnings(args.shots)
     try:
         context.stand_in.start()
         context.program.configure(context.stand_in)
@@ -114,10 +165,15 @@ def main():
             expected = roads.EXPECTED_FAILURES.get(road.__name__)
             started = time.monotonic()
             print(f"--- {road.__name__}: {road.__doc__.strip().splitlines()[0]}", flush=True)
+            harness.mouse_user = road.__name__ not in roads.SCREEN_READER_ROADS
+            warnings.mark()
             try:
                 if not context.program.running():
                     context.start_program()
                 road(context)
+                said = warnings.since_mark()
+                if said:
+                    raise harness.StepFailed("the program warned:\n    " + "\n    ".join(said))
                 outcome = None
             except Exception as error:  # a failed road must not stop the others
                 outcome = error
@@ -149,6 +205,7 @@ def main():
         subprocess.run(["rm", "-rf", scratch])
     print(f"{len(passed)} passed, {len(failed)} failed" + (f": {', '.join(failed)}" if failed else ""))
     print(f"screenshots and logs: {args.shots}")
+    print("layout swept: " + ", ".join(f"{road}/{screen}" for road, screen in context.swept))
     return 1 if failed else 0
 
 

@@ -37,7 +37,9 @@ ApplicationWindow {
     component SheetLoader: Loader {
         property bool wanted: false
         active: false
-        onWantedChanged: if (wanted) active = true
+        // Made after the change that asked for it has been told everywhere: a sheet that opens on
+        // completion changes what `wanted` reads.
+        onWantedChanged: if (wanted) Qt.callLater(() => active = true)
         Component.onCompleted: if (wanted) active = true
     }
     // While a share link waits to be confirmed, and the router's refusals and failures.

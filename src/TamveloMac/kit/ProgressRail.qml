@@ -12,8 +12,9 @@ Item {
     signal slideSelected(int number)
     readonly property real segmentWidth: Controls.railSegmentWidth(width, total)
 
-    implicitHeight: 4
-    height: 4
+    // A rail that takes clicks is as tall as a pointer can hit; its bars stay 4 points.
+    implicitHeight: selectable ? 12 : 4
+    height: implicitHeight
 
     Accessible.role: Accessible.Grouping
     Accessible.name: Localization.currentLocale, Controls.railAccessibilityLabel()
@@ -24,25 +25,32 @@ Item {
         height: parent.height
         Repeater {
             model: Controls.railSegmentCount(root.total)
-            delegate: Rectangle {
+            delegate: Item {
+                id: segment
                 required property int index
                 readonly property int number: index + 1
-                anchors.verticalCenter: parent.verticalCenter
                 width: root.segmentWidth
-                height: Controls.railSegmentHeight(number, root.current)
-                radius: height / 2
-                color: Controls.railSegmentColor(number, root.current, Theme.dark)
-                Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
-                Behavior on color { ColorAnimation { duration: 200 } }
+                height: root.height
+                // Buttons only where they take clicks; the rail's own name tells the rest.
+                Accessible.ignored: !root.selectable
 
                 Accessible.role: Accessible.Button
                 Accessible.name: Localization.currentLocale, Controls.slideLabel(number)
                 Accessible.onPressAction: if (root.selectable) root.slideSelected(number)
 
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width
+                    height: Controls.railSegmentHeight(segment.number, root.current)
+                    radius: height / 2
+                    color: Controls.railSegmentColor(segment.number, root.current, Theme.dark)
+                    Behavior on height { NumberAnimation { duration: 200; easing.type: Easing.OutQuad } }
+                    Behavior on color { ColorAnimation { duration: 200 } }
+                }
                 MouseArea {
                     anchors.fill: parent
                     enabled: root.selectable
-                    onClicked: root.slideSelected(parent.number)
+                    onClicked: root.slideSelected(segment.number)
                 }
             }
         }

@@ -45,8 +45,10 @@ Item {
         border.color: card.isSelected ? Theme.brandPrimary
                                       : Qt.rgba(Theme.dark ? 1 : 0, Theme.dark ? 1 : 0, Theme.dark ? 1 : 0, card.isHovered ? 0.10 : 0.06)
     }
+    // Above the card's click area, so that its button takes its own clicks.
     ColumnLayout {
         id: column
+        z: 1
         anchors.fill: parent
         anchors.margins: 8
         spacing: 6

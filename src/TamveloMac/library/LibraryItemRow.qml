@@ -104,8 +104,10 @@ Item {
             color: row.isSelected ? Qt.alpha(row.selectedBrand, 0.8) : (Theme.dark ? "#9ca3af" : "#6b7280")
         }
     }
+    // Above the row's click area, so that its buttons take their own clicks.
     Row {
         id: trailing
+        z: 1
         anchors.right: parent.right
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter

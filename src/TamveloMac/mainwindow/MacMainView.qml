@@ -169,6 +169,8 @@ Item {
         id: settings
         objectName: "settingsOverlay"
         anchors.fill: parent
+        // A page of its own over the window: what lies at a point under it is the settings.
+        Accessible.role: Accessible.Pane
         opacity: AppState.isShowingSettings ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { NumberAnimation { duration: 150; easing.type: Easing.OutQuad } }

@@ -14,6 +14,7 @@ ColumnLayout {
     property bool keysEnabled: true
 
     RowLayout {
+        id: header
         visible: MainView.isBuiltInViewerActive
         Layout.fillWidth: true
         Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 12
@@ -38,9 +39,20 @@ ColumnLayout {
                 Layout.margins: 20
                 Layout.bottomMargin: 0
                 padding: 12
-                ColumnLayout { width: parent.width; spacing: 12; ViewerReadyPreview { Layout.fillWidth: true } }
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 12
+                    // The preview takes the height the header, the margins and the controls leave.
+                    ViewerReadyPreview {
+                        id: preview
+                        Layout.fillWidth: true
+                        frameHeightLimit: ready.height - header.implicitHeight - header.Layout.topMargin - 20 - 2 * 12
+                                          - preview.heightBesideFrame - 16 - controlsCard.implicitHeight - 20
+                    }
+                }
             }
             SurfaceCard {
+                id: controlsCard
                 Layout.fillWidth: true
                 Layout.margins: 20
                 Layout.topMargin: 0

@@ -286,6 +286,8 @@ Item {
             ListView {
                 id: strip
                 objectName: "thumbnailStrip"
+                // A list to the accessibility tree: cells scrolled out of its view are there to scroll to.
+                Accessible.role: Accessible.List
                 Layout.fillWidth: true
                 Layout.preferredHeight: 80
                 orientation: ListView.Horizontal

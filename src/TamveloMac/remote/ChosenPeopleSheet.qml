@@ -116,8 +116,9 @@ Popup {
                     TamveloSwitch {
                         objectName: "allowSwitch"
                         Accessible.name: entry.modelData.name
-                        Accessible.onToggleAction: toggle()
-                        Accessible.onPressAction: toggle()
+                        // As a click does: the change is told (toggled), not only made.
+                        Accessible.onToggleAction: { toggle(); toggled() }
+                        Accessible.onPressAction: { toggle(); toggled() }
                         checked: entry.modelData.allowed
                         onToggled: sheet.model.setAllowed(entry.modelData.userId, checked)
                     }

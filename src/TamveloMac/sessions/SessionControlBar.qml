@@ -36,6 +36,21 @@ Rectangle {
             color: parent.tint
         }
     }
+    // A switch's label beside its indicator (the style leaves room for its own text only).
+    // A label that acts: the click area fills a plain item around the label, which a layout places.
+    component BarButton: Item {
+        id: barButton
+        property alias symbol: buttonLabel.symbol
+        property alias label: buttonLabel.label
+        signal clicked()
+        implicitWidth: buttonLabel.implicitWidth
+        implicitHeight: buttonLabel.implicitHeight
+        Accessible.role: Accessible.Button
+        Accessible.name: label
+        Accessible.onPressAction: barButton.clicked()
+        BarLabel { id: buttonLabel; anchors.fill: parent }
+        MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: barButton.clicked() }
+    }
 
     RowLayout {
         id: row
@@ -44,18 +59,17 @@ Rectangle {
         anchors.rightMargin: 12
         spacing: 12
 
-        BarLabel {
+        BarButton {
             objectName: "sessionViewerCountButton"
             symbol: "person.2.fill"
             label: Localization.currentLocale, bar.model.viewerCountText
-            Accessible.role: Accessible.Button
-            Accessible.name: label
-            Accessible.onPressAction: bar.showCode()
-            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showCode() }
+            onClicked: bar.showCode()
         }
         Divider {}
         TamveloSwitch {
+            id: joiningSwitch
             objectName: "joiningSwitch"
+            text: Localization.currentLocale, Localization.text(bar.model.joiningAllowed ? "session.closeJoining" : "session.openJoining")
             checked: bar.model.joiningAllowed
             onToggled: {
                 const wanted = checked
@@ -64,11 +78,13 @@ Rectangle {
             }
             contentItem: BarLabel {
                 symbol: bar.model.joiningAllowed ? "door.left.hand.open" : "door.left.hand.closed"
-                label: Localization.currentLocale, Localization.text(bar.model.joiningAllowed ? "session.closeJoining" : "session.openJoining")
+                label: joiningSwitch.text
             }
         }
         TamveloSwitch {
+            id: handRaisingSwitch
             objectName: "handRaisingSwitch"
+            text: Localization.currentLocale, Localization.text("session.enableHandRaising")
             enabled: bar.model.handRaisingEnabled
             checked: bar.model.handRaisingOpen
             onToggled: {
@@ -78,7 +94,7 @@ Rectangle {
             }
             contentItem: BarLabel {
                 symbol: "hand.raised.fill"
-                label: Localization.currentLocale, Localization.text("session.enableHandRaising")
+                label: handRaisingSwitch.text
             }
         }
         Divider {}
@@ -103,15 +119,12 @@ Rectangle {
             TapHandler { onTapped: bar.showQueue() }
         }
         Divider { visible: bar.offersRemoteControl }
-        BarLabel {
+        BarButton {
             objectName: "sessionRemoteControlButton"
             visible: bar.offersRemoteControl
             symbol: "eyeglasses"
             label: Localization.currentLocale, Localization.text("remoteControl.toggle")
-            Accessible.role: Accessible.Button
-            Accessible.name: label
-            Accessible.onPressAction: bar.showRemoteControl()
-            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showRemoteControl() }
+            onClicked: bar.showRemoteControl()
         }
         Item { Layout.fillWidth: true }
     }

@@ -22,6 +22,7 @@ Popup {
     height: Math.max(450, Math.min(640, parent ? parent.height - 40 : 640))
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    focus: true  // takes the keyboard when open, so that Escape reaches it
     background: Rectangle { radius: 12; color: Theme.dark ? "#1a1a1a" : "white" }
 
     Connections {

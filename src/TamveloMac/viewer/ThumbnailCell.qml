@@ -58,7 +58,7 @@ Item {
                     source: root.source
                     asynchronous: false
                     cache: false
-                    fillMode: Image.PreserveAspectCrop
+                    fillMode: Image.PreserveAspectFit  // the whole slide, never cropped
                     visible: status === Image.Ready && sourceSize.width > 0
                 }
                 Shimmer {

@@ -22,11 +22,17 @@ ColumnLayout {
     LayoutMirroring.enabled: false
     LayoutMirroring.childrenInherit: true
 
-    // The 16:9 frame fitted into the width offered.
+    // At most this tall, so that the rail, the strip and what follows stay in the window.
+    property real frameHeightLimit: Infinity
+    readonly property real heightBesideFrame: spacing * 2 + rail.implicitHeight + strip.Layout.preferredHeight
+    readonly property real frameHeight: Math.max(0, Math.min(width * 9 / 16, frameHeightLimit))
+
+    // The 16:9 frame fitted into the width offered and the height allowed.
     Rectangle {
         objectName: "readyPreview"
-        Layout.fillWidth: true
-        Layout.preferredHeight: width * 9 / 16
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredWidth: root.frameHeight * 16 / 9
+        Layout.preferredHeight: root.frameHeight
         radius: 8
         color: root.previewColor
         SlideImageItem {
@@ -45,6 +51,7 @@ ColumnLayout {
     }
 
     ProgressRail {
+        id: rail
         objectName: "readyRail"
         Layout.fillWidth: true
         current: root.readyState.currentSlide
@@ -56,6 +63,8 @@ ColumnLayout {
     ListView {
         id: strip
         objectName: "readyThumbnailStrip"
+        // A list to the accessibility tree: cells scrolled out of its view are there to scroll to.
+        Accessible.role: Accessible.List
         Layout.fillWidth: true
         Layout.preferredHeight: 64
         orientation: ListView.Horizontal
