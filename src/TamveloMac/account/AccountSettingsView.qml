@@ -13,6 +13,7 @@ Rectangle {
     readonly property color secondaryText: Theme.dark ? "#9ca3af" : "#6b7280"
     readonly property color cardFill: Theme.dark ? "#1a1a1a" : "white"
     readonly property color hairline: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+    readonly property SettingsColors c: SettingsColors {}
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
 
     Flickable {
@@ -91,65 +92,27 @@ Rectangle {
                 }
             }
 
-            // Account section.
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: section.implicitHeight + 32
-                radius: 10
-                color: page.cardFill
-                border.width: 1
-                border.color: page.hairline
-                ColumnLayout {
-                    id: section
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 12
-                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.section.title"); textFormat: Text.PlainText; font.pixelSize: 15; font.weight: Font.DemiBold; color: page.primaryText }
-                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.section.subtitle"); textFormat: Text.PlainText; font.pixelSize: 12; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
-                    AccountRow {
-                        icon: "rectangle.portrait.and.arrow.right"
-                        title: page.tr("settings.account.signOut")
-                        subtitle: page.tr("settings.account.signOut.subtitle")
-                        buttonTitle: page.tr("settings.account.signOut")
-                        buttonName: "signOutButton"
-                        onTriggered: signOutDialog.open()
-                    }
-                    Rectangle { Layout.fillWidth: true; height: 1; color: page.hairline }
-                    AccountRow {
-                        icon: "person.crop.circle.badge.xmark"
-                        title: page.tr("settings.deleteAccount")
-                        subtitle: page.tr("settings.deleteAccount.footer")
-                        buttonTitle: page.tr("settings.deleteAccount")
-                        buttonName: "deleteAccountButton"
-                        onTriggered: deleteSheet.openFresh()
-                    }
+            SettingsSectionCard {
+                title: page.tr("settings.account.section.title")
+                subtitle: page.tr("settings.account.section.subtitle")
+                SettingsButtonRow {
+                    icon: "rectangle.portrait.and.arrow.right"; iconColor: page.c.danger
+                    title: page.tr("settings.account.signOut")
+                    subtitle: page.tr("settings.account.signOut.subtitle")
+                    buttonTitle: page.tr("settings.account.signOut")
+                    buttonStyle: "destructive"
+                    showDivider: true
+                    onAction: signOutDialog.open()
+                }
+                SettingsButtonRow {
+                    icon: "person.crop.circle.badge.xmark"; iconColor: page.c.danger
+                    title: page.tr("settings.deleteAccount")
+                    subtitle: page.tr("settings.deleteAccount.footer")
+                    buttonTitle: page.tr("settings.deleteAccount")
+                    buttonStyle: "destructive"
+                    onAction: deleteSheet.openFresh()
                 }
             }
-        }
-    }
-
-    component AccountRow: RowLayout {
-        property string icon
-        property string title
-        property string subtitle
-        property string buttonTitle
-        property string buttonName
-        signal triggered()
-        Layout.fillWidth: true
-        spacing: 12
-        SymbolImage { name: icon; size: 18; color: "#ef4444" }
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 2
-            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: title; textFormat: Text.PlainText; font.pixelSize: 13; font.weight: Font.Medium; color: page.primaryText }
-            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: subtitle; textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText; Layout.fillWidth: true; wrapMode: Text.WordWrap }
-        }
-        TamveloButton {
-            objectName: buttonName
-            title: buttonTitle
-            variant: 2
-            size: 0
-            onClicked: triggered()
         }
     }
 

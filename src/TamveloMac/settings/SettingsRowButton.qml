@@ -8,8 +8,8 @@ Button {
     property string variant: "primary"
     readonly property SettingsColors colors: SettingsColors {}
     hoverEnabled: false
-    Accessible.onPressAction: control.clicked()
-    opacity: down ? 0.7 : 1.0
+    Accessible.onPressAction: if (control.enabled) control.clicked()
+    opacity: !enabled ? 0.5 : down ? 0.7 : 1.0
     leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
     contentItem: Text {
         text: control.text
