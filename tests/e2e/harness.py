@@ -481,9 +481,11 @@ def layout_faults(pid):
             if not showing(window) or extents(window)[2] < 2:
                 continue
             area = visible_area(window)
+            # A sheet up takes the window: what lies under it waits, as it may (scrolled, say).
+            sheets = [n for n in walk(window) if role(n) == "dialog" and showing(n) and not same(n, window)]
         except Exception:
             continue
-        stack = [window]
+        stack = sheets or [window]
         while stack:
             node = stack.pop()
             try:

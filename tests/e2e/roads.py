@@ -419,13 +419,12 @@ def road_sign_in_wrong_password(c):
             field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
             harness.focus(field)
             c.screen.type(value)
+            if label != "Password":
+                wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
         harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
         c.screen.key("Return")
         # The page that answers the form may be a new one: every page of the program is read.
-        message = wait_until("a message about the password", lambda: next(
-            (n for n in find_all(c.pid) if harness.role(n) not in ("text", "password text", "entry", "label")
-             and harness.name(n) != "Password"
-             and any(w in harness.text_of(n).lower() for w in ("password", "incorrect", "invalid", "error"))), None), 20)
+        message = shows_message(c, "a message about the password", "Wrong e-mail or password", timeout=20)
         c.shot("wrong-password")
         check("{" not in harness.text_of(message), f"the form answers {harness.text_of(message)!r}")
         field = find(c.pid, name="E-mail", role_name=("text", "entry"))

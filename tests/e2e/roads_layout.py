@@ -108,4 +108,4 @@ def road_layout_arabic(c):
 
 
 ROADS = [road_layout_maximised, road_layout_arabic]
-EXPECTED_FAILURES = {"road_layout_arabic": "in Arabic the account menu runs 8 px past the window's right edge"}
+EXPECTED_FAILURES = {}

@@ -199,5 +199,4 @@ def road_library_folder_double_click(c):
 
 ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
          road_library_folder_double_click]
-EXPECTED_FAILURES = {"road_library_folder_double_click": "a double click on a folder's row selects it and "
-                                                          "does not open it"}
+EXPECTED_FAILURES = {}

@@ -21,9 +21,13 @@ def deck_row(c, name):
 
 
 def open_page(c, name):
-    """The deck's page, beside the list once its row is selected."""
-    press(deck_row(c, name))
-    return find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20)
+    """The deck's page, beside the list once its row is selected, scrolled to its top."""
+    from roads_library_split import scroll_page_up
+    row = deck_row(c, name)
+    press(row)
+    heading = find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20, visible=False)
+    scroll_page_up(c, row)
+    return heading
 
 
 def road_library_detail_page(c):

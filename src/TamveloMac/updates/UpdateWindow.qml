@@ -66,8 +66,11 @@ Window {
         }
         ScrollView {
             visible: root.state === "found" && root.updater.releaseNotes !== ""
+            // The window's width comes from its buttons; wrapped notes take what is left.
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             Layout.preferredHeight: 160
+            contentWidth: availableWidth
             TextArea {
                 readOnly: true
                 wrapMode: TextEdit.Wrap
