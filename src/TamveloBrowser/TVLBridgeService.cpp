@@ -147,10 +147,11 @@ QCoro::Task<AnyCodableObject> TVLBridgeService::query(QString method, std::optio
     startTask([self, id, method, params](CancellationToken) -> QCoro::Task<> {
         if (self) co_await self->sendRequest(id, method, params);
     });
-    startTask([self, id](CancellationToken) -> QCoro::Task<> {
+    // Stopped once the reply is in: a time-out left waiting would outlive every answered query.
+    const TaskHandle timeout = startTask([self, id](CancellationToken token) -> QCoro::Task<> {
         try {
-            auto timeout = Clock::shared().sleep(queryTimeout);
-            co_await timeout;
+            auto wait = Clock::shared().sleep(queryTimeout, token);
+            co_await wait;
         } catch (const std::exception&) {
         }
         if (!self) co_return;
@@ -161,7 +162,9 @@ QCoro::Task<AnyCodableObject> TVLBridgeService::query(QString method, std::optio
         waiting.deliver({});
     });
     auto awaiter = reply.awaiter();
-    co_return co_await awaiter;
+    AnyCodableObject answer = co_await awaiter;
+    timeout.cancel();
+    co_return answer;
 }
 
 QCoro::Task<std::optional<TVLNotesResult>> TVLBridgeService::requestNotes(qint64 slide) {

@@ -151,6 +151,16 @@ TEST_F(WebDeckTest, ANotesQueryTheDeckLeavesUnansweredEndsWithoutNotesAfterFiveS
     EXPECT_EQ(notes->notes, QStringLiteral("Next quarter"));
 }
 
+TEST_F(WebDeckTest, AnAnsweredQueryLeavesNoTimeOutWaitingBehindIt) {
+    ASSERT_TRUE(connectDeck());
+    TVLBridgeService& bridge = *service.tvlBridge();
+    ASSERT_TRUE(test::waitFor([&] { return bridge.watchStateSnapshot().nextNotesExcerpt.has_value(); }));
+    useManualClock();
+
+    ASSERT_TRUE(test::awaitTask(bridge.requestNotes(3)));
+    EXPECT_EQ(clock.pendingCount(), 0u);
+}
+
 TEST_F(WebDeckTest, ADeckThatSendsTextIsReadTheSame) {
     ASSERT_TRUE(connectDeck(QStringLiteral("tvl-deck.html?text=1")));
     EXPECT_EQ(service.tvlBridge()->currentSlideState()->slide, 1);

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace tamvelo;
 
 namespace {
@@ -70,11 +72,25 @@ struct SearchCase {
 
 void PrintTo(const SearchCase& c, std::ostream* os) { *os << c.name; }
 
-class SharePresentationSearch : public testing::TestWithParam<SearchCase> {};
+// The two users are shared by the cases, and go with the suite: were they to outlive the
+// application, their clients' background tasks would be cancelled with nothing left to wake them.
+class SharePresentationSearch : public testing::TestWithParam<SearchCase> {
+protected:
+    static void SetUpTestSuite() {
+        searcher = std::make_unique<Owner>("Sam Searcher");
+        found = std::make_unique<Owner>("Gil Found");
+    }
+    static void TearDownTestSuite() {
+        searcher.reset();
+        found.reset();
+    }
+    static inline std::unique_ptr<Owner> searcher, found;
+};
 
 TEST_P(SharePresentationSearch, EndsInExactlyOneOutcome) {
     const SearchCase& c = GetParam();
-    static Owner owner("Sam Searcher"), guest("Gil Found");
+    const Owner& owner = *searcher;
+    const Owner& guest = *found;
     SharePresentationViewModel model(owner.client());
     // An earlier search's outcome, which a new search replaces and a blank one leaves.
     model.setSearchEmail(QStringLiteral("nobody-at-all@example.com"));

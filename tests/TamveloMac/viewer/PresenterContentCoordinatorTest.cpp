@@ -34,8 +34,12 @@ struct GatedLoader {
     PresenterContentCoordinator::LinkedSpeechLoader loader() {
         return [this](QUuid id) -> QCoro::Task<std::optional<LinkedSpeech>> {
             auto [stream, release] = AsyncStream<int>::make();
-            loads.push_back({id, release});
-            co_await stream.next();
+            // The frame keeps no producer of its own: a load never released ends when the
+            // fixture goes, instead of waiting on itself for ever.
+            loads.push_back({id, std::move(release)});
+            auto next = stream.next();
+            const std::optional<int> released = co_await next;
+            if (!released) throw CancellationError();
             if (fails) throw OfflineError();
             const auto it = speeches.find(id);
             co_return it == speeches.end() ? std::nullopt : std::optional<LinkedSpeech>(it->second);
