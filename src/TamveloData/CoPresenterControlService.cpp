@@ -300,8 +300,6 @@ void CoPresenterControlService::requestControlFor(const QString& presentationId)
 
 void CoPresenterControlService::releaseControlNow() { runOnSelf(&CoPresenterControlService::releaseControl); }
 
-void CoPresenterControlService::leaveNow() { runOnSelf(&CoPresenterControlService::leave); }
-
 void CoPresenterControlService::nextSlide() { runOnSelf(&CoPresenterControlService::next); }
 
 void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlService::previous); }

@@ -80,7 +80,6 @@ public:
     Q_INVOKABLE void loadStatusFor(const QString& presentationId, bool showLoading);
     Q_INVOKABLE void requestControlFor(const QString& presentationId);
     Q_INVOKABLE void releaseControlNow();
-    Q_INVOKABLE void leaveNow();
     Q_INVOKABLE void nextSlide();
     Q_INVOKABLE void previousSlide();
 
