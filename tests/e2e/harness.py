@@ -422,7 +422,7 @@ def target(node):
     hit = at_point(node, cx, cy)
     web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
         role(n) == "document web" for n in ancestors_between(node, None))
-    if not web and (hit is None or not within(hit, node)):
+    if not web and (hit is None or not within(hit, node)) and not (hit is not None and clipped_at(hit, cx, cy)):
         raise StepFailed(f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}")
     return cx, cy
 
@@ -522,6 +522,8 @@ def control_fault(node, area):
     hit = at_point(node, x + w // 2, y + h // 2)
     if hit is not None and within(hit, node):
         return None
+    if hit is not None and clipped_at(hit, x + w // 2, y + h // 2):
+        return None  # the tree's hit test found what its scroller clips away there, not what is drawn
     if scroller is not None and (hit is None or within(scroller, hit) or within(hit, scroller)):
         return None
     if hit is not None and any(role(n) in LAYERS for n in [hit] + ancestors_between(hit, None)):
@@ -530,6 +532,16 @@ def control_fault(node, area):
     if sum(not within(at_point(node, *corner), node) for corner in corners) >= 3:
         return None  # (nearly) wholly under another page, as the settings lie over the main window
     return f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}"
+
+
+def clipped_at(node, x, y):
+    """Whether the point lies outside the view of a scroller holding the node: the node is
+    scrolled away there, though Qt's hit test still finds it."""
+    for scroller in (n for n in ancestors_between(node, None) if role(n) in SCROLLERS):
+        sx, sy, sw, sh = extents(scroller)
+        if not (sx <= x < sx + sw and sy <= y < sy + sh):
+            return True
+    return False
 
 
 def ancestors_between(node, ancestor):

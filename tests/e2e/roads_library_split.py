@@ -117,11 +117,11 @@ def road_library_selection_shows_page_beside_list(c):
     find(c.pid, name=ONE, role_name=ITEM)
     find(c.pid, name=TWO, role_name=ITEM)
     find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
-    c.shot("one-selected")
+    c.sweep("one-selected")
     select(c, TWO)
     gone(c.pid, "the first deck's page", name=ONE, role_name="heading")
     check(not find_all(c.pid, name="Select a presentation", role_name=TEXT), "the placeholder shows beside a selection")
-    c.shot("two-selected")
+    c.sweep("two-selected")
 
 
 def road_library_grid_double_click(c):
@@ -141,7 +141,7 @@ def road_library_grid_double_click(c):
     crumb = find(c.pid, name="Library", role_name=BUTTON)
     gone(c.pid, "the grid's cards", name=TWO, role_name=ITEM)
     check(not find_all(c.pid, name="Search", role_name="text"), "the header shows over the grid's page")
-    c.shot("grid-page")
+    c.sweep("grid-page")
     press(crumb)
     find(c.pid, "the grid again", name=TWO, role_name=ITEM, timeout=20)
     gone(c.pid, "the grid's page", name=ONE, role_name="heading")
@@ -165,7 +165,7 @@ def road_library_share_from_menu_card_and_page(c):
     scroll_page_up(c, select(c, ONE))
     press(find(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description))
     sheet = dialog(c.pid, "the share sheet from the page", ONE)
-    c.shot("share-from-page")
+    c.sweep("share-from-page")
     close_sheet(c, sheet)
 
 
@@ -208,17 +208,20 @@ def road_library_deck_speeches(c):
     press(find(c.pid, name="Link Existing Speech", role_name=BUTTON))
     sheet = find(c.pid, "the link sheet", role_name="dialog", predicate=lambda n: any(
         harness.matches(x, name="Select a Speech", role_name="heading") for x in harness.walk(n, 12)))
-    c.shot("link-sheet")
+    c.sweep("link-sheet")
     press(find_in(sheet, "the standalone speech's Link Speech", name="Link Speech", role_name=BUTTON,
                   predicate=lambda n: n.description == STANDALONE))
     wait_until("the link sheet to close", lambda: not harness.showing(sheet), 20)
+    scroll_page_down(c, find(c.pid, name=ONE, role_name=ITEM))  # the sweep's maximised window showed it all,
+    # which scrolls the page back to its top at the default size
     speech_on_page(c, STANDALONE)
 
     press(find(c.pid, name="Set as Primary", role_name=BUTTON, predicate=lambda n: n.description == STANDALONE))
     wait_until("the linked speech to be primary", lambda: not find_all(
         c.pid, name="Set as Primary", role_name=BUTTON, predicate=lambda n: n.description == STANDALONE), 20)
     find(c.pid, name="Primary", role_name=TEXT)
-    c.shot("primary")
+    c.sweep("primary")
+    scroll_page_down(c, find(c.pid, name=ONE, role_name=ITEM))
 
     press(find(c.pid, name="Unlink", role_name=BUTTON, predicate=lambda n: n.description == STANDALONE))
     gone(c.pid, "the unlinked speech on the page", name=STANDALONE, role_name=TEXT)
@@ -226,7 +229,7 @@ def road_library_deck_speeches(c):
     press(find(c.pid, name="Speeches", role_name=BUTTON))
     find(c.pid, name=f"{STANDALONE}, standalone script", role_name=ITEM, timeout=20)
     find(c.pid, name=f"{FOR_DECK}, linked to a presentation", role_name=ITEM)
-    c.shot("speeches-after")
+    c.sweep("speeches-after")
 
 
 def road_library_rehearse_from_page(c):
@@ -253,7 +256,7 @@ def road_library_rehearse_from_page(c):
                    predicate=lambda n: bool(find_all_in(n, name=TWO, role_name=TEXT)))
     find_in(history, "the rehearsal in the history", role_name=ITEM, timeout=30,
             predicate=lambda n: harness.text_of(n).startswith("Rehearsal, "))
-    c.shot("history")
+    c.sweep("history")
     press(find_in(history, name="Done", role_name=BUTTON))
     wait_until("the history to close", lambda: not harness.showing(history), 20)
 
@@ -283,7 +286,7 @@ def road_library_selection_moves_while_page_loads(c):
     scroll_page_down(c, two)
     find(c.pid, name="No links added", role_name=TEXT, timeout=20)
     check(not find_all(c.pid, name=LINK_TITLE, role_name=TEXT, visible=False), "the first deck's link shows under the second")
-    c.shot("other-deck")
+    c.sweep("other-deck")
     scroll_page_down(c, select(c, ONE))
     find(c.pid, "the link back on its deck's page", name=LINK_TITLE, role_name=TEXT, timeout=20)
 

@@ -125,12 +125,12 @@ def road_update_install(c):
         open_from_account_menu(c, "Settings")
         press(find(c.pid, name="General", role_name=BUTTON))
         find(c.pid, name="Version 9.0.0 is ready to install.", role_name=TEXT, timeout=60)
-        c.shot("offered")
+        c.sweep("update-offered")
         press(find(c.pid, name="Install Update", role_name=BUTTON))
         window = update_window(c)
         press(find_in(window, name="Install Update", role_name=BUTTON))
         relaunch = find_in(update_window(c), name="Install and Relaunch", role_name=BUTTON, timeout=120)
-        c.shot("ready")
+        c.sweep("update-ready")
         old = c.pid
         press(relaunch)
         wait_until("the old program to end", lambda: not c.program.running(), 60)
@@ -142,7 +142,7 @@ def road_update_install(c):
         open_from_account_menu(c, "Settings")
         press(find(c.pid, name="General", role_name=BUTTON))
         find(c.pid, name="Version 9.0.0 (900)", role_name=TEXT, timeout=30)
-        c.shot("updated")
+        c.sweep("update-updated")
         close_settings(c)
         # Nothing is left of the unpacked copy or of the old program.
         check(sorted(os.listdir(folder)) == ["Info.plist", "tamvelo", "tamvelo.manifest"],

@@ -33,6 +33,9 @@ FocusScope {
         GridView {
             id: slides
             objectName: "detailSlides"
+            // A scroller in the accessibility tree, so what it scrolls out of view is known there.
+            Accessible.role: Accessible.List
+            Accessible.name: root.detail ? pageModel.name : ""
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
