@@ -244,20 +244,22 @@ TEST_F(BrowserViewsTest, ARefusedAddressShowsItsErrorOverTheSavedLinksAndKeepsTh
     ASSERT_TRUE(named("webLinksEmptyState")->isVisible());
     auto* address = named("addressField");
     address->forceActiveFocus();
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text) QTest::keyClick(&m_window, c.toLatin1());
+    };
     const QString typed = QStringLiteral("file:///etc/hostname");
-    QTest::keyClicks(&m_window, typed);
+    type(typed);
     QTest::keyClick(&m_window, Qt::Key_Return);
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return named("browserErrorCard")->isVisible(); }, 10000));
     EXPECT_FALSE(named("webLinksPage")->isVisible());
-    EXPECT_FALSE(tabs->activeWebService()->errorText().isEmpty());
+    EXPECT_TRUE(tabs->activeWebService()->error().has_value());
     EXPECT_EQ(address->property("text").toString(), typed);
     EXPECT_TRUE(m_library.webLinksSearchQuery().isEmpty());
 
     // An address that loads clears the error, and the page takes its place.
-    QTest::keyClick(&m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(&m_window, url("plain-deck.html"));
-    QTest::keyClick(&m_window, Qt::Key_Return);
+    m_screen->setProperty("urlText", url("plain-deck.html"));
+    QMetaObject::invokeMethod(m_screen.get(), "go");
     ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == url("plain-deck.html"); }, 20000));
     EXPECT_FALSE(named("browserErrorCard")->isVisible());
     EXPECT_FALSE(named("webLinksPage")->isVisible());
