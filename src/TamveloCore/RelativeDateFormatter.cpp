@@ -90,10 +90,11 @@ QString format(const QDateTime& date, const QDateTime& relativeTo) {
 
 QString format(const QDateTime& date, const QDateTime& relativeTo, const QString& language) {
     const QDateTime when = inZoneOf(date, relativeTo);
-    const bool past = when < relativeTo;
+    // What happened this very second has happened: it reads "0 sec. ago", never "in 0 sec.".
+    const bool past = when <= relativeTo;
     const Component component = past ? largestComponent(when, relativeTo) : largestComponent(relativeTo, when);
-    // A zero count reads as the future ("in 0 sec."), as the relative patterns do for +0.
-    const double offset = past && component.value != 0 ? -double(component.value) : double(component.value);
+    // -0.0 picks the past pattern for a zero count.
+    const double offset = past ? -double(component.value) : double(component.value);
 
     URelativeDateTimeFormatter* formatter = formatterFor(language);
     if (!formatter) return QString::number(qint64(offset));

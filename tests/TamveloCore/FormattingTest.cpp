@@ -74,8 +74,9 @@ constexpr qint64 kDay = 86400;
 INSTANTIATE_TEST_SUITE_P(
     Offsets, RelativeDateTest,
     testing::Values(
-        // English: the largest whole unit, the rest dropped; the same moment reads as the future.
-        RelativeCase{"enNow", "en", 0, "in 0 sec."}, RelativeCase{"enSeconds", "en", -30, "30 sec. ago"},
+        // English: the largest whole unit, the rest dropped; the same moment has just happened.
+        RelativeCase{"enNow", "en", 0, "0 sec. ago"}, RelativeCase{"enSecondAhead", "en", 1, "in 1 sec."},
+        RelativeCase{"enSeconds", "en", -30, "30 sec. ago"},
         RelativeCase{"enDropsSeconds", "en", -119, "1 min. ago"}, RelativeCase{"enMinutes", "en", -5 * kMinute, "5 min. ago"},
         RelativeCase{"enHours", "en", 2 * kHour, "in 2 hr."}, RelativeCase{"enOneDay", "en", -kDay, "1 day ago"},
         RelativeCase{"enDayAndAHalf", "en", -kDay - 12 * kHour, "1 day ago"},
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         RelativeCase{"ruManyMinutes", "ru", -11 * kMinute, "11 мин. назад"},
         RelativeCase{"ruFutureWeeks", "ru", 21 * kDay, "через 3 нед."},
         // Arabic: zero, one, two, few, many and other, with Arabic-Indic digits.
-        RelativeCase{"arZero", "ar", 0, "خلال ٠ ثانية"},
+        RelativeCase{"arZero", "ar", 0, "قبل ٠ ثانية"},
         RelativeCase{"arOne", "ar", -kMinute, "قبل دقيقة واحدة"},
         RelativeCase{"arTwo", "ar", -2 * kMinute, "قبل دقيقتين"},
         RelativeCase{"arFew", "ar", -3 * kMinute, "قبل ٣ دقائق"},

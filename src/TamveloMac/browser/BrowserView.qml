@@ -25,15 +25,34 @@ FocusScope {
     property var library: Library.viewModel
     readonly property var tabs: screen.screenModel.tabManager
     readonly property var service: tabs ? tabs.activeWebService : null
-    readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading)
+    // A tab whose address was refused before any page loaded keeps its error in front: the
+    // saved links would hide why nothing opened.
+    readonly property bool showingLinks: !service || (service.urlText.length === 0 && !service.isLoading
+                                                       && service.errorText.length === 0)
     readonly property bool hasDeck: service !== null && service.hasDeckPlatform
     // A page element in full screen (a deck's own present mode) gets the whole screen.
     readonly property bool chromeHidden: isFullscreen || (service !== null && service.isElementFullScreen)
+
+    // Whether the deck in the active tab presents: set by the present and exit commands given
+    // here, and by the page entering or leaving its own full screen (how decks present). A new
+    // address or another tab starts from not presenting.
+    property bool deckPresenting: false
+    readonly property bool pageFullScreen: service !== null && service.isElementFullScreen
+    onPageFullScreenChanged: screen.deckPresenting = screen.pageFullScreen
+    function startPresentation() {
+        screen.deckPresenting = true
+        screen.screenModel.startPresentation()
+    }
+    function exitPresentation() {
+        screen.deckPresenting = false
+        screen.screenModel.exitPresentation()
+    }
 
     // The Go action: the address field's text opens in the active tab and the web-links
     // search is cleared.
     function go() {
         if (screen.library) screen.library.webLinksSearchQuery = ""
+        screen.deckPresenting = false
         screen.screenModel.go(screen.urlText)
     }
     function openInitialURL() {
@@ -48,7 +67,7 @@ FocusScope {
     onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {
         screen.isFullscreen = !screen.isFullscreen
-        if (screen.isFullscreen) screen.screenModel.startPresentation()
+        if (screen.isFullscreen) screen.startPresentation()
     }
 
     // The menu commands act on this screen's tabs while its window is in front.
@@ -76,7 +95,10 @@ FocusScope {
         if (screen.pageAddress.length > 0 && screen.library) screen.library.webLinksSearchQuery = ""
     }
     onPageAddressChanged: followPageAddress()
-    onServiceChanged: followPageAddress()
+    onServiceChanged: {
+        screen.deckPresenting = false
+        followPageAddress()
+    }
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
 
@@ -90,7 +112,7 @@ FocusScope {
         else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) screen.screenModel.nextSlide()
         else if (event.key === Qt.Key_Escape) {
             if (screen.isFullscreen) screen.isFullscreen = false
-            screen.screenModel.exitPresentation()
+            screen.exitPresentation()
         } else return
         event.accepted = true
     }
@@ -145,6 +167,7 @@ FocusScope {
                 Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.InOutQuad } }
             }
             BrowserErrorCard {
+                objectName: "browserErrorCard"
                 anchors.fill: parent
                 visible: screen.service !== null && screen.service.errorText.length > 0
                 message: screen.service ? screen.service.errorText : ""
@@ -177,8 +200,9 @@ FocusScope {
             slideText: screen.service ? screen.service.slideText : ""
             onPrevious: screen.screenModel.previousSlide()
             onNext: screen.screenModel.nextSlide()
-            onPresent: screen.screenModel.startPresentation()
-            onExit: screen.screenModel.exitPresentation()
+            presenting: screen.deckPresenting
+            onPresent: screen.startPresentation()
+            onExit: screen.exitPresentation()
             onToggleFullscreen: screen.toggleFullscreen()
         }
         BrowserFullscreenOverlay {

@@ -64,15 +64,20 @@ QVariantMap RemoteControlPairingModel::grantRow(const PresentationControlGrantSt
         break;
     }
     const bool pending = grant.isPendingRequest();
-    const char* statusKey = grant.isActive ? "remoteControl.controllers.active"
-                            : pending      ? "remoteControl.controllers.requesting"
+    // A session opens with a place for the device that will enter its code; until one does,
+    // nobody is there to be in control or to take control back from.
+    const bool awaitingDevice =
+        grant.principalType == PresentationControlPrincipalType::pairedDevice && !grant.userId && !grant.revokedAt;
+    const char* statusKey = awaitingDevice    ? "pairing.status.waiting"
+                            : grant.isActive  ? "remoteControl.controllers.active"
+                            : pending         ? "remoteControl.controllers.requesting"
                             : !grant.approvedAt ? "remoteControl.controllers.connected"
                                                 : "remoteControl.controllers.approvedNotActive";
     // The pending test comes first: a pending grant that reads active is still approved or denied.
-    const char* actions = pending ? "pending" : grant.isActive ? "active" : "inactive";
+    const char* actions = awaitingDevice ? "none" : pending ? "pending" : grant.isActive ? "active" : "inactive";
     return {{QStringLiteral("id"), grant.controlGrantId.toString(QUuid::WithoutBraces)},
             {QStringLiteral("symbol"), symbol},
-            {QStringLiteral("isActive"), grant.isActive},
+            {QStringLiteral("isActive"), grant.isActive && !awaitingDevice},
             {QStringLiteral("name"), grant.displayName ? *grant.displayName : L10n::localized(fallbackKey)},
             {QStringLiteral("statusText"), L10n::localized(QString::fromLatin1(statusKey))},
             {QStringLiteral("actions"), QString::fromLatin1(actions)}};
@@ -103,6 +108,11 @@ QString RemoteControlPairingModel::countdownText() const {
     const RemoteControlCoordinator* c = coordinator();
     if (!c || !c->status().session) return {};
     return expiryCountdown(c->status().session->expiresAt, m_now).value_or(QString());
+}
+
+QString RemoteControlPairingModel::expiryText() const {
+    if (isExpired()) return L10n::localized(QStringLiteral("remoteControl.pairing.expired"));
+    return L10n::localized(QStringLiteral("remoteControl.pairing.expiresIn"), {countdownText()});
 }
 
 bool RemoteControlPairingModel::isExpired() const {

@@ -33,6 +33,8 @@ class RemoteControlPairingModel : public QObject {
     Q_PROPERTY(QString pairingCode READ pairingCode NOTIFY changed)
     Q_PROPERTY(QString glassesPairingURL READ glassesPairingURLText NOTIFY changed)
     Q_PROPERTY(QString countdownText READ countdownText NOTIFY changed)
+    // The line under the code: how long it stays valid, or that it has expired.
+    Q_PROPERTY(QString expiryText READ expiryText NOTIFY changed)
     Q_PROPERTY(bool isExpired READ isExpired NOTIFY changed)
     Q_PROPERTY(QString pairedElapsedText READ pairedElapsedTextNow NOTIFY changed)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY changed)
@@ -64,7 +66,8 @@ public:
     // "n sec ago" up to 59 s, then whole minutes; a start in the future counts as 0 s.
     static QString pairedElapsedText(const QDateTime& since, const QDateTime& now);
     // One grant as its row: id, symbol, isActive, name, statusText and actions ("pending":
-    // approve and deny; "active": take back; "inactive": revoke).
+    // approve and deny; "active": take back; "inactive": revoke; "none" for the device place
+    // that no device has taken yet).
     static QVariantMap grantRow(const PresentationControlGrantStatusDTO& grant);
 
     QString statusName() const;
@@ -72,6 +75,7 @@ public:
     QString pairingCode() const;
     QString glassesPairingURLText() const { return glassesPairingURL(m_sources.glassesAppURL, pairingCode()); }
     QString countdownText() const;
+    QString expiryText() const;
     bool isExpired() const;
     QString pairedElapsedTextNow() const;
     QString errorMessage() const;

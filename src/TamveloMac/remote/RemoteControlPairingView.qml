@@ -139,9 +139,7 @@ Rectangle {
                 visible: root.status === "active"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: Localization.currentLocale, root.model.isExpired
-                      ? Localization.text("remoteControl.pairing.expired")
-                      : Localization.text("remoteControl.pairing.expiresIn") + " · " + root.model.countdownText
+                text: Localization.currentLocale, root.model.expiryText
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: 11

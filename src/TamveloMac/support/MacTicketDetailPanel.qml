@@ -168,7 +168,8 @@ ColumnLayout {
                     }
                     Text {
                         Layout.alignment: message.modelData.fromUser ? Qt.AlignRight : Qt.AlignLeft
-                        text: message.modelData.created
+                        objectName: "messageTime"
+                        text: Localization.currentLocale, root.model.relativeTime(message.modelData.createdAt, root.model.now)
                         textFormat: Text.PlainText
                         font.pixelSize: 9
                         color: root.faintText

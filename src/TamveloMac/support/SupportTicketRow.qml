@@ -9,6 +9,8 @@ AbstractButton {
     id: root
     required property var ticket
     property bool selected: false
+    // How long ago the request changed, told by the list's model so that it reads as the thread does.
+    property string timeText
     readonly property var categoryStyles: ({
         bugReport: ["ladybug.fill", "#ff3b30"], featureRequest: ["lightbulb.fill", "#ff9500"],
         accountBilling: ["creditcard.fill", "#007aff"], generalQuestion: ["questionmark.circle.fill", "#af52de"]
@@ -67,7 +69,8 @@ AbstractButton {
                 }
             }
             Text {
-                text: root.ticket.updated
+                objectName: "ticketTime"
+                text: root.timeText
                 textFormat: Text.PlainText
                 font.pixelSize: 9
                 color: root.faintText

@@ -39,17 +39,27 @@ QString statusName(TicketStatus status) {
     return QStringLiteral("closed");
 }
 
-// The backend's clock may run a little ahead: what it stamps just now is never "in 1 sec.".
-QString relative(const QDateTime& date) {
-    const QDateTime now = Clock::shared().now();
-    return RelativeDateFormatter::format(std::min(date, now), now);
-}
-
 }  // namespace
 
-SupportTicketsModel::SupportTicketsModel(QObject* parent) : QObject(parent) {}
+SupportTicketsModel::SupportTicketsModel(QObject* parent)
+    : QObject(parent), m_clock(Clock::shared()), m_now(m_clock.now()) {
+    m_tick = m_clock.schedule(std::chrono::seconds(1), [this] { tick(); });
+}
 
-SupportTicketsModel::~SupportTicketsModel() { m_detailTask.cancel(); }
+SupportTicketsModel::~SupportTicketsModel() {
+    m_clock.cancelScheduled(m_tick);
+    m_detailTask.cancel();
+}
+
+void SupportTicketsModel::tick() {
+    m_now = m_clock.now();
+    emit nowChanged();
+    m_tick = m_clock.schedule(std::chrono::seconds(1), [this] { tick(); });
+}
+
+QString SupportTicketsModel::relativeTime(const QDateTime& date, const QDateTime& now) const {
+    return RelativeDateFormatter::format(std::min(date, now), now);
+}
 
 void SupportTicketsModel::setService(SupportService* service) {
     if (service == m_service) return;
@@ -84,7 +94,7 @@ QVariantList SupportTicketsModel::tickets() const {
                                 {QStringLiteral("status"), statusName(item.status)},
                                 {QStringLiteral("preview"), item.lastMessagePreview.value_or(QString())},
                                 {QStringLiteral("fromSupport"), item.isLastMessageFromAdmin()},
-                                {QStringLiteral("updated"), relative(item.updatedAt)}});
+                                {QStringLiteral("updatedAt"), item.updatedAt}});
     }
     return rows;
 }
@@ -106,7 +116,7 @@ QVariantList SupportTicketsModel::messages() const {
         rows.append(QVariantMap{{QStringLiteral("id"), upperUUIDString(message.id)},
                                 {QStringLiteral("body"), message.body},
                                 {QStringLiteral("fromUser"), message.isFromUser()},
-                                {QStringLiteral("created"), relative(message.createdAt)}});
+                                {QStringLiteral("createdAt"), message.createdAt}});
     }
     return rows;
 }

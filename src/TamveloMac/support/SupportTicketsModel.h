@@ -3,9 +3,11 @@
 // or resolved), the selected ticket's thread (header, messages oldest first, attached files)
 // and the reply being sent. The list and thread are plain maps for the views; every text from
 // outside is shown as plain text. Several screens may share one service. GUI thread.
+#include "Platform/Clock.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/SupportService.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +27,9 @@ class SupportTicketsModel : public QObject {
     Q_PROPERTY(QVariantList messages READ messages NOTIFY threadChanged)
     Q_PROPERTY(QVariantList attachments READ attachments NOTIFY threadChanged)
     Q_PROPERTY(QString attachmentError READ attachmentError NOTIFY attachmentErrorChanged)
+    // The moment the relative times are told from; it moves on every second, so that a time in
+    // the list and the same time in the thread read alike and stay current.
+    Q_PROPERTY(QDateTime now READ now NOTIFY nowChanged)
 
 public:
     explicit SupportTicketsModel(QObject* parent = nullptr);
@@ -34,12 +39,12 @@ public:
     void setService(SupportService* service);
     int selectedTab() const { return m_selectedTab; }
     void setSelectedTab(int tab);
-    // Each row: id, subject, category, status, preview ("" for none), fromSupport, updated.
+    // Each row: id, subject, category, status, preview ("" for none), fromSupport, updatedAt.
     QVariantList tickets() const;
     QString selectedTicketId() const { return m_selectedTicketId; }
     // Empty until the selected ticket has loaded: id, subject, status, number, category.
     QVariantMap ticket() const;
-    // Each: id, body, fromUser, created.
+    // Each: id, body, fromUser, createdAt.
     QVariantList messages() const;
     // Each: name, size, path.
     QVariantList attachments() const;
@@ -55,6 +60,10 @@ public:
     // when that fails, attachmentError says which file could not be opened.
     Q_INVOKABLE void openAttachment(const QString& storagePath);
     QString attachmentError() const { return m_attachmentError; }
+    QDateTime now() const { return m_now; }
+    // How long ago `date` was, seen from `now`. The backend's clock may run a little ahead:
+    // what it stamps just now never reads as the future.
+    Q_INVOKABLE QString relativeTime(const QDateTime& date, const QDateTime& now) const;
 
     // The rule the reply field and the new-ticket form share: spaces and tabs go from both
     // ends, line breaks stay.
@@ -71,15 +80,20 @@ signals:
     void selectedTicketIdChanged();
     void threadChanged();
     void attachmentErrorChanged();
+    void nowChanged();
 
 private:
     void setAttachmentError(const QString& text);
+    void tick();
 
     QPointer<SupportService> m_service;
     int m_selectedTab = 0;
     QString m_selectedTicketId;
     QString m_attachmentError;
     TaskHandle m_detailTask;
+    Clock& m_clock;
+    QDateTime m_now;
+    Clock::TimerId m_tick = 0;
 };
 
 }  // namespace tamvelo

@@ -67,6 +67,7 @@ SplitView {
                         SupportTicketRow {
                             Layout.fillWidth: true
                             ticket: modelData
+                            timeText: Localization.currentLocale, tickets.relativeTime(modelData.updatedAt, tickets.now)
                             selected: tickets.selectedTicketId === modelData.id
                             onClicked: tickets.selectTicket(modelData.id)
                         }

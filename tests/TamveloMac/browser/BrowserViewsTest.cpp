@@ -237,6 +237,35 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(BrowserViewsTest, ARefusedAddressShowsItsErrorOverTheSavedLinksAndKeepsTheTypedText) {
+    QmlWarnings warnings;
+    BrowserTabManager* tabs = open();  // an empty library: the links page is its empty panel
+    ASSERT_TRUE(tabs);
+    ASSERT_TRUE(named("webLinksEmptyState")->isVisible());
+    auto* address = named("addressField");
+    address->forceActiveFocus();
+    const auto type = [&](const QString& text) {
+        for (const QChar c : text) QTest::keyClick(&m_window, c.toLatin1());
+    };
+    const QString typed = QStringLiteral("file:///etc/hostname");
+    type(typed);
+    QTest::keyClick(&m_window, Qt::Key_Return);
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named("browserErrorCard")->isVisible(); }, 10000));
+    EXPECT_FALSE(named("webLinksPage")->isVisible());
+    EXPECT_TRUE(tabs->activeWebService()->error().has_value());
+    EXPECT_EQ(address->property("text").toString(), typed);
+    EXPECT_TRUE(m_library.webLinksSearchQuery().isEmpty());
+
+    // An address that loads clears the error, and the page takes its place.
+    m_screen->setProperty("urlText", url("plain-deck.html"));
+    QMetaObject::invokeMethod(m_screen.get(), "go");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == url("plain-deck.html"); }, 20000));
+    EXPECT_FALSE(named("browserErrorCard")->isVisible());
+    EXPECT_FALSE(named("webLinksPage")->isVisible());
+    EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMenus) {
     fillLibrary();
     QmlWarnings warnings;
@@ -413,6 +442,17 @@ TEST_F(BrowserViewsTest, TheDeckBarMovesATVLDeckThroughItsBridgeAndAPlainPageByK
     }, 30000));
     QQuickItem* bar = named("presentationControlBar");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
+    // Start or exit, whichever fits: a deck just opened is not presenting.
+    QQuickItem* start = named("startDeckPresentationButton");
+    QQuickItem* exit = named("exitDeckPresentationButton");
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_FALSE(exit->isVisible());
+    QMetaObject::invokeMethod(start, "clicked");
+    EXPECT_FALSE(start->isVisible());
+    EXPECT_TRUE(exit->isVisible());
+    QMetaObject::invokeMethod(exit, "clicked");
+    EXPECT_TRUE(start->isVisible());
+    EXPECT_FALSE(exit->isVisible());
     QMetaObject::invokeMethod(bar, "next");
     ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 2; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("slideText").toString() == QStringLiteral("Slide 2"); }, 10000));

@@ -87,9 +87,11 @@ TEST(RemoteControlPairingRules, GlassesAddressCarriesTheCodeAfterItsOwnQuery) {
 TEST(RemoteControlPairingRules, ControllerRowsNameStateAndActionsByGrant) {
     const QDateTime t = QDateTime::fromSecsSinceEpoch(1'800'000'000, Qt::UTC);
     using P = PresentationControlPrincipalType;
-    auto grant = [&](P type, std::optional<QString> name, bool active, bool requested, bool approved, bool revoked) {
+    auto grant = [&](P type, std::optional<QString> name, bool active, bool requested, bool approved, bool revoked,
+                     bool taken = true) {
         PresentationControlGrantStatusDTO g;
         g.controlGrantId = QUuid::createUuid();
+        if (taken) g.userId = QUuid::createUuid();
         g.principalType = type;
         g.displayName = std::move(name);
         g.isActive = active;
@@ -121,6 +123,12 @@ TEST(RemoteControlPairingRules, ControllerRowsNameStateAndActionsByGrant) {
          "eyeglasses", "remoteControl.controllers.approvedNotActive", "inactive"},
         {grant(P::coPresenter, QStringLiteral("Bo"), false, true, false, true), QStringLiteral("Bo"), "person.2",
          "remoteControl.controllers.connected", "inactive"},
+        // The device place of a new session, before any device entered the code.
+        {grant(P::pairedDevice, std::nullopt, true, false, true, false, false),
+         text("remoteControl.controllers.pairedDevice"), "eyeglasses", "pairing.status.waiting", "none"},
+        {grant(P::pairedDevice, std::nullopt, false, false, true, true, false),
+         text("remoteControl.controllers.pairedDevice"), "eyeglasses", "remoteControl.controllers.approvedNotActive",
+         "inactive"},
     };
     for (const Case& c : cases) {
         const QVariantMap row = RemoteControlPairingModel::grantRow(c.grant);
@@ -129,6 +137,8 @@ TEST(RemoteControlPairingRules, ControllerRowsNameStateAndActionsByGrant) {
         EXPECT_EQ(row.value(QStringLiteral("statusText")).toString(), text(c.statusKey)) << c.statusKey;
         EXPECT_EQ(row.value(QStringLiteral("actions")).toString(), QLatin1String(c.actions)) << c.statusKey;
         EXPECT_EQ(QUuid(row.value(QStringLiteral("id")).toString()), c.grant.controlGrantId);
+        EXPECT_EQ(row.value(QStringLiteral("isActive")).toBool(), QLatin1String(c.statusKey) == QLatin1String("remoteControl.controllers.active"))
+            << c.statusKey;
     }
 }
 

@@ -170,10 +170,13 @@ TEST(RemoteControlPairingBackendTest, CodeCountdownControllersAndEndingTheSessio
     bench.clock.setWallTime(session.expiresAt.addSecs(-300));
     bench.clock.advance(1s);
     EXPECT_EQ(sheet.countdownText(), QStringLiteral("04:59"));
+    EXPECT_EQ(sheet.expiryText(), L10n::localized(QStringLiteral("remoteControl.pairing.expiresIn"), {QStringLiteral("04:59")}));
+    EXPECT_TRUE(sheet.expiryText().contains(QStringLiteral("04:59"))) << sheet.expiryText().toStdString();
     EXPECT_FALSE(sheet.isExpired());
     bench.clock.setWallTime(session.expiresAt.addSecs(-1));
     bench.clock.advance(1s);
     EXPECT_TRUE(sheet.isExpired());
+    EXPECT_EQ(sheet.expiryText(), L10n::localized(QStringLiteral("remoteControl.pairing.expired")));
     bench.clock.setWallTime(QDateTime::currentDateTimeUtc());
     bench.clock.advance(1s);
 
@@ -184,12 +187,22 @@ TEST(RemoteControlPairingBackendTest, CodeCountdownControllersAndEndingTheSessio
     bench.clock.advance(2s);
     EXPECT_FALSE(sheet.copied());
 
-    // A paired device appears among the controllers.
+    // Until a device enters the code, its place waits and nobody reads as in control.
+    const auto deviceRow = [&] {
+        for (const QVariant& g : sheet.grants())
+            if (g.toMap().value(QStringLiteral("symbol")).toString() == u"eyeglasses") return g.toMap();
+        return QVariantMap();
+    };
+    ASSERT_TRUE(spinUntil([&] { return !deviceRow().isEmpty(); }));
+    EXPECT_EQ(deviceRow().value(QStringLiteral("statusText")).toString(), L10n::localized(QStringLiteral("pairing.status.waiting")));
+    EXPECT_FALSE(deviceRow().value(QStringLiteral("isActive")).toBool());
+    EXPECT_EQ(deviceRow().value(QStringLiteral("actions")).toString(), QStringLiteral("none"));
+
+    // A paired device then holds control.
     ASSERT_EQ(pairDevice(device, session.pairingCode).status, 200);
     ASSERT_TRUE(spinUntil([&] {
-        for (const QVariant& g : sheet.grants())
-            if (g.toMap().value(QStringLiteral("symbol")).toString() == u"eyeglasses") return true;
-        return false;
+        return deviceRow().value(QStringLiteral("statusText")).toString() ==
+               L10n::localized(QStringLiteral("remoteControl.controllers.active"));
     }));
 
     sheet.endSession();

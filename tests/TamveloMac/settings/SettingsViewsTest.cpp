@@ -115,6 +115,29 @@ TEST_F(SettingsViewsTest, EachSectionOpensItsOwnPage) {
     EXPECT_FALSE(m_appState.isShowingSettings());
 }
 
+TEST_F(SettingsViewsTest, WhatsNewMarksAsLatestOnlyWhatTheRunningVersionHas) {
+    const struct {
+        const char* installed;
+        const char* marked;  // "" for no badge
+    } cases[] = {{"1.0.4", "1.0.4"}, {"1.0.3", "1.0.3"}, {"1.0.10", "1.0.4"}, {"2.0", "1.0.4"},
+                 {"1.0.1", "1.0.0"}, {"0.1.0", ""}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(show("ChangelogSettingsView { installedVersion: \"" + QByteArray(c.installed) + "\" }"));
+        QStringList marked;
+        QList<QQuickItem*> items;
+        allItems(m_item.get(), items);
+        for (QQuickItem* item : items) {
+            if (item->objectName() != QLatin1String("latestBadge") || !item->isVisible()) continue;
+            for (QQuickItem* card = item; card; card = card->parentItem())
+                if (card->property("modelData").isValid()) {
+                    marked << card->property("modelData").toMap().value("version").toString();
+                    break;
+                }
+        }
+        EXPECT_EQ(marked, *c.marked ? QStringList{QString::fromLatin1(c.marked)} : QStringList()) << c.installed;
+    }
+}
+
 TEST_F(SettingsViewsTest, ChoosingALanguageSwitchesTheTextsAndOffersARestart) {
     ASSERT_TRUE(show("SettingsView {}"));
     EXPECT_TRUE(shownTexts().contains("General"));
@@ -201,6 +224,9 @@ TEST_F(SettingsViewsTest, OnboardingWalksItsStepsToTheMainWindow) {
         EXPECT_EQ(title->property("text").toString(), QString::fromLatin1(s.title));
         EXPECT_EQ(skip->isVisible(), s.skip) << s.title;
         EXPECT_EQ(m_permissions.isWatching(), s.watching) << s.title;
+        // The phone step shows no code, so it never asks for one to be scanned.
+        for (const QString& text : shownTexts())
+            EXPECT_FALSE(text.contains(QLatin1String("scan"), Qt::CaseInsensitive)) << s.title << ": " << text.toStdString();
         EXPECT_FALSE(m_root.hasCompletedOnboarding());
         QMetaObject::invokeMethod(primary, "clicked");
     }

@@ -3,6 +3,8 @@
 // new request while another thread is open, the tabs; the form's rules for files; and the
 // screen itself showing the list and the thread.
 #include "PgConnection.h"
+#include "Platform/ManualClock.h"
+#include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/app/MacAppState.h"
@@ -17,6 +19,7 @@
 #include "support/RunUntil.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <functional>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -326,6 +329,13 @@ TEST_F(SupportTicketsTest, TheSheetShowsItIsBusyUntilTheFilesAreAttached) {
 TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
     const QVariantMap row = submit(QStringLiteral("Slides stay black"));
     ASSERT_FALSE(row.isEmpty());
+    // Half a second after the request was written, whatever the backend's clock says.
+    ManualClock clock;
+    const QDateTime written = row.value("updatedAt").toDateTime();
+    ASSERT_TRUE(written.isValid());
+    clock.setWallTime(written.addMSecs(500));
+    Clock* const previousClock = Clock::setShared(&clock);
+    const auto restoreClock = qScopeGuard([&] { Clock::setShared(previousClock); });
     test::ViewEngine engine;
     registerViewStyle(engine);
     MacAppState appState;
@@ -369,6 +379,23 @@ TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
         QQuickItem* thread = named("ticketThread");
         return thread && thread->property("count").toInt() == 1;
     }, 10000));
+
+    // The request was written a moment ago: the list and its thread both say so, and keep
+    // saying how long ago as time goes on.
+    const auto timeText = [&](const char* name) {
+        QQuickItem* item = named(name);
+        return item ? item->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(test::runUntil([&] { return !timeText("messageTime").isEmpty(); }, 10000));
+    const QString justNow = RelativeDateFormatter::format(written, clock.now());
+    EXPECT_EQ(timeText("ticketTime"), justNow);
+    EXPECT_EQ(timeText("messageTime"), justNow);
+    clock.advance(std::chrono::seconds(23));
+    const QString later = RelativeDateFormatter::format(written, clock.now());
+    EXPECT_EQ(timeText("ticketTime"), later);
+    EXPECT_EQ(timeText("messageTime"), later);
+    EXPECT_TRUE(later.endsWith(QLatin1String("ago"))) << later.toStdString();
+    EXPECT_TRUE(justNow.endsWith(QLatin1String("ago"))) << justNow.toStdString();
 }
 
 }  // namespace
