@@ -33,26 +33,10 @@ FocusScope {
     // A page element in full screen (a deck's own present mode) gets the whole screen.
     readonly property bool chromeHidden: isFullscreen || (service !== null && service.isElementFullScreen)
 
-    // Whether the deck in the active tab presents: set by the present and exit commands given
-    // here, and by the page entering or leaving its own full screen (how decks present). A new
-    // address or another tab starts from not presenting.
-    property bool deckPresenting: false
-    readonly property bool pageFullScreen: service !== null && service.isElementFullScreen
-    onPageFullScreenChanged: screen.deckPresenting = screen.pageFullScreen
-    function startPresentation() {
-        screen.deckPresenting = true
-        screen.screenModel.startPresentation()
-    }
-    function exitPresentation() {
-        screen.deckPresenting = false
-        screen.screenModel.exitPresentation()
-    }
-
     // The Go action: the address field's text opens in the active tab and the web-links
     // search is cleared.
     function go() {
         if (screen.library) screen.library.webLinksSearchQuery = ""
-        screen.deckPresenting = false
         screen.screenModel.go(screen.urlText)
     }
     function openInitialURL() {
@@ -67,7 +51,7 @@ FocusScope {
     onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {
         screen.isFullscreen = !screen.isFullscreen
-        if (screen.isFullscreen) screen.startPresentation()
+        if (screen.isFullscreen) screen.screenModel.startPresentation()
     }
 
     // The menu commands act on this screen's tabs while its window is in front.
@@ -95,10 +79,7 @@ FocusScope {
         if (screen.pageAddress.length > 0 && screen.library) screen.library.webLinksSearchQuery = ""
     }
     onPageAddressChanged: followPageAddress()
-    onServiceChanged: {
-        screen.deckPresenting = false
-        followPageAddress()
-    }
+    onServiceChanged: followPageAddress()
 
     Rectangle { anchors.fill: parent; color: Theme.colors.background }
 
@@ -112,7 +93,7 @@ FocusScope {
         else if (event.key === Qt.Key_Right || event.key === Qt.Key_Space) screen.screenModel.nextSlide()
         else if (event.key === Qt.Key_Escape) {
             if (screen.isFullscreen) screen.isFullscreen = false
-            screen.exitPresentation()
+            screen.screenModel.exitPresentation()
         } else return
         event.accepted = true
     }
@@ -200,9 +181,8 @@ FocusScope {
             slideText: screen.service ? screen.service.slideText : ""
             onPrevious: screen.screenModel.previousSlide()
             onNext: screen.screenModel.nextSlide()
-            presenting: screen.deckPresenting
-            onPresent: screen.startPresentation()
-            onExit: screen.exitPresentation()
+            onPresent: screen.screenModel.startPresentation()
+            onExit: screen.screenModel.exitPresentation()
             onToggleFullscreen: screen.toggleFullscreen()
         }
         BrowserFullscreenOverlay {

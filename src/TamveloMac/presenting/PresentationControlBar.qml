@@ -2,14 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import Tamvelo
 
-// The deck's controls under the page: its platform and slide, previous and next, present or
-// exit (whichever fits the deck now) and full screen.
+// The deck's controls under the page: its platform and slide, previous and next, present,
+// exit and full screen.
 Rectangle {
     id: bar
     objectName: "presentationControlBar"
     property string platformName
     property string slideText
-    property bool presenting: false
     signal previous()
     signal next()
     signal present()
@@ -45,8 +44,6 @@ Rectangle {
         IconButton { icon: "chevron.backward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.previousSlide"); onClicked: bar.previous() }
         IconButton { icon: "chevron.forward"; Accessible.name: Localization.currentLocale, Localization.text("browser.nav.nextSlide"); onClicked: bar.next() }
         TamveloButton {
-            objectName: "startDeckPresentationButton"
-            visible: !bar.presenting
             variant: 0
             size: 0
             icon: "play.fill"
@@ -54,11 +51,8 @@ Rectangle {
             onClicked: bar.present()
         }
         TamveloButton {
-            objectName: "exitDeckPresentationButton"
-            visible: bar.presenting
             variant: 1
             size: 0
-            icon: "xmark"
             title: Localization.currentLocale, Localization.text("browser.nav.exitPresentation")
             onClicked: bar.exit()
         }

@@ -3,8 +3,7 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The built-in list of released versions, newest first, each entry marked new, improved or
-// fixed. The latest badge marks the newest release the running version has: its own entry in
-// a released build, none in a build older than every entry.
+// fixed; only the newest carries the latest badge.
 SettingsContentContainer {
     id: page
     objectName: "changelogSettings"
@@ -12,26 +11,12 @@ SettingsContentContainer {
     title: c.tr("settings.changelog.title")
     subtitle: c.tr("settings.changelog.subtitle")
 
-    property string installedVersion: Settings.appVersion
     readonly property var versions: [
-        { version: "1.0.4", key: "v104", types: ["fixed", "improved", "fixed"] },
-        { version: "1.0.3", key: "v103", types: ["new", "improved", "improved"] },
-        { version: "1.0.2", key: "v102", types: ["fixed", "improved", "new"] },
-        { version: "1.0.0", key: "v100", types: ["new", "new", "new", "new", "new"] }
+        { version: "1.0.4", latest: true, key: "v104", types: ["fixed", "improved", "fixed"] },
+        { version: "1.0.3", latest: false, key: "v103", types: ["new", "improved", "improved"] },
+        { version: "1.0.2", latest: false, key: "v102", types: ["fixed", "improved", "new"] },
+        { version: "1.0.0", latest: false, key: "v100", types: ["new", "new", "new", "new", "new"] }
     ]
-    function isNewer(version, than) {
-        const a = version.split("."), b = than.split(".")
-        for (let i = 0; i < Math.max(a.length, b.length); ++i) {
-            const difference = (parseInt(a[i]) || 0) - (parseInt(b[i]) || 0)
-            if (difference !== 0) return difference > 0
-        }
-        return false
-    }
-    readonly property string latestVersion: {
-        for (const entry of versions)
-            if (!isNewer(entry.version, installedVersion)) return entry.version
-        return ""
-    }
     readonly property var badgeColors: ({ "new": c.success, "improved": Theme.brandPrimary, "fixed": c.orange })
 
     Repeater {
@@ -59,8 +44,7 @@ SettingsContentContainer {
                         font.pixelSize: 12; font.weight: Font.DemiBold; color: page.c.primaryText
                     }
                     Rectangle {
-                        objectName: "latestBadge"
-                        visible: modelData.version === page.latestVersion
+                        visible: modelData.latest
                         implicitWidth: latest.implicitWidth + 16
                         implicitHeight: latest.implicitHeight + 8
                         radius: height / 2

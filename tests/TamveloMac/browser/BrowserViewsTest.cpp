@@ -442,17 +442,6 @@ TEST_F(BrowserViewsTest, TheDeckBarMovesATVLDeckThroughItsBridgeAndAPlainPageByK
     }, 30000));
     QQuickItem* bar = named("presentationControlBar");
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }, 10000));
-    // Start or exit, whichever fits: a deck just opened is not presenting.
-    QQuickItem* start = named("startDeckPresentationButton");
-    QQuickItem* exit = named("exitDeckPresentationButton");
-    EXPECT_TRUE(start->isVisible());
-    EXPECT_FALSE(exit->isVisible());
-    QMetaObject::invokeMethod(start, "clicked");
-    EXPECT_FALSE(start->isVisible());
-    EXPECT_TRUE(exit->isVisible());
-    QMetaObject::invokeMethod(exit, "clicked");
-    EXPECT_TRUE(start->isVisible());
-    EXPECT_FALSE(exit->isVisible());
     QMetaObject::invokeMethod(bar, "next");
     ASSERT_TRUE(QTest::qWaitFor([&] { return deck->tvlBridge()->currentSlideState()->slide == 2; }, 10000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return bar->property("slideText").toString() == QStringLiteral("Slide 2"); }, 10000));

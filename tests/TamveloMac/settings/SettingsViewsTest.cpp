@@ -115,29 +115,6 @@ TEST_F(SettingsViewsTest, EachSectionOpensItsOwnPage) {
     EXPECT_FALSE(m_appState.isShowingSettings());
 }
 
-TEST_F(SettingsViewsTest, WhatsNewMarksAsLatestOnlyWhatTheRunningVersionHas) {
-    const struct {
-        const char* installed;
-        const char* marked;  // "" for no badge
-    } cases[] = {{"1.0.4", "1.0.4"}, {"1.0.3", "1.0.3"}, {"1.0.10", "1.0.4"}, {"2.0", "1.0.4"},
-                 {"1.0.1", "1.0.0"}, {"0.1.0", ""}};
-    for (const auto& c : cases) {
-        ASSERT_TRUE(show("ChangelogSettingsView { installedVersion: \"" + QByteArray(c.installed) + "\" }"));
-        QStringList marked;
-        QList<QQuickItem*> items;
-        allItems(m_item.get(), items);
-        for (QQuickItem* item : items) {
-            if (item->objectName() != QLatin1String("latestBadge") || !item->isVisible()) continue;
-            for (QQuickItem* card = item; card; card = card->parentItem())
-                if (card->property("modelData").isValid()) {
-                    marked << card->property("modelData").toMap().value("version").toString();
-                    break;
-                }
-        }
-        EXPECT_EQ(marked, *c.marked ? QStringList{QString::fromLatin1(c.marked)} : QStringList()) << c.installed;
-    }
-}
-
 TEST_F(SettingsViewsTest, ChoosingALanguageSwitchesTheTextsAndOffersARestart) {
     ASSERT_TRUE(show("SettingsView {}"));
     EXPECT_TRUE(shownTexts().contains("General"));
