@@ -20,8 +20,8 @@
 #include "PgConnection.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 

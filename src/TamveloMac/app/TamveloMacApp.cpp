@@ -45,7 +45,7 @@
 #include "TamveloMac/kit/QuickAlertPresenter.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/library/LibraryViewModel.h"

@@ -7,7 +7,7 @@
 // Library changes are started on the view model and not awaited. GUI thread.
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include <QObject>
 #include <QPointer>

@@ -12,11 +12,11 @@
 // Every operation asks the backend first and changes the lists only after it answered, in
 // place and by id. Operations never throw: a failure is logged ("Failed to ...") and, for most,
 // kept in `error`. GUI thread only.
-#include "TamveloMac/library/LibraryFolders.h"
-#include "TamveloMac/library/LibraryLists.h"
-#include "TamveloMac/library/LibraryScripts.h"
-#include "TamveloMac/library/LibraryWebDecks.h"
-#include "TamveloMac/library/PresentationDetail.h"
+#include "TamveloMac/library/folders/LibraryFolders.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
+#include "TamveloMac/library/speeches/LibraryScripts.h"
+#include "TamveloMac/library/webdecks/LibraryWebDecks.h"
+#include "TamveloMac/library/deckpage/PresentationDetail.h"
 
 namespace tamvelo {
 

@@ -23,7 +23,7 @@
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/app/UserSession.h"
-#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"

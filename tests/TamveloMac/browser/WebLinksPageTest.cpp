@@ -9,7 +9,7 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/browser/WebLinkContextMenu.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 

@@ -10,8 +10,8 @@
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryContentModel.h"
-#include "TamveloMac/library/LibraryItemMenus.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 

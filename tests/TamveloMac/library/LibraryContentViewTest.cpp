@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
-#include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/QuickItems.h"

@@ -3,10 +3,10 @@
 #include "LibraryTestSupport.h"
 
 #include "TamveloMac/kit/DesignKit.h"
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
-#include "TamveloMac/library/FormatIconModel.h"
-#include "TamveloMac/library/PresentationDetailPage.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/content/FormatIconModel.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LinkExistingScriptSheetModel.h"
+#include "TamveloMac/library/speeches/LinkExistingScriptSheetModel.h"
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/LibraryViewModel.h"

@@ -4,7 +4,7 @@
 // copy of it, optionally as the presentation's primary speech. The library view model does the
 // work; the sheet closes once it answered with the linked speech. GUI thread only.
 #include "TamveloData/ScriptDTO.h"
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 
 #include <QObject>
 #include <QPointer>

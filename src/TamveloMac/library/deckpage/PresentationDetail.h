@@ -7,8 +7,8 @@
 #include "TamveloData/PresentationLinkDTO.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloData/SlideDTO.h"
-#include "TamveloMac/library/LatestLoad.h"
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/lists/LatestLoad.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 
 #include <QCoroTask>
 #include <QObject>

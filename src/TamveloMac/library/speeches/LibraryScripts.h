@@ -5,7 +5,7 @@
 // GUI thread only.
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloData/ScriptSectionDTO.h"
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 #include "TamveloMac/scripts/BulletItem.h"
 
 #include <QCoroTask>

@@ -1,5 +1,5 @@
 // Loading the selected presentation's detail, and the changes to its links.
-#include "TamveloMac/library/PresentationDetail.h"
+#include "TamveloMac/library/deckpage/PresentationDetail.h"
 
 #include "Platform/TaskGroup.h"
 #include "Platform/TaskHandle.h"
@@ -8,7 +8,7 @@
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/SlidesRepository.h"
-#include "TamveloMac/library/LibraryLists.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
 #include "TamveloMac/sync/LibraryCache.h"
 
 #include <algorithm>

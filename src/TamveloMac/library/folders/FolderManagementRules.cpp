@@ -1,4 +1,4 @@
-#include "TamveloMac/library/FolderManagementRules.h"
+#include "TamveloMac/library/folders/FolderManagementRules.h"
 
 namespace tamvelo::FolderManagementRules {
 

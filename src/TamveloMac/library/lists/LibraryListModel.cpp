@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 
 #include "Platform/JSONFields.h"
 #include "TamveloData/UUIDString.h"

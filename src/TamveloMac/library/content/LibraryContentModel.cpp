@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
 
 #include "Platform/Clock.h"
 #include "TamveloCore/DurationFormatter.h"
@@ -6,8 +6,8 @@
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SourceFormatDTO.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryItemMenus.h"
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 
 #include <QUrl>

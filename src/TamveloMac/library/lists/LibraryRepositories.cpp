@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/StorageBucket.h"

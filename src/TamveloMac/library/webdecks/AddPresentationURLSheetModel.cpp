@@ -1,4 +1,4 @@
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/LibraryViewModel.h"

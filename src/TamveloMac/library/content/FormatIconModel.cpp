@@ -1,4 +1,4 @@
-#include "TamveloMac/library/FormatIconModel.h"
+#include "TamveloMac/library/content/FormatIconModel.h"
 
 #include "TamveloData/SourceFormatDTO.h"
 

@@ -1,7 +1,7 @@
 // The lists, their selection and folder navigation; loading them; and star, delete, duplicate
 // and rename of one presentation. The backend answers first; the lists change only then,
 // matched by id in the lists as they are at that moment.
-#include "TamveloMac/library/LibraryLists.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
 
 #include "Platform/Error.h"
 #include "Platform/OwnerGuard.h"

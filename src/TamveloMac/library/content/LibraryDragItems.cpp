@@ -1,5 +1,5 @@
-#include "TamveloMac/library/LibraryDragItems.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/LibraryDragItems.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include "Platform/JSONCoding.h"
 

@@ -1,7 +1,7 @@
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include "Platform/JSONCoding.h"
-#include "TamveloMac/library/LibraryDragItems.h"
+#include "TamveloMac/library/content/LibraryDragItems.h"
 
 namespace tamvelo {
 

@@ -1,13 +1,13 @@
 // The changes to both folder trees and to which folder an item is in.
-#include "TamveloMac/library/LibraryFolders.h"
+#include "TamveloMac/library/folders/LibraryFolders.h"
 
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
 
 #include "Platform/OwnerGuard.h"
-#include "TamveloMac/library/LibraryLists.h"
-#include "TamveloMac/library/LibraryWebDecks.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
+#include "TamveloMac/library/webdecks/LibraryWebDecks.h"
 
 #include <QSet>
 

@@ -1,11 +1,11 @@
 // The links of the presentation on the detail page, and web decks saved as presentations.
-#include "TamveloMac/library/LibraryWebDecks.h"
+#include "TamveloMac/library/webdecks/LibraryWebDecks.h"
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
-#include "TamveloMac/library/LibraryLists.h"
-#include "TamveloMac/library/PresentationDetail.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
+#include "TamveloMac/library/deckpage/PresentationDetail.h"
 
 #include <QRegularExpression>
 #include <QUrl>

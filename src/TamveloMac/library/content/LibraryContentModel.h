@@ -9,8 +9,8 @@
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/ScriptDTO.h"
-#include "TamveloMac/library/LibraryDragItems.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/LibraryDragItems.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include <QObject>
 #include <QPointer>

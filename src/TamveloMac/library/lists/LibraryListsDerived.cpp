@@ -1,7 +1,7 @@
 // The lists the panels show, derived from the published state whenever what they read
 // changes: folder scope, search, filters and stable sorts.
-#include "TamveloMac/library/LibraryLists.h"
-#include "TamveloMac/library/LibraryWebDecks.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
+#include "TamveloMac/library/webdecks/LibraryWebDecks.h"
 
 #include "TamveloData/UUIDString.h"
 

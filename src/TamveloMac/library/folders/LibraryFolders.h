@@ -3,7 +3,7 @@
 // presentation or script is in, with the targets of the folder sheets and confirmations.
 // The changed trees and items are written into LibraryLists. GUI thread only.
 #include "TamveloData/FolderDTO.h"
-#include "TamveloMac/library/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -1,13 +1,13 @@
 // The speech-script operations: star, delete, create, update, talking points, duplicate,
 // link, unlink, primary, and opening the editor for a new script.
-#include "TamveloMac/library/LibraryScripts.h"
+#include "TamveloMac/library/speeches/LibraryScripts.h"
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryLists.h"
-#include "TamveloMac/library/PresentationDetail.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
+#include "TamveloMac/library/deckpage/PresentationDetail.h"
 #include "TamveloMac/scripts/ScriptText.h"
 
 namespace tamvelo {

@@ -1,4 +1,4 @@
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 
 #include <QBuffer>
 #include <QImageReader>

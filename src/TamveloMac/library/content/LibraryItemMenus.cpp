@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LibraryItemMenus.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SourceFormatDTO.h"

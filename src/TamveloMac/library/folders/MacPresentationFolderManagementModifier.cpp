@@ -1,10 +1,10 @@
-#include "TamveloMac/library/MacPresentationFolderManagementModifier.h"
+#include "TamveloMac/library/folders/MacPresentationFolderManagementModifier.h"
 
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/FolderManagementRules.h"
+#include "TamveloMac/library/folders/FolderManagementRules.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"

@@ -1,8 +1,8 @@
-#include "TamveloMac/library/PresentationDetailPage.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
 
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 
 #include <QUrl>

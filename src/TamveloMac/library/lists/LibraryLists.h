@@ -9,10 +9,10 @@
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloData/ScriptsListOptions.h"
-#include "TamveloMac/library/LatestLoad.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/LibraryListOptions.h"
-#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/lists/LatestLoad.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListOptions.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -5,8 +5,8 @@
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloDomain/PresentationPlatform.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/LibraryListOptions.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
+#include "TamveloMac/library/lists/LibraryListOptions.h"
 
 #include <QCoroTask>
 #include <QObject>
