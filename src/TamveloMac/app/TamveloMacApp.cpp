@@ -94,7 +94,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_cloudSync = std::make_unique<CloudSyncController>();
     // A deck that reaches the backend shows in the library at once, not at the next sign-in.
     connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
-        if (LibraryViewModel* library = m_library->viewModel()) library->startLoadLibrary();
+        if (LibraryViewModel* library = m_library->viewModel()) library->lists().startLoadLibrary();
     });
     m_sessionMode = std::make_unique<SessionModeTracker>();
     m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults);

@@ -23,6 +23,9 @@ bool LibraryCommands::canCreateFolder() const { return m_values.libraryViewModel
 
 void LibraryCommands::importFile() { raiseFlag(m_values.fileImporter(), FocusedValues::fileImporterProperty); }
 
-void LibraryCommands::newFolder() { raiseFlag(m_values.libraryViewModel(), newFolderProperty); }
+void LibraryCommands::newFolder() {
+    QObject* viewModel = m_values.libraryViewModel();
+    raiseFlag(viewModel ? viewModel->property(foldersAreaProperty).value<QObject*>() : nullptr, newFolderProperty);
+}
 
 }  // namespace tamvelo

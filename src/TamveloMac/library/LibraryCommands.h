@@ -18,7 +18,8 @@ class LibraryCommands : public QObject {
     Q_PROPERTY(QString importShortcut READ importShortcutText CONSTANT)
     Q_PROPERTY(QString newFolderShortcut READ newFolderShortcutText CONSTANT)
 public:
-    // The view-model property that presents its new-folder sheet.
+    // The view model's folder area, and its property that presents the new-folder sheet.
+    static constexpr const char* foldersAreaProperty = "folderManagement";
     static constexpr const char* newFolderProperty = "isShowingNewFolder";
 
     explicit LibraryCommands(FocusedValues& values, QObject* parent = nullptr);

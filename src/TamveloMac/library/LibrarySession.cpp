@@ -35,7 +35,7 @@ void LibrarySession::open(const QString& userId) {
     m_userId = userId;
     m_viewModel = m_factory();
     emit viewModelChanged();
-    if (m_started) m_viewModel->startLoadLibrary();
+    if (m_started) m_viewModel->lists().startLoadLibrary();
 }
 
 void LibrarySession::close(bool viewStays) {
@@ -51,7 +51,7 @@ void LibrarySession::close(bool viewStays) {
 
 void LibrarySession::start() {
     m_started = true;
-    if (m_viewModel) m_viewModel->startLoadLibrary();
+    if (m_viewModel) m_viewModel->lists().startLoadLibrary();
 }
 
 }  // namespace tamvelo

@@ -241,8 +241,8 @@ TEST_F(SignOutWhilePresentingTest, EndsEverythingOfTheUserBeforeTheBackendAndThe
     EXPECT_TRUE(sharing.service().explicitContacts().isEmpty());
     EXPECT_TRUE(support.tickets().isEmpty());
     ASSERT_NE(library.viewModel(), nullptr);
-    awaitTask(library.viewModel()->loadLibrary());
-    EXPECT_TRUE(library.viewModel()->presentations().isEmpty());
+    awaitTask(library.viewModel()->lists().loadLibrary());
+    EXPECT_TRUE(library.viewModel()->lists().presentations().isEmpty());
     EXPECT_FALSE(viewer->presentation());
     EXPECT_FALSE(viewer->isPresentationMode());
     EXPECT_FALSE(control->isPresenting());

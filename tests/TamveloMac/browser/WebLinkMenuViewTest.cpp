@@ -31,12 +31,12 @@ protected:
         insert.sourceFormat = SourceFormatDTO::url;
         insert.externalUrl = QStringLiteral("https://example.com/pitch");
         m_link = test::awaitTask(m_repos.presentations->create(insert));
-        test::awaitTask(m_library.loadLibrary());
+        test::awaitTask(m_library.lists().loadLibrary());
         m_page.setViewModel(&m_library);
     }
 
     std::optional<QUuid> linkFolder() const {
-        for (const PresentationDTO& known : m_library.presentations())
+        for (const PresentationDTO& known : m_library.lists().presentations())
             if (known.id == m_link.id) return known.folderId;
         return QUuid();
     }
@@ -90,7 +90,7 @@ TEST_F(WebLinkMenuViewTest, TheMoveSubmenuMovesTheLinkIntoTheChosenFolderAndBack
         QMetaObject::invokeMethod(entry, "triggered");
         ASSERT_TRUE(test::runUntil([&] { return linkFolder() == step.folder; }, 10000)) << step.action;
     }
-    EXPECT_FALSE(m_library.hasError());
+    EXPECT_FALSE(m_library.lists().hasError());
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ struct PaneLibrary {
         starred.isStarred = true;
         inWork.folderId = work.id;
         web.folderId = work.id;
-        vm.setFolders({work, clients, archive, home});
-        vm.setPresentations({top, starred, inWork, web});
-        vm.setSpeechFolders({drafts});
-        vm.setScripts({speech});
+        vm.lists().setFolders({work, clients, archive, home});
+        vm.lists().setPresentations({top, starred, inWork, web});
+        vm.lists().setSpeechFolders({drafts});
+        vm.lists().setScripts({speech});
         pane.setViewModel(&vm);
     }
     void open(const QStringList& names) {
@@ -76,7 +76,7 @@ TEST_P(PanelPieces, FollowThePlaceFilterAndSearch) {
     PaneLibrary library;
     library.pane.setSection(c.section);
     library.open(c.openPath);
-    library.vm.setSearchQuery(c.query);
+    library.vm.lists().setSearchQuery(c.query);
     if (c.starredFilter) library.pane.toggleStarred();
     EXPECT_EQ(library.pane.panelState(), c.state);
     EXPECT_EQ(library.pane.showsBreadcrumb(), c.breadcrumb);
@@ -115,7 +115,7 @@ TEST(LibraryContentModelTest, AnEmptyLibraryShowsTheEmptyPanelInBothSections) {
     pane.setSection("scripts");
     EXPECT_EQ(pane.panelState(), "empty");
     // A speech folder alone is something to show.
-    vm.setSpeechFolders({test::folder("Drafts")});
+    vm.lists().setSpeechFolders({test::folder("Drafts")});
     EXPECT_EQ(pane.panelState(), "content");
 }
 
@@ -123,12 +123,12 @@ TEST(LibraryContentModelTest, SectionsSetTheFilterAndLeaveTheGridDetail) {
     PaneLibrary library;
     library.pane.setShowingGridDetail(true);
     library.pane.setSection("recent");
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::recent);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::recent);
     EXPECT_FALSE(library.pane.showingGridDetail());
     library.pane.setSection("home");  // leaves the filter as it is
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::recent);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::recent);
     library.pane.setSection("starred");
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::all);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::all);
 }
 
 TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
@@ -138,15 +138,15 @@ TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
     pane.setSection("recent");
     EXPECT_FALSE(pane.starredActive());
     pane.toggleStarred();
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::starred);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::starred);
     EXPECT_TRUE(pane.starredActive());
-    EXPECT_EQ(test::namesOf(library.vm.filteredPresentations()), QStringList({"Starred talk"}));
+    EXPECT_EQ(test::namesOf(library.vm.lists().filteredPresentations()), QStringList({"Starred talk"}));
     pane.toggleStarred();
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::all);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::all);
 
     pane.setSortValue("name");
-    EXPECT_EQ(library.vm.sort(), LibrarySort::name);
-    EXPECT_EQ(test::namesOf(library.vm.filteredPresentations()), QStringList({"Starred talk", "Top"}));
+    EXPECT_EQ(library.vm.lists().sort(), LibrarySort::name);
+    EXPECT_EQ(test::namesOf(library.vm.lists().filteredPresentations()), QStringList({"Starred talk", "Top"}));
     EXPECT_EQ(pane.sortOptions().size(), 4);
     EXPECT_TRUE(pane.filterOptions().isEmpty());
 
@@ -154,13 +154,13 @@ TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
     EXPECT_EQ(pane.sortOptions().size(), 3);
     EXPECT_EQ(pane.filterOptions().size(), 3);
     pane.setSortValue("duration");
-    EXPECT_EQ(library.vm.scriptsSort(), ScriptsSort::duration);
-    EXPECT_EQ(library.vm.sort(), LibrarySort::name);  // the presentations' sort stays
+    EXPECT_EQ(library.vm.lists().scriptsSort(), ScriptsSort::duration);
+    EXPECT_EQ(library.vm.lists().sort(), LibrarySort::name);  // the presentations' sort stays
     pane.setFilterValue("linked");
-    EXPECT_EQ(library.vm.scriptsFilter(), ScriptsFilter::linked);
-    EXPECT_TRUE(library.vm.filteredScripts().isEmpty());
+    EXPECT_EQ(library.vm.lists().scriptsFilter(), ScriptsFilter::linked);
+    EXPECT_TRUE(library.vm.lists().filteredScripts().isEmpty());
     pane.toggleStarred();
-    EXPECT_TRUE(library.vm.starredScriptsOnly());
+    EXPECT_TRUE(library.vm.lists().starredScriptsOnly());
     EXPECT_TRUE(pane.starredActive());
 }
 
@@ -275,21 +275,21 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
 TEST(LibraryContentModelTest, FolderEntriesAskTheMainWindowForItsSheets) {
     PaneLibrary library;
     library.pane.runFolderAction(contentIdText(library.work.id), "createSubfolder");
-    EXPECT_TRUE(library.vm.isShowingNewFolder());
-    EXPECT_EQ(library.vm.newFolderParentId(), library.work.id);
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewFolder());
+    EXPECT_EQ(library.vm.folderManagement().newFolderParentId(), library.work.id);
     library.pane.runFolderAction(contentIdText(library.home.id), "rename");
-    ASSERT_TRUE(library.vm.folderToRename());
-    EXPECT_EQ(library.vm.folderToRename()->id, library.home.id);
+    ASSERT_TRUE(library.vm.folderManagement().folderToRename());
+    EXPECT_EQ(library.vm.folderManagement().folderToRename()->id, library.home.id);
     library.pane.runFolderAction(contentIdText(library.home.id), "deleteFolder");
-    ASSERT_TRUE(library.vm.folderToDelete());
+    ASSERT_TRUE(library.vm.folderManagement().folderToDelete());
     library.pane.setSection("scripts");
     library.pane.runFolderAction(contentIdText(library.drafts.id), "createSubfolder");
-    EXPECT_TRUE(library.vm.isShowingNewSpeechFolder());
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewSpeechFolder());
     library.pane.runFolderAction(contentIdText(library.drafts.id), "rename");
-    ASSERT_TRUE(library.vm.speechFolderToRename());
+    ASSERT_TRUE(library.vm.folderManagement().speechFolderToRename());
     library.pane.runItemAction(contentIdText(library.speech.id), "edit", {});
-    ASSERT_TRUE(library.vm.editingScript());
-    EXPECT_EQ(library.vm.editingScript()->id, library.speech.id);
+    ASSERT_TRUE(library.vm.scriptManagement().editingScript());
+    EXPECT_EQ(library.vm.scriptManagement().editingScript()->id, library.speech.id);
 }
 
 TEST(LibraryContentModelTest, ClicksSelectOrHighlightAndTheBreadcrumbClimbs) {
@@ -298,17 +298,17 @@ TEST(LibraryContentModelTest, ClicksSelectOrHighlightAndTheBreadcrumbClimbs) {
     pane.selectItem(contentIdText(library.top.id));
     pane.highlightFolder(contentIdText(library.home.id));
     EXPECT_EQ(pane.highlightedFolderId(), contentIdText(library.home.id));
-    EXPECT_FALSE(library.vm.selectedPresentationId());
+    EXPECT_FALSE(library.vm.lists().selectedPresentationId());
     pane.selectItem(contentIdText(library.top.id));
-    EXPECT_EQ(library.vm.selectedPresentationId(), library.top.id);
+    EXPECT_EQ(library.vm.lists().selectedPresentationId(), library.top.id);
     EXPECT_TRUE(pane.highlightedFolderId().isEmpty());
 
     library.open({"Work", "Clients", "Archive"});
     EXPECT_EQ(pane.breadcrumbPath().size(), 2);
     pane.climbTo(contentIdText(library.work.id));
-    EXPECT_EQ(library.vm.currentPresentationFolder()->id, library.work.id);
+    EXPECT_EQ(library.vm.lists().currentPresentationFolder()->id, library.work.id);
     pane.goHome();
-    EXPECT_FALSE(library.vm.currentPresentationFolder());
+    EXPECT_FALSE(library.vm.lists().currentPresentationFolder());
     EXPECT_EQ(pane.folderItemCount(contentIdText(library.work.id)), 2);  // the web deck counts too
 }
 
@@ -333,8 +333,8 @@ class RefusedDrops : public testing::TestWithParam<RefusedDrop> {};
 TEST_P(RefusedDrops, ChangeNothing) {
     PaneLibrary library;
     EXPECT_FALSE(GetParam().drop(library));
-    EXPECT_EQ(library.vm.presentations()[0].folderId, std::nullopt);
-    EXPECT_FALSE(library.vm.hasError());
+    EXPECT_EQ(library.vm.lists().presentations()[0].folderId, std::nullopt);
+    EXPECT_FALSE(library.vm.lists().hasError());
 }
 
 QString payload(const PresentationDTO& deck) { return QString::fromUtf8(PresentationDragItem{deck.id}.encoded()); }
@@ -384,13 +384,13 @@ TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("PowerPoint"));
     PresentationDTO renamedFormat = library.inWork;
     renamedFormat.sourceFormat = SourceFormatDTO::keynote;
-    library.vm.setPresentations({library.web, renamedFormat, library.top});
+    library.vm.lists().setPresentations({library.web, renamedFormat, library.top});
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("Keynote")) << subtitle(library.inWork.id).toStdString();
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
     EXPECT_TRUE(library.pane.itemText(contentIdText(library.starred.id), "subtitle").isEmpty());
     library.pane.setSection("scripts");
     EXPECT_FALSE(subtitle(library.speech.id).isEmpty());
-    library.vm.setScripts({});
+    library.vm.lists().setScripts({});
     EXPECT_TRUE(library.pane.itemText(contentIdText(library.speech.id), "subtitle").isEmpty());
 }
 
@@ -413,16 +413,16 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     LibraryContentModel pane;
     pane.setViewModel(&vm);
     // The placeholder shows only while an empty list loads.
-    vm.startLoadLibrary();
-    ASSERT_TRUE(vm.isLoading());
+    vm.lists().startLoadLibrary();
+    ASSERT_TRUE(vm.lists().isLoading());
     EXPECT_EQ(pane.panelState(), "loading");
-    ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !vm.lists().isLoading(); }));
     EXPECT_EQ(pane.panelState(), "content");
-    vm.startLoadLibrary();
+    vm.lists().startLoadLibrary();
     EXPECT_EQ(pane.panelState(), "content");
-    ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !vm.lists().isLoading(); }));
     const auto find = [&](const QUuid& id) {
-        for (const PresentationDTO& p : vm.presentations())
+        for (const PresentationDTO& p : vm.lists().presentations())
             if (p.id == id) return std::optional<PresentationDTO>(p);
         return std::optional<PresentationDTO>();
     };
@@ -435,7 +435,7 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
     // A top-level folder dropped on another becomes its subfolder.
     EXPECT_TRUE(pane.dropFoldersOnFolder({payload(home)}, contentIdText(work.id)));
-    ASSERT_TRUE(test::runUntil([&] { return vm.currentPresentationSubfolders().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().currentPresentationSubfolders().size() == 1; }));
 
     pane.runItemAction(contentIdText(deck.id), "moveToFolder", contentIdText(home.id));
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->folderId == home.id; }));
@@ -445,18 +445,18 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->isStarred; }));
     EXPECT_TRUE(pane.showsStarred());
     pane.runItemAction(contentIdText(deck.id), "duplicate", {});
-    ASSERT_TRUE(test::runUntil([&] { return vm.presentations().size() == 3; }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().presentations().size() == 3; }));
     pane.runItemAction(contentIdText(other.id), "delete", {});
     ASSERT_TRUE(test::runUntil([&] { return !find(other.id); }));
-    EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
+    EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 
     // Speeches move by drop and by menu the same way.
     const ScriptDTO speech = awaitTask(repos.scripts->createScript("Speech", "Hello", std::nullopt, {}));
     const FolderDTO drafts = awaitTask(repos.speechFolders->createFolder("Drafts", std::nullopt, "folder"));
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     pane.setSection("scripts");
     const auto speechFolder = [&] {
-        for (const ScriptDTO& s : vm.scripts())
+        for (const ScriptDTO& s : vm.lists().scripts())
             if (s.id == speech.id) return s.folderId;
         return std::optional<QUuid>(QUuid());
     };
@@ -465,8 +465,8 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     pane.runItemAction(contentIdText(speech.id), "moveToRoot", {});
     ASSERT_TRUE(test::runUntil([&] { return !speechFolder(); }));
     pane.runItemAction(contentIdText(speech.id), "toggleStar", {});
-    ASSERT_TRUE(test::runUntil([&] { return vm.starredScripts().size() == 1; }));
-    EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().starredScripts().size() == 1; }));
+    EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 }
 
 }  // namespace

@@ -51,12 +51,12 @@ protected:
         return nullptr;
     }
     QUuid idOf(const QString& name) const {
-        for (const PresentationDTO& p : libraryModel().presentations())
+        for (const PresentationDTO& p : libraryModel().lists().presentations())
             if (p.name == name) return p.id;
         return {};
     }
     std::optional<QUuid> folderOf(const QString& name) const {
-        for (const PresentationDTO& p : libraryModel().presentations())
+        for (const PresentationDTO& p : libraryModel().lists().presentations())
             if (p.name == name) return p.folderId;
         return QUuid();
     }
@@ -69,7 +69,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText("all");
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().presentations().size() == 2 && !libraryModel().isLoading(); }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().presentations().size() == 2 && !libraryModel().lists().isLoading(); }, 20000));
     ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2 && visible("inlineFolderRow").size() == 1; }, 10000));
     EXPECT_FALSE(named("libraryLoadingSkeleton")->isVisible());
     EXPECT_FALSE(named("libraryEmptyState")->isVisible());
@@ -116,7 +116,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     ASSERT_TRUE(field);
     QTest::mouseClick(shown.get(), Qt::LeftButton, {}, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
     for (const char key : std::string("road")) QTest::keyClick(shown.get(), key);
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().searchQuery() == "road"; }));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().searchQuery() == "road"; }));
     ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1 && row("Roadmap"); }));
     EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
     EXPECT_TRUE(visible("starredItemCard").isEmpty());
@@ -136,7 +136,7 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     EXPECT_TRUE(visible("presentationDetailView").isEmpty());
 
     QTest::mouseClick(shown.get(), Qt::LeftButton, {}, centre(row("Roadmap")));
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().selectedPresentationId() == idOf("Roadmap"); }));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().selectedPresentationId() == idOf("Roadmap"); }));
     ASSERT_TRUE(test::runUntil([&] {
         const QList<QQuickItem*> names = visible("detailName");
         return names.size() == 1 && names.first()->property("text").toString() == "Roadmap";
@@ -156,7 +156,7 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     QTest::mouseDClick(shown.get(), Qt::LeftButton, {}, centre(review));
     auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
     ASSERT_TRUE(test::runUntil([&] { return content->showingGridDetail() && visible("gridDetailBar").size() == 1; }));
-    EXPECT_EQ(libraryModel().selectedPresentationId(), idOf("Review"));
+    EXPECT_EQ(libraryModel().lists().selectedPresentationId(), idOf("Review"));
     EXPECT_TRUE(visible("librarySearchField").isEmpty());
     EXPECT_TRUE(visible("libraryItemCard").isEmpty());
     ASSERT_TRUE(test::runUntil([&] { return visible("presentationDetailView").size() == 1; }));

@@ -72,7 +72,7 @@ TEST(AddPresentationURLSheetRulesTest, AnAddressTheLibraryHoldsExactlyIsADuplica
     LibraryViewModel vm({}, cache);
     PresentationDTO saved = test::deck("Saved", SourceFormatDTO::url);
     saved.externalUrl = QStringLiteral("https://example.com/deck");
-    vm.setPresentations({saved});
+    vm.lists().setPresentations({saved});
     AddPresentationURLSheetModel sheet;
     sheet.setViewModelObject(&vm);
     const struct {
@@ -95,7 +95,7 @@ TEST(AddPresentationURLSheetRulesTest, AnAddressTheLibraryHoldsExactlyIsADuplica
     PresentationDTO other = saved;
     other.id = QUuid::createUuid();
     other.externalUrl = QStringLiteral("https://example.com/other");
-    vm.setPresentations({saved, other});
+    vm.lists().setPresentations({saved, other});
     EXPECT_TRUE(sheet.isAlreadySaved());
     EXPECT_FALSE(sheet.canAdd());
 }

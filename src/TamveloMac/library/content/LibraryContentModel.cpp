@@ -45,16 +45,19 @@ QObject* LibraryContentModel::viewModel() const { return m_library; }
 void LibraryContentModel::setViewModel(QObject* viewModel) {
     auto* library = qobject_cast<LibraryViewModel*>(viewModel);
     if (library == m_library) return;
-    if (m_library) m_library->disconnect(this);
+    if (m_library) {
+        m_library->disconnect(this);
+        m_library->lists().disconnect(this);
+    }
     m_library = library;
     if (library) {
-        for (auto signal : {&LibraryViewModel::listsChanged, &LibraryViewModel::searchQueryChanged,
-                            &LibraryViewModel::filterChanged, &LibraryViewModel::sortChanged,
-                            &LibraryViewModel::scriptsFilterChanged, &LibraryViewModel::scriptsSortChanged,
-                            &LibraryViewModel::starredScriptsOnlyChanged, &LibraryViewModel::isLoadingChanged,
-                            &LibraryViewModel::selectedFolderIdChanged, &LibraryViewModel::selectedSpeechFolderIdChanged,
-                            &LibraryViewModel::currentPresentationFolderChanged, &LibraryViewModel::currentSpeechFolderChanged})
-            connect(library, signal, this, &LibraryContentModel::libraryChanged);
+        for (auto signal : {&LibraryLists::listsChanged, &LibraryLists::searchQueryChanged, &LibraryLists::filterChanged,
+                            &LibraryLists::sortChanged, &LibraryLists::scriptsFilterChanged,
+                            &LibraryLists::scriptsSortChanged, &LibraryLists::starredScriptsOnlyChanged,
+                            &LibraryLists::isLoadingChanged, &LibraryLists::selectedFolderIdChanged,
+                            &LibraryLists::selectedSpeechFolderIdChanged, &LibraryLists::currentPresentationFolderChanged,
+                            &LibraryLists::currentSpeechFolderChanged})
+            connect(&library->lists(), signal, this, &LibraryContentModel::libraryChanged);
         connect(library, &QObject::destroyed, this, &LibraryContentModel::libraryChanged);
     }
     syncFilterWithSection();
@@ -74,62 +77,62 @@ void LibraryContentModel::setSection(const QString& section) {
 
 void LibraryContentModel::syncFilterWithSection() {
     if (!m_library) return;
-    if (m_section == QLatin1String("all") || m_section == QLatin1String("starred")) m_library->setFilter(LibraryFilter::all);
-    else if (m_section == QLatin1String("recent")) m_library->setFilter(LibraryFilter::recent);
-    else if (m_section == QLatin1String("scripts")) m_library->setFilter(LibraryFilter::scripts);
+    if (m_section == QLatin1String("all") || m_section == QLatin1String("starred")) m_library->lists().setFilter(LibraryFilter::all);
+    else if (m_section == QLatin1String("recent")) m_library->lists().setFilter(LibraryFilter::recent);
+    else if (m_section == QLatin1String("scripts")) m_library->lists().setFilter(LibraryFilter::scripts);
 }
 
 QString LibraryContentModel::panelState() const {
     if (!m_library) return QStringLiteral("loading");
     if (isScripts()) {
-        if (m_library->isLoading() && m_library->scripts().isEmpty()) return QStringLiteral("loading");
-        const bool empty = m_library->filteredScripts().isEmpty() && m_library->starredScripts().isEmpty()
-                           && m_library->currentSpeechSubfolders().isEmpty();
+        if (m_library->lists().isLoading() && m_library->lists().scripts().isEmpty()) return QStringLiteral("loading");
+        const bool empty = m_library->lists().filteredScripts().isEmpty() && m_library->lists().starredScripts().isEmpty()
+                           && m_library->lists().currentSpeechSubfolders().isEmpty();
         return empty ? QStringLiteral("empty") : QStringLiteral("content");
     }
-    if (m_library->isLoading() && m_library->presentations().isEmpty()) return QStringLiteral("loading");
-    const bool empty = m_library->filteredPresentations().isEmpty() && m_library->starredPresentations().isEmpty()
-                       && m_library->currentPresentationSubfolders().isEmpty();
+    if (m_library->lists().isLoading() && m_library->lists().presentations().isEmpty()) return QStringLiteral("loading");
+    const bool empty = m_library->lists().filteredPresentations().isEmpty() && m_library->lists().starredPresentations().isEmpty()
+                       && m_library->lists().currentPresentationSubfolders().isEmpty();
     return empty ? QStringLiteral("empty") : QStringLiteral("content");
 }
 
 bool LibraryContentModel::showsBreadcrumb() const {
     if (!m_library) return false;
-    return isScripts() ? m_library->currentSpeechFolder().has_value() : m_library->currentPresentationFolder().has_value();
+    return isScripts() ? m_library->lists().currentSpeechFolder().has_value() : m_library->lists().currentPresentationFolder().has_value();
 }
 
 bool LibraryContentModel::unfiltered() const {
-    if (!m_library->searchQuery().isEmpty()) return false;
-    return isScripts() ? m_library->scriptsFilter() == ScriptsFilter::all : m_library->filter() == LibraryFilter::all;
+    if (!m_library->lists().searchQuery().isEmpty()) return false;
+    return isScripts() ? m_library->lists().scriptsFilter() == ScriptsFilter::all : m_library->lists().filter() == LibraryFilter::all;
 }
 
 bool LibraryContentModel::showsStarred() const {
     if (!m_library || !unfiltered()) return false;
-    return isScripts() ? !m_library->starredScripts().isEmpty() : !m_library->starredPresentations().isEmpty();
+    return isScripts() ? !m_library->lists().starredScripts().isEmpty() : !m_library->lists().starredPresentations().isEmpty();
 }
 
 bool LibraryContentModel::showsFolders() const {
     if (!m_library || !unfiltered()) return false;
-    return isScripts() ? !m_library->currentSpeechSubfolders().isEmpty() : !m_library->currentPresentationSubfolders().isEmpty();
+    return isScripts() ? !m_library->lists().currentSpeechSubfolders().isEmpty() : !m_library->lists().currentPresentationSubfolders().isEmpty();
 }
 
 bool LibraryContentModel::showsFolderEmptyState() const {
     if (!showsBreadcrumb()) return false;
-    return isScripts() ? m_library->filteredScripts().isEmpty() && m_library->currentSpeechSubfolders().isEmpty()
-                       : m_library->filteredPresentations().isEmpty() && m_library->currentPresentationSubfolders().isEmpty();
+    return isScripts() ? m_library->lists().filteredScripts().isEmpty() && m_library->lists().currentSpeechSubfolders().isEmpty()
+                       : m_library->lists().filteredPresentations().isEmpty() && m_library->lists().currentPresentationSubfolders().isEmpty();
 }
 
 // --- Header ---
 
 bool LibraryContentModel::starredActive() const {
     if (!m_library) return false;
-    return isScripts() ? m_library->starredScriptsOnly() : m_library->filter() == LibraryFilter::starred;
+    return isScripts() ? m_library->lists().starredScriptsOnly() : m_library->lists().filter() == LibraryFilter::starred;
 }
 
 void LibraryContentModel::toggleStarred() {
     if (!m_library) return;
-    if (isScripts()) m_library->setStarredScriptsOnly(!m_library->starredScriptsOnly());
-    else m_library->setFilter(m_library->filter() == LibraryFilter::starred ? LibraryFilter::all : LibraryFilter::starred);
+    if (isScripts()) m_library->lists().setStarredScriptsOnly(!m_library->lists().starredScriptsOnly());
+    else m_library->lists().setFilter(m_library->lists().filter() == LibraryFilter::starred ? LibraryFilter::all : LibraryFilter::starred);
 }
 
 QVariantList LibraryContentModel::sortOptions() const {
@@ -145,21 +148,21 @@ QVariantList LibraryContentModel::filterOptions() const {
 
 QString LibraryContentModel::sortValue() const {
     if (!m_library) return {};
-    return isScripts() ? m_library->scriptsSortText() : m_library->sortText();
+    return isScripts() ? m_library->lists().scriptsSortText() : m_library->lists().sortText();
 }
 
 void LibraryContentModel::setSortValue(const QString& value) {
     if (!m_library) return;
-    if (isScripts()) m_library->setScriptsSortText(value);
-    else m_library->setSortText(value);
+    if (isScripts()) m_library->lists().setScriptsSortText(value);
+    else m_library->lists().setSortText(value);
 }
 
 QString LibraryContentModel::filterValue() const {
-    return m_library && isScripts() ? m_library->scriptsFilterText() : QString();
+    return m_library && isScripts() ? m_library->lists().scriptsFilterText() : QString();
 }
 
 void LibraryContentModel::setFilterValue(const QString& value) {
-    if (m_library && isScripts()) m_library->setScriptsFilterText(value);
+    if (m_library && isScripts()) m_library->lists().setScriptsFilterText(value);
 }
 
 // --- The view's own memory ---
@@ -185,16 +188,16 @@ void LibraryContentModel::setShowingGridDetail(bool value) {
 void LibraryContentModel::selectItem(const QString& id) {
     if (!m_library) return;
     panel().highlightedFolder.reset();
-    if (isScripts()) m_library->setSelectedScriptIdText(id);
-    else m_library->setSelectedPresentationIdText(id);
+    if (isScripts()) m_library->lists().setSelectedScriptIdText(id);
+    else m_library->lists().setSelectedPresentationIdText(id);
     emit viewStateChanged();
 }
 
 void LibraryContentModel::highlightFolder(const QString& folderId) {
     if (!m_library) return;
     panel().highlightedFolder = libraryIdFromText(folderId);
-    if (isScripts()) m_library->setSelectedScriptId(std::nullopt);
-    else m_library->setSelectedPresentationId(std::nullopt);
+    if (isScripts()) m_library->lists().setSelectedScriptId(std::nullopt);
+    else m_library->lists().setSelectedPresentationId(std::nullopt);
     emit viewStateChanged();
 }
 
@@ -205,39 +208,39 @@ void LibraryContentModel::openItemDetail(const QString& id) {
 
 void LibraryContentModel::openFolder(const QString& folderId) {
     if (!m_library) return;
-    if (isScripts()) m_library->openSpeechFolder(folderId);
-    else m_library->openPresentationFolder(folderId);
+    if (isScripts()) m_library->lists().openSpeechFolder(folderId);
+    else m_library->lists().openPresentationFolder(folderId);
 }
 
 void LibraryContentModel::goHome() {
     if (!m_library) return;
-    if (isScripts()) m_library->navigateToSpeechRoot();
-    else m_library->navigateToPresentationRoot();
+    if (isScripts()) m_library->lists().navigateToSpeechRoot();
+    else m_library->lists().navigateToPresentationRoot();
 }
 
 void LibraryContentModel::climbTo(const QString& folderId) {
     const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return;
     const auto current = [this] {
-        return isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
+        return isScripts() ? m_library->lists().currentSpeechFolder() : m_library->lists().currentPresentationFolder();
     };
     // Stops at the chosen folder, or at the top level when it is not on the path.
     while (current() && current()->id != *id) {
-        if (isScripts()) m_library->navigateSpeechFolderUp();
-        else m_library->navigatePresentationFolderUp();
+        if (isScripts()) m_library->lists().navigateSpeechFolderUp();
+        else m_library->lists().navigatePresentationFolderUp();
     }
 }
 
 int LibraryContentModel::folderItemCount(const QString& folderId) const {
     const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return 0;
-    return isScripts() ? m_library->scriptCount(*id) : m_library->presentationCount(*id);
+    return isScripts() ? m_library->lists().scriptCount(*id) : m_library->lists().presentationCount(*id);
 }
 
 QVariantList LibraryContentModel::breadcrumbPath() const {
     QVariantList path;
     if (!m_library) return path;
-    for (const FolderDTO& folder : isScripts() ? m_library->currentSpeechFolderPath() : m_library->currentPresentationFolderPath())
+    for (const FolderDTO& folder : isScripts() ? m_library->lists().currentSpeechFolderPath() : m_library->lists().currentPresentationFolderPath())
         path << libraryRecordMap(folder);
     return path;
 }
@@ -295,7 +298,7 @@ bool LibraryContentModel::dropPresentations(const QList<PresentationDragItem>& i
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = presentation(items.first().presentationId);  // further items of one drop are ignored
     if (!dropped || dropped->folderId == folderId) return false;      // gone, or already there
-    m_library->movePresentationToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
+    m_library->folderManagement().movePresentationToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
     return true;
 }
 
@@ -303,7 +306,7 @@ bool LibraryContentModel::dropScripts(const QList<SpeechDragItem>& items, const 
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = script(items.first().speechId);
     if (!dropped || dropped->folderId == folderId) return false;
-    m_library->moveScriptToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
+    m_library->folderManagement().moveScriptToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
     return true;
 }
 
@@ -313,8 +316,8 @@ bool LibraryContentModel::dropFolders(const QList<FolderDragItem>& items, const 
     const auto target = folder(folderId);
     // Folders go into top-level folders only, so none can land inside itself or its own subfolder.
     if (dragged == folderId || !target || target->parentFolderId) return false;
-    if (isScripts()) m_library->moveSpeechFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
-    else m_library->moveFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
+    if (isScripts()) m_library->folderManagement().moveSpeechFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
+    else m_library->folderManagement().moveFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
     return true;
 }
 
@@ -325,15 +328,15 @@ QVariantList LibraryContentModel::itemMenu(const QString& id) const {
     if (!m_library || !wanted) return {};
     if (isScripts()) {
         const auto item = script(*wanted);
-        return item ? LibraryItemMenus::forViews(LibraryItemMenus::scriptMenu(*item, m_library->speechFolders())) : QVariantList();
+        return item ? LibraryItemMenus::forViews(LibraryItemMenus::scriptMenu(*item, m_library->lists().speechFolders())) : QVariantList();
     }
     const auto item = presentation(*wanted);
-    return item ? LibraryItemMenus::forViews(LibraryItemMenus::presentationMenu(*item, m_library->folders())) : QVariantList();
+    return item ? LibraryItemMenus::forViews(LibraryItemMenus::presentationMenu(*item, m_library->lists().folders())) : QVariantList();
 }
 
 QVariantList LibraryContentModel::folderMenu(const QString& folderId) const {
     if (!m_library || !libraryIdFromText(folderId)) return {};
-    const auto& current = isScripts() ? m_library->currentSpeechFolder() : m_library->currentPresentationFolder();
+    const auto& current = isScripts() ? m_library->lists().currentSpeechFolder() : m_library->lists().currentPresentationFolder();
     // Subfolders are offered down to the third level.
     const bool offersSubfolder = !current || !current->parentFolderId;
     return LibraryItemMenus::forViews(LibraryItemMenus::folderMenu(isScripts(), offersSubfolder));
@@ -342,13 +345,13 @@ QVariantList LibraryContentModel::folderMenu(const QString& folderId) const {
 void LibraryContentModel::runItemAction(const QString& id, const QString& action, const QString& folderId) {
     if (!m_library) return;
     const bool scripts = isScripts();
-    if (action == QLatin1String("toggleStar")) scripts ? m_library->toggleScriptStar(id) : m_library->toggleStar(id);
-    else if (action == QLatin1String("duplicate")) scripts ? m_library->duplicateScript(id) : m_library->duplicatePresentation(id);
-    else if (action == QLatin1String("delete")) scripts ? m_library->deleteScript(id) : m_library->deletePresentation(id);
-    else if (action == QLatin1String("moveToRoot")) scripts ? m_library->moveScriptToFolder(id, {}) : m_library->movePresentationToFolder(id, {});
+    if (action == QLatin1String("toggleStar")) scripts ? m_library->scriptManagement().toggleScriptStar(id) : m_library->lists().toggleStar(id);
+    else if (action == QLatin1String("duplicate")) scripts ? m_library->scriptManagement().duplicateScript(id) : m_library->lists().duplicatePresentation(id);
+    else if (action == QLatin1String("delete")) scripts ? m_library->scriptManagement().deleteScript(id) : m_library->lists().deletePresentation(id);
+    else if (action == QLatin1String("moveToRoot")) scripts ? m_library->folderManagement().moveScriptToFolder(id, {}) : m_library->folderManagement().movePresentationToFolder(id, {});
     else if (action == QLatin1String("moveToFolder"))
-        scripts ? m_library->moveScriptToFolder(id, folderId) : m_library->movePresentationToFolder(id, folderId);
-    else if (action == QLatin1String("edit") && scripts) m_library->setEditingScriptValue(id);
+        scripts ? m_library->folderManagement().moveScriptToFolder(id, folderId) : m_library->folderManagement().movePresentationToFolder(id, folderId);
+    else if (action == QLatin1String("edit") && scripts) m_library->scriptManagement().setEditingScriptValue(id);
 }
 
 void LibraryContentModel::runFolderAction(const QString& folderId, const QString& action) {
@@ -357,12 +360,12 @@ void LibraryContentModel::runFolderAction(const QString& folderId, const QString
     const bool scripts = isScripts();
     if (action == QLatin1String("createSubfolder")) {
         // A speech folder's new subfolder goes into the folder open in the panel.
-        if (!scripts) m_library->setNewFolderParentId(id);
-        scripts ? m_library->setIsShowingNewSpeechFolder(true) : m_library->setIsShowingNewFolder(true);
+        if (!scripts) m_library->folderManagement().setNewFolderParentId(id);
+        scripts ? m_library->folderManagement().setIsShowingNewSpeechFolder(true) : m_library->folderManagement().setIsShowingNewFolder(true);
     } else if (action == QLatin1String("rename")) {
-        scripts ? m_library->setSpeechFolderToRenameValue(folderId) : m_library->setFolderToRenameValue(folderId);
+        scripts ? m_library->folderManagement().setSpeechFolderToRenameValue(folderId) : m_library->folderManagement().setFolderToRenameValue(folderId);
     } else if (action == QLatin1String("deleteFolder")) {
-        scripts ? m_library->setSpeechFolderToDeleteValue(folderId) : m_library->setFolderToDeleteValue(folderId);
+        scripts ? m_library->folderManagement().setSpeechFolderToDeleteValue(folderId) : m_library->folderManagement().setFolderToDeleteValue(folderId);
     }
 }
 
@@ -405,15 +408,15 @@ QString LibraryContentModel::itemText(const QString& id, const QString& key) con
 QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }
 
 std::optional<PresentationDTO> LibraryContentModel::presentation(const QUuid& id) const {
-    return recordById(m_library->presentations(), m_presentationRows, id);
+    return recordById(m_library->lists().presentations(), m_presentationRows, id);
 }
 
 std::optional<ScriptDTO> LibraryContentModel::script(const QUuid& id) const {
-    return recordById(m_library->scripts(), m_scriptRows, id);
+    return recordById(m_library->lists().scripts(), m_scriptRows, id);
 }
 
 std::optional<FolderDTO> LibraryContentModel::folder(const QUuid& id) const {
-    for (const FolderDTO& folder : isScripts() ? m_library->speechFolders() : m_library->folders())
+    for (const FolderDTO& folder : isScripts() ? m_library->lists().speechFolders() : m_library->lists().folders())
         if (folder.id == id) return folder;
     return std::nullopt;
 }

@@ -19,12 +19,12 @@ Item {
     readonly property bool isScripts: pane.isScripts
     readonly property string viewMode: isScripts ? MainView.scriptsViewMode : MainView.presentationsViewMode
     readonly property bool showsGridDetail: viewMode === "grid" && pane.showingGridDetail
-    readonly property var currentFolder: viewModel ? (isScripts ? viewModel.currentSpeechFolder : viewModel.currentPresentationFolder) : null
-    readonly property var folders: viewModel ? (isScripts ? viewModel.currentSpeechSubfolders : viewModel.currentPresentationSubfolders) : null
-    readonly property var items: viewModel ? (isScripts ? viewModel.filteredScripts : viewModel.filteredPresentations) : null
-    readonly property var starredItems: viewModel ? (isScripts ? viewModel.starredScripts : viewModel.starredPresentations) : null
-    readonly property string selectedId: viewModel ? (isScripts ? viewModel.selectedScriptId : viewModel.selectedPresentationId) : ""
-    readonly property var selectedItem: viewModel ? (isScripts ? viewModel.selectedScript : viewModel.selectedPresentation) : null
+    readonly property var currentFolder: viewModel ? (isScripts ? viewModel.lists.currentSpeechFolder : viewModel.lists.currentPresentationFolder) : null
+    readonly property var folders: viewModel ? (isScripts ? viewModel.lists.currentSpeechSubfolders : viewModel.lists.currentPresentationSubfolders) : null
+    readonly property var items: viewModel ? (isScripts ? viewModel.lists.filteredScripts : viewModel.lists.filteredPresentations) : null
+    readonly property var starredItems: viewModel ? (isScripts ? viewModel.lists.starredScripts : viewModel.lists.starredPresentations) : null
+    readonly property string selectedId: viewModel ? (isScripts ? viewModel.lists.selectedScriptId : viewModel.lists.selectedPresentationId) : ""
+    readonly property var selectedItem: viewModel ? (isScripts ? viewModel.lists.selectedScript : viewModel.detail.selectedPresentation) : null
     readonly property bool hasSelection: selectedItem !== undefined && selectedItem !== null
     // The list column's width in list mode, as the user dragged it.
     property real listWidth: 320
@@ -46,8 +46,8 @@ Item {
     function selectItem(id) { pane.selectItem(id) }
     // A click on a starred card selects it and leaves the folder highlight alone.
     function selectStarred(id) {
-        if (isScripts) viewModel.selectedScriptId = id
-        else viewModel.selectedPresentationId = id
+        if (isScripts) viewModel.lists.selectedScriptId = id
+        else viewModel.lists.selectedPresentationId = id
     }
     // A double click in the grid shows the item's page in place of the grid.
     function openItem(id) { pane.openItemDetail(id) }
@@ -94,12 +94,12 @@ Item {
             viewMode: root.viewMode
             onToggleViewMode: root.toggleViewMode()
             onAddPrimary: {
-                if (root.isScripts) root.viewModel.beginNewScript("")
-                else root.viewModel.isShowingAddURLSheet = true
+                if (root.isScripts) root.viewModel.scriptManagement.beginNewScript("")
+                else root.viewModel.webDecks.isShowingAddURLSheet = true
             }
             onAddFolder: {
-                if (root.isScripts) root.viewModel.isShowingNewSpeechFolder = true
-                else root.viewModel.isShowingNewFolder = true
+                if (root.isScripts) root.viewModel.folderManagement.isShowingNewSpeechFolder = true
+                else root.viewModel.folderManagement.isShowingNewFolder = true
             }
         }
         Rectangle { visible: !root.showsGridDetail; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
@@ -144,8 +144,8 @@ Item {
             actionIcon: "plus"
             hasAction: true
             onActionTriggered: {
-                if (root.isScripts) root.viewModel.beginNewScript("")
-                else root.viewModel.isShowingAddURLSheet = true
+                if (root.isScripts) root.viewModel.scriptManagement.beginNewScript("")
+                else root.viewModel.webDecks.isShowingAddURLSheet = true
             }
         }
 
@@ -378,7 +378,7 @@ Item {
             TamveloEmptyState {
                 objectName: "selectItemState"
                 anchors.fill: parent
-                visible: !root.hasSelection && (!root.isScripts || (root.viewModel && root.viewModel.scripts.count > 0))
+                visible: !root.hasSelection && (!root.isScripts || (root.viewModel && root.viewModel.lists.scripts.count > 0))
                 compact: true
                 icon: root.isScripts ? "doc.text" : "sidebar.right"
                 title: Localization.currentLocale, Localization.text(root.isScripts ? "library.selectScript" : "library.selectPresentation")

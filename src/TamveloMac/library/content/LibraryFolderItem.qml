@@ -16,7 +16,7 @@ Item {
 
     readonly property bool isSelected: content !== null && content.highlightedFolderId === folder.id
     readonly property bool isDropTarget: content !== null && content.folderDropTargetId === folder.id
-    readonly property int itemCount: (content && content.viewModel ? content.viewModel.listsRevision : 0,
+    readonly property int itemCount: (content && content.viewModel ? content.viewModel.lists.listsRevision : 0,
                                       content ? content.folderItemCount(folder.id) : 0)
     readonly property color muted: Theme.dark ? "#6b7280" : "#9ca3af"
     implicitHeight: asRow ? rowLayout.implicitHeight + 16 : Math.max(120, cardLayout.implicitHeight + 16)

@@ -44,8 +44,8 @@ RowLayout {
                 Accessible.name: placeholderText
                 font.pixelSize: 13
                 color: Theme.dark ? "white" : "#1a1a1a"
-                text: header.viewModel ? header.viewModel.searchQuery : ""
-                onTextEdited: if (header.viewModel) header.viewModel.searchQuery = text
+                text: header.viewModel ? header.viewModel.lists.searchQuery : ""
+                onTextEdited: if (header.viewModel) header.viewModel.lists.searchQuery = text
             }
             IconButton {
                 objectName: "clearSearchButton"
@@ -53,7 +53,7 @@ RowLayout {
                 icon: "xmark.circle.fill"
                 size: 18
                 Accessible.name: Localization.currentLocale, Localization.text("common.clear")
-                onClicked: header.viewModel.searchQuery = ""
+                onClicked: header.viewModel.lists.searchQuery = ""
             }
         }
     }

@@ -19,7 +19,7 @@ Item {
     signal opened()
 
     // Plain strings asked for one by one: a keystroke makes no script object per row.
-    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
     readonly property string subtitleText: (textsRevision, content ? content.itemText(model.id, "subtitle") : "")
     readonly property string symbolName: (textsRevision, content ? content.itemText(model.id, "symbol") : "")
     readonly property string markText: (textsRevision, content ? content.itemText(model.id, "mark") : "")

@@ -22,7 +22,7 @@ Item {
     // one, as plain strings, so no script object is made per row.
     readonly property string itemId: model.id
     readonly property string itemName: model.name
-    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
     readonly property string subtitleText: (textsRevision, content ? content.itemText(itemId, "subtitle") : "")
     readonly property string symbolName: (textsRevision, content ? content.itemText(itemId, "symbol") : "")
     readonly property string markText: (textsRevision, content ? content.itemText(itemId, "mark") : "")

@@ -16,7 +16,7 @@ Item {
     signal selected()
 
     // Plain strings asked for one by one: a keystroke makes no script object per row.
-    readonly property int textsRevision: content && content.viewModel ? content.viewModel.listsRevision : 0
+    readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
     readonly property string symbolName: (textsRevision, content ? content.itemText(item.id, "symbol") : "")
     readonly property string markText: (textsRevision, content ? content.itemText(item.id, "mark") : "")
     readonly property string detail: (textsRevision, content ? content.itemText(item.id, isScript ? "duration" : "detail") : "")

@@ -6,7 +6,7 @@ import Tamvelo
 SymbolImage {
     required property string presentationId
     required property var viewModel
-    visible: !!viewModel && (viewModel.listsRevision, viewModel.isWaitingForUpload(presentationId))
+    visible: !!viewModel && (viewModel.lists.listsRevision, viewModel.lists.isWaitingForUpload(presentationId))
     name: "cloud.fill"
     color: Theme.colors.textTertiary
     size: 12

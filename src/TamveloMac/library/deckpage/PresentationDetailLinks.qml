@@ -79,7 +79,7 @@ ColumnLayout {
                 size: 0
                 icon: "trash"
                 title: section.tr("common.button.delete")
-                onClicked: section.viewModel.deleteLink(linkRow.model.id)
+                onClicked: section.viewModel.webDecks.deleteLink(linkRow.model.id)
             }
         }
     }
@@ -185,7 +185,7 @@ ColumnLayout {
                 icon: "star"
                 title: section.tr("scripts.link.setPrimary")
                 Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.setPrimaryScript(scriptRow.model.id)
+                onClicked: section.viewModel.scriptManagement.setPrimaryScript(scriptRow.model.id)
             }
             TamveloButton {
                 variant: 3
@@ -193,7 +193,7 @@ ColumnLayout {
                 icon: "xmark"
                 title: section.tr("scripts.link.unlink")
                 Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.unlinkScript(scriptRow.model.id)
+                onClicked: section.viewModel.scriptManagement.unlinkScript(scriptRow.model.id)
             }
         }
     }
@@ -206,7 +206,7 @@ ColumnLayout {
             size: 0
             icon: "plus"
             title: section.tr("scripts.new.title")
-            onClicked: section.viewModel.beginNewScript(section.page.presentationId)
+            onClicked: section.viewModel.scriptManagement.beginNewScript(section.page.presentationId)
         }
         TamveloButton {
             objectName: "detailLinkSpeechButton"

@@ -48,10 +48,10 @@ QObject* PresentationDetailPage::viewModelObject() const { return m_viewModel.da
 void PresentationDetailPage::setViewModelObject(QObject* value) {
     auto* model = qobject_cast<LibraryViewModel*>(value);
     if (m_viewModel == model) return;
-    if (m_viewModel) disconnect(m_viewModel, nullptr, this, nullptr);
+    if (m_viewModel) disconnect(&m_viewModel->detail(), nullptr, this, nullptr);
     m_viewModel = model;
     if (model)
-        connect(model, &LibraryViewModel::selectedPresentationChanged, this, [this] {
+        connect(&model->detail(), &PresentationDetail::selectedPresentationChanged, this, [this] {
             // Another presentation closes the name field; the same one keeps an edit going.
             if (presentationId() != m_shownId) cancelEditingName();
             m_shownId = presentationId();
@@ -62,7 +62,7 @@ void PresentationDetailPage::setViewModelObject(QObject* value) {
 }
 
 std::optional<PresentationDTO> PresentationDetailPage::presentation() const {
-    return m_viewModel ? m_viewModel->selectedPresentation() : std::nullopt;
+    return m_viewModel ? m_viewModel->detail().selectedPresentation() : std::nullopt;
 }
 
 QString PresentationDetailPage::presentationId() const {
@@ -114,7 +114,7 @@ void PresentationDetailPage::commitName() {
     if (!m_isEditingName) return;
     const auto shown = presentation();
     const auto renamed = shown ? renamedName(m_editedName, shown->name) : std::nullopt;
-    if (renamed) m_viewModel->renamePresentation(libraryTextOfId(shown->id), *renamed);
+    if (renamed) m_viewModel->lists().renamePresentation(libraryTextOfId(shown->id), *renamed);
     cancelEditingName();
 }
 
@@ -138,7 +138,7 @@ bool PresentationDetailPage::addLink(const QString& address, const QString& titl
     startTask([self = QPointer(this), viewModel = m_viewModel, id = shown->id, url, name, address](CancellationToken)
                   -> QCoro::Task<> {
         if (!viewModel) co_return;
-        const bool added = co_await viewModel->addLink(id, url, name);
+        const bool added = co_await viewModel->webDecks().addLink(id, url, name);
         if (!self) co_return;
         if (added) emit self->linkAdded(address);
         else self->setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.failed")));

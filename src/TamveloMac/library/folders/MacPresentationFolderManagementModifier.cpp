@@ -21,7 +21,7 @@ std::optional<QUuid> MacPresentationFolderManagementModifier::parentFolderFor(
 }
 
 QString MacPresentationFolderManagementModifier::deleteMessageFor(const LibraryViewModel& library, const FolderDTO& folder) {
-    const int count = FolderManagementRules::itemsInSubtree(library.folders(), library.presentations(), folder.id);
+    const int count = FolderManagementRules::itemsInSubtree(library.lists().folders(), library.lists().presentations(), folder.id);
     return L10n::localized(QStringLiteral("library.folder.delete.message"), {count});
 }
 
@@ -35,17 +35,17 @@ LibraryViewModel* MacPresentationFolderManagementModifier::library() const {
 QString MacPresentationFolderManagementModifier::newFolderParentId() const {
     const LibraryViewModel* model = library();
     if (!model) return {};
-    const auto parent = parentFolderFor(model->newFolderParentId(), m_window.selectedSection(),
-                                        model->currentWebLinksFolder(), model->currentPresentationFolder());
+    const auto parent = parentFolderFor(model->folderManagement().newFolderParentId(), m_window.selectedSection(),
+                                        model->webDecks().currentWebLinksFolder(), model->lists().currentPresentationFolder());
     return parent ? upperUUIDString(*parent) : QString();
 }
 
 void MacPresentationFolderManagementModifier::newFolderSheetDismissed() {
     LibraryViewModel* model = library();
     if (!model) return;
-    model->setIsShowingNewFolder(false);
+    model->folderManagement().setIsShowingNewFolder(false);
     // A later request without a parent falls back to the folder that is open.
-    model->setNewFolderParentId(std::nullopt);
+    model->folderManagement().setNewFolderParentId(std::nullopt);
 }
 
 void MacPresentationFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
@@ -61,8 +61,8 @@ void MacPresentationFolderManagementModifier::createFolder(const QString& name, 
 
 void MacPresentationFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
     LibraryViewModel* model = library();
-    if (!model || !model->folderToRename()) return;
-    const FolderDTO folder = *model->folderToRename();
+    if (!model || !model->folderManagement().folderToRename()) return;
+    const FolderDTO folder = *model->folderManagement().folderToRename();
     const std::optional<QString> newIcon = icon;
     startTask([self = OwnerGuard<MacPresentationFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
                folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
@@ -77,26 +77,26 @@ QString MacPresentationFolderManagementModifier::deleteTitle() const {
 
 QString MacPresentationFolderManagementModifier::deleteMessage() const {
     const LibraryViewModel* model = library();
-    if (!model || !model->folderToDelete()) return {};
-    return deleteMessageFor(*model, *model->folderToDelete());
+    if (!model || !model->folderManagement().folderToDelete()) return {};
+    return deleteMessageFor(*model, *model->folderManagement().folderToDelete());
 }
 
 void MacPresentationFolderManagementModifier::confirmDelete(const QString& mode) {
     LibraryViewModel* model = library();
-    if (!model || !model->folderToDelete()) return;
-    const FolderDTO folder = *model->folderToDelete();  // the folder the dialog was showing
+    if (!model || !model->folderManagement().folderToDelete()) return;
+    const FolderDTO folder = *model->folderManagement().folderToDelete();  // the folder the dialog was showing
     const PresentationFolderDeleteMode chosen = mode == QLatin1String("deletePresentations")
                                                     ? PresentationFolderDeleteMode::deletePresentations
                                                     : PresentationFolderDeleteMode::moveToRoot;
-    model->setFolderToDelete(std::nullopt);
+    model->folderManagement().setFolderToDelete(std::nullopt);
     // Nobody waits for the deletion; the view model reports its own failure.
     startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
-        co_await owner->deleteFolder(folder, chosen);
+        co_await owner->folderManagement().deleteFolder(folder, chosen);
     });
 }
 
 void MacPresentationFolderManagementModifier::cancelDelete() {
-    if (LibraryViewModel* model = library()) model->setFolderToDelete(std::nullopt);
+    if (LibraryViewModel* model = library()) model->folderManagement().setFolderToDelete(std::nullopt);
 }
 
 }  // namespace tamvelo

@@ -8,9 +8,9 @@ import Tamvelo
 Item {
     id: modifier
     readonly property var library: MainView.viewState.libraryViewModel
-    readonly property bool wantsNewFolder: library ? library.isShowingNewFolder : false
-    readonly property var folderToRename: library ? library.folderToRename : null
-    readonly property var folderToDelete: library ? library.folderToDelete : null
+    readonly property bool wantsNewFolder: library ? library.folderManagement.isShowingNewFolder : false
+    readonly property var folderToRename: library ? library.folderManagement.folderToRename : null
+    readonly property var folderToDelete: library ? library.folderManagement.folderToDelete : null
 
     onWantsNewFolderChanged: wantsNewFolder ? newFolder.open() : newFolder.close()
     onFolderToRenameChanged: {
@@ -41,7 +41,7 @@ Item {
         title: Localization.currentLocale, Localization.text("library.folder.rename")
         placeholder: Localization.currentLocale, Localization.text("library.folder.name.placeholder")
         onConfirmed: function (name, icon) { PresentationFolders.renameFolder(name, icon) }
-        onClosed: if (modifier.library) modifier.library.folderToRename = null
+        onClosed: if (modifier.library) modifier.library.folderManagement.folderToRename = null
     }
     FolderDeleteDialog {
         id: remove

@@ -12,7 +12,7 @@
 namespace tamvelo {
 
 QString MacSpeechFolderManagementModifier::deleteMessageFor(const LibraryViewModel& library, const FolderDTO& folder) {
-    const int count = FolderManagementRules::itemsInSubtree(library.speechFolders(), library.scripts(), folder.id);
+    const int count = FolderManagementRules::itemsInSubtree(library.lists().speechFolders(), library.lists().scripts(), folder.id);
     return L10n::localized(QStringLiteral("scripts.folder.delete.message"), {count});
 }
 
@@ -23,12 +23,12 @@ LibraryViewModel* MacSpeechFolderManagementModifier::library() const { return m_
 
 QString MacSpeechFolderManagementModifier::newFolderParentId() const {
     const LibraryViewModel* model = library();
-    if (!model || !model->currentSpeechFolder()) return {};
-    return upperUUIDString(model->currentSpeechFolder()->id);
+    if (!model || !model->lists().currentSpeechFolder()) return {};
+    return upperUUIDString(model->lists().currentSpeechFolder()->id);
 }
 
 void MacSpeechFolderManagementModifier::newFolderSheetDismissed() {
-    if (LibraryViewModel* model = library()) model->setIsShowingNewSpeechFolder(false);
+    if (LibraryViewModel* model = library()) model->folderManagement().setIsShowingNewSpeechFolder(false);
 }
 
 void MacSpeechFolderManagementModifier::createFolder(const QString& name, const QString& icon) {
@@ -44,8 +44,8 @@ void MacSpeechFolderManagementModifier::createFolder(const QString& name, const 
 
 void MacSpeechFolderManagementModifier::renameFolder(const QString& name, const QString& icon) {
     LibraryViewModel* model = library();
-    if (!model || !model->speechFolderToRename()) return;
-    const FolderDTO folder = *model->speechFolderToRename();
+    if (!model || !model->folderManagement().speechFolderToRename()) return;
+    const FolderDTO folder = *model->folderManagement().speechFolderToRename();
     const std::optional<QString> newIcon = icon;
     startTask([self = OwnerGuard<MacSpeechFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
                folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
@@ -60,24 +60,24 @@ QString MacSpeechFolderManagementModifier::deleteTitle() const {
 
 QString MacSpeechFolderManagementModifier::deleteMessage() const {
     const LibraryViewModel* model = library();
-    if (!model || !model->speechFolderToDelete()) return {};
-    return deleteMessageFor(*model, *model->speechFolderToDelete());
+    if (!model || !model->folderManagement().speechFolderToDelete()) return {};
+    return deleteMessageFor(*model, *model->folderManagement().speechFolderToDelete());
 }
 
 void MacSpeechFolderManagementModifier::confirmDelete(const QString& mode) {
     LibraryViewModel* model = library();
-    if (!model || !model->speechFolderToDelete()) return;
-    const FolderDTO folder = *model->speechFolderToDelete();
+    if (!model || !model->folderManagement().speechFolderToDelete()) return;
+    const FolderDTO folder = *model->folderManagement().speechFolderToDelete();
     const SpeechFolderDeleteMode chosen =
         mode == QLatin1String("deleteScripts") ? SpeechFolderDeleteMode::deleteScripts : SpeechFolderDeleteMode::moveToRoot;
-    model->setSpeechFolderToDelete(std::nullopt);
+    model->folderManagement().setSpeechFolderToDelete(std::nullopt);
     startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
-        co_await owner->deleteSpeechFolder(folder, chosen);
+        co_await owner->folderManagement().deleteSpeechFolder(folder, chosen);
     });
 }
 
 void MacSpeechFolderManagementModifier::cancelDelete() {
-    if (LibraryViewModel* model = library()) model->setSpeechFolderToDelete(std::nullopt);
+    if (LibraryViewModel* model = library()) model->folderManagement().setSpeechFolderToDelete(std::nullopt);
 }
 
 }  // namespace tamvelo

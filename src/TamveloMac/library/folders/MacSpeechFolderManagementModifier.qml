@@ -7,9 +7,9 @@ import Tamvelo
 Item {
     id: modifier
     readonly property var library: MainView.viewState.libraryViewModel
-    readonly property bool wantsNewFolder: library ? library.isShowingNewSpeechFolder : false
-    readonly property var folderToRename: library ? library.speechFolderToRename : null
-    readonly property var folderToDelete: library ? library.speechFolderToDelete : null
+    readonly property bool wantsNewFolder: library ? library.folderManagement.isShowingNewSpeechFolder : false
+    readonly property var folderToRename: library ? library.folderManagement.speechFolderToRename : null
+    readonly property var folderToDelete: library ? library.folderManagement.speechFolderToDelete : null
 
     onWantsNewFolderChanged: wantsNewFolder ? newFolder.open() : newFolder.close()
     onFolderToRenameChanged: {
@@ -40,7 +40,7 @@ Item {
         title: Localization.currentLocale, Localization.text("scripts.folder.rename")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.renameFolder(name, icon) }
-        onClosed: if (modifier.library) modifier.library.speechFolderToRename = null
+        onClosed: if (modifier.library) modifier.library.folderManagement.speechFolderToRename = null
     }
     FolderDeleteDialog {
         id: remove

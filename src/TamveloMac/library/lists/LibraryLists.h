@@ -163,6 +163,8 @@ public:
     LibraryCache& cache() const { return m_cache; }
     const Logger& logger() const { return m_logger; }
     QStringList waitingForUploadIds() const { return m_waitingForUploadIds; }
+    // Whether a deck still waits in the upload queue; asked per row, so no list is handed to script.
+    Q_INVOKABLE bool isWaitingForUpload(const QString& id) const { return m_waitingForUploadIds.contains(id); }
     // Runs an operation for a view; it is not awaited.
     static void startDetached(std::function<QCoro::Task<>()> body);
     // The backend request of one operation; it writes the answer into the operation's locals.

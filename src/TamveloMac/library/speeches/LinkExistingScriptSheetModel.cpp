@@ -30,7 +30,7 @@ void LinkExistingScriptSheetModel::load() {
     LibraryLists::startDetached([self = OwnerGuard<LinkExistingScriptSheetModel>(this),
                                  library = m_viewModel]() -> QCoro::Task<> {
         if (!library) co_return;
-        QList<ScriptDTO> standalone = co_await library->fetchStandaloneScripts();
+        QList<ScriptDTO> standalone = co_await library->scriptManagement().fetchStandaloneScripts();
         LinkExistingScriptSheetModel* sheet = self.get();
         sheet->m_scripts = std::move(standalone);
         sheet->m_scriptsModel->setItems(sheet->m_scripts);
@@ -51,8 +51,8 @@ void LinkExistingScriptSheetModel::link(const QString& scriptId, bool duplicate,
                                  script = *chosen, presentationId = *presentation, duplicate, makePrimary]() -> QCoro::Task<> {
         if (!library) co_return;
         std::optional<ScriptDTO> linked;
-        if (duplicate) linked = co_await library->duplicateAndLinkScript(script, presentationId, makePrimary);
-        else linked = co_await library->linkScript(script, presentationId, makePrimary);
+        if (duplicate) linked = co_await library->scriptManagement().duplicateAndLinkScript(script, presentationId, makePrimary);
+        else linked = co_await library->scriptManagement().linkScript(script, presentationId, makePrimary);
         LinkExistingScriptSheetModel* sheet = self.get();
         sheet->m_isLinking = false;
         emit sheet->stateChanged();

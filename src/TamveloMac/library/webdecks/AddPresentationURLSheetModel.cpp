@@ -47,10 +47,10 @@ QObject* AddPresentationURLSheetModel::viewModelObject() const { return m_viewMo
 void AddPresentationURLSheetModel::setViewModelObject(QObject* value) {
     auto* model = qobject_cast<LibraryViewModel*>(value);
     if (m_viewModel == model) return;
-    if (m_viewModel) disconnect(m_viewModel, nullptr, this, nullptr);
+    if (m_viewModel) disconnect(&m_viewModel->lists(), nullptr, this, nullptr);
     m_viewModel = model;
     // A deck saved elsewhere meanwhile turns the address into a duplicate.
-    if (model) connect(model, &LibraryViewModel::listsChanged, this, &AddPresentationURLSheetModel::inputsChanged);
+    if (model) connect(&model->lists(), &LibraryLists::listsChanged, this, &AddPresentationURLSheetModel::inputsChanged);
     emit inputsChanged();
 }
 
@@ -59,7 +59,7 @@ QString AddPresentationURLSheetModel::platformName() const { return Presentation
 QString AddPresentationURLSheetModel::platformIcon() const { return PresentationPlatformInfo::iconName(platform()); }
 
 bool AddPresentationURLSheetModel::isAlreadySaved() const {
-    return m_viewModel && m_viewModel->hasPresentationWithExternalURL(normalizedURL());
+    return m_viewModel && m_viewModel->webDecks().hasPresentationWithExternalURL(normalizedURL());
 }
 
 void AddPresentationURLSheetModel::add() {
@@ -73,14 +73,14 @@ void AddPresentationURLSheetModel::add() {
     LibraryLists::startDetached(
         [self = OwnerGuard<AddPresentationURLSheetModel>(this), model = m_viewModel, address, name, detected]() -> QCoro::Task<> {
             if (!model) co_return;
-            const bool ok = co_await model->saveWebPresentation(address, name, detected);
+            const bool ok = co_await model->webDecks().saveWebPresentation(address, name, detected);
             if (ok) {
                 emit self->saved();
                 co_return;
             }
-            if (model && model->hasError()) {
-                self->m_errorMessage = model->errorText();
-                model->setError(nullptr);
+            if (model && model->lists().hasError()) {
+                self->m_errorMessage = model->lists().errorText();
+                model->lists().setError(nullptr);
             }
             self->m_isAdding = false;
             emit self->stateChanged();
