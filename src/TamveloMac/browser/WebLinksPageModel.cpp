@@ -223,18 +223,25 @@ QVariantList WebLinksPageModel::contextMenu(const QString& presentationId) const
     return link ? WebLinkContextMenu::entriesForViews(*link, m_library->lists().folders()) : QVariantList();
 }
 
-void WebLinksPageModel::runMenuAction(const QString& presentationId, const QString& action, const QString& folderId) {
+void WebLinksPageModel::runMenuAction(const QString& presentationId, LibraryMenu::Action action, const QString& folderId) {
     const auto link = presentation(presentationId);
     if (!link) return;
     const QString id = upperUUIDString(link->id);
-    if (action == QLatin1String("toggleStar")) m_library->lists().toggleStar(id);
-    else if (action == QLatin1String("moveToRoot")) m_library->folderManagement().movePresentationToFolder(id, QString());
-    else if (action == QLatin1String("moveToFolder") && idFromText(folderId)) m_library->folderManagement().movePresentationToFolder(id, folderId);
-    else if (action == QLatin1String("delete")) m_library->lists().deletePresentation(id);
-    else if (action == QLatin1String("copyURL") && link->externalUrl) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(*link->externalUrl);
+    switch (action) {
+    case LibraryMenu::Action::ToggleStar: m_library->lists().toggleStar(id); break;
+    case LibraryMenu::Action::MoveToRoot: m_library->folderManagement().movePresentationToFolder(id, QString()); break;
+    case LibraryMenu::Action::MoveToFolder:
+        if (idFromText(folderId)) m_library->folderManagement().movePresentationToFolder(id, folderId);
+        break;
+    case LibraryMenu::Action::Delete: m_library->lists().deletePresentation(id); break;
+    case LibraryMenu::Action::CopyURL:
+        if (link->externalUrl) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(*link->externalUrl);
+        }
+        break;
+    default: break;  // the view opens the link itself; a web link has no other entry
     }
 }
 

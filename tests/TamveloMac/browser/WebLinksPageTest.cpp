@@ -15,6 +15,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 using namespace tamvelo;
@@ -174,6 +175,12 @@ TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
     EXPECT_TRUE(page.folderDropTargetId().isEmpty());
 }
 
+// The action as the cases below write it: "toggleStar" for ToggleStar.
+QString linkMenuActionName(LibraryMenu::Action action) {
+    const QString key = QString::fromLatin1(QMetaEnum::fromType<LibraryMenu::Action>().valueToKey(int(action)));
+    return key.left(1).toLower() + key.mid(1);
+}
+
 // The menu as (action or "-" for a divider, title key or title, enabled, checked) per entry.
 QStringList describeMenu(const QList<LibraryMenuEntry>& menu) {
     QStringList lines;
@@ -182,7 +189,7 @@ QStringList describeMenu(const QList<LibraryMenuEntry>& menu) {
             lines << (entry.inSubmenu ? "  -" : "-");
             continue;
         }
-        QString line = (entry.inSubmenu ? "  " : "") + entry.action + " " +
+        QString line = (entry.inSubmenu ? "  " : "") + linkMenuActionName(entry.action) + " " +
                        (entry.titleKey.isEmpty() ? "'" + entry.title + "'" : entry.titleKey) + " " + entry.symbol;
         if (!entry.enabled) line += " disabled";
         if (entry.checked) line += " checked";
@@ -245,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, WebLinkMenus, testing::Values(
 TEST(WebLinksPageTest, CopyingAnAddressReplacesThePasteboardText) {
     LinksLibrary library;
     QGuiApplication::clipboard()->setText("something else");
-    library.page.runMenuAction(text(library.top.id), "copyURL", {});
+    library.page.runMenuAction(text(library.top.id), LibraryMenu::Action::CopyURL, {});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://docs.example.com/presentation/d/1");
     EXPECT_EQ(library.page.openAddress(text(library.top.id)), "https://docs.example.com/presentation/d/1");
     EXPECT_TRUE(library.page.openAddress(text(library.inWork.id)).isEmpty());  // no address: nothing opens

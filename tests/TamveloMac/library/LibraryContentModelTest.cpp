@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <algorithm>
 
 using namespace tamvelo;
@@ -164,6 +165,12 @@ TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
     EXPECT_TRUE(pane.starredActive());
 }
 
+// The action as the menus' shapes below write it: "toggleStar" for ToggleStar.
+QString menuActionName(LibraryMenu::Action action) {
+    const QString key = QString::fromLatin1(QMetaEnum::fromType<LibraryMenu::Action>().valueToKey(int(action)));
+    return key.left(1).toLower() + key.mid(1);
+}
+
 // One menu as "action:title[*ticked][-disabled]" per entry, "|" for a divider, ">" before a
 // submenu entry.
 QStringList shape(const QList<LibraryMenuEntry>& menu) {
@@ -173,7 +180,7 @@ QStringList shape(const QList<LibraryMenuEntry>& menu) {
             out << (entry.inSubmenu ? ">|" : "|");
             continue;
         }
-        QString line = (entry.inSubmenu ? ">" : "") + entry.action + ":" + (entry.titleKey.isEmpty() ? entry.title : entry.titleKey);
+        QString line = (entry.inSubmenu ? ">" : "") + menuActionName(entry.action) + ":" + (entry.titleKey.isEmpty() ? entry.title : entry.titleKey);
         if (!entry.titleArgumentKey.isEmpty()) line += "(" + entry.titleArgumentKey + ")";
         if (entry.checked) line += "*";
         if (!entry.enabled) line += "-";
@@ -236,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LibraryContentModelTest, PresentationMenuSharesAfterDuplicate) {
     for (const SourceFormatDTO format : {SourceFormatDTO::pdf, SourceFormatDTO::keynote, SourceFormatDTO::url}) {
         const QList<LibraryMenuEntry> menu = LibraryItemMenus::presentationMenu(test::deck("Deck", format), {});
-        const auto share = std::find_if(menu.cbegin(), menu.cend(), [](const LibraryMenuEntry& e) { return e.action == "share"; });
+        const auto share = std::find_if(menu.cbegin(), menu.cend(), [](const LibraryMenuEntry& e) { return e.action == LibraryMenu::Action::Share; });
         ASSERT_NE(share, menu.cend());
         EXPECT_EQ(share->titleKey, "share.title");
         EXPECT_EQ(share->symbol, "person.badge.plus");
-        EXPECT_EQ(std::prev(share)->action, "duplicate");
+        EXPECT_EQ(std::prev(share)->action, LibraryMenu::Action::Duplicate);
     }
 }
 
@@ -260,8 +267,11 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
     PaneLibrary library;
     const auto folderActions = [&] {
         QStringList actions;
-        for (const QVariant& entry : library.pane.folderMenu(contentIdText(library.work.id)))
-            actions << entry.toMap().value("action").toString();
+        for (const QVariant& item : library.pane.folderMenu(contentIdText(library.work.id))) {
+            const QVariantMap entry = item.toMap();
+            const auto action = LibraryMenu::Action(entry.value("action").toInt());
+            actions << (entry.value("divider").toBool() ? QString() : menuActionName(action));
+        }
         return actions;
     };
     const QStringList full{"createSubfolder", "rename", "", "deleteFolder"};
@@ -274,20 +284,20 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
 
 TEST(LibraryContentModelTest, FolderEntriesAskTheMainWindowForItsSheets) {
     PaneLibrary library;
-    library.pane.runFolderAction(contentIdText(library.work.id), "createSubfolder");
+    library.pane.runFolderAction(contentIdText(library.work.id), LibraryMenu::Action::CreateSubfolder);
     EXPECT_TRUE(library.vm.folderManagement().isShowingNewFolder());
     EXPECT_EQ(library.vm.folderManagement().newFolderParentId(), library.work.id);
-    library.pane.runFolderAction(contentIdText(library.home.id), "rename");
+    library.pane.runFolderAction(contentIdText(library.home.id), LibraryMenu::Action::Rename);
     ASSERT_TRUE(library.vm.folderManagement().folderToRename());
     EXPECT_EQ(library.vm.folderManagement().folderToRename()->id, library.home.id);
-    library.pane.runFolderAction(contentIdText(library.home.id), "deleteFolder");
+    library.pane.runFolderAction(contentIdText(library.home.id), LibraryMenu::Action::DeleteFolder);
     ASSERT_TRUE(library.vm.folderManagement().folderToDelete());
     library.pane.setSection("scripts");
-    library.pane.runFolderAction(contentIdText(library.drafts.id), "createSubfolder");
+    library.pane.runFolderAction(contentIdText(library.drafts.id), LibraryMenu::Action::CreateSubfolder);
     EXPECT_TRUE(library.vm.folderManagement().isShowingNewSpeechFolder());
-    library.pane.runFolderAction(contentIdText(library.drafts.id), "rename");
+    library.pane.runFolderAction(contentIdText(library.drafts.id), LibraryMenu::Action::Rename);
     ASSERT_TRUE(library.vm.folderManagement().speechFolderToRename());
-    library.pane.runItemAction(contentIdText(library.speech.id), "edit", {});
+    library.pane.runItemAction(contentIdText(library.speech.id), LibraryMenu::Action::Edit, {});
     ASSERT_TRUE(library.vm.scriptManagement().editingScript());
     EXPECT_EQ(library.vm.scriptManagement().editingScript()->id, library.speech.id);
 }
@@ -379,7 +389,7 @@ TEST(LibraryContentModelTest, DragPayloadsRoundTripWithTheirOneKey) {
 // (reordered, shortened, a record replaced) and an id no longer listed has none.
 TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     PaneLibrary library;
-    const auto subtitle = [&](const QUuid& id) { return library.pane.itemText(contentIdText(id), "subtitle"); };
+    const auto subtitle = [&](const QUuid& id) { return library.pane.subtitleText(contentIdText(id)); };
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("PowerPoint"));
     PresentationDTO renamedFormat = library.inWork;
@@ -387,11 +397,11 @@ TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     library.vm.lists().setPresentations({library.web, renamedFormat, library.top});
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("Keynote")) << subtitle(library.inWork.id).toStdString();
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
-    EXPECT_TRUE(library.pane.itemText(contentIdText(library.starred.id), "subtitle").isEmpty());
+    EXPECT_TRUE(library.pane.subtitleText(contentIdText(library.starred.id)).isEmpty());
     library.pane.setSection("scripts");
     EXPECT_FALSE(subtitle(library.speech.id).isEmpty());
     library.vm.lists().setScripts({});
-    EXPECT_TRUE(library.pane.itemText(contentIdText(library.speech.id), "subtitle").isEmpty());
+    EXPECT_TRUE(library.pane.subtitleText(contentIdText(library.speech.id)).isEmpty());
 }
 
 // Against the stand-in: drops and menu entries change the library once the backend confirmed.
@@ -437,16 +447,16 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     EXPECT_TRUE(pane.dropFoldersOnFolder({payload(home)}, contentIdText(work.id)));
     ASSERT_TRUE(test::runUntil([&] { return vm.lists().currentPresentationSubfolders().size() == 1; }));
 
-    pane.runItemAction(contentIdText(deck.id), "moveToFolder", contentIdText(home.id));
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::MoveToFolder, contentIdText(home.id));
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->folderId == home.id; }));
-    pane.runItemAction(contentIdText(deck.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::MoveToRoot, {});
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
-    pane.runItemAction(contentIdText(deck.id), "toggleStar", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::ToggleStar, {});
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->isStarred; }));
     EXPECT_TRUE(pane.showsStarred());
-    pane.runItemAction(contentIdText(deck.id), "duplicate", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::Duplicate, {});
     ASSERT_TRUE(test::runUntil([&] { return vm.lists().presentations().size() == 3; }));
-    pane.runItemAction(contentIdText(other.id), "delete", {});
+    pane.runItemAction(contentIdText(other.id), LibraryMenu::Action::Delete, {});
     ASSERT_TRUE(test::runUntil([&] { return !find(other.id); }));
     EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 
@@ -462,9 +472,9 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     };
     EXPECT_TRUE(pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{speech.id}.encoded())}, contentIdText(drafts.id)));
     ASSERT_TRUE(test::runUntil([&] { return speechFolder() == drafts.id; }));
-    pane.runItemAction(contentIdText(speech.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(speech.id), LibraryMenu::Action::MoveToRoot, {});
     ASSERT_TRUE(test::runUntil([&] { return !speechFolder(); }));
-    pane.runItemAction(contentIdText(speech.id), "toggleStar", {});
+    pane.runItemAction(contentIdText(speech.id), LibraryMenu::Action::ToggleStar, {});
     ASSERT_TRUE(test::runUntil([&] { return vm.lists().starredScripts().size() == 1; }));
     EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 }

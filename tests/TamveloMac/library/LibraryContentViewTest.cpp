@@ -104,11 +104,11 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     ASSERT_TRUE(test::runUntil([&] { return !folderOf("Roadmap"); }, 10000));
     content->goHome();
     ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 2; }));
-    content->runItemAction(upperUUIDString(idOf("Roadmap")), "moveToFolder", upperUUIDString(work.id));
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::MoveToFolder, upperUUIDString(work.id));
     ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
 
     // Starred, it shows in the strip above the rows.
-    content->runItemAction(upperUUIDString(idOf("Roadmap")), "toggleStar", {});
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::ToggleStar, {});
     ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
 
     // Typed into the search field: the deck in the folder is found, the folders step aside.

@@ -1,6 +1,7 @@
 #include "TamveloMac/library/content/LibraryContentModel.h"
 
 #include "Platform/Clock.h"
+#include "Platform/OwnerGuard.h"
 #include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/RelativeDateFormatter.h"
@@ -35,6 +36,14 @@ std::optional<T> recordById(const QList<T>& list, QHash<QUuid, qsizetype>& rows,
     for (qsizetype row = 0; row < list.size(); ++row)
         if (!rows.contains(list[row].id)) rows.insert(list[row].id, row);
     return at();
+}
+
+// Starts one of an area's operations for the pane; nobody awaits it, and it ends with the area.
+template <typename Area>
+void startOn(Area& area, std::function<QCoro::Task<>(Area&)> operation) {
+    LibraryLists::startDetached([owner = OwnerGuard<Area>(&area), operation = std::move(operation)]() -> QCoro::Task<> {
+        co_await operation(*owner.get());
+    });
 }
 }  // namespace
 
@@ -298,7 +307,7 @@ bool LibraryContentModel::dropPresentations(const QList<PresentationDragItem>& i
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = presentation(items.first().presentationId);  // further items of one drop are ignored
     if (!dropped || dropped->folderId == folderId) return false;      // gone, or already there
-    m_library->folderManagement().movePresentationToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
+    runPresentationAction(dropped->id, folderId ? LibraryMenu::Action::MoveToFolder : LibraryMenu::Action::MoveToRoot, folderId);
     return true;
 }
 
@@ -306,7 +315,7 @@ bool LibraryContentModel::dropScripts(const QList<SpeechDragItem>& items, const 
     if (!m_library || items.isEmpty()) return false;
     const auto dropped = script(items.first().speechId);
     if (!dropped || dropped->folderId == folderId) return false;
-    m_library->folderManagement().moveScriptToFolder(upperUUIDString(dropped->id), libraryTextOfId(folderId));
+    runScriptAction(dropped->id, folderId ? LibraryMenu::Action::MoveToFolder : LibraryMenu::Action::MoveToRoot, folderId);
     return true;
 }
 
@@ -316,8 +325,14 @@ bool LibraryContentModel::dropFolders(const QList<FolderDragItem>& items, const 
     const auto target = folder(folderId);
     // Folders go into top-level folders only, so none can land inside itself or its own subfolder.
     if (dragged == folderId || !target || target->parentFolderId) return false;
-    if (isScripts()) m_library->folderManagement().moveSpeechFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
-    else m_library->folderManagement().moveFolderToFolder(upperUUIDString(dragged), upperUUIDString(folderId));
+    if (isScripts())
+        startOn<LibraryFolders>(m_library->folderManagement(), [dragged, folderId](LibraryFolders& folders) {
+            return folders.moveSpeechFolderToFolder(dragged, folderId);
+        });
+    else
+        startOn<LibraryFolders>(m_library->folderManagement(), [dragged, folderId](LibraryFolders& folders) {
+            return folders.moveFolderToFolder(dragged, folderId);
+        });
     return true;
 }
 
@@ -342,67 +357,154 @@ QVariantList LibraryContentModel::folderMenu(const QString& folderId) const {
     return LibraryItemMenus::forViews(LibraryItemMenus::folderMenu(isScripts(), offersSubfolder));
 }
 
-void LibraryContentModel::runItemAction(const QString& id, const QString& action, const QString& folderId) {
-    if (!m_library) return;
-    const bool scripts = isScripts();
-    if (action == QLatin1String("toggleStar")) scripts ? m_library->scriptManagement().toggleScriptStar(id) : m_library->lists().toggleStar(id);
-    else if (action == QLatin1String("duplicate")) scripts ? m_library->scriptManagement().duplicateScript(id) : m_library->lists().duplicatePresentation(id);
-    else if (action == QLatin1String("delete")) scripts ? m_library->scriptManagement().deleteScript(id) : m_library->lists().deletePresentation(id);
-    else if (action == QLatin1String("moveToRoot")) scripts ? m_library->folderManagement().moveScriptToFolder(id, {}) : m_library->folderManagement().movePresentationToFolder(id, {});
-    else if (action == QLatin1String("moveToFolder"))
-        scripts ? m_library->folderManagement().moveScriptToFolder(id, folderId) : m_library->folderManagement().movePresentationToFolder(id, folderId);
-    else if (action == QLatin1String("edit") && scripts) m_library->scriptManagement().setEditingScriptValue(id);
+void LibraryContentModel::runItemAction(const QString& id, LibraryMenu::Action action, const QString& folderId) {
+    const auto item = libraryIdFromText(id);
+    if (!m_library || !item) return;
+    if (isScripts()) runScriptAction(*item, action, libraryIdFromText(folderId));
+    else runPresentationAction(*item, action, libraryIdFromText(folderId));
 }
 
-void LibraryContentModel::runFolderAction(const QString& folderId, const QString& action) {
+void LibraryContentModel::runPresentationAction(const QUuid& id, LibraryMenu::Action action, const std::optional<QUuid>& folderId) {
+    using Action = LibraryMenu::Action;
+    LibraryLists& lists = m_library->lists();
+    switch (action) {
+    case Action::ToggleStar: startOn<LibraryLists>(lists, [id](LibraryLists& area) { return area.toggleStar(id); }); break;
+    case Action::Duplicate:
+        startOn<LibraryLists>(lists, [id](LibraryLists& area) { return area.duplicatePresentation(id); });
+        break;
+    case Action::Delete: startOn<LibraryLists>(lists, [id](LibraryLists& area) { return area.deletePresentation(id); }); break;
+    case Action::MoveToRoot:
+    case Action::MoveToFolder: {
+        const std::optional<QUuid> target = action == Action::MoveToFolder ? folderId : std::nullopt;
+        startOn<LibraryFolders>(m_library->folderManagement(), [id, target](LibraryFolders& folders) {
+            return folders.movePresentationToFolder(id, target);
+        });
+        break;
+    }
+    default: break;  // open and share are the view's; the others are not a presentation's
+    }
+}
+
+void LibraryContentModel::runScriptAction(const QUuid& id, LibraryMenu::Action action, const std::optional<QUuid>& folderId) {
+    using Action = LibraryMenu::Action;
+    LibraryScripts& scripts = m_library->scriptManagement();
+    switch (action) {
+    case Action::ToggleStar: startOn<LibraryScripts>(scripts, [id](LibraryScripts& area) { return area.toggleScriptStar(id); }); break;
+    case Action::Duplicate: startOn<LibraryScripts>(scripts, [id](LibraryScripts& area) { return area.duplicateScript(id); }); break;
+    case Action::Delete: startOn<LibraryScripts>(scripts, [id](LibraryScripts& area) { return area.deleteScript(id); }); break;
+    case Action::MoveToRoot:
+    case Action::MoveToFolder: {
+        const std::optional<QUuid> target = action == Action::MoveToFolder ? folderId : std::nullopt;
+        startOn<LibraryFolders>(m_library->folderManagement(), [id, target](LibraryFolders& folders) {
+            return folders.moveScriptToFolder(id, target);
+        });
+        break;
+    }
+    case Action::Edit: scripts.setEditingScript(script(id)); break;
+    default: break;
+    }
+}
+
+void LibraryContentModel::runFolderAction(const QString& folderId, LibraryMenu::Action action) {
     const auto id = libraryIdFromText(folderId);
     if (!m_library || !id) return;
+    LibraryFolders& folders = m_library->folderManagement();
     const bool scripts = isScripts();
-    if (action == QLatin1String("createSubfolder")) {
+    switch (action) {
+    case LibraryMenu::Action::CreateSubfolder:
         // A speech folder's new subfolder goes into the folder open in the panel.
-        if (!scripts) m_library->folderManagement().setNewFolderParentId(id);
-        scripts ? m_library->folderManagement().setIsShowingNewSpeechFolder(true) : m_library->folderManagement().setIsShowingNewFolder(true);
-    } else if (action == QLatin1String("rename")) {
-        scripts ? m_library->folderManagement().setSpeechFolderToRenameValue(folderId) : m_library->folderManagement().setFolderToRenameValue(folderId);
-    } else if (action == QLatin1String("deleteFolder")) {
-        scripts ? m_library->folderManagement().setSpeechFolderToDeleteValue(folderId) : m_library->folderManagement().setFolderToDeleteValue(folderId);
+        if (scripts) {
+            folders.setIsShowingNewSpeechFolder(true);
+        } else {
+            folders.setNewFolderParentId(id);
+            folders.setIsShowingNewFolder(true);
+        }
+        break;
+    case LibraryMenu::Action::Rename:
+        if (scripts) folders.setSpeechFolderToRename(folder(*id));
+        else folders.setFolderToRename(folder(*id));
+        break;
+    case LibraryMenu::Action::DeleteFolder:
+        if (scripts) folders.setSpeechFolderToDelete(folder(*id));
+        else folders.setFolderToDelete(folder(*id));
+        break;
+    default: break;
     }
 }
 
 // --- Texts ---
 
-QString LibraryContentModel::itemText(const QString& id, const QString& key) const {
+std::optional<PresentationDTO> LibraryContentModel::listedPresentation(const QString& id) const {
     const auto wanted = libraryIdFromText(id);
-    if (!m_library || !wanted) return {};
-    if (isScripts()) {
-        const auto item = script(*wanted);
-        if (!item) return {};
-        if (key == u"date") return RelativeDateFormatter::format(item->updatedAt, Clock::shared().now());
-        if (key == u"linkKey") return item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone");
-        if (key == u"label")
-            return L10n::localized(item->presentationId ? QStringLiteral("accessibility.script.linked.label")
-                                                        : QStringLiteral("accessibility.script.standalone.label"),
-                                   {item->name});
-        if (key != u"duration" && key != u"subtitle") return {};
-        const QString duration = DurationFormatter::format(item->estimatedDurationSeconds);
-        if (key == u"duration") return duration;
-        return L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ") + duration;
-    }
-    const auto item = presentation(*wanted);
+    if (!m_library || !wanted || isScripts()) return std::nullopt;
+    return presentation(*wanted);
+}
+
+std::optional<ScriptDTO> LibraryContentModel::listedScript(const QString& id) const {
+    const auto wanted = libraryIdFromText(id);
+    if (!m_library || !wanted || !isScripts()) return std::nullopt;
+    return script(*wanted);
+}
+
+QString LibraryContentModel::subtitleText(const QString& id) const {
+    if (const auto item = listedScript(id))
+        return L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ")
+               + DurationFormatter::format(item->estimatedDurationSeconds);
+    const auto item = listedPresentation(id);
     if (!item) return {};
-    const bool file = isFileFormat(item->sourceFormat);
-    if (key == u"date") return RelativeDateFormatter::format(item->lastAccessedAt, Clock::shared().now());
-    if (key == u"symbol") return SourceFormatDTOInfo::systemImageName(item->sourceFormat);
-    if (key == u"mark") {
-        if (SourceFormatDTOInfo::isDesktopAppFormat(item->sourceFormat)) return QStringLiteral("app");
-        return file ? QString() : QStringLiteral("web");
-    }
     const QString format = SourceFormatDTOInfo::displayName(item->sourceFormat);
-    if (key == u"format") return format;
-    if (key != u"detail" && key != u"subtitle") return {};
-    if (!file) return key == u"detail" ? format : format + QStringLiteral(" • ") + (item->externalUrl ? QUrl(*item->externalUrl).host() : QString());
-    const QString slides = L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
-    return key == u"detail" ? slides : slides + QStringLiteral(" • ") + format;
+    if (!isFileFormat(item->sourceFormat))
+        return format + QStringLiteral(" • ") + (item->externalUrl ? QUrl(*item->externalUrl).host() : QString());
+    return L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount}) + QStringLiteral(" • ") + format;
+}
+
+QString LibraryContentModel::dateText(const QString& id) const {
+    if (const auto item = listedScript(id)) return RelativeDateFormatter::format(item->updatedAt, Clock::shared().now());
+    const auto item = listedPresentation(id);
+    return item ? RelativeDateFormatter::format(item->lastAccessedAt, Clock::shared().now()) : QString();
+}
+
+QString LibraryContentModel::detailText(const QString& id) const {
+    const auto item = listedPresentation(id);
+    if (!item) return {};
+    if (!isFileFormat(item->sourceFormat)) return SourceFormatDTOInfo::displayName(item->sourceFormat);
+    return L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
+}
+
+QString LibraryContentModel::formatText(const QString& id) const {
+    const auto item = listedPresentation(id);
+    return item ? SourceFormatDTOInfo::displayName(item->sourceFormat) : QString();
+}
+
+QString LibraryContentModel::symbolName(const QString& id) const {
+    const auto item = listedPresentation(id);
+    return item ? SourceFormatDTOInfo::systemImageName(item->sourceFormat) : QString();
+}
+
+QString LibraryContentModel::markText(const QString& id) const {
+    const auto item = listedPresentation(id);
+    if (!item) return {};
+    if (SourceFormatDTOInfo::isDesktopAppFormat(item->sourceFormat)) return QStringLiteral("app");
+    return isFileFormat(item->sourceFormat) ? QString() : QStringLiteral("web");
+}
+
+QString LibraryContentModel::durationText(const QString& id) const {
+    const auto item = listedScript(id);
+    return item ? DurationFormatter::format(item->estimatedDurationSeconds) : QString();
+}
+
+QString LibraryContentModel::linkKey(const QString& id) const {
+    const auto item = listedScript(id);
+    if (!item) return {};
+    return item->presentationId ? QStringLiteral("scripts.detail.linked") : QStringLiteral("scripts.detail.standalone");
+}
+
+QString LibraryContentModel::labelText(const QString& id) const {
+    const auto item = listedScript(id);
+    if (!item) return {};
+    return L10n::localized(item->presentationId ? QStringLiteral("accessibility.script.linked.label")
+                                                : QStringLiteral("accessibility.script.standalone.label"),
+                           {item->name});
 }
 
 QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }

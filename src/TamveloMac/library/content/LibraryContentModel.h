@@ -10,6 +10,7 @@
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloMac/library/content/LibraryDragItems.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 #include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include <QObject>
@@ -110,17 +111,26 @@ public:
     // --- Menus ---
     Q_INVOKABLE QVariantList itemMenu(const QString& id) const;
     Q_INVOKABLE QVariantList folderMenu(const QString& folderId) const;
-    // Runs an item entry; "open" is the view's own.
-    Q_INVOKABLE void runItemAction(const QString& id, const QString& action, const QString& folderId);
-    Q_INVOKABLE void runFolderAction(const QString& folderId, const QString& action);
+    // Runs an item's entry (open and share are the view's own); `folderId` is moveToFolder's.
+    Q_INVOKABLE void runItemAction(const QString& id, tamvelo::LibraryMenu::Action action, const QString& folderId);
+    Q_INVOKABLE void runFolderAction(const QString& folderId, tamvelo::LibraryMenu::Action action);
 
     // --- Texts of cards and rows ---
-    // One plain string per call, so a row asking on every keystroke makes no script object.
-    // Presentations: "subtitle", "detail" (starred card), "date", "format", "symbol", "mark"
-    // ("app", "web" or empty). Scripts: "subtitle", "duration", "date", "linkKey", "label" (what a
-    // screen reader calls the row: its name, linked or standalone). Empty when
-    // the id is not listed or the key is not one of these.
-    Q_INVOKABLE QString itemText(const QString& id, const QString& key) const;
+    // One plain string per call, so a row asking on every keystroke makes no script object;
+    // empty when the id is not listed in the section.
+    // Both sections: the row's subtitle and its date.
+    Q_INVOKABLE QString subtitleText(const QString& id) const;
+    Q_INVOKABLE QString dateText(const QString& id) const;
+    // Presentations: the starred card's detail, the format's name and symbol, and the card's mark
+    // ("app", "web" or empty).
+    Q_INVOKABLE QString detailText(const QString& id) const;
+    Q_INVOKABLE QString formatText(const QString& id) const;
+    Q_INVOKABLE QString symbolName(const QString& id) const;
+    Q_INVOKABLE QString markText(const QString& id) const;
+    // Scripts: the duration, the linked/standalone key, and what a screen reader calls the row.
+    Q_INVOKABLE QString durationText(const QString& id) const;
+    Q_INVOKABLE QString linkKey(const QString& id) const;
+    Q_INVOKABLE QString labelText(const QString& id) const;
     Q_INVOKABLE static QString itemCountText(int count);
 
 signals:
@@ -141,6 +151,11 @@ private:
     bool unfiltered() const;
     std::optional<PresentationDTO> presentation(const QUuid& id) const;
     std::optional<ScriptDTO> script(const QUuid& id) const;
+    // The listed record of the section's kind with that id text, or none.
+    std::optional<PresentationDTO> listedPresentation(const QString& id) const;
+    std::optional<ScriptDTO> listedScript(const QString& id) const;
+    void runPresentationAction(const QUuid& id, LibraryMenu::Action action, const std::optional<QUuid>& folderId);
+    void runScriptAction(const QUuid& id, LibraryMenu::Action action, const std::optional<QUuid>& folderId);
     std::optional<FolderDTO> folder(const QUuid& id) const;
 
     QPointer<LibraryViewModel> m_library;

@@ -52,8 +52,8 @@ Item {
     // A double click in the grid shows the item's page in place of the grid.
     function openItem(id) { pane.openItemDetail(id) }
     function runItemAction(id, name, action, folderId) {
-        if (action === "open") MainView.openPresentation(id)
-        else if (action === "share") ShareSheet.open(id, name)
+        if (action === LibraryMenu.Open) MainView.openPresentation(id)
+        else if (action === LibraryMenu.Share) ShareSheet.open(id, name)
         else pane.runItemAction(id, action, folderId)
     }
     function showItemMenu(id, name) {

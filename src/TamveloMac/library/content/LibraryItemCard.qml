@@ -20,13 +20,13 @@ Item {
 
     // Plain strings asked for one by one: a keystroke makes no script object per row.
     readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
-    readonly property string subtitleText: (textsRevision, content ? content.itemText(model.id, "subtitle") : "")
-    readonly property string symbolName: (textsRevision, content ? content.itemText(model.id, "symbol") : "")
-    readonly property string markText: (textsRevision, content ? content.itemText(model.id, "mark") : "")
-    readonly property string dateText: (textsRevision, content ? content.itemText(model.id, "date") : "")
-    readonly property string formatText: (textsRevision, content ? content.itemText(model.id, "format") : "")
-    readonly property string linkKey: (textsRevision, content ? content.itemText(model.id, "linkKey") : "")
-    readonly property string labelText: (textsRevision, content && isScript ? content.itemText(model.id, "label") : "")
+    readonly property string subtitleText: (textsRevision, content ? content.subtitleText(model.id) : "")
+    readonly property string symbolName: (textsRevision, content ? content.symbolName(model.id) : "")
+    readonly property string markText: (textsRevision, content ? content.markText(model.id) : "")
+    readonly property string dateText: (textsRevision, content ? content.dateText(model.id) : "")
+    readonly property string formatText: (textsRevision, content ? content.formatText(model.id) : "")
+    readonly property string linkKey: (textsRevision, content ? content.linkKey(model.id) : "")
+    readonly property string labelText: (textsRevision, content && isScript ? content.labelText(model.id) : "")
     readonly property bool isHovered: area.containsMouse
     implicitHeight: Math.max(120, column.implicitHeight + 16)
     scale: isHovered ? 1.02 : 1.0

@@ -11,7 +11,7 @@ Menu {
     objectName: "libraryItemMenu"
     property var entries: function () { return [] }
     property string submenuTitle
-    signal chosen(string action, string folderId)
+    signal chosen(int action, string folderId)
 
     property var made: []
     function fill(target, list) {

@@ -10,9 +10,9 @@ namespace tamvelo {
 
 namespace LibraryItemMenus {
 
-LibraryMenuEntry action(QString name, QString titleKey, QString symbol) {
+LibraryMenuEntry action(LibraryMenu::Action action, QString titleKey, QString symbol) {
     LibraryMenuEntry entry;
-    entry.action = std::move(name);
+    entry.action = action;
     entry.titleKey = std::move(titleKey);
     entry.symbol = std::move(symbol);
     return entry;
@@ -31,13 +31,13 @@ LibraryMenuEntry destructive(LibraryMenuEntry entry) {
 }
 
 LibraryMenuEntry starEntry(bool starred) {
-    return starred ? action(QStringLiteral("toggleStar"), QStringLiteral("library.action.removeStar"), QStringLiteral("star.slash"))
-                   : action(QStringLiteral("toggleStar"), QStringLiteral("library.action.addStar"), QStringLiteral("star"));
+    return starred ? action(LibraryMenu::Action::ToggleStar, QStringLiteral("library.action.removeStar"), QStringLiteral("star.slash"))
+                   : action(LibraryMenu::Action::ToggleStar, QStringLiteral("library.action.addStar"), QStringLiteral("star"));
 }
 
 namespace {
 LibraryMenuEntry moveEntry(const FolderDTO& folder, const std::optional<QUuid>& current, bool child) {
-    LibraryMenuEntry entry = action(QStringLiteral("moveToFolder"), {}, folder.icon);
+    LibraryMenuEntry entry = action(LibraryMenu::Action::MoveToFolder, {}, folder.icon);
     entry.title = child ? QStringLiteral("  ") + folder.name : folder.name;
     entry.folderId = folder.id;
     entry.inSubmenu = true;
@@ -48,7 +48,7 @@ LibraryMenuEntry moveEntry(const FolderDTO& folder, const std::optional<QUuid>& 
 }  // namespace
 
 QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<FolderDTO>& folders, const std::optional<QUuid>& current) {
-    LibraryMenuEntry root = action(QStringLiteral("moveToRoot"), rootTitleKey, QStringLiteral("tray.fill"));
+    LibraryMenuEntry root = action(LibraryMenu::Action::MoveToRoot, rootTitleKey, QStringLiteral("tray.fill"));
     root.inSubmenu = true;
     root.checked = !current;
     root.enabled = !root.checked;
@@ -63,7 +63,7 @@ QList<LibraryMenuEntry> moveMenu(const QString& rootTitleKey, const QList<Folder
 }
 
 LibraryMenuEntry openEntry(const PresentationDTO& presentation) {
-    const auto open = [](QString key, QString symbol) { return action(QStringLiteral("open"), std::move(key), std::move(symbol)); };
+    const auto open = [](QString key, QString symbol) { return action(LibraryMenu::Action::Open, std::move(key), std::move(symbol)); };
     if (SourceFormatDTOInfo::isWebFormat(presentation.sourceFormat))
         return open(QStringLiteral("library.openInBrowser"), QStringLiteral("macwindow"));
     if (SourceFormatDTOInfo::isDesktopAppFormat(presentation.sourceFormat)) {
@@ -77,29 +77,29 @@ LibraryMenuEntry openEntry(const PresentationDTO& presentation) {
 
 QList<LibraryMenuEntry> presentationMenu(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
     QList<LibraryMenuEntry> menu{openEntry(presentation), divider(), starEntry(presentation.isStarred),
-                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square")),
-                                 action(QStringLiteral("share"), QStringLiteral("share.title"), QStringLiteral("person.badge.plus"))};
+                                 action(LibraryMenu::Action::Duplicate, QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square")),
+                                 action(LibraryMenu::Action::Share, QStringLiteral("share.title"), QStringLiteral("person.badge.plus"))};
     if (!folders.isEmpty())
         menu << moveMenu(QStringLiteral("library.folder.allPresentations"), folders, presentation.folderId);
-    menu << divider() << destructive(action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));
+    menu << divider() << destructive(action(LibraryMenu::Action::Delete, QStringLiteral("library.action.delete"), QStringLiteral("trash")));
     return menu;
 }
 
 QList<LibraryMenuEntry> scriptMenu(const ScriptDTO& script, const QList<FolderDTO>& speechFolders) {
-    QList<LibraryMenuEntry> menu{action(QStringLiteral("edit"), QStringLiteral("common.button.edit"), QStringLiteral("pencil")), divider(),
+    QList<LibraryMenuEntry> menu{action(LibraryMenu::Action::Edit, QStringLiteral("common.button.edit"), QStringLiteral("pencil")), divider(),
                                  starEntry(script.isStarred),
-                                 action(QStringLiteral("duplicate"), QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
+                                 action(LibraryMenu::Action::Duplicate, QStringLiteral("library.action.duplicate"), QStringLiteral("plus.square.on.square"))};
     if (!speechFolders.isEmpty()) menu << moveMenu(QStringLiteral("nav.scripts"), speechFolders, script.folderId);
-    menu << divider() << destructive(action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));
+    menu << divider() << destructive(action(LibraryMenu::Action::Delete, QStringLiteral("library.action.delete"), QStringLiteral("trash")));
     return menu;
 }
 
 QList<LibraryMenuEntry> folderMenu(bool speech, bool offersSubfolder) {
     const QString prefix = speech ? QStringLiteral("scripts.folder.") : QStringLiteral("library.folder.");
     QList<LibraryMenuEntry> menu;
-    if (offersSubfolder) menu << action(QStringLiteral("createSubfolder"), prefix + "createSubfolder", QStringLiteral("folder.badge.plus"));
-    menu << action(QStringLiteral("rename"), prefix + "rename", QStringLiteral("pencil")) << divider()
-         << destructive(action(QStringLiteral("deleteFolder"), prefix + "delete", QStringLiteral("trash")));
+    if (offersSubfolder) menu << action(LibraryMenu::Action::CreateSubfolder, prefix + "createSubfolder", QStringLiteral("folder.badge.plus"));
+    menu << action(LibraryMenu::Action::Rename, prefix + "rename", QStringLiteral("pencil")) << divider()
+         << destructive(action(LibraryMenu::Action::DeleteFolder, prefix + "delete", QStringLiteral("trash")));
     return menu;
 }
 
@@ -111,7 +111,7 @@ QVariantList forViews(const QList<LibraryMenuEntry>& entries) {
             text = entry.titleArgumentKey.isEmpty() ? L10n::localized(entry.titleKey)
                                                     : L10n::localized(entry.titleKey, {L10n::localized(entry.titleArgumentKey)});
         list << QVariantMap{{"divider", entry.kind == LibraryMenuEntry::Kind::divider},
-                            {"action", entry.action},
+                            {"action", int(entry.action)},
                             {"text", text},
                             {"symbol", entry.symbol},
                             {"enabled", entry.enabled},

@@ -10,6 +10,7 @@
 #include "TamveloData/ScriptDTO.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QUuid>
 #include <QVariantList>
@@ -17,12 +18,18 @@
 
 namespace tamvelo {
 
+namespace LibraryMenu {
+Q_NAMESPACE
+// What an entry does. The views run open, share and copy themselves and hand the others back.
+enum class Action { Open, ToggleStar, Duplicate, Share, MoveToRoot, MoveToFolder, Delete, Edit, CreateSubfolder,
+                    Rename, DeleteFolder, CopyURL };
+Q_ENUM_NS(Action)
+}  // namespace LibraryMenu
+
 struct LibraryMenuEntry {
     enum class Kind { action, divider };
     Kind kind = Kind::action;
-    // "open", "toggleStar", "duplicate", "share", "moveToRoot", "moveToFolder", "delete", "edit",
-    // "createSubfolder", "rename", "deleteFolder"
-    QString action;
+    LibraryMenu::Action action = LibraryMenu::Action::Open;
     QString titleKey;          // a localisation key, or empty when `title` is shown as it is
     QString titleArgumentKey;  // the key whose text fills the title's one argument, if any
     QString title;             // a folder's name, verbatim (a child's after two spaces)
@@ -37,7 +44,7 @@ struct LibraryMenuEntry {
 };
 
 namespace LibraryItemMenus {
-LibraryMenuEntry action(QString name, QString titleKey, QString symbol);
+LibraryMenuEntry action(LibraryMenu::Action action, QString titleKey, QString symbol);
 LibraryMenuEntry divider(bool inSubmenu = false);
 LibraryMenuEntry destructive(LibraryMenuEntry entry);
 LibraryMenuEntry starEntry(bool starred);
@@ -51,7 +58,8 @@ QList<LibraryMenuEntry> presentationMenu(const PresentationDTO& presentation, co
 QList<LibraryMenuEntry> scriptMenu(const ScriptDTO& script, const QList<FolderDTO>& speechFolders);
 // `offersSubfolder`: the panel shows the top level or a top-level folder.
 QList<LibraryMenuEntry> folderMenu(bool speech, bool offersSubfolder);
-// The entries as maps for QML: the fields by name, the resolved `text`, folderId as text.
+// The entries as maps for QML: the fields by name (the action as its number), the resolved
+// `text`, folderId as text.
 QVariantList forViews(const QList<LibraryMenuEntry>& entries);
 }  // namespace LibraryItemMenus
 

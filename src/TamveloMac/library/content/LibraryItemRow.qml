@@ -23,11 +23,11 @@ Item {
     readonly property string itemId: model.id
     readonly property string itemName: model.name
     readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
-    readonly property string subtitleText: (textsRevision, content ? content.itemText(itemId, "subtitle") : "")
-    readonly property string symbolName: (textsRevision, content ? content.itemText(itemId, "symbol") : "")
-    readonly property string markText: (textsRevision, content ? content.itemText(itemId, "mark") : "")
-    readonly property string dateText: (textsRevision, content ? content.itemText(itemId, "date") : "")
-    readonly property string labelText: (textsRevision, content && isScript ? content.itemText(itemId, "label") : "")
+    readonly property string subtitleText: (textsRevision, content ? content.subtitleText(itemId) : "")
+    readonly property string symbolName: (textsRevision, content ? content.symbolName(itemId) : "")
+    readonly property string markText: (textsRevision, content ? content.markText(itemId) : "")
+    readonly property string dateText: (textsRevision, content ? content.dateText(itemId) : "")
+    readonly property string labelText: (textsRevision, content && isScript ? content.labelText(itemId) : "")
     readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
     implicitHeight: Math.max(square.implicitHeight, texts.implicitHeight) + 16
     Accessible.role: Accessible.ListItem

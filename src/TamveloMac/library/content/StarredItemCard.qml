@@ -17,9 +17,9 @@ Item {
 
     // Plain strings asked for one by one: a keystroke makes no script object per row.
     readonly property int textsRevision: content && content.viewModel ? content.viewModel.lists.listsRevision : 0
-    readonly property string symbolName: (textsRevision, content ? content.itemText(item.id, "symbol") : "")
-    readonly property string markText: (textsRevision, content ? content.itemText(item.id, "mark") : "")
-    readonly property string detail: (textsRevision, content ? content.itemText(item.id, isScript ? "duration" : "detail") : "")
+    readonly property string symbolName: (textsRevision, content ? content.symbolName(item.id) : "")
+    readonly property string markText: (textsRevision, content ? content.markText(item.id) : "")
+    readonly property string detail: (textsRevision, content ? (isScript ? content.durationText(item.id) : content.detailText(item.id)) : "")
     implicitWidth: 164
     implicitHeight: column.implicitHeight + 24
     scale: area.containsMouse ? 1.02 : 1.0
