@@ -6,7 +6,7 @@
 #include "TamveloMac/account/SidebarProfileRow.h"
 #include "TamveloMac/external/ExternalAppDetectionCard.h"
 #include "TamveloMac/library/folders/FolderManagementRules.h"
-#include "TamveloMac/library/folders/MacPresentationFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
 #include "TamveloMac/mainwindow/LibrarySidebar.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "support/TestSupport.h"

@@ -1,4 +1,4 @@
-#include "TamveloMac/browser/BrowserCommands.h"
+#include "TamveloMac/app/BrowserCommands.h"
 
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloMac/app/FocusedValues.h"

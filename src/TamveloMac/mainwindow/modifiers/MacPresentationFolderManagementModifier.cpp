@@ -1,4 +1,4 @@
-#include "TamveloMac/library/folders/MacPresentationFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
 
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"

@@ -1,4 +1,4 @@
-#include "TamveloMac/library/LibraryCommands.h"
+#include "TamveloMac/app/LibraryCommands.h"
 
 #include "TamveloMac/app/FocusedValues.h"
 

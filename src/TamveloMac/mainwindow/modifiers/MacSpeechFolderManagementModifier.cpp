@@ -1,4 +1,4 @@
-#include "TamveloMac/library/folders/MacSpeechFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacSpeechFolderManagementModifier.h"
 
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
