@@ -1,8 +1,8 @@
 #pragma once
 // The library's menu commands: import a presentation (always enabled; it asks the frontmost
 // main window to present its file importer, and does nothing without one) and make a new
-// folder (enabled while a library view model is published; it only asks that view model to
-// show its new-folder sheet). Command maps to Control. GUI thread.
+// folder (enabled while a library view model is published; it only asks that view model's folder
+// area to show its new-folder sheet). Command maps to Control. GUI thread.
 #include <QKeySequence>
 #include <QObject>
 #include <QString>
