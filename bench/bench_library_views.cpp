@@ -20,8 +20,8 @@
 #include "PgConnection.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 
@@ -136,7 +136,7 @@ public:
         while (!pause.hasExpired()) turn(10);
     }
     QUuid deckId(const QString& name) const {
-        for (const PresentationDTO& p : libraryModel().presentations())
+        for (const PresentationDTO& p : libraryModel().lists().presentations())
             if (p.name == name) return p.id;
         return {};
     }
@@ -155,7 +155,7 @@ public:
             syncedAt = clock.nsecsElapsed();
         });
         view().setSelectedSectionText("all");
-        if (!waitFor([&] { return libraryModel().presentations().size() == kDecks && !libraryModel().isLoading(); }, 120000))
+        if (!waitFor([&] { return libraryModel().lists().presentations().size() == kDecks && !libraryModel().lists().isLoading(); }, 120000))
             throw std::runtime_error("the library did not load its " + std::to_string(kDecks) + " decks");
         if (!waitFor([&] { return named("libraryList") && named("libraryList")->property("count").toInt() > 0; }, 30000))
             throw std::runtime_error("the list did not fill");
@@ -175,7 +175,7 @@ public:
         auto* rows = qobject_cast<LibraryListModel*>(list->property("model").value<QObject*>());
         if (!rows) throw std::runtime_error("the list shows no library rows");
         QObject::connect(rows, &LibraryListModel::countChanged, [this] { listChangedAt = clock.nsecsElapsed(); });
-        if (!waitFor([&] { return libraryModel().searchQuery() == "Deck 4"; }, 5000)) throw std::runtime_error("typing did not search");
+        if (!waitFor([&] { return libraryModel().lists().searchQuery() == "Deck 4"; }, 5000)) throw std::runtime_error("typing did not search");
         settle(300);
         std::vector<double> times, drawn;
         for (int i = 0; i < kKeystrokes; ++i) {
@@ -211,7 +211,7 @@ public:
                      bench::percentile(times, 50), bench::percentile(drawn, 50), bench::percentile(drawn, 95));
         QTest::keyClick(shown.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(shown.get(), Qt::Key_Backspace);
-        if (!waitFor([&] { return libraryModel().searchQuery().isEmpty(); }, 5000)) throw std::runtime_error("the search did not clear");
+        if (!waitFor([&] { return libraryModel().lists().searchQuery().isEmpty(); }, 5000)) throw std::runtime_error("the search did not clear");
         shown->contentItem()->forceActiveFocus();
         settle(300);
     }
@@ -263,7 +263,7 @@ public:
         }
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         std::fprintf(stderr, "detail %s: %d slides, %.1f ms\n", qPrintable(name), slideCount, ms);
-        libraryModel().setSelectedPresentationId(std::nullopt);
+        libraryModel().lists().setSelectedPresentationId(std::nullopt);
         settle(500);
         return ms;
     }

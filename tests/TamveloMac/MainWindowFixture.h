@@ -24,7 +24,7 @@
 #include "TamveloMac/browser/BrowserScreenModel.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
-#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"

@@ -3,8 +3,8 @@
 // once for the application scene and shown to QML as "FocusedValues", "BrowserCommands" and
 // "LibraryCommands". GUI thread.
 #include "TamveloMac/app/FocusedValues.h"
-#include "TamveloMac/browser/BrowserCommands.h"
-#include "TamveloMac/library/LibraryCommands.h"
+#include "TamveloMac/app/BrowserCommands.h"
+#include "TamveloMac/app/LibraryCommands.h"
 
 namespace tamvelo {
 

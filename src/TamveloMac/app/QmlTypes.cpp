@@ -9,12 +9,13 @@
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
-#include "TamveloMac/library/LinkExistingScriptSheetModel.h"
-#include "TamveloMac/library/FormatIconModel.h"
-#include "TamveloMac/library/LibraryListModel.h"
-#include "TamveloMac/library/LibraryContentModel.h"
-#include "TamveloMac/library/PresentationDetailPage.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/speeches/LinkExistingScriptSheetModel.h"
+#include "TamveloMac/library/content/FormatIconModel.h"
+#include "TamveloMac/library/lists/LibraryListModel.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
@@ -90,6 +91,7 @@ void registerTypes() {
     qmlRegisterUncreatableType<LibraryFolders>(kUri, 1, 0, "LibraryFolders", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<LibraryScripts>(kUri, 1, 0, "LibraryScripts", QStringLiteral("made by Library"));
     qmlRegisterUncreatableType<LibraryWebDecks>(kUri, 1, 0, "LibraryWebDecks", QStringLiteral("made by Library"));
+    qmlRegisterUncreatableMetaObject(LibraryMenu::staticMetaObject, kUri, 1, 0, "LibraryMenu", QStringLiteral("an enumeration"));
     // The presentation detail page, the add-web-presentation sheet and the format icon.
     qmlRegisterType<PresentationDetailPage>(kUri, 1, 0, "PresentationDetailPage");
     qmlRegisterType<AddPresentationURLSheetModel>(kUri, 1, 0, "AddPresentationURLSheetModel");

@@ -45,7 +45,7 @@
 #include "TamveloMac/kit/QuickAlertPresenter.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/library/LibraryViewModel.h"
@@ -86,7 +86,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
-    m_library = LibrarySession::forApplication(*m_repositories);
+    m_library = LibrarySession::forApplication(*m_repositories, sharedBackendClient());
     m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
     m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient());
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
@@ -94,7 +94,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_cloudSync = std::make_unique<CloudSyncController>();
     // A deck that reaches the backend shows in the library at once, not at the next sign-in.
     connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
-        if (LibraryViewModel* library = m_library->viewModel()) library->startLoadLibrary();
+        if (LibraryViewModel* library = m_library->viewModel()) library->lists().startLoadLibrary();
     });
     m_sessionMode = std::make_unique<SessionModeTracker>();
     m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults);

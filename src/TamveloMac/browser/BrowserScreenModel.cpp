@@ -177,7 +177,7 @@ void BrowserScreenModel::setLibrary(QObject* library) {
         QPointer<LibraryViewModel> guarded(viewModel);
         onSave = [guarded](QString url, QString title, PresentationPlatform platform) -> QCoro::Task<bool> {
             if (!guarded) co_return false;
-            co_return co_await guarded->saveWebPresentation(url, title, platform);
+            co_return co_await guarded->webDecks().saveWebPresentation(url, title, platform);
         };
     }
     m_onSave = std::move(onSave);

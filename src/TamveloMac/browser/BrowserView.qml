@@ -36,7 +36,7 @@ FocusScope {
     // The Go action: the address field's text opens in the active tab and the web-links
     // search is cleared.
     function go() {
-        if (screen.library) screen.library.webLinksSearchQuery = ""
+        if (screen.library) screen.library.webDecks.webLinksSearchQuery = ""
         screen.screenModel.go(screen.urlText)
     }
     function openInitialURL() {
@@ -48,7 +48,7 @@ FocusScope {
     }
     onInitialURLChanged: openInitialURL()
     // The address field doubles as the search field of the web-links page.
-    onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webLinksSearchQuery = screen.urlText
+    onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webDecks.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {
         screen.isFullscreen = !screen.isFullscreen
         if (screen.isFullscreen) screen.screenModel.startPresentation()
@@ -76,7 +76,7 @@ FocusScope {
     property string pageAddress: service ? service.urlText : ""
     function followPageAddress() {
         screen.urlText = screen.pageAddress
-        if (screen.pageAddress.length > 0 && screen.library) screen.library.webLinksSearchQuery = ""
+        if (screen.pageAddress.length > 0 && screen.library) screen.library.webDecks.webLinksSearchQuery = ""
     }
     onPageAddressChanged: followPageAddress()
     onServiceChanged: followPageAddress()

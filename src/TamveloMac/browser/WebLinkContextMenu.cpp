@@ -4,13 +4,13 @@ namespace tamvelo {
 
 QList<LibraryMenuEntry> WebLinkContextMenu::entries(const PresentationDTO& presentation, const QList<FolderDTO>& folders) {
     QList<LibraryMenuEntry> menu;
-    menu << LibraryItemMenus::action(QStringLiteral("open"), QStringLiteral("library.openInBrowser"), QStringLiteral("macwindow"));
+    menu << LibraryItemMenus::action(LibraryMenu::Action::Open, QStringLiteral("library.openInBrowser"), QStringLiteral("macwindow"));
     menu << LibraryItemMenus::divider() << LibraryItemMenus::starEntry(presentation.isStarred);
     if (!folders.isEmpty()) menu << LibraryItemMenus::moveMenu(QStringLiteral("browser.links.title"), folders, presentation.folderId);
     if (presentation.externalUrl)
-        menu << LibraryItemMenus::action(QStringLiteral("copyURL"), QStringLiteral("common.copyURL"), QStringLiteral("doc.on.doc"));
+        menu << LibraryItemMenus::action(LibraryMenu::Action::CopyURL, QStringLiteral("common.copyURL"), QStringLiteral("doc.on.doc"));
     menu << LibraryItemMenus::divider()
-         << LibraryItemMenus::destructive(LibraryItemMenus::action(QStringLiteral("delete"), QStringLiteral("library.action.delete"), QStringLiteral("trash")));
+         << LibraryItemMenus::destructive(LibraryItemMenus::action(LibraryMenu::Action::Delete, QStringLiteral("library.action.delete"), QStringLiteral("trash")));
     return menu;
 }
 

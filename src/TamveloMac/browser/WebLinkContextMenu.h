@@ -3,7 +3,7 @@
 // move-to-folder submenu (the top level, then each root folder with its direct children, the
 // current place ticked and disabled) while any folder exists; copy address while the link has
 // one; delete. Deeper folders are not offered. GUI thread.
-#include "TamveloMac/library/LibraryItemMenus.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 
 namespace tamvelo {
 

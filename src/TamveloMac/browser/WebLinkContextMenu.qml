@@ -59,7 +59,7 @@ Menu {
             checked: entry.checked
             icon.source: entry.symbol.length > 0 ? Kit.symbolSource(entry.symbol, entry.destructive ? "#ef4444" : Theme.colors.textPrimary) : ""
             onTriggered: {
-                if (entry.action === "open") linkMenu.openRequested()
+                if (entry.action === LibraryMenu.Open) linkMenu.openRequested()
                 else linkMenu.pageModel.runMenuAction(linkMenu.presentationId, entry.action, entry.folderId)
             }
         }

@@ -79,12 +79,12 @@ Rectangle {
         BrowserLinksToolbar {
             Layout.fillWidth: true
             presentationCount: links.webLinkCount
-            starredOnly: page.hasLibrary && page.library.webLinksStarredOnly
-            sort: page.hasLibrary ? page.library.webLinksSort : "recent"
+            starredOnly: page.hasLibrary && page.library.webDecks.webLinksStarredOnly
+            sort: page.hasLibrary ? page.library.webDecks.webLinksSort : "recent"
             isGridView: links.isGridView
             newFolderAccessibilityLabel: Localization.currentLocale, Localization.text("library.folder.new")
-            onStarredOnlyEdited: function (value) { page.library.webLinksStarredOnly = value }
-            onSortEdited: function (value) { page.library.webLinksSort = value }
+            onStarredOnlyEdited: function (value) { page.library.webDecks.webLinksStarredOnly = value }
+            onSortEdited: function (value) { page.library.webDecks.webLinksSort = value }
             onToggleViewMode: links.toggleViewMode()
             onCreateFolder: links.createFolder()
         }
@@ -138,7 +138,7 @@ Rectangle {
                         orientation: ListView.Horizontal
                         spacing: 8
                         clip: true
-                        model: page.hasLibrary ? page.library.starredWebLinks : null
+                        model: page.hasLibrary ? page.library.webDecks.starredWebLinks : null
                         delegate: StarredWebLinkCard {
                             required property var model
                             presentation: model
@@ -178,7 +178,7 @@ Rectangle {
                                 anchors.fill: parent
                                 folder: modelData
                                 pageModel: page.pageModel
-                                itemCount: (page.library ? page.library.listsRevision : 0, links.folderItemCount(modelData.id))
+                                itemCount: (page.library ? page.library.lists.listsRevision : 0, links.folderItemCount(modelData.id))
                                 isDropTarget: links.folderDropTargetId === modelData.id
                                 contextMenu: FolderMenu { pageModel: links; folder: modelData }
                                 onOpen: links.openFolder(modelData.id)
@@ -187,7 +187,7 @@ Rectangle {
                         }
                     }
                     Repeater {
-                        model: page.hasLibrary ? page.library.filteredWebLinks : null
+                        model: page.hasLibrary ? page.library.webDecks.filteredWebLinks : null
                         delegate: WebLinkCard {
                             required property var model
                             width: grid.cellWidth
@@ -216,7 +216,7 @@ Rectangle {
                             WebLinkFolderRow {
                                 Layout.fillWidth: true
                                 folder: modelData
-                                itemCountText: (Localization.currentLocale, page.library ? page.library.listsRevision : 0,
+                                itemCountText: (Localization.currentLocale, page.library ? page.library.lists.listsRevision : 0,
                                                 links.itemCountText(links.folderItemCount(modelData.id)))
                                 isDropTarget: links.folderDropTargetId === modelData.id
                                 contextMenu: FolderMenu { pageModel: links; folder: modelData }
@@ -227,7 +227,7 @@ Rectangle {
                         }
                     }
                     Repeater {
-                        model: page.hasLibrary ? page.library.filteredWebLinks : null
+                        model: page.hasLibrary ? page.library.webDecks.filteredWebLinks : null
                         delegate: ColumnLayout {
                             required property var model
                             Layout.fillWidth: true

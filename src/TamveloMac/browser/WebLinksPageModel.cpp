@@ -28,13 +28,17 @@ QObject* WebLinksPageModel::viewModel() const { return m_library; }
 void WebLinksPageModel::setViewModel(QObject* viewModel) {
     auto* library = qobject_cast<LibraryViewModel*>(viewModel);
     if (library == m_library) return;
-    if (m_library) m_library->disconnect(this);
+    if (m_library) {
+        m_library->disconnect(this);
+        m_library->lists().disconnect(this);
+        m_library->webDecks().disconnect(this);
+    }
     m_library = library;
     if (library) {
-        for (auto signal : {&LibraryViewModel::listsChanged, &LibraryViewModel::webLinksSearchQueryChanged,
-                            &LibraryViewModel::webLinksStarredOnlyChanged, &LibraryViewModel::currentWebLinksFolderChanged,
-                            &LibraryViewModel::webLinksSortChanged})
-            connect(library, signal, this, &WebLinksPageModel::libraryChanged);
+        connect(&library->lists(), &LibraryLists::listsChanged, this, &WebLinksPageModel::libraryChanged);
+        for (auto signal : {&LibraryWebDecks::webLinksSearchQueryChanged, &LibraryWebDecks::webLinksStarredOnlyChanged,
+                            &LibraryWebDecks::currentWebLinksFolderChanged, &LibraryWebDecks::webLinksSortChanged})
+            connect(&library->webDecks(), signal, this, &WebLinksPageModel::libraryChanged);
         connect(library, &QObject::destroyed, this, &WebLinksPageModel::libraryChanged);
     }
     emit viewModelChanged();
@@ -58,44 +62,44 @@ void WebLinksPageModel::setShowQuickAccessFromEmpty(bool value) {
 }
 
 bool WebLinksPageModel::isEmpty() const {
-    return !m_library || (m_library->webLinks().isEmpty() && m_library->folders().isEmpty());
+    return !m_library || (m_library->webDecks().webLinks().isEmpty() && m_library->lists().folders().isEmpty());
 }
 
 QList<FolderDTO> WebLinksPageModel::visibleSubfolders() const {
     if (!m_library) return {};
-    QList<FolderDTO> folders = m_library->currentWebLinksSubfolders();
-    const QString query = m_library->webLinksSearchQuery().trimmed();
+    QList<FolderDTO> folders = m_library->webDecks().currentWebLinksSubfolders();
+    const QString query = m_library->webDecks().webLinksSearchQuery().trimmed();
     if (!query.isEmpty())
         folders.removeIf([&](const FolderDTO& folder) { return !folder.name.contains(query, Qt::CaseInsensitive); });
     return folders;
 }
 
 bool WebLinksPageModel::showsFolders() const {
-    return m_library && !m_library->webLinksStarredOnly() && !visibleSubfolders().isEmpty();
+    return m_library && !m_library->webDecks().webLinksStarredOnly() && !visibleSubfolders().isEmpty();
 }
 
 bool WebLinksPageModel::showsStarred() const {
     // The query is not trimmed here: spaces alone hide the section too.
-    return m_library && !m_library->webLinksStarredOnly() && !m_library->starredWebLinks().isEmpty() &&
-           m_library->webLinksSearchQuery().isEmpty();
+    return m_library && !m_library->webDecks().webLinksStarredOnly() && !m_library->webDecks().starredWebLinks().isEmpty() &&
+           m_library->webDecks().webLinksSearchQuery().isEmpty();
 }
 
-bool WebLinksPageModel::showsBreadcrumb() const { return m_library && m_library->currentWebLinksFolder(); }
+bool WebLinksPageModel::showsBreadcrumb() const { return m_library && m_library->webDecks().currentWebLinksFolder(); }
 
 QString WebLinksPageModel::emptyMessage() const {
-    if (!m_library || !m_library->filteredWebLinks().isEmpty() || showsFolders()) return {};
-    if (!m_library->webLinksSearchQuery().isEmpty()) return QStringLiteral("noResults");
-    if (m_library->currentWebLinksFolder()) return QStringLiteral("emptyFolder");
+    if (!m_library || !m_library->webDecks().filteredWebLinks().isEmpty() || showsFolders()) return {};
+    if (!m_library->webDecks().webLinksSearchQuery().isEmpty()) return QStringLiteral("noResults");
+    if (m_library->webDecks().currentWebLinksFolder()) return QStringLiteral("emptyFolder");
     return {};
 }
 
 bool WebLinksPageModel::offersSubfolderCreation() const {
     if (!m_library) return false;
-    const auto& current = m_library->currentWebLinksFolder();
+    const auto& current = m_library->webDecks().currentWebLinksFolder();
     return !current || !current->parentFolderId;
 }
 
-int WebLinksPageModel::webLinkCount() const { return m_library ? int(m_library->webLinks().size()) : 0; }
+int WebLinksPageModel::webLinkCount() const { return m_library ? int(m_library->webDecks().webLinks().size()) : 0; }
 
 QList<WebLinksPageModel::Crumb> WebLinksPageModel::breadcrumbOf(const QList<FolderDTO>& path,
                                                                 const std::optional<FolderDTO>& current) {
@@ -108,7 +112,7 @@ QList<WebLinksPageModel::Crumb> WebLinksPageModel::breadcrumbOf(const QList<Fold
 QVariantList WebLinksPageModel::breadcrumbForViews() const {
     QVariantList list;
     if (!m_library) return list;
-    for (const Crumb& crumb : breadcrumbOf(m_library->currentWebLinksFolderPath(), m_library->currentWebLinksFolder())) {
+    for (const Crumb& crumb : breadcrumbOf(m_library->webDecks().currentWebLinksFolderPath(), m_library->webDecks().currentWebLinksFolder())) {
         static const char* const kinds[] = {"home", "folder", "current"};
         list << QVariantMap{{"kind", QString::fromLatin1(kinds[int(crumb.kind)])},
                             {"id", crumb.folder ? upperUUIDString(crumb.folder->id) : QString()},
@@ -129,30 +133,30 @@ void WebLinksPageModel::toggleViewMode() {
 }
 
 void WebLinksPageModel::createFolder() {
-    if (m_library) m_library->setIsShowingNewFolder(true);
+    if (m_library) m_library->folderManagement().setIsShowingNewFolder(true);
 }
 
 void WebLinksPageModel::createSubfolder(const QString& folderId) {
     const auto id = idFromText(folderId);
     if (!m_library || !id) return;
-    m_library->setNewFolderParentId(id);
-    m_library->setIsShowingNewFolder(true);
+    m_library->folderManagement().setNewFolderParentId(id);
+    m_library->folderManagement().setIsShowingNewFolder(true);
 }
 
 void WebLinksPageModel::renameFolder(const QString& folderId) {
-    if (const auto target = folder(folderId)) m_library->setFolderToRename(target);
+    if (const auto target = folder(folderId)) m_library->folderManagement().setFolderToRename(target);
 }
 
 void WebLinksPageModel::deleteFolder(const QString& folderId) {
-    if (const auto target = folder(folderId)) m_library->setFolderToDelete(target);
+    if (const auto target = folder(folderId)) m_library->folderManagement().setFolderToDelete(target);
 }
 
 void WebLinksPageModel::openFolder(const QString& folderId) {
-    if (const auto target = folder(folderId)) m_library->openWebLinksFolder(*target);
+    if (const auto target = folder(folderId)) m_library->webDecks().openWebLinksFolder(*target);
 }
 
 void WebLinksPageModel::goHome() {
-    if (m_library) m_library->navigateToWebLinksRoot();
+    if (m_library) m_library->webDecks().navigateToWebLinksRoot();
 }
 
 void WebLinksPageModel::climbTo(const QString& folderId) {
@@ -160,13 +164,13 @@ void WebLinksPageModel::climbTo(const QString& folderId) {
     if (!m_library || !id) return;
     // The bar offers only folders of the path, so this ends on the chosen one; the top level
     // ends it in any case.
-    while (m_library->currentWebLinksFolder() && m_library->currentWebLinksFolder()->id != *id)
-        m_library->navigateWebLinksFolderUp();
+    while (m_library->webDecks().currentWebLinksFolder() && m_library->webDecks().currentWebLinksFolder()->id != *id)
+        m_library->webDecks().navigateWebLinksFolderUp();
 }
 
 int WebLinksPageModel::folderItemCount(const QString& folderId) const {
     const auto id = idFromText(folderId);
-    return m_library && id ? m_library->webLinkCount(*id) : 0;
+    return m_library && id ? m_library->lists().webLinkCount(*id) : 0;
 }
 
 void WebLinksPageModel::updateFolderDropTarget(bool targeted, const QString& folderId) {
@@ -195,10 +199,10 @@ bool WebLinksPageModel::dropOnRoot(const QStringList& payloads) {
 bool WebLinksPageModel::dropOn(const QList<PresentationDragItem>& items, const std::optional<QUuid>& folderId) {
     if (!m_library || items.isEmpty()) return false;
     const QUuid wanted = items.first().presentationId;  // further items of one drop are ignored
-    for (const PresentationDTO& presentation : m_library->presentations()) {
+    for (const PresentationDTO& presentation : m_library->lists().presentations()) {
         if (presentation.id != wanted) continue;
         if (presentation.folderId == folderId) return false;  // already there
-        m_library->movePresentationToFolder(upperUUIDString(wanted), folderId ? upperUUIDString(*folderId) : QString());
+        m_library->folderManagement().movePresentationToFolder(upperUUIDString(wanted), folderId ? upperUUIDString(*folderId) : QString());
         return true;
     }
     return false;
@@ -216,21 +220,28 @@ QString WebLinksPageModel::openAddress(const QString& presentationId) const {
 
 QVariantList WebLinksPageModel::contextMenu(const QString& presentationId) const {
     const auto link = presentation(presentationId);
-    return link ? WebLinkContextMenu::entriesForViews(*link, m_library->folders()) : QVariantList();
+    return link ? WebLinkContextMenu::entriesForViews(*link, m_library->lists().folders()) : QVariantList();
 }
 
-void WebLinksPageModel::runMenuAction(const QString& presentationId, const QString& action, const QString& folderId) {
+void WebLinksPageModel::runMenuAction(const QString& presentationId, LibraryMenu::Action action, const QString& folderId) {
     const auto link = presentation(presentationId);
     if (!link) return;
     const QString id = upperUUIDString(link->id);
-    if (action == QLatin1String("toggleStar")) m_library->toggleStar(id);
-    else if (action == QLatin1String("moveToRoot")) m_library->movePresentationToFolder(id, QString());
-    else if (action == QLatin1String("moveToFolder") && idFromText(folderId)) m_library->movePresentationToFolder(id, folderId);
-    else if (action == QLatin1String("delete")) m_library->deletePresentation(id);
-    else if (action == QLatin1String("copyURL") && link->externalUrl) {
-        QClipboard* clipboard = QGuiApplication::clipboard();
-        clipboard->clear();
-        clipboard->setText(*link->externalUrl);
+    switch (action) {
+    case LibraryMenu::Action::ToggleStar: m_library->lists().toggleStar(id); break;
+    case LibraryMenu::Action::MoveToRoot: m_library->folderManagement().movePresentationToFolder(id, QString()); break;
+    case LibraryMenu::Action::MoveToFolder:
+        if (idFromText(folderId)) m_library->folderManagement().movePresentationToFolder(id, folderId);
+        break;
+    case LibraryMenu::Action::Delete: m_library->lists().deletePresentation(id); break;
+    case LibraryMenu::Action::CopyURL:
+        if (link->externalUrl) {
+            QClipboard* clipboard = QGuiApplication::clipboard();
+            clipboard->clear();
+            clipboard->setText(*link->externalUrl);
+        }
+        break;
+    default: break;  // the view opens the link itself; a web link has no other entry
     }
 }
 
@@ -254,7 +265,7 @@ QVariantMap WebLinksPageModel::cardTexts(const QString& presentationId) const {
 std::optional<PresentationDTO> WebLinksPageModel::presentation(const QString& id) const {
     const auto wanted = idFromText(id);
     if (!m_library || !wanted) return std::nullopt;
-    for (const PresentationDTO& presentation : m_library->presentations())
+    for (const PresentationDTO& presentation : m_library->lists().presentations())
         if (presentation.id == *wanted) return presentation;
     return std::nullopt;
 }
@@ -262,7 +273,7 @@ std::optional<PresentationDTO> WebLinksPageModel::presentation(const QString& id
 std::optional<FolderDTO> WebLinksPageModel::folder(const QString& id) const {
     const auto wanted = idFromText(id);
     if (!m_library || !wanted) return std::nullopt;
-    for (const FolderDTO& folder : m_library->folders())
+    for (const FolderDTO& folder : m_library->lists().folders())
         if (folder.id == *wanted) return folder;
     return std::nullopt;
 }

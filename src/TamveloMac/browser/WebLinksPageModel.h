@@ -7,7 +7,8 @@
 // Library changes are started on the view model and not awaited. GUI thread.
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 
 #include <QObject>
 #include <QPointer>
@@ -99,7 +100,7 @@ public:
     Q_INVOKABLE QString openAddress(const QString& presentationId) const;
     Q_INVOKABLE QVariantList contextMenu(const QString& presentationId) const;
     // Runs a context-menu entry; "open" is the view's own.
-    Q_INVOKABLE void runMenuAction(const QString& presentationId, const QString& action, const QString& folderId);
+    Q_INVOKABLE void runMenuAction(const QString& presentationId, tamvelo::LibraryMenu::Action action, const QString& folderId);
     // The card's and row's texts: "host", "date" (relative to now), "format", and "symbol".
     Q_INVOKABLE QVariantMap cardTexts(const QString& presentationId) const;
     static QString hostText(const std::optional<QString>& externalUrl);

@@ -2,7 +2,6 @@
 
 #include "BackendClient/AuthClient.h"
 #include "BackendClient/BackendClient.h"
-#include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/sync/LocalLibraryCache.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
@@ -15,16 +14,16 @@ LibrarySession::LibrarySession(Factory factory, QObject* parent) : QObject(paren
 
 LibrarySession::~LibrarySession() = default;
 
-std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories) {
-    return std::make_unique<LibrarySession>([&repositories] {
+std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories, BackendClient& client) {
+    return std::make_unique<LibrarySession>([&repositories, &client] {
         static LocalLibraryCache cache(LocalCacheManager::shared(), &PendingOperationsQueue::shared(),
-                                       []() -> std::optional<QUuid> {
-                                           const std::optional<AuthUser> user = sharedBackendClient().auth().currentUser();
+                                       [&client]() -> std::optional<QUuid> {
+                                           const std::optional<AuthUser> user = client.auth().currentUser();
                                            return user ? std::optional<QUuid>(user->id) : std::nullopt;
                                        });
         // Should the backend not answer, the records are ready by the time the window asks.
         LocalCacheManager::shared().prefetchAllCachedPresentations();
-        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, sharedBackendClient()), cache);
+        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, client), cache);
     });
 }
 
@@ -35,7 +34,7 @@ void LibrarySession::open(const QString& userId) {
     m_userId = userId;
     m_viewModel = m_factory();
     emit viewModelChanged();
-    if (m_started) m_viewModel->startLoadLibrary();
+    if (m_started) m_viewModel->lists().startLoadLibrary();
 }
 
 void LibrarySession::close(bool viewStays) {
@@ -51,7 +50,7 @@ void LibrarySession::close(bool viewStays) {
 
 void LibrarySession::start() {
     m_started = true;
-    if (m_viewModel) m_viewModel->startLoadLibrary();
+    if (m_viewModel) m_viewModel->lists().startLoadLibrary();
 }
 
 }  // namespace tamvelo

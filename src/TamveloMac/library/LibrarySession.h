@@ -12,6 +12,7 @@
 
 namespace tamvelo {
 
+class BackendClient;
 class Repositories;
 
 class LibrarySession : public QObject {
@@ -22,9 +23,9 @@ public:
     explicit LibrarySession(Factory factory, QObject* parent = nullptr);
     ~LibrarySession() override;
 
-    // The application's session: view models over `repositories` and the shared backend
-    // client, caching in the process-wide encrypted cache. `repositories` outlives it.
-    static std::unique_ptr<LibrarySession> forApplication(const Repositories& repositories);
+    // The application's session: view models over `repositories` and `client`, caching in the
+    // process-wide encrypted cache. Both outlive it.
+    static std::unique_ptr<LibrarySession> forApplication(const Repositories& repositories, BackendClient& client);
 
     LibraryViewModel* viewModel() const { return m_viewModel.get(); }
     // The signed-in view has appeared: the library loads now, and again whenever another

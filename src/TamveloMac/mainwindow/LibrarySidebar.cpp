@@ -38,13 +38,13 @@ void LibrarySidebar::setPendingSharingCount(PendingSharingCount pendingSharing) 
 void LibrarySidebar::followLibrary() {
     disconnect(m_libraryConnection);
     m_library = m_window.viewState()->libraryViewModel();
-    if (m_library) m_libraryConnection = connect(m_library, &LibraryViewModel::listsChanged, this, &LibrarySidebar::groupsChanged);
+    if (m_library) m_libraryConnection = connect(&m_library->lists(), &LibraryLists::listsChanged, this, &LibrarySidebar::groupsChanged);
     emit groupsChanged();
 }
 
 QVariantList LibrarySidebar::groups() const {
     const std::optional<int> pending = m_pendingSharing ? m_pendingSharing() : std::nullopt;
-    const int scriptCount = m_library ? int(m_library->scripts().size()) : 0;
+    const int scriptCount = m_library ? int(m_library->lists().scripts().size()) : 0;
     QVariantList result;
     for (const Group& group : groupsFor(pending.has_value())) {
         QVariantList rows;
@@ -70,8 +70,8 @@ void LibrarySidebar::tap(const QString& section) {
     if (!chosen) return;
     m_window.setSelectedSection(*chosen);
     if (LibraryViewModel* library = m_window.viewState()->libraryViewModel()) {
-        library->navigateToPresentationRoot();
-        library->navigateToSpeechRoot();
+        library->lists().navigateToPresentationRoot();
+        library->lists().navigateToSpeechRoot();
     }
 }
 

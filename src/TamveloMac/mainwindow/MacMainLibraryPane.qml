@@ -14,12 +14,12 @@ Item {
     LibraryContentView { anchors.fill: parent }
     Timer { id: importAfterSheet; interval: 200; onTriggered: MainView.requestFileImport() }
     Loader {
-        active: pane.library ? pane.library.isShowingAddURLSheet : false
+        active: pane.library ? pane.library.webDecks.isShowingAddURLSheet : false
         sourceComponent: AddPresentationURLSheet {
             viewModel: pane.library
             // The file import opens once the sheet has gone.
             onImportFilesRequested: importAfterSheet.restart()
-            onClosed: pane.library.isShowingAddURLSheet = false
+            onClosed: pane.library.webDecks.isShowingAddURLSheet = false
             Component.onCompleted: open()
         }
     }

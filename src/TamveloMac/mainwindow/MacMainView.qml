@@ -93,7 +93,7 @@ Item {
                     readonly property string name: MainView.contentPane
                     readonly property var files: ({
                         viewerSession: "../sessions/MacViewerSessionView.qml",
-                        home: "../library/HomeView.qml",
+                        home: "../library/home/HomeView.qml",
                         browser: "MacMainBrowserPane.qml",
                         externalApp: "../external/MacMainExternalAppPane.qml",
                         library: "MacMainLibraryPane.qml",

@@ -39,8 +39,8 @@ void MacMainView::appear() {
         auto followLoads = [this] {
             LibraryViewModel* model = m_state.libraryViewModel();
             if (!model) return;
-            connect(model, &LibraryViewModel::isLoadingChanged, this, [this, model] {
-                if (!model->isLoading()) updateRecentPresentations();
+            connect(&model->lists(), &LibraryLists::isLoadingChanged, this, [this, model] {
+                if (!model->lists().isLoading()) updateRecentPresentations();
             });
         };
         connect(library, &LibrarySession::viewModelChanged, this, followLoads);
@@ -75,7 +75,7 @@ void MacMainView::showHandRaiseQueuePanel() { setShowHandRaiseQueue(true); }
 
 void MacMainView::showScriptDetail(const QString& scriptId) {
     setSelectedSection(MainNavigationSection::scripts);
-    if (LibraryViewModel* library = m_state.libraryViewModel()) library->setSelectedScriptIdText(scriptId);
+    if (LibraryViewModel* library = m_state.libraryViewModel()) library->lists().setSelectedScriptIdText(scriptId);
 }
 
 void MacMainView::showRehearsal(const QString& presentationId, const QString& name, int slideCount) {
@@ -92,7 +92,7 @@ QString MacMainView::openDeckLibraryId() const {
     const std::optional<QUuid> id = m_state.presentation().livePresentationInfo().presentationId;
     const LibraryViewModel* library = m_state.libraryViewModel();
     if (!id || !library) return {};
-    const QList<PresentationDTO>& decks = library->presentations();
+    const QList<PresentationDTO>& decks = library->lists().presentations();
     const bool listed = std::any_of(decks.cbegin(), decks.cend(), [&id](const PresentationDTO& deck) { return deck.id == *id; });
     return listed ? upperUUIDString(*id) : QString();
 }

@@ -59,8 +59,11 @@ void MacMainViewState::setPresenterSessionCode(const std::optional<QString>& cod
     emit presenterSessionCodeChanged();
 }
 
-void MacMainViewState::forwardObjectWillChange(QObject* child) {
-    if (!child) return;
+void MacMainViewState::forwardObjectWillChange(QObject* child) { forwardChanges(child); }
+
+QList<QMetaObject::Connection> MacMainViewState::forwardChanges(QObject* child) {
+    QList<QMetaObject::Connection> connections;
+    if (!child) return connections;
     static const QMetaMethod forward = [] {
         const QMetaObject& meta = MacMainViewState::staticMetaObject;
         return meta.method(meta.indexOfSlot("scheduleForward()"));
@@ -71,9 +74,9 @@ void MacMainViewState::forwardObjectWillChange(QObject* child) {
         const QMetaProperty property = meta->property(i);
         if (!property.hasNotifySignal() || connected.contains(property.notifySignalIndex())) continue;
         connected.insert(property.notifySignalIndex());
-        const auto connection = connect(child, property.notifySignal(), this, forward);
-        if (child == libraryViewModel()) m_libraryForwarding.append(connection);
+        connections.append(connect(child, property.notifySignal(), this, forward));
     }
+    return connections;
 }
 
 void MacMainViewState::scheduleForward() {
@@ -93,7 +96,12 @@ void MacMainViewState::scheduleForward() {
 void MacMainViewState::followLibraryViewModel() {
     for (const auto& connection : m_libraryForwarding) disconnect(connection);
     m_libraryForwarding.clear();
-    forwardObjectWillChange(libraryViewModel());
+    if (LibraryViewModel* library = libraryViewModel()) {
+        for (QObject* area : std::initializer_list<QObject*>{&library->lists(), &library->detail(),
+                                                              &library->folderManagement(), &library->scriptManagement(),
+                                                              &library->webDecks()})
+            m_libraryForwarding += forwardChanges(area);
+    }
     emit libraryViewModelChanged();
     scheduleForward();
 }

@@ -78,6 +78,10 @@ private slots:
     void scheduleForward();
 
 private:
+    // The connections that forward `child`'s notifications.
+    QList<QMetaObject::Connection> forwardChanges(QObject* child);
+
+private:
     void followLibraryViewModel();
 
     BluetoothPeripheralService& m_bluetoothService;

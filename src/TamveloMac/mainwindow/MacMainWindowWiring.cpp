@@ -52,7 +52,7 @@ MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::Pr
     MacMainDeepLinkModifier::Reloads reloads;
     if (LibrarySession* library = services.library) {
         reloads.library = [library = QPointer<LibrarySession>(library)]() -> QCoro::Task<> {
-            if (library && library->viewModel()) co_await library->viewModel()->loadLibrary();
+            if (library && library->viewModel()) co_await library->viewModel()->lists().loadLibrary();
         };
     }
     reloads.sharing = [this] { return reloadWindowSharing(m_sharing); };

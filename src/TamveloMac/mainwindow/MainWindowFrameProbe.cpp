@@ -20,7 +20,7 @@ MainWindowFrameProbe::MainWindowFrameProbe(QQuickWindow& window, MacMainViewStat
 void MainWindowFrameProbe::check() {
     if (m_armed || m_done) return;
     const LibraryViewModel* library = m_state.libraryViewModel();
-    if (!library || library->isLoading() || library->presentations().isEmpty()) return;
+    if (!library || library->lists().isLoading() || library->lists().presentations().isEmpty()) return;
     // The next frame is the first with the loaded library in it.
     m_armed = true;
     m_window.update();
@@ -30,7 +30,7 @@ void MainWindowFrameProbe::frameShown() {
     if (!m_armed || m_done) return;
     m_done = true;
     const QByteArray line = "main-frame presentations=" +
-                            QByteArray::number(m_state.libraryViewModel() ? m_state.libraryViewModel()->presentations().size() : 0) + '\n';
+                            QByteArray::number(m_state.libraryViewModel() ? m_state.libraryViewModel()->lists().presentations().size() : 0) + '\n';
     std::fputs(line.constData(), stdout);
     std::fflush(stdout);
 }

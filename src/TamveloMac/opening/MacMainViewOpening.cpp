@@ -49,7 +49,7 @@ void MacMainView::showPresentationDetail(const QString& id) {
     if (!library || !presentationId) return;
     if (sectionContentFor(m_selectedSection) != ContentPane::library || m_selectedSection == MainNavigationSection::scripts)
         setSelectedSection(MainNavigationSection::all);
-    library->setSelectedPresentationId(presentationId);
+    library->lists().setSelectedPresentationId(presentationId);
 }
 
 void MacMainView::returnToLibrary() {

@@ -140,10 +140,10 @@ bool MacMainViewOpeningRoutes::openLibraryPresentation(const QString& presentati
     LibraryViewModel* library = m_env.library ? m_env.library() : nullptr;
     const QUuid id(presentationId);
     if (!library || id.isNull()) return false;
-    const auto& all = library->presentations();
+    const auto& all = library->lists().presentations();
     const auto found = std::find_if(all.begin(), all.end(), [&](const PresentationDTO& p) { return p.id == id; });
     if (found == all.end()) return false;
-    const QList<SlideDTO> slides = library->selectedPresentationId() == id ? library->selectedPresentationSlides()
+    const QList<SlideDTO> slides = library->lists().selectedPresentationId() == id ? library->detail().selectedPresentationSlides()
                                                                             : m_env.cache.loadCachedSlides(id);
     switch (route.value_or(routeFor(*found))) {
     case Route::nativeApp: openInNativeApp(*found); break;
@@ -235,7 +235,7 @@ bool MacMainViewOpeningRoutes::handleFileDrop(const QList<QUrl>& urls) {
 QCoro::Task<bool> MacMainViewOpeningRoutes::saveWebDeck(QString address, QString name, PresentationPlatform platform) {
     LibraryViewModel* library = m_env.library ? m_env.library() : nullptr;
     if (!library) co_return false;
-    co_return co_await library->saveWebPresentation(std::move(address), std::move(name), platform);
+    co_return co_await library->webDecks().saveWebPresentation(std::move(address), std::move(name), platform);
 }
 
 void MacMainViewOpeningRoutes::handleFileImport(const QList<QUrl>& urls) {
@@ -350,7 +350,7 @@ void MacMainViewOpeningRoutes::returnToLibrary() {
 void MacMainViewOpeningRoutes::updateRecentPresentations() {
     LibraryViewModel* library = m_env.library ? m_env.library() : nullptr;
     if (!library || !m_env.appState) return;
-    m_env.appState->setRecentPresentations(recentPresentations(library->presentations()));
+    m_env.appState->setRecentPresentations(recentPresentations(library->lists().presentations()));
 }
 
 void MacMainViewOpeningRoutes::showMainWindow() {

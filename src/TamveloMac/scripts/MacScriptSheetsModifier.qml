@@ -12,27 +12,27 @@ Item {
 
     MacMainSheet {
         objectName: "newScriptPopup"
-        shown: modifier.library ? modifier.library.isShowingNewScript : false
+        shown: modifier.library ? modifier.library.scriptManagement.isShowingNewScript : false
         closesOnPressOutside: false
-        onDismissed: modifier.library.isShowingNewScript = false
+        onDismissed: modifier.library.scriptManagement.isShowingNewScript = false
         content: Component {
             NewScriptSheet {
                 library: modifier.library
-                presentationId: modifier.library.newScriptPresentationId
-                onDone: modifier.library.isShowingNewScript = false
+                presentationId: modifier.library.scriptManagement.newScriptPresentationId
+                onDone: modifier.library.scriptManagement.isShowingNewScript = false
             }
         }
     }
     MacMainSheet {
         objectName: "scriptEditorPopup"
-        shown: modifier.library ? modifier.library.editingScript !== undefined && modifier.library.editingScript !== null : false
+        shown: modifier.library ? modifier.library.scriptManagement.editingScript !== undefined && modifier.library.scriptManagement.editingScript !== null : false
         // Escape is the editor's own Cancel, which asks before dropping changes.
         closePolicy: Popup.NoAutoClose
-        onDismissed: modifier.library.editingScript = null
+        onDismissed: modifier.library.scriptManagement.editingScript = null
         content: Component {
             ScriptEditorSheet {
                 library: modifier.library
-                onDone: modifier.library.editingScript = null
+                onDone: modifier.library.scriptManagement.editingScript = null
             }
         }
     }

@@ -3,7 +3,7 @@
 #include "Platform/Log.h"
 #include "Platform/OwnerGuard.h"
 #include "TamveloData/UserSettingsRepository.h"
-#include "TamveloMac/library/LibraryLists.h"
+#include "TamveloMac/library/lists/LibraryLists.h"
 
 #include <algorithm>
 #include <cmath>

@@ -46,8 +46,8 @@ void NewScriptSheetModel::create() {
     // The creation runs to its end even when the sheet has closed meanwhile.
     LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = QPointer(this), name,
                                  content, presentation]() -> QCoro::Task<> {
-        const std::optional<ScriptDTO> script = co_await library->createScript(name, content, presentation);
-        if (script) library->setSelectedScriptId(script->id);
+        const std::optional<ScriptDTO> script = co_await library->scriptManagement().createScript(name, content, presentation);
+        if (script) library->lists().setSelectedScriptId(script->id);
         if (sheet) {
             sheet->setIsCreating(false);
             if (script) emit sheet->created();

@@ -18,7 +18,7 @@ void ScriptDetailModel::setLibrary(LibraryViewModel* library) {
     disconnect(m_listsConnection);
     m_library = library;
     if (library)
-        m_listsConnection = connect(library, &LibraryViewModel::listsChanged, this, &ScriptDetailModel::scriptChanged);
+        m_listsConnection = connect(&library->lists(), &LibraryLists::listsChanged, this, &ScriptDetailModel::scriptChanged);
     emit libraryChanged();
     emit scriptChanged();
 }
@@ -34,9 +34,9 @@ void ScriptDetailModel::setScriptId(const QString& id) {
 
 std::optional<ScriptDTO> ScriptDetailModel::script() const {
     if (!m_library || !m_scriptId) return std::nullopt;
-    for (const ScriptDTO& script : m_library->scripts())
+    for (const ScriptDTO& script : m_library->lists().scripts())
         if (script.id == *m_scriptId) return script;
-    for (const ScriptDTO& script : m_library->selectedPresentationScripts())
+    for (const ScriptDTO& script : m_library->detail().selectedPresentationScripts())
         if (script.id == *m_scriptId) return script;
     return std::nullopt;
 }
@@ -64,7 +64,7 @@ bool ScriptDetailModel::isStarred() const {
 QString ScriptDetailModel::badgeText() const {
     const auto s = script();
     if (!s || !s->presentationId) return L10n::localized(QStringLiteral("scripts.detail.standalone"));
-    for (const PresentationDTO& presentation : m_library->presentations())
+    for (const PresentationDTO& presentation : m_library->lists().presentations())
         if (presentation.id == *s->presentationId)
             return L10n::localized(QStringLiteral("scripts.detail.linkedTo"), {presentation.name});
     return L10n::localized(QStringLiteral("scripts.detail.linked"));
@@ -91,7 +91,7 @@ void ScriptDetailModel::startSpeechDelivery() {
     if (!s || !m_library) return;
     LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), page = OwnerGuard(this),
                                  script = *s]() -> QCoro::Task<> {
-        const QList<ScriptSectionDTO> sections = co_await library->loadScriptSections(script.id);
+        const QList<ScriptSectionDTO> sections = co_await library->scriptManagement().loadScriptSections(script.id);
         std::vector<SpeechBullet> bullets = ScriptText::speechBullets(sections, script.content);
         if (bullets.empty()) co_return;
         page->m_delivery.engine().load(script.name, std::move(bullets));
@@ -105,22 +105,22 @@ void ScriptDetailModel::endSpeechDelivery() {
 }
 
 void ScriptDetailModel::toggleStar() {
-    if (m_library && m_scriptId) m_library->toggleScriptStar(scriptId());
+    if (m_library && m_scriptId) m_library->scriptManagement().toggleScriptStar(scriptId());
 }
 
 void ScriptDetailModel::deleteScript() {
-    if (m_library && m_scriptId) m_library->deleteScript(scriptId());
+    if (m_library && m_scriptId) m_library->scriptManagement().deleteScript(scriptId());
 }
 
 void ScriptDetailModel::edit() {
-    if (const auto s = script(); s && m_library) m_library->setEditingScript(*s);
+    if (const auto s = script(); s && m_library) m_library->scriptManagement().setEditingScript(*s);
 }
 
 void ScriptDetailModel::addTalkingPoints() {
     const auto s = script();
     if (!s || !m_library) return;
-    m_library->setOpenEditorInAddBulletMode(true);
-    m_library->setEditingScript(*s);
+    m_library->scriptManagement().setOpenEditorInAddBulletMode(true);
+    m_library->scriptManagement().setEditingScript(*s);
 }
 
 }  // namespace tamvelo

@@ -35,14 +35,14 @@ void ScriptEditorModel::setLibrary(LibraryViewModel* library) {
 }
 
 void ScriptEditorModel::load() {
-    if (!m_library || !m_library->editingScript()) return;
-    m_script = *m_library->editingScript();
+    if (!m_library || !m_library->scriptManagement().editingScript()) return;
+    m_script = *m_library->scriptManagement().editingScript();
     m_name = m_originalName = m_script->name;
     touch();
     const ScriptDTO script = *m_script;
     LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = OwnerGuard(this),
                                  script]() -> QCoro::Task<> {
-        const QList<ScriptSectionDTO> sections = co_await library->loadScriptSections(script.id);
+        const QList<ScriptSectionDTO> sections = co_await library->scriptManagement().loadScriptSections(script.id);
         if (!sections.isEmpty() || !script.content.isEmpty()) sheet->setLoadedBullets(ScriptText::bulletItems(sections, script.content));
         else sheet->setLoadedBullets(sheet->m_bullets);
     });
@@ -67,8 +67,8 @@ void ScriptEditorModel::load() {
         sheet->m_linkedSlideNumbers = numbers;
         emit sheet->linkedSlideNumbersChanged();
     });
-    if (m_library->openEditorInAddBulletMode()) {
-        m_library->setOpenEditorInAddBulletMode(false);
+    if (m_library->scriptManagement().openEditorInAddBulletMode()) {
+        m_library->scriptManagement().setOpenEditorInAddBulletMode(false);
         addBullet();
     }
 }
@@ -225,11 +225,11 @@ void ScriptEditorModel::save() {
     // The save runs to its end even when the sheet has closed meanwhile.
     LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = QPointer(this),
                                  id = m_script->id, newName, newContent, valid]() -> QCoro::Task<> {
-        co_await library->updateScript(id, newName, newContent);
-        co_await library->saveScriptBullets(id, valid);
+        co_await library->scriptManagement().updateScript(id, newName, newContent);
+        co_await library->scriptManagement().saveScriptBullets(id, valid);
         if (!sheet) co_return;
         sheet->setIsSaving(false);
-        if (!library->hasError()) emit sheet->saved();
+        if (!library->lists().hasError()) emit sheet->saved();
     });
 }
 

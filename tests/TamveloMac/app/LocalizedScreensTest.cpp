@@ -266,8 +266,8 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     speech.name = QStringLiteral("Quarterly review");
     speech.content = QStringLiteral("Good morning.\n\nFirst, the numbers.\n\nThen, what comes next.");
     const ScriptDTO script = test::awaitTask(repos.scripts->create(speech));
-    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
-    libraryModel().startLoadLibrary();
+    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().lists().isLoading(); }, 20000));
+    libraryModel().lists().startLoadLibrary();
 
     showWindow();
     ASSERT_TRUE(shown);
@@ -290,7 +290,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
 
     view().setSelectedSectionText("all");
     ASSERT_TRUE(test::runUntil([&] {
-        return paneShown() && !libraryModel().isLoading() && libraryModel().presentations().size() == 2;
+        return paneShown() && !libraryModel().lists().isLoading() && libraryModel().lists().presentations().size() == 2;
     }, 20000));
     check("library");
     // A row's name leads from the same side as its subtitle, whatever the name's script.
@@ -304,8 +304,8 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
               language == QLatin1String("ar") ? int(Qt::AlignRight) : int(Qt::AlignLeft));
 
     view().setSelectedSectionText("scripts");
-    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && !libraryModel().scripts().isEmpty(); }, 20000));
-    libraryModel().setSelectedScriptIdText(script.id.toString(QUuid::WithoutBraces));
+    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading() && !libraryModel().lists().scripts().isEmpty(); }, 20000));
+    libraryModel().lists().setSelectedScriptIdText(script.id.toString(QUuid::WithoutBraces));
     ASSERT_TRUE(test::runUntil([&] { return find("scriptDetailView") && find("scriptDetailView")->isVisible(); }, 10000));
     check("speech");
 
@@ -320,7 +320,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     ASSERT_TRUE(test::runUntil([&] { return !find("settingsOverlay")->isVisible(); }, 10000));
 
     ShareSheet::useClient(user.client.get());
-    evaluate(QStringLiteral("ShareSheet.open('%1', 'Roadmap')").arg(libraryModel().presentations().front().id.toString(QUuid::WithoutBraces)));
+    evaluate(QStringLiteral("ShareSheet.open('%1', 'Roadmap')").arg(libraryModel().lists().presentations().front().id.toString(QUuid::WithoutBraces)));
     const auto shareLoaded = [&] {
         auto* sheet = shown->findChild<QObject*>(QStringLiteral("sharePresentationSheet"));
         auto* model = sheet ? sheet->property("model").value<QObject*>() : nullptr;

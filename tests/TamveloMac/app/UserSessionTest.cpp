@@ -23,7 +23,7 @@
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/app/UserSession.h"
-#include "TamveloMac/library/LibraryRepositories.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/library/LibrarySession.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
@@ -241,8 +241,8 @@ TEST_F(SignOutWhilePresentingTest, EndsEverythingOfTheUserBeforeTheBackendAndThe
     EXPECT_TRUE(sharing.service().explicitContacts().isEmpty());
     EXPECT_TRUE(support.tickets().isEmpty());
     ASSERT_NE(library.viewModel(), nullptr);
-    awaitTask(library.viewModel()->loadLibrary());
-    EXPECT_TRUE(library.viewModel()->presentations().isEmpty());
+    awaitTask(library.viewModel()->lists().loadLibrary());
+    EXPECT_TRUE(library.viewModel()->lists().presentations().isEmpty());
     EXPECT_FALSE(viewer->presentation());
     EXPECT_FALSE(viewer->isPresentationMode());
     EXPECT_FALSE(control->isPresenting());

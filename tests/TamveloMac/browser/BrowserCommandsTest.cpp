@@ -151,9 +151,11 @@ class LibraryCommandCases : public MenuCommandsTest, public testing::WithParamIn
 
 TEST_P(LibraryCommandCases, RaiseOnlyTheFlagOfWhatIsPublished) {
     auto window = qmlObject("QtObject { property bool isShowingFileImporter: false }");
-    auto viewModel = qmlObject(GetParam().viewModelHasSheet ? "QtObject { property bool isShowingNewFolder: false }"
-                                                            : "QtObject { property bool isShowingFolders: false }");
+    auto viewModel = qmlObject(GetParam().viewModelHasSheet
+                                   ? "QtObject { property QtObject folderManagement: QtObject { property bool isShowingNewFolder: false } }"
+                                   : "QtObject { property QtObject folderManagement: QtObject { property bool isShowingFolders: false } }");
     ASSERT_TRUE(window && viewModel);
+    QObject* folders = viewModel->property("folderManagement").value<QObject*>();
     if (GetParam().mainWindowPublished) {
         m_commands.values.publishFileImporter(window.get());
         m_commands.values.publishLibraryViewModel(viewModel.get());
@@ -164,8 +166,8 @@ TEST_P(LibraryCommandCases, RaiseOnlyTheFlagOfWhatIsPublished) {
     library.importFile();
     library.newFolder();
     EXPECT_EQ(window->property("isShowingFileImporter").toBool(), GetParam().importerShown);
-    EXPECT_EQ(viewModel->property("isShowingNewFolder").toBool(), GetParam().newFolderShown);
-    EXPECT_FALSE(viewModel->property("isShowingFolders").toBool());
+    EXPECT_EQ(folders->property("isShowingNewFolder").toBool(), GetParam().newFolderShown);
+    EXPECT_FALSE(folders->property("isShowingFolders").toBool());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LibraryCommandCases, testing::Values(

@@ -123,8 +123,8 @@ protected:
         PresentationDTO inFolder = test::deck("Client kickoff", SourceFormatDTO::url);
         inFolder.externalUrl = QStringLiteral("https://client.example.org/kickoff");
         inFolder.folderId = work.id;
-        m_library.setFolders({work, talks});
-        m_library.setPresentations({keynote, pitch, inFolder, test::deck("Handout")});
+        m_library.lists().setFolders({work, talks});
+        m_library.lists().setPresentations({keynote, pitch, inFolder, test::deck("Handout")});
     }
 
     QString url(const char* page) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(page); }
@@ -218,10 +218,10 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
     auto* address = named("addressField");
     address->forceActiveFocus();
     for (const char key : {'k', 'i', 'c', 'k'}) QTest::keyClick(&m_window, key);
-    EXPECT_EQ(m_library.webLinksSearchQuery(), "kick");
+    EXPECT_EQ(m_library.webDecks().webLinksSearchQuery(), "kick");
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCount("webLinkCard") == 1; }, 10000));
     QTest::keyClick(&m_window, Qt::Key_Return);
-    EXPECT_TRUE(m_library.webLinksSearchQuery().isEmpty());
+    EXPECT_TRUE(m_library.webDecks().webLinksSearchQuery().isEmpty());
 
     // A click on a card opens its deck in the tab, and the page gives way to it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleCount("webLinkCard") == 2; }, 10000));
@@ -284,7 +284,7 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
     click(visible("webLinkFolderCard").first());  // "Client work"
     ASSERT_TRUE(QTest::qWaitFor([&] { return named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
-    EXPECT_EQ(m_library.currentWebLinksFolder()->name, "Client work");
+    EXPECT_EQ(m_library.webDecks().currentWebLinksFolder()->name, "Client work");
     ASSERT_TRUE(QTest::qWaitFor([&] { return visible("webLinkCard").size() == 1; }, 5000));
     EXPECT_TRUE(visible("webLinkFolderCard").isEmpty());
 
@@ -317,7 +317,7 @@ TEST_F(BrowserViewsTest, FoldersOpenFromTheirCardsAndTheListShowsRowsWithTheirMe
     ASSERT_EQ(home.size(), 1);
     click(home.first(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksBreadcrumbBar")->isVisible(); }, 5000));
-    EXPECT_FALSE(m_library.currentWebLinksFolder());
+    EXPECT_FALSE(m_library.webDecks().currentWebLinksFolder());
     EXPECT_TRUE(warnings.list().isEmpty()) << warnings.list().join(QLatin1Char('\n')).toStdString();
 }
 

@@ -31,17 +31,17 @@ protected:
         insert.sourceFormat = SourceFormatDTO::url;
         insert.externalUrl = QStringLiteral("https://example.com/pitch");
         m_link = test::awaitTask(m_repos.presentations->create(insert));
-        test::awaitTask(m_library.loadLibrary());
+        test::awaitTask(m_library.lists().loadLibrary());
         m_page.setViewModel(&m_library);
     }
 
     std::optional<QUuid> linkFolder() const {
-        for (const PresentationDTO& known : m_library.presentations())
+        for (const PresentationDTO& known : m_library.lists().presentations())
             if (known.id == m_link.id) return known.folderId;
         return QUuid();
     }
     // The submenu's entry for `action` (and `folder`), once the menu has been filled.
-    static QQuickItem* submenuEntry(QObject* menu, const QString& action, const QString& folder) {
+    static QQuickItem* submenuEntry(QObject* menu, LibraryMenu::Action action, const QString& folder) {
         const auto itemAt = [](QObject* of, int index) {
             QQuickItem* item = nullptr;
             QMetaObject::invokeMethod(of, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, index));
@@ -54,7 +54,7 @@ protected:
             for (int j = 0; j < submenu->property("count").toInt(); ++j) {
                 QQuickItem* item = itemAt(submenu, j);
                 const QVariantMap entry = item ? item->property("entry").toMap() : QVariantMap();
-                if (entry.value("action") == action && entry.value("folderId") == folder) return item;
+                if (entry.value("action").toInt() == int(action) && entry.value("folderId") == folder) return item;
             }
         }
         return nullptr;
@@ -78,19 +78,20 @@ TEST_F(WebLinkMenuViewTest, TheMoveSubmenuMovesTheLinkIntoTheChosenFolderAndBack
     ASSERT_TRUE(menu) << component.errorString().toStdString();
 
     struct Step {
-        const char* action;
+        const char* name;
+        LibraryMenu::Action action;
         std::optional<QUuid> folder;
     };
-    for (const Step& step : {Step{"moveToFolder", m_work.id}, Step{"moveToRoot", std::nullopt}}) {
+    for (const Step& step : {Step{"moveToFolder", LibraryMenu::Action::MoveToFolder, m_work.id},
+                             Step{"moveToRoot", LibraryMenu::Action::MoveToRoot, std::nullopt}}) {
         QMetaObject::invokeMethod(menu.get(), "rebuild");  // as the menu does when it opens
-        QQuickItem* entry = submenuEntry(menu.get(), QString::fromLatin1(step.action),
-                                         step.folder ? upperUUIDString(*step.folder) : QString());
-        ASSERT_TRUE(entry) << step.action;
-        EXPECT_TRUE(entry->property("enabled").toBool()) << step.action;
+        QQuickItem* entry = submenuEntry(menu.get(), step.action, step.folder ? upperUUIDString(*step.folder) : QString());
+        ASSERT_TRUE(entry) << step.name;
+        EXPECT_TRUE(entry->property("enabled").toBool()) << step.name;
         QMetaObject::invokeMethod(entry, "triggered");
-        ASSERT_TRUE(test::runUntil([&] { return linkFolder() == step.folder; }, 10000)) << step.action;
+        ASSERT_TRUE(test::runUntil([&] { return linkFolder() == step.folder; }, 10000)) << step.name;
     }
-    EXPECT_FALSE(m_library.hasError());
+    EXPECT_FALSE(m_library.lists().hasError());
 }
 
 }  // namespace

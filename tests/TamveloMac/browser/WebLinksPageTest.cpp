@@ -9,12 +9,13 @@
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/browser/WebLinkContextMenu.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
-#include "TamveloMac/library/PresentationDragItem.h"
+#include "TamveloMac/library/content/PresentationDragItem.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaEnum>
 #include <gtest/gtest.h>
 
 using namespace tamvelo;
@@ -44,8 +45,8 @@ struct LinksLibrary {
         inClients.folderId = clients.id;
         pdfInWork.folderId = work.id;
         top.externalUrl = "https://docs.example.com/presentation/d/1";
-        vm.setFolders({work, clients, archive, home});
-        vm.setPresentations({top, inWork, inClients, pdfInWork});
+        vm.lists().setFolders({work, clients, archive, home});
+        vm.lists().setPresentations({top, inWork, inClients, pdfInWork});
         page.setViewModel(&vm);
     }
 };
@@ -71,8 +72,8 @@ TEST_P(WebLinksPlaces, ShowTheirFoldersSectionsAndMessages) {
     const QHash<QString, FolderDTO> byName{{"Work", library.work}, {"Clients", library.clients},
                                            {"Archive", library.archive}, {"Home", library.home}};
     for (const QString& name : GetParam().openPath) library.page.openFolder(text(byName.value(name).id));
-    library.vm.setWebLinksSearchQuery(GetParam().query);
-    library.vm.setWebLinksStarredOnly(GetParam().starredOnly);
+    library.vm.webDecks().setWebLinksSearchQuery(GetParam().query);
+    library.vm.webDecks().setWebLinksStarredOnly(GetParam().starredOnly);
     const WebLinksPageModel& page = library.page;
     EXPECT_FALSE(page.isEmpty());
     EXPECT_EQ(folderNames(page.visibleSubfolders()), GetParam().subfolders);
@@ -107,9 +108,9 @@ TEST(WebLinksPageTest, AnEmptyLibraryShowsTheEmptyPanelAndFoldersAloneDoNot) {
     EXPECT_TRUE(page.isEmpty());  // no library at all
     page.setViewModel(&vm);
     EXPECT_TRUE(page.isEmpty());
-    vm.setPresentations({test::deck("Handout")});  // a PDF is no web link
+    vm.lists().setPresentations({test::deck("Handout")});  // a PDF is no web link
     EXPECT_TRUE(page.isEmpty());
-    vm.setFolders({test::folder("Empty")});
+    vm.lists().setFolders({test::folder("Empty")});
     EXPECT_FALSE(page.isEmpty());
     EXPECT_EQ(page.webLinkCount(), 0);
 }
@@ -130,13 +131,13 @@ TEST(WebLinksPageTest, TheBreadcrumbClimbsToTheChosenFolder) {
     page.openFolder(text(library.archive.id));
     const QList<WebLinksPageModel::Crumb> expected{{Kind::home, std::nullopt}, {Kind::folder, library.work},
                                                    {Kind::folder, library.clients}, {Kind::current, library.archive}};
-    EXPECT_EQ(WebLinksPageModel::breadcrumbOf(library.vm.currentWebLinksFolderPath(), library.vm.currentWebLinksFolder()),
+    EXPECT_EQ(WebLinksPageModel::breadcrumbOf(library.vm.webDecks().currentWebLinksFolderPath(), library.vm.webDecks().currentWebLinksFolder()),
               expected);
     page.climbTo(text(library.work.id));  // two levels up
-    EXPECT_EQ(library.vm.currentWebLinksFolder()->id, library.work.id);
-    EXPECT_TRUE(library.vm.currentWebLinksFolderPath().isEmpty());
+    EXPECT_EQ(library.vm.webDecks().currentWebLinksFolder()->id, library.work.id);
+    EXPECT_TRUE(library.vm.webDecks().currentWebLinksFolderPath().isEmpty());
     page.climbTo(text(library.archive.id));  // not above: climbs to the top and stops
-    EXPECT_FALSE(library.vm.currentWebLinksFolder());
+    EXPECT_FALSE(library.vm.webDecks().currentWebLinksFolder());
     EXPECT_EQ(WebLinksPageModel::breadcrumbOf({}, std::nullopt).size(), 1);  // the home crumb only
     page.openFolder(text(library.home.id));
     page.goHome();
@@ -147,17 +148,17 @@ TEST(WebLinksPageTest, FolderMenusAndToolbarAskTheMainWindowForItsSheets) {
     LinksLibrary library;
     WebLinksPageModel& page = library.page;
     page.createSubfolder(text(library.work.id));
-    EXPECT_TRUE(library.vm.isShowingNewFolder());
-    EXPECT_EQ(library.vm.newFolderParentId(), library.work.id);
-    library.vm.setIsShowingNewFolder(false);
-    library.vm.setNewFolderParentId(std::nullopt);
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewFolder());
+    EXPECT_EQ(library.vm.folderManagement().newFolderParentId(), library.work.id);
+    library.vm.folderManagement().setIsShowingNewFolder(false);
+    library.vm.folderManagement().setNewFolderParentId(std::nullopt);
     page.createFolder();
-    EXPECT_TRUE(library.vm.isShowingNewFolder());
-    EXPECT_FALSE(library.vm.newFolderParentId());  // the sheet files it under the current folder
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewFolder());
+    EXPECT_FALSE(library.vm.folderManagement().newFolderParentId());  // the sheet files it under the current folder
     page.renameFolder(text(library.home.id));
     page.deleteFolder(text(library.clients.id));
-    EXPECT_EQ(library.vm.folderToRename()->id, library.home.id);
-    EXPECT_EQ(library.vm.folderToDelete()->id, library.clients.id);
+    EXPECT_EQ(library.vm.folderManagement().folderToRename()->id, library.home.id);
+    EXPECT_EQ(library.vm.folderManagement().folderToDelete()->id, library.clients.id);
     EXPECT_TRUE(page.isGridView());
     page.toggleViewMode();
     EXPECT_EQ(page.viewMode(), "list");
@@ -174,6 +175,12 @@ TEST(WebLinksPageTest, ALateLeavingReportKeepsTheNewFoldersHighlight) {
     EXPECT_TRUE(page.folderDropTargetId().isEmpty());
 }
 
+// The action as the cases below write it: "toggleStar" for ToggleStar.
+QString linkMenuActionName(LibraryMenu::Action action) {
+    const QString key = QString::fromLatin1(QMetaEnum::fromType<LibraryMenu::Action>().valueToKey(int(action)));
+    return key.left(1).toLower() + key.mid(1);
+}
+
 // The menu as (action or "-" for a divider, title key or title, enabled, checked) per entry.
 QStringList describeMenu(const QList<LibraryMenuEntry>& menu) {
     QStringList lines;
@@ -182,7 +189,7 @@ QStringList describeMenu(const QList<LibraryMenuEntry>& menu) {
             lines << (entry.inSubmenu ? "  -" : "-");
             continue;
         }
-        QString line = (entry.inSubmenu ? "  " : "") + entry.action + " " +
+        QString line = (entry.inSubmenu ? "  " : "") + linkMenuActionName(entry.action) + " " +
                        (entry.titleKey.isEmpty() ? "'" + entry.title + "'" : entry.titleKey) + " " + entry.symbol;
         if (!entry.enabled) line += " disabled";
         if (entry.checked) line += " checked";
@@ -245,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(Menus, WebLinkMenus, testing::Values(
 TEST(WebLinksPageTest, CopyingAnAddressReplacesThePasteboardText) {
     LinksLibrary library;
     QGuiApplication::clipboard()->setText("something else");
-    library.page.runMenuAction(text(library.top.id), "copyURL", {});
+    library.page.runMenuAction(text(library.top.id), LibraryMenu::Action::CopyURL, {});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://docs.example.com/presentation/d/1");
     EXPECT_EQ(library.page.openAddress(text(library.top.id)), "https://docs.example.com/presentation/d/1");
     EXPECT_TRUE(library.page.openAddress(text(library.inWork.id)).isEmpty());  // no address: nothing opens
@@ -298,12 +305,12 @@ TEST(WebLinksPageTest, DropsMoveOnlyTheFirstItemAndRefuseWhatCannotMove) {
     };
     const PresentationDTO first = makeLink("first");
     const PresentationDTO second = makeLink("second");
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     WebLinksPageModel page;
     page.setViewModel(&vm);
     const auto payload = [&](const PresentationDTO& p) { return page.dragPayload(text(p.id)); };
     const auto folderOf = [&](const PresentationDTO& p) {
-        for (const PresentationDTO& known : vm.presentations())
+        for (const PresentationDTO& known : vm.lists().presentations())
             if (known.id == p.id) return known.folderId;
         return std::optional<QUuid>();
     };
@@ -318,7 +325,7 @@ TEST(WebLinksPageTest, DropsMoveOnlyTheFirstItemAndRefuseWhatCannotMove) {
     EXPECT_FALSE(page.dropOnFolder({payload(first)}, text(work.id)));  // already there
     EXPECT_TRUE(page.dropOnRoot({payload(first)}));
     ASSERT_TRUE(test::runUntil([&] { return !folderOf(first); }));
-    EXPECT_FALSE(vm.hasError());
+    EXPECT_FALSE(vm.lists().hasError());
 }
 
 }  // namespace

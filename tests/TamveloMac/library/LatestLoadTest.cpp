@@ -1,6 +1,6 @@
 // Which answer of a load may publish: only the newest load's, only while its owner exists and
 // has not dropped its running loads.
-#include "TamveloMac/library/LatestLoad.h"
+#include "TamveloMac/library/lists/LatestLoad.h"
 
 #include <gtest/gtest.h>
 #include <optional>

@@ -10,13 +10,14 @@
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/library/LibraryContentModel.h"
-#include "TamveloMac/library/LibraryItemMenus.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
 #include <gtest/gtest.h>
 
+#include <QMetaEnum>
 #include <algorithm>
 
 using namespace tamvelo;
@@ -46,10 +47,10 @@ struct PaneLibrary {
         starred.isStarred = true;
         inWork.folderId = work.id;
         web.folderId = work.id;
-        vm.setFolders({work, clients, archive, home});
-        vm.setPresentations({top, starred, inWork, web});
-        vm.setSpeechFolders({drafts});
-        vm.setScripts({speech});
+        vm.lists().setFolders({work, clients, archive, home});
+        vm.lists().setPresentations({top, starred, inWork, web});
+        vm.lists().setSpeechFolders({drafts});
+        vm.lists().setScripts({speech});
         pane.setViewModel(&vm);
     }
     void open(const QStringList& names) {
@@ -76,7 +77,7 @@ TEST_P(PanelPieces, FollowThePlaceFilterAndSearch) {
     PaneLibrary library;
     library.pane.setSection(c.section);
     library.open(c.openPath);
-    library.vm.setSearchQuery(c.query);
+    library.vm.lists().setSearchQuery(c.query);
     if (c.starredFilter) library.pane.toggleStarred();
     EXPECT_EQ(library.pane.panelState(), c.state);
     EXPECT_EQ(library.pane.showsBreadcrumb(), c.breadcrumb);
@@ -115,7 +116,7 @@ TEST(LibraryContentModelTest, AnEmptyLibraryShowsTheEmptyPanelInBothSections) {
     pane.setSection("scripts");
     EXPECT_EQ(pane.panelState(), "empty");
     // A speech folder alone is something to show.
-    vm.setSpeechFolders({test::folder("Drafts")});
+    vm.lists().setSpeechFolders({test::folder("Drafts")});
     EXPECT_EQ(pane.panelState(), "content");
 }
 
@@ -123,12 +124,12 @@ TEST(LibraryContentModelTest, SectionsSetTheFilterAndLeaveTheGridDetail) {
     PaneLibrary library;
     library.pane.setShowingGridDetail(true);
     library.pane.setSection("recent");
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::recent);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::recent);
     EXPECT_FALSE(library.pane.showingGridDetail());
     library.pane.setSection("home");  // leaves the filter as it is
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::recent);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::recent);
     library.pane.setSection("starred");
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::all);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::all);
 }
 
 TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
@@ -138,15 +139,15 @@ TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
     pane.setSection("recent");
     EXPECT_FALSE(pane.starredActive());
     pane.toggleStarred();
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::starred);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::starred);
     EXPECT_TRUE(pane.starredActive());
-    EXPECT_EQ(test::namesOf(library.vm.filteredPresentations()), QStringList({"Starred talk"}));
+    EXPECT_EQ(test::namesOf(library.vm.lists().filteredPresentations()), QStringList({"Starred talk"}));
     pane.toggleStarred();
-    EXPECT_EQ(library.vm.filter(), LibraryFilter::all);
+    EXPECT_EQ(library.vm.lists().filter(), LibraryFilter::all);
 
     pane.setSortValue("name");
-    EXPECT_EQ(library.vm.sort(), LibrarySort::name);
-    EXPECT_EQ(test::namesOf(library.vm.filteredPresentations()), QStringList({"Starred talk", "Top"}));
+    EXPECT_EQ(library.vm.lists().sort(), LibrarySort::name);
+    EXPECT_EQ(test::namesOf(library.vm.lists().filteredPresentations()), QStringList({"Starred talk", "Top"}));
     EXPECT_EQ(pane.sortOptions().size(), 4);
     EXPECT_TRUE(pane.filterOptions().isEmpty());
 
@@ -154,14 +155,20 @@ TEST(LibraryContentModelTest, HeaderTogglesSortsAndFilters) {
     EXPECT_EQ(pane.sortOptions().size(), 3);
     EXPECT_EQ(pane.filterOptions().size(), 3);
     pane.setSortValue("duration");
-    EXPECT_EQ(library.vm.scriptsSort(), ScriptsSort::duration);
-    EXPECT_EQ(library.vm.sort(), LibrarySort::name);  // the presentations' sort stays
+    EXPECT_EQ(library.vm.lists().scriptsSort(), ScriptsSort::duration);
+    EXPECT_EQ(library.vm.lists().sort(), LibrarySort::name);  // the presentations' sort stays
     pane.setFilterValue("linked");
-    EXPECT_EQ(library.vm.scriptsFilter(), ScriptsFilter::linked);
-    EXPECT_TRUE(library.vm.filteredScripts().isEmpty());
+    EXPECT_EQ(library.vm.lists().scriptsFilter(), ScriptsFilter::linked);
+    EXPECT_TRUE(library.vm.lists().filteredScripts().isEmpty());
     pane.toggleStarred();
-    EXPECT_TRUE(library.vm.starredScriptsOnly());
+    EXPECT_TRUE(library.vm.lists().starredScriptsOnly());
     EXPECT_TRUE(pane.starredActive());
+}
+
+// The action as the menus' shapes below write it: "toggleStar" for ToggleStar.
+QString menuActionName(LibraryMenu::Action action) {
+    const QString key = QString::fromLatin1(QMetaEnum::fromType<LibraryMenu::Action>().valueToKey(int(action)));
+    return key.left(1).toLower() + key.mid(1);
 }
 
 // One menu as "action:title[*ticked][-disabled]" per entry, "|" for a divider, ">" before a
@@ -173,7 +180,7 @@ QStringList shape(const QList<LibraryMenuEntry>& menu) {
             out << (entry.inSubmenu ? ">|" : "|");
             continue;
         }
-        QString line = (entry.inSubmenu ? ">" : "") + entry.action + ":" + (entry.titleKey.isEmpty() ? entry.title : entry.titleKey);
+        QString line = (entry.inSubmenu ? ">" : "") + menuActionName(entry.action) + ":" + (entry.titleKey.isEmpty() ? entry.title : entry.titleKey);
         if (!entry.titleArgumentKey.isEmpty()) line += "(" + entry.titleArgumentKey + ")";
         if (entry.checked) line += "*";
         if (!entry.enabled) line += "-";
@@ -236,11 +243,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LibraryContentModelTest, PresentationMenuSharesAfterDuplicate) {
     for (const SourceFormatDTO format : {SourceFormatDTO::pdf, SourceFormatDTO::keynote, SourceFormatDTO::url}) {
         const QList<LibraryMenuEntry> menu = LibraryItemMenus::presentationMenu(test::deck("Deck", format), {});
-        const auto share = std::find_if(menu.cbegin(), menu.cend(), [](const LibraryMenuEntry& e) { return e.action == "share"; });
+        const auto share = std::find_if(menu.cbegin(), menu.cend(), [](const LibraryMenuEntry& e) { return e.action == LibraryMenu::Action::Share; });
         ASSERT_NE(share, menu.cend());
         EXPECT_EQ(share->titleKey, "share.title");
         EXPECT_EQ(share->symbol, "person.badge.plus");
-        EXPECT_EQ(std::prev(share)->action, "duplicate");
+        EXPECT_EQ(std::prev(share)->action, LibraryMenu::Action::Duplicate);
     }
 }
 
@@ -260,8 +267,11 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
     PaneLibrary library;
     const auto folderActions = [&] {
         QStringList actions;
-        for (const QVariant& entry : library.pane.folderMenu(contentIdText(library.work.id)))
-            actions << entry.toMap().value("action").toString();
+        for (const QVariant& item : library.pane.folderMenu(contentIdText(library.work.id))) {
+            const QVariantMap entry = item.toMap();
+            const auto action = LibraryMenu::Action(entry.value("action").toInt());
+            actions << (entry.value("divider").toBool() ? QString() : menuActionName(action));
+        }
         return actions;
     };
     const QStringList full{"createSubfolder", "rename", "", "deleteFolder"};
@@ -274,22 +284,22 @@ TEST(LibraryContentModelTest, ScriptAndFolderMenus) {
 
 TEST(LibraryContentModelTest, FolderEntriesAskTheMainWindowForItsSheets) {
     PaneLibrary library;
-    library.pane.runFolderAction(contentIdText(library.work.id), "createSubfolder");
-    EXPECT_TRUE(library.vm.isShowingNewFolder());
-    EXPECT_EQ(library.vm.newFolderParentId(), library.work.id);
-    library.pane.runFolderAction(contentIdText(library.home.id), "rename");
-    ASSERT_TRUE(library.vm.folderToRename());
-    EXPECT_EQ(library.vm.folderToRename()->id, library.home.id);
-    library.pane.runFolderAction(contentIdText(library.home.id), "deleteFolder");
-    ASSERT_TRUE(library.vm.folderToDelete());
+    library.pane.runFolderAction(contentIdText(library.work.id), LibraryMenu::Action::CreateSubfolder);
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewFolder());
+    EXPECT_EQ(library.vm.folderManagement().newFolderParentId(), library.work.id);
+    library.pane.runFolderAction(contentIdText(library.home.id), LibraryMenu::Action::Rename);
+    ASSERT_TRUE(library.vm.folderManagement().folderToRename());
+    EXPECT_EQ(library.vm.folderManagement().folderToRename()->id, library.home.id);
+    library.pane.runFolderAction(contentIdText(library.home.id), LibraryMenu::Action::DeleteFolder);
+    ASSERT_TRUE(library.vm.folderManagement().folderToDelete());
     library.pane.setSection("scripts");
-    library.pane.runFolderAction(contentIdText(library.drafts.id), "createSubfolder");
-    EXPECT_TRUE(library.vm.isShowingNewSpeechFolder());
-    library.pane.runFolderAction(contentIdText(library.drafts.id), "rename");
-    ASSERT_TRUE(library.vm.speechFolderToRename());
-    library.pane.runItemAction(contentIdText(library.speech.id), "edit", {});
-    ASSERT_TRUE(library.vm.editingScript());
-    EXPECT_EQ(library.vm.editingScript()->id, library.speech.id);
+    library.pane.runFolderAction(contentIdText(library.drafts.id), LibraryMenu::Action::CreateSubfolder);
+    EXPECT_TRUE(library.vm.folderManagement().isShowingNewSpeechFolder());
+    library.pane.runFolderAction(contentIdText(library.drafts.id), LibraryMenu::Action::Rename);
+    ASSERT_TRUE(library.vm.folderManagement().speechFolderToRename());
+    library.pane.runItemAction(contentIdText(library.speech.id), LibraryMenu::Action::Edit, {});
+    ASSERT_TRUE(library.vm.scriptManagement().editingScript());
+    EXPECT_EQ(library.vm.scriptManagement().editingScript()->id, library.speech.id);
 }
 
 TEST(LibraryContentModelTest, ClicksSelectOrHighlightAndTheBreadcrumbClimbs) {
@@ -298,17 +308,17 @@ TEST(LibraryContentModelTest, ClicksSelectOrHighlightAndTheBreadcrumbClimbs) {
     pane.selectItem(contentIdText(library.top.id));
     pane.highlightFolder(contentIdText(library.home.id));
     EXPECT_EQ(pane.highlightedFolderId(), contentIdText(library.home.id));
-    EXPECT_FALSE(library.vm.selectedPresentationId());
+    EXPECT_FALSE(library.vm.lists().selectedPresentationId());
     pane.selectItem(contentIdText(library.top.id));
-    EXPECT_EQ(library.vm.selectedPresentationId(), library.top.id);
+    EXPECT_EQ(library.vm.lists().selectedPresentationId(), library.top.id);
     EXPECT_TRUE(pane.highlightedFolderId().isEmpty());
 
     library.open({"Work", "Clients", "Archive"});
     EXPECT_EQ(pane.breadcrumbPath().size(), 2);
     pane.climbTo(contentIdText(library.work.id));
-    EXPECT_EQ(library.vm.currentPresentationFolder()->id, library.work.id);
+    EXPECT_EQ(library.vm.lists().currentPresentationFolder()->id, library.work.id);
     pane.goHome();
-    EXPECT_FALSE(library.vm.currentPresentationFolder());
+    EXPECT_FALSE(library.vm.lists().currentPresentationFolder());
     EXPECT_EQ(pane.folderItemCount(contentIdText(library.work.id)), 2);  // the web deck counts too
 }
 
@@ -333,8 +343,8 @@ class RefusedDrops : public testing::TestWithParam<RefusedDrop> {};
 TEST_P(RefusedDrops, ChangeNothing) {
     PaneLibrary library;
     EXPECT_FALSE(GetParam().drop(library));
-    EXPECT_EQ(library.vm.presentations()[0].folderId, std::nullopt);
-    EXPECT_FALSE(library.vm.hasError());
+    EXPECT_EQ(library.vm.lists().presentations()[0].folderId, std::nullopt);
+    EXPECT_FALSE(library.vm.lists().hasError());
 }
 
 QString payload(const PresentationDTO& deck) { return QString::fromUtf8(PresentationDragItem{deck.id}.encoded()); }
@@ -379,19 +389,19 @@ TEST(LibraryContentModelTest, DragPayloadsRoundTripWithTheirOneKey) {
 // (reordered, shortened, a record replaced) and an id no longer listed has none.
 TEST(LibraryContentModelTest, ItemTextsFollowTheListAsItChanges) {
     PaneLibrary library;
-    const auto subtitle = [&](const QUuid& id) { return library.pane.itemText(contentIdText(id), "subtitle"); };
+    const auto subtitle = [&](const QUuid& id) { return library.pane.subtitleText(contentIdText(id)); };
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("PowerPoint"));
     PresentationDTO renamedFormat = library.inWork;
     renamedFormat.sourceFormat = SourceFormatDTO::keynote;
-    library.vm.setPresentations({library.web, renamedFormat, library.top});
+    library.vm.lists().setPresentations({library.web, renamedFormat, library.top});
     EXPECT_TRUE(subtitle(library.inWork.id).endsWith("Keynote")) << subtitle(library.inWork.id).toStdString();
     EXPECT_TRUE(subtitle(library.web.id).startsWith("Google Slides"));
-    EXPECT_TRUE(library.pane.itemText(contentIdText(library.starred.id), "subtitle").isEmpty());
+    EXPECT_TRUE(library.pane.subtitleText(contentIdText(library.starred.id)).isEmpty());
     library.pane.setSection("scripts");
     EXPECT_FALSE(subtitle(library.speech.id).isEmpty());
-    library.vm.setScripts({});
-    EXPECT_TRUE(library.pane.itemText(contentIdText(library.speech.id), "subtitle").isEmpty());
+    library.vm.lists().setScripts({});
+    EXPECT_TRUE(library.pane.subtitleText(contentIdText(library.speech.id)).isEmpty());
 }
 
 // Against the stand-in: drops and menu entries change the library once the backend confirmed.
@@ -413,16 +423,16 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     LibraryContentModel pane;
     pane.setViewModel(&vm);
     // The placeholder shows only while an empty list loads.
-    vm.startLoadLibrary();
-    ASSERT_TRUE(vm.isLoading());
+    vm.lists().startLoadLibrary();
+    ASSERT_TRUE(vm.lists().isLoading());
     EXPECT_EQ(pane.panelState(), "loading");
-    ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !vm.lists().isLoading(); }));
     EXPECT_EQ(pane.panelState(), "content");
-    vm.startLoadLibrary();
+    vm.lists().startLoadLibrary();
     EXPECT_EQ(pane.panelState(), "content");
-    ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
+    ASSERT_TRUE(test::runUntil([&] { return !vm.lists().isLoading(); }));
     const auto find = [&](const QUuid& id) {
-        for (const PresentationDTO& p : vm.presentations())
+        for (const PresentationDTO& p : vm.lists().presentations())
             if (p.id == id) return std::optional<PresentationDTO>(p);
         return std::optional<PresentationDTO>();
     };
@@ -435,38 +445,38 @@ TEST(LibraryContentModelTest, DropsAndMenuEntriesChangeTheLibraryThroughTheBacke
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
     // A top-level folder dropped on another becomes its subfolder.
     EXPECT_TRUE(pane.dropFoldersOnFolder({payload(home)}, contentIdText(work.id)));
-    ASSERT_TRUE(test::runUntil([&] { return vm.currentPresentationSubfolders().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().currentPresentationSubfolders().size() == 1; }));
 
-    pane.runItemAction(contentIdText(deck.id), "moveToFolder", contentIdText(home.id));
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::MoveToFolder, contentIdText(home.id));
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->folderId == home.id; }));
-    pane.runItemAction(contentIdText(deck.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::MoveToRoot, {});
     ASSERT_TRUE(test::runUntil([&] { return !find(deck.id)->folderId; }));
-    pane.runItemAction(contentIdText(deck.id), "toggleStar", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::ToggleStar, {});
     ASSERT_TRUE(test::runUntil([&] { return find(deck.id)->isStarred; }));
     EXPECT_TRUE(pane.showsStarred());
-    pane.runItemAction(contentIdText(deck.id), "duplicate", {});
-    ASSERT_TRUE(test::runUntil([&] { return vm.presentations().size() == 3; }));
-    pane.runItemAction(contentIdText(other.id), "delete", {});
+    pane.runItemAction(contentIdText(deck.id), LibraryMenu::Action::Duplicate, {});
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().presentations().size() == 3; }));
+    pane.runItemAction(contentIdText(other.id), LibraryMenu::Action::Delete, {});
     ASSERT_TRUE(test::runUntil([&] { return !find(other.id); }));
-    EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
+    EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 
     // Speeches move by drop and by menu the same way.
     const ScriptDTO speech = awaitTask(repos.scripts->createScript("Speech", "Hello", std::nullopt, {}));
     const FolderDTO drafts = awaitTask(repos.speechFolders->createFolder("Drafts", std::nullopt, "folder"));
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     pane.setSection("scripts");
     const auto speechFolder = [&] {
-        for (const ScriptDTO& s : vm.scripts())
+        for (const ScriptDTO& s : vm.lists().scripts())
             if (s.id == speech.id) return s.folderId;
         return std::optional<QUuid>(QUuid());
     };
     EXPECT_TRUE(pane.dropItemsOnFolder({QString::fromUtf8(SpeechDragItem{speech.id}.encoded())}, contentIdText(drafts.id)));
     ASSERT_TRUE(test::runUntil([&] { return speechFolder() == drafts.id; }));
-    pane.runItemAction(contentIdText(speech.id), "moveToRoot", {});
+    pane.runItemAction(contentIdText(speech.id), LibraryMenu::Action::MoveToRoot, {});
     ASSERT_TRUE(test::runUntil([&] { return !speechFolder(); }));
-    pane.runItemAction(contentIdText(speech.id), "toggleStar", {});
-    ASSERT_TRUE(test::runUntil([&] { return vm.starredScripts().size() == 1; }));
-    EXPECT_FALSE(vm.hasError()) << vm.errorText().toStdString();
+    pane.runItemAction(contentIdText(speech.id), LibraryMenu::Action::ToggleStar, {});
+    ASSERT_TRUE(test::runUntil([&] { return vm.lists().starredScripts().size() == 1; }));
+    EXPECT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
-#include "TamveloMac/library/LibraryContentModel.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/QuickItems.h"
@@ -51,12 +51,12 @@ protected:
         return nullptr;
     }
     QUuid idOf(const QString& name) const {
-        for (const PresentationDTO& p : libraryModel().presentations())
+        for (const PresentationDTO& p : libraryModel().lists().presentations())
             if (p.name == name) return p.id;
         return {};
     }
     std::optional<QUuid> folderOf(const QString& name) const {
-        for (const PresentationDTO& p : libraryModel().presentations())
+        for (const PresentationDTO& p : libraryModel().lists().presentations())
             if (p.name == name) return p.folderId;
         return QUuid();
     }
@@ -69,7 +69,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText("all");
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().presentations().size() == 2 && !libraryModel().isLoading(); }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().presentations().size() == 2 && !libraryModel().lists().isLoading(); }, 20000));
     ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2 && visible("inlineFolderRow").size() == 1; }, 10000));
     EXPECT_FALSE(named("libraryLoadingSkeleton")->isVisible());
     EXPECT_FALSE(named("libraryEmptyState")->isVisible());
@@ -104,11 +104,11 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     ASSERT_TRUE(test::runUntil([&] { return !folderOf("Roadmap"); }, 10000));
     content->goHome();
     ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 2; }));
-    content->runItemAction(upperUUIDString(idOf("Roadmap")), "moveToFolder", upperUUIDString(work.id));
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::MoveToFolder, upperUUIDString(work.id));
     ASSERT_TRUE(test::runUntil([&] { return folderOf("Roadmap") == work.id; }, 10000));
 
     // Starred, it shows in the strip above the rows.
-    content->runItemAction(upperUUIDString(idOf("Roadmap")), "toggleStar", {});
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::ToggleStar, {});
     ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
 
     // Typed into the search field: the deck in the folder is found, the folders step aside.
@@ -116,7 +116,7 @@ TEST_F(LibraryContentViewTest, ListsDragsOntoAFolderAndSearches) {
     ASSERT_TRUE(field);
     QTest::mouseClick(shown.get(), Qt::LeftButton, {}, field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint());
     for (const char key : std::string("road")) QTest::keyClick(shown.get(), key);
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().searchQuery() == "road"; }));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().searchQuery() == "road"; }));
     ASSERT_TRUE(test::runUntil([&] { return named("libraryList")->property("count").toInt() == 1 && row("Roadmap"); }));
     EXPECT_TRUE(visible("inlineFolderRow").isEmpty());
     EXPECT_TRUE(visible("starredItemCard").isEmpty());
@@ -136,7 +136,7 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     EXPECT_TRUE(visible("presentationDetailView").isEmpty());
 
     QTest::mouseClick(shown.get(), Qt::LeftButton, {}, centre(row("Roadmap")));
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().selectedPresentationId() == idOf("Roadmap"); }));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().selectedPresentationId() == idOf("Roadmap"); }));
     ASSERT_TRUE(test::runUntil([&] {
         const QList<QQuickItem*> names = visible("detailName");
         return names.size() == 1 && names.first()->property("text").toString() == "Roadmap";
@@ -156,7 +156,7 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     QTest::mouseDClick(shown.get(), Qt::LeftButton, {}, centre(review));
     auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
     ASSERT_TRUE(test::runUntil([&] { return content->showingGridDetail() && visible("gridDetailBar").size() == 1; }));
-    EXPECT_EQ(libraryModel().selectedPresentationId(), idOf("Review"));
+    EXPECT_EQ(libraryModel().lists().selectedPresentationId(), idOf("Review"));
     EXPECT_TRUE(visible("librarySearchField").isEmpty());
     EXPECT_TRUE(visible("libraryItemCard").isEmpty());
     ASSERT_TRUE(test::runUntil([&] { return visible("presentationDetailView").size() == 1; }));

@@ -132,26 +132,26 @@ TEST(LibraryDetailTest, ALoadThatFinishesAfterTheSelectionMovedOnIsDropped) {
     LibraryRepositories repos = detail.repos;
     repos.scripts = gated;
     LibraryViewModel vm(repos, detail.cache);
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
 
-    vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == first.id; }));
-    vm.setSelectedPresentationId(second.id);
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentationSlides().size() == 2; }));
+    vm.lists().setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentation() && vm.detail().selectedPresentation()->id == first.id; }));
+    vm.lists().setSelectedPresentationId(second.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentationSlides().size() == 2; }));
     gated->open();
     ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 
-    EXPECT_EQ(vm.selectedPresentation()->id, second.id);
-    EXPECT_EQ(vm.selectedPresentationSlides().size(), 2);
-    ASSERT_EQ(vm.selectedPresentationLinks().size(), 1);
-    EXPECT_EQ(vm.selectedPresentationLinks().first().title, "Second's link");
-    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+    EXPECT_EQ(vm.detail().selectedPresentation()->id, second.id);
+    EXPECT_EQ(vm.detail().selectedPresentationSlides().size(), 2);
+    ASSERT_EQ(vm.detail().selectedPresentationLinks().size(), 1);
+    EXPECT_EQ(vm.detail().selectedPresentationLinks().first().title, "Second's link");
+    EXPECT_TRUE(vm.detail().selectedPresentationScripts().isEmpty());
 
     // A direct reload of a presentation that is not selected changes nothing either.
-    awaitTask(vm.loadPresentationDetail(first.id));
-    EXPECT_EQ(vm.selectedPresentation()->id, second.id);
-    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+    awaitTask(vm.detail().loadPresentationDetail(first.id));
+    EXPECT_EQ(vm.detail().selectedPresentation()->id, second.id);
+    EXPECT_TRUE(vm.detail().selectedPresentationScripts().isEmpty());
 }
 
 // Moving the selection takes the previous deck's links and speeches off at once: while the new
@@ -176,24 +176,24 @@ TEST_P(AnotherDecksDetail, NeverShowsUnderTheSelectedDeck) {
     LibraryRepositories repos = detail.repos;
     repos.scripts = gated;
     LibraryViewModel vm(repos, detail.cache);
-    awaitTask(vm.loadLibrary());
-    vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentationLinks().size() == 1; }));
-    ASSERT_EQ(vm.selectedPresentationScripts().size(), 1);
+    awaitTask(vm.lists().loadLibrary());
+    vm.lists().setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentationLinks().size() == 1; }));
+    ASSERT_EQ(vm.detail().selectedPresentationScripts().size(), 1);
 
-    vm.setSelectedPresentationId(second.id);
-    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
-    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == second.id; }));
-    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
-    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+    vm.lists().setSelectedPresentationId(second.id);
+    EXPECT_TRUE(vm.detail().selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.detail().selectedPresentationScripts().isEmpty());
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentation() && vm.detail().selectedPresentation()->id == second.id; }));
+    EXPECT_TRUE(vm.detail().selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.detail().selectedPresentationScripts().isEmpty());
 
     gated->open();
     ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-    EXPECT_EQ(vm.selectedPresentation()->id, second.id);
-    EXPECT_TRUE(vm.selectedPresentationLinks().isEmpty());
-    EXPECT_TRUE(vm.selectedPresentationScripts().isEmpty());
+    EXPECT_EQ(vm.detail().selectedPresentation()->id, second.id);
+    EXPECT_TRUE(vm.detail().selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(vm.detail().selectedPresentationScripts().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(LibraryDetailTest, AnotherDecksDetail, testing::Values(false, true),
@@ -211,16 +211,16 @@ TEST(LibraryDetailTest, ASpeechOfAnotherDeckChangingKeepsTheSelectedDecksLoad) {
     LibraryRepositories repos = detail.repos;
     repos.scripts = gated;
     LibraryViewModel vm(repos, detail.cache);
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
 
-    vm.setSelectedPresentationId(second.id);
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation() && vm.selectedPresentation()->id == second.id; }));
-    const std::optional<ScriptDTO> unlinked = awaitTask(vm.unlinkScript(firsts));
+    vm.lists().setSelectedPresentationId(second.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentation() && vm.detail().selectedPresentation()->id == second.id; }));
+    const std::optional<ScriptDTO> unlinked = awaitTask(vm.scriptManagement().unlinkScript(firsts));
     ASSERT_TRUE(unlinked);
     EXPECT_FALSE(unlinked->presentationId);
     gated->open();
-    EXPECT_TRUE(test::runUntil([&] { return vm.selectedPresentationScripts().size() == 1; }));
-    EXPECT_EQ(test::namesOf(vm.selectedPresentationScripts()), QStringList{"Second's script"});
+    EXPECT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentationScripts().size() == 1; }));
+    EXPECT_EQ(test::namesOf(vm.detail().selectedPresentationScripts()), QStringList{"Second's script"});
 }
 
 // The library of a user who signed out meanwhile never shows: a reset drops the running load.
@@ -231,20 +231,20 @@ TEST(LibraryDetailTest, ALibraryLoadThatFinishesAfterAResetPublishesNothing) {
     LibraryRepositories repos = detail.repos;
     repos.scripts = gated;
     LibraryViewModel vm(repos, detail.cache);
-    vm.startLoadLibrary();
-    ASSERT_TRUE(vm.isLoading());
+    vm.lists().startLoadLibrary();
+    ASSERT_TRUE(vm.lists().isLoading());
     vm.resetLibrary();
     gated->open();
     ASSERT_TRUE(test::runUntil([&] { return gated->heldAnswered; }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
 
-    EXPECT_TRUE(vm.presentations().isEmpty());
-    EXPECT_FALSE(vm.isLoading());
+    EXPECT_TRUE(vm.lists().presentations().isEmpty());
+    EXPECT_FALSE(vm.lists().isLoading());
     EXPECT_TRUE(detail.cache.manager.loadAllCachedPresentations().isEmpty());
 
     // The next load runs as usual.
-    awaitTask(vm.loadLibrary());
-    EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Before the reset"});
+    awaitTask(vm.lists().loadLibrary());
+    EXPECT_EQ(test::namesOf(vm.lists().presentations()), QStringList{"Before the reset"});
 }
 
 TEST(LibraryDetailTest, TwoSelectionsBeforeTheLoopRunsBothLoadTheSecond) {
@@ -252,20 +252,20 @@ TEST(LibraryDetailTest, TwoSelectionsBeforeTheLoopRunsBothLoadTheSecond) {
     const PresentationDTO first = detail.makeDeck("First");
     const PresentationDTO second = detail.makeDeck("Second");
     LibraryViewModel vm(detail.repos, detail.cache);
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     QList<QUuid> shown;
-    QObject::connect(&vm, &LibraryViewModel::selectedPresentationChanged, [&] {
-        if (vm.selectedPresentation()) shown << vm.selectedPresentation()->id;
+    QObject::connect(&vm.detail(), &PresentationDetail::selectedPresentationChanged, [&] {
+        if (vm.detail().selectedPresentation()) shown << vm.detail().selectedPresentation()->id;
     });
-    vm.setSelectedPresentationId(first.id);
-    vm.setSelectedPresentationId(second.id);
-    vm.setSelectedPresentationId(second.id);  // the same id again starts nothing
+    vm.lists().setSelectedPresentationId(first.id);
+    vm.lists().setSelectedPresentationId(second.id);
+    vm.lists().setSelectedPresentationId(second.id);  // the same id again starts nothing
     ASSERT_TRUE(test::runUntil([&] { return !shown.isEmpty(); }));
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     EXPECT_FALSE(shown.contains(first.id));
 
-    vm.setSelectedPresentationId(std::nullopt);
-    EXPECT_TRUE(test::runUntil([&] { return !vm.selectedPresentation(); }));
+    vm.lists().setSelectedPresentationId(std::nullopt);
+    EXPECT_TRUE(test::runUntil([&] { return !vm.detail().selectedPresentation(); }));
 }
 
 TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache) {
@@ -283,15 +283,15 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     detail.cache.manager.cacheSlides({cachedSlide}, deck.id);
 
     LibraryViewModel vm(detail.repos, detail.cache);
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     LogCapture log;
-    vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runUntil([&] { return vm.selectedPresentation().has_value(); }));
-    EXPECT_EQ(vm.selectedPresentationSlides().size(), 1);  // the cached list, at once
+    vm.lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentation().has_value(); }));
+    EXPECT_EQ(vm.detail().selectedPresentationSlides().size(), 1);  // the cached list, at once
     const LocalCacheManager& cached = detail.cache.manager;
     ASSERT_TRUE(test::runUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
     ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
-    EXPECT_EQ(vm.selectedPresentationSlides().size(), 4);
+    EXPECT_EQ(vm.detail().selectedPresentationSlides().size(), 4);
     EXPECT_EQ(cached.loadCachedSlides(deck.id).size(), 4);
     EXPECT_FALSE(cached.loadThumbnail(deck.id, 2));
     EXPECT_EQ(cached.loadThumbnail(deck.id, 3), QByteArray("thumb-3"));

@@ -6,9 +6,9 @@
 #include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/Repositories.h"
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
-#include "TamveloMac/library/LibraryRepositories.h"
-#include "TamveloMac/library/PresentationDetailPage.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
@@ -67,7 +67,7 @@ TEST(AddPresentationURLSheetBackendTest, SavesTheDeckOnceAndClosesThenCallsItADu
         EXPECT_FALSE(sheet.canAdd());
         ASSERT_TRUE(test::runUntil([&] { return saved.size() == 1; })) << c.typed;
         ++count;
-        const PresentationDTO front = library.vm.presentations().first();
+        const PresentationDTO front = library.vm.lists().presentations().first();
         EXPECT_EQ(front.externalUrl, QString::fromUtf8(c.address));
         EXPECT_EQ(front.name, QString::fromUtf8(c.name));
         EXPECT_EQ(front.sourceFormat, c.format);
@@ -94,7 +94,7 @@ TEST(AddPresentationURLSheetBackendTest, AFailedSaveStaysOpenWithTheErrorAndHand
     ASSERT_TRUE(test::runUntil([&] { return !sheet.isAdding(); }));
     EXPECT_EQ(saved.size(), 0);
     EXPECT_FALSE(sheet.errorMessage().isEmpty());
-    EXPECT_FALSE(library.vm.hasError());  // the sheet took it
+    EXPECT_FALSE(library.vm.lists().hasError());  // the sheet took it
     EXPECT_TRUE(sheet.canAdd());
     EXPECT_EQ(sheet.urlString(), "example.com/talk");
 }
@@ -102,10 +102,10 @@ TEST(AddPresentationURLSheetBackendTest, AFailedSaveStaysOpenWithTheErrorAndHand
 TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
     DetailPageLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     PresentationDetailPage page;
     page.setViewModelObject(&library.vm);
-    library.vm.setSelectedPresentationId(deck.id);
+    library.vm.lists().setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return page.hasPresentation(); }));
     EXPECT_EQ(page.name(), "Deck");
 
@@ -126,7 +126,7 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
     page.commitName();
     ASSERT_TRUE(test::runUntil([&] { return page.name() == "Quarterly review"; }));
     EXPECT_EQ(library.stored().first().name, "Quarterly review");
-    EXPECT_EQ(library.vm.presentations().first().name, "Quarterly review");
+    EXPECT_EQ(library.vm.lists().presentations().first().name, "Quarterly review");
 
     EXPECT_FALSE(page.addLink(QStringLiteral("javascript:alert(1)"), {}));
     EXPECT_EQ(page.linkError(), "Enter a web address, such as https://example.com.");
@@ -134,10 +134,10 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
     QSignalSpy added(&page, &PresentationDetailPage::linkAdded);
     EXPECT_TRUE(page.addLink(QStringLiteral(" example.com/notes "), {}));
     EXPECT_TRUE(page.linkError().isEmpty());
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentationLinks().size() == 1; }));
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentationLinks().size() == 1; }));
     ASSERT_TRUE(test::runUntil([&] { return added.size() == 1; }));
     EXPECT_EQ(added[0][0].toString(), " example.com/notes ");  // the typed text, which the view then clears
-    const PresentationLinkDTO link = library.vm.selectedPresentationLinks().first();
+    const PresentationLinkDTO link = library.vm.detail().selectedPresentationLinks().first();
     EXPECT_EQ(link.url, "https://example.com/notes");
     EXPECT_EQ(link.title, "example.com");
     EXPECT_EQ(awaitTask(library.repos.links->fetchLinks(deck.id)).size(), 1);
@@ -148,10 +148,10 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
 TEST(PresentationDetailPageBackendTest, AFailedLinkAddKeepsTheAddressAndSaysSo) {
     DetailPageLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     PresentationDetailPage page;
     page.setViewModelObject(&library.vm);
-    library.vm.setSelectedPresentationId(deck.id);
+    library.vm.lists().setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return page.hasPresentation(); }));
     // The deck goes from the backend behind the page's back: the link has nothing to join.
     test::BackendStandIn::shared().database().exec("DELETE FROM public.presentations WHERE id = $1::uuid",
@@ -161,7 +161,7 @@ TEST(PresentationDetailPageBackendTest, AFailedLinkAddKeepsTheAddressAndSaysSo) 
     ASSERT_TRUE(test::runUntil([&] { return !page.linkError().isEmpty(); }));
     EXPECT_EQ(page.linkError(), "The link couldn't be added. Try again.");
     EXPECT_TRUE(added.isEmpty());
-    EXPECT_TRUE(library.vm.selectedPresentationLinks().isEmpty());
+    EXPECT_TRUE(library.vm.detail().selectedPresentationLinks().isEmpty());
 }
 
 // Another presentation selected while its name is being edited closes the field, so an edit
@@ -170,14 +170,14 @@ TEST(PresentationDetailPageBackendTest, AnotherSelectionClosesTheNameField) {
     DetailPageLibrary library;
     const PresentationDTO first = library.makeDeck("First");
     const PresentationDTO second = library.makeDeck("Second");
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     PresentationDetailPage page;
     page.setViewModelObject(&library.vm);
-    library.vm.setSelectedPresentationId(first.id);
+    library.vm.lists().setSelectedPresentationId(first.id);
     ASSERT_TRUE(test::runUntil([&] { return page.name() == "First"; }));
     page.beginEditingName();
     page.setEditedName(QStringLiteral("Renamed"));
-    library.vm.setSelectedPresentationId(second.id);
+    library.vm.lists().setSelectedPresentationId(second.id);
     ASSERT_TRUE(test::runUntil([&] { return page.name() == "Second"; }));
     EXPECT_FALSE(page.isEditingName());
     page.commitName();

@@ -3,10 +3,10 @@
 #include "LibraryTestSupport.h"
 
 #include "TamveloMac/kit/DesignKit.h"
-#include "TamveloMac/library/AddPresentationURLSheetModel.h"
-#include "TamveloMac/library/FormatIconModel.h"
-#include "TamveloMac/library/PresentationDetailPage.h"
-#include "TamveloMac/library/SlideThumbnailProvider.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/content/FormatIconModel.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -72,7 +72,7 @@ TEST(AddPresentationURLSheetRulesTest, AnAddressTheLibraryHoldsExactlyIsADuplica
     LibraryViewModel vm({}, cache);
     PresentationDTO saved = test::deck("Saved", SourceFormatDTO::url);
     saved.externalUrl = QStringLiteral("https://example.com/deck");
-    vm.setPresentations({saved});
+    vm.lists().setPresentations({saved});
     AddPresentationURLSheetModel sheet;
     sheet.setViewModelObject(&vm);
     const struct {
@@ -95,7 +95,7 @@ TEST(AddPresentationURLSheetRulesTest, AnAddressTheLibraryHoldsExactlyIsADuplica
     PresentationDTO other = saved;
     other.id = QUuid::createUuid();
     other.externalUrl = QStringLiteral("https://example.com/other");
-    vm.setPresentations({saved, other});
+    vm.lists().setPresentations({saved, other});
     EXPECT_TRUE(sheet.isAlreadySaved());
     EXPECT_FALSE(sheet.canAdd());
 }

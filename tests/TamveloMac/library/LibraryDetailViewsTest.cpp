@@ -38,8 +38,8 @@ protected:
         return test::awaitTask(repos.presentations->create(insert));
     }
     void load() {
-        libraryModel().startLoadLibrary();
-        ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading(); }, 20000));
+        libraryModel().lists().startLoadLibrary();
+        ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading(); }, 20000));
     }
 };
 
@@ -56,7 +56,7 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsTheSelectedPresentationsPageBesideT
     view().showPresentationDetail(id);
     test::settle();
     EXPECT_EQ(view().selectedSectionText(), "all");
-    EXPECT_EQ(libraryModel().selectedPresentationId(), deck.id);
+    EXPECT_EQ(libraryModel().lists().selectedPresentationId(), deck.id);
     ASSERT_TRUE(test::runUntil([&] {
         QQuickItem* name = find(*shown, "detailName");
         return name && name->isVisible() && name->property("text").toString() == "Quarterly review";
@@ -73,12 +73,12 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsTheSelectedPresentationsPageBesideT
     test::settle();
     EXPECT_TRUE(find(*shown, "presentationDetailView")->isVisible());
     // No selection: the placeholder asks for one.
-    libraryModel().setSelectedPresentationId(std::nullopt);
+    libraryModel().lists().setSelectedPresentationId(std::nullopt);
     ASSERT_TRUE(test::runUntil([&] { return find(*shown, "selectItemState")->isVisible(); }));
     EXPECT_FALSE(find(*shown, "presentationDetailView")->isVisible());
     // An id the library does not hold, or none, selects nothing.
     view().showPresentationDetail(QStringLiteral("not an id"));
-    EXPECT_FALSE(libraryModel().selectedPresentationId());
+    EXPECT_FALSE(libraryModel().lists().selectedPresentationId());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
@@ -112,7 +112,7 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText(QStringLiteral("all"));
-    libraryModel().setIsShowingAddURLSheet(true);
+    libraryModel().webDecks().setIsShowingAddURLSheet(true);
     test::settle();
     QQuickItem* field = find(*shown, "addURLField");
     ASSERT_TRUE(field);
@@ -127,7 +127,7 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     EXPECT_FALSE(find(*shown, "addSheetAddButton")->isEnabled());
     QMetaObject::invokeMethod(find(*shown, "addSheetCancelButton"), "clicked");
     test::settle();
-    EXPECT_FALSE(libraryModel().isShowingAddURLSheet());
+    EXPECT_FALSE(libraryModel().webDecks().isShowingAddURLSheet());
     EXPECT_FALSE(find(*shown, "addURLField"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
@@ -137,7 +137,7 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOne
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
     view().setSelectedSectionText(QStringLiteral("all"));
-    libraryModel().setIsShowingNewFolder(true);
+    libraryModel().folderManagement().setIsShowingNewFolder(true);
     test::settle();
     QQuickItem* field = find(*shown, "folderNameField");
     QQuickItem* save = find(*shown, "confirmFolderButton");
@@ -152,12 +152,12 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOne
     QMetaObject::invokeMethod(save, "clicked");
     // Up until the library has answered.
     EXPECT_TRUE(field->isVisible());
-    EXPECT_TRUE(libraryModel().isShowingNewFolder());
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().folders().size() == 1; }));
-    EXPECT_EQ(libraryModel().folders().first().name, "Talks");
-    EXPECT_EQ(libraryModel().folders().first().icon, "folder.fill");
+    EXPECT_TRUE(libraryModel().folderManagement().isShowingNewFolder());
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().folders().size() == 1; }));
+    EXPECT_EQ(libraryModel().lists().folders().first().name, "Talks");
+    EXPECT_EQ(libraryModel().lists().folders().first().icon, "folder.fill");
     test::settle();
-    EXPECT_FALSE(libraryModel().isShowingNewFolder());
+    EXPECT_FALSE(libraryModel().folderManagement().isShowingNewFolder());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

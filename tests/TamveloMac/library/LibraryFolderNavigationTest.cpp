@@ -32,21 +32,21 @@ TEST_P(FolderNavigationTest, EachTreeFollowsTheSteps) {
     const FolderDTO b = test::folder("B", a.id);
     const FolderDTO x = test::folder("X");
     const QHash<QString, FolderDTO> byName{{"A", a}, {"B", b}, {"X", x}};
-    vm.setFolders({a, b, x});
-    vm.setSpeechFolders({a, b, x});
+    vm.lists().setFolders({a, b, x});
+    vm.lists().setSpeechFolders({a, b, x});
     for (const QString& step : GetParam().steps) {
         if (step == "up") {
-            vm.navigatePresentationFolderUp();
-            vm.navigateSpeechFolderUp();
-            vm.navigateWebLinksFolderUp();
+            vm.lists().navigatePresentationFolderUp();
+            vm.lists().navigateSpeechFolderUp();
+            vm.webDecks().navigateWebLinksFolderUp();
         } else if (step == "root") {
-            vm.navigateToPresentationRoot();
-            vm.navigateToSpeechRoot();
-            vm.navigateToWebLinksRoot();
+            vm.lists().navigateToPresentationRoot();
+            vm.lists().navigateToSpeechRoot();
+            vm.webDecks().navigateToWebLinksRoot();
         } else {
-            vm.openPresentationFolder(byName[step]);
-            vm.openSpeechFolder(byName[step]);
-            vm.openWebLinksFolder(byName[step]);
+            vm.lists().openPresentationFolder(byName[step]);
+            vm.lists().openSpeechFolder(byName[step]);
+            vm.webDecks().openWebLinksFolder(byName[step]);
         }
     }
     const auto nameOf = [](const std::optional<FolderDTO>& f) { return f ? f->name : QString(); };
@@ -55,16 +55,16 @@ TEST_P(FolderNavigationTest, EachTreeFollowsTheSteps) {
             if (id == f.id) return f.name;
         return id ? QStringLiteral("?") : QString();
     };
-    EXPECT_EQ(nameOf(vm.currentPresentationFolder()), GetParam().current);
-    EXPECT_EQ(test::namesOf(vm.currentPresentationFolderPath()), GetParam().path);
-    EXPECT_EQ(selected(vm.selectedFolderId()), GetParam().current);
-    EXPECT_EQ(nameOf(vm.currentSpeechFolder()), GetParam().current);
-    EXPECT_EQ(test::namesOf(vm.currentSpeechFolderPath()), GetParam().path);
-    EXPECT_EQ(selected(vm.selectedSpeechFolderId()), GetParam().current);
-    EXPECT_EQ(nameOf(vm.currentWebLinksFolder()), GetParam().current);
-    EXPECT_EQ(test::namesOf(vm.currentWebLinksFolderPath()), GetParam().path);
+    EXPECT_EQ(nameOf(vm.lists().currentPresentationFolder()), GetParam().current);
+    EXPECT_EQ(test::namesOf(vm.lists().currentPresentationFolderPath()), GetParam().path);
+    EXPECT_EQ(selected(vm.lists().selectedFolderId()), GetParam().current);
+    EXPECT_EQ(nameOf(vm.lists().currentSpeechFolder()), GetParam().current);
+    EXPECT_EQ(test::namesOf(vm.lists().currentSpeechFolderPath()), GetParam().path);
+    EXPECT_EQ(selected(vm.lists().selectedSpeechFolderId()), GetParam().current);
+    EXPECT_EQ(nameOf(vm.webDecks().currentWebLinksFolder()), GetParam().current);
+    EXPECT_EQ(test::namesOf(vm.webDecks().currentWebLinksFolderPath()), GetParam().path);
     // The path model the breadcrumbs bind to follows the path.
-    EXPECT_EQ(vm.presentationPathModel()->count(), GetParam().path.size());
+    EXPECT_EQ(vm.lists().presentationPathModel()->count(), GetParam().path.size());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FolderNavigationTest, ::testing::ValuesIn(kNavigationCases),
@@ -74,14 +74,14 @@ TEST(FolderNavigationTest, WebLinkAndPresentationTreesAreIndependent) {
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     const FolderDTO a = test::folder("A");
-    vm.setFolders({a});
-    vm.openWebLinksFolder(a);
-    EXPECT_FALSE(vm.selectedFolderId());
-    EXPECT_FALSE(vm.currentPresentationFolder());
-    vm.openPresentationFolder(a);
-    vm.navigateToWebLinksRoot();
-    EXPECT_EQ(vm.selectedFolderId(), a.id);
-    EXPECT_TRUE(vm.currentPresentationFolder());
+    vm.lists().setFolders({a});
+    vm.webDecks().openWebLinksFolder(a);
+    EXPECT_FALSE(vm.lists().selectedFolderId());
+    EXPECT_FALSE(vm.lists().currentPresentationFolder());
+    vm.lists().openPresentationFolder(a);
+    vm.webDecks().navigateToWebLinksRoot();
+    EXPECT_EQ(vm.lists().selectedFolderId(), a.id);
+    EXPECT_TRUE(vm.lists().currentPresentationFolder());
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_P(LinksChangedDuringDetailLoad, KeepTheirChangeWhenTheFetchAnswersLate) {
     test::TestCache cache(false);
     LibraryViewModel vm(LibraryRepositories::over(bundle, *client), cache);
     const PresentationDTO deck = test::deck("Deck");
-    vm.setPresentations({deck});
+    vm.lists().setPresentations({deck});
 
     QHash<QString, QUuid> ids;  // one id per title, the same in every answer
     const auto idOf = [&](const QString& title) {
@@ -128,15 +128,15 @@ TEST_P(LinksChangedDuringDetailLoad, KeepTheirChangeWhenTheFetchAnswersLate) {
     for (const QString& title : GetParam().fetched) backend.fetchAnswer << linkRow(idOf(title), deck.id, title);
     backend.created = linkRow(idOf(GetParam().changed), deck.id, GetParam().changed);
 
-    vm.setSelectedPresentationId(deck.id);
+    vm.lists().setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return backend.heldFetches() == 1; }));
-    if (GetParam().change == Change::add) awaitTask(vm.addLink(deck.id, "https://example.com/x", GetParam().changed));
-    else awaitTask(vm.deleteLink(idOf(GetParam().changed)));
-    ASSERT_FALSE(vm.hasError()) << vm.errorText().toStdString();
+    if (GetParam().change == Change::add) awaitTask(vm.webDecks().addLink(deck.id, "https://example.com/x", GetParam().changed));
+    else awaitTask(vm.webDecks().deleteLink(idOf(GetParam().changed)));
+    ASSERT_FALSE(vm.lists().hasError()) << vm.lists().errorText().toStdString();
 
     const auto titles = [&] {
         QStringList shown;
-        for (const PresentationLinkDTO& link : vm.selectedPresentationLinks()) shown << link.title;
+        for (const PresentationLinkDTO& link : vm.detail().selectedPresentationLinks()) shown << link.title;
         return shown;
     };
     backend.releaseLinks();

@@ -74,96 +74,96 @@ struct ListCase {
     QStringList expected;
 };
 
-auto presentationsList = [](const LibraryViewModel& vm) { return namesOf(vm.filteredPresentations()); };
-auto webLinksList = [](const LibraryViewModel& vm) { return namesOf(vm.filteredWebLinks()); };
-auto scriptsList = [](const LibraryViewModel& vm) { return namesOf(vm.filteredScripts()); };
+auto presentationsList = [](const LibraryViewModel& vm) { return namesOf(vm.lists().filteredPresentations()); };
+auto webLinksList = [](const LibraryViewModel& vm) { return namesOf(vm.webDecks().filteredWebLinks()); };
+auto scriptsList = [](const LibraryViewModel& vm) { return namesOf(vm.lists().filteredScripts()); };
 auto none = [](LibraryViewModel&, Library&) {};
 
 const ListCase kListCases[] = {
     {"top level file decks, most recently accessed first", none, presentationsList, {"café pitch", "Quarterly review"}},
-    {"an open folder shows its decks", [](LibraryViewModel& vm, Library& l) { vm.openPresentationFolder(l.work); },
+    {"an open folder shows its decks", [](LibraryViewModel& vm, Library& l) { vm.lists().openPresentationFolder(l.work); },
      presentationsList, {"Roadmap", "Retro"}},
     {"a selected folder scopes the list when none is open",
-     [](LibraryViewModel& vm, Library& l) { vm.setSelectedFolderId(l.work.id); }, presentationsList, {"Roadmap", "Retro"}},
+     [](LibraryViewModel& vm, Library& l) { vm.lists().setSelectedFolderId(l.work.id); }, presentationsList, {"Roadmap", "Retro"}},
     {"a deck in a folder that does not exist shows only while that id is selected",
-     [](LibraryViewModel& vm, Library& l) { vm.setSelectedFolderId(l.missing); }, presentationsList, {"Lost deck"}},
+     [](LibraryViewModel& vm, Library& l) { vm.lists().setSelectedFolderId(l.missing); }, presentationsList, {"Lost deck"}},
     {"search covers every folder and the description",
      [](LibraryViewModel& vm, Library& l) {
-         vm.openPresentationFolder(l.sub);
-         vm.setSearchQuery("PLAN");
+         vm.lists().openPresentationFolder(l.sub);
+         vm.lists().setSearchQuery("PLAN");
      },
      presentationsList, {"Roadmap"}},
-    {"search finds a deck of a missing folder by name", [](LibraryViewModel& vm, Library&) { vm.setSearchQuery("lost"); },
+    {"search finds a deck of a missing folder by name", [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery("lost"); },
      presentationsList, {"Lost deck"}},
     {"search ignores letter case but not accents",
-     [](LibraryViewModel& vm, Library&) { vm.setSearchQuery("CAFÉ"); }, presentationsList, {"café pitch"}},
+     [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery("CAFÉ"); }, presentationsList, {"café pitch"}},
     {"an unaccented search does not find an accented name",
-     [](LibraryViewModel& vm, Library&) { vm.setSearchQuery("cafe"); }, presentationsList, {}},
+     [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery("cafe"); }, presentationsList, {}},
     {"a search of one space is not trimmed",
-     [](LibraryViewModel& vm, Library&) { vm.setSearchQuery(" "); }, presentationsList,
+     [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery(" "); }, presentationsList,
      {"café pitch", "Quarterly review", "Lost deck"}},
-    {"search never lists web decks, and reads descriptions", [](LibraryViewModel& vm, Library&) { vm.setSearchQuery("o"); }, presentationsList,
+    {"search never lists web decks, and reads descriptions", [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery("o"); }, presentationsList,
      {"Roadmap", "Quarterly review", "Lost deck", "Retro"}},
-    {"starred filter", [](LibraryViewModel& vm, Library&) { vm.setFilter(LibraryFilter::starred); }, presentationsList,
+    {"starred filter", [](LibraryViewModel& vm, Library&) { vm.lists().setFilter(LibraryFilter::starred); }, presentationsList,
      {"Quarterly review"}},
     {"scripts filter is always empty, also with a search",
      [](LibraryViewModel& vm, Library&) {
-         vm.setFilter(LibraryFilter::scripts);
-         vm.setSearchQuery("o");
+         vm.lists().setFilter(LibraryFilter::scripts);
+         vm.lists().setSearchQuery("o");
      },
      presentationsList, {}},
     {"name order",
      [](LibraryViewModel& vm, Library&) {
-         vm.setSearchQuery("e");
-         vm.setSort(LibrarySort::name);
+         vm.lists().setSearchQuery("e");
+         vm.lists().setSort(LibrarySort::name);
      },
      presentationsList, {"Lost deck", "Quarterly review", "Retro"}},
-    {"slides order: more slides first", [](LibraryViewModel& vm, Library&) { vm.setSort(LibrarySort::slides); },
+    {"slides order: more slides first", [](LibraryViewModel& vm, Library&) { vm.lists().setSort(LibrarySort::slides); },
      presentationsList, {"Quarterly review", "café pitch"}},
-    {"created order: newest first", [](LibraryViewModel& vm, Library&) { vm.setSort(LibrarySort::created); },
+    {"created order: newest first", [](LibraryViewModel& vm, Library&) { vm.lists().setSort(LibrarySort::created); },
      presentationsList, {"Quarterly review", "café pitch"}},
     {"web links at the top level", none, webLinksList, {"Slides online", "Bare link"}},
     {"web links in an open folder, without the selected folder id",
      [](LibraryViewModel& vm, Library& l) {
-         vm.setSelectedFolderId(l.missing);
-         vm.openWebLinksFolder(l.work);
+         vm.lists().setSelectedFolderId(l.missing);
+         vm.webDecks().openWebLinksFolder(l.work);
      },
      webLinksList, {"Figma board"}},
     {"web-link search covers folders and addresses",
-     [](LibraryViewModel& vm, Library&) { vm.setWebLinksSearchQuery("EXAMPLE.com"); }, webLinksList,
+     [](LibraryViewModel& vm, Library&) { vm.webDecks().setWebLinksSearchQuery("EXAMPLE.com"); }, webLinksList,
      {"Figma board", "Slides online"}},
-    {"web-link starred only", [](LibraryViewModel& vm, Library&) { vm.setWebLinksStarredOnly(true); }, webLinksList,
+    {"web-link starred only", [](LibraryViewModel& vm, Library&) { vm.webDecks().setWebLinksStarredOnly(true); }, webLinksList,
      {"Slides online"}},
     {"web-link slides order is the recent order",
-     [](LibraryViewModel& vm, Library&) { vm.setWebLinksSort(LibrarySort::slides); }, webLinksList,
+     [](LibraryViewModel& vm, Library&) { vm.webDecks().setWebLinksSort(LibrarySort::slides); }, webLinksList,
      {"Slides online", "Bare link"}},
     {"scripts at the top level, most recently updated first", none, scriptsList, {"closing", "Opening", "Aside"}},
-    {"scripts of the open speech folder", [](LibraryViewModel& vm, Library& l) { vm.openSpeechFolder(l.talks); },
+    {"scripts of the open speech folder", [](LibraryViewModel& vm, Library& l) { vm.lists().openSpeechFolder(l.talks); },
      scriptsList, {"Keynote talk"}},
     {"script search stays inside the folder scope",
-     [](LibraryViewModel& vm, Library&) { vm.setSearchQuery("MORNING"); }, scriptsList, {"Opening"}},
+     [](LibraryViewModel& vm, Library&) { vm.lists().setSearchQuery("MORNING"); }, scriptsList, {"Opening"}},
     {"script of a missing folder only while that id is selected",
-     [](LibraryViewModel& vm, Library& l) { vm.setSelectedSpeechFolderId(l.missing); }, scriptsList, {"Orphan"}},
+     [](LibraryViewModel& vm, Library& l) { vm.lists().setSelectedSpeechFolderId(l.missing); }, scriptsList, {"Orphan"}},
     {"standalone and starred scripts",
      [](LibraryViewModel& vm, Library&) {
-         vm.setScriptsFilter(ScriptsFilter::standalone);
-         vm.setStarredScriptsOnly(true);
+         vm.lists().setScriptsFilter(ScriptsFilter::standalone);
+         vm.lists().setStarredScriptsOnly(true);
      },
      scriptsList, {"Aside"}},
-    {"linked scripts", [](LibraryViewModel& vm, Library&) { vm.setScriptsFilter(ScriptsFilter::linked); }, scriptsList,
+    {"linked scripts", [](LibraryViewModel& vm, Library&) { vm.lists().setScriptsFilter(ScriptsFilter::linked); }, scriptsList,
      {"Opening"}},
-    {"scripts in name order", [](LibraryViewModel& vm, Library&) { vm.setScriptsSort(ScriptsSort::alphabetical); },
+    {"scripts in name order", [](LibraryViewModel& vm, Library&) { vm.lists().setScriptsSort(ScriptsSort::alphabetical); },
      scriptsList, {"Aside", "closing", "Opening"}},
-    {"scripts by duration, longest first", [](LibraryViewModel& vm, Library&) { vm.setScriptsSort(ScriptsSort::duration); },
+    {"scripts by duration, longest first", [](LibraryViewModel& vm, Library&) { vm.lists().setScriptsSort(ScriptsSort::duration); },
      scriptsList, {"Aside", "Opening", "closing"}},
-    {"starred file decks of every folder", none, [](const LibraryViewModel& vm) { return namesOf(vm.starredPresentations()); },
+    {"starred file decks of every folder", none, [](const LibraryViewModel& vm) { return namesOf(vm.lists().starredPresentations()); },
      {"Quarterly review", "Retro"}},
-    {"starred web decks", none, [](const LibraryViewModel& vm) { return namesOf(vm.starredWebLinks()); }, {"Slides online"}},
+    {"starred web decks", none, [](const LibraryViewModel& vm) { return namesOf(vm.webDecks().starredWebLinks()); }, {"Slides online"}},
     {"subfolders at the root while a folder is only selected",
-     [](LibraryViewModel& vm, Library& l) { vm.setSelectedFolderId(l.work.id); },
-     [](const LibraryViewModel& vm) { return namesOf(vm.currentPresentationSubfolders()); }, {"Work"}},
-    {"subfolders of the open folder", [](LibraryViewModel& vm, Library& l) { vm.openPresentationFolder(l.work); },
-     [](const LibraryViewModel& vm) { return namesOf(vm.currentPresentationSubfolders()); }, {"Sub"}},
+     [](LibraryViewModel& vm, Library& l) { vm.lists().setSelectedFolderId(l.work.id); },
+     [](const LibraryViewModel& vm) { return namesOf(vm.lists().currentPresentationSubfolders()); }, {"Work"}},
+    {"subfolders of the open folder", [](LibraryViewModel& vm, Library& l) { vm.lists().openPresentationFolder(l.work); },
+     [](const LibraryViewModel& vm) { return namesOf(vm.lists().currentPresentationSubfolders()); }, {"Sub"}},
 };
 
 class LibraryListsTest : public ::testing::TestWithParam<ListCase> {};
@@ -172,10 +172,10 @@ TEST_P(LibraryListsTest, ShowsWhatTheRulesSay) {
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     Library library;
-    vm.setPresentations(library.presentations);
-    vm.setScripts(library.scripts);
-    vm.setFolders({library.work, library.sub});
-    vm.setSpeechFolders({library.talks});
+    vm.lists().setPresentations(library.presentations);
+    vm.lists().setScripts(library.scripts);
+    vm.lists().setFolders({library.work, library.sub});
+    vm.lists().setSpeechFolders({library.talks});
     GetParam().arrange(vm, library);
     EXPECT_EQ(GetParam().list(vm), GetParam().expected);
 }
@@ -189,12 +189,12 @@ TEST(LibraryListsTest, RecentFilterTakesTheFirstTenInListOrderBeforeSorting) {
     for (const int count : {11, 10, 3}) {
         QList<PresentationDTO> list;
         for (int i = 0; i < count; ++i) list << deck(QString(QChar('a' + (count - i))));  // names in reverse
-        vm.setPresentations(list);
-        vm.setFilter(LibraryFilter::recent);
-        vm.setSort(LibrarySort::name);
+        vm.lists().setPresentations(list);
+        vm.lists().setFilter(LibraryFilter::recent);
+        vm.lists().setSort(LibrarySort::name);
         QStringList firstTen = namesOf(list.mid(0, 10));
         std::sort(firstTen.begin(), firstTen.end());
-        EXPECT_EQ(namesOf(vm.filteredPresentations()), firstTen) << count;
+        EXPECT_EQ(namesOf(vm.lists().filteredPresentations()), firstTen) << count;
     }
 }
 
@@ -202,28 +202,28 @@ TEST(LibraryListsTest, SortsAreStable) {
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     const QList<PresentationDTO> list{deck("beta"), deck("Alpha"), deck("alpha"), deck("ALPHA")};
-    vm.setPresentations(list);  // every deck accessed at the same moment
-    EXPECT_EQ(namesOf(vm.filteredPresentations()), (QStringList{"beta", "Alpha", "alpha", "ALPHA"}));
-    vm.setSort(LibrarySort::name);
-    EXPECT_EQ(namesOf(vm.filteredPresentations()), (QStringList{"Alpha", "alpha", "ALPHA", "beta"}));
+    vm.lists().setPresentations(list);  // every deck accessed at the same moment
+    EXPECT_EQ(namesOf(vm.lists().filteredPresentations()), (QStringList{"beta", "Alpha", "alpha", "ALPHA"}));
+    vm.lists().setSort(LibrarySort::name);
+    EXPECT_EQ(namesOf(vm.lists().filteredPresentations()), (QStringList{"Alpha", "alpha", "ALPHA", "beta"}));
 }
 
 TEST(LibraryListsTest, CountsPerFolder) {
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
     Library library;
-    vm.setPresentations(library.presentations);
-    vm.setScripts(library.scripts);
-    vm.setFolders({library.work, library.sub});
-    vm.setSpeechFolders({library.talks});
-    EXPECT_EQ(vm.subfolderCount(library.work.id), 1);
-    EXPECT_EQ(vm.presentationCount(library.work.id), 3);
-    EXPECT_EQ(vm.filePresentationCount(library.work.id), 2);
-    EXPECT_EQ(vm.webLinkCount(library.work.id), 1);
-    EXPECT_EQ(vm.scriptCount(library.talks.id), 1);
-    EXPECT_EQ(vm.speechSubfolderCount(library.talks.id), 0);
-    EXPECT_EQ(namesOf(vm.rootFolders()), QStringList{"Work"});
-    EXPECT_EQ(vm.presentationCount(QStringLiteral("not an id")), 0);
+    vm.lists().setPresentations(library.presentations);
+    vm.lists().setScripts(library.scripts);
+    vm.lists().setFolders({library.work, library.sub});
+    vm.lists().setSpeechFolders({library.talks});
+    EXPECT_EQ(vm.lists().subfolderCount(library.work.id), 1);
+    EXPECT_EQ(vm.lists().presentationCount(library.work.id), 3);
+    EXPECT_EQ(vm.lists().filePresentationCount(library.work.id), 2);
+    EXPECT_EQ(vm.lists().webLinkCount(library.work.id), 1);
+    EXPECT_EQ(vm.lists().scriptCount(library.talks.id), 1);
+    EXPECT_EQ(vm.lists().speechSubfolderCount(library.talks.id), 0);
+    EXPECT_EQ(namesOf(vm.lists().rootFolders()), QStringList{"Work"});
+    EXPECT_EQ(vm.lists().presentationCount(QStringLiteral("not an id")), 0);
 }
 
 TEST(LibraryListsTest, SortAndFilterAcceptExactlyTheirRawValues) {
@@ -233,10 +233,10 @@ TEST(LibraryListsTest, SortAndFilterAcceptExactlyTheirRawValues) {
     EXPECT_EQ(json::fromRawValue<LibraryFilter>(u"scripts"), LibraryFilter::scripts);
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
-    vm.setProperty("sort", "NAME");
-    EXPECT_EQ(vm.sort(), LibrarySort::recent);
-    vm.setProperty("sort", "name");
-    EXPECT_EQ(vm.sort(), LibrarySort::name);
+    vm.lists().setProperty("sort", "NAME");
+    EXPECT_EQ(vm.lists().sort(), LibrarySort::recent);
+    vm.lists().setProperty("sort", "name");
+    EXPECT_EQ(vm.lists().sort(), LibrarySort::name);
 }
 
 // What a view sees of a list model: its rows as the model's signals announced them, each row's

@@ -29,7 +29,7 @@ const ContentCase kContentCases[] = {
 class ScriptContentTest : public ::testing::TestWithParam<ContentCase> {};
 
 TEST_P(ScriptContentTest, ComposesThePieces) {
-    EXPECT_EQ(LibraryViewModel::composeScriptContent(GetParam().points), GetParam().content);
+    EXPECT_EQ(LibraryScripts::composeScriptContent(GetParam().points), GetParam().content);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScriptContentTest, ::testing::ValuesIn(kContentCases),
@@ -38,7 +38,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptContentTest, ::testing::ValuesIn(kContentC
 TEST(ScriptContentTest, SectionsCarryThePointsInOrder) {
     const QUuid scriptId = QUuid::createUuid();
     const auto sections =
-        LibraryViewModel::sectionsFromBullets(scriptId, {point("Intro", "Hello", 30, 2), point("", "Thanks"), point("   ", "x")});
+        LibraryScripts::sectionsFromBullets(scriptId, {point("Intro", "Hello", 30, 2), point("", "Thanks"), point("   ", "x")});
     ASSERT_EQ(sections.size(), 3);
     EXPECT_EQ(sections[0].scriptId, scriptId);
     EXPECT_EQ(sections[0].sectionOrder, 1);

@@ -43,8 +43,8 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     session.open(alice.user.id().toString(QUuid::WithoutBraces));
     ASSERT_NE(session.viewModel(), nullptr);
     session.start();
-    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
-    EXPECT_EQ(session.viewModel()->presentations().first().name, "Alice's deck");
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->lists().presentations().size() == 1; }));
+    EXPECT_EQ(session.viewModel()->lists().presentations().first().name, "Alice's deck");
 
     // Another account takes over while the view is shown: a fresh model, loaded again.
     QPointer<LibraryViewModel> previous = session.viewModel();
@@ -52,8 +52,8 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     session.close(true);
     session.open(bob.user.id().toString(QUuid::WithoutBraces));
     ASSERT_NE(session.viewModel(), previous.data());
-    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->presentations().size() == 1; }));
-    EXPECT_EQ(session.viewModel()->presentations().first().name, "Bob's deck");
+    ASSERT_TRUE(test::runUntil([&] { return session.viewModel()->lists().presentations().size() == 1; }));
+    EXPECT_EQ(session.viewModel()->lists().presentations().first().name, "Bob's deck");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(previous.isNull());
 
@@ -65,8 +65,8 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     current = &alice;
     session.open(alice.user.id().toString(QUuid::WithoutBraces));
     ASSERT_NE(session.viewModel(), nullptr);
-    EXPECT_FALSE(session.viewModel()->isLoading());
-    EXPECT_TRUE(session.viewModel()->presentations().isEmpty());
+    EXPECT_FALSE(session.viewModel()->lists().isLoading());
+    EXPECT_TRUE(session.viewModel()->lists().presentations().isEmpty());
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct BackendLibrary {
         return awaitTask(repos.folders->createFolder(name, parent, QStringLiteral("folder")));
     }
     PresentationDTO find(const QUuid& id) const {
-        for (const PresentationDTO& p : vm.presentations())
+        for (const PresentationDTO& p : vm.lists().presentations())
             if (p.id == id) return p;
         return {};
     }
@@ -58,12 +58,12 @@ TEST(LibraryViewModelBackendTest, ALoadAskedForDuringALoadRunsAfterIt) {
     BackendLibrary library;
     library.makeDeck("First");
     LogCapture log;
-    library.vm.startLoadLibrary();
-    ASSERT_TRUE(library.vm.isLoading());
-    library.vm.startLoadLibrary();
+    library.vm.lists().startLoadLibrary();
+    ASSERT_TRUE(library.vm.lists().isLoading());
+    library.vm.lists().startLoadLibrary();
     const auto loads = [&] { return log.messages("LibraryVM").filter(QStringLiteral("Loaded ")).size(); };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return loads() == 2 && !library.vm.isLoading(); }, 10000));
-    EXPECT_EQ(library.vm.presentations().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loads() == 2 && !library.vm.lists().isLoading(); }, 10000));
+    EXPECT_EQ(library.vm.lists().presentations().size(), 1);
 }
 
 // What a list model announced: in-place changes only, never a reset.
@@ -81,25 +81,25 @@ TEST(LibraryViewModelBackendTest, LoadsEveryListCachesThePresentationsAndKeepsOn
     const FolderDTO kept = library.makeFolder("Kept");
     awaitTask(library.repos.scripts->createScript("Talk", "Hello", std::nullopt));
     awaitTask(library.repos.speechFolders->createFolder("Speeches", std::nullopt, "folder"));
-    library.vm.setSelectedFolderId(QUuid::createUuid());  // deleted elsewhere
-    library.vm.setSelectedSpeechFolderId(QUuid::createUuid());
+    library.vm.lists().setSelectedFolderId(QUuid::createUuid());  // deleted elsewhere
+    library.vm.lists().setSelectedSpeechFolderId(QUuid::createUuid());
     LogCapture log;
-    awaitTask(library.vm.loadLibrary());
-    EXPECT_EQ(library.vm.presentations().size(), 2);
-    EXPECT_EQ(test::namesOf(library.vm.scripts()), QStringList{"Talk"});
-    EXPECT_EQ(test::namesOf(library.vm.folders()), QStringList{"Kept"});
-    EXPECT_EQ(test::namesOf(library.vm.speechFolders()), QStringList{"Speeches"});
-    EXPECT_FALSE(library.vm.selectedFolderId());
-    EXPECT_FALSE(library.vm.selectedSpeechFolderId());
-    EXPECT_FALSE(library.vm.isLoading());
-    EXPECT_FALSE(library.vm.hasError());
+    awaitTask(library.vm.lists().loadLibrary());
+    EXPECT_EQ(library.vm.lists().presentations().size(), 2);
+    EXPECT_EQ(test::namesOf(library.vm.lists().scripts()), QStringList{"Talk"});
+    EXPECT_EQ(test::namesOf(library.vm.lists().folders()), QStringList{"Kept"});
+    EXPECT_EQ(test::namesOf(library.vm.lists().speechFolders()), QStringList{"Speeches"});
+    EXPECT_FALSE(library.vm.lists().selectedFolderId());
+    EXPECT_FALSE(library.vm.lists().selectedSpeechFolderId());
+    EXPECT_FALSE(library.vm.lists().isLoading());
+    EXPECT_FALSE(library.vm.lists().hasError());
     EXPECT_EQ(library.cache.manager.loadAllCachedPresentations().size(), 2);
     EXPECT_TRUE(log.messages("LibraryVM").contains("Loaded 2 presentations, 1 scripts, 1 folders, 1 speech folders"));
-    EXPECT_EQ(library.vm.presentationsModel()->count(), 2);
+    EXPECT_EQ(library.vm.lists().presentationsModel()->count(), 2);
 
-    library.vm.setSelectedFolderId(kept.id);
-    awaitTask(library.vm.loadLibrary());
-    EXPECT_EQ(library.vm.selectedFolderId(), kept.id);
+    library.vm.lists().setSelectedFolderId(kept.id);
+    awaitTask(library.vm.lists().loadLibrary());
+    EXPECT_EQ(library.vm.lists().selectedFolderId(), kept.id);
 }
 
 TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeepsTheError) {
@@ -109,10 +109,10 @@ TEST(LibraryViewModelBackendTest, AFailedLoadShowsTheCachedPresentationsAndKeeps
     library.cache.manager.cachePresentation(cached);
     awaitTask(library.user.client->auth().signOut());
     LogCapture log;
-    awaitTask(library.vm.loadLibrary());
-    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{"Cached"});
-    EXPECT_TRUE(library.vm.hasError());
-    EXPECT_FALSE(library.vm.isLoading());
+    awaitTask(library.vm.lists().loadLibrary());
+    EXPECT_EQ(test::namesOf(library.vm.lists().presentations()), QStringList{"Cached"});
+    EXPECT_TRUE(library.vm.lists().hasError());
+    EXPECT_FALSE(library.vm.lists().isLoading());
     EXPECT_TRUE(log.messages("LibraryVM").filter("Failed to load library: ").size() == 1) << log.messages().join('\n').toStdString();
 }
 
@@ -135,22 +135,22 @@ TEST(LibraryViewModelBackendTest, DecksWaitingForUploadAreListedAndMarkedForThei
         queue.enqueue(PendingOperation::make(PendingOperationType::createPresentation, deck.id, {}, deck.userId));
     }
     const auto names = [&] {
-        QStringList list = test::namesOf(vm.presentations());
+        QStringList list = test::namesOf(vm.lists().presentations());
         list.sort();
         return list;
     };
 
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     EXPECT_EQ(names(), (QStringList{"Made offline", "Online"}));
     EXPECT_EQ(vm.lists().waitingForUploadIds(), QStringList{upperUUIDString(offline.id)});
 
     awaitTask(library.user.client->auth().signOut());
-    awaitTask(vm.loadLibrary());
-    EXPECT_TRUE(vm.hasError());
+    awaitTask(vm.lists().loadLibrary());
+    EXPECT_TRUE(vm.lists().hasError());
     EXPECT_EQ(names(), (QStringList{"Made offline", "Online"}));
 
     queue.complete(queue.pendingOperations().at(0));
-    awaitTask(vm.loadLibrary());
+    awaitTask(vm.lists().loadLibrary());
     EXPECT_TRUE(vm.lists().waitingForUploadIds().isEmpty());
 }
 
@@ -197,13 +197,13 @@ TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsF
         SCOPED_TRACE("the backend answers");
         CountedCacheRead counted(cache);  // answers before the load first waits
         LibraryViewModel vm{library.repos, counted};
-        vm.startLoadLibrary();
-        EXPECT_TRUE(vm.isLoading());
-        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Mine, cached"});
-        ASSERT_TRUE(test::runUntil([&] { return !vm.isLoading(); }));
-        EXPECT_EQ(test::namesOf(vm.presentations()), QStringList{"Online"});
+        vm.lists().startLoadLibrary();
+        EXPECT_TRUE(vm.lists().isLoading());
+        EXPECT_EQ(test::namesOf(vm.lists().presentations()), QStringList{"Mine, cached"});
+        ASSERT_TRUE(test::runUntil([&] { return !vm.lists().isLoading(); }));
+        EXPECT_EQ(test::namesOf(vm.lists().presentations()), QStringList{"Online"});
 
-        awaitTask(vm.loadLibrary());
+        awaitTask(vm.lists().loadLibrary());
         EXPECT_EQ(counted.reads, 1);
     }
     {
@@ -211,9 +211,9 @@ TEST(LibraryViewModelBackendTest, TheUsersCachedDecksShowWhileTheFirstLoadWaitsF
         CountedCacheRead counted(cache);
         LibraryViewModel vm{library.repos, counted};
         awaitTask(library.user.client->auth().signOut());
-        awaitTask(vm.loadLibrary());
-        EXPECT_TRUE(vm.hasError());
-        QStringList names = test::namesOf(vm.presentations());
+        awaitTask(vm.lists().loadLibrary());
+        EXPECT_TRUE(vm.lists().hasError());
+        QStringList names = test::namesOf(vm.lists().presentations());
         names.sort();
         EXPECT_EQ(names, (QStringList{"Mine, cached", "Online"}));  // the first load cached "Online"
         EXPECT_EQ(counted.reads, 1);
@@ -224,18 +224,18 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     BackendLibrary library;
     const PresentationDTO first = library.makeDeck("First");
     const PresentationDTO second = library.makeDeck("Second");
-    awaitTask(library.vm.loadLibrary());
-    library.vm.setSelectedPresentationId(first.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    awaitTask(library.vm.lists().loadLibrary());
+    library.vm.lists().setSelectedPresentationId(first.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
 
-    ModelChanges rows(library.vm.presentationsModel());
-    awaitTask(library.vm.toggleStar(first.id));
+    ModelChanges rows(library.vm.lists().presentationsModel());
+    awaitTask(library.vm.lists().toggleStar(first.id));
     EXPECT_TRUE(library.find(first.id).isStarred);
-    EXPECT_TRUE(library.vm.selectedPresentation()->isStarred);
-    awaitTask(library.vm.renamePresentation(first.id, "Renamed"));
+    EXPECT_TRUE(library.vm.detail().selectedPresentation()->isStarred);
+    awaitTask(library.vm.lists().renamePresentation(first.id, "Renamed"));
     EXPECT_EQ(library.find(first.id).name, "Renamed");
-    EXPECT_EQ(library.vm.selectedPresentation()->name, "Renamed");
-    EXPECT_GT(library.vm.selectedPresentation()->updatedAt, first.updatedAt);  // the stored row, whole
+    EXPECT_EQ(library.vm.detail().selectedPresentation()->name, "Renamed");
+    EXPECT_GT(library.vm.detail().selectedPresentation()->updatedAt, first.updatedAt);  // the stored row, whole
     EXPECT_EQ(rows.changed.size(), 2);
     EXPECT_EQ(rows.inserted.size() + rows.removed.size() + rows.reset.size(), 0);
 
@@ -243,138 +243,138 @@ TEST(LibraryViewModelBackendTest, PresentationActionsChangeTheRowsInPlace) {
     SlideDTO slide;
     slide.presentationId = second.id;
     library.cache.manager.cacheSlides({slide}, second.id);
-    awaitTask(library.vm.deletePresentation(second.id));
-    EXPECT_EQ(library.vm.presentations().size(), 1);
+    awaitTask(library.vm.lists().deletePresentation(second.id));
+    EXPECT_EQ(library.vm.lists().presentations().size(), 1);
     EXPECT_EQ(rows.removed.size(), 1);
     EXPECT_TRUE(library.cache.manager.loadCachedSlides(second.id).isEmpty());
-    EXPECT_EQ(library.vm.selectedPresentationId(), first.id);
+    EXPECT_EQ(library.vm.lists().selectedPresentationId(), first.id);
 
-    awaitTask(library.vm.duplicatePresentation(first.id));
-    EXPECT_EQ(library.vm.presentations().size(), 2);
-    ASSERT_TRUE(library.vm.selectedPresentationId());
-    EXPECT_NE(*library.vm.selectedPresentationId(), first.id);
-    const QUuid copy = *library.vm.selectedPresentationId();
-    EXPECT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation() && library.vm.selectedPresentation()->id == copy; }));
+    awaitTask(library.vm.lists().duplicatePresentation(first.id));
+    EXPECT_EQ(library.vm.lists().presentations().size(), 2);
+    ASSERT_TRUE(library.vm.lists().selectedPresentationId());
+    EXPECT_NE(*library.vm.lists().selectedPresentationId(), first.id);
+    const QUuid copy = *library.vm.lists().selectedPresentationId();
+    EXPECT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation() && library.vm.detail().selectedPresentation()->id == copy; }));
 
-    library.vm.setSelectedPresentationId(first.id);
-    awaitTask(library.vm.deletePresentation(first.id));
-    EXPECT_FALSE(library.vm.selectedPresentationId());
-    EXPECT_TRUE(test::runUntil([&] { return !library.vm.selectedPresentation(); }));
+    library.vm.lists().setSelectedPresentationId(first.id);
+    awaitTask(library.vm.lists().deletePresentation(first.id));
+    EXPECT_FALSE(library.vm.lists().selectedPresentationId());
+    EXPECT_TRUE(test::runUntil([&] { return !library.vm.detail().selectedPresentation(); }));
 }
 
 TEST(LibraryViewModelBackendTest, ScriptActionsKeepTheListsAndTheDetailInStep) {
     BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
-    library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
-    ModelChanges rows(library.vm.scriptsModel());
+    awaitTask(library.vm.lists().loadLibrary());
+    library.vm.lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
+    ModelChanges rows(library.vm.lists().scriptsModel());
 
-    const auto standalone = awaitTask(library.vm.createScript("Standalone", "Hi", std::nullopt));
-    const auto linked = awaitTask(library.vm.createScript("Linked", "Hello", deck.id));
+    const auto standalone = awaitTask(library.vm.scriptManagement().createScript("Standalone", "Hi", std::nullopt));
+    const auto linked = awaitTask(library.vm.scriptManagement().createScript("Linked", "Hello", deck.id));
     ASSERT_TRUE(standalone && linked);
-    EXPECT_EQ(test::namesOf(library.vm.scripts()), (QStringList{"Linked", "Standalone"}));
-    EXPECT_EQ(test::namesOf(library.vm.selectedPresentationScripts()), QStringList{"Linked"});
+    EXPECT_EQ(test::namesOf(library.vm.lists().scripts()), (QStringList{"Linked", "Standalone"}));
+    EXPECT_EQ(test::namesOf(library.vm.detail().selectedPresentationScripts()), QStringList{"Linked"});
     EXPECT_EQ(rows.inserted.size(), 2);
 
-    awaitTask(library.vm.toggleScriptStar(standalone->id));
-    EXPECT_TRUE(library.vm.scripts()[1].isStarred);
-    awaitTask(library.vm.updateScript(standalone->id, QStringLiteral("Solo"), std::nullopt));
-    EXPECT_EQ(library.vm.scripts()[1].name, "Solo");
-    EXPECT_EQ(library.vm.scripts()[1].content, "Hi");
+    awaitTask(library.vm.scriptManagement().toggleScriptStar(standalone->id));
+    EXPECT_TRUE(library.vm.lists().scripts()[1].isStarred);
+    awaitTask(library.vm.scriptManagement().updateScript(standalone->id, QStringLiteral("Solo"), std::nullopt));
+    EXPECT_EQ(library.vm.lists().scripts()[1].name, "Solo");
+    EXPECT_EQ(library.vm.lists().scripts()[1].content, "Hi");
 
     const QList<BulletItem> bullets{{QUuid::createUuid(), "Intro", "Hello", 30, 1}, {QUuid::createUuid(), "", "Thanks", {}, {}}};
-    awaitTask(library.vm.saveScriptBullets(standalone->id, bullets));
-    EXPECT_EQ(library.vm.scripts()[1].content, "Intro\nHello\n\nThanks");
-    const auto sections = awaitTask(library.vm.loadScriptSections(standalone->id));
+    awaitTask(library.vm.scriptManagement().saveScriptBullets(standalone->id, bullets));
+    EXPECT_EQ(library.vm.lists().scripts()[1].content, "Intro\nHello\n\nThanks");
+    const auto sections = awaitTask(library.vm.scriptManagement().loadScriptSections(standalone->id));
     ASSERT_EQ(sections.size(), 2);
     EXPECT_EQ(sections[0].sectionOrder, 1);
     EXPECT_EQ(sections[0].estimatedDurationSeconds, 30);
     EXPECT_EQ(sections[0].linkedSlideNumber, 1);
     EXPECT_FALSE(sections[1].title);
 
-    awaitTask(library.vm.duplicateScript(standalone->id));
-    EXPECT_EQ(library.vm.scripts().size(), 3);
-    EXPECT_EQ(library.vm.selectedScriptId(), library.vm.scripts().first().id);
+    awaitTask(library.vm.scriptManagement().duplicateScript(standalone->id));
+    EXPECT_EQ(library.vm.lists().scripts().size(), 3);
+    EXPECT_EQ(library.vm.lists().selectedScriptId(), library.vm.lists().scripts().first().id);
     EXPECT_EQ(rows.reset.size(), 0);
 
     // Linking reloads the detail; unlinking a linked script takes it out of the detail.
-    const auto relinked = awaitTask(library.vm.linkScript(*standalone, deck.id, false));
+    const auto relinked = awaitTask(library.vm.scriptManagement().linkScript(*standalone, deck.id, false));
     ASSERT_TRUE(relinked);
     EXPECT_EQ(relinked->presentationId, deck.id);
-    EXPECT_EQ(library.vm.selectedPresentationScripts().size(), 2);
-    const auto unlinked = awaitTask(library.vm.unlinkScript(*relinked));
+    EXPECT_EQ(library.vm.detail().selectedPresentationScripts().size(), 2);
+    const auto unlinked = awaitTask(library.vm.scriptManagement().unlinkScript(*relinked));
     ASSERT_TRUE(unlinked);
     EXPECT_FALSE(unlinked->presentationId);
-    EXPECT_EQ(test::namesOf(library.vm.selectedPresentationScripts()), QStringList{"Linked"});
+    EXPECT_EQ(test::namesOf(library.vm.detail().selectedPresentationScripts()), QStringList{"Linked"});
 
-    library.vm.setSelectedScriptId(linked->id);
-    awaitTask(library.vm.deleteScript(linked->id));
-    EXPECT_FALSE(library.vm.selectedScriptId());
-    EXPECT_TRUE(library.vm.selectedPresentationScripts().isEmpty());
-    EXPECT_EQ(library.vm.scripts().size(), 2);
+    library.vm.lists().setSelectedScriptId(linked->id);
+    awaitTask(library.vm.scriptManagement().deleteScript(linked->id));
+    EXPECT_FALSE(library.vm.lists().selectedScriptId());
+    EXPECT_TRUE(library.vm.detail().selectedPresentationScripts().isEmpty());
+    EXPECT_EQ(library.vm.lists().scripts().size(), 2);
 }
 
 TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfADeletedFolder) {
     BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     LogCapture log;
 
-    awaitTask(library.vm.createFolder("   ", "folder", std::nullopt));
-    EXPECT_TRUE(library.vm.folders().isEmpty());
-    awaitTask(library.vm.createFolder("  Top  ", "folder", std::nullopt));
-    ASSERT_EQ(test::namesOf(library.vm.folders()), QStringList{"Top"});
-    const FolderDTO top = library.vm.folders().first();
-    awaitTask(library.vm.createFolder("Middle", "star", top.id));
-    const FolderDTO middle = library.vm.folders().last();
-    awaitTask(library.vm.createFolder("Inner", "folder", middle.id));
-    const FolderDTO inner = library.vm.folders().last();
-    awaitTask(library.vm.renameFolder(top, "Outer", std::nullopt));
-    EXPECT_EQ(library.vm.folders().first().name, "Outer");
-    EXPECT_EQ(library.vm.folders().first().icon, "folder");
+    awaitTask(library.vm.folderManagement().createFolder("   ", "folder", std::nullopt));
+    EXPECT_TRUE(library.vm.lists().folders().isEmpty());
+    awaitTask(library.vm.folderManagement().createFolder("  Top  ", "folder", std::nullopt));
+    ASSERT_EQ(test::namesOf(library.vm.lists().folders()), QStringList{"Top"});
+    const FolderDTO top = library.vm.lists().folders().first();
+    awaitTask(library.vm.folderManagement().createFolder("Middle", "star", top.id));
+    const FolderDTO middle = library.vm.lists().folders().last();
+    awaitTask(library.vm.folderManagement().createFolder("Inner", "folder", middle.id));
+    const FolderDTO inner = library.vm.lists().folders().last();
+    awaitTask(library.vm.folderManagement().renameFolder(top, "Outer", std::nullopt));
+    EXPECT_EQ(library.vm.lists().folders().first().name, "Outer");
+    EXPECT_EQ(library.vm.lists().folders().first().icon, "folder");
 
-    awaitTask(library.vm.movePresentationToFolder(deck.id, inner.id));
+    awaitTask(library.vm.folderManagement().movePresentationToFolder(deck.id, inner.id));
     EXPECT_EQ(library.find(deck.id).folderId, inner.id);
-    awaitTask(library.vm.movePresentationToFolder(deck.id, std::nullopt));
+    awaitTask(library.vm.folderManagement().movePresentationToFolder(deck.id, std::nullopt));
     EXPECT_FALSE(library.find(deck.id).folderId);
-    awaitTask(library.vm.movePresentationToFolder(deck.id, inner.id));
+    awaitTask(library.vm.folderManagement().movePresentationToFolder(deck.id, inner.id));
 
     // Standing in Inner (path [Outer, Middle]) when Inner goes: one level up.
-    library.vm.openPresentationFolder(top);
-    library.vm.openPresentationFolder(middle);
-    library.vm.openPresentationFolder(inner);
-    library.vm.openWebLinksFolder(inner);
-    awaitTask(library.vm.deleteFolder(inner, PresentationFolderDeleteMode::moveToRoot));
-    EXPECT_EQ(library.vm.currentPresentationFolder()->id, middle.id);
-    EXPECT_EQ(test::namesOf(library.vm.currentPresentationFolderPath()), QStringList{"Top"});
-    EXPECT_EQ(library.vm.selectedFolderId(), middle.id);
-    EXPECT_FALSE(library.vm.currentWebLinksFolder());
+    library.vm.lists().openPresentationFolder(top);
+    library.vm.lists().openPresentationFolder(middle);
+    library.vm.lists().openPresentationFolder(inner);
+    library.vm.webDecks().openWebLinksFolder(inner);
+    awaitTask(library.vm.folderManagement().deleteFolder(inner, PresentationFolderDeleteMode::moveToRoot));
+    EXPECT_EQ(library.vm.lists().currentPresentationFolder()->id, middle.id);
+    EXPECT_EQ(test::namesOf(library.vm.lists().currentPresentationFolderPath()), QStringList{"Top"});
+    EXPECT_EQ(library.vm.lists().selectedFolderId(), middle.id);
+    EXPECT_FALSE(library.vm.webDecks().currentWebLinksFolder());
     EXPECT_FALSE(library.find(deck.id).folderId);
-    EXPECT_EQ(library.vm.presentations().size(), 1);
+    EXPECT_EQ(library.vm.lists().presentations().size(), 1);
 
     // Deleting with its decks trashes the whole subtree: the deck two levels down goes too,
     // and a reload agrees.
     const FolderDTO deepest = library.makeFolder("Deepest", middle.id);
     const PresentationDTO unfiled = library.makeDeck("Unfiled");
-    awaitTask(library.vm.loadLibrary());
-    awaitTask(library.vm.movePresentationToFolder(deck.id, deepest.id));
-    awaitTask(library.vm.deleteFolder(top, PresentationFolderDeleteMode::deletePresentations));
-    EXPECT_TRUE(library.vm.folders().isEmpty());
-    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{unfiled.name});
-    awaitTask(library.vm.loadLibrary());
-    EXPECT_TRUE(library.vm.folders().isEmpty());
-    EXPECT_EQ(test::namesOf(library.vm.presentations()), QStringList{unfiled.name});
+    awaitTask(library.vm.lists().loadLibrary());
+    awaitTask(library.vm.folderManagement().movePresentationToFolder(deck.id, deepest.id));
+    awaitTask(library.vm.folderManagement().deleteFolder(top, PresentationFolderDeleteMode::deletePresentations));
+    EXPECT_TRUE(library.vm.lists().folders().isEmpty());
+    EXPECT_EQ(test::namesOf(library.vm.lists().presentations()), QStringList{unfiled.name});
+    awaitTask(library.vm.lists().loadLibrary());
+    EXPECT_TRUE(library.vm.lists().folders().isEmpty());
+    EXPECT_EQ(test::namesOf(library.vm.lists().presentations()), QStringList{unfiled.name});
 
-    awaitTask(library.vm.createSpeechFolder("Speeches", "folder", std::nullopt));
-    const auto script = awaitTask(library.vm.createScript("Talk", "", std::nullopt));
-    const FolderDTO speeches = library.vm.speechFolders().first();
-    awaitTask(library.vm.moveScriptToFolder(script->id, speeches.id));
-    EXPECT_EQ(library.vm.scripts().first().folderId, speeches.id);
-    awaitTask(library.vm.deleteSpeechFolder(speeches, SpeechFolderDeleteMode::deleteScripts));
-    EXPECT_TRUE(library.vm.speechFolders().isEmpty());
-    EXPECT_TRUE(library.vm.scripts().isEmpty());
-    EXPECT_FALSE(library.vm.hasError());
+    awaitTask(library.vm.folderManagement().createSpeechFolder("Speeches", "folder", std::nullopt));
+    const auto script = awaitTask(library.vm.scriptManagement().createScript("Talk", "", std::nullopt));
+    const FolderDTO speeches = library.vm.lists().speechFolders().first();
+    awaitTask(library.vm.folderManagement().moveScriptToFolder(script->id, speeches.id));
+    EXPECT_EQ(library.vm.lists().scripts().first().folderId, speeches.id);
+    awaitTask(library.vm.folderManagement().deleteSpeechFolder(speeches, SpeechFolderDeleteMode::deleteScripts));
+    EXPECT_TRUE(library.vm.lists().speechFolders().isEmpty());
+    EXPECT_TRUE(library.vm.lists().scripts().isEmpty());
+    EXPECT_FALSE(library.vm.lists().hasError());
 }
 
 // Deleting a folder and keeping its contents takes its sub-folders to the top level at once,
@@ -384,24 +384,24 @@ TEST(LibraryViewModelBackendTest, DeletingAFolderKeepingItsContentsShowsItsSubfo
     const FolderDTO top = library.makeFolder("Top");
     const FolderDTO middle = library.makeFolder("Middle", top.id);
     library.makeFolder("Inner", middle.id);
-    awaitTask(library.vm.loadLibrary());
-    ASSERT_EQ(library.vm.folders().size(), 3);
+    awaitTask(library.vm.lists().loadLibrary());
+    ASSERT_EQ(library.vm.lists().folders().size(), 3);
 
-    awaitTask(library.vm.deleteFolder(middle, PresentationFolderDeleteMode::moveToRoot));
-    ASSERT_FALSE(library.vm.hasError()) << library.vm.errorText().toStdString();
+    awaitTask(library.vm.folderManagement().deleteFolder(middle, PresentationFolderDeleteMode::moveToRoot));
+    ASSERT_FALSE(library.vm.lists().hasError()) << library.vm.lists().errorText().toStdString();
     const auto tree = [&] {
         QStringList shown;
-        for (const FolderDTO& folder : library.vm.folders())
+        for (const FolderDTO& folder : library.vm.lists().folders())
             shown << folder.name + "<" + (folder.parentFolderId ? upperUUIDString(*folder.parentFolderId) : "root");
         shown.sort();
         return shown;
     };
     const QStringList expected{"Inner<root", "Top<root"};
     EXPECT_EQ(tree(), expected);
-    QStringList atTheTop = test::namesOf(library.vm.currentPresentationSubfolders());
+    QStringList atTheTop = test::namesOf(library.vm.lists().currentPresentationSubfolders());
     atTheTop.sort();
     EXPECT_EQ(atTheTop, (QStringList{"Inner", "Top"}));
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     EXPECT_EQ(tree(), expected);
 }
 
@@ -411,53 +411,53 @@ TEST(LibraryViewModelBackendTest, ALinkAddedForAnotherDeckStaysWithThatDeck) {
     BackendLibrary library;
     const PresentationDTO added = library.makeDeck("Added to");
     const PresentationDTO shown = library.makeDeck("Shown");
-    awaitTask(library.vm.loadLibrary());
-    library.vm.setSelectedPresentationId(shown.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    awaitTask(library.vm.lists().loadLibrary());
+    library.vm.lists().setSelectedPresentationId(shown.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
 
-    awaitTask(library.vm.addLink(added.id, "https://example.com/a", "A"));
-    ASSERT_FALSE(library.vm.hasError()) << library.vm.errorText().toStdString();
-    EXPECT_TRUE(library.vm.selectedPresentationLinks().isEmpty());
-    EXPECT_EQ(library.vm.linksModel()->count(), 0);
+    awaitTask(library.vm.webDecks().addLink(added.id, "https://example.com/a", "A"));
+    ASSERT_FALSE(library.vm.lists().hasError()) << library.vm.lists().errorText().toStdString();
+    EXPECT_TRUE(library.vm.detail().selectedPresentationLinks().isEmpty());
+    EXPECT_EQ(library.vm.detail().linksModel()->count(), 0);
 
-    library.vm.setSelectedPresentationId(added.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentationLinks().size() == 1; }));
-    EXPECT_EQ(library.vm.selectedPresentationLinks().first().title, "A");
-    EXPECT_EQ(library.vm.selectedPresentationLinks().first().presentationId, added.id);
+    library.vm.lists().setSelectedPresentationId(added.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentationLinks().size() == 1; }));
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().first().title, "A");
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().first().presentationId, added.id);
 }
 
 TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
     BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
-    library.vm.setSelectedPresentationId(deck.id);
-    ASSERT_TRUE(test::runUntil([&] { return library.vm.selectedPresentation().has_value(); }));
+    awaitTask(library.vm.lists().loadLibrary());
+    library.vm.lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
     // The selection's own detail load may still be running: its late links answer keeps the
     // additions below.
 
-    awaitTask(library.vm.addLink(deck.id, "https://example.com/a", "A"));
-    awaitTask(library.vm.addLink(deck.id, "https://example.com/b", "B"));
-    ASSERT_EQ(library.vm.selectedPresentationLinks().size(), 2);
-    EXPECT_EQ(library.vm.selectedPresentationLinks().last().title, "B");
-    EXPECT_EQ(library.vm.selectedPresentationLinks().first().linkType, LinkType::resource);
-    awaitTask(library.vm.deleteLink(QUuid::createUuid()));
-    EXPECT_EQ(library.vm.selectedPresentationLinks().size(), 2);
-    awaitTask(library.vm.deleteLink(library.vm.selectedPresentationLinks().first().id));
-    EXPECT_EQ(library.vm.linksModel()->count(), 1);
+    awaitTask(library.vm.webDecks().addLink(deck.id, "https://example.com/a", "A"));
+    awaitTask(library.vm.webDecks().addLink(deck.id, "https://example.com/b", "B"));
+    ASSERT_EQ(library.vm.detail().selectedPresentationLinks().size(), 2);
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().last().title, "B");
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().first().linkType, LinkType::resource);
+    awaitTask(library.vm.webDecks().deleteLink(QUuid::createUuid()));
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().size(), 2);
+    awaitTask(library.vm.webDecks().deleteLink(library.vm.detail().selectedPresentationLinks().first().id));
+    EXPECT_EQ(library.vm.detail().linksModel()->count(), 1);
 
     LogCapture log;
-    EXPECT_TRUE(awaitTask(library.vm.saveWebPresentation("https://slides.example.org/x", "", PresentationPlatform::revealJS)));
-    EXPECT_TRUE(awaitTask(library.vm.saveWebPresentation("https://canva.example/d", "Canva deck", PresentationPlatform::canva)));
-    ASSERT_EQ(library.vm.presentations().size(), 3);
-    EXPECT_EQ(library.vm.presentations()[0].name, "Canva deck");
-    EXPECT_EQ(library.vm.presentations()[0].sourceFormat, SourceFormatDTO::canva);
-    EXPECT_EQ(library.vm.presentations()[1].name, "slides.example.org");
-    EXPECT_EQ(library.vm.presentations()[1].sourceFormat, SourceFormatDTO::url);
-    EXPECT_FALSE(library.vm.presentations()[1].folderId);
-    EXPECT_EQ(test::namesOf(library.vm.filteredWebLinks()).size(), 2);
-    EXPECT_TRUE(library.vm.hasPresentationWithExternalURL("https://canva.example/d"));
-    EXPECT_FALSE(library.vm.hasPresentationWithExternalURL("https://canva.example/d/"));
-    EXPECT_FALSE(library.vm.hasPresentationWithExternalURL("https://CANVA.example/d"));
+    EXPECT_TRUE(awaitTask(library.vm.webDecks().saveWebPresentation("https://slides.example.org/x", "", PresentationPlatform::revealJS)));
+    EXPECT_TRUE(awaitTask(library.vm.webDecks().saveWebPresentation("https://canva.example/d", "Canva deck", PresentationPlatform::canva)));
+    ASSERT_EQ(library.vm.lists().presentations().size(), 3);
+    EXPECT_EQ(library.vm.lists().presentations()[0].name, "Canva deck");
+    EXPECT_EQ(library.vm.lists().presentations()[0].sourceFormat, SourceFormatDTO::canva);
+    EXPECT_EQ(library.vm.lists().presentations()[1].name, "slides.example.org");
+    EXPECT_EQ(library.vm.lists().presentations()[1].sourceFormat, SourceFormatDTO::url);
+    EXPECT_FALSE(library.vm.lists().presentations()[1].folderId);
+    EXPECT_EQ(test::namesOf(library.vm.webDecks().filteredWebLinks()).size(), 2);
+    EXPECT_TRUE(library.vm.webDecks().hasPresentationWithExternalURL("https://canva.example/d"));
+    EXPECT_FALSE(library.vm.webDecks().hasPresentationWithExternalURL("https://canva.example/d/"));
+    EXPECT_FALSE(library.vm.webDecks().hasPresentationWithExternalURL("https://CANVA.example/d"));
     EXPECT_TRUE(log.messages("LibraryVM").contains("Saved web presentation: <private>"));
 }
 
@@ -466,7 +466,7 @@ TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {
 TEST(LibraryViewModelBackendTest, FailuresSetTheErrorAndLogTheirLine) {
     BackendLibrary library;
     const PresentationDTO deck = library.makeDeck("Deck");
-    awaitTask(library.vm.loadLibrary());
+    awaitTask(library.vm.lists().loadLibrary());
     const QUuid missing = QUuid::createUuid();
     const FolderDTO ghost = test::folder("Ghost");
     const ScriptDTO ghostScript = test::script("Ghost");
@@ -474,32 +474,32 @@ TEST(LibraryViewModelBackendTest, FailuresSetTheErrorAndLogTheirLine) {
         const char* line;
         std::function<QCoro::Task<>()> run;
     } failures[] = {
-        {"Failed to toggle star: ", [&]() -> QCoro::Task<> { co_await library.vm.toggleStar(missing); }},
-        {"Failed to rename presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.renamePresentation(missing, "X"); }},
-        {"Failed to duplicate presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.duplicatePresentation(missing); }},
-        {"Failed to toggle script star: ", [&]() -> QCoro::Task<> { co_await library.vm.toggleScriptStar(missing); }},
-        {"Failed to update script: ", [&]() -> QCoro::Task<> { co_await library.vm.updateScript(missing, "X", {}); }},
-        {"Failed to link script: ", [&]() -> QCoro::Task<> { co_await library.vm.linkScript(ghostScript, deck.id, false); }},
-        {"Failed to create folder: ", [&]() -> QCoro::Task<> { co_await library.vm.createFolder("Child", "folder", missing); }},
-        {"Failed to move presentation folder: ", [&]() -> QCoro::Task<> { co_await library.vm.moveFolderToFolder(ghost.id, missing); }},
-        {"Failed to add link: ", [&]() -> QCoro::Task<> { co_await library.vm.addLink(deck.id, "javascript:alert(1)", "X"); }},
+        {"Failed to toggle star: ", [&]() -> QCoro::Task<> { co_await library.vm.lists().toggleStar(missing); }},
+        {"Failed to rename presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.lists().renamePresentation(missing, "X"); }},
+        {"Failed to duplicate presentation: ", [&]() -> QCoro::Task<> { co_await library.vm.lists().duplicatePresentation(missing); }},
+        {"Failed to toggle script star: ", [&]() -> QCoro::Task<> { co_await library.vm.scriptManagement().toggleScriptStar(missing); }},
+        {"Failed to update script: ", [&]() -> QCoro::Task<> { co_await library.vm.scriptManagement().updateScript(missing, "X", {}); }},
+        {"Failed to link script: ", [&]() -> QCoro::Task<> { co_await library.vm.scriptManagement().linkScript(ghostScript, deck.id, false); }},
+        {"Failed to create folder: ", [&]() -> QCoro::Task<> { co_await library.vm.folderManagement().createFolder("Child", "folder", missing); }},
+        {"Failed to move presentation folder: ", [&]() -> QCoro::Task<> { co_await library.vm.folderManagement().moveFolderToFolder(ghost.id, missing); }},
+        {"Failed to add link: ", [&]() -> QCoro::Task<> { co_await library.vm.webDecks().addLink(deck.id, "javascript:alert(1)", "X"); }},
     };
     for (const auto& failure : failures) {
         LogCapture log;
         awaitTask(failure.run());
-        EXPECT_TRUE(library.vm.hasError()) << failure.line;
-        EXPECT_FALSE(library.vm.errorText().isEmpty()) << failure.line;
+        EXPECT_TRUE(library.vm.lists().hasError()) << failure.line;
+        EXPECT_FALSE(library.vm.lists().errorText().isEmpty()) << failure.line;
         EXPECT_EQ(log.messages("LibraryVM").filter(QString::fromLatin1(failure.line)).size(), 1) << failure.line;
-        awaitTask(library.vm.toggleStar(deck.id));
-        EXPECT_FALSE(library.vm.hasError()) << failure.line;
+        awaitTask(library.vm.lists().toggleStar(deck.id));
+        EXPECT_FALSE(library.vm.lists().hasError()) << failure.line;
     }
-    EXPECT_EQ(library.vm.presentations().size(), 1);
+    EXPECT_EQ(library.vm.lists().presentations().size(), 1);
 
     // A signed-out save fails and returns false; the list stays.
     awaitTask(library.user.client->auth().signOut());
-    EXPECT_FALSE(awaitTask(library.vm.saveWebPresentation("https://example.com", "X", PresentationPlatform::unknown)));
-    EXPECT_TRUE(library.vm.hasError());
-    EXPECT_EQ(library.vm.presentations().size(), 1);
+    EXPECT_FALSE(awaitTask(library.vm.webDecks().saveWebPresentation("https://example.com", "X", PresentationPlatform::unknown)));
+    EXPECT_TRUE(library.vm.lists().hasError());
+    EXPECT_EQ(library.vm.lists().presentations().size(), 1);
 }
 
 }  // namespace

@@ -20,8 +20,8 @@ TEST(LibraryViewModelQmlTest, ViewsBindToPropertiesModelsAndCounts) {
     const FolderDTO work = test::folder("Work");
     PresentationDTO inWork = test::deck("Inside");
     inWork.folderId = work.id;
-    vm.setFolders({work});
-    vm.setPresentations({test::deck("Beta"), test::deck("alpha"), inWork});
+    vm.lists().setFolders({work});
+    vm.lists().setPresentations({test::deck("Beta"), test::deck("alpha"), inWork});
 
     test::ViewEngine engine;
     engine.rootContext()->setContextProperty("library", &vm);
@@ -29,12 +29,12 @@ TEST(LibraryViewModelQmlTest, ViewsBindToPropertiesModelsAndCounts) {
     component.setData(R"(
         import QtQuick
         Item {
-            property int shown: library.filteredPresentations.count
-            property int inWork: library.listsRevision, library.presentationCount(library.folders.get(0).id)
-            property string sort: library.sort
-            Repeater { id: rows; model: library.filteredPresentations; Item { property string rowName: model.name } }
+            property int shown: library.lists.filteredPresentations.count
+            property int inWork: library.lists.listsRevision, library.lists.presentationCount(library.lists.folders.get(0).id)
+            property string sort: library.lists.sort
+            Repeater { id: rows; model: library.lists.filteredPresentations; Item { property string rowName: model.name } }
             property alias rowCount: rows.count
-            function sortByName() { library.sort = "name" }
+            function sortByName() { library.lists.sort = "name" }
             function firstRow() { return rows.itemAt(0).rowName }
         })",
                       QUrl());
@@ -44,7 +44,7 @@ TEST(LibraryViewModelQmlTest, ViewsBindToPropertiesModelsAndCounts) {
     EXPECT_EQ(item->property("rowCount").toInt(), 2);
     EXPECT_EQ(item->property("inWork").toInt(), 1);
     QMetaObject::invokeMethod(item.get(), "sortByName");
-    EXPECT_EQ(vm.sort(), LibrarySort::name);
+    EXPECT_EQ(vm.lists().sort(), LibrarySort::name);
     EXPECT_EQ(item->property("sort").toString(), "name");
     // The rows moved in place; the delegates show the new order.
     QVariant first;
@@ -53,16 +53,16 @@ TEST(LibraryViewModelQmlTest, ViewsBindToPropertiesModelsAndCounts) {
 
     PresentationDTO moved = inWork;
     moved.folderId.reset();
-    vm.setPresentations({vm.presentations()[0], vm.presentations()[1], moved});
+    vm.lists().setPresentations({vm.lists().presentations()[0], vm.lists().presentations()[1], moved});
     EXPECT_EQ(item->property("shown").toInt(), 3);
     EXPECT_EQ(item->property("inWork").toInt(), 0);
 }
 
-// Each area is reachable through the entry, and its state is the state of the entry's names.
+// Each area is reachable through the entry.
 TEST(LibraryViewModelQmlTest, ViewsReachEachAreaThroughTheEntry) {
     test::TestCache cache(false);
     LibraryViewModel vm({}, cache);
-    vm.setPresentations({test::deck("Deck")});
+    vm.lists().setPresentations({test::deck("Deck")});
 
     test::ViewEngine engine;
     engine.rootContext()->setContextProperty("library", &vm);
@@ -71,8 +71,8 @@ TEST(LibraryViewModelQmlTest, ViewsReachEachAreaThroughTheEntry) {
         import QtQuick
         Item {
             property int listed: library.lists.presentations.count
-            property string sort: library.sort
-            property bool showingNewFolder: library.isShowingNewFolder
+            property string sort: library.lists.sort
+            property bool showingNewFolder: library.folderManagement.isShowingNewFolder
             property int slides: library.detail.selectedPresentationSlides.count
             function change() {
                 library.lists.sort = "name"
@@ -89,8 +89,8 @@ TEST(LibraryViewModelQmlTest, ViewsReachEachAreaThroughTheEntry) {
     QMetaObject::invokeMethod(item.get(), "change");
     EXPECT_EQ(item->property("sort").toString(), "name");
     EXPECT_TRUE(item->property("showingNewFolder").toBool());
-    EXPECT_TRUE(vm.isShowingNewScript());
-    EXPECT_EQ(vm.webLinksSearchQuery(), "deck");
+    EXPECT_TRUE(vm.scriptManagement().isShowingNewScript());
+    EXPECT_EQ(vm.webDecks().webLinksSearchQuery(), "deck");
 }
 
 }  // namespace

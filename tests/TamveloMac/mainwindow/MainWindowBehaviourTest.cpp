@@ -15,8 +15,8 @@
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/account/SidebarProfileRow.h"
-#include "TamveloMac/library/MacPresentationFolderManagementModifier.h"
-#include "TamveloMac/library/MacSpeechFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacSpeechFolderManagementModifier.h"
 #include "TamveloMac/mainwindow/LibrarySidebar.h"
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
@@ -29,8 +29,8 @@ namespace {
 class MainWindowBehaviourTest : public test::MainWindowFixture {
 protected:
     void load() {
-        libraryModel().startLoadLibrary();
-        ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading(); }, 20000));
+        libraryModel().lists().startLoadLibrary();
+        ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading(); }, 20000));
     }
     PresentationDTO deckIn(const QString& name, std::optional<QUuid> folder) {
         PresentationDTO::Insert insert;
@@ -51,8 +51,8 @@ TEST_F(MainWindowBehaviourTest, ForwardsEveryServiceChangeOneTurnLaterAndOnce) {
     ASSERT_TRUE(library.viewModel());
     QCoreApplication::processEvents();
     QSignalSpy changed(&window->state(), &MacMainViewState::changed);
-    libraryModel().setIsShowingNewFolder(true);
-    libraryModel().setFilterText("starred");
+    libraryModel().folderManagement().setIsShowingNewFolder(true);
+    libraryModel().lists().setFilterText("starred");
     EXPECT_EQ(changed.count(), 0);  // not while the child is still announcing
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);  // one announcement for the turn's changes
@@ -65,7 +65,7 @@ TEST_F(MainWindowBehaviourTest, ForwardsEveryServiceChangeOneTurnLaterAndOnce) {
     QCoreApplication::processEvents();
     ASSERT_NE(library.viewModel(), first);
     changed.clear();
-    libraryModel().setIsShowingNewFolder(true);
+    libraryModel().folderManagement().setIsShowingNewFolder(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(changed.count(), 1);
 }
@@ -93,17 +93,17 @@ TEST_F(MainWindowBehaviourTest, SidebarTapSelectsAndTakesBothFolderTreesToTheirR
     const FolderDTO folder = test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder"));
     const FolderDTO speeches = test::awaitTask(repos.speechFolders->createFolder("Drafts", std::nullopt, "folder"));
     load();
-    libraryModel().openPresentationFolder(upperUUIDString(folder.id));
-    libraryModel().openSpeechFolder(upperUUIDString(speeches.id));
-    ASSERT_TRUE(libraryModel().currentPresentationFolder());
+    libraryModel().lists().openPresentationFolder(upperUUIDString(folder.id));
+    libraryModel().lists().openSpeechFolder(upperUUIDString(speeches.id));
+    ASSERT_TRUE(libraryModel().lists().currentPresentationFolder());
     window->sidebar().tap("scripts");
     EXPECT_EQ(view().selectedSectionText(), "scripts");
-    EXPECT_FALSE(libraryModel().currentPresentationFolder());
-    EXPECT_FALSE(libraryModel().currentSpeechFolder());
+    EXPECT_FALSE(libraryModel().lists().currentPresentationFolder());
+    EXPECT_FALSE(libraryModel().lists().currentSpeechFolder());
     // The current row again still resets.
-    libraryModel().openPresentationFolder(upperUUIDString(folder.id));
+    libraryModel().lists().openPresentationFolder(upperUUIDString(folder.id));
     window->sidebar().tap("scripts");
-    EXPECT_FALSE(libraryModel().currentPresentationFolder());
+    EXPECT_FALSE(libraryModel().lists().currentPresentationFolder());
     window->sidebar().tap("no-such-section");
     EXPECT_EQ(view().selectedSectionText(), "scripts");
 
@@ -180,15 +180,15 @@ TEST_F(MainWindowBehaviourTest, PresentationFolderDeletionCountsTheSubtreeAndDel
     load();
     MacPresentationFolderManagementModifier& folders = window->presentationFolders();
 
-    libraryModel().setFolderToDelete(onlyFolders);
+    libraryModel().folderManagement().setFolderToDelete(onlyFolders);
     EXPECT_EQ(folders.deleteMessage(), "This folder contains 0 presentations. Keep them in your library or delete them along with the folder.");
     folders.cancelDelete();
-    EXPECT_FALSE(libraryModel().folderToDelete());
+    EXPECT_FALSE(libraryModel().folderManagement().folderToDelete());
 
-    libraryModel().setFolderToDelete(top);
+    libraryModel().folderManagement().setFolderToDelete(top);
     EXPECT_TRUE(folders.deleteMessage().contains("3 presentations")) << folders.deleteMessage().toStdString();
     folders.confirmDelete("deletePresentations");
-    EXPECT_FALSE(libraryModel().folderToDelete());  // the dialog closes at once
+    EXPECT_FALSE(libraryModel().folderManagement().folderToDelete());  // the dialog closes at once
     ASSERT_TRUE(test::runUntil([&] { return backendDeckNames() == QStringList{"At root"}; }, 20000))
         << backendDeckNames().join(',').toStdString();
 
@@ -196,7 +196,7 @@ TEST_F(MainWindowBehaviourTest, PresentationFolderDeletionCountsTheSubtreeAndDel
     const FolderDTO keep = test::awaitTask(repos.folders->createFolder("Keep", std::nullopt, "folder"));
     deckIn("Kept deck", keep.id);
     load();
-    libraryModel().setFolderToDelete(keep);
+    libraryModel().folderManagement().setFolderToDelete(keep);
     folders.confirmDelete("moveToRoot");
     ASSERT_TRUE(test::runUntil([&] {
         for (const PresentationDTO& p : test::awaitTask(repos.presentations->fetchAll()))
@@ -210,10 +210,10 @@ TEST_F(MainWindowBehaviourTest, NewFoldersGoWhereTheRequestOrTheOpenFolderSays) 
     load();
     MacPresentationFolderManagementModifier& folders = window->presentationFolders();
     view().setSelectedSectionText("all");
-    libraryModel().openPresentationFolder(upperUUIDString(open.id));
+    libraryModel().lists().openPresentationFolder(upperUUIDString(open.id));
     EXPECT_EQ(folders.newFolderParentId(), upperUUIDString(open.id));
     folders.createFolder("Child", "star.fill");
-    ASSERT_TRUE(test::runUntil([&] { return libraryModel().folders().size() == 2; }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().folders().size() == 2; }, 20000));
     const auto created = test::awaitTask(repos.folders->fetchFolders());
     for (const FolderDTO& f : created)
         if (f.name == "Child") {
@@ -221,11 +221,11 @@ TEST_F(MainWindowBehaviourTest, NewFoldersGoWhereTheRequestOrTheOpenFolderSays) 
             EXPECT_EQ(f.icon, "star.fill");
         }
     // A cancelled subfolder request does not stick.
-    libraryModel().setNewFolderParentId(QUuid::createUuid());
-    libraryModel().setIsShowingNewFolder(true);
+    libraryModel().folderManagement().setNewFolderParentId(QUuid::createUuid());
+    libraryModel().folderManagement().setIsShowingNewFolder(true);
     folders.newFolderSheetDismissed();
-    EXPECT_FALSE(libraryModel().isShowingNewFolder());
-    EXPECT_FALSE(libraryModel().newFolderParentId());
+    EXPECT_FALSE(libraryModel().folderManagement().isShowingNewFolder());
+    EXPECT_FALSE(libraryModel().folderManagement().newFolderParentId());
     EXPECT_EQ(folders.newFolderParentId(), upperUUIDString(open.id));
 }
 
@@ -237,11 +237,11 @@ TEST_F(MainWindowBehaviourTest, SpeechFolderDeletionCountsTheSubtree) {
     test::awaitTask(repos.speechFolders->moveScript(a.id, top.id));
     test::awaitTask(repos.speechFolders->moveScript(b.id, inner.id));
     load();
-    libraryModel().setSpeechFolderToDelete(top);
+    libraryModel().folderManagement().setSpeechFolderToDelete(top);
     MacSpeechFolderManagementModifier& folders = window->speechFolders();
     EXPECT_TRUE(folders.deleteMessage().contains("2 speeches")) << folders.deleteMessage().toStdString();
     folders.confirmDelete("deleteScripts");
-    EXPECT_FALSE(libraryModel().speechFolderToDelete());
+    EXPECT_FALSE(libraryModel().folderManagement().speechFolderToDelete());
     ASSERT_TRUE(test::runUntil([&] { return test::awaitTask(repos.scripts->fetchScripts()).isEmpty(); }, 20000));
 }
 

@@ -24,7 +24,9 @@ protected:
             import Tamvelo
             Item {
                 property QtObject importer: QtObject { property bool isShowingFileImporter: false }
-                property QtObject library: QtObject { property bool isShowingNewFolder: false }
+                property QtObject library: QtObject {
+                    property QtObject folderManagement: QtObject { property bool isShowingNewFolder: false }
+                }
                 MainWindowFocusedValues { fileImporter: importer; libraryViewModel: library }
             })",
                           QUrl(QStringLiteral("qrc:/tests/MainWindowFocusedValuesTest.qml")));
@@ -61,7 +63,7 @@ TEST_F(MainWindowFocusedValuesTest, PublishedWhileTheWindowIsActive) {
     m_commands.library.importFile();
     m_commands.library.newFolder();
     EXPECT_TRUE(importer->property("isShowingFileImporter").toBool());
-    EXPECT_TRUE(library->property("isShowingNewFolder").toBool());
+    EXPECT_TRUE(library->property("folderManagement").value<QObject*>()->property("isShowingNewFolder").toBool());
 
     ASSERT_TRUE(activate(m_other));
     EXPECT_EQ(values.fileImporter(), nullptr);

@@ -32,7 +32,7 @@ protected:
 TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);
-    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().isLoading(); }, 20000));
+    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().lists().isLoading(); }, 20000));
     view().setSelectedSectionText("all");
 
     const QImage empty = capture(*shown, "main-empty-library.png");
@@ -60,8 +60,8 @@ TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
     filed.name = QStringLiteral("Keynote rehearsal");
     filed.folderId = talks.id;
     test::awaitTask(repos.presentations->create(filed));
-    libraryModel().startLoadLibrary();
-    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && libraryModel().presentations().size() == 6; },
+    libraryModel().lists().startLoadLibrary();
+    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading() && libraryModel().lists().presentations().size() == 6; },
                                20000));
     const QImage list = capture(*shown, "main-library.png");
     EXPECT_GT(test::distinctColours(list), 8);

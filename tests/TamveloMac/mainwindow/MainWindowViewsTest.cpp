@@ -11,7 +11,7 @@ class MainWindowViewsTest : public test::MainWindowFixture {};
 
 TEST_F(MainWindowViewsTest, EveryPaneLoadsWithoutWarnings) {
     auto shown = showMainView();
-    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading(); }, 15000));
+    ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading(); }, 15000));
     for (const char* section : {"home", "browser", "keynote", "powerpoint", "all", "starred", "recent", "scripts",
                                 "sharedWithMe", "home"}) {
         view().setSelectedSectionText(QString::fromLatin1(section));

@@ -44,7 +44,7 @@ struct EditorLibrary {
         return deck;
     }
     ScriptDTO script(const QUuid& id) const {
-        for (const ScriptDTO& s : vm.scripts())
+        for (const ScriptDTO& s : vm.lists().scripts())
             if (s.id == id) return s;
         return {};
     }
@@ -55,12 +55,12 @@ bool editorSettles(const std::function<bool()>& condition) { return QTest::qWait
 TEST(ScriptEditorBackendTest, SaveReplacesEverySectionAndTheScriptsText) {
     EditorLibrary library;
     const PresentationDTO deck = library.deckWithSlides({3, 1, 2});
-    const auto created = awaitTask(library.vm.createScript("Talk", "", deck.id));
+    const auto created = awaitTask(library.vm.scriptManagement().createScript("Talk", "", deck.id));
     ASSERT_TRUE(created);
-    awaitTask(library.vm.saveScriptBullets(
+    awaitTask(library.vm.scriptManagement().saveScriptBullets(
         created->id, {{QUuid::createUuid(), "Open", "Hello", 30, 1}, {QUuid::createUuid(), "Middle", "Body", {}, 2},
                       {QUuid::createUuid(), "", "Thanks", {}, {}}}));
-    library.vm.setEditingScript(library.script(created->id));
+    library.vm.scriptManagement().setEditingScript(library.script(created->id));
 
     ScriptEditorModel editor;
     editor.setLibrary(&library.vm);
@@ -112,9 +112,9 @@ TEST(ScriptEditorBackendTest, SaveReplacesEverySectionAndTheScriptsText) {
 
 TEST(ScriptEditorBackendTest, OpensATextWithoutSectionsAsItsLinesAndSavesAnEmptyList) {
     EditorLibrary library;
-    const auto created = awaitTask(library.vm.createScript("Lines", "First line\n\n   Second line   ", std::nullopt));
+    const auto created = awaitTask(library.vm.scriptManagement().createScript("Lines", "First line\n\n   Second line   ", std::nullopt));
     ASSERT_TRUE(created);
-    library.vm.setEditingScript(*created);
+    library.vm.scriptManagement().setEditingScript(*created);
     ScriptEditorModel editor;
     editor.setLibrary(&library.vm);
     editor.load();
@@ -133,15 +133,15 @@ TEST(ScriptEditorBackendTest, OpensATextWithoutSectionsAsItsLinesAndSavesAnEmpty
 
 TEST(ScriptEditorBackendTest, AddModeKeepsOneEmptyPointOnlyForAnEmptyScript) {
     EditorLibrary library;
-    const auto empty = awaitTask(library.vm.createScript("Empty", "", std::nullopt));
+    const auto empty = awaitTask(library.vm.scriptManagement().createScript("Empty", "", std::nullopt));
     ASSERT_TRUE(empty);
-    library.vm.setOpenEditorInAddBulletMode(true);
-    library.vm.setEditingScript(*empty);
+    library.vm.scriptManagement().setOpenEditorInAddBulletMode(true);
+    library.vm.scriptManagement().setEditingScript(*empty);
     ScriptEditorModel editor;
     editor.setLibrary(&library.vm);
     QSignalSpy loaded(&editor, &ScriptEditorModel::loaded);
     editor.load();
-    EXPECT_FALSE(library.vm.openEditorInAddBulletMode());
+    EXPECT_FALSE(library.vm.scriptManagement().openEditorInAddBulletMode());
     EXPECT_EQ(editor.bullets().size(), 1);
     ASSERT_TRUE(editorSettles([&] { return loaded.size() == 1; }));
     EXPECT_EQ(editor.bullets().size(), 1);

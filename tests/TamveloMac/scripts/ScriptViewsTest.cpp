@@ -60,8 +60,8 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
     linked.content = "a\n\n  \nb";
     linked.wordCount = 150;
     linked.estimatedDurationSeconds = 60;
-    m_library.setPresentations({deck});
-    m_library.setScripts({linked});
+    m_library.lists().setPresentations({deck});
+    m_library.lists().setScripts({linked});
     auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + linked.id.toString(QUuid::WithoutBraces) + "'");
     ASSERT_TRUE(window);
     EXPECT_EQ(child(window.get(), "scriptName")->property("text").toString(), "Keynote talk");
@@ -71,7 +71,7 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
     EXPECT_EQ(figure(window.get(), "paragraphsFigure"), "3");
 
     // Without its presentation in the library the badge only says it is linked.
-    m_library.setPresentations({});
+    m_library.lists().setPresentations({});
     QCoreApplication::processEvents();
     EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked");
 
@@ -95,7 +95,7 @@ TEST_F(ScriptViewsTest, StartSpeechDeliversTheStoredTalkingPoints) {
     closing.title = QStringLiteral("Close");
     test::awaitTask(repos.scripts->replaceSections(stored.id, {opening, closing}));
     LibraryViewModel library(repos, m_cache);
-    test::awaitTask(library.loadLibrary());
+    test::awaitTask(library.lists().loadLibrary());
     m_engine.rootContext()->setContextProperty(QStringLiteral("backedLibrary"), &library);
 
     auto window = show("ScriptDetailView", "library: backedLibrary; scriptId: '" + stored.id.toString(QUuid::WithoutBraces) + "'");

@@ -1,0 +1,422 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tamvelo
+
+// The library sections (presentations; speeches): the header bar, then the panel (the open
+// folder's breadcrumb over the loading placeholder, the empty state, or the starred strip, the
+// folders and the items) and the selected item's page. In list mode the page stands beside the
+// list, whose column the user drags between 280 and 400 wide; in grid mode a double click shows
+// the page in place of the header and the grid, under a bar leading back. One click selects;
+// no click opens a presentation: its menu's open entry and its page's buttons do. What shows and
+// what every click, drag and menu entry does is the pane model's; opening a presentation goes
+// through the main window.
+Item {
+    id: root
+    objectName: "libraryContentView"
+    property var viewModel: MainView.viewState.libraryViewModel
+    property string section: MainView.selectedSection
+    readonly property bool isScripts: pane.isScripts
+    readonly property string viewMode: isScripts ? MainView.scriptsViewMode : MainView.presentationsViewMode
+    readonly property bool showsGridDetail: viewMode === "grid" && pane.showingGridDetail
+    readonly property var currentFolder: viewModel ? (isScripts ? viewModel.lists.currentSpeechFolder : viewModel.lists.currentPresentationFolder) : null
+    readonly property var folders: viewModel ? (isScripts ? viewModel.lists.currentSpeechSubfolders : viewModel.lists.currentPresentationSubfolders) : null
+    readonly property var items: viewModel ? (isScripts ? viewModel.lists.filteredScripts : viewModel.lists.filteredPresentations) : null
+    readonly property var starredItems: viewModel ? (isScripts ? viewModel.lists.starredScripts : viewModel.lists.starredPresentations) : null
+    readonly property string selectedId: viewModel ? (isScripts ? viewModel.lists.selectedScriptId : viewModel.lists.selectedPresentationId) : ""
+    readonly property var selectedItem: viewModel ? (isScripts ? viewModel.lists.selectedScript : viewModel.detail.selectedPresentation) : null
+    readonly property bool hasSelection: selectedItem !== undefined && selectedItem !== null
+    // The list column's width in list mode, as the user dragged it.
+    property real listWidth: 320
+
+    LibraryContentModel {
+        id: pane
+        viewModel: root.viewModel
+        section: root.section
+    }
+    property alias content: pane
+
+    function toggleViewMode() {
+        pane.showingGridDetail = false
+        const next = root.viewMode === "grid" ? "list" : "grid"
+        if (isScripts) MainView.scriptsViewMode = next
+        else MainView.presentationsViewMode = next
+    }
+    // A click selects the item (and takes the highlight off the folders).
+    function selectItem(id) { pane.selectItem(id) }
+    // A click on a starred card selects it and leaves the folder highlight alone.
+    function selectStarred(id) {
+        if (isScripts) viewModel.lists.selectedScriptId = id
+        else viewModel.lists.selectedPresentationId = id
+    }
+    // A double click in the grid shows the item's page in place of the grid.
+    function openItem(id) { pane.openItemDetail(id) }
+    function runItemAction(id, name, action, folderId) {
+        if (action === LibraryMenu.Open) MainView.openPresentation(id)
+        else if (action === LibraryMenu.Share) ShareSheet.open(id, name)
+        else pane.runItemAction(id, action, folderId)
+    }
+    function showItemMenu(id, name) {
+        itemMenu.itemId = id
+        itemMenu.itemName = name
+        itemMenu.popup()
+    }
+    function showFolderMenu(id) {
+        folderMenu.folderId = id
+        folderMenu.popup()
+    }
+
+    LibraryItemMenu {
+        id: itemMenu
+        property string itemId
+        property string itemName
+        submenuTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.moveTo" : "library.folder.moveTo")
+        entries: function () { return pane.itemMenu(itemMenu.itemId) }
+        onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, itemMenu.itemName, action, folderId) }
+    }
+    LibraryItemMenu {
+        id: folderMenu
+        objectName: "libraryFolderMenu"
+        property string folderId
+        entries: function () { return pane.folderMenu(folderMenu.folderId) }
+        onChosen: function (action) { pane.runFolderAction(folderMenu.folderId, action) }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        LibraryHeaderBar {
+            visible: !root.showsGridDetail
+            Layout.fillWidth: true
+            Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 8; Layout.bottomMargin: 8
+            content: pane
+            viewMode: root.viewMode
+            onToggleViewMode: root.toggleViewMode()
+            onAddPrimary: {
+                if (root.isScripts) root.viewModel.scriptManagement.beginNewScript("")
+                else root.viewModel.webDecks.isShowingAddURLSheet = true
+            }
+            onAddFolder: {
+                if (root.isScripts) root.viewModel.folderManagement.isShowingNewSpeechFolder = true
+                else root.viewModel.folderManagement.isShowingNewFolder = true
+            }
+        }
+        Rectangle { visible: !root.showsGridDetail; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+
+        RowLayout {
+            id: body
+            visible: !root.showsGridDetail
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            spacing: 0
+
+        ColumnLayout {
+            id: panel
+            Layout.fillHeight: true
+            Layout.fillWidth: root.viewMode === "grid"
+            Layout.preferredWidth: root.viewMode === "list" ? root.listWidth : -1
+            spacing: 0
+
+        LibraryBreadcrumbBar {
+            visible: pane.showsBreadcrumb
+            Layout.fillWidth: true
+            content: pane
+            currentFolder: root.currentFolder
+        }
+
+        MacLibraryLoadingSkeleton {
+            objectName: "libraryLoadingSkeleton"
+            visible: pane.panelState === "loading"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+        }
+
+        TamveloEmptyState {
+            objectName: "libraryEmptyState"
+            visible: pane.panelState === "empty"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+            icon: root.isScripts ? "doc.text.fill" : "rectangle.stack.fill"
+            title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.title" : "library.empty.presentations.title")
+            subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.empty.subtitle" : "library.empty.presentations.subtitle")
+            actionTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.new.title" : "library.addPresentation")
+            actionIcon: "plus"
+            hasAction: true
+            onActionTriggered: {
+                if (root.isScripts) root.viewModel.scriptManagement.beginNewScript("")
+                else root.viewModel.webDecks.isShowingAddURLSheet = true
+            }
+        }
+
+        // Items, as a list, under the starred strip and the folder rows.
+        ListView {
+            id: list
+            objectName: "libraryList"
+            visible: root.viewMode === "list" && pane.panelState === "content"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+            clip: true
+            spacing: 2
+            leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
+            model: visible ? root.items : null
+            // Rows are reused: a search that changes every shown row creates none. A pooled row
+            // hides, so that it leaves the accessibility tree.
+            reuseItems: true
+            // Selection is the pane's own; a current row would only move an unseen highlight
+            // after every change, drawing frames for nothing.
+            currentIndex: -1
+            ScrollBar.vertical: ScrollBar {}
+            header: Column {
+                width: list.width - 8
+                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                Column {
+                    objectName: "folderTiles"
+                    width: parent.width
+                    visible: pane.showsFolders
+                    spacing: 2
+                    Repeater {
+                        model: pane.showsFolders ? root.folders : null
+                        delegate: LibraryFolderItem {
+                            required property var model
+                            width: parent.width
+                            asRow: true
+                            folder: model
+                            content: pane
+                            onMenuRequested: root.showFolderMenu(model.id)
+                        }
+                    }
+                    Rectangle { width: parent.width - 16; x: 8; height: 1; color: Theme.colors.border; opacity: 0.3 }
+                }
+            }
+            delegate: LibraryItemRow {
+                width: ListView.view.width - 8
+                content: pane
+                isScript: root.isScripts
+                isSelected: root.selectedId === itemId
+                onSelected: root.selectItem(itemId)
+                onMenuRequested: root.showItemMenu(itemId, itemName)
+                ListView.onPooled: visible = false
+                ListView.onReused: visible = true
+            }
+            footer: folderEmptyState
+        }
+
+        // Items, as a grid, after the starred strip and the folder cards.
+        GridView {
+            id: grid
+            objectName: "libraryGrid"
+            readonly property int columns: Math.max(1, Math.floor((width - 32 + 8) / 208))
+            visible: root.viewMode === "grid" && pane.panelState === "content"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+            clip: true
+            leftMargin: 16; rightMargin: 16; topMargin: 16; bottomMargin: 16
+            cellWidth: Math.min(308, (width - 32) / columns)
+            cellHeight: 136
+            model: visible ? root.items : null
+            // Reused as the list's rows are; no current cell, as in the list.
+            reuseItems: true
+            currentIndex: -1
+            ScrollBar.vertical: ScrollBar {}
+            header: Column {
+                width: grid.width - 32
+                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                Flow {
+                    objectName: "folderTiles"
+                    width: parent.width
+                    visible: pane.showsFolders
+                    Repeater {
+                        model: pane.showsFolders ? root.folders : null
+                        delegate: Item {
+                            required property var model
+                            width: grid.cellWidth
+                            height: grid.cellHeight
+                            LibraryFolderItem {
+                                anchors.fill: parent
+                                anchors.margins: 4
+                                folder: model
+                                content: pane
+                                onMenuRequested: root.showFolderMenu(model.id)
+                            }
+                        }
+                    }
+                }
+            }
+            delegate: Item {
+                required property var model
+                width: grid.cellWidth
+                height: grid.cellHeight
+                GridView.onPooled: visible = false
+                GridView.onReused: visible = true
+                LibraryItemCard {
+                    anchors.fill: parent
+                    anchors.margins: 4
+                    model: parent.model
+                    content: pane
+                    isScript: root.isScripts
+                    isSelected: root.selectedId === parent.model.id
+                    onSelected: root.selectItem(parent.model.id)
+                    onOpened: root.openItem(parent.model.id)
+                    onMenuRequested: root.showItemMenu(parent.model.id, parent.model.name)
+                }
+            }
+            footer: folderEmptyState
+        }
+        }
+
+        // The list column's edge: dragged, it keeps the column between 280 and 400 wide.
+        Rectangle {
+            visible: root.viewMode === "list"
+            Layout.fillHeight: true
+            implicitWidth: 1
+            color: Theme.colors.borderSubtle
+            MouseArea {
+                objectName: "libraryListEdge"
+                anchors.fill: parent
+                anchors.leftMargin: -3
+                anchors.rightMargin: -3
+                cursorShape: Qt.SplitHCursor
+                property real startX: 0
+                property real startWidth: 0
+                onPressed: function (mouse) { startX = mapToItem(root, mouse.x, 0).x; startWidth = root.listWidth }
+                onPositionChanged: function (mouse) {
+                    if (!pressed) return
+                    const moved = mapToItem(root, mouse.x, 0).x - startX
+                    root.listWidth = Math.max(280, Math.min(400, startWidth + (Qt.application.layoutDirection === Qt.RightToLeft ? -moved : moved)))
+                }
+            }
+        }
+        Loader {
+            objectName: "libraryDetailPanel"
+            visible: root.viewMode === "list"
+            active: visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: detailPanel
+        }
+        }
+
+        // Grid mode's page of the opened item: the bar back to the grid, then the page.
+        Rectangle {
+            objectName: "gridDetailBar"
+            visible: root.showsGridDetail
+            Layout.fillWidth: true
+            implicitHeight: bar.implicitHeight + 12
+            color: Qt.alpha(Theme.dark ? "#1f1f1f" : "#f9fafb", 0.5)
+            RowLayout {
+                id: bar
+                anchors.fill: parent
+                anchors.leftMargin: 12; anchors.rightMargin: 12
+                spacing: 8
+                Text {
+                    objectName: "gridDetailRootCrumb"
+                    text: Localization.currentLocale, Localization.text("library.title")
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.captionMedium
+                    color: Theme.brandAdaptive
+                    Accessible.role: Accessible.Button
+                    Accessible.name: text
+                    Accessible.onPressAction: pane.showingGridDetail = false
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: pane.showingGridDetail = false }
+                }
+                SymbolImage {
+                    visible: root.hasSelection
+                    name: "chevron.forward"
+                    size: 10
+                    color: Theme.dark ? "#6b7280" : "#9ca3af"
+                }
+                Text {
+                    visible: root.hasSelection
+                    Layout.fillWidth: true
+                    text: root.hasSelection ? root.selectedItem.name : ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font: Theme.fonts.captionMedium
+                    color: Theme.dark ? "white" : "#1a1a1a"
+                }
+                Item { visible: !root.hasSelection; Layout.fillWidth: true }
+                LibraryIconToggleButton {
+                    objectName: "gridDetailViewModeToggle"
+                    systemImage: "list.bullet"
+                    help: Localization.currentLocale, Localization.text("library.listView")
+                    onClicked: root.toggleViewMode()
+                }
+            }
+        }
+        Rectangle { visible: root.showsGridDetail; Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.5 }
+        Loader {
+            visible: root.showsGridDetail
+            active: visible
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            sourceComponent: detailPanel
+        }
+    }
+
+    // The selected item's page, or the placeholder asking for a selection (none while the
+    // speeches section has no speech at all).
+    Component {
+        id: detailPanel
+        Item {
+            PresentationDetailView {
+                anchors.fill: parent
+                visible: !root.isScripts && root.hasSelection
+                viewModel: root.viewModel
+                onOpenRequested: function (id, route) { MainView.openPresentationIn(id, route) }
+                onOpenURLRequested: function (url) { MainView.openInBrowser(url) }
+                onRehearsalRequested: function (id, name, slideCount) { MainView.showRehearsal(id, name, slideCount) }
+                onAnalyticsRequested: function (id, name, slideCount) { MainView.showSessionHistory(id, name, slideCount) }
+            }
+            ScriptDetailView {
+                anchors.fill: parent
+                visible: root.isScripts && root.hasSelection
+                library: root.viewModel
+                scriptId: visible ? root.selectedId : ""
+            }
+            TamveloEmptyState {
+                objectName: "selectItemState"
+                anchors.fill: parent
+                visible: !root.hasSelection && (!root.isScripts || (root.viewModel && root.viewModel.lists.scripts.count > 0))
+                compact: true
+                icon: root.isScripts ? "doc.text" : "sidebar.right"
+                title: Localization.currentLocale, Localization.text(root.isScripts ? "library.selectScript" : "library.selectPresentation")
+            }
+        }
+    }
+
+    Component {
+        id: starredSection
+        StarredCarouselSection {
+            Repeater {
+                model: root.starredItems
+                delegate: StarredItemCard {
+                    required property var model
+                    item: model
+                    content: pane
+                    isScript: root.isScripts
+                    onSelected: root.selectStarred(model.id)
+                    onMenuRequested: root.showItemMenu(model.id, model.name)
+                }
+            }
+        }
+    }
+    Component {
+        id: folderEmptyState
+        Item {
+            width: parent ? parent.width : 0
+            height: pane.showsFolderEmptyState ? note.implicitHeight + 32 : 0
+            TamveloEmptyState {
+                id: note
+                objectName: "folderEmptyState"
+                visible: pane.showsFolderEmptyState
+                anchors.fill: parent
+                compact: true
+                icon: "folder"
+                title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.empty" : "library.folder.empty")
+                subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.empty.hint" : "library.folder.empty.hint")
+            }
+        }
+    }
+}

@@ -1,0 +1,155 @@
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
+
+#include "Platform/TaskHandle.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+
+#include <QUrl>
+
+namespace tamvelo {
+
+QList<PresentationDetailPage::OpenEntry> PresentationDetailPage::openEntriesFor(const PresentationDTO& presentation) {
+    QList<OpenEntry> entries;
+    const SourceFormatDTO format = presentation.sourceFormat;
+    if (SourceFormatDTOInfo::isDesktopAppFormat(format)) {
+        const QString program = format == SourceFormatDTO::keynote ? QStringLiteral("format.keynote")
+                                                                    : QStringLiteral("format.powerPoint");
+        entries << OpenEntry{OpenAction::nativeApp, QStringLiteral("library.openIn"), program,
+                             QStringLiteral("arrow.up.forward.square")};
+    }
+    if (SourceFormatDTOInfo::isBuiltInViewerFormat(format) ||
+        (SourceFormatDTOInfo::isDesktopAppFormat(format) && presentation.slideCount > 0))
+        entries << OpenEntry{OpenAction::viewer, QStringLiteral("library.openInViewer"), {}, QStringLiteral("play.rectangle")};
+    if (presentation.externalUrl && !presentation.externalUrl->isEmpty())
+        entries << OpenEntry{OpenAction::browser, QStringLiteral("library.openInBrowser"), {}, QStringLiteral("macwindow")};
+    return entries;
+}
+
+QString PresentationDetailPage::actionName(OpenAction action) {
+    switch (action) {
+    case OpenAction::viewer: return QStringLiteral("viewer");
+    case OpenAction::nativeApp: return QStringLiteral("nativeApp");
+    case OpenAction::browser: return QStringLiteral("browser");
+    }
+    return {};
+}
+
+std::optional<QString> PresentationDetailPage::renamedName(const QString& edited, const QString& current) {
+    const QString name = edited.trimmed();
+    if (name.isEmpty() || name == current) return std::nullopt;
+    return name;
+}
+
+PresentationDetailPage::PresentationDetailPage(QObject* parent) : QObject(parent) {}
+
+QObject* PresentationDetailPage::viewModelObject() const { return m_viewModel.data(); }
+
+void PresentationDetailPage::setViewModelObject(QObject* value) {
+    auto* model = qobject_cast<LibraryViewModel*>(value);
+    if (m_viewModel == model) return;
+    if (m_viewModel) disconnect(&m_viewModel->detail(), nullptr, this, nullptr);
+    m_viewModel = model;
+    if (model)
+        connect(&model->detail(), &PresentationDetail::selectedPresentationChanged, this, [this] {
+            // Another presentation closes the name field; the same one keeps an edit going.
+            if (presentationId() != m_shownId) cancelEditingName();
+            m_shownId = presentationId();
+            emit presentationChanged();
+        });
+    m_shownId = presentationId();
+    emit presentationChanged();
+}
+
+std::optional<PresentationDTO> PresentationDetailPage::presentation() const {
+    return m_viewModel ? m_viewModel->detail().selectedPresentation() : std::nullopt;
+}
+
+QString PresentationDetailPage::presentationId() const {
+    const auto shown = presentation();
+    return shown ? libraryTextOfId(shown->id) : QString();
+}
+
+QString PresentationDetailPage::name() const {
+    const auto shown = presentation();
+    return shown ? shown->name : QString();
+}
+
+int PresentationDetailPage::slideCount() const {
+    const auto shown = presentation();
+    return shown ? int(shown->slideCount) : 0;
+}
+
+QString PresentationDetailPage::sourceFormat() const {
+    const auto shown = presentation();
+    return shown ? json::rawValue(shown->sourceFormat) : QString();
+}
+
+QVariantList PresentationDetailPage::openActions() const {
+    QVariantList list;
+    const auto shown = presentation();
+    if (!shown) return list;
+    for (const OpenEntry& entry : openEntriesFor(*shown))
+        list << QVariantMap{{QStringLiteral("action"), actionName(entry.action)},
+                            {QStringLiteral("titleKey"), entry.titleKey},
+                            {QStringLiteral("titleArgumentKey"), entry.titleArgumentKey},
+                            {QStringLiteral("symbol"), entry.symbol}};
+    return list;
+}
+
+void PresentationDetailPage::setEditedName(const QString& value) {
+    if (m_editedName == value) return;
+    m_editedName = value;
+    emit editingChanged();
+}
+
+void PresentationDetailPage::beginEditingName() {
+    if (!hasPresentation()) return;
+    m_editedName = name();
+    m_isEditingName = true;
+    emit editingChanged();
+}
+
+void PresentationDetailPage::commitName() {
+    if (!m_isEditingName) return;
+    const auto shown = presentation();
+    const auto renamed = shown ? renamedName(m_editedName, shown->name) : std::nullopt;
+    if (renamed) m_viewModel->lists().renamePresentation(libraryTextOfId(shown->id), *renamed);
+    cancelEditingName();
+}
+
+void PresentationDetailPage::cancelEditingName() {
+    if (!m_isEditingName && m_editedName.isEmpty()) return;
+    m_isEditingName = false;
+    m_editedName.clear();
+    emit editingChanged();
+}
+
+bool PresentationDetailPage::addLink(const QString& address, const QString& title) {
+    const auto shown = presentation();
+    if (!shown) return false;
+    const QString url = AddPresentationURLSheetModel::normalize(address);
+    if (!AddPresentationURLSheetModel::isValid(url)) {
+        setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.invalid")));
+        return false;
+    }
+    setLinkError(QString());
+    const QString name = AddPresentationURLSheetModel::nameFor(url, title);
+    startTask([self = QPointer(this), viewModel = m_viewModel, id = shown->id, url, name, address](CancellationToken)
+                  -> QCoro::Task<> {
+        if (!viewModel) co_return;
+        const bool added = co_await viewModel->webDecks().addLink(id, url, name);
+        if (!self) co_return;
+        if (added) emit self->linkAdded(address);
+        else self->setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.failed")));
+    });
+    return true;
+}
+
+void PresentationDetailPage::setLinkError(const QString& text) {
+    if (text == m_linkError) return;
+    m_linkError = text;
+    emit linkErrorChanged();
+}
+
+}  // namespace tamvelo
