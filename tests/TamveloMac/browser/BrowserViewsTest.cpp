@@ -255,7 +255,7 @@ TEST_F(BrowserViewsTest, ARefusedAddressShowsItsErrorOverTheSavedLinksAndKeepsTh
     EXPECT_FALSE(named("webLinksPage")->isVisible());
     EXPECT_TRUE(tabs->activeWebService()->error().has_value());
     EXPECT_EQ(address->property("text").toString(), typed);
-    EXPECT_TRUE(m_library.webLinksSearchQuery().isEmpty());
+    EXPECT_TRUE(m_library.webDecks().webLinksSearchQuery().isEmpty());
 
     // An address that loads clears the error, and the page takes its place.
     m_screen->setProperty("urlText", url("plain-deck.html"));
