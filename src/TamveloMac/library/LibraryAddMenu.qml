@@ -64,17 +64,17 @@ Item {
         hoverEnabled: true
         onClicked: menu.popup(pill, 0, pill.height + 4)
     }
-    Menu {
+    TamveloMenu {
         id: menu
         objectName: "addMenu"
-        MenuItem {
+        TamveloMenuItem {
             objectName: "addPrimary"
             Accessible.onPressAction: clicked()
             text: root.primaryLabel
             icon.source: Kit.symbolSource(root.primarySystemImage, Theme.colors.textPrimary)
             onTriggered: root.primaryAction()
         }
-        MenuItem {
+        TamveloMenuItem {
             objectName: "addFolder"
             Accessible.onPressAction: clicked()
             text: root.folderLabel

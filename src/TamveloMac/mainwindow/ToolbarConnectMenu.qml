@@ -71,7 +71,7 @@ AbstractButton {
     }
 
     // Entry titles can be a controller's own name: always plain text.
-    component ConnectMenuItem: MenuItem {
+    component ConnectMenuItem: TamveloMenuItem {
         id: item
         Accessible.onPressAction: clicked()
         property string symbol
@@ -91,14 +91,14 @@ AbstractButton {
         }
     }
 
-    Menu {
+    TamveloMenu {
         id: menu
         ConnectMenuItem {
             text: root.menuModel.phoneEntryTitle
             symbol: root.menuModel.phoneEntrySymbol
             onTriggered: root.pairTapped()
         }
-        MenuSeparator {}
+        TamveloMenuSeparator {}
         ConnectMenuItem {
             text: root.menuModel.sessionEntryTitle
             symbol: root.menuModel.sessionEntrySymbol
