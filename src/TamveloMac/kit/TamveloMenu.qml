@@ -25,7 +25,7 @@ T.Menu {
                                    : false
         clip: true
         currentIndex: control.currentIndex
-        T.ScrollIndicator.vertical: T.ScrollIndicator {}
+        T.ScrollIndicator.vertical: TamveloScrollIndicator {}
     }
 
     background: Rectangle {

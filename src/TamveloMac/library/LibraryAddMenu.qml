@@ -17,7 +17,7 @@ Item {
     implicitWidth: pill.implicitWidth
     implicitHeight: 30
 
-    ToolTip.visible: isHovered
+    ToolTip.visible: isHovered && !menu.visible  // never over the menu it opened
     ToolTip.text: primaryLabel
     ToolTip.delay: 700
     Accessible.role: Accessible.ButtonMenu
