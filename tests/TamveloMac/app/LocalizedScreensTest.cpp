@@ -324,6 +324,10 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     EXPECT_EQ(find("libraryCardTitle")->property("effectiveHorizontalAlignment").toInt(), leading);
     EXPECT_EQ(find("libraryCardSubtitle")->property("effectiveHorizontalAlignment").toInt(), leading);
     QMetaObject::invokeMethod(find("viewModeToggle"), "clicked");
+    // A deck's page beside the list: its Latin name stands beside its icon.
+    libraryModel().setSelectedPresentationId(libraryModel().presentations().front().id);
+    ASSERT_TRUE(test::runUntil([&] { return find("detailName") && find("detailName")->isVisible(); }, 10000));
+    EXPECT_EQ(find("detailName")->property("effectiveHorizontalAlignment").toInt(), leading);
 
     view().setSelectedSectionText("scripts");
     ASSERT_TRUE(test::runUntil([&] { return !libraryModel().isLoading() && !libraryModel().scripts().isEmpty(); }, 20000));
