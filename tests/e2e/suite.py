@@ -43,6 +43,7 @@ class Context:
         self.road = ""
         self.user = None  # (e-mail, password, name) of the signed-in user
         self.swept = []  # (road, screen) of every layout sweep
+        self.swept_maximised = set()  # screens also swept in the maximised window
         harness.screen = self.screen
 
     def _serve(self, pages):
@@ -68,10 +69,36 @@ class Context:
         return self.screen.shot(f"{self.road}-{label}")
 
     def sweep(self, screen):
-        """The layout sweep of the screen the road shows now, with its screenshot; a fault fails
-        the step naming the screen, the control and its extents. A fault that an animation
-        still moving explains is given a moment to settle."""
+        """The layout sweep of the screen the road shows now, with its screenshot, at the main
+        window's default size and then maximised (once per screen name); a fault fails the step
+        naming the screen, the control and its extents."""
         self.swept.append((self.road, screen))
+        self._sweep_as_shown(screen)
+        frame = self._main_frame()
+        if frame is None or screen in self.swept_maximised or harness.extents(frame)[2] >= self.screen.size()[0] - 2:
+            return
+        self.swept_maximised.add(screen)
+        width = harness.extents(frame)[2]
+        self.screen.maximise(self.pid, "Tamvelo", True)
+        try:
+            harness.wait_until("the window maximised",
+                               lambda: harness.extents(frame)[2] >= self.screen.size()[0] - 2, 10)
+            time.sleep(0.2)  # the views lay out to the new size on their next frame
+            self._sweep_as_shown(f"{screen}-maximised")
+        finally:
+            self.screen.maximise(self.pid, "Tamvelo", False)
+            harness.wait_until("the window back to its size", lambda: harness.extents(frame)[2] <= width + 2, 10)
+
+    def _main_frame(self):
+        """The program's main window when it shows, else None."""
+        try:
+            return next((w for w in harness.windows(self.pid)
+                         if harness.role(w) == "frame" and w.name == "Tamvelo" and harness.showing(w)), None)
+        except Exception:
+            return None
+
+    def _sweep_as_shown(self, screen):
+        """A fault that an animation still moving explains is given a moment to settle."""
         faults = []
         for attempt in range(4):
             if attempt:
