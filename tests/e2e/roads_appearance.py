@@ -11,6 +11,7 @@ ITEM = "list item"
 MENU_ITEM = ("menu item", "check menu item", "radio menu item")
 APPEARANCES = {"system": "settings.appearance.system", "light": "settings.appearance.light",
                "dark": "settings.appearance.dark"}
+SEEN = set()  # (screen, right to left) of the screens this road has swept
 LANGUAGE_NAMES = {"en": "English", "de": "Deutsch", "ar": "العربية"}
 # The settings' sections as their sidebar names them, with the heading of each page and the name
 # its screenshot takes.
@@ -20,6 +21,18 @@ SECTIONS = [("settings.section.general.title", "settings.section.general", "gene
             ("settings.section.about.title", "settings.section.about", "about"),
             ("settings.section.helpCenter.title", "settings.help.title", "help"),
             ("settings.section.changelog.title", "settings.changelog.title", "changelog")]
+
+
+def sweep(c, screen, tag, maximised=True):
+    """The sweep of a screen in one language and appearance. The maximised window is swept the
+    first time the road shows the screen in each reading direction only: the colours do not
+    change the layout."""
+    name = f"{screen}-{tag}"
+    seen = (screen, tag.startswith("ar-"))
+    if seen in SEEN or not maximised:
+        c.swept_maximised.add(name)
+    SEEN.add(seen)
+    c.sweep(name)
 
 
 def press_or_act(node):
@@ -41,14 +54,15 @@ def close_settings(c, t):
     press(find(c.pid, name=t("settings.accessibility.closeSettings"), role_name=BUTTON))
 
 
-def choose_appearance(c, t, appearance):
+def choose_appearance(c, t, appearance, language):
     """Chooses light, dark or the system's in the general settings' appearance menu."""
     open_settings(c, t, "settings.section.general.title")
     labels = {t(key) for key in APPEARANCES.values()}
     press_or_act(find(c.pid, "the appearance menu", role_name=BUTTON, visible=False,
                       predicate=lambda n: harness.name(n) in labels))
     choice = find(c.pid, name=t(APPEARANCES[appearance]), role_name=MENU_ITEM)
-    c.sweep(f"appearance-menu-{t('nav.home')}-{appearance}")  # the kit's menu, over the page
+    # The kit's menu over the page; a window that changes its size closes it.
+    sweep(c, "appearance-menu", f"{language}-{appearance}", maximised=False)
     press(choice)
     find(c.pid, "the chosen appearance", name=t(APPEARANCES[appearance]), role_name=BUTTON, visible=False)
     close_settings(c, t)
@@ -82,10 +96,10 @@ def library_views(c, t, tag):
         press(toggles[0])
     press(find(c.pid, f"the row of {ONE!r}", name=ONE, role_name=ITEM, timeout=30))
     find(c.pid, f"the page of {ONE!r}", name=ONE, role_name="heading", timeout=20, visible=False)
-    c.sweep(f"library-list-{tag}")
+    sweep(c, "library-list", tag)
     press(find(c.pid, name=t("library.gridView"), role_name=BUTTON))
     find(c.pid, f"the card of {ONE!r}", name=ONE, role_name=ITEM, timeout=20)
-    c.sweep(f"library-grid-{tag}")
+    sweep(c, "library-grid", tag)
     press(find(c.pid, name=t("library.listView"), role_name=BUTTON))
 
 
@@ -97,28 +111,29 @@ def main_screens(c, texts, tag):
     # Home shows the open deck ready to present, or, with none open, the import card.
     harness.wait_until("the home screen", lambda: find_all(c.pid, name=t("main.startSlideshow"), role_name=BUTTON)
                        or find_all(c.pid, name=t("import.title"), role_name=TEXT), 30)
-    c.sweep(f"home-{tag}")
+    sweep(c, "home", tag)
     library_views(c, t, tag)
     press(find(c.pid, name=t("nav.scripts"), role_name=BUTTON))
-    c.sweep(f"speeches-{tag}")
+    sweep(c, "speeches", tag)
     press(find(c.pid, name=t("nav.shared"), role_name=BUTTON))
     find(c.pid, name=t("settings.sharing.sharedWithMe"), role_name=TEXT)
-    c.sweep(f"sharing-hub-{tag}")
+    sweep(c, "sharing-hub", tag)
     open_settings(c, t, "settings.section.general.title")
     for section, heading, screen in SECTIONS:
         press(find(c.pid, name=t(section), role_name=BUTTON))
         find(c.pid, name=t(heading), role_name=TEXT)
-        c.sweep(f"settings-{screen}-{tag}")
+        sweep(c, f"settings-{screen}", tag)
         if screen == "help":
             press(find(c.pid, name=t("support.title"), role_name=("page tab", BUTTON)))
             find(c.pid, name=t("support.newTicket"), role_name=BUTTON, timeout=30)
-            c.sweep(f"support-{tag}")
+            sweep(c, "support", tag)
     close_settings(c, t)
 
 
 def road_appearance_screens(c):
     """The main screens in light and dark, in English, German and Arabic, each swept and kept
     as a screenshot named by screen, language and appearance."""
+    SEEN.clear()
     ensure_decks(c)
     english = texts = strings("en")
     try:
@@ -127,7 +142,7 @@ def road_appearance_screens(c):
                 texts = switch_language(c, texts, language)
             t = lambda key: texts.get(key, key)
             for appearance in order:
-                choose_appearance(c, t, appearance)
+                choose_appearance(c, t, appearance, language)
                 main_screens(c, texts, f"{language}-{appearance}")
     finally:
         # Back to English and the system's appearance, however far the road came.
@@ -135,6 +150,6 @@ def road_appearance_screens(c):
         texts = shown_language(c)
         if texts["nav.home"] != english["nav.home"]:
             switch_language(c, texts, "en")
-        choose_appearance(c, lambda key: english.get(key, key), "system")
+        choose_appearance(c, lambda key: english.get(key, key), "system", "en")
 
 ROADS = [road_appearance_screens]

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tamvelo
 
@@ -45,23 +46,26 @@ T.MenuItem {
         visible: control.subMenu !== null
     }
 
-    contentItem: Row {
+    // A menu's entries lie on the window's overlay, outside the views that turn mirroring on:
+    // the entry mirrors its row itself.
+    contentItem: RowLayout {
+        LayoutMirroring.enabled: control.mirrored
+        LayoutMirroring.childrenInherit: true
         spacing: control.spacing
-        layoutDirection: control.mirrored ? Qt.RightToLeft : Qt.LeftToRight
         Image {
-            anchors.verticalCenter: parent.verticalCenter
             visible: control.icon.source.toString().length > 0
             source: control.icon.source
-            width: control.icon.width
-            height: control.icon.height
+            Layout.preferredWidth: control.icon.width
+            Layout.preferredHeight: control.icon.height
             sourceSize.width: control.icon.width * 2
             sourceSize.height: control.icon.height * 2
             fillMode: Image.PreserveAspectFit
         }
         Text {
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.fillWidth: true
             text: control.text
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             font: control.font
             color: Theme.colors.textPrimary
             opacity: control.enabled ? 1 : 0.4

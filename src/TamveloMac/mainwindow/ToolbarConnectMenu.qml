@@ -76,6 +76,8 @@ AbstractButton {
         Accessible.onPressAction: clicked()
         property string symbol
         contentItem: RowLayout {
+            LayoutMirroring.enabled: item.mirrored  // the menu lies outside the mirrored views
+            LayoutMirroring.childrenInherit: true
             spacing: 8
             SymbolImage { size: 14; color: Theme.colors.textPrimary; name: item.symbol }
             Text {
