@@ -1,12 +1,16 @@
 """Every main screen in light and in dark, in English, German and Arabic: the appearance is
 chosen in the settings as a user does, each screen is swept and its screenshot kept under a
 name that tells the screen, the language and the appearance."""
+import os
+
 import harness
 from harness import StepFailed, find, find_all, press
-from roads import BUTTON, TEXT
+from make_deck import write_pdf
+from roads import BUTTON, TEXT, import_file
 from roads_layout import choose_language, strings
-from roads_library_split import ONE, ensure_decks
+from roads_library_split import signed_in
 
+DECK = "appearance"  # its own deck, so that the roads after it find the library as they expect
 ITEM = "list item"
 MENU_ITEM = ("menu item", "check menu item", "radio menu item")
 APPEARANCES = {"system": "settings.appearance.system", "light": "settings.appearance.light",
@@ -79,6 +83,17 @@ def switch_language(c, texts, language):
     return chosen
 
 
+def ensure_deck(c):
+    """Signed in, with this road's deck in the library (the road may run alone)."""
+    signed_in(c)
+    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    if not find_all(c.pid, name=DECK, role_name=ITEM):
+        path = os.path.join(c.files, DECK + ".pdf")
+        write_pdf(path, 3)
+        import_file(c, path)
+        find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
+
+
 def shown_language(c):
     """The texts of the language the program shows, of those this road uses."""
     tables = [strings(language) for language in LANGUAGE_NAMES]
@@ -94,11 +109,11 @@ def library_views(c, t, tag):
     toggles = find_all(c.pid, name=t("library.listView"), role_name=BUTTON)
     if toggles:
         press(toggles[0])
-    press(find(c.pid, f"the row of {ONE!r}", name=ONE, role_name=ITEM, timeout=30))
-    find(c.pid, f"the page of {ONE!r}", name=ONE, role_name="heading", timeout=20, visible=False)
+    press(find(c.pid, f"the row of {DECK!r}", name=DECK, role_name=ITEM, timeout=30))
+    find(c.pid, f"the page of {DECK!r}", name=DECK, role_name="heading", timeout=20, visible=False)
     sweep(c, "library-list", tag)
     press(find(c.pid, name=t("library.gridView"), role_name=BUTTON))
-    find(c.pid, f"the card of {ONE!r}", name=ONE, role_name=ITEM, timeout=20)
+    find(c.pid, f"the card of {DECK!r}", name=DECK, role_name=ITEM, timeout=20)
     sweep(c, "library-grid", tag)
     press(find(c.pid, name=t("library.listView"), role_name=BUTTON))
 
@@ -134,7 +149,7 @@ def road_appearance_screens(c):
     """The main screens in light and dark, in English, German and Arabic, each swept and kept
     as a screenshot named by screen, language and appearance."""
     SEEN.clear()
-    ensure_decks(c)
+    ensure_deck(c)
     english = texts = strings("en")
     try:
         for language, order in (("en", ("light", "dark")), ("de", ("dark", "light")), ("ar", ("light", "dark"))):

@@ -14,7 +14,6 @@ T.SpinBox {
                              up.implicitIndicatorHeight, down.implicitIndicatorHeight)
     leftPadding: control.mirrored ? up.indicator.width : down.indicator.width
     rightPadding: control.mirrored ? down.indicator.width : up.indicator.width
-    editable: true
     font.pixelSize: 13
     hoverEnabled: true
 
