@@ -86,16 +86,16 @@ Rectangle {
                         else if (!justDragged) bar.tabManager.selectTabId(tab.modelData.id)
                     }
                 }
-                Menu {
+                TamveloMenu {
                     id: tabMenu
-                    MenuItem {
+                    TamveloMenuItem {
                         objectName: "duplicateTabItem"
                         Accessible.onPressAction: clicked()
                         text: Localization.currentLocale, Localization.text("library.action.duplicate")
                         enabled: bar.screenModel !== null && bar.tabManager !== null && bar.tabManager.tabCount < 10
                         onTriggered: bar.screenModel.duplicateTab(tab.modelData.id)
                     }
-                    MenuItem {
+                    TamveloMenuItem {
                         Accessible.onPressAction: clicked()
                         text: Localization.currentLocale, Localization.text("browser.tab.close")
                         enabled: bar.tabManager !== null && bar.tabManager.canCloseTabs

@@ -4,7 +4,7 @@ import Tamvelo
 
 // The context menu of one saved web link: open, star, move to a folder, copy its address and
 // delete, as the page model lists the entries for the link when the menu opens.
-Menu {
+TamveloMenu {
     // Not "menu": inside a MenuItem that name is the item's own menu, a submenu's for its entries.
     id: linkMenu
     objectName: "webLinkContextMenu"
@@ -51,7 +51,7 @@ Menu {
 
     Component {
         id: itemComponent
-        MenuItem {
+        TamveloMenuItem {
             Accessible.onPressAction: clicked()
             property var entry
             enabled: entry.enabled
@@ -66,10 +66,10 @@ Menu {
     }
     Component {
         id: separatorComponent
-        MenuSeparator {}
+        TamveloMenuSeparator {}
     }
     Component {
         id: submenuComponent
-        Menu {}
+        TamveloMenu {}
     }
 }

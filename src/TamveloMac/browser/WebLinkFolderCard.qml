@@ -12,7 +12,7 @@ Item {
     property var folder: ({})
     property int itemCount: 0
     property bool isDropTarget: false
-    property Menu contextMenu: null
+    property TamveloMenu contextMenu: null
     property var pageModel: null  // formats the count
     signal open()
 

@@ -12,7 +12,7 @@ Item {
     property var folder: ({})
     property string itemCountText
     property bool isDropTarget: false
-    property Menu contextMenu: null
+    property TamveloMenu contextMenu: null
     signal open()
 
     implicitHeight: line.implicitHeight + 16

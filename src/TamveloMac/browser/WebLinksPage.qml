@@ -284,11 +284,11 @@ Rectangle {
 
     // The menu of a folder card or row: create a subfolder (not below the second level),
     // rename, delete; the main window's sheets do the work.
-    component FolderMenu: Menu {
+    component FolderMenu: TamveloMenu {
         objectName: "webLinkFolderMenu"
         property var folder
         property var pageModel
-        MenuItem {
+        TamveloMenuItem {
             Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.createSubfolder")
             icon.source: Kit.symbolSource("folder.badge.plus", Theme.colors.textPrimary)
@@ -297,14 +297,14 @@ Rectangle {
             height: visible ? implicitHeight : 0
             onTriggered: pageModel.createSubfolder(folder.id)
         }
-        MenuItem {
+        TamveloMenuItem {
             Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.rename")
             icon.source: Kit.symbolSource("pencil", Theme.colors.textPrimary)
             onTriggered: pageModel.renameFolder(folder.id)
         }
-        MenuSeparator {}
-        MenuItem {
+        TamveloMenuSeparator {}
+        TamveloMenuItem {
             Accessible.onPressAction: clicked()
             text: Localization.currentLocale, Localization.text("library.folder.delete")
             icon.source: Kit.symbolSource("trash", "#ef4444")

@@ -72,7 +72,7 @@ T.ComboBox {
             model: control.delegateModel
             currentIndex: control.highlightedIndex
             highlightMoveDuration: 0
-            T.ScrollIndicator.vertical: T.ScrollIndicator {}
+            T.ScrollIndicator.vertical: TamveloScrollIndicator {}
         }
 
         background: Rectangle {

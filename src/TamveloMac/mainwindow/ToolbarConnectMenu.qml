@@ -71,11 +71,13 @@ AbstractButton {
     }
 
     // Entry titles can be a controller's own name: always plain text.
-    component ConnectMenuItem: MenuItem {
+    component ConnectMenuItem: TamveloMenuItem {
         id: item
         Accessible.onPressAction: clicked()
         property string symbol
         contentItem: RowLayout {
+            LayoutMirroring.enabled: item.mirrored  // the menu lies outside the mirrored views
+            LayoutMirroring.childrenInherit: true
             spacing: 8
             SymbolImage { size: 14; color: Theme.colors.textPrimary; name: item.symbol }
             Text {
@@ -91,14 +93,14 @@ AbstractButton {
         }
     }
 
-    Menu {
+    TamveloMenu {
         id: menu
         ConnectMenuItem {
             text: root.menuModel.phoneEntryTitle
             symbol: root.menuModel.phoneEntrySymbol
             onTriggered: root.pairTapped()
         }
-        MenuSeparator {}
+        TamveloMenuSeparator {}
         ConnectMenuItem {
             text: root.menuModel.sessionEntryTitle
             symbol: root.menuModel.sessionEntrySymbol

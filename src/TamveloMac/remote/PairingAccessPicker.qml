@@ -57,12 +57,12 @@ ColumnLayout {
         Text { text: root.tr(root.current.titleKey); textFormat: Text.PlainText; font.pixelSize: 12; color: root.primaryText }
         SymbolImage { name: "chevron.up.chevron.down"; size: 8; color: root.mutedText }
     }
-    Menu {
+    TamveloMenu {
         id: levelMenu
             objectName: "pairingAccessMenu"
             Repeater {
                 model: root.model.levels
-                MenuItem {
+                TamveloMenuItem {
                     required property var modelData
                     text: root.tr(modelData.titleKey)
                     icon.source: Kit.symbolSource(modelData.symbol, root.primaryText)

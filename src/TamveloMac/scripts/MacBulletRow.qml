@@ -103,7 +103,7 @@ Rectangle {
                 onClicked: row.deleteRequested()
             }
         }
-        TextArea {
+        TamveloTextArea {
             objectName: "bulletContentField"
             Layout.fillWidth: true
             Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.contentPlaceholder")
@@ -132,7 +132,7 @@ Rectangle {
             spacing: 8
             RowLayout {
                 spacing: 6
-                SpinBox {
+                TamveloSpinBox {
                     objectName: "minutesBox"
                     from: 0; to: 59
                     value: row.editMinutes
@@ -140,7 +140,7 @@ Rectangle {
                     Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.minutesPicker")
                 }
                 Text { text: Localization.currentLocale, Localization.text("scripts.speech.minuteLabel"); color: Theme.colors.textSecondary }
-                SpinBox {
+                TamveloSpinBox {
                     objectName: "secondsBox"
                     from: 0; to: 59
                     value: row.editSeconds

@@ -57,7 +57,7 @@ Rectangle {
         ScrollView {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            TextArea {
+            TamveloTextArea {
                 objectName: "expandedContentField"
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.contentPlaceholder")
                 placeholderText: Localization.currentLocale, Localization.text("scripts.speech.contentPlaceholder")
@@ -72,7 +72,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 8
             Text { text: Localization.currentLocale, Localization.text("scripts.speech.perBulletTimer"); color: Theme.colors.textSecondary }
-            SpinBox {
+            TamveloSpinBox {
                 objectName: "expandedMinutesBox"
                 from: 0; to: 59
                 value: Math.floor(editorSheet.bullet.durationSeconds / 60)
@@ -80,7 +80,7 @@ Rectangle {
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.minutesPicker")
             }
             Text { text: Localization.currentLocale, Localization.text("scripts.speech.minuteLabel"); color: Theme.colors.textSecondary }
-            SpinBox {
+            TamveloSpinBox {
                 objectName: "expandedSecondsBox"
                 from: 0; to: 59
                 value: editorSheet.bullet.durationSeconds % 60

@@ -178,7 +178,7 @@ Rectangle {
                 enabled: view.service.currentBulletIndex < view.service.bulletCount - 1
                 onClicked: view.service.next()
             }
-            CheckBox {
+            TamveloCheckBox {
                 objectName: "autoAdvance"
                 text: Localization.currentLocale, Localization.text("scripts.speech.auto")
                 checked: view.service.autoAdvance

@@ -132,7 +132,7 @@ Rectangle {
                             onClicked: model.loadSample()
                         }
                     }
-                    TextArea {
+                    TamveloTextArea {
                         id: contentArea
                         objectName: "contentArea"
                         Layout.fillWidth: true

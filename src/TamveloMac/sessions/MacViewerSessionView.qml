@@ -266,7 +266,7 @@ Item {
                     color: Theme.colors.textPrimary
                 }
             }
-            TextArea {
+            TamveloTextArea {
                 id: questionField
                 objectName: "questionField"
                 visible: root.model.questionsAllowed

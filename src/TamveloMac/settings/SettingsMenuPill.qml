@@ -32,11 +32,11 @@ Button {
     background: Rectangle { radius: 6; color: root.colors.controlSurface }
     onClicked: menu.popup(root, 0, root.height)
 
-    Menu {
+    TamveloMenu {
         id: menu
         Repeater {
             model: root.items
-            delegate: MenuItem {
+            delegate: TamveloMenuItem {
                 required property var modelData
                 text: modelData.label
                 checkable: true

@@ -48,10 +48,10 @@ Item {
         hoverEnabled: true
         onClicked: menu.popup(picker, 0, picker.height + 2)
     }
-    Menu { id: menu }
+    TamveloMenu { id: menu }
     Instantiator {
         model: picker.roles
-        delegate: MenuItem {
+        delegate: TamveloMenuItem {
             required property string modelData
             Accessible.onPressAction: clicked()
             text: picker.roleName(modelData)

@@ -144,7 +144,7 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Label { text: root.tr("support.body.label") }
-                    TextArea {
+                    TamveloTextArea {
                         objectName: "bodyField"
                         Layout.fillWidth: true
                         enabled: root.fieldsEnabled

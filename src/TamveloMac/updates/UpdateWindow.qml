@@ -71,7 +71,7 @@ Window {
             Layout.preferredWidth: 0
             Layout.preferredHeight: 160
             contentWidth: availableWidth
-            TextArea {
+            TamveloTextArea {
                 readOnly: true
                 wrapMode: TextEdit.Wrap
                 textFormat: TextEdit.PlainText

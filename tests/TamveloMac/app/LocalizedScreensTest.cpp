@@ -259,6 +259,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
         insert.userId = user.id();
         insert.name = QString::fromUtf8(name);
         insert.sourceFormat = SourceFormatDTO::pdf;
+        insert.isStarred = insert.name == QLatin1String("Roadmap");
         test::awaitTask(repos.presentations->create(insert));
     }
     ScriptDTO::Insert speech;
@@ -302,6 +303,31 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     EXPECT_NEAR(titleStart, lineStart, 1);
     EXPECT_EQ(subtitle->property("effectiveHorizontalAlignment").toInt(),
               language == QLatin1String("ar") ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+    // Cards read from the reading side too: the starred strip and the grid start there, and a
+    // card's Latin name aligns with its text's side.
+    const bool rightToLeft = language == QLatin1String("ar");
+    const auto onRight = [&](const char* name, const char* within) {
+        QQuickItem* item = find(name);
+        QQuickItem* frame = find(within);
+        if (!item || !frame) return false;
+        return item->mapToScene(QPointF(item->width() / 2, 0)).x() > frame->mapToScene(QPointF(frame->width() / 2, 0)).x();
+    };
+    const int leading = rightToLeft ? int(Qt::AlignRight) : int(Qt::AlignLeft);
+    ASSERT_TRUE(find("starredCardTitle"));
+    EXPECT_EQ(onRight("starredItemCard", "starredCarousel"), rightToLeft);
+    EXPECT_EQ(find("starredCardTitle")->property("effectiveHorizontalAlignment").toInt(), leading);
+    QMetaObject::invokeMethod(find("viewModeToggle"), "clicked");
+    ASSERT_TRUE(test::runUntil([&] { return find("libraryCardTitle") && find("libraryCardTitle")->isVisible(); }, 10000));
+    check("library-grid");
+    EXPECT_EQ(find("libraryGrid")->property("effectiveLayoutDirection").toInt(),
+              rightToLeft ? int(Qt::RightToLeft) : int(Qt::LeftToRight));
+    EXPECT_EQ(find("libraryCardTitle")->property("effectiveHorizontalAlignment").toInt(), leading);
+    EXPECT_EQ(find("libraryCardSubtitle")->property("effectiveHorizontalAlignment").toInt(), leading);
+    QMetaObject::invokeMethod(find("viewModeToggle"), "clicked");
+    // A deck's page beside the list: its Latin name stands beside its icon.
+    libraryModel().setSelectedPresentationId(libraryModel().presentations().front().id);
+    ASSERT_TRUE(test::runUntil([&] { return find("detailName") && find("detailName")->isVisible(); }, 10000));
+    EXPECT_EQ(find("detailName")->property("effectiveHorizontalAlignment").toInt(), leading);
 
     view().setSelectedSectionText("scripts");
     ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading() && !libraryModel().lists().scripts().isEmpty(); }, 20000));
@@ -337,13 +363,6 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     check("pairing");
 
     // Right to left the sidebar leads from the right, and so do the sheets on the overlay.
-    const bool rightToLeft = language == QLatin1String("ar");
-    const auto onRight = [&](const char* name, const char* within) {
-        QQuickItem* item = find(name);
-        QQuickItem* frame = find(within);
-        if (!item || !frame) return false;
-        return item->mapToScene(QPointF(item->width() / 2, 0)).x() > frame->mapToScene(QPointF(frame->width() / 2, 0)).x();
-    };
     EXPECT_EQ(onRight("librarySidebar", "mainView"), rightToLeft);
     EXPECT_EQ(onRight("pairingCloseButton", "pairingView"), !rightToLeft);
     checkUpdateWindow(rightToLeft);

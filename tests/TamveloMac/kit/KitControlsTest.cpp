@@ -1,6 +1,6 @@
-// Every screen draws its switches, pickers, tabs, questions and text fields with the kit's own
-// controls, which take the theme's colours in both schemes; Qt's plain controls of those kinds
-// would show the style's default look instead.
+// Every screen draws its switches, pickers, tabs, questions, text fields and areas, menus, check
+// boxes and number steppers with the kit's own controls, which take the theme's colours in both
+// schemes; Qt's plain controls of those kinds would show the style's default look instead.
 #include "ViewEngine.h"
 
 #include <QDirIterator>
@@ -13,7 +13,8 @@ namespace {
 
 // The plain controls the kit replaces, each made by name followed by its body.
 const QRegularExpression kPlainControl(
-    QStringLiteral(R"((?:^|[\s:;{])(Switch|ComboBox|TabBar|TabButton|Dialog|TextField)\s*\{)"),
+    QStringLiteral(R"((?:^|[\s:;{]))"
+                   R"((Switch|ComboBox|TabBar|TabButton|Dialog|TextField|TextArea|Menu|MenuItem|MenuSeparator|CheckBox|SpinBox)\s*\{)"),
     QRegularExpression::MultilineOption);
 
 // Each use of a plain control in `source`, as "line N: Name".
@@ -46,6 +47,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SourceCase{"inlineComponent", "component Field: TextField {}", 1},
                     SourceCase{"oneLine", "Row { TabBar { TabButton {} } }", 2},
                     SourceCase{"ownControlsNamedAlike", "BrowserTabBar {}\nFolderDeleteDialog {}", 0},
+                    SourceCase{"menuWithEntries", "Menu {\n    MenuItem { text: \"Open\" }\n    MenuSeparator {}\n}", 3},
+                    SourceCase{"delegateMenuItem", "Instantiator { delegate: MenuItem {} }", 1},
+                    SourceCase{"formControls", "Column { CheckBox {} SpinBox {} TextArea {} }", 3},
+                    SourceCase{"kitFormControls", "TamveloMenu { TamveloMenuItem {} }\nTamveloCheckBox {}\nTamveloSpinBox {}\nTamveloTextArea {}", 0},
                     SourceCase{"propertyNames", "Item { property bool dialog: true; Text { text: \"Switch\" } }", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

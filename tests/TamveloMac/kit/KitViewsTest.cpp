@@ -16,6 +16,7 @@
 #include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 #include "support/ImageChecks.h"
+#include "support/RunUntil.h"
 
 #include <QDir>
 #include <functional>
@@ -166,6 +167,32 @@ TEST_F(KitViewsTest, ChevronsFollowTheReadingDirection) {
         EXPECT_EQ(named(root.get(), "backward")->property("mirror").toBool(), rightToLeft);
         EXPECT_FALSE(named(root.get(), "up")->property("mirror").toBool());
         EXPECT_FALSE(named(root.get(), "slides")->property("mirror").toBool());  // a part kept left to right
+    }
+}
+
+// A menu's entry reads from the reading side: right to left its check mark leads from the right
+// and its text, Latin or not, aligns to the right beside it.
+TEST_F(KitViewsTest, MenuEntriesFollowTheReadingDirection) {
+    for (const bool rightToLeft : {false, true}) {
+        auto root = create(QByteArray("Window { width: 320; height: 200; visible: true\n"
+                                      "  LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
+                           "; LayoutMirroring.childrenInherit: true\n"
+                           "  TamveloMenu { objectName: \"menu\"\n"
+                           "    TamveloMenuItem { objectName: \"entry\"; text: \"Dark\"; checkable: true; checked: true } } }");
+        ASSERT_TRUE(root);
+        QMetaObject::invokeMethod(named(root.get(), "menu"), "open");
+        auto* entry = qobject_cast<QQuickItem*>(named(root.get(), "entry"));
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(test::runUntil([&] { return entry->isVisible() && entry->width() > 0; }));
+        auto* content = entry->property("contentItem").value<QQuickItem*>();
+        auto* check = entry->property("indicator").value<QQuickItem*>();
+        QQuickItem* text = nullptr;
+        for (QQuickItem* child : content->childItems())
+            if (child->inherits("QQuickText")) text = child;
+        ASSERT_TRUE(check && text);
+        EXPECT_EQ(text->property("effectiveHorizontalAlignment").toInt(),
+                  rightToLeft ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+        EXPECT_EQ(check->x() > entry->width() / 2, rightToLeft);
     }
 }
 

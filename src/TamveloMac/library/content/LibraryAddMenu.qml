@@ -17,7 +17,7 @@ Item {
     implicitWidth: pill.implicitWidth
     implicitHeight: 30
 
-    ToolTip.visible: isHovered
+    ToolTip.visible: isHovered && !menu.visible  // never over the menu it opened
     ToolTip.text: primaryLabel
     ToolTip.delay: 700
     Accessible.role: Accessible.ButtonMenu
@@ -64,17 +64,17 @@ Item {
         hoverEnabled: true
         onClicked: menu.popup(pill, 0, pill.height + 4)
     }
-    Menu {
+    TamveloMenu {
         id: menu
         objectName: "addMenu"
-        MenuItem {
+        TamveloMenuItem {
             objectName: "addPrimary"
             Accessible.onPressAction: clicked()
             text: root.primaryLabel
             icon.source: Kit.symbolSource(root.primarySystemImage, Theme.colors.textPrimary)
             onTriggered: root.primaryAction()
         }
-        MenuItem {
+        TamveloMenuItem {
             objectName: "addFolder"
             Accessible.onPressAction: clicked()
             text: root.folderLabel

@@ -88,8 +88,11 @@ Item {
             }
             SymbolImage { visible: card.model.isStarred === true; name: "star.fill"; size: 12; color: "#facc15" }
         }
+        // Leading-aligned whatever the name's script, as the subtitle under it.
         Text {
+            objectName: "libraryCardTitle"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: card.model.name
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
@@ -100,7 +103,9 @@ Item {
             color: Theme.dark ? "white" : "#1a1a1a"
         }
         Text {
+            objectName: "libraryCardSubtitle"
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft
             text: card.subtitleText
             textFormat: Text.PlainText
             maximumLineCount: 1

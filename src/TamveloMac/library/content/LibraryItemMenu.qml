@@ -5,7 +5,7 @@ import Tamvelo
 // The context menu of one library item or folder, as the pane's model lists its entries when
 // the menu opens: entries marked for the submenu go into the move-to-folder submenu, which
 // follows the entry before `submenuAfter`.
-Menu {
+TamveloMenu {
     // Not "menu": inside a MenuItem that name is the item's own menu, a submenu's for its entries.
     id: itemMenu
     objectName: "libraryItemMenu"
@@ -44,7 +44,7 @@ Menu {
 
     Component {
         id: itemComponent
-        MenuItem {
+        TamveloMenuItem {
             Accessible.onPressAction: clicked()
             property var entry
             enabled: entry.enabled
@@ -57,10 +57,10 @@ Menu {
     }
     Component {
         id: separatorComponent
-        MenuSeparator {}
+        TamveloMenuSeparator {}
     }
     Component {
         id: submenuComponent
-        Menu {}
+        TamveloMenu {}
     }
 }

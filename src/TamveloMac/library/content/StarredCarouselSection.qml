@@ -27,14 +27,18 @@ Item {
                 color: Theme.dark ? "#9ca3af" : "#6b7280"
             }
         }
+        // The row spans the whole strip, so that right to left its first card stands at the right
+        // edge; a strip wider than the view opens at that end too.
         Flickable {
+            id: strip
             Layout.fillWidth: true
             Layout.preferredHeight: row.implicitHeight
-            contentWidth: row.implicitWidth
+            contentWidth: Math.max(width, row.implicitWidth)
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            Row { id: row; spacing: 12 }
+            onContentWidthChanged: contentX = LayoutMirroring.enabled ? contentWidth - width : 0
+            Row { id: row; width: strip.contentWidth; spacing: 12 }
         }
     }
 }

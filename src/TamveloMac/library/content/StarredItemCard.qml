@@ -50,8 +50,11 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: card.isScript ? 8 : 2
+            // Leading-aligned whatever the name's script, as the detail under it.
             Text {
+                objectName: "starredCardTitle"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: card.item.name || ""
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
@@ -60,7 +63,9 @@ Item {
                 color: Theme.dark ? "white" : "#1a1a1a"
             }
             Text {
+                objectName: "starredCardDetail"
                 Layout.fillWidth: true
+                horizontalAlignment: Text.AlignLeft
                 text: card.detail
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap

@@ -29,6 +29,7 @@ ColumnLayout {
             objectName: "detailName"
             visible: !header.page.isEditingName
             Layout.fillWidth: true
+            horizontalAlignment: Text.AlignLeft  // beside the icon, whatever the name's script
             Accessible.role: Accessible.Heading
             Accessible.name: text
             text: header.page.name

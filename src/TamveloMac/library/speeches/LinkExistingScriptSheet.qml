@@ -105,7 +105,7 @@ Popup {
                 }
             }
         }
-        CheckBox {
+        TamveloCheckBox {
             id: primary
             objectName: "linkAsPrimaryCheckBox"
             text: sheet.tr("scripts.link.primarySpeech")

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Templates as T
+import Tamvelo
+
+// The kit's menu: entries (TamveloMenuItem, also for Actions) on an elevated card with a hair
+// border, as the combo box's list; long menus scroll inside the window.
+T.Menu {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    margins: 6
+    overlap: 4
+    padding: 4
+    font.pixelSize: 13
+
+    delegate: TamveloMenuItem {}
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: control.contentModel
+        interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding > Window.window.height
+                                   : false
+        clip: true
+        currentIndex: control.currentIndex
+        T.ScrollIndicator.vertical: TamveloScrollIndicator {}
+    }
+
+    background: Rectangle {
+        implicitWidth: 180
+        implicitHeight: 28
+        radius: 10
+        color: Theme.colors.surfaceElevated
+        border.width: 0.5
+        border.color: Theme.colors.border
+    }
+}
