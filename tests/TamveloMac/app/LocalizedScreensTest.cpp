@@ -325,7 +325,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     EXPECT_EQ(find("libraryCardSubtitle")->property("effectiveHorizontalAlignment").toInt(), leading);
     QMetaObject::invokeMethod(find("viewModeToggle"), "clicked");
     // A deck's page beside the list: its Latin name stands beside its icon.
-    libraryModel().setSelectedPresentationId(libraryModel().presentations().front().id);
+    libraryModel().lists().setSelectedPresentationId(libraryModel().lists().presentations().front().id);
     ASSERT_TRUE(test::runUntil([&] { return find("detailName") && find("detailName")->isVisible(); }, 10000));
     EXPECT_EQ(find("detailName")->property("effectiveHorizontalAlignment").toInt(), leading);
 
