@@ -94,6 +94,16 @@ void MacMainViewState::followLibraryViewModel() {
     for (const auto& connection : m_libraryForwarding) disconnect(connection);
     m_libraryForwarding.clear();
     forwardObjectWillChange(libraryViewModel());
+    // The presentations list is a model whose property never changes: its rows do (a rename,
+    // say), and the window shows the open deck's name from it.
+    if (const LibraryViewModel* library = libraryViewModel()) {
+        const QAbstractItemModel* rows = library->presentationsModel();
+        for (const auto& rowsChanged : {connect(rows, &QAbstractItemModel::modelReset, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::dataChanged, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::rowsInserted, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::rowsRemoved, this, &MacMainViewState::scheduleForward)})
+            m_libraryForwarding.append(rowsChanged);
+    }
     emit libraryViewModelChanged();
     scheduleForward();
 }
