@@ -78,7 +78,8 @@ std::optional<QString> PresentViewerService::sizedCacheKey(qint64 slide, double 
 QImage PresentViewerService::resizedImage(const QImage& image, double width, double height) {
     if (!std::isfinite(width) || !std::isfinite(height) || width < 1 || height < 1) return image;
     if (width > INT_MAX || height > INT_MAX) return image;
-    const QImage scaled = image.scaled(int(width), int(height), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A slide keeps its shape: fitted inside the size, as a rendered page is, never stretched to it.
+    const QImage scaled = image.scaled(int(width), int(height), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return scaled.isNull() ? image : scaled;
 }
 

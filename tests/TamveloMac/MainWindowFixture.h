@@ -31,6 +31,7 @@
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/settings/SettingsModel.h"
 #include "TamveloMac/settings/SystemPermissions.h"
+#include "TamveloMac/sharing/CoPresenterControls.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
 
@@ -80,6 +81,7 @@ protected:
         // As in the program, the shared-with-me pane always has its service: a registration left by
         // an earlier test of the process would name an object gone with that test.
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
+        CoPresenterControls::registerWithQml(coPresenterControls);  // the shared decks' pages
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
     }
@@ -105,6 +107,7 @@ protected:
 
     TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
     SharingService sharing{*user.client, DeviceType::macos};
+    CoPresenterControls coPresenterControls{user.client.get()};
     Repositories bundle{*user.client};
     TestCache cache;
     LoopbackRadio radio;

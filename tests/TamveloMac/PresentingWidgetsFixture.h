@@ -43,10 +43,10 @@ protected:
     }
 
     // A PDF deck of `slides` pages loaded into the viewer through presentation control.
-    void loadDeck(int slides, std::map<qint64, QString> notes = {}) {
+    void loadDeck(int slides, std::map<qint64, QString> notes = {}, const QUuid& id = QUuid::createUuid()) {
         const QString path = m_dir.file(QStringLiteral("Deck%1.pdf").arg(slides));
         writePdf(path, slides);
-        TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf,
+        TamveloPresentation deck{id, QStringLiteral("Deck"), SourceFormat::pdf,
                                  QUrl::fromLocalFile(path), {}, {}, QDateTime::currentDateTimeUtc()};
         for (int i = 1; i <= slides; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});
         for (const auto& [slide, text] : notes) deck.setNotes(text, slide);

@@ -235,7 +235,14 @@ TEST(ResizedImage, belowOnePixelReturnsTheInput) {
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::blue);
     EXPECT_EQ(PresentViewerService::resizedImage(image, 0.5, 10).cacheKey(), image.cacheKey());
-    EXPECT_EQ(PresentViewerService::resizedImage(image, 20, 5).size(), QSize(20, 5));
+}
+
+TEST(ResizedImage, theSlideKeepsItsShapeInsideTheSize) {
+    QImage slide(160, 90, QImage::Format_RGB32);
+    slide.fill(Qt::blue);
+    EXPECT_EQ(PresentViewerService::resizedImage(slide, 320, 180).size(), QSize(320, 180));
+    EXPECT_EQ(PresentViewerService::resizedImage(slide, 120, 90).size(), QSize(120, 67));  // a 4:3 box
+    EXPECT_EQ(PresentViewerService::resizedImage(slide, 400, 90).size(), QSize(160, 90));  // a wide, low box
 }
 
 struct RenderingKeyCase {

@@ -439,7 +439,37 @@ def click(node, button=1, count=1):
             if time.monotonic() > deadline:
                 raise
             time.sleep(0.2)
+    in_front(node, *point)
     screen.click_at(*point, button=button, count=count)
+
+
+def in_front(node, x, y):
+    """The tree knows nothing of other programs' windows: where one lies over the node's window
+    at the point, the node's window is brought to the front first, as a user does before a click."""
+    pid = node.get_process_id()
+    owner = screen.owner_at(x, y)
+    if owner is None or owner[0] in (pid, None):
+        return
+    window = window_of(node)
+    screen.activate(pid, name(window), extents(window)[2:])
+    wait_until(f"{name(window)!r} in front of {owner[1]!r} at {(x, y)}",
+               lambda: (screen.owner_at(x, y) or (pid,))[0] in (pid, None), 5)
+
+
+def scroll_until(node, what, done, button=5, turns=40):
+    """The mouse wheel turned over the node's centre (down; button 4: up) until `done()` holds."""
+    x, y, w, h = extents(node)
+    in_front(node, x + w // 2, y + h // 2)
+    xtest.fake_input(screen.display, X.MotionNotify, x=x + w // 2, y=y + h // 2)
+    screen.display.sync()
+    for _ in range(turns):
+        if done():
+            return
+        xtest.fake_input(screen.display, X.ButtonPress, button)
+        xtest.fake_input(screen.display, X.ButtonRelease, button)
+        screen.display.sync()
+        time.sleep(0.05)
+    wait_until(what, done, 2)
 
 
 def open_item(node):
@@ -506,16 +536,18 @@ def control_fault(node, area):
     x, y, w, h = extents(node)
     if w < SMALLEST or h < SMALLEST:
         return f"{describe(node)} is too small to click"
-    ax, ay, aw, ah = area
-    if role(node) == "list item" and (x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1):
+    if role(node) == "list item" and not inside((x, y, w, h), area):
         return None  # a list's item scrolled (in part) out of its list's view
-    scroller = next((n for n in ancestors_between(node, None) if role(n) in SCROLLERS), None)
+    ancestors = ancestors_between(node, None)
+    scroller = next((n for n in ancestors if role(n) in SCROLLERS), None)
+    if scroller is None and not inside(extents(node), area):
+        # A plain scroll view has no role of its own in the tree: its scroll bar shows it.
+        scroller = next((n for n in ancestors if any(role(c) == "scroll bar" for c in children(n))), None)
     if scroller is not None:
         # Scrolled out of its list's view (wholly or in part) is there to scroll to; the list
         # itself must lie in the window.
         x, y, w, h = extents(scroller)
-    ax, ay, aw, ah = area
-    if x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1:
+    if not inside((x, y, w, h), area):
         what = f"{describe(node)} in {describe(scroller)}" if scroller is not None else describe(node)
         return f"{what} lies outside its window's visible area {area}"
     x, y, w, h = extents(node)
@@ -542,6 +574,12 @@ def clipped_at(node, x, y):
         if not (sx <= x < sx + sw and sy <= y < sy + sh):
             return True
     return False
+
+
+def inside(box, area):
+    x, y, w, h = box
+    ax, ay, aw, ah = area
+    return not (x < ax - 1 or y < ay - 1 or x + w > ax + aw + 1 or y + h > ay + ah + 1)
 
 
 def ancestors_between(node, ancestor):
@@ -681,6 +719,27 @@ class Screen:
         atom = self.display.intern_atom
         self._tell_wm(self._client(pid, title, size), "_NET_WM_STATE",
                       [1 if above else 0, atom("_NET_WM_STATE_ABOVE"), 0, 2])
+
+    def owner_at(self, x, y):
+        """The process id and title of the topmost program window at a point of the main
+        screen; None where no program's window lies."""
+        atom = self.display.intern_atom
+        stacking = self.root.get_full_property(atom("_NET_CLIENT_LIST_STACKING"), X.AnyPropertyType)
+        for wid in reversed(stacking.value if stacking else []):
+            window = self.display.create_resource_object("window", wid)
+            try:
+                if window.get_attributes().map_state != X.IsViewable:
+                    continue
+                geometry = window.get_geometry()
+                origin = self.root.translate_coords(window, 0, 0)
+                if not (origin.x <= x < origin.x + geometry.width and origin.y <= y < origin.y + geometry.height):
+                    continue
+                owner = window.get_full_property(atom("_NET_WM_PID"), X.AnyPropertyType)
+                title = window.get_full_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"))
+            except Exception:  # the window went while it was read
+                continue
+            return (owner.value[0] if owner else None), (title.value.decode() if title else "")
+        return None
 
     def size(self):
         geometry = self.root.get_geometry()

@@ -132,5 +132,4 @@ def road_join_from_shared_deck(c):
 
 
 ROADS = [road_join_from_shared_deck]
-EXPECTED_FAILURES = {"road_join_from_shared_deck": "a pointer click on the shared deck in the owner's contact "
-                                                   "detail does not open the deck's page"}
+EXPECTED_FAILURES = {}

@@ -199,7 +199,15 @@ def road_share_and_copresent(c):
         press(find(c.pid, name="Smart Glasses", role_name="menu item"))
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
         press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
-        c.shot("control-session")  # its End Session lies below the window: not swept yet
+        c.sweep("control-session")
+        # The sheet scrolls: its End Session, below the fold, comes into view under the wheel.
+        end = harness.find_in(pairing, name="End Session", role_name=BUTTON)
+        close = harness.find_in(pairing, name="Close", role_name=BUTTON)
+        harness.scroll_until(pairing, "End Session in the sheet's view",
+                             lambda: harness.inside(harness.extents(end), harness.extents(pairing)))
+        c.sweep("control-session-scrolled")
+        harness.scroll_until(pairing, "the sheet back at its top",
+                             lambda: harness.inside(harness.extents(close), harness.extents(pairing)), button=4)
 
         # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))

@@ -74,6 +74,15 @@ def road_speech_write_deliver_teleprompter(c):
     find(c.pid, name=f"Linked to {DECK_NAME}", role_name=TEXT)
     find(c.pid, name="Paragraphs: 3", role_name=TEXT)
     c.sweep("speech-page")
+    # Maximised, the page grows beside the list and still leaves the pane's toolbar free.
+    c.screen.maximise(c.pid, "Tamvelo", True)
+    try:
+        frame = find(c.pid, name="Tamvelo", role_name="frame")
+        wait_until("the window maximised", lambda: harness.extents(frame)[2] >= c.screen.size()[0] - 2, 10)
+        c.sweep("speech-page-maximised")
+    finally:
+        c.screen.maximise(c.pid, "Tamvelo", False)
+        wait_until("the window back at its size", lambda: harness.extents(frame)[2] < c.screen.size()[0] - 2, 10)
 
     press(find(c.pid, name="Edit", role_name=BUTTON, predicate=lambda n: harness.extents(n)[2] > 100))
     find(c.pid, name="Edit Speech", role_name="heading")
@@ -122,5 +131,4 @@ def road_speech_write_deliver_teleprompter(c):
 
 
 ROADS = [road_speech_write_deliver_teleprompter]
-EXPECTED_FAILURES = {"road_speech_write_deliver_teleprompter": "at the default window size the speech's page lies "
-                                                                "over the list's toolbar (Connect)"}
+EXPECTED_FAILURES = {}

@@ -18,6 +18,9 @@ Popup {
     parent: Overlay.overlay
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
+    // Never past the window's edges: a sheet taller than the window is made shorter, and its
+    // content scrolls.
+    margins: 12
     modal: true
     focus: true
     padding: 0

@@ -7,6 +7,7 @@
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/external/ExternalAppDetectionCard.h"
 #include "TamveloMac/kit/TamveloTheme.h"
+#include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloData/ViewerSessionService.h"
 #include "TamveloMac/mainwindow/MacMainViewState.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
@@ -154,7 +155,20 @@ MacMainView::ContentPane MacMainView::contentPaneValue() const {
 }
 
 QString MacMainView::headerModePillText() const {
-    return headerModePillTextFor(appMode(), m_state.presentation().presentationName());
+    return headerModePillTextFor(appMode(), openDeckName());
+}
+
+// The deck open in the built-in viewer is named as the library names it now, so that a rename
+// shows at once; any other deck as the control service reported it when it opened.
+QString MacMainView::openDeckName() const {
+    const PresentationControlService& control = m_state.presentation();
+    const TamveloPresentation* open = control.viewerService().presentation();
+    const LibraryViewModel* library = m_state.libraryViewModel();
+    if (open && library && control.currentSoftware() == PresentationSoftware::presentViewer) {
+        for (const PresentationDTO& record : library->presentations())
+            if (record.id == open->id) return record.name;
+    }
+    return control.presentationName();
 }
 
 QString MacMainView::currentSoftwareName() const { return m_state.presentation().currentSoftwareName(); }

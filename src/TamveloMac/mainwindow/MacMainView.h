@@ -231,6 +231,7 @@ signals:
     void flagsChanged();
 
 private:
+    QString openDeckName() const;
     void refresh();
     template <typename T> void assignFlag(T& field, const T& value);
     // The sheets over the live session and remote control show their model, which exists only

@@ -101,6 +101,14 @@ void MacMainViewState::followLibraryViewModel() {
                                                               &library->folderManagement(), &library->scriptManagement(),
                                                               &library->webDecks()})
             m_libraryForwarding += forwardChanges(area);
+        // The presentations list is a model whose property never changes: its rows do (a rename,
+        // say), and the window shows the open deck's name from it.
+        const QAbstractItemModel* rows = library->lists().presentationsModel();
+        for (const auto& rowsChanged : {connect(rows, &QAbstractItemModel::modelReset, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::dataChanged, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::rowsInserted, this, &MacMainViewState::scheduleForward),
+                                        connect(rows, &QAbstractItemModel::rowsRemoved, this, &MacMainViewState::scheduleForward)})
+            m_libraryForwarding.append(rowsChanged);
     }
     emit libraryViewModelChanged();
     scheduleForward();

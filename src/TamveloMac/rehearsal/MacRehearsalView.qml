@@ -21,7 +21,7 @@ Item {
     readonly property string screen: run.isActive ? "running" : (run.isComplete ? "summary" : "setup")
 
     implicitWidth: 520
-    implicitHeight: 560
+    implicitHeight: Math.max(560, setupScreen.implicitHeight)
 
     MacRehearsalState { id: run }
 
@@ -59,6 +59,7 @@ Item {
     Component.onCompleted: keyTarget.forceActiveFocus()
 
     RehearsalSetupScreen {
+        id: setupScreen
         anchors.fill: parent
         visible: root.screen === "setup"
         rehearsal: run

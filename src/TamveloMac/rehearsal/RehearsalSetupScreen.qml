@@ -20,7 +20,11 @@ Rectangle {
         rehearsal.targetMinutes = next <= 120 ? next : 5
     }
 
+    // Tall enough to show the whole setup without scrolling where the window has the room.
+    implicitHeight: setupColumn.implicitHeight
+
     ColumnLayout {
+        id: setupColumn
         anchors.fill: parent
         spacing: 0
 

@@ -27,16 +27,32 @@ Rectangle {
         function onDismissRequested() { root.done() }
     }
 
-    // The backdrop's two soft brand-coloured glows.
-    Rectangle {
-        x: root.width / 2 + 120 - 180; y: root.height / 2 - 80 - 180
-        width: 360; height: 360; radius: 180
-        gradient: Gradient {
-            orientation: Gradient.Vertical
-            GradientStop { position: 0; color: "transparent" }
-            GradientStop { position: 0.5; color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.12) }
-            GradientStop { position: 1; color: "transparent" }
+    // The backdrop's two soft brand-coloured glows, each fading to clear at its rim so that no
+    // edge shows where the sheet cuts it.
+    component Glow: Canvas {
+        required property real strength
+        readonly property color tint: Theme.brandPrimary
+        onTintChanged: requestPaint()
+        onPaint: {
+            const context = getContext("2d")
+            context.reset()
+            const r = width / 2
+            const fade = context.createRadialGradient(r, r, 0, r, r, r)
+            fade.addColorStop(0, Qt.rgba(tint.r, tint.g, tint.b, strength))
+            fade.addColorStop(1, Qt.rgba(tint.r, tint.g, tint.b, 0))
+            context.fillStyle = fade
+            context.fillRect(0, 0, width, height)
         }
+    }
+    Glow {
+        width: 360; height: 360
+        x: (root.width - width) / 2 + 120; y: (root.height - height) / 2 - 80
+        strength: 0.12
+    }
+    Glow {
+        width: 280; height: 280
+        x: (root.width - width) / 2 - 100; y: (root.height - height) / 2 + 150
+        strength: 0.08
     }
 
     ColumnLayout {
@@ -154,7 +170,7 @@ Rectangle {
                     spacing: 16
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        width: 80; height: 80; radius: 40
+                        implicitWidth: 80; implicitHeight: 80; radius: 40
                         color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.15)
                         SymbolImage { anchors.centerIn: parent; name: "lock.shield.fill"; size: 34; color: Theme.brandPrimary }
                     }

@@ -22,7 +22,13 @@ QString PresenterContentPickerModel::headerSymbol() const {
 std::optional<QString> PresenterContentPickerModel::speechUnavailableReason() const {
     if (!m_content) return QStringLiteral("unavailable");
     const auto id = m_content->currentPresentationId(std::nullopt);
-    m_content->ensureLinkedSpeechLoaded(id);
+    // Starting the load announces a change at once; from inside a view's binding that change
+    // would re-evaluate the binding being read. The load starts just after, and its announcement
+    // redraws the card with the new reason.
+    if (id != m_content->linkedSpeechPresentationId()) {
+        QMetaObject::invokeMethod(
+            m_content, [content = m_content, id] { if (content) content->ensureLinkedSpeechLoaded(id); }, Qt::QueuedConnection);
+    }
     return m_content->linkedSpeechUnavailableReason();
 }
 

@@ -2,9 +2,11 @@
 // draws a gallery of the kit into screenshots/kit-<scheme>.png for people to look at.
 #include "Platform/UserDefaults.h"
 #include "ShellTestSupport.h"
+#include "SignInTestSupport.h"
 #include "TamveloCore/AppearanceProvider.h"
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
+#include "TamveloMac/account/MacAuthViewModel.h"
 #include "TamveloMac/app/AppCommands.h"
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/RootViewModel.h"
@@ -38,6 +40,7 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &m_auth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &m_root);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", &m_commands);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "SignIn", &m_signIn);  // the sign-in screen's
     }
 
     std::unique_ptr<QObject> create(const QByteArray& body) {
@@ -56,6 +59,8 @@ protected:
     test::RecordingShell m_shell;
     RootViewModel m_root{m_auth, m_defaults, {}};
     AppCommands m_commands{m_appState, m_shell};
+    std::unique_ptr<BackendClient> m_client = test::makeStandInClient();
+    MacAuthViewModel m_signIn{*m_client, [] { return std::optional<QUrl>(); }};
     test::ViewEngine m_engine;
 };
 

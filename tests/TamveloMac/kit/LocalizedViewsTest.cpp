@@ -5,6 +5,7 @@
 #include "TamveloCore/LocalizationEnvironment.h"
 #include "TamveloCore/LocalizationManager.h"
 #include "ViewEngine.h"
+#include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
 #include <QQmlComponent>
@@ -15,13 +16,10 @@
 namespace tamvelo {
 namespace {
 
-class LocalizedViewsTest : public testing::Test {
+// Texts in English at first, with the theme and kit the picker's controls draw with.
+class LocalizedViewsTest : public test::ViewStyleFixture {
 protected:
-    void SetUp() override {
-        m_manager = std::make_unique<LocalizationManager>(m_defaults, [] { return QStringList{"en"}; });
-        m_environment = std::make_unique<LocalizationEnvironment>(m_manager.get());
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", m_environment.get());
-    }
+    void SetUp() override { registerViewStyle(m_engine); }
 
     std::unique_ptr<QObject> create(const QByteArray& qml) {
         QQmlComponent component(&m_engine);
@@ -31,24 +29,20 @@ protected:
         return object;
     }
 
-    test::ScratchDir m_dir;
-    UserDefaults m_defaults{m_dir.file("prefs.conf")};
-    std::unique_ptr<LocalizationManager> m_manager;
-    std::unique_ptr<LocalizationEnvironment> m_environment;
     test::ViewEngine m_engine;
 };
 
 TEST_F(LocalizedViewsTest, EnvironmentFollowsTheLanguage) {
-    EXPECT_EQ(m_environment->text("common.button.cancel"), "Cancel");
-    EXPECT_EQ(m_environment->text("no.such.key"), "no.such.key");
-    EXPECT_EQ(m_environment->languages().size(), 30);
-    EXPECT_EQ(m_environment->languages().front().toMap().value("code"), "en");
-    EXPECT_FALSE(m_environment->languages().front().toMap().value("showsName").toBool());
-    m_environment->setLocale("ar");
-    EXPECT_TRUE(m_environment->isRightToLeft());
-    EXPECT_EQ(m_environment->locale().language(), QLocale::Arabic);
-    EXPECT_EQ(m_environment->text("common.button.cancel"), QString::fromUtf8("إلغاء"));
-    EXPECT_EQ(m_environment->text("no.such.key"), "no.such.key");
+    EXPECT_EQ(m_localization->text("common.button.cancel"), "Cancel");
+    EXPECT_EQ(m_localization->text("no.such.key"), "no.such.key");
+    EXPECT_EQ(m_localization->languages().size(), 30);
+    EXPECT_EQ(m_localization->languages().front().toMap().value("code"), "en");
+    EXPECT_FALSE(m_localization->languages().front().toMap().value("showsName").toBool());
+    m_localization->setLocale("ar");
+    EXPECT_TRUE(m_localization->isRightToLeft());
+    EXPECT_EQ(m_localization->locale().language(), QLocale::Arabic);
+    EXPECT_EQ(m_localization->text("common.button.cancel"), QString::fromUtf8("إلغاء"));
+    EXPECT_EQ(m_localization->text("no.such.key"), "no.such.key");
 }
 
 TEST_F(LocalizedViewsTest, LocalizedTextShowsTheKeyWhenMissing) {
@@ -74,7 +68,7 @@ TEST_F(LocalizedViewsTest, EnvironmentRebuildsAndMirrorsOnChange) {
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->property("isMirrored").toBool());
     EXPECT_EQ(first->property("localeName").toString(), QLocale("en").name());
-    m_environment->setLocale("ar");
+    m_localization->setLocale("ar");
     QObject* second = root->property("built").value<QObject*>();
     ASSERT_TRUE(second);
     EXPECT_NE(first, second);

@@ -3,6 +3,7 @@
 #include "TamveloMac/app/QmlTypes.h"
 #include "TamveloMac/kit/QuickAlertPresenter.h"
 #include "ViewEngine.h"
+#include "ViewStyleFixture.h"
 
 #include "support/TestSupport.h"
 
@@ -31,8 +32,9 @@ QQuickItem* findItem(QQuickItem* root, const QString& name) {
     return nullptr;
 }
 
-class Alerts : public testing::Test {
+class Alerts : public test::ViewStyleFixture {
 protected:
+    void SetUp() override { registerViewStyle(engine); }
     QQuickItem* item(const char* name) const { return findItem(alerts.window()->contentItem(), QLatin1String(name)); }
     QString shownText(const char* name) const {
         QQuickItem* found = item(name);

@@ -89,6 +89,18 @@ TEST_F(MainWindowBehaviourTest, ModePaneAndPillFollowTheBuiltInViewer) {
     EXPECT_NE(view().appMode(), MacMainView::AppMode::presenting);
 }
 
+TEST_F(MainWindowBehaviourTest, ThePillFollowsARenameOfTheOpenDeck) {
+    const PresentationDTO record = deckIn(QStringLiteral("Quarterly"), std::nullopt);
+    load();
+    loadDeck(3, {}, record.id);
+    EXPECT_EQ(view().headerModePillText(), "Quarterly");  // the library's name, not the file's
+    QSignalSpy headerChanged(&view(), &MacMainView::headerChanged);
+    test::awaitTask(libraryModel().renamePresentation(record.id, QStringLiteral("Annual")));
+    // The views hear of it: the header announces its change.
+    ASSERT_TRUE(test::runUntil([&] { return headerChanged.count() > 0; }, 5000));
+    EXPECT_EQ(view().headerModePillText(), "Annual");
+}
+
 TEST_F(MainWindowBehaviourTest, SidebarTapSelectsAndTakesBothFolderTreesToTheirRoots) {
     const FolderDTO folder = test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder"));
     const FolderDTO speeches = test::awaitTask(repos.speechFolders->createFolder("Drafts", std::nullopt, "folder"));

@@ -4,9 +4,11 @@
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "TamveloMac/rehearsal/MacRehearsalState.h"
+#include "support/RunUntil.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -40,6 +42,21 @@ protected:
 
     test::ViewEngine m_engine;
 };
+
+TEST_F(RehearsalViewsTest, TheSheetAtItsOwnSizeShowsTheWholeSetupAboveTheStartButton) {
+    auto window = create("Window { visible: true; width: sheet.implicitWidth; height: sheet.implicitHeight\n"
+                         "  MacRehearsalView { id: sheet; anchors.fill: parent; presentationName: \"Deck\" } }");
+    auto* shown = qobject_cast<QQuickWindow*>(window.get());
+    ASSERT_TRUE(shown);
+    QQuickItem* paceAlerts = named(shown->contentItem(), "paceAlertsSwitch");
+    QQuickItem* start = named(shown->contentItem(), "startRehearsalButton");
+    ASSERT_TRUE(paceAlerts && start);
+    ASSERT_TRUE(test::runUntil([&] { return start->height() > 0 && paceAlerts->height() > 0; }, 5000));
+    QCoreApplication::processEvents();
+    const QRectF row = paceAlerts->mapRectToScene(QRectF(0, 0, paceAlerts->width(), paceAlerts->height()));
+    const QRectF button = start->mapRectToScene(QRectF(0, 0, start->width(), start->height()));
+    EXPECT_LE(row.bottom(), button.top()) << "the pace alerts row lies under the footer, cut by the scroll view";
+}
 
 TEST_F(RehearsalViewsTest, SetupRunningSummaryAndAgain) {
     for (const int slides : {0, 3}) {

@@ -12,6 +12,7 @@
 #include "TamveloMac/remote/PairingAccessPickerModel.h"
 #include "TamveloMac/remote/PresenterContentPickerModel.h"
 #include "TamveloMac/viewer/PresenterContentCoordinator.h"
+#include "support/RunUntil.h"
 
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -147,6 +148,27 @@ TEST_F(PairingAccessPickerTest, PresenterContentChoicesRaiseTheRevisionAndTheSpe
     QMetaObject::invokeMethod(view->findChild<QQuickItem*>(QStringLiteral("deckNotesChoice")), "clicked");
     EXPECT_EQ(content.selectedSource(), PresenterContentSource::deck);
     EXPECT_FALSE(speech->isEnabled());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+}
+
+TEST_F(PairingAccessPickerTest, TheCardDrawnOverAnOpenDeckStartsTheSpeechLoadWithoutRedrawingItself) {
+    int loads = 0;
+    PresenterContentCoordinator content(*control, [&loads](QUuid) -> QCoro::Task<std::optional<PresenterContentCoordinator::LinkedSpeech>> {
+        ++loads;
+        co_return std::nullopt;
+    });
+    PresenterContentPickerModel card(content);
+    loadDeck(2);  // the open deck names the presentation whose speech the card asks about
+
+    QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("remote/PresenterContentCard.qml")));
+    std::unique_ptr<QQuickItem> view(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(&card)}})));
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    ASSERT_TRUE(runUntil([&] { return loads == 1; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(content.linkedSpeechPresentationId(), control->livePresentationInfo().presentationId);
+    EXPECT_FALSE(view->findChild<QQuickItem*>(QStringLiteral("linkedSpeechChoice"))->isEnabled());  // no speech linked
+    EXPECT_EQ(loads, 1);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 

@@ -129,8 +129,6 @@ TEST_F(SharedDeckJoinTest, ThePageJoinsFollowsAndLeavesInsideItselfAndEscapeClos
     awaitTask(SharesRepository(*user.client).acceptShare(shareId));
     SharingService sharing(*user.client, DeviceType::macos);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &sharing);
-    CoPresenterControls controls(user.client.get());
-    CoPresenterControls::registerWithQml(controls);
     awaitTask(sharing.loadAll(false));
     shown = showMainView();
     view().setSelectedSectionText(QStringLiteral("sharedWithMe"));

@@ -84,6 +84,10 @@ FocusScope {
             delegate: Item {
                 id: cell
                 required property var model
+                required property int index
+                // A cell whose slide went (another deck's page now) may linger, culled, until the
+                // view lets it go: hidden, it also leaves the accessibility tree.
+                visible: index >= 0
                 width: slides.cellWidth
                 height: slides.cellHeight
                 readonly property string label: Localization.currentLocale, Localization.format("library.slide.label", [cell.model.slideNumber])
