@@ -165,7 +165,7 @@ QString MacMainView::openDeckName() const {
     const TamveloPresentation* open = control.viewerService().presentation();
     const LibraryViewModel* library = m_state.libraryViewModel();
     if (open && library && control.currentSoftware() == PresentationSoftware::presentViewer) {
-        for (const PresentationDTO& record : library->presentations())
+        for (const PresentationDTO& record : library->lists().presentations())
             if (record.id == open->id) return record.name;
     }
     return control.presentationName();

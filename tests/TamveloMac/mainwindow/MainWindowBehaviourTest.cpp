@@ -95,7 +95,7 @@ TEST_F(MainWindowBehaviourTest, ThePillFollowsARenameOfTheOpenDeck) {
     loadDeck(3, {}, record.id);
     EXPECT_EQ(view().headerModePillText(), "Quarterly");  // the library's name, not the file's
     QSignalSpy headerChanged(&view(), &MacMainView::headerChanged);
-    test::awaitTask(libraryModel().renamePresentation(record.id, QStringLiteral("Annual")));
+    test::awaitTask(libraryModel().lists().renamePresentation(record.id, QStringLiteral("Annual")));
     // The views hear of it: the header announces its change.
     ASSERT_TRUE(test::runUntil([&] { return headerChanged.count() > 0; }, 5000));
     EXPECT_EQ(view().headerModePillText(), "Annual");
