@@ -15,7 +15,7 @@ ITEM = "list item"
 MENU_ITEM = ("menu item", "check menu item", "radio menu item")
 APPEARANCES = {"system": "settings.appearance.system", "light": "settings.appearance.light",
                "dark": "settings.appearance.dark"}
-SEEN = set()  # (screen, right to left) of the screens this road has swept
+SEEN = set()  # (screen, language) and (screen, right to left) of the screens this road has swept
 LANGUAGE_NAMES = {"en": "English", "de": "Deutsch", "ar": "العربية"}
 # The settings' sections as their sidebar names them, with the heading of each page and the name
 # its screenshot takes.
@@ -28,14 +28,19 @@ SECTIONS = [("settings.section.general.title", "settings.section.general", "gene
 
 
 def sweep(c, screen, tag, maximised=True):
-    """The sweep of a screen in one language and appearance. The maximised window is swept the
-    first time the road shows the screen in each reading direction only: the colours do not
-    change the layout."""
+    """The sweep of a screen in one language and appearance. The colours do not change the
+    layout: a screen already swept in this language in the other appearance keeps only its
+    screenshot, and the maximised window is swept the first time the road shows the screen in
+    each reading direction only."""
     name = f"{screen}-{tag}"
-    seen = (screen, tag.startswith("ar-"))
-    if seen in SEEN or not maximised:
+    language = tag.split("-")[0]
+    if (screen, language) in SEEN:
+        c.shot(name)
+        return
+    rtl = (screen, language == "ar")
+    if rtl in SEEN or not maximised:
         c.swept_maximised.add(name)
-    SEEN.add(seen)
+    SEEN.update({(screen, language), rtl})
     c.sweep(name)
 
 
