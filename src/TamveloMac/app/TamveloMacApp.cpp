@@ -157,10 +157,11 @@ void TamveloMacApp::createSettings() {
         QCoreApplication::quit();
         return std::nullopt;
     };
+    MacAppState* appState = m_appState.get();
     m_settings = std::make_unique<SettingsModel>(
-        *m_appState, m_defaults, *this,
-        SettingsModel::Environment{LoginItem(), restart, [](const QUrl& url) { QDesktopServices::openUrl(url); },
-                                   SettingsModel::configuredWebsite()});
+        m_defaults, SettingsModel::Environment{LoginItem(), restart, [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                                               SettingsModel::configuredWebsite(),
+                                               [appState] { appState->setIsShowingSettings(false); }, [this] { quit(); }});
     BluetoothPeripheralService* bluetooth = m_bluetooth.get();
     KeyEventPoster* keys = m_keys.get();
     m_permissions = std::make_unique<SystemPermissions>(
