@@ -107,7 +107,7 @@ protected:
 
     TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
     SharingService sharing{*user.client, DeviceType::macos};
-    CoPresenterControls coPresenterControls{user.client.get()};
+    CoPresenterControls coPresenterControls{*user.client};
     Repositories bundle{*user.client};
     TestCache cache;
     LoopbackRadio radio;
