@@ -124,7 +124,7 @@ public:
 
     test::TestUser owner = test::makeSignedInUser(kOwnerName);
     SharingService sharing{*user.client, DeviceType::macos};
-    CoPresenterControls controls{user.client.get()};
+    CoPresenterControls controls{*user.client};
     std::unique_ptr<QQuickWindow> shown;
     QQuickItem* hub = nullptr;
     MacContactsModel* contacts = nullptr;

@@ -100,6 +100,11 @@ private:
 
 }  // namespace
 
+SystemKeychain& SystemKeychain::shared() {
+    static SystemKeychain store;
+    return store;
+}
+
 std::optional<QByteArray> SystemKeychain::read(const QString& service, const QString& account) {
     const JobResult result = KeychainThread::instance().run([service, account] {
         auto* job = new QKeychain::ReadPasswordJob(service);

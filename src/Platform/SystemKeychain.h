@@ -9,6 +9,9 @@ namespace tamvelo {
 // blocks until the store answers.
 class SystemKeychain final : public Keychain {
 public:
+    // The process's one keychain, for the stores that outlive any window.
+    static SystemKeychain& shared();
+
     std::optional<QByteArray> read(const QString& service, const QString& account) override;
     void write(const QString& service, const QString& account, const QByteArray& data,
                KeychainAccessibility accessibility = KeychainAccessibility::AfterFirstUnlockThisDeviceOnly) override;

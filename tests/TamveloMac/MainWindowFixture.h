@@ -107,7 +107,7 @@ protected:
 
     TestUser user = makeSignedInUser(QStringLiteral("Ada Lovelace"));
     SharingService sharing{*user.client, DeviceType::macos};
-    CoPresenterControls coPresenterControls{user.client.get()};
+    CoPresenterControls coPresenterControls{*user.client};
     Repositories bundle{*user.client};
     TestCache cache;
     LoopbackRadio radio;
@@ -122,9 +122,11 @@ protected:
     MenuCommandSets menuCommands;
     RecordingShell shell;
     // The settings over this test's own preferences and autostart folder; nothing is granted.
-    SettingsModel settings{appState, m_defaults, shell,
+    SettingsModel settings{m_defaults,
                            SettingsModel::Environment{LoginItem(m_dir.file("autostart"), QStringLiteral("/opt/tamvelo/tamvelo")),
-                                                      {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
+                                                      {}, {}, QUrl(QStringLiteral("https://tamvelo.app")),
+                                                      [this] { appState.setIsShowingSettings(false); },
+                                                      [this] { shell.quit(); }}};
     SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring

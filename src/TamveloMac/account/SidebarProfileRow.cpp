@@ -5,12 +5,12 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/account/MacEditableAvatarView.h"
-#include "TamveloMac/app/MacAppState.h"
 
 namespace tamvelo {
 
-SidebarProfileRow::SidebarProfileRow(MacAppState& appState, UserDefaults& defaults, SignOut signOut, QObject* parent)
-    : QObject(parent), m_appState(appState), m_defaults(defaults), m_signOut(std::move(signOut)) {}
+SidebarProfileRow::SidebarProfileRow(std::function<void()> showSettings, UserDefaults& defaults, SignOut signOut,
+                                     QObject* parent)
+    : QObject(parent), m_showSettings(std::move(showSettings)), m_defaults(defaults), m_signOut(std::move(signOut)) {}
 
 // The same rule as the editable avatar's badge: first and last space-separated word, each
 // letter (grapheme) upper-cased on its own, "U" without a name.
@@ -27,7 +27,7 @@ QString SidebarProfileRow::accountMenuLabel(const QString& displayName) {
 
 void SidebarProfileRow::openSettings(const QString& section) {
     m_defaults.set(QLatin1String(kSettingsSectionKey), section);
-    m_appState.setIsShowingSettings(true);
+    if (m_showSettings) m_showSettings();
 }
 
 void SidebarProfileRow::signOut() {

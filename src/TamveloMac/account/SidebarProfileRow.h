@@ -13,7 +13,6 @@
 
 namespace tamvelo {
 
-class MacAppState;
 class UserDefaults;
 
 class SidebarProfileRow : public QObject {
@@ -32,7 +31,9 @@ public:
         std::function<void()> clearUserState;
     };
 
-    SidebarProfileRow(MacAppState& appState, UserDefaults& defaults, SignOut signOut, QObject* parent = nullptr);
+    // `showSettings` brings the settings up (the section is stored first).
+    SidebarProfileRow(std::function<void()> showSettings, UserDefaults& defaults, SignOut signOut,
+                      QObject* parent = nullptr);
 
     // Up to two upper-case letters: of the first and the last space-separated word; "U" when
     // there is no name.
@@ -56,7 +57,7 @@ signals:
 private:
     void setSigningOut(bool value);
 
-    MacAppState& m_appState;
+    std::function<void()> m_showSettings;
     UserDefaults& m_defaults;
     SignOut m_signOut;
     bool m_isSigningOut = false;

@@ -10,10 +10,7 @@
 
 namespace tamvelo::SharedBackend {
 
-Keychain& keychain() {
-    static SystemKeychain store;
-    return store;
-}
+Keychain& keychain() { return SystemKeychain::shared(); }
 
 BackendClient& client() {
     static BackendClient* const shared = [] {

@@ -15,6 +15,7 @@
 #include "TamveloData/BLEAccountSecretService.h"
 #include "TamveloData/Repositories.h"
 #include "TamveloData/SessionModeTracker.h"
+#include "TamveloData/SessionsRepository.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloDomain/PresentationCommand.h"
@@ -54,11 +55,13 @@
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
+#include "TamveloMac/rehearsal/RehearsalSessions.h"
 #include "TamveloMac/scripts/MacTeleprompterState.h"
 #include "TamveloMac/settings/SettingsModel.h"
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
 #include "TamveloMac/sharing/MacMainSharing.h"
+#include "TamveloMac/sharing/ShareSheet.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/updates/UpdateController.h"
 #include "TamveloMac/sync/CloudSyncController.h"
@@ -91,7 +94,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient());
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);
     m_kit = std::make_unique<DesignKit>();
-    m_cloudSync = std::make_unique<CloudSyncController>();
+    m_cloudSync = std::make_unique<CloudSyncController>(sharedBackendClient());
     // A deck that reaches the backend shows in the library at once, not at the next sign-in.
     connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
         if (LibraryViewModel* library = m_library->viewModel()) library->lists().startLoadLibrary();
@@ -157,10 +160,11 @@ void TamveloMacApp::createSettings() {
         QCoreApplication::quit();
         return std::nullopt;
     };
+    MacAppState* appState = m_appState.get();
     m_settings = std::make_unique<SettingsModel>(
-        *m_appState, m_defaults, *this,
-        SettingsModel::Environment{LoginItem(), restart, [](const QUrl& url) { QDesktopServices::openUrl(url); },
-                                   SettingsModel::configuredWebsite()});
+        m_defaults, SettingsModel::Environment{LoginItem(), restart, [](const QUrl& url) { QDesktopServices::openUrl(url); },
+                                               SettingsModel::configuredWebsite(),
+                                               [appState] { appState->setIsShowingSettings(false); }, [this] { quit(); }});
     BluetoothPeripheralService* bluetooth = m_bluetooth.get();
     KeyEventPoster* keys = m_keys.get();
     m_permissions = std::make_unique<SystemPermissions>(
@@ -215,7 +219,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", m_viewer);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", m_bluetooth.get());
-    CoPresenterControls::registerWithQml(*new CoPresenterControls(nullptr, this));  // shared decks' control pages
+    CoPresenterControls::registerWithQml(*new CoPresenterControls(sharedBackendClient(), this));  // shared decks' control pages
+    ShareSheet::useClient(&sharedBackendClient());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", m_mainWiring.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", m_cloudSync->downloader());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", m_appState.get());
@@ -226,6 +231,8 @@ void TamveloMacApp::registerWithEngine(QQmlApplicationEngine& engine) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", m_library.get());
     // Every teleprompter reads and keeps the signed-in user's settings.
     MacTeleprompterState::useRepository(std::make_shared<UserSettingsRepository>(sharedBackendClient()));
+    // Rehearsals are recorded, and their history read, over the same client.
+    RehearsalSessions::use(std::make_shared<SessionsRepository>(sharedBackendClient()));
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", m_support.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", m_settings.get());
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", m_permissions.get());

@@ -23,7 +23,8 @@ MacMainWindow::MacMainWindow(MacMainViewState::Services services, MacAppState& a
     : m_state(std::make_unique<MacMainViewState>(services)),
       m_view(std::make_unique<MacMainView>(*m_state, appState, auth, defaults)),
       m_sidebar(std::make_unique<LibrarySidebar>(*m_view)),
-      m_profileRow(std::make_unique<SidebarProfileRow>(appState, defaults, std::move(signOut))),
+      m_profileRow(std::make_unique<SidebarProfileRow>(
+          [&appState] { appState.setIsShowingSettings(true); }, defaults, std::move(signOut))),
       m_presentationFolders(std::make_unique<MacPresentationFolderManagementModifier>(*m_view)),
       m_speechFolders(std::make_unique<MacSpeechFolderManagementModifier>(*m_view)),
       m_keys(std::make_unique<MainWindowKeys>(*m_view, appState)) {}

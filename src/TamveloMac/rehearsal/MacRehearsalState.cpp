@@ -4,7 +4,7 @@
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SessionsRepository.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/app/SharedBackendClient.h"
+#include "TamveloMac/rehearsal/RehearsalSessions.h"
 #include "TamveloMac/rehearsal/RehearsalRecording.h"
 
 #include <QPointer>
@@ -13,7 +13,8 @@
 
 namespace tamvelo {
 
-MacRehearsalState::MacRehearsalState(QObject* parent) : MacRehearsalState(Services{}, parent) {}
+MacRehearsalState::MacRehearsalState(QObject* parent)
+    : MacRehearsalState(Services{RehearsalSessions::current(), nullptr, {}}, parent) {}
 
 MacRehearsalState::MacRehearsalState(Services services, QObject* parent)
     : QObject(parent),
@@ -127,8 +128,7 @@ void MacRehearsalState::start() {
     scheduleTick();
     // Each run is a session of its own; an earlier run's record finishes on its own.
     m_recording.reset();
-    if (m_presentationId) {
-        if (!m_services.sessions) m_services.sessions = std::make_shared<SessionsRepository>(sharedBackendClient());
+    if (m_presentationId && m_services.sessions) {
         m_recording = std::make_shared<RehearsalRecording>(m_services.sessions, *m_presentationId, m_logger);
         const bool opensFirstSlide = m_trackSlides && m_totalSlides >= 1;
         m_recording->start(opensFirstSlide ? std::optional<qint64>(1) : std::nullopt);

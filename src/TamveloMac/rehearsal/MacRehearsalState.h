@@ -56,8 +56,8 @@ public:
         std::function<void()> beep;
     };
 
-    // The window's state: the shared clock, the system's beep sound and a repository over the
-    // process's backend client, made when the first recorded rehearsal starts.
+    // The window's state: the shared clock, the system's beep sound and the repository the
+    // application gave the rehearsal sheets.
     explicit MacRehearsalState(QObject* parent = nullptr);
     MacRehearsalState(Services services, QObject* parent = nullptr);
     // A rehearsal still running is stopped, and so ended in the backend.

@@ -6,7 +6,7 @@
 #include "TamveloCore/StringFormatter.h"
 #include "TamveloData/SessionsRepository.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/app/SharedBackendClient.h"
+#include "TamveloMac/rehearsal/RehearsalSessions.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -32,17 +32,13 @@ qint64 orAbsent(const std::optional<qint64>& value) { return value.value_or(-1);
 
 }  // namespace
 
-MacSessionHistoryViewModel::MacSessionHistoryViewModel(QObject* parent) : QObject(parent) {}
+MacSessionHistoryViewModel::MacSessionHistoryViewModel(QObject* parent)
+    : MacSessionHistoryViewModel(RehearsalSessions::current(), parent) {}
 
 MacSessionHistoryViewModel::MacSessionHistoryViewModel(std::shared_ptr<SessionsRepository> sessions, QObject* parent)
     : QObject(parent), m_repository(std::move(sessions)) {}
 
 MacSessionHistoryViewModel::~MacSessionHistoryViewModel() = default;
-
-std::shared_ptr<SessionsRepository> MacSessionHistoryViewModel::repository() {
-    if (!m_repository) m_repository = std::make_shared<SessionsRepository>(sharedBackendClient());
-    return m_repository;
-}
 
 std::vector<MacSessionHistoryViewModel::SlideTotal> MacSessionHistoryViewModel::slideTotals(
     const QList<SessionSlideTimingDTO>& timings) {
@@ -141,7 +137,7 @@ void MacSessionHistoryViewModel::setSessions(QList<PresentationSessionDTO> sessi
 
 QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
     const QPointer self(this);
-    const std::shared_ptr<SessionsRepository> repo = repository();
+    const std::shared_ptr<SessionsRepository> repo = m_repository;
     m_isLoading = true;
     emit changed();
     // Both requests run at once; their results apply in this order.
@@ -175,7 +171,7 @@ QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
 
 QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
     const QPointer self(this);
-    const std::shared_ptr<SessionsRepository> repo = repository();
+    const std::shared_ptr<SessionsRepository> repo = m_repository;
     const quint64 generation = ++m_timingsGeneration;
     m_isLoadingTimings = true;
     m_slideTimings.clear();
@@ -196,8 +192,8 @@ QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
 
 void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
-    // A deck the library does not know has no sessions.
-    if (id.isNull()) {
+    // A deck the library does not know, or a program without a backend, has no sessions.
+    if (id.isNull() || !m_repository) {
         setSessions({});
         m_analytics = PresentationAnalytics::empty();
         m_isLoading = false;
@@ -211,7 +207,7 @@ void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
 
 void MacSessionHistoryViewModel::startLoadSlideTimings(const QString& sessionId) {
     const QUuid id = QUuid::fromString(sessionId);
-    if (id.isNull()) return;
+    if (id.isNull() || !m_repository) return;
     startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
         if (self) co_await self->loadSlideTimings(id);
     });

@@ -46,7 +46,7 @@ public:
         friend bool operator==(const SlideTotal&, const SlideTotal&) = default;
     };
 
-    // Over the process's backend client.
+    // Over the repository the application gave the rehearsal sheets.
     explicit MacSessionHistoryViewModel(QObject* parent = nullptr);
     MacSessionHistoryViewModel(std::shared_ptr<SessionsRepository> sessions, QObject* parent = nullptr);
     ~MacSessionHistoryViewModel() override;
@@ -86,7 +86,6 @@ signals:
     void changed();
 
 private:
-    std::shared_ptr<SessionsRepository> repository();
     void setSessions(QList<PresentationSessionDTO> sessions);
 
     std::shared_ptr<SessionsRepository> m_repository;

@@ -1,8 +1,8 @@
 #include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 
+#include "TamveloCore/DeepLinkParser.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/kit/CodeCells.h"
-#include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,13 +14,23 @@ SessionCodeOverlayModel::SessionCodeOverlayModel(Sources sources, Clock& clock, 
 
 SessionCodeOverlayModel::~SessionCodeOverlayModel() { cancelResets(); }
 
+std::optional<QString> SessionCodeOverlayModel::sessionLink(const QString& code) {
+    if (code.size() != 6) return std::nullopt;
+    for (QChar c : code) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+        if (!ok) return std::nullopt;
+    }
+    return QStringLiteral("https://") + DeepLinkParser::sessionLinkHost() + QStringLiteral("/s/") + code;
+}
+
 QStringList SessionCodeOverlayModel::codeCharacters() const {
     return codeCells(m_sources.sessionCode ? m_sources.sessionCode().value_or(QString()) : QString());
 }
 
 QString SessionCodeOverlayModel::joinLinkText() const {
     const std::optional<QString> code = m_sources.sessionCode ? m_sources.sessionCode() : std::nullopt;
-    return code ? MacMainSheetModifier::sessionLink(*code).value_or(QString()) : QString();
+    return code ? sessionLink(*code).value_or(QString()) : QString();
 }
 
 QString SessionCodeOverlayModel::viewerCountText() const {

@@ -27,6 +27,10 @@ public:
     };
     static constexpr std::chrono::seconds kCopiedDuration{2};
 
+    // "https://<host>/s/<code>"; none for a code that is not six letters or digits, so that
+    // whatever the session row holds cannot change the link's host or path.
+    static std::optional<QString> sessionLink(const QString& code);
+
     SessionCodeOverlayModel(Sources sources, Clock& clock, QObject* parent = nullptr);
     ~SessionCodeOverlayModel() override;
 

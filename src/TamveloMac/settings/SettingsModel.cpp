@@ -4,8 +4,6 @@
 #include "Platform/PropertyList.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
-#include "TamveloMac/app/MacAppState.h"
-#include "TamveloMac/app/ShellActions.h"
 #include "TamveloMac/settings/SettingsSection.h"
 
 namespace tamvelo {
@@ -16,9 +14,8 @@ const QString kDefaultWebsite = QStringLiteral("https://tamvelo.app");
 
 }  // namespace
 
-SettingsModel::SettingsModel(MacAppState& appState, UserDefaults& defaults, ShellActions& shell,
-                             Environment environment, QObject* parent)
-    : QObject(parent), m_appState(appState), m_defaults(defaults), m_shell(shell), m_environment(std::move(environment)) {
+SettingsModel::SettingsModel(UserDefaults& defaults, Environment environment, QObject* parent)
+    : QObject(parent), m_defaults(defaults), m_environment(std::move(environment)) {
     connect(&m_defaults, &UserDefaults::changed, this, [this](const QString& key) {
         if (key == QLatin1String(kSelectedSectionKey)) emit selectedSectionChanged();
         else if (key == QLatin1String(kLaunchAtLoginKey)) emit launchAtLoginChanged();
@@ -104,8 +101,12 @@ void SettingsModel::openWebPage(const QString& path) {
     m_environment.openURL(url);
 }
 
-void SettingsModel::close() { m_appState.setIsShowingSettings(false); }
+void SettingsModel::close() {
+    if (m_environment.closeSettings) m_environment.closeSettings();
+}
 
-void SettingsModel::quit() { m_shell.quit(); }
+void SettingsModel::quit() {
+    if (m_environment.quit) m_environment.quit();
+}
 
 }  // namespace tamvelo

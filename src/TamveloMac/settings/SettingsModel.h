@@ -15,8 +15,6 @@
 
 namespace tamvelo {
 
-class MacAppState;
-class ShellActions;
 class UserDefaults;
 
 class SettingsModel : public QObject {
@@ -41,10 +39,11 @@ public:
         std::function<std::optional<QString>()> restart;
         std::function<void(const QUrl&)> openURL;  // in the user's browser
         QUrl website;  // the product's web site, without a trailing slash
+        std::function<void()> closeSettings;
+        std::function<void()> quit;  // ends the application
     };
 
-    SettingsModel(MacAppState& appState, UserDefaults& defaults, ShellActions& shell, Environment environment,
-                  QObject* parent = nullptr);
+    SettingsModel(UserDefaults& defaults, Environment environment, QObject* parent = nullptr);
 
     QString selectedSection() const;
     void setSelectedSection(const QString& raw);
@@ -82,9 +81,7 @@ signals:
     void showRestartAlertChanged();
 
 private:
-    MacAppState& m_appState;
     UserDefaults& m_defaults;
-    ShellActions& m_shell;
     Environment m_environment;
     bool m_showRestartAlert = false;
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("Settings")};

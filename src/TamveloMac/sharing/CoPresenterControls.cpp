@@ -1,7 +1,6 @@
 #include "TamveloMac/sharing/CoPresenterControls.h"
 
 #include "TamveloData/CoPresenterControlService.h"
-#include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/sharing/SharedDeckAudience.h"
 
 #include <QQmlEngine>
@@ -9,15 +8,14 @@
 namespace tamvelo {
 
 CoPresenterControlService* CoPresenterControls::make(QObject* owner) {
-    auto* service = new CoPresenterControlService(m_client ? *m_client : sharedBackendClient(), QStringLiteral("macos"), nullptr,
-                                                  owner ? owner : this);
+    auto* service = new CoPresenterControlService(m_client, QStringLiteral("macos"), nullptr, owner ? owner : this);
     QQmlEngine::setObjectOwnership(service, QQmlEngine::CppOwnership);
     return service;
 }
 
 SharedDeckAudience* CoPresenterControls::makeAudience(QObject* page) {
     if (!page) return nullptr;
-    auto* audience = new SharedDeckAudience(m_client ? *m_client : sharedBackendClient(), *page, this);
+    auto* audience = new SharedDeckAudience(m_client, *page, this);
     QQmlEngine::setObjectOwnership(audience, QQmlEngine::CppOwnership);
     return audience;
 }

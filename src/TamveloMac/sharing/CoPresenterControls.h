@@ -1,8 +1,8 @@
 #pragma once
 // Makes the two sides the page of a presentation another user shares owns: its co-presenter
 // control service ("CoPresenterControls.make(page)") and its audience side
-// ("CoPresenterControls.makeAudience(page)"), each over the given backend client (the
-// process's one when none is given) with the device type "macos". GUI thread.
+// ("CoPresenterControls.makeAudience(page)"), each over the given backend client with the
+// device type "macos". GUI thread.
 #include <QObject>
 
 namespace tamvelo {
@@ -15,8 +15,7 @@ class CoPresenterControls final : public QObject {
     Q_OBJECT
 public:
     // `client` outlives this object.
-    explicit CoPresenterControls(BackendClient* client = nullptr, QObject* parent = nullptr)
-        : QObject(parent), m_client(client) {}
+    explicit CoPresenterControls(BackendClient& client, QObject* parent = nullptr) : QObject(parent), m_client(client) {}
 
     // A new service owned by `owner` (the page), gone with it.
     Q_INVOKABLE tamvelo::CoPresenterControlService* make(QObject* owner);
@@ -27,7 +26,7 @@ public:
     static void registerWithQml(CoPresenterControls& instance);
 
 private:
-    BackendClient* m_client;
+    BackendClient& m_client;
 };
 
 }  // namespace tamvelo

@@ -39,7 +39,7 @@ Popup {
     Component.onCompleted: if (ShareSheet.isOpen && !opened) open()  // made on demand, already asked for
     onAboutToShow: {
         model = ShareSheet.makeModel()
-        model.load()
+        if (model) model.load()
     }
     onClosed: {
         model = null

@@ -1,7 +1,6 @@
 #include "TamveloMac/sharing/ShareSheet.h"
 
 #include "Platform/Clock.h"
-#include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/sharing/SharePresentationSheetModel.h"
 
 #include <QQmlEngine>
@@ -32,8 +31,8 @@ void ShareSheet::close() {
 
 SharePresentationSheetModel* ShareSheet::makeModel() {
     if (m_model) m_model->deleteLater();
-    BackendClient& client = g_client ? *g_client : sharedBackendClient();
-    m_model = new SharePresentationSheetModel(client, QUuid(m_presentationId), Clock::shared(), this);
+    if (!g_client) return nullptr;
+    m_model = new SharePresentationSheetModel(*g_client, QUuid(m_presentationId), Clock::shared(), this);
     QQmlEngine::setObjectOwnership(m_model, QQmlEngine::CppOwnership);
     return m_model;
 }

@@ -2,8 +2,8 @@
 // The one way to open the share sheet of a presentation: `ShareSheet.open(id, name)` from any
 // view (the library's rows, a presentation's page). The window's one MacSharePresentationSheet
 // follows `isOpen` and asks `makeModel` for the state of the sheet it shows. One per QML engine
-// (registered in QmlTypes); its models use the process's backend client unless a test gives
-// another. Main thread.
+// (registered in QmlTypes); its models use the backend client the application gives once it
+// has one. Main thread.
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -29,10 +29,11 @@ public:
     // Shows the sheet for that presentation (an id that is no UUID is ignored).
     Q_INVOKABLE void open(const QString& presentationId, const QString& presentationName);
     Q_INVOKABLE void close();
-    // The state of the sheet now shown, made anew for each showing and dropped by close().
+    // The state of the sheet now shown, made anew for each showing and dropped by close(); none
+    // before a client was given.
     Q_INVOKABLE tamvelo::SharePresentationSheetModel* makeModel();
 
-    // The client the sheets' models use (null: the process's own).
+    // The client the sheets' models use; it outlives them.
     static void useClient(BackendClient* client);
 
 signals:

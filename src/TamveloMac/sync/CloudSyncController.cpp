@@ -2,7 +2,6 @@
 
 #include "Platform/Clock.h"
 #include "TamveloCore/NetworkMonitor.h"
-#include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/CloudNotesService.h"
@@ -13,9 +12,9 @@
 
 namespace tamvelo {
 
-CloudSyncController::CloudSyncController(QObject* parent) : QObject(parent) {
+CloudSyncController::CloudSyncController(BackendClient& client, QObject* parent) : QObject(parent), m_client(client) {
     PendingOperationsQueue& queue = PendingOperationsQueue::shared();
-    m_downloader = std::make_unique<AssetDownloader>(sharedBackendClient(), LocalCacheManager::shared(), Clock::shared());
+    m_downloader = std::make_unique<AssetDownloader>(m_client, LocalCacheManager::shared(), Clock::shared());
     // Files of decks whose upload is still queued are never evicted from the cache.
     LocalCacheManager::shared().setEvictionGuard([&queue](const QUuid& id) { return queue.hasOperationsFor(id); });
     if (QCoreApplication* app = QCoreApplication::instance())
@@ -26,9 +25,9 @@ CloudSyncController::~CloudSyncController() { PendingOperationsQueue::shared().f
 
 void CloudSyncController::start() {
     if (m_ingestion) return;
-    m_notes = std::make_unique<CloudNotesService>(sharedBackendClient(), LocalCacheManager::shared(),
+    m_notes = std::make_unique<CloudNotesService>(m_client, LocalCacheManager::shared(),
                                                   PendingOperationsQueue::shared());
-    m_ingestion = std::make_unique<CloudIngestionService>(sharedBackendClient(), LocalCacheManager::shared(),
+    m_ingestion = std::make_unique<CloudIngestionService>(m_client, LocalCacheManager::shared(),
                                                           PendingOperationsQueue::shared(),
                                                           std::make_unique<NetworkMonitor>());
     connect(m_ingestion.get(), &CloudIngestionService::lastSyncedPresentationIdChanged, this,

@@ -11,13 +11,15 @@
 namespace tamvelo {
 
 class AssetDownloader;
+class BackendClient;
 class CloudIngestionService;
 class CloudNotesService;
 
 class CloudSyncController : public QObject {
     Q_OBJECT
 public:
-    explicit CloudSyncController(QObject* parent = nullptr);
+    // `client` outlives this object.
+    explicit CloudSyncController(BackendClient& client, QObject* parent = nullptr);
     ~CloudSyncController() override;
 
     // A user has signed in: the ingestion and notes services start (nothing when they run).
@@ -41,6 +43,7 @@ signals:
     void ingestionChanged();
 
 private:
+    BackendClient& m_client;
     std::unique_ptr<CloudIngestionService> m_ingestion;
     std::unique_ptr<AssetDownloader> m_downloader;
     std::unique_ptr<CloudNotesService> m_notes;  // state only, for now

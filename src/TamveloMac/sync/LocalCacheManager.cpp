@@ -2,9 +2,9 @@
 
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
+#include "Platform/SystemKeychain.h"
 #include "TamveloCore/PrivacyLogger.h"
 #include "TamveloData/UUIDString.h"
-#include "TamveloMac/app/SharedBackendClient.h"
 
 #include <QCoroFuture>
 #include <QDateTime>
@@ -170,7 +170,7 @@ struct CacheWriteGate {
 };
 
 LocalCacheManager& LocalCacheManager::shared() {
-    static LocalCacheManager* instance = new LocalCacheManager(defaultCacheDirectory(), SharedBackend::keychain());
+    static LocalCacheManager* instance = new LocalCacheManager(defaultCacheDirectory(), SystemKeychain::shared());
     return *instance;
 }
 

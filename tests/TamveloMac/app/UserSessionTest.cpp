@@ -195,7 +195,7 @@ TEST_F(SignOutWhilePresentingTest, EndsEverythingOfTheUserBeforeTheBackendAndThe
     ASSERT_EQ(standInValue(kLiveGrants, device.id()), QStringLiteral("1"));
 
     // Signing out through the sidebar, as the application does.
-    SidebarProfileRow profileRow(appState, defaults, MacMainWindow::signOutThrough(*client, auth));
+    SidebarProfileRow profileRow(nullptr, defaults, MacMainWindow::signOutThrough(*client, auth));
     awaitTask(profileRow.signOutTask());
     EXPECT_FALSE(auth.isAuthenticated());
     EXPECT_FALSE(client->auth().currentSession());

@@ -152,7 +152,7 @@ class SessionLink : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(SessionLink, OnlySixLettersOrDigitsGoIntoTheAddress) {
     const LinkCase& c = GetParam();
-    EXPECT_EQ(MacMainSheetModifier::sessionLink(c.code), c.link);
+    EXPECT_EQ(SessionCodeOverlayModel::sessionLink(c.code), c.link);
     std::optional<QString> code = c.code;
     MacMainSheetModifier sheets([&] { return code; });
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
@@ -175,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SessionLinkTest, TheLinkLeadsBackToTheJoinFlow) {
     EXPECT_TRUE(DeepLinkParser::universalLinkHosts().contains(DeepLinkParser::sessionLinkHost()));
-    EXPECT_TRUE(DeepLinkParser::parse(*MacMainSheetModifier::sessionLink(QStringLiteral("K7M2QX"))).has_value());
+    EXPECT_TRUE(DeepLinkParser::parse(*SessionCodeOverlayModel::sessionLink(QStringLiteral("K7M2QX"))).has_value());
 }
 
 class StateChangeTest : public MainWindowRemoteTest {

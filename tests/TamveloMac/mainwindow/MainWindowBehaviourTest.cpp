@@ -270,7 +270,6 @@ TEST(SidebarProfileRowSignOutTest, EndsTheSessionEverywhereOrAtLeastHere) {
     BackendClientOptions options;
     options.sessionStorage = storage;
     test::TestUser user = test::makeSignedInUser("Leaving", options);
-    MacAppState appState;
     test::ScratchDir dir;
     UserDefaults defaults(dir.file("prefs.conf"));
 
@@ -280,7 +279,7 @@ TEST(SidebarProfileRowSignOutTest, EndsTheSessionEverywhereOrAtLeastHere) {
         offline.sessionStorage = storage;
         BackendClient unreachable(QUrl("http://127.0.0.1:9"), test::BackendStandIn::shared().anonKey(), offline);
         int cleared = 0;
-        SidebarProfileRow row(appState, defaults,
+        SidebarProfileRow row(nullptr, defaults,
                               {[&]() -> QCoro::Task<> { co_await unreachable.auth().signOut(SignOutScope::Global); },
                                [&] { unreachable.auth().forgetSession(); }, [&] { ++cleared; }});
         LogCapture log;
@@ -294,7 +293,7 @@ TEST(SidebarProfileRowSignOutTest, EndsTheSessionEverywhereOrAtLeastHere) {
     // Reachable: the backend ends the session, so its refresh token no longer works.
     test::TestUser other = test::makeSignedInUser("Leaving too");
     int cleared = 0;
-    SidebarProfileRow row(appState, defaults,
+    SidebarProfileRow row(nullptr, defaults,
                           {[&]() -> QCoro::Task<> { co_await other.client->auth().signOut(SignOutScope::Global); },
                            [&] { ADD_FAILURE() << "not needed when the backend answered"; }, [&] { ++cleared; }});
     row.signOut();

@@ -28,14 +28,15 @@ protected:
     SettingsModel& model() {
         if (!m_model) {
             m_model = std::make_unique<SettingsModel>(
-                m_appState, m_defaults, m_shell,
-                SettingsModel::Environment{LoginItem(m_autostart, QStringLiteral("/opt/Tamvelo 1/tamvelo")),
-                                           [this]() -> std::optional<QString> {
-                                               ++m_restarts;
-                                               return m_restartFailure;
-                                           },
-                                           [this](const QUrl& url) { m_opened.append(url); },
-                                           QUrl(QStringLiteral("https://tamvelo.app"))});
+                m_defaults, SettingsModel::Environment{LoginItem(m_autostart, QStringLiteral("/opt/Tamvelo 1/tamvelo")),
+                                                       [this]() -> std::optional<QString> {
+                                                           ++m_restarts;
+                                                           return m_restartFailure;
+                                                       },
+                                                       [this](const QUrl& url) { m_opened.append(url); },
+                                                       QUrl(QStringLiteral("https://tamvelo.app")),
+                                                       [this] { m_appState.setIsShowingSettings(false); },
+                                                       [this] { m_shell.quit(); }});
         }
         return *m_model;
     }
@@ -79,7 +80,7 @@ TEST_F(SettingsModelTest, ThePageFollowsTheStoredSectionAndGeneralStandsInForAny
     model().setSelectedSection(QStringLiteral("changelog"));
     EXPECT_EQ(changed.count(), 1);
     // Kept in the preferences: another model over them opens on the same page.
-    SettingsModel again(m_appState, m_defaults, m_shell, {});
+    SettingsModel again(m_defaults, {});
     EXPECT_EQ(again.page(), "changelog");
 }
 

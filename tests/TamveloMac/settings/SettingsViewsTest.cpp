@@ -73,9 +73,11 @@ protected:
     test::ScriptedAuthState m_auth;
     RootViewModel m_root{m_auth, m_defaults, {}};
     test::RecordingShell m_shell;
-    SettingsModel m_settings{m_appState, m_defaults, m_shell,
+    SettingsModel m_settings{m_defaults,
                              SettingsModel::Environment{LoginItem(m_dir.file("autostart"), QStringLiteral("/opt/tamvelo/tamvelo")),
-                                                        {}, {}, QUrl(QStringLiteral("https://tamvelo.app"))}};
+                                                        {}, {}, QUrl(QStringLiteral("https://tamvelo.app")),
+                                                        [this] { m_appState.setIsShowingSettings(false); },
+                                                        [this] { m_shell.quit(); }}};
     bool m_keys = false;
     bool m_bluetooth = false;
     ManualClock m_clock;

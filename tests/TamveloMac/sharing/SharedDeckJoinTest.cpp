@@ -76,7 +76,7 @@ TEST_F(SharedDeckJoinTest, OnlyAnAcceptedShareJoinsTheRunningSessionAndTheWindow
         {"RemovedShare", Share::removed, true, false},
         {"Stranger", Share::none, true, false},
     };
-    CoPresenterControls controls(user.client.get());
+    CoPresenterControls controls(*user.client);
     const QString paneBefore = view().contentPane();
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.name);

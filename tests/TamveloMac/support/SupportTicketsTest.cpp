@@ -340,7 +340,8 @@ TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {
     registerViewStyle(engine);
     MacAppState appState;
     test::RecordingShell shell;
-    SettingsModel settings(appState, m_defaults, shell, {});
+    SettingsModel settings(m_defaults, {.closeSettings = [&] { appState.setIsShowingSettings(false); },
+                                        .quit = [&] { shell.quit(); }});
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", &m_service);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
     QQmlComponent component(&engine);

@@ -1,7 +1,5 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainSheetModifier.h"
 
-#include "TamveloCore/DeepLinkParser.h"
-
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -26,22 +24,12 @@ void MacMainSheetModifier::setLiveSheets(LiveSheets sheets) {
     emit sheetsChanged();
 }
 
-std::optional<QString> MacMainSheetModifier::sessionLink(const QString& code) {
-    if (code.size() != 6) return std::nullopt;
-    for (QChar c : code) {
-        const char16_t u = c.unicode();
-        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
-        if (!ok) return std::nullopt;
-    }
-    return QStringLiteral("https://") + DeepLinkParser::sessionLinkHost() + QStringLiteral("/s/") + code;
-}
-
 QString MacMainSheetModifier::sessionCodeText() const { return m_code ? m_code().value_or(QString()) : QString(); }
 
 bool MacMainSheetModifier::copySessionLink() {
     const std::optional<QString> code = m_code ? m_code() : std::nullopt;
     if (!code) return false;
-    const std::optional<QString> link = sessionLink(*code);
+    const std::optional<QString> link = SessionCodeOverlayModel::sessionLink(*code);
     if (!link) return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();

@@ -1,10 +1,8 @@
 #pragma once
 // The main window's modal surfaces' own logic: the session-code popover's copy action, which
-// puts the audience's link to the presenter's live session on the clipboard (the code is
-// checked before it goes into the address, so that whatever the session row holds cannot
-// change the link's host or path), and the state of each sheet: Bluetooth pairing, joining a
-// session, the session code, the hand-raise queue and remote-control pairing. The last four
-// need the backend and are absent without it. GUI thread.
+// puts the audience's link to the presenter's live session on the clipboard, and the state of
+// each sheet: Bluetooth pairing, joining a session, the session code, the hand-raise queue and
+// remote-control pairing. The last four need the backend and are absent without it. GUI thread.
 #include "TamveloMac/remote/BluetoothPairingModel.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
 #include "TamveloMac/sessions/HandRaiseQueueModel.h"
@@ -48,8 +46,6 @@ public:
     HandRaiseQueueModel* handRaiseQueue() const { return m_live.handRaiseQueue.get(); }
     RemoteControlPairingModel* remoteControlPairing() const { return m_live.remoteControlPairing.get(); }
 
-    // "https://<host>/s/<code>"; none for a code that is not six letters or digits.
-    static std::optional<QString> sessionLink(const QString& code);
     // Copies the link of the open session; copies nothing without a session or a valid code.
     Q_INVOKABLE bool copySessionLink();
     // The code the popover shows; empty without a session.
