@@ -50,11 +50,11 @@ Rectangle {
             ColumnLayout {
                 spacing: 6
                 Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: sheet.tr("settings.profile.photo"); textFormat: Text.PlainText; font.pixelSize: 14; font.weight: Font.DemiBold; color: sheet.primaryText }
-                Button {
+                TamveloButton {
                     objectName: "choosePhotoButton"
-                    Accessible.onPressAction: clicked()
-                    text: sheet.tr("settings.profile.choosePhoto")
-                    icon.source: Kit.symbolSource("photo", sheet.primaryText)
+                    variant: 1
+                    title: sheet.tr("settings.profile.choosePhoto")
+                    icon: "photo"
                     enabled: !sheet.busy
                     onClicked: {
                         const file = Account.pickImageFile()
@@ -123,18 +123,17 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Item { Layout.fillWidth: true }
-            Button {
-                Accessible.onPressAction: clicked()
-                text: sheet.tr("common.button.cancel")
+            TamveloButton {
+                variant: 1
+                title: sheet.tr("common.button.cancel")
                 enabled: !sheet.busy
                 onClicked: sheet.dismissRequested()
             }
-            Button {
+            TamveloButton {
                 objectName: "saveProfileButton"
-                Accessible.onPressAction: clicked()
-                highlighted: true
+                variant: 0
                 enabled: sheet.model.canSave
-                text: sheet.model.isSavingDisplayName ? "" : sheet.tr("common.button.save")
+                title: sheet.model.isSavingDisplayName ? "" : sheet.tr("common.button.save")
                 onClicked: sheet.model.save()
                 BusyIndicator { anchors.centerIn: parent; width: 16; height: 16; running: sheet.model.isSavingDisplayName; visible: running }
             }

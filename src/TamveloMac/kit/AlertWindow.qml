@@ -64,11 +64,10 @@ Window {
 
             Repeater {
                 model: root.alerts ? root.alerts.buttons : []
-                Button {
+                TamveloButton {
                     objectName: "alertButton" + index
-                    Accessible.onPressAction: clicked()
-                    text: modelData
-                    highlighted: index === 0
+                    title: modelData
+                    variant: index === 0 ? 0 : 1
                     onClicked: root.alerts.choose(index)
                 }
             }

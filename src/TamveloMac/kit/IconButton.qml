@@ -8,10 +8,13 @@ Item {
     property real size: 28
     property bool isActive: false
     property color activeColor: Theme.brandPrimary
+    // The symbol's colour; a fixed one where the button sits on its own surface or means danger.
+    property color color: Kit.iconButtonForeground(isActive, isHovered, Theme.dark)
     property alias isHovered: mouse.containsMouse
     readonly property bool isPressed: mouse.pressed
     signal clicked()
 
+    opacity: enabled ? 1.0 : 0.5
     width: size
     height: size
     scale: isPressed ? 0.92 : 1.0
@@ -20,7 +23,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: Kit.iconButtonLabel(icon)
     Accessible.selected: isActive
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     Rectangle {
         anchors.fill: parent
@@ -32,7 +35,7 @@ Item {
         anchors.centerIn: parent
         name: root.icon
         size: root.size * 0.43
-        color: Kit.iconButtonForeground(root.isActive, root.isHovered, Theme.dark)
+        color: root.color
     }
     MouseArea {
         id: mouse

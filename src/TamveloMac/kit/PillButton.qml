@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Tamvelo
 
 // A small capsule button on the brand tint; shrinks slightly while pressed.
-Button {
+AbstractButton {
     id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     hoverEnabled: false
     // The style's own press action does not reach onClicked here.
     Accessible.onPressAction: control.clicked()

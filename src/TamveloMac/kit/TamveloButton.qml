@@ -4,7 +4,7 @@ import Tamvelo
 
 // The kit's text button: an optional leading symbol and a title, in four variants (0 primary,
 // 1 secondary, 2 danger, 3 ghost) and three sizes (0 small, 1 medium, 2 large). It draws its
-// own hover and press feedback and reads no enabled state.
+// own hover and press feedback; a disabled one keeps its colours but fades and takes no press.
 Item {
     id: root
     property string title
@@ -20,12 +20,13 @@ Item {
 
     implicitWidth: row.implicitWidth + 2 * metrics.horizontalPadding
     implicitHeight: row.implicitHeight + 2 * metrics.verticalPadding
+    opacity: enabled ? 1.0 : 0.5
     scale: isPressed ? 0.97 : 1.0
     Behavior on scale { NumberAnimation { duration: Theme.animations.springQuick; easing.type: Easing.OutQuad } }
 
     Accessible.role: Accessible.Button
     Accessible.name: title
-    Accessible.onPressAction: root.clicked()
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     Rectangle {
         anchors.fill: parent

@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Tamvelo
 
 // A quiet text-only button in the secondary text colour; dims while pressed.
-Button {
+AbstractButton {
     id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     hoverEnabled: false
     // The style's own press action does not reach onClicked here.
     Accessible.onPressAction: control.clicked()

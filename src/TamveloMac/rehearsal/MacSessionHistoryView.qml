@@ -153,6 +153,16 @@ Rectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             orientation: Qt.Horizontal
+            // A hairline in the theme's separator colour, in a strip wide enough to drag.
+            handle: Item {
+                implicitWidth: 5
+                Rectangle {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 1
+                    height: parent.height
+                    color: Theme.colors.borderSubtle
+                }
+            }
 
             ColumnLayout {
                 SplitView.minimumWidth: 240

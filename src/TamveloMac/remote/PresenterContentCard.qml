@@ -18,20 +18,19 @@ Rectangle {
     border.width: 0.5
     border.color: Qt.rgba(Theme.colors.textPrimary.r, Theme.colors.textPrimary.g, Theme.colors.textPrimary.b, 0.08)
 
-    component Choice: Button {
+    component Choice: TamveloButton {
         id: choice
         property string source
         property string symbol
         property string titleKey
         readonly property bool selected: root.model.selectedSource === source
         Layout.fillWidth: true
-        Accessible.onPressAction: if (enabled) clicked()
-        checkable: false
-        highlighted: selected
-        text: root.tr(titleKey)
-        icon.source: Kit.symbolSource(symbol, selected ? "white" : Theme.colors.textPrimary)
-        ToolTip.visible: hovered
-        ToolTip.text: enabled ? text : root.tr("remoteControl.presenterContent.linkedSpeechDisabledHelp")
+        Accessible.selected: selected
+        variant: selected ? 0 : 1
+        title: root.tr(titleKey)
+        icon: symbol
+        ToolTip.visible: isHovered
+        ToolTip.text: enabled ? title : root.tr("remoteControl.presenterContent.linkedSpeechDisabledHelp")
         onClicked: root.model.choose(source)
     }
 

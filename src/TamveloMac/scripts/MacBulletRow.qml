@@ -57,11 +57,12 @@ Rectangle {
                 text: row.bullet.title
                 onTextEdited: row.editor.setTitle(row.bulletId, text)
             }
-            ScriptButton {
+            TamveloButton {
                 objectName: "durationButton"
-                flat: true
-                icon.source: Kit.symbolSource("clock", Theme.brandAdaptive)
-                text: row.bullet.durationText !== "" ? row.bullet.durationText
+                variant: 3
+                size: 0
+                icon: "clock"
+                title: row.bullet.durationText !== "" ? row.bullet.durationText
                                                      : (Localization.currentLocale, Localization.text("scripts.speech.setTimer"))
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.setTimer")
                 Accessible.description: row.bullet.durationText
@@ -78,27 +79,28 @@ Rectangle {
                 currentIndex: row.bullet.linkedSlideNumber > 0 ? row.slideNumbers.indexOf(row.bullet.linkedSlideNumber) + 1 : 0
                 onActivated: index => row.editor.setLinkedSlide(row.bulletId, index === 0 ? 0 : row.slideNumbers[index - 1])
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "moveUpButton"
-                icon.source: Kit.symbolSource("chevron.up", Theme.colors.textSecondary)
+                icon: "chevron.up"
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.moveUp")
                 onClicked: row.moveUpRequested()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "moveDownButton"
-                icon.source: Kit.symbolSource("chevron.down", Theme.colors.textSecondary)
+                icon: "chevron.down"
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.moveDown")
                 onClicked: row.moveDownRequested()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "expandButton"
-                icon.source: Kit.symbolSource("arrow.up.left.and.arrow.down.right", Theme.colors.textSecondary)
+                icon: "arrow.up.left.and.arrow.down.right"
                 Accessible.name: Localization.currentLocale, Localization.text("scripts.speech.expandTalkingPoint")
                 onClicked: row.expandRequested()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "deleteButton"
-                icon.source: Kit.symbolSource("trash", Theme.colors.danger)
+                icon: "trash"
+                color: Theme.colors.danger
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.delete")
                 onClicked: row.deleteRequested()
             }
@@ -151,14 +153,17 @@ Rectangle {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                ScriptButton {
-                    text: Localization.currentLocale, Localization.text("scripts.speech.clearTimer")
+                TamveloButton {
+                    variant: 1
+                    size: 0
+                    title: Localization.currentLocale, Localization.text("scripts.speech.clearTimer")
                     onClicked: { row.editor.setDuration(row.bulletId, 0, 0); row.showDurationPopover = false }
                 }
-                ScriptButton {
+                TamveloButton {
                     objectName: "confirmDurationButton"
-                    highlighted: true
-                    text: Localization.currentLocale, Localization.text("scripts.speech.setTimer")
+                    variant: 0
+                    size: 0
+                    title: Localization.currentLocale, Localization.text("scripts.speech.setTimer")
                     onClicked: { row.editor.setDuration(row.bulletId, row.editMinutes, row.editSeconds); row.showDurationPopover = false }
                 }
             }

@@ -38,10 +38,10 @@ Rectangle {
                 font: Theme.fonts.subheadlineSemibold
                 color: Theme.colors.textPrimary
             }
-            ScriptButton {
+            TamveloButton {
                 objectName: "doneButton"
-                highlighted: true
-                text: Localization.currentLocale, Localization.text("common.button.done")
+                variant: 0
+                title: Localization.currentLocale, Localization.text("common.button.done")
                 onClicked: editorSheet.done()
             }
         }

@@ -157,24 +157,26 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            ScriptButton {
+            TamveloButton {
                 objectName: "previousButton"
-                icon.source: Kit.symbolSource("backward.end.fill", Theme.colors.textPrimary)
-                text: Localization.currentLocale, Localization.text("scripts.speech.previous")
+                variant: 1
+                icon: "backward.end.fill"
+                title: Localization.currentLocale, Localization.text("scripts.speech.previous")
                 enabled: view.service.currentBulletIndex > 0
                 onClicked: view.service.previous()
             }
-            ScriptButton {
+            TamveloButton {
                 objectName: "toggleButton"
-                highlighted: true
-                icon.source: Kit.symbolSource(view.service.state === "delivering" ? "pause.fill" : "play.fill", "white")
-                text: Localization.currentLocale, Localization.text(view.toggleKey)
+                variant: 0
+                icon: view.service.state === "delivering" ? "pause.fill" : "play.fill"
+                title: Localization.currentLocale, Localization.text(view.toggleKey)
                 onClicked: view.service.toggle()
             }
-            ScriptButton {
+            TamveloButton {
                 objectName: "nextButton"
-                icon.source: Kit.symbolSource("forward.end.fill", Theme.colors.textPrimary)
-                text: Localization.currentLocale, Localization.text("scripts.speech.next")
+                variant: 1
+                icon: "forward.end.fill"
+                title: Localization.currentLocale, Localization.text("scripts.speech.next")
                 enabled: view.service.currentBulletIndex < view.service.bulletCount - 1
                 onClicked: view.service.next()
             }
@@ -185,15 +187,16 @@ Rectangle {
                 onToggled: view.service.autoAdvance = checked
             }
             Item { Layout.fillWidth: true }
-            ScriptButton {
+            TamveloButton {
                 objectName: "restartButton"
-                text: Localization.currentLocale, Localization.text("scripts.speech.restartSession")
+                variant: 1
+                title: Localization.currentLocale, Localization.text("scripts.speech.restartSession")
                 onClicked: restartConfirmation.open()
             }
-            ScriptButton {
+            TamveloButton {
                 objectName: "endButton"
-                palette.buttonText: Theme.colors.danger
-                text: Localization.currentLocale, Localization.text("scripts.speech.endSpeech")
+                variant: 2
+                title: Localization.currentLocale, Localization.text("scripts.speech.endSpeech")
                 onClicked: endConfirmation.open()
             }
         }

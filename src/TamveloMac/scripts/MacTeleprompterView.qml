@@ -128,17 +128,18 @@ Rectangle {
             id: controls
             anchors.centerIn: parent
             spacing: 6
-            ScriptButton {
+            TamveloButton {
                 objectName: "playButton"
-                highlighted: true
+                variant: 0
                 readonly property bool running: prompter.isPlaying || prompter.countdownRemaining > 0
-                icon.source: Kit.symbolSource(running ? "pause.fill" : "play.fill", "white")
-                text: Localization.currentLocale, Localization.text(running ? "presenter.quick.pause" : "teleprompter.start.button")
+                icon: running ? "pause.fill" : "play.fill"
+                title: Localization.currentLocale, Localization.text(running ? "presenter.quick.pause" : "teleprompter.start.button")
                 onClicked: prompter.togglePlaying()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "slowerButton"
-                icon.source: Kit.symbolSource("minus", "white")
+                icon: "minus"
+                color: "white"
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.slower")
                 onClicked: prompter.slower()
             }
@@ -151,36 +152,41 @@ Rectangle {
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "fasterButton"
-                icon.source: Kit.symbolSource("plus", "white")
+                icon: "plus"
+                color: "white"
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.speed.faster")
                 onClicked: prompter.faster()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "smallerTextButton"
-                icon.source: Kit.symbolSource("textformat.size", "#a1a1aa")
+                icon: "textformat.size"
+                color: "#a1a1aa"
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.smaller")
                 onClicked: prompter.smallerText()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "largerTextButton"
-                icon.source: Kit.symbolSource("textformat.size", "white")
+                icon: "textformat.size"
+                color: "white"
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.fontSize.larger")
                 onClicked: prompter.largerText()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "mirrorButton"
-                highlighted: prompter.mirrorHorizontal
+                isActive: prompter.mirrorHorizontal
                 Accessible.checkable: true
                 Accessible.checked: prompter.mirrorHorizontal
-                icon.source: Kit.symbolSource("arrow.left.and.right", "white")
+                icon: "arrow.left.and.right"
+                color: "white"
                 Accessible.name: Localization.currentLocale, Localization.text("teleprompter.mirrorText")
                 onClicked: prompter.toggleMirror()
             }
-            ScriptToolButton {
+            IconButton {
                 objectName: "closeButton"
-                icon.source: Kit.symbolSource("xmark", "white")
+                icon: "xmark"
+                color: "white"
                 Accessible.name: Localization.currentLocale, Localization.text("common.button.close")
                 onClicked: view.done()
             }

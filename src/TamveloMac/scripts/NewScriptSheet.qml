@@ -36,9 +36,10 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
-            ScriptButton {
+            TamveloButton {
                 objectName: "cancelButton"
-                text: Localization.currentLocale, Localization.text("common.button.cancel")
+                variant: 1
+                title: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: sheet.done()
             }
             Item { Layout.fillWidth: true }
@@ -51,10 +52,10 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Item { Layout.fillWidth: true }
-            ScriptButton {
+            TamveloButton {
                 objectName: "createButton"
-                text: Localization.currentLocale, Localization.text("scripts.new.button.create")
-                highlighted: true
+                variant: 0
+                title: Localization.currentLocale, Localization.text("scripts.new.button.create")
                 enabled: model.canCreate && !model.isCreating
                 onClicked: model.create()
             }
@@ -125,10 +126,10 @@ Rectangle {
                             color: Theme.colors.textSecondary
                         }
                         Item { Layout.fillWidth: true }
-                        ScriptButton {
+                        TamveloButton {
                             objectName: "loadSampleButton"
-                            flat: true
-                            text: Localization.currentLocale, Localization.text("scripts.new.loadSample.button")
+                            variant: 3
+                            title: Localization.currentLocale, Localization.text("scripts.new.loadSample.button")
                             onClicked: model.loadSample()
                         }
                     }

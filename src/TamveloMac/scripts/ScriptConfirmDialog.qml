@@ -46,14 +46,15 @@ Popup {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
-            ScriptButton {
+            TamveloButton {
                 objectName: "confirmButton"
-                text: dialog.confirmTitle
-                palette.buttonText: Theme.colors.danger
+                variant: 2
+                title: dialog.confirmTitle
                 onClicked: { dialog.close(); dialog.confirmed() }
             }
-            ScriptButton {
-                text: Localization.currentLocale, Localization.text("common.button.cancel")
+            TamveloButton {
+                variant: 1
+                title: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: dialog.close()
             }
         }

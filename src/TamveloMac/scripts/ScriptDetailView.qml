@@ -78,10 +78,10 @@ Item {
                         }
                     }
                 }
-                ScriptToolButton {
+                IconButton {
                     objectName: "starButton"
-                    icon.source: Kit.symbolSource(detail.isStarred ? "star.fill" : "star",
-                                                  detail.isStarred ? "#eab308" : Theme.colors.textSecondary)
+                    icon: detail.isStarred ? "star.fill" : "star"
+                    color: detail.isStarred ? "#eab308" : Kit.iconButtonForeground(false, isHovered, Theme.dark)
                     Accessible.checkable: true
                     Accessible.checked: detail.isStarred
                     Accessible.name: Localization.currentLocale, Localization.text("filter.starred")
@@ -138,11 +138,11 @@ Item {
                         color: Theme.colors.textSecondary
                     }
                     Item { Layout.fillWidth: true }
-                    ScriptButton {
+                    TamveloButton {
                         objectName: "previewEditButton"
-                        flat: true
-                        icon.source: Kit.symbolSource("pencil", Theme.brandAdaptive)
-                        text: Localization.currentLocale, Localization.text("common.button.edit")
+                        variant: 3
+                        icon: "pencil"
+                        title: Localization.currentLocale, Localization.text("common.button.edit")
                         onClicked: detail.edit()
                     }
                 }
@@ -176,46 +176,49 @@ Item {
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    ScriptButton {
+                    TamveloButton {
                         objectName: "startSpeechButton"
+                        variant: 0
                         Layout.fillWidth: true
-                        highlighted: true
-                        icon.source: Kit.symbolSource("play.fill", Theme.brandAdaptive)
-                        text: Localization.currentLocale, Localization.text("scripts.speech.start")
+                        icon: "play.fill"
+                        title: Localization.currentLocale, Localization.text("scripts.speech.start")
                         onClicked: detail.startSpeechDelivery()
                     }
-                    ScriptButton {
+                    TamveloButton {
                         objectName: "teleprompterButton"
+                        variant: 1
                         Layout.fillWidth: true
-                        icon.source: Kit.symbolSource("text.redaction", Theme.colors.textPrimary)
-                        text: Localization.currentLocale, Localization.text("scripts.teleprompter.start")
+                        icon: "text.redaction"
+                        title: Localization.currentLocale, Localization.text("scripts.teleprompter.start")
                         onClicked: page.showTeleprompter = true
                     }
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 12
-                    ScriptButton {
+                    TamveloButton {
                         objectName: "editButton"
+                        variant: 1
                         Layout.fillWidth: true
-                        icon.source: Kit.symbolSource("pencil", Theme.colors.textPrimary)
-                        text: Localization.currentLocale, Localization.text("common.button.edit")
+                        icon: "pencil"
+                        title: Localization.currentLocale, Localization.text("common.button.edit")
                         onClicked: detail.edit()
                     }
-                    ScriptButton {
+                    TamveloButton {
                         objectName: "addTalkingPointsButton"
+                        variant: 1
                         Layout.fillWidth: true
-                        icon.source: Kit.symbolSource("list.bullet.rectangle.portrait", Theme.colors.textPrimary)
-                        text: Localization.currentLocale, Localization.text("scripts.speech.addTalkingPoints")
+                        icon: "list.bullet.rectangle.portrait"
+                        title: Localization.currentLocale, Localization.text("scripts.speech.addTalkingPoints")
                         onClicked: detail.addTalkingPoints()
                     }
                 }
-                ScriptButton {
+                TamveloButton {
                     objectName: "deleteButton"
+                    variant: 2
                     Layout.fillWidth: true
-                    icon.source: Kit.symbolSource("trash", Theme.colors.danger)
-                    palette.buttonText: Theme.colors.danger
-                    text: Localization.currentLocale, Localization.text("library.action.delete")
+                    icon: "trash"
+                    title: Localization.currentLocale, Localization.text("library.action.delete")
                     onClicked: deleteConfirmation.open()
                 }
             }

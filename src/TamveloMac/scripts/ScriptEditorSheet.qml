@@ -42,9 +42,10 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
-            ScriptButton {
+            TamveloButton {
                 objectName: "cancelButton"
-                text: Localization.currentLocale, Localization.text("common.button.cancel")
+                variant: 1
+                title: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: sheet.cancel()
             }
             Rectangle {
@@ -73,10 +74,10 @@ Rectangle {
                 color: Theme.colors.textPrimary
             }
             Item { Layout.fillWidth: true }
-            ScriptButton {
+            TamveloButton {
                 objectName: "saveButton"
-                highlighted: true
-                text: Localization.currentLocale, Localization.text("scripts.edit.button.save")
+                variant: 0
+                title: Localization.currentLocale, Localization.text("scripts.edit.button.save")
                 enabled: editor.canSave && !editor.isSaving && editor.hasUnsavedChanges
                 onClicked: editor.save()
             }
@@ -158,12 +159,12 @@ Rectangle {
                         onExpandRequested: sheet.expandedBulletID = bulletId
                     }
                 }
-                ScriptButton {
+                TamveloButton {
                     objectName: "addTalkingPointButton"
+                    variant: 3
                     Layout.fillWidth: true
-                    flat: true
-                    icon.source: Kit.symbolSource("plus.circle.fill", Theme.brandAdaptive)
-                    text: Localization.currentLocale, Localization.text("scripts.speech.addTalkingPoint")
+                    icon: "plus.circle.fill"
+                    title: Localization.currentLocale, Localization.text("scripts.speech.addTalkingPoint")
                     onClicked: {
                         editor.addBullet()
                         bulletList.positionViewAtEnd()

@@ -100,41 +100,30 @@ Rectangle {
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
             spacing: 12
-            Button {
+            TamveloButton {
                 objectName: "joinCancelButton"
-                Accessible.onPressAction: clicked()
-                text: Localization.currentLocale, Localization.text("common.button.cancel")
+                variant: 1
+                title: Localization.currentLocale, Localization.text("common.button.cancel")
                 onClicked: root.done()
             }
-            Button {
+            TamveloButton {
                 id: joinButton
                 objectName: "joinButton"
-                // Its own label is drawn by hand, so a screen reader needs the name here.
+                // Its title turns to "joining" while busy; a screen reader keeps the action's name.
                 Accessible.name: Localization.currentLocale, Localization.text("session.joinButton")
-                Accessible.onPressAction: clicked()
                 enabled: root.model.canJoin
-                highlighted: true
-                palette.button: Theme.brandPrimary
+                variant: 0
+                title: Localization.currentLocale, Localization.text(root.model.isJoining ? "session.joining" : "session.joinButton")
                 onClicked: root.model.join()
-                contentItem: RowLayout {
-                    spacing: 6
-                    Rectangle {
-                        visible: root.model.isJoining
-                        Layout.preferredWidth: 20
-                        Layout.preferredHeight: 12
-                        radius: 3
-                        color: Theme.colors.surfaceMuted
-                        Shimmer {}
-                    }
-                    Text {
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                        text: Localization.currentLocale, Localization.text(root.model.isJoining ? "session.joining" : "session.joinButton")
-                        textFormat: Text.PlainText
-                        font.pixelSize: 13
-                        font.weight: Font.Medium
-                        color: joinButton.enabled ? "white" : Theme.colors.textTertiary
-                    }
+                Rectangle {
+                    visible: root.model.isJoining
+                    anchors.verticalCenter: parent.verticalCenter
+                    x: 4
+                    width: 8
+                    height: 12
+                    radius: 3
+                    color: Theme.colors.surfaceMuted
+                    Shimmer {}
                 }
             }
         }

@@ -184,13 +184,12 @@ Item {
                             font.weight: Font.Medium
                             color: Theme.colors.textSecondary
                         }
-                        Button {
+                        TamveloButton {
                             objectName: "lowerHandButton"
                             Layout.alignment: Qt.AlignHCenter
-                            Accessible.onPressAction: clicked()
+                            variant: 1
                             enabled: !root.model.isLoweringHand
-                            text: root.tr("session.lowerHand")
-                            font.pixelSize: 13
+                            title: root.tr("session.lowerHand")
                             onClicked: root.model.lowerHand()
                         }
                     }
@@ -281,17 +280,16 @@ Item {
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 12
-                Button {
-                    Accessible.onPressAction: clicked()
-                    text: root.tr("common.button.cancel")
+                TamveloButton {
+                    variant: 1
+                    title: root.tr("common.button.cancel")
                     onClicked: root.model.cancelRaiseSheet()
                 }
-                Button {
+                TamveloButton {
                     objectName: "confirmRaiseHand"
-                    Accessible.onPressAction: clicked()
-                    highlighted: true
+                    variant: 0
                     enabled: !root.model.isRaisingHand
-                    text: root.tr("session.raiseHand")
+                    title: root.tr("session.raiseHand")
                     onClicked: root.model.raiseFromSheet()
                 }
             }

@@ -36,8 +36,10 @@ SettingsContentContainer {
                 color: page.c.success
             }
         }
-        Button {
+        AbstractButton {
             id: button
+            implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
             visible: !status.granted
             hoverEnabled: false
             Accessible.onPressAction: clicked()

@@ -4,8 +4,10 @@ import Tamvelo
 
 // The forward button of the onboarding: white on brand blue, with a brand shadow that tightens
 // while pressed.
-Button {
+AbstractButton {
     id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     hoverEnabled: false
     // The style's own press action does not reach onClicked here.
     Accessible.onPressAction: control.clicked()

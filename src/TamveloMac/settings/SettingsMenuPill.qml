@@ -5,8 +5,10 @@ import Tamvelo
 
 // A pull-down menu shown as a pill: the current choice and an up-down chevron. Each item is
 // { value, label }; the current one carries a checkmark.
-Button {
+AbstractButton {
     id: root
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     property var items: []
     property var current
     property string label

@@ -3,8 +3,10 @@ import QtQuick.Controls
 import Tamvelo
 
 // The small pill button of settings rows: primary (brand blue), secondary or destructive.
-Button {
+AbstractButton {
     id: control
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset, implicitContentHeight + topPadding + bottomPadding)
     property string variant: "primary"
     readonly property SettingsColors colors: SettingsColors {}
     hoverEnabled: false

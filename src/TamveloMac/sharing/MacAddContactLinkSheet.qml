@@ -103,22 +103,21 @@ Popup {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            Button {
+            TamveloButton {
                 objectName: "contactLinkCancel"
                 Layout.fillWidth: true
-                Accessible.onPressAction: if (enabled) clicked()
+                variant: 1
                 enabled: !flow.isAdding
-                text: sheet.tr("common.button.cancel")
+                title: sheet.tr("common.button.cancel")
                 onClicked: flow.cancel()
             }
-            Button {
+            TamveloButton {
                 objectName: "contactLinkSend"
                 Layout.fillWidth: true
                 Accessible.name: sheet.tr("settings.sharing.sendRequest")
-                Accessible.onPressAction: if (enabled) clicked()
-                highlighted: true
+                variant: 0
                 enabled: flow.canSend
-                text: flow.isAdding ? "" : sheet.tr("settings.sharing.sendRequest")
+                title: flow.isAdding ? "" : sheet.tr("settings.sharing.sendRequest")
                 SkeletonBone { anchors.centerIn: parent; visible: flow.isAdding; width: 50; height: 12; radiusValue: 3 }
                 onClicked: flow.send()
             }

@@ -121,12 +121,12 @@ Popup {
                         onAccepted: model.search()
                         Component.onCompleted: forceActiveFocus()
                     }
-                    Button {
+                    TamveloButton {
                         objectName: "contactSearchButton"
                         Accessible.name: sheet.tr("share.search")
-                        Accessible.onPressAction: if (enabled) clicked()
+                        variant: 1
                         enabled: model.canSearch
-                        icon.source: model.isSearching ? "" : Kit.symbolSource("magnifyingglass", Theme.colors.textPrimary)
+                        icon: model.isSearching ? "" : "magnifyingglass"
                         SkeletonBone { anchors.centerIn: parent; visible: model.isSearching; width: 18; height: 12; radiusValue: 3 }
                         onClicked: model.search()
                     }
@@ -172,13 +172,12 @@ Popup {
                                 color: sheet.secondaryText
                             }
                         }
-                        Button {
+                        TamveloButton {
                             objectName: "sendContactRequest"
                             Accessible.name: sheet.tr("settings.sharing.sendRequest")
-                            Accessible.onPressAction: if (enabled) clicked()
-                            highlighted: true
+                            variant: 0
                             enabled: !model.isAdding
-                            text: model.isAdding ? "" : sheet.tr("settings.sharing.sendRequest")
+                            title: model.isAdding ? "" : sheet.tr("settings.sharing.sendRequest")
                             SkeletonBone { anchors.centerIn: parent; visible: model.isAdding; width: 50; height: 12; radiusValue: 3 }
                             onClicked: model.sendRequest()
                         }
@@ -198,10 +197,10 @@ Popup {
 
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                TamveloButton {
                     objectName: "addContactCancel"
-                    Accessible.onPressAction: clicked()
-                    text: sheet.tr("common.button.cancel")
+                    variant: 1
+                    title: sheet.tr("common.button.cancel")
                     onClicked: sheet.close()
                 }
                 Item { Layout.fillWidth: true }

@@ -202,11 +202,12 @@ Rectangle {
                         font.pixelSize: 10
                         color: "#ef4444"
                     }
-                    Button {
+                    TamveloButton {
                         objectName: "attachFileButton"
+                        variant: 1
+                        size: 0
                         enabled: form.canAttach
-                        text: root.tr("support.attachment.add")
-                        Accessible.onPressAction: clicked()
+                        title: root.tr("support.attachment.add")
                         onClicked: form.chooseAttachment()
                     }
                 }
@@ -217,9 +218,9 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
-            Button {
-                text: root.tr("common.button.cancel")
-                Accessible.onPressAction: clicked()
+            TamveloButton {
+                variant: 1
+                title: root.tr("common.button.cancel")
                 onClicked: root.dismissRequested()
             }
             Item { Layout.fillWidth: true }
@@ -230,14 +231,12 @@ Rectangle {
                 Layout.preferredHeight: 12
                 radiusValue: 3
             }
-            Button {
+            TamveloButton {
                 objectName: "submitTicketButton"
                 visible: !form.isSending && !Support.isSending
                 enabled: form.canSubmit
-                highlighted: true
-                palette.highlight: Theme.brandPrimary
-                text: root.tr(form.isRetrying ? "common.button.retry" : "support.submit")
-                Accessible.onPressAction: clicked()
+                variant: 0
+                title: root.tr(form.isRetrying ? "common.button.retry" : "support.submit")
                 onClicked: form.submit()
             }
         }

@@ -69,21 +69,13 @@ ColumnLayout {
                 spacing: 6
                 Repeater {
                     model: root.model.attachments
-                    delegate: Button {
+                    delegate: TamveloButton {
                         required property var modelData
-                        flat: true
-                        hoverEnabled: false
-                        text: modelData.name
-                        Accessible.name: modelData.name
+                        variant: 1
+                        size: 0
+                        icon: "paperclip"
+                        title: modelData.name
                         Accessible.role: Accessible.Link
-                        Accessible.onPressAction: clicked()
-                        padding: 4
-                        contentItem: RowLayout {
-                            spacing: 4
-                            SymbolImage { name: "paperclip"; color: root.mutedText; size: 10 }
-                            Text { text: modelData.name; textFormat: Text.PlainText; font.pixelSize: 9; color: root.mutedText }
-                        }
-                        background: Rectangle { radius: 4; color: Theme.dark ? "#1f1f1f" : "#f3f4f6" }
                         onClicked: root.model.openAttachment(modelData.path)
                     }
                 }

@@ -13,6 +13,16 @@ SplitView {
     readonly property color faintText: Theme.dark ? "#6b7280" : "#9ca3af"
     readonly property color hairline: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
+    // A hairline in the theme's separator colour, in a strip wide enough to drag.
+    handle: Item {
+        implicitWidth: 5
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 1
+            height: parent.height
+            color: Theme.colors.borderSubtle
+        }
+    }
 
     SupportTicketsModel { id: tickets; service: Support }
     Component.onCompleted: tickets.load()

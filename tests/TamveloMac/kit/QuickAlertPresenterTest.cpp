@@ -36,9 +36,11 @@ class Alerts : public test::ViewStyleFixture {
 protected:
     void SetUp() override { registerViewStyle(engine); }
     QQuickItem* item(const char* name) const { return findItem(alerts.window()->contentItem(), QLatin1String(name)); }
-    QString shownText(const char* name) const {
+    QString shownText(const char* name) const {  // a label's text or a button's title
         QQuickItem* found = item(name);
-        return found ? found->property("text").toString() : QStringLiteral("<missing>");
+        if (!found) return QStringLiteral("<missing>");
+        const QVariant title = found->property("title");
+        return title.isValid() ? title.toString() : found->property("text").toString();
     }
 
     test::ViewEngine engine;

@@ -168,9 +168,9 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     QMetaObject::invokeMethod(prompter, "faster");
     EXPECT_EQ(child(window.get(), "speedText")->property("text").toString(), QString("1.25") + QChar(0x00D7));
     EXPECT_DOUBLE_EQ(prompter->property("pixelsPerSecond").toDouble(), 1.25 * 30.0);
-    EXPECT_FALSE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
+    EXPECT_FALSE(child(window.get(), "mirrorButton")->property("isActive").toBool());
     QMetaObject::invokeMethod(prompter, "toggleMirror");
-    EXPECT_TRUE(child(window.get(), "mirrorButton")->property("highlighted").toBool());
+    EXPECT_TRUE(child(window.get(), "mirrorButton")->property("isActive").toBool());
     EXPECT_EQ(prompter->property("fontSize").toInt(), 48);
 
     // The default settings highlight the line being read and count three seconds down first.
@@ -185,7 +185,7 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     EXPECT_TRUE(countdown->isVisible());
     EXPECT_EQ(countdown->property("text").toString(), "3");
     EXPECT_FALSE(prompter->property("isPlaying").toBool());
-    EXPECT_EQ(child(window.get(), "playButton")->property("text").toString(), "Pause");
+    EXPECT_EQ(child(window.get(), "playButton")->property("title").toString(), "Pause");
     QMetaObject::invokeMethod(prompter, "togglePlaying");
     EXPECT_FALSE(countdown->isVisible());
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();

@@ -88,17 +88,16 @@ Item {
         }
         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.borderSubtle; opacity: 0.3 }
 
-        ColumnLayout {
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Item { Layout.fillHeight: true }
             Item {
                 id: zone
                 objectName: "homeDropZone"
-                // Never wider than 400, centred however wide the page is.
-                Layout.alignment: Qt.AlignHCenter
-                Layout.preferredWidth: Math.min(400, home.width - 32)
-                implicitHeight: zoneContent.implicitHeight + 80
+                // Never wider than 400, centred on the page both ways in either writing direction.
+                anchors.centerIn: parent
+                width: Math.min(400, parent.width - 32)
+                height: zoneContent.implicitHeight + 80
                 scale: home.isDraggingFile ? 1.02 : 1.0
                 Behavior on scale { NumberAnimation { duration: 250; easing.type: Easing.InOutQuad } }
                 Accessible.role: Accessible.Button
@@ -207,8 +206,6 @@ Item {
                     }
                 }
             }
-            Item { Layout.fillHeight: true }
-            Item { implicitHeight: 40 }
         }
     }
 }
