@@ -200,11 +200,14 @@ def road_share_and_copresent(c):
         pairing = find(c.pid, what="the remote-control sheet", role_name="dialog")
         press(harness.find_in(pairing, name="Start Session", role_name=BUTTON))
         c.sweep("control-session")
-        # The sheet scrolls: its End Session, below the fold, comes into view under the wheel.
-        end = harness.find_in(pairing, name="End Session", role_name=BUTTON)
+        # The sheet scrolls: its End Session, below the fold (and, scrolled away, not shown in
+        # the tree), comes into view under the wheel.
         close = harness.find_in(pairing, name="Close", role_name=BUTTON)
-        harness.scroll_until(pairing, "End Session in the sheet's view",
-                             lambda: harness.inside(harness.extents(end), harness.extents(pairing)))
+
+        def shown_inside(name):
+            return any(harness.matches(n, name=name, role_name=BUTTON)
+                       and harness.inside(harness.extents(n), harness.extents(pairing)) for n in harness.walk(pairing))
+        harness.scroll_until(pairing, "End Session in the sheet's view", lambda: shown_inside("End Session"))
         c.sweep("control-session-scrolled")
         harness.scroll_until(pairing, "the sheet back at its top",
                              lambda: harness.inside(harness.extents(close), harness.extents(pairing)), button=4)

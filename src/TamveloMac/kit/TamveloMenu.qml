@@ -18,6 +18,11 @@ T.Menu {
 
     delegate: TamveloMenuItem {}
 
+    // Opens under its button, from the button's leading edge (its right edge right to left).
+    function popupUnder(button, gap) {
+        popup(button, button.LayoutMirroring.enabled ? button.width - width : 0, button.height + gap)
+    }
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: control.contentModel

@@ -23,7 +23,7 @@ AbstractButton {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: menuModel.buttonTitle
     Accessible.description: menuModel.statusAccessibilityValue
-    onClicked: menu.popup(root, 0, root.height + 4)
+    onClicked: menu.popupUnder(root, 4)
 
     background: Rectangle {
         radius: height / 2

@@ -32,7 +32,7 @@ AbstractButton {
         SymbolImage { name: "chevron.up.chevron.down"; color: root.colors.secondaryText; size: 9 }
     }
     background: Rectangle { radius: 6; color: root.colors.controlSurface }
-    onClicked: menu.popup(root, 0, root.height)
+    onClicked: menu.popupUnder(root, 0)
 
     TamveloMenu {
         id: menu

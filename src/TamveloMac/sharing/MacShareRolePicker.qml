@@ -22,7 +22,7 @@ Item {
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: tr("settings.team.role")
     Accessible.description: roleName(role)
-    Accessible.onPressAction: menu.popup(picker, 0, picker.height + 2)
+    Accessible.onPressAction: menu.popupUnder(picker, 2)
 
     Rectangle {
         anchors.fill: parent
@@ -46,7 +46,7 @@ Item {
         id: mouse
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: menu.popup(picker, 0, picker.height + 2)
+        onClicked: menu.popupUnder(picker, 2)
     }
     TamveloMenu { id: menu }
     Instantiator {

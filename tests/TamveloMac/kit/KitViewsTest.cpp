@@ -201,6 +201,28 @@ TEST_F(KitViewsTest, MenuEntriesFollowTheReadingDirection) {
     }
 }
 
+TEST_F(KitViewsTest, AMenuOpensUnderItsButtonFromTheButtonsLeadingEdge) {
+    for (const bool rightToLeft : {false, true}) {
+        auto root = create(QByteArray("Window { width: 600; height: 400; visible: true\n"
+                                      "  LayoutMirroring.enabled: ") + (rightToLeft ? "true" : "false") +
+                           "; LayoutMirroring.childrenInherit: true\n"
+                           "  Item { objectName: \"button\"; x: 250; y: 20; width: 100; height: 30 }\n"
+                           "  TamveloMenu { objectName: \"menu\"\n"
+                           "    TamveloMenuItem { text: \"A longer entry than the button\" } } }");
+        ASSERT_TRUE(root);
+        auto* button = qobject_cast<QQuickItem*>(named(root.get(), "button"));
+        QObject* menu = named(root.get(), "menu");
+        QMetaObject::invokeMethod(menu, "popupUnder", Q_ARG(QVariant, QVariant::fromValue(button)), Q_ARG(QVariant, 4));
+        ASSERT_TRUE(test::runUntil([&] { return menu->property("opened").toBool(); }));
+        const qreal left = menu->property("x").toReal(), width = menu->property("width").toReal();
+        ASSERT_GT(width, button->width());
+        // Placed in the button's own coordinates: under it, and with its leading edge on the
+        // button's (left to right its left, right to left its right).
+        EXPECT_EQ(menu->property("y").toReal(), 30 + 4);
+        EXPECT_EQ(rightToLeft ? left + width : left, rightToLeft ? 100 : 0) << rightToLeft;
+    }
+}
+
 TEST_F(KitViewsTest, GalleryRenders) {
     for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
         m_appearance.setAppearance(appearance);

@@ -22,7 +22,7 @@ Item {
     ToolTip.delay: 700
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: primaryLabel
-    Accessible.onPressAction: menu.popup(pill, 0, pill.height + 4)
+    Accessible.onPressAction: menu.popupUnder(pill, 4)
 
     Rectangle {
         id: shadow
@@ -62,7 +62,7 @@ Item {
         id: mouse
         anchors.fill: pill
         hoverEnabled: true
-        onClicked: menu.popup(pill, 0, pill.height + 4)
+        onClicked: menu.popupUnder(pill, 4)
     }
     TamveloMenu {
         id: menu
