@@ -419,10 +419,14 @@ def target(node):
     ax, ay, aw, ah = visible_area(node)
     if not (ax <= cx < ax + aw and ay <= cy < ay + ah):
         raise StepFailed(f"{describe(node)} lies outside its window's visible area {(ax, ay, aw, ah)}")
-    hit = at_point(node, cx, cy)
-    web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
-        role(n) == "document web" for n in ancestors_between(node, None))
-    if not web and (hit is None or not within(hit, node)) and not (hit is not None and clipped_at(hit, cx, cy)):
+    try:
+        hit = at_point(node, cx, cy)
+        web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
+            role(n) == "document web" for n in ancestors_between(node, None))
+        covered = not web and (hit is None or not within(hit, node)) and not (hit is not None and clipped_at(hit, cx, cy))
+    except Exception as error:  # what lay there went while it was read, as a view changes
+        raise StepFailed(f"what lies at the centre of {describe(node)} went while it was read: {error}")
+    if covered:
         raise StepFailed(f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}")
     return cx, cy
 
