@@ -271,6 +271,20 @@ def road_present(c):
     wait_until("the stroke to be undone", lambda: colour_share(c.shot("stroke-undone"), stroke, red, 70) < 0.02,
                10, 0.5)
     press(find(c.pid, name="Close annotations", role_name=BUTTON))
+    # The last slide's thumbnail, cut off at the strip's end, comes into view under the wheel.
+    strip = find(c.pid, "the thumbnail strip", name="Slide 1", role_name=BUTTON,
+                 predicate=lambda n: harness.role(n.parent) == "list").parent
+
+    def last_cell_whole():
+        cell = next((n for n in harness.children(strip) if harness.name(n) == "Slide 12"), None)
+        return cell if cell is not None and harness.inside(harness.extents(cell), harness.extents(strip)) else None
+    harness.scroll_until(strip, "the last thumbnail to show whole", last_cell_whole)
+    c.shot("last-thumbnail")
+    press(last_cell_whole())
+    audience_shows(c, audience, presenter, 12, "slide-12")
+    c.screen.activate(c.pid, "Tamvelo")
+    for _ in range(9):
+        c.screen.key("Left")
     c.screen.keep_above(c.pid, "Tamvelo", True, size=screen.size)
     c.screen.keep_above(c.pid, harness.name(presenter), True)
     audience_shows(c, audience, presenter, 3, "after-drawing")

@@ -272,9 +272,12 @@ Item {
             Layout.bottomMargin: 12
             spacing: 8
 
+            // While every cell fits, the rail is as wide as the cells, so each segment lies over its slide.
             ProgressRail {
                 objectName: "navigatorRail"
                 Layout.fillWidth: true
+                Layout.maximumWidth: strip.allFit ? strip.cellsWidth : Number.POSITIVE_INFINITY
+                Layout.alignment: Qt.AlignLeft
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 current: navigator.currentSlide
@@ -288,12 +291,15 @@ Item {
                 objectName: "thumbnailStrip"
                 // A list to the accessibility tree: cells scrolled out of its view are there to scroll to.
                 Accessible.role: Accessible.List
+                // Cells are cut at the section's padding, where the rail ends too.
                 Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
                 Layout.preferredHeight: 80
+                readonly property real cellsWidth: count * 80 - 8
+                readonly property bool allFit: cellsWidth <= width
                 orientation: ListView.Horizontal
                 spacing: 8
-                leftMargin: 16
-                rightMargin: 16
                 clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 model: NavigatorThumbnailStripModel {
@@ -326,6 +332,16 @@ Item {
                     centring.restart()
                 }
                 NumberAnimation { id: centring; target: strip; property: "contentX"; duration: 200; easing.type: Easing.OutQuad }
+                // A mouse's wheel turns vertically; here it moves the row, a cell a notch.
+                WheelHandler {
+                    target: null
+                    onWheel: (event) => {
+                        const turn = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
+                        centring.stop()
+                        const last = strip.originX + Math.max(0, strip.contentWidth - strip.width)
+                        strip.contentX = Math.max(strip.originX, Math.min(last, strip.contentX - turn / 120 * 80))
+                    }
+                }
             }
 
             ListView {

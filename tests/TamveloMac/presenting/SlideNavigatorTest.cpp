@@ -9,8 +9,10 @@
 #include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
 #include "ViewEngine.h"
 
+#include <QGuiApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 namespace tamvelo {
@@ -215,6 +217,71 @@ TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
     QMetaObject::invokeMethod(view->findChild<QObject*>("macAnnotation.close"), "clicked");
     EXPECT_FALSE(navigator->isAnnotating());
 }
+
+// The strip and the rail above it, in a navigator as wide as a maximised window and as a small
+// one: the cells lie inside the section's padding like the rail, each cell sits under its own rail
+// segment while every cell fits, and a mouse wheel brings the last cell of a long deck into view.
+struct StripCase {
+    const char* name;
+    int slides;
+    int width;
+    bool allFit;
+    friend void PrintTo(const StripCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StripAndRail : public test::PresentingWidgetsFixture, public testing::WithParamInterface<StripCase> {};
+
+TEST_P(StripAndRail, CellsStayInsideAndUnderTheirSegments) {
+    const StripCase& c = GetParam();
+    loadDeck(c.slides);
+    QQuickWindow window;
+    window.resize(c.width, 760);
+    auto object = create(QStringLiteral("MacNavigatorView { width: %1; height: 760 }").arg(c.width).toUtf8());
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* strip = view->findChild<QQuickItem*>("thumbnailStrip");
+    auto* rail = view->findChild<QQuickItem*>("navigatorRail");
+    ASSERT_TRUE(strip && rail);
+    const double cellsWidth = c.slides * 72 + (c.slides - 1) * 8;
+    // Laid out: the rail as wide as the cells while they fit, else as the strip.
+    test::runUntil([&] { return strip->width() > 0 && std::abs(rail->width() - std::min(cellsWidth, strip->width())) < 1; });
+
+    const QRectF stripBox = strip->mapRectToItem(view, QRectF(0, 0, strip->width(), strip->height()));
+    EXPECT_GE(stripBox.left(), 16 - 0.5);
+    EXPECT_LE(stripBox.right(), c.width - 16 + 0.5);
+
+    EXPECT_EQ(cellsWidth <= strip->width(), c.allFit);
+    if (c.allFit) {
+        const double segmentWidth = rail->property("segmentWidth").toDouble();
+        const QPointF railOrigin = rail->mapToItem(view, QPointF(0, 0));
+        for (int i = 0; i < c.slides; ++i) {
+            const double cellCentre = stripBox.left() + i * 80 + 36;
+            const double segmentLeft = railOrigin.x() + i * (segmentWidth + 2);
+            EXPECT_TRUE(cellCentre > segmentLeft && cellCentre < segmentLeft + segmentWidth)
+                << "cell " << i + 1 << " at " << cellCentre << ", its segment from " << segmentLeft;
+        }
+        return;
+    }
+
+    // Wheel turns over the strip, as a mouse without a horizontal wheel sends them.
+    const QPointF over = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2));
+    const double end = cellsWidth - strip->width();
+    for (int turn = 0; turn < 200 && strip->property("contentX").toDouble() < end - 0.5; ++turn) {
+        QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &wheel);
+    }
+    EXPECT_NEAR(strip->property("contentX").toDouble(), end, 0.5) << "the last cell stays out of reach";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StripAndRail,
+                         testing::Values(StripCase{"twelveMaximised", 12, 1500, true},
+                                         StripCase{"sixSmall", 6, 800, true},
+                                         StripCase{"twelveSmall", 12, 800, false},
+                                         StripCase{"fortyMaximised", 40, 1500, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tamvelo
