@@ -287,6 +287,13 @@ def matches(node, name=None, role_name=None, contains=None, visible=True, predic
     return not visible or showing(node)
 
 
+def still_matches(node, criteria):
+    try:
+        return matches(node, **criteria)
+    except Exception:  # the node went while it was being read
+        return False
+
+
 def applications(pid=None):
     desktop = pyatspi.Registry.getDesktop(0)
     found = []
@@ -303,28 +310,184 @@ def windows(pid):
     return [w for app in applications(pid) for w in children(app)]
 
 
-def find_all(pid, **criteria):
-    def still_matches(node):
+class Gone(Exception):
+    """The node left the tree (or stopped showing) while a step read it."""
+
+
+STEP_TIMEOUT = 20.0  # how long a step looks for a control the program replaced under it
+
+
+class Node:
+    """A control as a find step found it, and how. The program may replace or remove a control
+    at any moment (a list reloads, a page is built anew): a step reads it through `read`, which,
+    when the node it holds has left the tree, finds it again by the same criteria within the
+    step's time-out, preferring the same role and name at the place it was last seen. Anything
+    else asked of it goes to the node it holds now, as to a plain pyatspi node."""
+
+    def __init__(self, accessible, pid=None, root=None, criteria=None, what=None):
+        self._accessible, self._pid, self._root = accessible, pid, root
         try:
-            return matches(node, **criteria)
-        except Exception:  # the node went while it was being read
+            self._role, self._name = role(accessible), text_of(accessible)
+            self._visible = showing(accessible)
+        except Exception:
+            self._role = self._name = None
+            self._visible = True
+        self._criteria = criteria if criteria is not None else (
+            {} if self._role is None else {"role_name": self._role, "name": self._name, "visible": self._visible})
+        self._what = what or f"{self._role or 'a control'} {self._name!r}"
+        try:
+            self._box = box_of(accessible)  # where it was last seen
+        except Exception:
+            self._box = None
+
+    def __getattr__(self, attribute):  # what a road asks of the node itself
+        return getattr(self.__dict__["_accessible"], attribute)
+
+    def __eq__(self, other):
+        return unwrap(self) == unwrap(other)
+
+    def __hash__(self):
+        return hash(self._accessible)
+
+    def __len__(self):
+        return len(self._accessible)
+
+    def __getitem__(self, index):
+        return self._accessible[index]
+
+    def __iter__(self):
+        return iter(children(self._accessible))
+
+    def __repr__(self):
+        return f"<{self._what}>"
+
+    def read(self, step, reader, timeout=None):
+        """reader(node) on the node as the tree has it now. A node that went is found again
+        until the time-out, then the step fails naming itself and the control. A StepFailed
+        from the reader (the control is there but wrong) fails at once."""
+        deadline = time.monotonic() + (STEP_TIMEOUT if timeout is None else timeout)
+        while True:
+            try:
+                return reader(self._current())
+            except StepFailed:
+                raise
+            except Exception as error:  # gone, or went while it was read
+                reason = error
+            if time.monotonic() > deadline:
+                raise StepFailed(f"{step}: {self._what} is not there any more (last seen as {self._role} "
+                                 f"{self._name!r} at {self._box}; {type(reason).__name__}: {reason})")
+            time.sleep(0.1)
+
+    def _current(self):
+        """The node it stands for, found again first if the one held has gone."""
+        if not self._alive(self._accessible):
+            again = self._find_again()
+            if again is None:
+                raise Gone("not in the tree")
+            self._accessible = again
+        return self._accessible
+
+    def _alive(self, accessible):
+        try:
+            if accessible.getState().contains(pyatspi.STATE_DEFUNCT):
+                return False
+            window_holding(accessible)
+            return not (self._criteria.get("visible", True) and not showing(accessible))
+        except Exception:
             return False
-    return [n for w in windows(pid) for n in walk(w) if still_matches(n)]
+
+    def _find_again(self):
+        """One look through the tree for what matches how the node was found: the same role and
+        name first, then the nearest to where it was last seen."""
+        if not self._criteria:
+            return None
+        if self._root is not None:
+            try:
+                scope = walk(self._root._current())
+            except Exception:
+                return None
+        else:
+            scope = (n for w in windows(self._pid) for n in walk(w))
+        found = [n for n in scope if still_matches(n, self._criteria)]
+
+        def likeness(node):
+            try:
+                same_kind = (role(node), text_of(node)) == (self._role, self._name)
+                x, y, w, h = box_of(node)
+                far = abs(x - self._box[0]) + abs(y - self._box[1]) if self._box else 0
+            except Exception:
+                return (1, 0)
+            return (0 if same_kind else 1, far)
+        return min(found, key=likeness) if found else None
+
+
+def unwrap(node):
+    return node._accessible if isinstance(node, Node) else node
+
+
+def handle(node):
+    """The node as a Node: one the harness found keeps how; any other is found again by its
+    role and name in its program."""
+    if isinstance(node, Node):
+        return node
+    try:
+        pid = node.get_process_id()
+    except Exception:
+        pid = None
+    return Node(node, pid=pid)
+
+
+def find_all(pid, **criteria):
+    return [Node(n, pid=pid, criteria=criteria) for w in windows(pid) for n in walk(w) if still_matches(n, criteria)]
 
 
 def find_in(root, what=None, timeout=20.0, **criteria):
     """The first node under root that matches, once it shows."""
-    return wait_until(what or repr(criteria), lambda: next((n for n in walk(root) if matches(n, **criteria)), None),
-                      timeout)
+    root = handle(root)
+    found = wait_until(what or repr(criteria), lambda: next(
+        (n for n in walk(root._current()) if matches(n, **criteria)), None), timeout)
+    return Node(found, root=root, criteria=criteria, what=what)
 
 
 def find(pid, what=None, timeout=20.0, **criteria):
-    what = what or repr(criteria)
-    return wait_until(what, lambda: next(iter(find_all(pid, **criteria)), None), timeout)
+    found = wait_until(what or repr(criteria), lambda: next(
+        (n for w in windows(pid) for n in walk(w) if still_matches(n, criteria)), None), timeout)
+    return Node(found, pid=pid, criteria=criteria, what=what)
 
 
 def gone(pid, what=None, timeout=20.0, **criteria):
     wait_until(f"{what or criteria} to go", lambda: not find_all(pid, **criteria), timeout)
+
+
+# What a step reads of a node as the tree has it at that moment; each raises when the node has
+# left the tree, for Node.read to find it again.
+
+def box_of(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def window_holding(node):
+    """The top-level window holding the node; Gone when the node hangs in no window any more."""
+    for _ in range(200):
+        parent = node.parent
+        if parent is None:
+            raise Gone("no longer in a window")
+        if role(parent) == "application":
+            return node
+        node = parent
+    raise Gone("in no window within 200 levels")
+
+
+def point_in(node, x, y):
+    return window_holding(node).queryComponent().getAccessibleAtPoint(int(x), int(y), pyatspi.DESKTOP_COORDS)
+
+
+def area_of(window):
+    x, y, w, h = box_of(window)
+    sw, sh = screen.size()
+    left, top = max(x, 0), max(y, 0)
+    return left, top, min(x + w, sw) - left, min(y + h, sh) - top
 
 
 # The roads' hands: the suite's Screen, whose pointer a mouse user clicks with; a road that walks
@@ -344,44 +507,93 @@ def press(node):
 
 def act(node):
     """The node's press action (else its first), what a screen reader's 'activate' does."""
-    action = node.queryAction()
-    if action.nActions == 0:
-        raise StepFailed(f"{role(node)} {name(node)!r} has no accessible action")
-    names = [action.getName(i) for i in range(action.nActions)]
-    for wanted in ("Press", "press", "click", "Toggle", "toggle"):
-        if wanted in names:
-            action.doAction(names.index(wanted))
-            return
-    action.doAction(0)
+    def do(accessible):
+        action = accessible.queryAction()
+        if action.nActions == 0:
+            raise StepFailed(f"{role(accessible)} {name(accessible)!r} has no accessible action")
+        names = [action.getName(i) for i in range(action.nActions)]
+        wanted = next((w for w in ("Press", "press", "click", "Toggle", "toggle") if w in names), names[0])
+        action.doAction(names.index(wanted))
+    handle(node).read("act", do)
 
 
-def focus(node):
-    """Moves the keyboard focus to the node through its own action and waits until it has it."""
-    action = node.queryAction()
+def focus(node, timeout=10):
+    """Gives the node the keyboard: its window made the window manager's active one, as a click
+    on its title bar does, then the node's own focus action. A field that still lacks the
+    keyboard (another program's window kept it) is clicked with the pointer, as a user does.
+    Fails unless the node is focused in the active window; the typing after checks it again."""
+    node = handle(node)
+    for way in ("action", "pointer", "action"):
+        if has_keyboard(node):
+            break
+        bring_forward(node)
+        if way == "pointer" and node.read("focus", editable):
+            click(node)
+        else:
+            node.read("focus", set_focus)
+        try:
+            wait_until(f"the keyboard on {node._what}", lambda: has_keyboard(node), timeout / 3)
+            break
+        except StepFailed:
+            continue
+    else:
+        raise StepFailed(f"focus: {node._what} did not get the keyboard; the window manager's active "
+                         f"window is {screen.active()}")
+    screen.typing_into = node
+
+
+def set_focus(accessible):
+    action = accessible.queryAction()
     names = [action.getName(i) for i in range(action.nActions)]
     action.doAction(names.index("SetFocus") if "SetFocus" in names else 0)
-    wait_until(f"the focus on {name(node)!r}", lambda: node.getState().contains(pyatspi.STATE_FOCUSED), 10)
+
+
+def editable(accessible):
+    return accessible.getState().contains(pyatspi.STATE_EDITABLE)
+
+
+def has_keyboard(node):
+    """Whether keys go to the node: focused in its window, which is active in the tree and is
+    the window manager's active window."""
+    def check(accessible):
+        window = window_holding(accessible)
+        return (accessible.getState().contains(pyatspi.STATE_FOCUSED)
+                and window.getState().contains(pyatspi.STATE_ACTIVE)
+                and (screen.active() or (None,))[0] == accessible.get_process_id())
+    try:
+        return node.read("focus", check, timeout=2)
+    except StepFailed:
+        return False
+
+
+def bring_forward(node):
+    """Asks the window manager to make the node's window the active one."""
+    def ask(accessible):
+        window = window_holding(accessible)
+        screen.activate(accessible.get_process_id(), name(window), box_of(window)[2:])
+    handle(node).read("bringing its window forward", ask)
 
 
 def extents(node):
-    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x, box.y, box.width, box.height
+    node = handle(node)
+    node._box = node.read("extents", box_of)
+    return node._box
 
 
 def describe(node):
     try:
-        return f"{role(node)} {text_of(node)!r} at {extents(node)}"
+        node = unwrap(node)
+        return f"{role(node)} {text_of(node)!r} at {box_of(node)}"
     except Exception:
         return "a node that went"
 
 
 def window_of(node):
-    while node.parent is not None and role(node.parent) != "application":
-        node = node.parent
-    return node
+    return handle(node).read("window", window_holding)
 
 
 def same(a, b):
+    a, b = unwrap(a), unwrap(b)
     try:
         return a == b or (a.path == b.path and a.get_process_id() == b.get_process_id())
     except Exception:
@@ -389,6 +601,7 @@ def same(a, b):
 
 
 def within(node, ancestor, depth=60):
+    node = unwrap(node)
     while node is not None and depth:
         if same(node, ancestor):
             return True
@@ -398,42 +611,42 @@ def within(node, ancestor, depth=60):
 
 def at_point(node, x, y):
     """What the tree's hit test finds at a point of the node's window (the topmost accessible)."""
-    return window_of(node).queryComponent().getAccessibleAtPoint(int(x), int(y), pyatspi.DESKTOP_COORDS)
+    return handle(node).read(f"hit test at {(x, y)}", lambda a: point_in(a, x, y))
 
 
 def visible_area(node):
     """The part of the node's window that lies on the main screen."""
-    x, y, w, h = extents(window_of(node))
-    sw, sh = screen.size()
-    left, top = max(x, 0), max(y, 0)
-    return left, top, min(x + w, sw) - left, min(y + h, sh) - top
+    return handle(node).read("visible area", lambda a: area_of(window_holding(a)))
 
 
-def target(node):
+def aim(node):
     """Where a mouse user clicks the node: its centre, once the tree says it shows there and is
-    what lies at that point (else the step fails naming what covers it)."""
-    x, y, w, h = extents(node)
+    what lies at that point (else StepFailed naming what covers it)."""
+    x, y, w, h = box_of(node)
     if w < 1 or h < 1:
         raise StepFailed(f"{describe(node)} has no size")
     cx, cy = x + w // 2, y + h // 2
-    ax, ay, aw, ah = visible_area(node)
+    ax, ay, aw, ah = area_of(window_holding(node))
     if not (ax <= cx < ax + aw and ay <= cy < ay + ah):
         raise StepFailed(f"{describe(node)} lies outside its window's visible area {(ax, ay, aw, ah)}")
-    try:
-        hit = at_point(node, cx, cy)
-        web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
-            role(n) == "document web" for n in ancestors_between(node, None))
-        covered = not web and (hit is None or not within(hit, node)) and not (hit is not None and clipped_at(hit, cx, cy))
-    except Exception as error:  # what lay there went while it was read, as a view changes
-        raise StepFailed(f"what lies at the centre of {describe(node)} went while it was read: {error}")
+    hit = point_in(node, cx, cy)
+    web = hit is not None and any(role(n) == "document web" for n in [hit] + ancestors_between(hit, None)) and not any(
+        role(n) == "document web" for n in ancestors_between(node, None))
+    covered = not web and (hit is None or not within(hit, node)) and not (hit is not None and clipped_at(hit, cx, cy))
     if covered:
         raise StepFailed(f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}")
     return cx, cy
 
 
+def target(node, step="click"):
+    """Where a mouse user clicks the node (see aim), found again if it went meanwhile."""
+    return handle(node).read(step, aim)
+
+
 def click(node, button=1, count=1):
     """A click (or double click) of a mouse button at the node's centre, through the real pointer;
     a control still fading in or out is given a moment, as a hand waits for it."""
+    node = handle(node)
     deadline = time.monotonic() + 2
     while True:
         try:
@@ -450,13 +663,13 @@ def click(node, button=1, count=1):
 def in_front(node, x, y):
     """The tree knows nothing of other programs' windows: where one lies over the node's window
     at the point, the node's window is brought to the front first, as a user does before a click."""
-    pid = node.get_process_id()
+    node = handle(node)
+    pid = node.read("bringing to the front", lambda a: a.get_process_id())
     owner = screen.owner_at(x, y)
     if owner is None or owner[0] in (pid, None):
         return
-    window = window_of(node)
-    screen.activate(pid, name(window), extents(window)[2:])
-    wait_until(f"{name(window)!r} in front of {owner[1]!r} at {(x, y)}",
+    bring_forward(node)
+    wait_until(f"{node._what}'s window in front of {owner[1]!r} at {(x, y)}",
                lambda: (screen.owner_at(x, y) or (pid,))[0] in (pid, None), 5)
 
 
@@ -512,9 +725,9 @@ def layout_faults(pid):
     faults = []
     for window in windows(pid):
         try:
-            if not showing(window) or extents(window)[2] < 2:
+            if not showing(window) or box_of(window)[2] < 2:
                 continue
-            area = visible_area(window)
+            area = area_of(window)
             # A sheet up takes the window: what lies under it waits, as it may (scrolled, say).
             sheets = [n for n in walk(window) if role(n) == "dialog" and showing(n) and not same(n, window)]
         except Exception:
@@ -537,25 +750,25 @@ def layout_faults(pid):
 def control_fault(node, area):
     if not node.getState().contains(pyatspi.STATE_ENABLED):
         return None
-    x, y, w, h = extents(node)
+    x, y, w, h = box_of(node)
     if w < SMALLEST or h < SMALLEST:
         return f"{describe(node)} is too small to click"
     if role(node) == "list item" and not inside((x, y, w, h), area):
         return None  # a list's item scrolled (in part) out of its list's view
     ancestors = ancestors_between(node, None)
     scroller = next((n for n in ancestors if role(n) in SCROLLERS), None)
-    if scroller is None and not inside(extents(node), area):
+    if scroller is None and not inside(box_of(node), area):
         # A plain scroll view has no role of its own in the tree: its scroll bar shows it.
         scroller = next((n for n in ancestors if any(role(c) == "scroll bar" for c in children(n))), None)
     if scroller is not None:
         # Scrolled out of its list's view (wholly or in part) is there to scroll to; the list
         # itself must lie in the window.
-        x, y, w, h = extents(scroller)
+        x, y, w, h = box_of(scroller)
     if not inside((x, y, w, h), area):
         what = f"{describe(node)} in {describe(scroller)}" if scroller is not None else describe(node)
         return f"{what} lies outside its window's visible area {area}"
-    x, y, w, h = extents(node)
-    hit = at_point(node, x + w // 2, y + h // 2)
+    x, y, w, h = box_of(node)
+    hit = point_in(node, x + w // 2, y + h // 2)
     if hit is not None and within(hit, node):
         return None
     if hit is not None and clipped_at(hit, x + w // 2, y + h // 2):
@@ -565,7 +778,7 @@ def control_fault(node, area):
     if hit is not None and any(role(n) in LAYERS for n in [hit] + ancestors_between(hit, None)):
         return None
     corners = ((x + 2, y + 2), (x + w - 3, y + 2), (x + 2, y + h - 3), (x + w - 3, y + h - 3))
-    if sum(not within(at_point(node, *corner), node) for corner in corners) >= 3:
+    if sum(not within(point_in(node, *corner), node) for corner in corners) >= 3:
         return None  # (nearly) wholly under another page, as the settings lie over the main window
     return f"{describe(node)} is covered at its centre by {describe(hit) if hit else 'nothing'}"
 
@@ -574,7 +787,7 @@ def clipped_at(node, x, y):
     """Whether the point lies outside the view of a scroller holding the node: the node is
     scrolled away there, though Qt's hit test still finds it."""
     for scroller in (n for n in ancestors_between(node, None) if role(n) in SCROLLERS):
-        sx, sy, sw, sh = extents(scroller)
+        sx, sy, sw, sh = box_of(scroller)
         if not (sx <= x < sx + sw and sy <= y < sy + sh):
             return True
     return False
@@ -603,7 +816,7 @@ def text_fault(node):
     text = node.queryText()
     if text.characterCount == 0:
         return None
-    x, y, w, h = extents(node)
+    x, y, w, h = box_of(node)
     drawn = text.getRangeExtents(0, text.characterCount, pyatspi.DESKTOP_COORDS)
     width = drawn[2] if isinstance(drawn, tuple) else drawn.width
     if width > w + 2:
@@ -674,10 +887,30 @@ class Screen:
             xtest.fake_input(self.display, X.KeyRelease, m)
         self.display.sync()
 
+    typing_into = None  # the control the last focus step gave the keyboard
+
     def type(self, text):
+        """Types into the control the road last gave the keyboard (see focus), given it back
+        first where it went elsewhere meanwhile: never into whichever window holds it."""
+        if self.typing_into is not None and not has_keyboard(self.typing_into):
+            focus(self.typing_into)
         for c in text:
             self.key(self.SYMBOLS.get(c, c))
             time.sleep(0.01)
+
+    def active(self):
+        """The process id and title of the window manager's active window, else None."""
+        atom = self.display.intern_atom
+        try:
+            active = self.root.get_full_property(atom("_NET_ACTIVE_WINDOW"), X.AnyPropertyType)
+            if not active or not active.value[0]:
+                return None
+            window = self.display.create_resource_object("window", active.value[0])
+            owner = window.get_full_property(atom("_NET_WM_PID"), X.AnyPropertyType)
+            title = window.get_full_property(atom("_NET_WM_NAME"), atom("UTF8_STRING"))
+        except Exception:  # the window went while it was read
+            return None
+        return (owner.value[0] if owner else None), (title.value.decode() if title else "")
 
     def _client(self, pid, title, size=None):
         atom = self.display.intern_atom
@@ -817,5 +1050,7 @@ def render_page(pdf, page, size, folder):
 
 def text_of_value(node):
     """What a text field holds."""
-    text = node.queryText()
-    return text.getText(0, text.characterCount)
+    def read(accessible):
+        text = accessible.queryText()
+        return text.getText(0, text.characterCount)
+    return handle(node).read("reading the text", read)

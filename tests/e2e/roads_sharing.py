@@ -9,8 +9,10 @@ import pyatspi
 
 import harness
 import roads
+import roads_appearance
 from harness import find, find_all, gone, press, wait_until
 from make_deck import write_pdf
+from roads_layout import strings
 
 OWNER = ("cleo@example.com", "cleo-shares-pass", "Cleo Owner")
 GUEST = ("dan@example.com", "dan-guest-pass", "Dan Guest")
@@ -18,6 +20,11 @@ DECK = "shared-deck"
 
 BUTTON = roads.BUTTON
 TEXT = roads.TEXT
+ENGLISH_TEXTS = strings("en")
+
+
+def english(key):
+    return ENGLISH_TEXTS.get(key, key)
 
 
 class Other:
@@ -48,32 +55,10 @@ def signed_out(c):
         roads.sign_out(c)
 
 
-def sign_in(c, user):
-    """As roads.sign_in, with the sign-in window brought to the front first: the other
-    program's window may hold the keyboard."""
-    press(find(c.pid, name="Continue with Google", role_name=BUTTON))
-    page = find(c.pid, name="Sign in", role_name="document web", timeout=60)
-    window = page
-    while window.parent is not None and harness.role(window) not in ("frame", "window", "dialog"):
-        window = window.parent
-    c.screen.activate(c.pid, harness.name(window), harness.extents(window)[2:])
-    wait_until("the sign-in window in front", lambda: window.getState().contains(pyatspi.STATE_ACTIVE), 10)
-    for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
-        field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
-        harness.focus(field)
-        c.screen.type(value)
-        if label != "Password":
-            wait_until(f"{label} to hold what was typed", lambda: harness.text_of_value(field) == value, 10)
-    harness.focus(find(c.pid, name="Continue", role_name=BUTTON))
-    c.screen.key("Return")
-    gone(c.pid, "the sign-in page", name="Sign in", role_name="document web", timeout=60)
-    c.user = user
-
-
 def signed_in(c, user):
     """A new user through the sign-in page; past onboarding into the main window."""
     signed_out(c)
-    sign_in(c, user)
+    roads.sign_in(c, user)
     wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Skip", role_name=BUTTON)
                or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
     for button in find_all(c.pid, name="Skip", role_name=BUTTON):
@@ -89,22 +74,45 @@ def dialog(pid, what, title, timeout=20):
     return find(pid, what, role_name="dialog", predicate=titled, timeout=timeout)
 
 
-def share_sheet(c, deck):
+def share_sheet(c, deck, t=english):
     """The deck's share sheet, opened from its page beside the library's list."""
-    press(find(c.pid, name="Presentations", role_name=BUTTON))
+    press(find(c.pid, name=t("nav.presentations"), role_name=BUTTON))
     press(find(c.pid, name=deck, role_name="list item", timeout=30))
     find(c.pid, f"the page of {deck!r}", name=deck, role_name="heading", timeout=20)
-    press(find(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description))
+    press(find(c.pid, name=t("share.title"), role_name=BUTTON, predicate=lambda n: not n.description))
     return dialog(c.pid, "the share sheet", deck)
 
 
-def close_sheet(c, sheet):
-    press(harness.find_in(sheet, name="Done", role_name=BUTTON))
+def close_sheet(c, sheet, t=english):
+    press(harness.find_in(sheet, name=t("common.button.done"), role_name=BUTTON))
     wait_until("the share sheet to close", lambda: not harness.showing(sheet), 20)
 
 
 def person_row(sheet, name):
     return harness.find_in(sheet, f"{name}'s row", name=name, role_name="list item")
+
+
+def contact_detail(c, person, t=english):
+    """A contact's detail in the sharing hub."""
+    press(find(c.pid, name=t("nav.shared"), role_name=BUTTON))
+    press(find(c.pid, name=t("settings.sharing.contacts"), role_name="page tab"))
+    press(find(c.pid, f"{person} in the contacts", name=person, role_name=BUTTON, timeout=30))
+    find(c.pid, f"{person}'s detail", name=person, role_name="heading")
+
+
+def swept_right_to_left(c):
+    """The owner's share sheet and a contact's detail in Arabic, then English again."""
+    arabic = roads_appearance.switch_language(c, strings("en"), "ar")
+    t = lambda key: arabic.get(key, key)
+    try:
+        contact_detail(c, GUEST[2], t)
+        c.sweep("contact-detail-ar")
+        sheet = share_sheet(c, DECK, t)
+        c.sweep("share-sheet-ar")
+        close_sheet(c, sheet, t)
+    finally:
+        c.restart_program()  # however far it came
+        roads_appearance.switch_language(c, arabic, "en")
 
 
 def choose(c, picker, option):
@@ -117,7 +125,6 @@ def invite(c, deck=DECK, guest=GUEST):
     """The owner finds the guest by address in the deck's share sheet and invites them."""
     sheet = share_sheet(c, deck)
     field = harness.find_in(sheet, name="Email address", role_name="text")
-    c.screen.activate(c.pid, "Tamvelo")
     harness.focus(field)
     c.screen.type(guest[0])
     wait_until("the address in the field", lambda: harness.text_of_value(field) == guest[0], 10)
@@ -127,7 +134,7 @@ def invite(c, deck=DECK, guest=GUEST):
     press(harness.find_in(sheet, name="Send Invite", role_name=BUTTON))
     row = person_row(sheet, guest[2])
     harness.find_in(row, "the pending mark", name="Pending", role_name=TEXT)
-    c.shot("invited")  # the sheet scrolls, which the tree does not tell
+    c.sweep("share-sheet")  # its screenshot too: the sheet scrolls, which the tree does not tell
     close_sheet(c, sheet)
 
 
@@ -261,7 +268,6 @@ def road_share_and_copresent(c):
         b.shot("contact-code")
         press(harness.find_in(sheet, name="Search by email", role_name="page tab"))
         field = harness.find_in(sheet, name="Email address", role_name="text")
-        b.screen.activate(b.pid, "Tamvelo")
         harness.focus(field)
         b.screen.type(OWNER[0])
         wait_until("the address in the field", lambda: harness.text_of_value(field) == OWNER[0], 10)
@@ -277,16 +283,15 @@ def road_share_and_copresent(c):
         find(c.pid, "the request", name="Contact Requests", role_name=TEXT, timeout=30)
         press(find(c.pid, name="Accept", role_name=BUTTON))
         gone(c.pid, "the answered request", name="Contact Requests", role_name=TEXT, timeout=30)
-        press(find(c.pid, name="Contacts", role_name="page tab"))
-        press(find(c.pid, "B in the contacts", name=GUEST[2], role_name=BUTTON, timeout=30))
-        find(c.pid, "B's detail", name=GUEST[2], role_name="heading")
+        contact_detail(c, GUEST[2])
         c.screen.activate(c.pid, "Tamvelo")  # B's window was in front
         wait_until("A's window in front", lambda: any(
             w.getState().contains(pyatspi.STATE_ACTIVE) for w in harness.windows(c.pid)), 10)
-        c.shot("contact-added")
+        c.sweep("contact-detail")
         press(find(b.pid, name="Refresh", role_name=BUTTON))
         find(b.pid, "the owner in the contacts again", name=OWNER[2], role_name=BUTTON, timeout=30)
         b.shot("contact-added")
+        swept_right_to_left(c)
     except Exception:
         if guest_program.running():  # what B had, beside A's tree that the suite keeps
             b.shot("FAILED")

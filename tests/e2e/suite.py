@@ -162,6 +162,17 @@ class Warnings:
         return found
 
 
+TIMES = "road-times.txt"  # where the time went, slowest road first; scripts/test prints it
+
+
+def print_times(times, path):
+    lines = [f"{seconds:7.1f} s  {road}" for seconds, road in sorted(times, reverse=True)]
+    lines.append(f"{sum(seconds for seconds, _ in times):7.1f} s  all {len(times)} roads")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    print("where the time went:\n" + "\n".join(lines), flush=True)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", required=True)
@@ -181,6 +192,7 @@ def main():
     at_spi = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
     context = Context(args, scratch)
     passed, failed = [], []
+    times = []  # (seconds, road)
     warnings = Warnings(args.shots)
     try:
         context.stand_in.start()
@@ -215,6 +227,7 @@ def main():
                 if context.stand_in.process is None:
                     context.stand_in.start()
             took = time.monotonic() - started
+            times.append((took, road.__name__))
             if outcome is None and expected:
                 print(f"    UNEXPECTED PASS ({took:.0f} s): marked as failing because {expected}", flush=True)
                 failed.append(road.__name__)
@@ -230,6 +243,7 @@ def main():
         at_spi.terminate()
         at_spi.wait()
         subprocess.run(["rm", "-rf", scratch])
+    print_times(times, os.path.join(args.shots, TIMES))
     print(f"{len(passed)} passed, {len(failed)} failed" + (f": {', '.join(failed)}" if failed else ""))
     print(f"screenshots and logs: {args.shots}")
     print("layout swept: " + ", ".join(f"{road}/{screen}" for road, screen in context.swept))

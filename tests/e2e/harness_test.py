@@ -1,0 +1,154 @@
+"""The suite's harness against a small tree that changes under it, as the program's does: a
+control replaced or removed between two reads, a window that does not hold the keyboard."""
+import collections
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+import pyatspi  # noqa: E402
+
+Box = collections.namedtuple("Box", "x y width height")
+PID = 4242
+
+
+class State:
+    def __init__(self, states):
+        self.states = states
+
+    def contains(self, state):
+        return state in self.states
+
+
+class Fake:
+    """Enough of a pyatspi node for the harness: role, name, states, place, parent, children."""
+
+    def __init__(self, role, name="", box=(0, 0, 100, 40), children=(), states=()):
+        self.role, self.name, self.box, self.parent = role, name, Box(*box), None
+        self.states = {pyatspi.STATE_SHOWING, pyatspi.STATE_VISIBLE, *states}
+        self.kids = []
+        for child in children:
+            self.add(child)
+
+    def add(self, child):
+        child.parent = self
+        self.kids.append(child)
+
+    def remove(self, child):
+        self.kids.remove(child)
+        child.parent = None  # as a node the program dropped: it hangs in no window
+
+    getRoleName = lambda self: self.role
+    getState = lambda self: State(self.states)
+    get_process_id = lambda self: PID
+    queryComponent = lambda self: self
+    getExtents = lambda self, coords: self.box
+    getChildAtIndex = lambda self, i: self.kids[i]
+    childCount = property(lambda self: len(self.kids))
+
+    def queryText(self):
+        raise NotImplementedError
+
+    def queryAction(self):
+        node = self
+
+        class Action:
+            nActions = 1
+            getName = staticmethod(lambda i: "SetFocus")
+
+            @staticmethod
+            def doAction(i):
+                node.states.add(pyatspi.STATE_FOCUSED)
+        return Action
+
+    def getAccessibleAtPoint(self, x, y, coords):
+        def inside(n):
+            return n.box.x <= x < n.box.x + n.box.width and n.box.y <= y < n.box.y + n.box.height
+        found = self
+        while True:
+            deeper = [c for c in found.kids if inside(c)]
+            if not deeper:
+                return found
+            found = deeper[-1]
+
+
+class FakeScreen:
+    """The pointer and the window manager: clicks are kept; `obeys` says whether the window
+    manager makes a window active when asked (else only a click does)."""
+
+    def __init__(self, obeys=True):
+        self.clicks, self.obeys, self.active_pid = [], obeys, 1
+        self.window = None
+
+    size = lambda self: (1600, 900)
+    owner_at = lambda self, x, y: None
+    active = lambda self: (self.active_pid, "Tamvelo")
+
+    def activate(self, pid, title=None, size=None):
+        if self.obeys:
+            self.make_active()
+
+    def make_active(self):
+        self.active_pid = PID
+        self.window.states.add(pyatspi.STATE_ACTIVE)
+
+    def click_at(self, x, y, button=1, count=1):
+        self.clicks.append((x, y))
+        self.make_active()
+        field = self.window.getAccessibleAtPoint(x, y, None)
+        field.states.add(pyatspi.STATE_FOCUSED)
+
+
+class HarnessTest(unittest.TestCase):
+    def setUp(self):
+        self.button = Fake("push button", "Presentations", (10, 10, 100, 40))
+        self.field = Fake("text", "Email address", (10, 100, 200, 30), states={pyatspi.STATE_EDITABLE})
+        self.window = Fake("frame", "Tamvelo", (0, 0, 1100, 760), [self.button, self.field])
+        self.app = Fake("application", "tamvelo", children=[self.window])
+        self.screen = FakeScreen()
+        self.screen.window = self.window
+        self.saved = harness.screen, harness.applications, harness.STEP_TIMEOUT, harness.mouse_user
+        harness.screen, harness.STEP_TIMEOUT, harness.mouse_user = self.screen, 0.5, True
+        harness.applications = lambda pid=None: [self.app]
+
+    def tearDown(self):
+        harness.screen, harness.applications, harness.STEP_TIMEOUT, harness.mouse_user = self.saved
+
+    def test_a_step_finds_a_replaced_control_again_or_fails_naming_it(self):
+        steps = {"click": harness.press, "extents": harness.extents, "window": harness.window_of,
+                 "visible area": harness.visible_area, "hit test": lambda n: harness.at_point(n, 20, 20)}
+        for step, run in steps.items():
+            for replaced in (True, False):
+                with self.subTest(step=step, replaced=replaced):
+                    self.setUp()
+                    node = harness.find(PID, name="Presentations", role_name="push button")
+                    self.window.remove(self.button)
+                    if replaced:
+                        self.window.add(Fake("push button", "Presentations", (300, 200, 100, 40)))
+                        run(node)
+                        if step == "click":
+                            self.assertEqual(self.screen.clicks, [(350, 220)])
+                    else:
+                        with self.assertRaisesRegex(harness.StepFailed, f"{step}.*'Presentations'"):
+                            run(node)
+
+    def test_typing_goes_only_where_the_road_gave_the_keyboard(self):
+        # Asked to, the window manager makes the window active; where it does not, a click does.
+        for obeys, clicks in ((True, []), (False, [(110, 115)])):
+            with self.subTest(obeys=obeys):
+                self.setUp()
+                self.screen.obeys = obeys
+                harness.focus(harness.find(PID, name="Email address", role_name="text"))
+                self.assertEqual(self.screen.active_pid, PID)
+                self.assertEqual(self.screen.clicks, clicks)
+
+    def test_a_field_whose_window_never_gets_the_keyboard_fails_the_focus(self):
+        self.screen.obeys = False
+        self.screen.click_at = lambda *point, **how: None  # the click lands elsewhere
+        with self.assertRaisesRegex(harness.StepFailed, "focus: .*'Email address'.*did not get the keyboard"):
+            harness.focus(harness.find(PID, name="Email address", role_name="text"), timeout=1.5)
+
+
+if __name__ == "__main__":
+    unittest.main()
