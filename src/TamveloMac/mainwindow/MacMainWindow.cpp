@@ -5,6 +5,7 @@
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/account/MacAuthState.h"
+#include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/kit/TemplateImageProvider.h"
 #include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
 #include "TamveloMac/mainwindow/modifiers/MacSpeechFolderManagementModifier.h"
