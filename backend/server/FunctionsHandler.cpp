@@ -3,8 +3,7 @@
 #include "GatewayShared.h"
 #include "PgConnection.h"
 #include "PresentationControlFunctions.h"
-
-#include <QFile>
+#include "StorageHandler.h"
 
 namespace tamvelo::backend {
 
@@ -44,7 +43,7 @@ HttpReply FunctionsHandler::deleteAccount(const GatewayRequest& request) {
         return envelope(500, QStringLiteral("delete_failed"));
     }
     m_shared.sessions.forgetUser(request.caller.userId);
-    for (const QString& version : versions) QFile::remove(m_shared.objectDirectory + QLatin1Char('/') + version);
+    StorageHandler::removeUnnamedVersionFiles(m_admin, m_shared, versions);
     return HttpReply::json(200, QJsonObject{{QStringLiteral("deleted"), true}});
 }
 

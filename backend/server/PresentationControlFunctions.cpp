@@ -75,6 +75,7 @@ HttpReply PresentationControlFunctions::handle(const GatewayRequest& request, co
     } catch (const PgError& error) {
         if (error.sqlState == QLatin1String("P0002")) return controlError(404, QStringLiteral("presentation_not_found"));
         if (error.sqlState == QLatin1String("22023")) return controlError(400, QStringLiteral("invalid_body"));
+        if (error.sqlState == QLatin1String("PT409")) return controlError(409, QStringLiteral("display_name_taken"));
         return controlError(500, QStringLiteral("control_failed"));
     }
 }

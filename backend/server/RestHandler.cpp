@@ -90,10 +90,12 @@ QJsonDocument parseBody(const QByteArray& body) {
 
 int RestHandler::statusFor(const QString& sqlState, bool signedIn) {
     // The hosted REST layer's table, by exact code first, then by class; anything else is a
-    // mistake in the request (400).
+    // mistake in the request (400). One addition: "no data found" (P0002) is how the procedures
+    // say that a row does not exist or is not the caller's, so it answers 404, not 500.
     static const QHash<QString, int> exact{
         {QStringLiteral("23503"), 409}, {QStringLiteral("23505"), 409}, {QStringLiteral("25006"), 405},
-        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("42883"), 404},
+        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("P0002"), 404},
+        {QStringLiteral("42883"), 404},
         {QStringLiteral("42P01"), 404}, {QStringLiteral("42P17"), 500}};
     static const QHash<QString, int> byClass{
         {QStringLiteral("08"), 503}, {QStringLiteral("09"), 500}, {QStringLiteral("0L"), 403}, {QStringLiteral("0P"), 403},

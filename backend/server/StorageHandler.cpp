@@ -212,7 +212,7 @@ HttpReply StorageHandler::upload(const GatewayRequest& request, const Caller& ca
         QFile::remove(objectFile(version));
         throw;
     }
-    if (!result.isNull(0, 1)) QFile::remove(objectFile(result.text(0, 1)));
+    if (!result.isNull(0, 1)) removeUnnamedVersionFiles(m_admin, m_shared, {result.text(0, 1)});
     return HttpReply::json(200, QJsonObject{{QStringLiteral("Key"), bucket + QLatin1Char('/') + path},
                                             {QStringLiteral("Id"), result.text(0, 0)}});
 }
@@ -272,6 +272,7 @@ QString StorageHandler::signedUrl(const GatewayRequest& request, const QString& 
     const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("storage-download")},
                                                               {QStringLiteral("url"), bucket + QLatin1Char('/') + path},
                                                               {QStringLiteral("version"), row.text(0, 0)},
+                                                              {QStringLiteral("signer"), request.caller.userId},
                                                               {QStringLiteral("iat"), now},
                                                               {QStringLiteral("exp"), now + expiresIn}});
     // The path is given as stored, not escaped: clients escape the whole address once.
@@ -402,7 +403,14 @@ HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QS
     if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("storage-download") ||
         claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + path)
         return refused;
-    const PgResult row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
+    // Read as the link's signer: a link lasts only while its signer may still read the object
+    // (a shared deck's file stops being served when the share ends).
+    Caller signer;
+    signer.role = QStringLiteral("authenticated");
+    signer.userId = claims->value(QStringLiteral("signer")).toString();
+    if (QUuid(signer.userId).isNull()) return refused;
+    signer.claims = QJsonObject{{QStringLiteral("role"), signer.role}, {QStringLiteral("sub"), signer.userId}};
+    const PgResult row = CallerTransaction::runOnce(m_requests, signer, kReadObject, {bucket.toUtf8(), path.toUtf8()}, true);
     if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
     if (row.text(0, 0) != claims->value(QStringLiteral("version")).toString()) return refused;
     return fileReply(row, path);
@@ -459,7 +467,9 @@ HttpReply StorageHandler::remove(const GatewayRequest& request, const QString& b
         "coalesce(array_agg(version), '{}')::text[] FROM d",
         {bucket.toUtf8(), textArrayLiteral(paths)});
     transaction.commit();
-    removeVersionFiles(result.text(0, 1));
+    QString versions = result.text(0, 1);
+    versions.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
+    removeUnnamedVersionFiles(m_admin, m_shared, versions.split(QLatin1Char(','), Qt::SkipEmptyParts));
     return HttpReply::json(200, result.value(0, 0));
 }
 
@@ -467,11 +477,16 @@ HttpReply StorageHandler::remove(const GatewayRequest& request, const QString& b
 
 namespace tamvelo::backend {
 
-void StorageHandler::removeVersionFiles(const QString& arrayText) const {
-    QString inner = arrayText;
-    inner.remove(QLatin1Char('{')).remove(QLatin1Char('}'));
-    for (const QString& version : inner.split(QLatin1Char(','), Qt::SkipEmptyParts))
-        if (!QUuid(version).isNull()) QFile::remove(objectFile(version));
+void StorageHandler::removeUnnamedVersionFiles(PgConnection& admin, const GatewayShared& shared,
+                                               const QStringList& versions) {
+    QStringList valid;
+    for (const QString& version : versions)
+        if (!QUuid(version).isNull()) valid << QUuid(version).toString(QUuid::WithoutBraces);
+    if (valid.isEmpty()) return;
+    const PgResult unnamed = admin.exec(
+        "SELECT v::text FROM unnest($1::uuid[]) v WHERE NOT EXISTS (SELECT 1 FROM storage.objects o WHERE o.version = v)",
+        {textArrayLiteral(valid)});
+    for (int i = 0; i < unnamed.rows(); ++i) QFile::remove(shared.objectDirectory + QLatin1Char('/') + unnamed.text(i, 0));
 }
 
 void StorageHandler::prepareObjectDirectory(const GatewayShared& shared) {

@@ -4,7 +4,8 @@
 // Object rows (metadata) are read and written as the caller, so the buckets' owner-folder
 // policies decide every access; public and signed downloads are the only reads made without
 // them. The bytes of each stored version live in a file of their own under the object folder,
-// named after the version; a replaced or removed version's file goes after the change commits.
+// named after the version, which several objects may name; a replaced or removed version's
+// file goes after the change commits, once no object names it.
 #include "GatewayRequest.h"
 
 namespace tamvelo::backend {
@@ -41,6 +42,9 @@ public:
     // Creates the object folder (owner only), removes unfinished uploads and files no row
     // names, and moves bytes that older versions kept in the database into files.
     static void prepareObjectDirectory(const GatewayShared& shared);
+    // Removes the files of those removed or replaced versions that no object names any more
+    // (a duplicated deck's objects name their original's files). Asked after the change commits.
+    static void removeUnnamedVersionFiles(PgConnection& admin, const GatewayShared& shared, const QStringList& versions);
 
 private:
     HttpReply upload(const GatewayRequest& request, const Caller& caller, const QString& bucket, const QString& path,
@@ -63,8 +67,6 @@ private:
     HttpReply remove(const GatewayRequest& request, const QString& bucket);
     std::optional<bool> bucketIsPublic(const QString& bucket);
     HttpReply fileReply(const PgResult& row, const QString& path) const;
-    // Removes the files of the versions in a PostgreSQL array text ("{a,b}").
-    void removeVersionFiles(const QString& arrayText) const;
     QString objectFile(const QString& version) const;
 
     PgConnection& m_requests;

@@ -131,7 +131,7 @@ TEST(PresentationControlBackendTest, AStrangerReachesNothing) {
             test::awaitTask(call());
             ADD_FAILURE() << name << " succeeded";
         } catch (const BackendError& error) {
-            // Not found, as if the session did not exist (the hosted REST layer answers this code with 500).
+            // Not found, as if the session did not exist.
             EXPECT_EQ(error.body().code, QStringLiteral("P0002")) << name;
         }
     }

@@ -7,8 +7,12 @@
 #include "PgConnection.h"
 
 #include <QJsonArray>
+#include <QEventLoop>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
@@ -60,6 +64,14 @@ TEST(AbuseLimitsTest, OneSenderIsStoppedAtEachLimit) {
                                   GatewayClient::body({{"presentation_id", deck.json().array().at(0)[QStringLiteral("id")]},
                                            {"shared_with_user_id", recipient.userId}, {"role", "viewer"},
                                            {"invited_by", sender.userId}}));
+             };
+         }},
+        {"support_tickets", [](GatewayClient& client) {
+             const SignedInUser user = client.signInNewUser(QStringLiteral("asker"));
+             return [&client, user] {
+                 return client.as(&user, "POST", "/rest/v1/rpc/create_support_ticket",
+                                  R"({"p_subject": "Help", "p_category": "bug_report", "p_body": "It broke",
+                                      "p_device_type": "macos", "p_app_version": "1", "p_os_version": "1"})");
              };
          }},
         {"email_searches", [](GatewayClient& client) {
@@ -140,6 +152,32 @@ TEST_F(SupportFilesTest, AnAttachedFileCannotBeRemovedOrReplaced) {
     ASSERT_EQ(upload(QStringLiteral("draft.txt"), "draft").status, 200);
     const QByteArray draft = GatewayClient::body({{"prefixes", QJsonArray{path(QStringLiteral("draft.txt"))}}});
     EXPECT_EQ(client.as(&user, "DELETE", "/storage/v1/object/ticket-attachments", draft).json().array().size(), 1);
+}
+
+// Uploads sent at once to one request cannot pass its five files together.
+TEST_F(SupportFilesTest, ConcurrentUploadsKeepTheFiveFileBound) {
+    constexpr int kUploads = 12;
+    for (int round = 0; round < 6; ++round) {
+        if (round > 0) SetUp();  // a fresh request
+        std::vector<std::unique_ptr<QNetworkAccessManager>> managers;
+        int finished = 0, stored = 0;
+        QEventLoop loop;
+        for (int i = 0; i < kUploads; ++i) {
+            managers.push_back(std::make_unique<QNetworkAccessManager>());
+            QNetworkRequest request(QUrl(BackendStandIn::shared().url() + QStringLiteral("/storage/v1/object/ticket-attachments/") +
+                                         path(QStringLiteral("f%1.txt").arg(i))));
+            request.setRawHeader("apikey", BackendStandIn::shared().anonKey());
+            request.setRawHeader("Authorization", "Bearer " + user.accessToken);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, "text/plain");
+            QNetworkReply* reply = managers.back()->post(request, QByteArray("x"));
+            QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply] {
+                if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) ++stored;
+                if (++finished == kUploads) loop.quit();
+            });
+        }
+        loop.exec();
+        ASSERT_EQ(stored, 5) << "round " << round;
+    }
 }
 
 // Five files of at most 10 MB each per support request, whatever the client does.

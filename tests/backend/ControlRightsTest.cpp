@@ -4,6 +4,7 @@
 #include "GatewayClient.h"
 #include "RealtimeTestClient.h"
 #include "support/BackendStandIn.h"
+#include "support/BackendTestUser.h"
 
 #include "PgConnection.h"
 #include "PresentationControlFunctions.h"
@@ -121,8 +122,7 @@ TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
     EXPECT_EQ(pair(newcomer, later.value(QStringLiteral("pairingCode")).toString()).status, 200);
 }
 
-// How a deck's right to control can end. A deck in the trash only keeps its co-presenters off
-// the channel; their grants come back with the deck. A deck gone for good ends the session.
+// How a deck's right to control can end. A deck in the trash or gone for good ends the session.
 struct Ending {
     const char* name;
     std::function<void(ControlRightsTest&, const SignedInUser& owner, const QString& deck, const QString& share)> end;
@@ -145,7 +145,7 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
         {"deck moved to the trash", [](ControlRightsTest& t, const SignedInUser& owner, const QString& deck, const QString&) {
              EXPECT_EQ(t.rpc(owner, "soft_delete_presentation", {{"p_presentation_id", deck}}).status, 204);
          },
-         false},
+         true, true},
         {"trash emptied", [](ControlRightsTest& t, const SignedInUser& owner, const QString& deck, const QString&) {
              tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
              db.exec("UPDATE public.presentations SET deleted_at = now() WHERE id = $1::uuid", {deck.toUtf8()});
@@ -182,6 +182,7 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
         const HttpResult status = rpc(presenter, "get_control_grant_status", {{"p_control_grant_id", grant}});
         if (ending.endsGrant) {
             EXPECT_TRUE(status.status != 200 || !status.json()[QStringLiteral("is_active")].toBool()) << status.body.constData();
+            EXPECT_EQ(rpc(presenter, "request_control", {{"p_control_grant_id", grant}}).status, 404);
         }
         RealtimeTestClient again;
         EXPECT_FALSE(joinChannel(again, session, presenter));
@@ -193,6 +194,24 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
                 EXPECT_FALSE(g[QStringLiteral("revoked_at")].isNull()) << g[QStringLiteral("principal_type")].toString().toStdString();
         }
     }
+}
+
+// A paired device may not call itself by the host's name (in any letter case); the host's own
+// device may, and the refused code still pairs under another name.
+TEST_F(ControlRightsTest, APairedDeviceCannotTakeTheHostsName) {
+    BackendStandIn::shared().database().exec("DELETE FROM private.presentation_control_pair_failures");
+    const SignedInUser host = client.signIn(uniqueEmail(QStringLiteral("dana")), QStringLiteral("Dana Host"));
+    const SignedInUser guest = client.signInNewUser(QStringLiteral("guest"));
+    const auto pairAs = [&](const SignedInUser& device, const QString& code, const QString& name) {
+        return function(device, "presentation-control-pair", {{"pairingCode", code}, {"deviceType", "web"}, {"displayName", name}});
+    };
+    const QString code = startControl(host).value(QStringLiteral("pairingCode")).toString();
+    const HttpResult refused = pairAs(guest, code, QStringLiteral(" dana host "));
+    EXPECT_EQ(refused.status, 409) << refused.body.constData();
+    EXPECT_EQ(errorCode(refused), QStringLiteral("display_name_taken"));
+    EXPECT_EQ(pairAs(guest, code, QStringLiteral("Glasses")).status, 200);
+    const QString own = startControl(host).value(QStringLiteral("pairingCode")).toString();
+    EXPECT_EQ(pairAs(host, own, QStringLiteral("Dana Host")).status, 200);
 }
 
 // After "Remove access" the person cannot come back through a link made before; everyone else

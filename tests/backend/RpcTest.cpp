@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
@@ -107,9 +108,10 @@ TEST_F(RpcTest, SetsTakeTheTableQueryLanguage) {
     EXPECT_EQ(volatileGet.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST101"));
 }
 
+// The hosted table, except that a procedure's "no data found" is a missing row (404).
 TEST_F(RpcTest, ErrorStatusesFollowTheHostedTable) {
     const std::vector<std::pair<const char*, int>> cases{
-        {"P0001", 400}, {"P0002", 500}, {"P0004", 500}, {"23505", 409}, {"23503", 409}, {"23502", 400},
+        {"P0001", 400}, {"P0002", 404}, {"P0004", 500}, {"23505", 409}, {"23503", 409}, {"23502", 400},
         {"22023", 400}, {"22001", 400}, {"42501", 403}, {"42883", 404}, {"42P01", 404}, {"42P17", 500},
         {"42703", 400}, {"25006", 405}, {"25001", 500}, {"28000", 403}, {"0L000", 403}, {"0P000", 403},
         {"40001", 500}, {"53300", 503}, {"53400", 500}, {"54000", 500}, {"57014", 500}, {"XX000", 500},
@@ -121,6 +123,23 @@ TEST_F(RpcTest, ErrorStatusesFollowTheHostedTable) {
     }
     // Insufficient privilege without a user is a missing sign-in.
     EXPECT_EQ(client.as(nullptr, "POST", "/rest/v1/rpc/test_add", R"({"p_a": 1})").status, 401);
+}
+
+// Procedures asked about someone else's row answer as for a row that does not exist.
+TEST_F(RpcTest, AStrangersIdIsNotFound) {
+    const HttpResult deck = client.as(&user, "POST", "/rest/v1/presentations", R"({"name": "Mine"})",
+                                      {{"Prefer", "return=representation"}});
+    ASSERT_EQ(deck.status, 201);
+    const QString id = deck.json().array().at(0)[QStringLiteral("id")].toString();
+    const SignedInUser stranger = client.signInNewUser(QStringLiteral("stranger"));
+    for (const char* name : {"restore_presentation", "hard_delete_presentation", "soft_delete_presentation",
+                             "duplicate_presentation", "touch_presentation"}) {
+        const HttpResult answer = call(name, GatewayClient::body({{"p_presentation_id", id}}), &stranger);
+        EXPECT_EQ(answer.status, 404) << name << ": " << answer.body.toStdString();
+    }
+    const QByteArray unknown = GatewayClient::body({{"p_control_grant_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
+    EXPECT_EQ(call("get_control_grant_status", unknown, &stranger).status, 404);
+    EXPECT_EQ(call("request_control", unknown, &stranger).status, 404);
 }
 
 TEST_F(RpcTest, BluetoothSecretIsStablePerAccountAndPrivate) {
