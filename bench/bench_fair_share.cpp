@@ -3,7 +3,10 @@
 // (20,000 rows of about 4 KB) on 64 connections; 2,000 realtime sockets each with a joined
 // channel; sign-ups on 400 connections. Throughout, the other user reads a row on a kept-alive
 // connection, opens a new connection and reads, signs in, refreshes its session and joins a
-// realtime channel on a new socket. Prints per-flood figures and, last, the summary lines
+// realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// of ~19 MB), slow readers from eight addresses, and pairing guesses of throwaway accounts
+// from one address. Prints per-flood figures (the gateway's peak memory and spill bytes
+// among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed= and gateway_peak_rss_mb=.
 #include "BackendClient/BackendClient.h"
@@ -14,10 +17,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -47,9 +52,11 @@ constexpr int kSignUpConnections = 400;
 // One kept-alive HTTP/1.1 connection with blocking calls, for a thread of its own.
 class Connection {
 public:
-    explicit Connection(QUrl url) : m_url(std::move(url)) {}
+    // `source`: the loopback address to connect from (127.0.0.2, ...); any when empty.
+    explicit Connection(QUrl url, QByteArray source = {}) : m_url(std::move(url)), m_source(std::move(source)) {}
     bool connect() {
         m_socket.abort();
+        if (!m_source.isEmpty()) m_socket.bind(QHostAddress(QString::fromLatin1(m_source)));
         m_socket.connectToHost(m_url.host(), quint16(m_url.port()));
         return m_socket.waitForConnected(10000);
     }
@@ -80,6 +87,7 @@ public:
 
 private:
     QUrl m_url;
+    QByteArray m_source;
     QTcpSocket m_socket;
 };
 
@@ -146,6 +154,182 @@ struct Seen {
     int newConnections = 0, newConnectionsFailed = 0, joins = 0, joinsFailed = 0, failures = 0;
 };
 
+// ---- Floods of large rows, slow readers and pairing guesses ----
+
+using FloodRun = std::function<void(std::atomic<bool>& stop, std::atomic<int>& refused)>;
+struct NamedFlood {
+    QByteArray name;
+    FloodRun run;
+};
+
+// What those floods need of the run.
+struct MemoryFloodSetup {
+    QUrl url;
+    QByteArray anonKey;
+    QByteArray flooderToken;
+    QByteArray otherToken;
+    QByteArray host;  // " HTTP/1.1\r\nHost: ...\r\napikey: ...\r\n"
+};
+
+constexpr int kLargeRows = 40;
+constexpr int kLargeRowBytes = 1'900'000;
+constexpr int kLargeRowReaders = 8;
+constexpr int kSlowReaders = 8;
+constexpr int kPairingAccounts = 20;
+
+// Decks of the flooder with descriptions of about 1.9 MB, named "bigdesc<n>".
+void addLargeRows(PGconn* db, const QByteArray& flooderId) {
+    const QByteArray sql = "INSERT INTO public.presentations (user_id, name, description) SELECT '" + flooderId +
+                           "', 'bigdesc' || n, repeat('d', " + QByteArray::number(kLargeRowBytes) +
+                           ") FROM generate_series(1, " + QByteArray::number(kLargeRows) + ") n";
+    PGresult* made = PQexec(db, sql.constData());
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    PQclear(made);
+    if (!ok) throw std::runtime_error("could not prepare the large rows");
+}
+
+// The gateway's resident memory now, in MB.
+double rssMb(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
+    return -1;
+}
+
+// The used bytes of the disk holding `folder`: spill files count while they are open, even removed.
+qint64 usedBytes(const QString& folder) {
+    const QStorageInfo disk(folder);
+    return disk.bytesTotal() - disk.bytesFree();
+}
+
+// Samples the gateway's memory and the growth of the spill disk while one flood runs.
+class FloodMeter {
+public:
+    FloodMeter(qint64 pid, QString folder) : m_folder(std::move(folder)), m_baseline(usedBytes(m_folder)) {
+        m_sampler = std::thread([this, pid] {
+            while (!m_stop) {
+                m_peakRssMb = std::max(m_peakRssMb.load(), rssMb(pid));
+                m_peakSpill = std::max(m_peakSpill.load(), usedBytes(m_folder) - m_baseline);
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        });
+    }
+    ~FloodMeter() { stop(); }
+    void stop() {
+        m_stop = true;
+        if (m_sampler.joinable()) m_sampler.join();
+    }
+    void print(const QByteArray& name) const {
+        std::printf("%s_gateway_peak_rss_mb=%.0f\n%s_spill_mb=%.0f\n", name.constData(), m_peakRssMb.load(), name.constData(),
+                    double(std::max<qint64>(0, m_peakSpill.load())) / (1024.0 * 1024.0));
+    }
+
+private:
+    QString m_folder;
+    qint64 m_baseline;
+    std::atomic<bool> m_stop{false};
+    std::atomic<double> m_peakRssMb{0};
+    std::atomic<qint64> m_peakSpill{0};
+    std::thread m_sampler;
+};
+
+// A new account made through sign-up from `source`; its access token, empty on failure.
+QByteArray signUpFrom(const MemoryFloodSetup& setup, const QByteArray& source) {
+    Connection connection(setup.url, source);
+    QByteArray answer;
+    const QByteArray body = R"({"email":"bench-)" + QByteArray::number(QRandomGenerator::global()->generate64()) +
+                            R"(@example.com","password":"throwaway-password"})";
+    if (connection.request("POST /auth/v1/signup" + setup.host + "Content-Type: application/json\r\n", body, &answer) != 200)
+        return {};
+    return QJsonDocument::fromJson(answer)[QStringLiteral("access_token")].toString().toLatin1();
+}
+
+std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
+    const auto bearer = [setup](const QByteArray& token) { return setup.host + "Authorization: Bearer " + token + "\r\n"; };
+    const QByteArray json = "Content-Type: application/json\r\n";
+    QByteArray aliases;
+    for (int i = 0; i < 10; ++i) aliases += ",a" + QByteArray::number(i) + ":description";
+    // A procedure's answer of ~76 MB by POST, and a row of ~19 MB made by naming one column ten times.
+    const QByteArray search = "POST /rest/v1/rpc/search_presentations" + bearer(setup.flooderToken) + json;
+    const QByteArray hugeRow = "GET /rest/v1/presentations?select=id" + aliases + "&name=like.bigdesc*&limit=1" +
+                               bearer(setup.flooderToken);
+    const QByteArray largeRead = "GET /rest/v1/presentations?select=*&name=like.bigdesc*" + bearer(setup.flooderToken);
+    return {
+        {"large_rows",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             std::vector<std::thread> readers;
+             for (int i = 0; i < kLargeRowReaders; ++i)
+                 readers.emplace_back([&, i] {
+                     Connection connection(setup.url);
+                     while (!stop) {
+                         const bool row = i % 2;
+                         const int status = row ? connection.request(hugeRow) : connection.request(search, R"({"p_query":"bigdesc"})");
+                         if (status != 200) ++refused;
+                     }
+                 });
+             for (std::thread& reader : readers) reader.join();
+         }},
+        {"slow_readers",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Each from an address of its own, reading 256 KB a second of a ~76 MB answer.
+             std::vector<std::thread> readers;
+             for (int i = 0; i < kSlowReaders; ++i)
+                 readers.emplace_back([&, i] {
+                     while (!stop) {
+                         QTcpSocket socket;
+                         socket.setReadBufferSize(64 * 1024);
+                         socket.bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(2 + i)));
+                         socket.connectToHost(setup.url.host(), quint16(setup.url.port()));
+                         if (!socket.waitForConnected(10000)) continue;
+                         socket.write(largeRead + "\r\n");
+                         QByteArray head;
+                         while (!stop && !head.contains("\r\n\r\n") && socket.waitForReadyRead(30000)) head += socket.read(64 * 1024);
+                         if (!head.startsWith("HTTP/1.1 200")) {
+                             ++refused;
+                             std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                             continue;
+                         }
+                         while (!stop && socket.state() == QAbstractSocket::ConnectedState) {
+                             socket.waitForReadyRead(250);
+                             socket.read(64 * 1024);
+                             std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                         }
+                     }
+                 });
+             for (std::thread& reader : readers) reader.join();
+         }},
+        {"pairing",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // The other user's code, which someone elsewhere pairs with once the flood has run.
+             Connection host(setup.url);
+             QByteArray started;
+             host.request("POST /functions/v1/presentation-control-start" + bearer(setup.otherToken) + json,
+                          R"({"engine":"present_viewer"})", &started);
+             const QByteArray code = QJsonDocument::fromJson(started)[QStringLiteral("pairingCode")].toString().toLatin1();
+             // Throwaway accounts from one address guess six-digit codes.
+             std::vector<std::thread> guessers;
+             for (int i = 0; i < kPairingAccounts; ++i)
+                 guessers.emplace_back([&] {
+                     const QByteArray token = signUpFrom(setup, "127.0.0.2");
+                     Connection connection(setup.url, "127.0.0.2");
+                     while (!stop && !token.isEmpty()) {
+                         const QByteArray guess = QByteArray::number(QRandomGenerator::global()->bounded(1'000'000)).rightJustified(6, '0');
+                         if (connection.request("POST /functions/v1/presentation-control-pair" + bearer(token) + json,
+                                                R"({"pairingCode":")" + guess + "\"}") == 429)
+                             ++refused;
+                     }
+                 });
+             for (std::thread& guesser : guessers) guesser.join();
+             const QByteArray newcomer = signUpFrom(setup, "127.0.0.3");
+             Connection device(setup.url, "127.0.0.3");
+             const int paired = device.request("POST /functions/v1/presentation-control-pair" + bearer(newcomer) + json,
+                                               R"({"pairingCode":")" + code + "\"}");
+             std::printf("pairing_other_paired=%s\n", paired == 200 ? "yes" : "no");
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -161,6 +345,8 @@ int main(int argc, char** argv) {
         const AuthSession flooder = test::awaitTask(bench::signIn(client, network, QStringLiteral("flood@example.com")));
         const AuthSession other = test::awaitTask(bench::signIn(client, network, QStringLiteral("other@example.com")));
         const QByteArray flooderId = flooder.user.id.toString(QUuid::WithoutBraces).toLatin1();
+        // The large rows are another account's, so that the earlier floods read what they did.
+        const AuthSession large = test::awaitTask(bench::signIn(client, network, QStringLiteral("large@example.com")));
         OtherUser me{other.user.id.toString(QUuid::WithoutBraces).toLatin1(), "other@example.com", other.accessToken,
                      other.refreshToken};
 
@@ -173,6 +359,7 @@ int main(int argc, char** argv) {
         PGresult* made = PQexec(db, setup.constData());
         const bool madeOk = PQresultStatus(made) == PGRES_COMMAND_OK;
         PQclear(made);
+        if (madeOk) addLargeRows(db, large.user.id.toString(QUuid::WithoutBraces).toLatin1());
         PQfinish(db);
         if (!madeOk) throw std::runtime_error("could not prepare the rows");
 
@@ -233,7 +420,7 @@ int main(int argc, char** argv) {
             QByteArray name;
             std::function<void(std::atomic<bool>& stop, std::atomic<int>& refused)> run;
         };
-        const std::vector<Flood> floods{
+        std::vector<Flood> floods{
             {"connections",
              [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
                  std::vector<std::unique_ptr<Connection>> held;
@@ -293,8 +480,12 @@ int main(int argc, char** argv) {
              }},
         };
 
+        for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
+            floods.push_back({flood.name, std::move(flood.run)});
+
         Seen all;
         for (const Flood& flood : floods) {
+            FloodMeter meter(standIn.process.processId(), scratch.path());
             std::atomic<bool> stop{false};
             std::atomic<int> refused{0};
             Seen seen;
@@ -307,6 +498,8 @@ int main(int argc, char** argv) {
             watching.join();
             stop = true;
             flooding.join();
+            meter.stop();
+            meter.print(flood.name);
             std::printf("%s_flood_refused=%d\n%s_other_read_p95_ms=%.1f\n%s_other_signin_p95_ms=%.1f\n"
                         "%s_other_refresh_p95_ms=%.1f\n%s_other_new_connections_failed=%d/%d\n"
                         "%s_other_realtime_joins_failed=%d/%d\n%s_other_failures=%d\n",

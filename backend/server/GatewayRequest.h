@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 namespace tamvelo::backend {
@@ -52,6 +53,8 @@ struct HttpReply {
     qint64 fileOffset = 0;
     qint64 fileLength = 0;
     bool removeBodyFile = false;  // a spooled answer: the file goes once it is open
+    // What the answer holds of the gateway's answer budget, given back once it is sent.
+    std::shared_ptr<void> hold;
 
     void addHeader(const QByteArray& name, const QByteArray& value) { headers.append({name, value}); }
     static HttpReply json(int status, const QByteArray& body);

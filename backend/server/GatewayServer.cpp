@@ -32,6 +32,9 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->objectDirectory = config.objectDirectory;
     m_shared->maxObjectBytes = config.maxObjectBytes;
     m_shared->restLimits = config.rest;
+    AnswerBudgetLimits answers = config.answers;
+    if (answers.folder.isEmpty()) answers.folder = config.objectDirectory;
+    m_shared->answers = std::make_unique<AnswerBudget>(answers);
     m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;

@@ -3,6 +3,7 @@
 // token and body cap, before any body byte is read), then a worker thread checks that the
 // token's session is live and hands the request to the table, auth, storage or edge-function
 // handler.
+#include "AnswerBudget.h"
 #include "AuthHandler.h"
 #include "HttpServer.h"
 #include "RealtimeProtocol.h"
@@ -32,6 +33,7 @@ struct GatewayConfig {
     RealtimeLimits realtime;
     AuthLimits auth;
     RestLimits rest;
+    AnswerBudgetLimits answers;  // an empty folder: spill files go with the objects
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 

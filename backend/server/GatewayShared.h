@@ -1,6 +1,7 @@
 #pragma once
 // What all worker threads of the gateway share: the token signer, the clock, the session
 // registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
+#include "AnswerBudget.h"
 #include "AuthHandler.h"
 #include "JwtSigner.h"
 #include "RateLimiter.h"
@@ -12,6 +13,7 @@
 #include <QMessageAuthenticationCode>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace tamvelo::backend {
 
@@ -49,6 +51,7 @@ struct GatewayShared {
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
     RestLimits restLimits;
+    std::unique_ptr<AnswerBudget> answers;  // set once, before serving
     // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
     std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;
 };

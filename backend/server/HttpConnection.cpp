@@ -168,6 +168,8 @@ void HttpConnection::close() {
     if (m_state == State::Closed) return;
     m_state = State::Closed;
     m_socket->abort();
+    m_sendFile.reset();
+    m_replyHold.reset();
     // A worker still holding the request answers into the void: once forgotten, its reply is dropped.
     m_io.forget(m_id);
 }
@@ -364,6 +366,7 @@ void HttpConnection::refuse(int status, const QByteArray& message) {
 
 void HttpConnection::send(HttpReply reply) {
     const bool head = m_headOnly;
+    m_replyHold = reply.hold;  // until the last byte is out
     qint64 length = reply.body.size();
     if (!reply.bodyFile.isEmpty()) {
         m_sendFile = std::make_unique<QFile>(reply.bodyFile);
@@ -407,6 +410,7 @@ void HttpConnection::pump() {
 void HttpConnection::finishReply() {
     m_answeredOnce = true;
     m_sendFile.reset();
+    m_replyHold.reset();
     m_requestStartMs = -1;
     m_request = GatewayRequest();
     if (m_closeAfterReply) {

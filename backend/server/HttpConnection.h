@@ -77,6 +77,7 @@ private:
     qint64 m_bodyLeft = 0;
     std::unique_ptr<QFile> m_bodyOut;
     std::unique_ptr<QFile> m_sendFile;
+    std::shared_ptr<void> m_replyHold;  // the reply's part of the answer budget
     qint64 m_sendLeft = 0;
     bool m_closeAfterReply = false;
     bool m_headOnly = false;

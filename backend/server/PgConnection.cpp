@@ -117,6 +117,25 @@ PgResult PgConnection::exec(const QByteArray& sql, const std::vector<PgParam>& p
     return result;
 }
 
+void PgConnection::execStreamed(const Statement& statement) {
+    ensureConnected();
+    std::vector<const char*> values;
+    values.reserve(statement.params.size());
+    for (const auto& p : statement.params) values.push_back(p ? p->constData() : nullptr);
+    if (PQsendQueryParams(m_conn, statement.sql.constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr,
+                          0) != 1)
+        throw PgError(QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(m_conn)).trimmed());
+    PQsetSingleRowMode(m_conn);
+    std::optional<PgError> failure;
+    while (PGresult* raw = PQgetResult(m_conn)) {
+        const PgResult result(raw);
+        const auto status = PQresultStatus(raw);
+        if (status == PGRES_SINGLE_TUPLE) statement.rows(result.view(0, 0), result.isNull(0, 0));
+        else if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK && !failure) failure = errorOf(raw);
+    }
+    if (failure) throw *failure;
+}
+
 PgResult PgConnection::execPipelined(const std::vector<Statement>& statements, size_t resultIndex) {
     return execPipelinedAll(statements).at(resultIndex);
 }

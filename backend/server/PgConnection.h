@@ -71,6 +71,8 @@ public:
         RowSink rows;  // empty: the rows come in the result
     };
     PgResult execPipelined(const std::vector<Statement>& statements, size_t resultIndex);
+    // One statement (inside a transaction too) whose rows go to `statement.rows` as they come.
+    void execStreamed(const Statement& statement);
     // The same, giving the results of every statement, in order.
     std::vector<PgResult> execPipelinedAll(const std::vector<Statement>& statements);
     // Runs several statements without parameters (migrations).

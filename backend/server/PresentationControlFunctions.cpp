@@ -132,11 +132,11 @@ HttpReply PresentationControlFunctions::pair(const GatewayRequest& request, cons
     const QByteArray typed = code.toString().trimmed().toUtf8();
     PgTransaction transaction(m_admin);
     const PgResult result = m_admin.exec(
-        "SELECT private.pair_presentation_control($1::uuid, sha256(convert_to($2, 'UTF8')), $3, $4, $5::int, $6::int, "
-        "make_interval(secs => $7::int), make_interval(secs => $8::int))::text",
-        {request.caller.userId.toUtf8(), typed, deviceType, displayName, QByteArray::number(kMaxPairFailures),
-         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds),
-         QByteArray::number(kEstablishedAccountSeconds)});
+        "SELECT private.pair_presentation_control($1::uuid, $2, sha256(convert_to($3, 'UTF8')), $4, $5, $6::int, $7::int, "
+        "$8::int, make_interval(secs => $9::int))::text",
+        {request.caller.userId.toUtf8(), request.peerAddress, typed, deviceType, displayName,
+         QByteArray::number(kMaxPairFailures), QByteArray::number(kMaxPairFailuresPerAddress),
+         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds)});
     transaction.commit();
     const QJsonObject reply = QJsonDocument::fromJson(result.value(0, 0)).object();
     const QString error = reply.value(QStringLiteral("error")).toString();

@@ -15,19 +15,19 @@ public:
     static bool handles(const QString& name);
     HttpReply handle(const GatewayRequest& request, const QString& name);
 
-    // How long a started session and its code stay valid. A user may enter kMaxPairFailures
-    // wrong codes within the failure window before every try of theirs is refused; once all
-    // users together entered kMaxPairFailuresOverall, a code pairs only with the caller's own
-    // sessions until the window has passed, unless the caller's account is older than
-    // kEstablishedAccountSeconds and has no wrong code in the window (one try each). That
-    // bounds guesses at other hosts' codes to about 240 an hour, plus one per established
-    // account, however many new accounts guess: one open code in a million-code space would
-    // take months to hit, and no wrong code ends anyone's code.
+    // How long a started session and its code stay valid. All users together may enter
+    // kMaxPairFailuresOverall wrong codes within the failure window, each client address
+    // kMaxPairFailuresPerAddress of them and each account kMaxPairFailures; past any of these a
+    // code pairs only with the caller's own sessions until the window has passed. So at most
+    // 120 guesses in 15 minutes reach other hosts' codes, 1,920 during a code's 4 hours: a
+    // 0.19 % chance of hitting one given open code among the million, and that times the
+    // number of open codes of hitting any; one address has a sixth of that. No wrong code
+    // ends anyone's code.
     static constexpr int kSessionSeconds = 4 * 60 * 60;
     static constexpr int kMaxPairFailures = 10;
-    static constexpr int kMaxPairFailuresOverall = 60;
+    static constexpr int kMaxPairFailuresPerAddress = 20;
+    static constexpr int kMaxPairFailuresOverall = 120;
     static constexpr int kPairFailureWindowSeconds = 15 * 60;
-    static constexpr int kEstablishedAccountSeconds = 24 * 60 * 60;
 
 private:
     HttpReply start(const GatewayRequest& request, const QJsonObject& body);

@@ -27,8 +27,32 @@ QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJ
 
 }  // namespace
 
-RealtimeDatabase::RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks)
-    : m_shared(std::move(shared)), m_hooks(std::move(hooks)) {}
+void SubscribedTables::add(const QList<ChangeBinding>& bindings) {
+    std::lock_guard lock(m_mutex);
+    for (const ChangeBinding& binding : bindings) ++m_counts[binding.qualifiedTable()];
+}
+
+void SubscribedTables::remove(const QList<ChangeBinding>& bindings) {
+    std::lock_guard lock(m_mutex);
+    for (const ChangeBinding& binding : bindings) {
+        const auto it = m_counts.find(binding.qualifiedTable());
+        if (it != m_counts.end() && --*it <= 0) m_counts.erase(it);
+    }
+}
+
+bool SubscribedTables::contains(const QString& qualifiedTable) const {
+    std::lock_guard lock(m_mutex);
+    return m_counts.contains(qualifiedTable);
+}
+
+QStringList SubscribedTables::all() const {
+    std::lock_guard lock(m_mutex);
+    return m_counts.keys();
+}
+
+RealtimeDatabase::RealtimeDatabase(std::shared_ptr<GatewayShared> shared, std::shared_ptr<const SubscribedTables> subscribed,
+                                   Hooks hooks)
+    : m_shared(std::move(shared)), m_subscribed(std::move(subscribed)), m_hooks(std::move(hooks)) {}
 
 RealtimeDatabase::~RealtimeDatabase() { dropListener(); }
 
@@ -124,25 +148,42 @@ void RealtimeDatabase::readNotifications() {
 }
 
 void RealtimeDatabase::takeChanges(const QList<QByteArray>& ids) {
+    // Every announced change leaves the table; only those of subscribed tables are read, and
+    // a too large row only by its short values, as the hosted service sends it.
+    QStringList tables = m_subscribed->all();
+    for (QString& table : tables)
+        table = QLatin1Char('"') + table.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
+                QLatin1Char('"');
+    const QByteArray max = QByteArray::number(kMaxRecordBytes);
+    const QByteArray shortValues = QByteArray::number(kShortValueBytes);
+    const auto bounded = [&](const QByteArray& column) -> QByteArray {
+        return "CASE WHEN NOT too_large THEN " + column + " ELSE (SELECT jsonb_object_agg(e.key, e.value) FROM jsonb_each(" +
+               column + ") e WHERE octet_length(e.value::text) <= " + shortValues + ") END";
+    };
     PgResult rows(nullptr);
     try {
         rows = m_admin->exec(
             "WITH taken AS (DELETE FROM realtime.changes WHERE id = ANY ($1::bigint[]) "
-            "RETURNING id, schema_name, table_name, type, record, old_record, "
-            "to_char(commit_timestamp AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"') AS at) "
-            "SELECT schema_name, table_name, type, record, old_record, at FROM taken ORDER BY id",
-            {"{" + ids.join(',') + "}"});
+            "RETURNING id, schema_name, table_name, type, record, old_record, commit_timestamp), "
+            "wanted AS (SELECT *, octet_length(coalesce(record::text, '')) > " + max +
+                " OR octet_length(coalesce(old_record::text, '')) > " + max + " AS too_large "
+            "FROM taken WHERE schema_name || '.' || table_name = ANY ($2::text[])) "
+            "SELECT schema_name, table_name, type, " + bounded("record") + ", " + bounded("old_record") + ", "
+            "to_char(commit_timestamp AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS.US\"Z\"'), too_large "
+            "FROM wanted ORDER BY id",
+            {"{" + ids.join(',') + "}", "{" + tables.join(QLatin1Char(',')).toUtf8() + "}"});
     } catch (const PgError& error) {
         qCWarning(lcRealtimeDb) << "realtime: cannot read changes:" << error.sqlState;
         return;
     }
     for (int i = 0; i < rows.rows(); ++i)
         announce(rows.text(i, 0), rows.text(i, 1), rows.text(i, 2), QJsonDocument::fromJson(rows.value(i, 3)).object(),
-                 QJsonDocument::fromJson(rows.value(i, 4)).object(), rows.text(i, 5));
+                 QJsonDocument::fromJson(rows.value(i, 4)).object(), rows.text(i, 5), rows.text(i, 6) == QStringLiteral("t"));
 }
 
 void RealtimeDatabase::announce(const QString& schema, const QString& table, const QString& type,
-                                const QJsonObject& record, const QJsonObject& oldRow, const QString& at) {
+                                const QJsonObject& record, const QJsonObject& oldRow, const QString& at, bool tooLarge) {
+    if (!m_subscribed->contains(schema + QLatin1Char('.') + table)) return;
     const TableInfo* info = tableInfo(schema, table);
     if (!info) return;
     RealtimeChange change;
@@ -154,6 +195,7 @@ void RealtimeDatabase::announce(const QString& schema, const QString& table, con
     change.commitTimestamp = at;
     change.columns = info->columns;
     change.primaryKey = info->primaryKey;
+    change.tooLarge = tooLarge;
     m_hooks.changeArrived(std::move(change));
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct pg_conn;
 class QSocketNotifier;
@@ -20,6 +21,20 @@ namespace tamvelo::backend {
 
 class PgConnection;
 struct GatewayShared;
+
+// The tables that joined members subscribed to: the hub counts them as members come and go,
+// and the database thread reads the changes of those tables only.
+class SubscribedTables {
+public:
+    void add(const QList<ChangeBinding>& bindings);
+    void remove(const QList<ChangeBinding>& bindings);
+    bool contains(const QString& qualifiedTable) const;
+    QStringList all() const;
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, int> m_counts;
+};
 
 struct RealtimeJoinCheck {
     quint64 attempt = 0;
@@ -46,7 +61,12 @@ public:
         // The listener was lost and is back: what was announced meanwhile is gone.
         std::function<void()> listeningAgain;
     };
-    RealtimeDatabase(std::shared_ptr<GatewayShared> shared, Hooks hooks);
+    // A change whose row (or old row) has more JSON bytes than this comes with its short values
+    // only, as the hosted service's default bound does.
+    static constexpr qint64 kMaxRecordBytes = 1024 * 1024;
+    static constexpr int kShortValueBytes = 64;
+
+    RealtimeDatabase(std::shared_ptr<GatewayShared> shared, std::shared_ptr<const SubscribedTables> subscribed, Hooks hooks);
     ~RealtimeDatabase() override;
 
     // On the database thread, as queued calls.
@@ -66,10 +86,11 @@ private:
     void dropListener();
     void takeChanges(const QList<QByteArray>& ids);
     void announce(const QString& schema, const QString& table, const QString& type, const QJsonObject& record,
-                  const QJsonObject& oldRow, const QString& at);
+                  const QJsonObject& oldRow, const QString& at, bool tooLarge = false);
     const TableInfo* tableInfo(const QString& schema, const QString& table);
 
     std::shared_ptr<GatewayShared> m_shared;
+    std::shared_ptr<const SubscribedTables> m_subscribed;
     Hooks m_hooks;
     std::unique_ptr<PgConnection> m_admin;
     std::unique_ptr<PgConnection> m_requests;

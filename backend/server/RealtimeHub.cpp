@@ -88,7 +88,8 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
         QMetaObject::invokeMethod(m_host, [this, name] { topicRightsChanged(name); });
     };
     hooks.listeningAgain = [this] { QMetaObject::invokeMethod(m_host, [this] { decideAllAgain(); }); };
-    m_database = new RealtimeDatabase(m_shared, std::move(hooks));
+    m_subscribedTables = std::make_shared<SubscribedTables>();
+    m_database = new RealtimeDatabase(m_shared, m_subscribedTables, std::move(hooks));
     m_database->moveToThread(&m_databaseThread);
     m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
     m_databaseThread.start();
@@ -397,6 +398,7 @@ void RealtimeHub::addMember(const std::shared_ptr<RealtimeMember>& member) {
     member->connection->members.insert(member->topic, member);
     m_topics[topicKey(*member)].append(member);
     if (!member->bindings.isEmpty()) m_changeMembers.append(member);
+    m_subscribedTables->add(member->bindings);
 }
 
 void RealtimeHub::removeMember(RealtimeMember& member) {
@@ -413,6 +415,7 @@ void RealtimeHub::removeMember(RealtimeMember& member) {
         if (it->isEmpty()) m_topics.erase(it);
     }
     if (!member.bindings.isEmpty()) m_changeMembers.removeIf([&](const auto& m) { return m.get() == &member; });
+    m_subscribedTables->remove(member.bindings);
 }
 
 void RealtimeHub::endMember(RealtimeMember& member, const QString& message) {

@@ -22,6 +22,7 @@ namespace tamvelo::backend {
 
 class RealtimeConnection;
 class RealtimeDatabase;
+class SubscribedTables;
 class RealtimeVisibility;
 struct GatewayShared;
 
@@ -94,6 +95,7 @@ private:
     QObject* m_host = nullptr;  // on m_thread: the context of every posted call
     QThread m_databaseThread;
     RealtimeDatabase* m_database = nullptr;
+    std::shared_ptr<SubscribedTables> m_subscribedTables;  // of the members in m_changeMembers
     std::vector<std::unique_ptr<QThread>> m_visibilityThreads;
     std::vector<RealtimeVisibility*> m_visibility;
     bool m_stopping = false;  // hub thread only: set before the visibility workers go

@@ -254,7 +254,8 @@ QJsonObject changeData(const RealtimeChange& change) {
                      {QStringLiteral("table"), change.table},
                      {QStringLiteral("commit_timestamp"), change.commitTimestamp},
                      {QStringLiteral("columns"), change.columns},
-                     {QStringLiteral("errors"), QJsonValue::Null}};
+                     {QStringLiteral("errors"), change.tooLarge ? QJsonValue(QJsonArray{QStringLiteral("Error 413: Payload Too Large")})
+                                                                : QJsonValue(QJsonValue::Null)}};
     if (change.type != QStringLiteral("DELETE")) data.insert(QStringLiteral("record"), change.record);
     if (change.type != QStringLiteral("INSERT")) {
         QJsonObject key;

@@ -76,6 +76,8 @@ struct RealtimeChange {
     QString commitTimestamp;
     QJsonArray columns;      // [{"name", "type"}] in table order
     QStringList primaryKey;  // column names
+    // As the hosted service marks a change whose row was too large: only its short values came.
+    bool tooLarge = false;
 };
 
 enum class RealtimeVersion { V1, V2 };

@@ -1,6 +1,7 @@
 #include "RestHandler.h"
 
 #include "AnswerBody.h"
+#include "AnswerBudget.h"
 #include "CallerTransaction.h"
 #include "Catalogue.h"
 #include "RestQueryBuilder.h"
@@ -26,47 +27,56 @@ HttpReply singleObjectError(int rows) {
 }
 
 // An answer of rows, each already JSON text made by the database, written as the rows come:
-// the array of them, or the one object when the single-object type was asked. Rows past the
-// bounds are counted but left out. Built here rather than by PostgreSQL aggregating the answer
-// into one value, which costs far more than sending its rows.
+// the array of them, or the first row alone (one object asked for, or a procedure's one
+// value). Rows past the bounds are counted but left out; a HEAD answer only counts. Built here
+// rather than by PostgreSQL aggregating the answer into one value, which costs far more than
+// sending its rows.
 class RowsAnswer {
 public:
-    RowsAnswer(const GatewayRequest& request, const QString& folder, const RestLimits& limits)
-        : m_single(wantsSingleObject(request)), m_limits(limits), m_body(folder) {}
+    RowsAnswer(const GatewayRequest& request, AnswerBudget* budget, const RestLimits& limits, bool single)
+        : m_single(single),
+          m_head(request.method == QStringLiteral("HEAD")),
+          m_limits(limits),
+          m_body(budget ? budget->limits().folder : QString(),
+                 budget ? budget->claim(request.caller.userId.toUtf8(), request.peerAddress) : nullptr) {}
 
     void add(QByteArrayView json, bool isNull) {
         ++m_seen;
         if (isNull) json = "null";
         if (m_single) {
-            if (m_seen == 1) m_body.append(json);
+            if (m_seen == 1 && !m_head) m_body.append(json);
             return;
         }
-        if (m_cut || m_kept >= m_limits.maxRows || m_body.size() + json.size() + 2 > m_limits.maxBytes) {
+        if (m_cut || m_kept >= m_limits.maxRows || m_bytes + json.size() + 2 > m_limits.maxBytes) {
             m_cut = true;
             return;
         }
-        m_body.append(m_kept ? QByteArrayView(",") : QByteArrayView("["));
-        m_body.append(json);
+        m_bytes += json.size() + 1;
         ++m_kept;
-    }
-    void addAll(const PgResult& result, int rows) {
-        for (int row = 0; row < rows; ++row) add(result.view(row, 0), result.isNull(row, 0));
+        if (m_head) return;
+        m_body.append(m_kept > 1 ? QByteArrayView(",") : QByteArrayView("["));
+        m_body.append(json);
     }
     // Rows received, and rows in the answer.
     int seen() const { return m_seen; }
     int kept() const { return m_single ? std::min(m_seen, 1) : m_kept; }
-    bool wasCut() const { return m_cut; }
     HttpReply reply(int status) {
-        if (!m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
+        if (!m_head && !m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
+        if (!m_head && m_single && m_seen == 0) m_body.append("null");
         HttpReply out = HttpReply::json(status, QByteArray());
         if (m_body.moveInto(out)) return out;
+        if (m_body.spent())
+            return HttpReply::restError(503, QStringLiteral("PGRST000"),
+                                        QStringLiteral("The gateway holds as many answers as it may; try again shortly"));
         return HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Cannot store the answer"));
     }
 
 private:
     bool m_single;
+    bool m_head;
     RestLimits m_limits;
     AnswerBody m_body;
+    qint64 m_bytes = 0;
     int m_seen = 0;
     int m_kept = 0;
     bool m_cut = false;
@@ -75,6 +85,36 @@ private:
 QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
     const QByteArray span = rows > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) : "*";
     return span + '/' + (total ? QByteArray::number(*total) : QByteArray("*"));
+}
+
+// An answer of rows with its range and status as the hosted REST layer gives them: without a
+// total nobody can tell a part from the whole (200); with one, a part is 206 and an offset
+// past the end 416.
+HttpReply rangedReply(RowsAnswer& answer, qint64 offset, std::optional<qint64> total) {
+    if (total && offset > *total) {
+        HttpReply refused = HttpReply::restError(
+            416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"),
+            QStringLiteral("An offset of %1 was requested, but there are only %2 rows.").arg(offset).arg(*total));
+        refused.addHeader("Content-Range", "*/" + QByteArray::number(*total));
+        return refused;
+    }
+    HttpReply reply = answer.reply(total && answer.kept() < *total ? 206 : 200);
+    if (reply.status < 300) reply.addHeader("Content-Range", contentRange(offset, answer.kept(), total));
+    return reply;
+}
+
+// The JSON text "_j" of a row, refused by the database when it is longer than `maxBytes`:
+// libpq holds a whole row, so a longer one must never reach the gateway.
+QByteArray boundedJson(qint64 maxBytes) {
+    const QByteArray max = QByteArray::number(maxBytes);
+    return "CASE WHEN octet_length(_j) > " + max + " THEN gateway.row_too_large(octet_length(_j), " + max +
+           ") ELSE _j END";
+}
+
+// `rows` (whose one column is "_j") with each row bounded. OFFSET 0 keeps each row's JSON made
+// once, not once per mention.
+QByteArray boundedRows(const QByteArray& rows, qint64 maxBytes) {
+    return "SELECT " + boundedJson(maxBytes) + " FROM (" + rows + " OFFSET 0) _q";
 }
 
 QJsonDocument parseBody(const QByteArray& body) {
@@ -162,21 +202,23 @@ HttpReply RestHandler::read(const GatewayRequest& request, const CatalogueRelati
     // asked, in the same snapshot. Both are kept prepared on the connection: planning a short
     // read costs as much as running it, and the server still plans for the values when a plan
     // for any value would cost more.
-    RowsAnswer answer(request, m_answerFolder, m_limits);
+    RowsAnswer answer(request, m_budget, m_limits, wantsSingleObject(request));
     std::vector<PgConnection::Statement> reads;
     if (!head)
-        reads.push_back({"SELECT to_json(_r)::text FROM (" + rows + ") _r", statement.params, true,
-                         [&answer](QByteArrayView json, bool isNull) { answer.add(json, isNull); }});
+        reads.push_back({boundedRows("SELECT to_json(_r)::text AS _j FROM (" + rows + ") _r", m_limits.maxRowBytes),
+                         statement.params, true, [&answer](QByteArrayView json, bool isNull) { answer.add(json, isNull); }});
     if (head || exactCount) reads.push_back({"SELECT count(*)" + from + where, statement.params, true, {}});
     const std::vector<PgResult> results = CallerTransaction::readAll(m_connection, request.caller, reads, query.requestQuery());
 
     std::optional<qint64> total;
     if (exactCount) total = results.back().text(0, 0).toLongLong();
-    if (!head && wantsSingleObject(request) && answer.seen() != 1) return singleObjectError(answer.seen());
-    // An answer cut by the bound is a part of what was asked, as its range tells.
-    HttpReply reply = head ? HttpReply::json(200, QByteArray()) : answer.reply(answer.wasCut() && total ? 206 : 200);
-    reply.addHeader("Content-Range", contentRange(query.offset(), answer.kept(), total));
-    return reply;
+    if (head) {
+        HttpReply reply = HttpReply::json(200, QByteArray());
+        reply.addHeader("Content-Range", contentRange(query.offset(), 0, total));
+        return reply;
+    }
+    if (wantsSingleObject(request) && answer.seen() != 1) return singleObjectError(answer.seen());
+    return rangedReply(answer, query.offset(), total);
 }
 
 qint64 RestHandler::rowCap(std::optional<qint64> asked) const {
@@ -189,22 +231,30 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
     const RestQueryBuilder query(relation, request);
     const bool representation = request.preference(QStringLiteral("return")) == QStringLiteral("representation");
     const bool exactCount = request.preference(QStringLiteral("count")) == QStringLiteral("exact");
+    // A write may only be the top statement's: its rows are bounded from a CTE beside it.
     statement.sql = "WITH _w AS (" + statement.sql + " RETURNING _t.*) " +
-                    (representation ? "SELECT to_json(_r)::text FROM (SELECT " + query.projection() + " FROM _w _t) _r"
+                    (representation ? ", _q AS MATERIALIZED (SELECT to_json(_r)::text AS _j FROM (SELECT " + query.projection() +
+                                          " FROM _w _t) _r) SELECT " + boundedJson(m_limits.maxRowBytes) + " FROM _q"
                                     : QByteArray("SELECT count(*) FROM _w"));
+    // A write's own answer is not cut: it tells what was written.
+    RowsAnswer answer(request, m_budget,
+                      RestLimits{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max(), m_limits.maxRowBytes},
+                      wantsSingleObject(request));
     CallerTransaction transaction(m_connection, request.caller);
-    const PgResult result = m_connection.exec(statement.sql, statement.params);
-    const int rowCount = representation ? result.rows() : result.text(0, 0).toInt();
+    int rowCount = 0;
+    if (representation) {
+        m_connection.execStreamed({statement.sql, statement.params, false,
+                                   [&answer](QByteArrayView json, bool isNull) { answer.add(json, isNull); }});
+        rowCount = answer.seen();
+    } else {
+        rowCount = m_connection.exec(statement.sql, statement.params).text(0, 0).toInt();
+    }
     if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
     transaction.commit();
-    HttpReply reply = HttpReply::empty(successStatus == 201 ? 201 : 204);
-    if (representation) {
-        RowsAnswer answer(request, m_answerFolder, RestLimits{std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::max()});
-        answer.addAll(result, result.rows());
-        reply = answer.reply(successStatus);
-    }
+    HttpReply reply = representation ? answer.reply(successStatus) : HttpReply::empty(successStatus == 201 ? 201 : 204);
     // A write's total is the number of rows it touched.
-    reply.addHeader("Content-Range", contentRange(0, rowCount, exactCount ? std::optional<qint64>(rowCount) : std::nullopt));
+    if (reply.status < 300)
+        reply.addHeader("Content-Range", contentRange(0, rowCount, exactCount ? std::optional<qint64>(rowCount) : std::nullopt));
     return reply;
 }
 
@@ -403,50 +453,38 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
                         (exactCount ? QByteArray(" UNION ALL SELECT 1, 0, count(*)::text FROM _f") : QByteArray()) +
                         ") _u ORDER BY _k, _n";
     } else {
-        statement.sql = (chosen->returnsVoid ? "SELECT NULL" : "SELECT to_json(_r)::text") + from;
+        statement.sql = (chosen->returnsVoid ? "SELECT NULL AS _j" : "SELECT to_json(_r)::text AS _j") + from;
+        // A set of single values has no range to ask for: it is cut at the bound (one row
+        // more tells that it was).
+        if (chosen->returnsSet) statement.sql += " LIMIT " + QByteArray::number(rowCap({}));
     }
+    if (!chosen->returnsVoid) statement.sql = boundedRows(statement.sql, m_limits.maxRowBytes);
 
-    // A set's rows are written to the answer as they come (the total, when asked, is the last
-    // row); other results are one value.
-    const bool streamed = chosen->returnsSet && !post;
-    RowsAnswer rowsAnswer(request, m_answerFolder, m_limits);
-    std::optional<QByteArray> held;  // the row before the latest: the last one may be the total
-    const auto take = [&](QByteArrayView json, bool isNull) {
-        if (held) rowsAnswer.add(*held, false);
-        held = isNull ? QByteArray("null") : json.toByteArray();
-    };
-    PgResult answer(nullptr);
+    // Every result is written to the answer as it comes, by POST as by GET; the total, when
+    // asked, is the last row, so each row is handed on once the next one came.
+    RowsAnswer answer(request, m_budget, m_limits, !chosen->returnsSet || wantsSingleObject(request));
+    std::optional<QByteArray> last;
+    const PgConnection::Statement run{statement.sql, statement.params, false, [&](QByteArrayView json, bool isNull) {
+        if (!exactCount) return answer.add(json, isNull);
+        if (last) answer.add(*last, false);
+        last = json.toByteArray();
+    }};
+    const auto oneObjectRefused = [&] { return chosen->returnsSet && wantsSingleObject(request) && answer.seen() != 1; };
     if (post) {
         CallerTransaction transaction(m_connection, request.caller);
-        answer = m_connection.exec(statement.sql, statement.params);
-        const int count = answer.rows() - (exactCount ? 1 : 0);
-        // A set asked for as one object must hold exactly one row, as with tables.
-        if (chosen->returnsSet && wantsSingleObject(request) && count != 1) return singleObjectError(count);  // rolls back
+        m_connection.execStreamed(run);
+        if (oneObjectRefused()) return singleObjectError(answer.seen());  // rolls back
         transaction.commit();
     } else {
         // GET and HEAD never write, as with the hosted REST layer.
-        std::vector<PgConnection::Statement> reads{{statement.sql, statement.params, false, {}}};
-        if (streamed) reads.front().rows = take;
-        answer = CallerTransaction::readAll(m_connection, request.caller, reads, {}, true).front();
+        CallerTransaction::readAll(m_connection, request.caller, {run}, {}, true);
+        if (oneObjectRefused()) return singleObjectError(answer.seen());
     }
     if (chosen->returnsVoid) return HttpReply::empty(204);
-    const bool head = request.method == QStringLiteral("HEAD");
-    if (!chosen->returnsSet)
-        return HttpReply::json(200, head ? QByteArray()
-                                         : answer.rows() == 0 || answer.isNull(0, 0) ? QByteArray("null") : answer.value(0, 0));
+    if (!chosen->returnsSet) return answer.reply(200);
     std::optional<qint64> total;
-    if (streamed) {
-        if (held && exactCount) total = held->toLongLong();
-        else if (held) rowsAnswer.add(*held, false);
-    } else {
-        if (exactCount) total = answer.text(answer.rows() - 1, 0).toLongLong();
-        rowsAnswer.addAll(answer, answer.rows() - (exactCount ? 1 : 0));
-        answer = PgResult(nullptr);
-    }
-    if (!post && wantsSingleObject(request) && rowsAnswer.seen() != 1) return singleObjectError(rowsAnswer.seen());
-    HttpReply reply = head ? HttpReply::json(200, QByteArray()) : rowsAnswer.reply(rowsAnswer.wasCut() && total ? 206 : 200);
-    if (rows) reply.addHeader("Content-Range", contentRange(query->offset(), rowsAnswer.kept(), total));
-    return reply;
+    if (last) total = last->toLongLong();
+    return rangedReply(answer, query ? query->offset() : 0, total);
 }
 
 }  // namespace tamvelo::backend

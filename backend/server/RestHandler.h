@@ -6,6 +6,7 @@
 
 namespace tamvelo::backend {
 
+class AnswerBudget;
 class Catalogue;
 class PgConnection;
 class PgError;
@@ -18,13 +19,15 @@ struct SqlStatement;
 struct RestLimits {
     qint64 maxRows = 100'000;
     qint64 maxBytes = 512LL * 1024 * 1024;
+    // A longer row is refused rather than held: libpq takes in a whole row at once.
+    qint64 maxRowBytes = 16LL * 1024 * 1024;
 };
 
 class RestHandler {
 public:
-    // `answerFolder`: where large answers are written while they are made.
-    RestHandler(PgConnection& connection, Catalogue& catalogue, QString answerFolder = {}, RestLimits limits = {})
-        : m_connection(connection), m_catalogue(catalogue), m_answerFolder(std::move(answerFolder)), m_limits(limits) {}
+    // `budget`: what answers may hold while they are made and sent (none: not counted).
+    RestHandler(PgConnection& connection, Catalogue& catalogue, AnswerBudget* budget = nullptr, RestLimits limits = {})
+        : m_connection(connection), m_catalogue(catalogue), m_budget(budget), m_limits(limits) {}
 
     // segments after "rest/v1": ["<table>"] or ["rpc", "<name>"].
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
@@ -51,7 +54,7 @@ private:
 
     PgConnection& m_connection;
     Catalogue& m_catalogue;
-    QString m_answerFolder;
+    AnswerBudget* m_budget;
     RestLimits m_limits;
 };
 

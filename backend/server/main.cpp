@@ -22,6 +22,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 #include <cstdio>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -73,6 +74,34 @@ void writeConnectionFile(const QString& path, const QString& url, const QByteArr
 
 }  // namespace
 
+// What the answers in flight may hold together (see AnswerBudget), in MB.
+struct AnswerBudgetOptions {
+    QCommandLineOption memory{QStringLiteral("answer-memory-mb"),
+                              QStringLiteral("Memory the answers in flight may hold together (default 256)."),
+                              QStringLiteral("mb"), QStringLiteral("256")};
+    QCommandLineOption disk{QStringLiteral("answer-disk-mb"),
+                            QStringLiteral("Disk the spill files of large answers may take together (default 2048)."),
+                            QStringLiteral("mb"), QStringLiteral("2048")};
+    QCommandLineOption floor{QStringLiteral("answer-disk-floor-mb"),
+                             QStringLiteral("No answer is spilled while its disk has less free than this (default 1024)."),
+                             QStringLiteral("mb"), QStringLiteral("1024")};
+
+    void add(QCommandLineParser& parser) const { parser.addOptions({memory, disk, floor}); }
+    void apply(const QCommandLineParser& parser, AnswerBudgetLimits& limits) const {
+        const auto megabytes = [&](const QCommandLineOption& option, qint64 least) {
+            bool ok = false;
+            const qint64 mb = parser.value(option).toLongLong(&ok);
+            if (!ok || mb < least || mb > 1024 * 1024)
+                throw std::runtime_error(("--" + option.names().constFirst().toStdString()) + " must be between " +
+                                         std::to_string(least) + " and 1048576");
+            return mb * 1024 * 1024;
+        };
+        limits.memoryBytes = megabytes(memory, 8);
+        limits.diskBytes = megabytes(disk, 0);
+        limits.diskFloorBytes = megabytes(floor, 0);
+    }
+};
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvelo-backend"));
@@ -103,6 +132,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption databaseName(QStringLiteral("database-name"), QStringLiteral("The database to serve there."),
                                           QStringLiteral("name"), QStringLiteral("postgres"));
     parser.addOptions({dataDir, port, initOnly, maxObject, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName});
+    const AnswerBudgetOptions answerBudget;
+    answerBudget.add(parser);
     parser.process(app);
     if (!parser.isSet(dataDir)) {
         std::fprintf(stderr, "tamvelo-backend: --data-dir is required\n");
@@ -157,6 +188,7 @@ int main(int argc, char** argv) {
         config.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
         if (!reuseOk || config.refreshReuseSeconds < 0 || config.refreshReuseSeconds > 3600)
             throw std::runtime_error("--refresh-reuse-seconds must be between 0 and 3600");
+        answerBudget.apply(parser, config.answers);
         GatewayServer server(config);
         const quint16 chosen = server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()));
         if (chosen == 0) throw std::runtime_error("the gateway port is taken");

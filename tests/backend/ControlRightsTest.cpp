@@ -3,6 +3,7 @@
 // links made before the removal.
 #include "GatewayClient.h"
 #include "RealtimeTestClient.h"
+#include "SourceClient.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 
@@ -78,48 +79,71 @@ QString nearMiss(const QString& code, int n) {
     return wrong == code ? code.left(2) + QStringLiteral("9999") : wrong;
 }
 
-// Throwaway accounts aim wrong codes at a host's code. None of them ends it; once all of them
-// together have guessed too often, a new account pairs only with its own sessions, while an
-// established one keeps one try, and the code pairs for anyone when the window has passed.
-TEST_F(ControlRightsTest, WrongCodesFromManyAccountsNeitherEndNorReachACode) {
+// Wrong codes spend one budget of everyone together, shared out by client address and by
+// account: throwaway accounts from one address stop at that address's share while a person
+// elsewhere still pairs; guesses sent at once never pass the total; once it is spent nobody,
+// however old their account, pairs with another's code, yet everybody with their own; the
+// window's end frees it. No wrong code ends the code it aimed at.
+TEST_F(ControlRightsTest, WrongCodesSpendOneBudgetSharedByAddressAndAccount) {
     tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
     db.exec("DELETE FROM private.presentation_control_pair_failures");
+    using Limits = tamvelo::backend::PresentationControlFunctions;
     const SignedInUser host = client.signInNewUser(QStringLiteral("host"));
     const QJsonObject session = startControl(host);
     const QString code = session.value(QStringLiteral("pairingCode")).toString();
-    using Limits = tamvelo::backend::PresentationControlFunctions;
-    const int accounts = Limits::kMaxPairFailuresOverall / Limits::kMaxPairFailures + 1;
-    QStringList answers;
-    for (int account = 0; account < accounts; ++account) {
-        const SignedInUser guesser = client.signInNewUser(QStringLiteral("guesser"));
-        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt)
-            answers << errorCode(pair(guesser, nearMiss(code, account * Limits::kMaxPairFailures + attempt)));
-    }
-    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), Limits::kMaxPairFailuresOverall);
-    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - Limits::kMaxPairFailuresOverall);
-
-    const SignedInUser newcomer = client.signInNewUser(QStringLiteral("newcomer"));
-    EXPECT_EQ(errorCode(pair(newcomer, code)), QStringLiteral("too_many_attempts"));
-    const QJsonObject own = startControl(newcomer);
-    EXPECT_EQ(pair(newcomer, own.value(QStringLiteral("pairingCode")).toString()).status, 200);
-
-    const auto established = [&](const QString& name) {
-        const SignedInUser user = client.signInNewUser(name);
-        db.exec("UPDATE auth.users SET created_at = now() - interval '2 days' WHERE id = $1::uuid", {user.userId.toUtf8()});
-        return user;
+    const auto pairFrom = [&](const SourceClient& source, const SignedInUser& device, const QString& typed) {
+        return errorCode(source.as(&device, "POST", "/functions/v1/presentation-control-pair",
+                                   GatewayClient::body({{"pairingCode", typed}, {"deviceType", "web"}})));
     };
-    const SignedInUser typo = established(QStringLiteral("typo"));
-    EXPECT_EQ(errorCode(pair(typo, nearMiss(code, 9998))), QStringLiteral("invalid_pairing_code"));
-    EXPECT_EQ(errorCode(pair(typo, code)), QStringLiteral("too_many_attempts"));
-    const SignedInUser guest = established(QStringLiteral("guest"));
-    const HttpResult paired = pair(guest, code);
-    EXPECT_EQ(paired.status, 200) << paired.body.constData();
-    EXPECT_EQ(rpc(host, "is_presentation_control_pairing_used", {{"p_pairing_id", session.value("sessionId")}}).body,
-              "true");
 
-    const QJsonObject later = startControl(host);
+    // One address, as many throwaway accounts as it likes: its share and no more.
+    const SourceClient crowd(SourceClient::loopback(2));
+    QStringList answers;
+    int guess = 0;
+    for (int account = 0; account <= Limits::kMaxPairFailuresPerAddress / Limits::kMaxPairFailures; ++account) {
+        const SignedInUser guesser = client.signInNewUser(QStringLiteral("guesser"));
+        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt) answers << pairFrom(crowd, guesser, nearMiss(code, guess++));
+    }
+    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), Limits::kMaxPairFailuresPerAddress);
+    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - Limits::kMaxPairFailuresPerAddress);
+    const SignedInUser late = client.signInNewUser(QStringLiteral("late"));
+    EXPECT_EQ(pairFrom(crowd, late, code), QStringLiteral("too_many_attempts"));  // a hit would tell
+
+    // Someone at another address pairs at once.
+    const SourceClient elsewhere(SourceClient::loopback(3));
+    const SignedInUser newcomer = client.signInNewUser(QStringLiteral("newcomer"));
+    EXPECT_EQ(pairFrom(elsewhere, newcomer, code), QString());
+    EXPECT_EQ(rpc(host, "is_presentation_control_pairing_used", {{"p_pairing_id", session.value("sessionId")}}).body, "true");
+
+    // Many addresses at once: the rest of the total is spent exactly, never passed.
+    const QJsonObject second = startControl(host);
+    const QString secondCode = second.value(QStringLiteral("pairingCode")).toString();
+    const int left = Limits::kMaxPairFailuresOverall - Limits::kMaxPairFailuresPerAddress;
+    const int addresses = left / Limits::kMaxPairFailuresPerAddress + 2;
+    std::vector<SignedInUser> guessers;
+    for (int i = 0; i < addresses * 2; ++i) guessers.push_back(client.signInNewUser(QStringLiteral("swarm")));
+    std::vector<std::unique_ptr<QTcpSocket>> inFlight;
+    for (int i = 0; i < addresses * 2; ++i) {
+        const SourceClient source(SourceClient::loopback(10 + i / 2));
+        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt)
+            inFlight.push_back(source.start(&guessers[size_t(i)], "POST", "/functions/v1/presentation-control-pair",
+                                            GatewayClient::body({{"pairingCode", nearMiss(secondCode, guess++)}})));
+    }
+    answers.clear();
+    for (const auto& socket : inFlight) answers << errorCode(SourceClient::finish(*socket));
+    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), left);
+    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - left);
+
+    // Spent: an old account at a fresh address is no exception; its own session still pairs.
+    const SignedInUser veteran = client.signInNewUser(QStringLiteral("veteran"));
+    db.exec("UPDATE auth.users SET created_at = now() - interval '2 days' WHERE id = $1::uuid", {veteran.userId.toUtf8()});
+    const SourceClient fresh(SourceClient::loopback(200));
+    EXPECT_EQ(pairFrom(fresh, veteran, secondCode), QStringLiteral("too_many_attempts"));
+    const QJsonObject own = startControl(veteran);
+    EXPECT_EQ(pairFrom(fresh, veteran, own.value(QStringLiteral("pairingCode")).toString()), QString());
+
     db.exec("UPDATE private.presentation_control_pair_failures SET failed_at = failed_at - interval '16 minutes'");
-    EXPECT_EQ(pair(newcomer, later.value(QStringLiteral("pairingCode")).toString()).status, 200);
+    EXPECT_EQ(pairFrom(crowd, late, secondCode), QString());
 }
 
 // How a deck's right to control can end. A deck in the trash or gone for good ends the session.

@@ -205,7 +205,7 @@ TEST(RestAnswerBoundsTest, LongAnswersAreCutToANamedRange) {
     const std::vector<Case> cases{
         {"select=id&order=id", false, 200, "0-1/*", R"([{"id":1},{"id":2}])"},
         {"select=id&order=id", true, 206, "0-1/4", R"([{"id":1},{"id":2}])"},
-        {"select=id&order=id&limit=1", true, 200, "0-0/4", R"([{"id":1}])"},
+        {"select=id&order=id&limit=1", true, 206, "0-0/4", R"([{"id":1}])"},
         {"select=id&order=id&offset=3", false, 200, "3-3/*", R"([{"id":4}])"},
         {"select=id&id=gt.9", false, 200, "*/*", "[]"},
     };

@@ -613,3 +613,25 @@ TEST(RealtimeHubTest, SubscribersAreToldWhenTheirChangesWereDropped) {
 }
 
 }  // namespace
+
+// A row past the hosted service's record bound arrives as it sends one: its short values only,
+// marked with the error it names.
+TEST(RealtimeHubTest, ARowTooLargeArrivesWithItsShortValuesOnly) {
+    installRealtimeTestSchema();
+    clearTestItems();
+    const SignedInUser owner = signIn(QStringLiteral("large"));
+    RealtimeTestClient client;
+    ASSERT_EQ(status(client.join(QStringLiteral("realtime:large"),
+                                 changesConfig({binding(QStringLiteral("*"), QStringLiteral("test_items"))}), owner.accessToken)),
+              QStringLiteral("ok"));
+    auto& db = BackendStandIn::shared().database();
+    db.exec("INSERT INTO public.test_items (id, owner, name, tag) VALUES (5, $1, repeat('x', 1100000), 'short')",
+            {owner.userId.toUtf8()});
+    const QJsonObject message = client.waitForEvent(QStringLiteral("realtime:large"), QStringLiteral("postgres_changes"));
+    const QJsonObject data = message.value(QStringLiteral("payload")).toObject().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("errors")).toArray(), QJsonArray{QStringLiteral("Error 413: Payload Too Large")});
+    const QJsonObject record = data.value(QStringLiteral("record")).toObject();
+    EXPECT_EQ(record.value(QStringLiteral("id")).toInt(), 5);
+    EXPECT_EQ(record.value(QStringLiteral("tag")).toString(), QStringLiteral("short"));
+    EXPECT_FALSE(record.contains(QStringLiteral("name")));
+}
