@@ -96,7 +96,7 @@ public:
     GatewayClient client;
 };
 
-struct Ending {
+struct DeckEnding {
     const char* name;
     bool removesCopy;  // otherwise the original goes
     std::function<void(const DuplicateTest&, const SignedInUser& owner, const QString& deck)> end;
@@ -107,7 +107,7 @@ TEST_F(DuplicateTest, EachDeckStaysWholeWhateverHappensToTheOther) {
         EXPECT_EQ(t.rpc(owner, "soft_delete_presentation", {{"p_presentation_id", deck}}).status, 204);
     };
     const auto remove = [](const DuplicateTest& t, const SignedInUser& owner, const QString& deck) { t.hardDelete(owner, deck); };
-    const Ending endings[] = {
+    const DeckEnding endings[] = {
         {"original trashed", false, trash},
         {"original removed for good", false, remove},
         {"original trashed, then the trash emptied", false,
@@ -119,7 +119,7 @@ TEST_F(DuplicateTest, EachDeckStaysWholeWhateverHappensToTheOther) {
     };
     const SignedInUser recipient = client.signInNewUser(QStringLiteral("recipient"));
     for (const bool shared : {false, true})
-        for (const Ending& ending : endings) {
+        for (const DeckEnding& ending : endings) {
             SCOPED_TRACE(std::string(ending.name) + (shared ? ", shared deck" : ""));
             const SignedInUser owner = client.signInNewUser(QStringLiteral("owner"));
             const QString original = storedDeck(owner);
