@@ -95,8 +95,8 @@ TEST(ControlRightsTest, LosingTheShareEndsControlAtOnce) {
     }
 }
 
-// While the deck lies in the trash the co-presenter is off the channel and may not come back;
-// the grant itself stays, so a restored deck is theirs to control again.
+// Putting the deck in the trash ends its control session for everyone, as removing it does:
+// the grant is revoked, and a restored deck brings no session back (its host starts a new one).
 TEST(ControlRightsTest, ADeckInTheTrashIsNobodysToControl) {
     test::ControlCast cast;
     const auto created = test::awaitTask(
@@ -111,11 +111,11 @@ TEST(ControlRightsTest, ADeckInTheTrashIsNobodysToControl) {
     test::awaitTask(cast.coPresenter.client->realtime().removeChannel(channel));
     EXPECT_FALSE(test::mayJoinControlChannel(cast.coPresenter, created.channelTopic));
     EXPECT_FALSE(test::awaitTask(cast.coRepository.getStatus(cast.deck.id)).canControl);
-    EXPECT_TRUE(test::mayJoinControlChannel(cast.host, created.channelTopic));
+    EXPECT_FALSE(test::awaitTask(cast.coRepository.getGrantStatus(joined.controlGrantId)).isActive);
 
     test::awaitTask(PresentationsRepository(*cast.host.client).restore(cast.deck.id));
-    EXPECT_TRUE(test::awaitTask(cast.coRepository.getStatus(cast.deck.id)).canControl);
-    EXPECT_TRUE(test::mayJoinControlChannel(cast.coPresenter, created.channelTopic));
+    EXPECT_FALSE(test::mayJoinControlChannel(cast.coPresenter, created.channelTopic));
+    EXPECT_THROW(test::awaitTask(cast.coRepository.requestControl(joined.controlGrantId)), BackendError);
 }
 
 }  // namespace

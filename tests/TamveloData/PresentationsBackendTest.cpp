@@ -97,7 +97,7 @@ TEST(PresentationsBackendTest, SearchMatchesTheTextLiterallyWhateverWildcardsOrQ
     EXPECT_EQ(test::awaitTask(repository.fetchAll()).size(), 6);
 }
 
-TEST(PresentationsBackendTest, DuplicateCopiesTheDeckItsSlidesAndLinksButNotItsStoredFiles) {
+TEST(PresentationsBackendTest, DuplicateCopiesTheDeckItsSlidesLinksAndStoredFiles) {
     test::TestUser owner = test::makeSignedInUser("Copier");
     PresentationsRepository repository(*owner.client);
     SlidesRepository slides(*owner.client);
@@ -114,7 +114,8 @@ TEST(PresentationsBackendTest, DuplicateCopiesTheDeckItsSlidesAndLinksButNotItsS
     const auto copied = test::awaitTask(slides.fetchSlides(copyId));
     ASSERT_EQ(copied.size(), 2);
     EXPECT_EQ(copied[0].notes, "Notes");
-    EXPECT_FALSE(copied[0].thumbnailPath);
+    EXPECT_EQ(copied[0].thumbnailPath, "a/thumb.jpg");  // a path outside the deck's folder is kept
+    EXPECT_FALSE(copied[1].thumbnailPath);
     const QUuid blank = test::awaitTask(repository.duplicate(deck.id, " "));
     EXPECT_EQ(test::awaitTask(repository.fetchOne(blank))->name, "Deck (Copy)");
     const QUuid named = test::awaitTask(repository.duplicate(deck.id, "Second take"));

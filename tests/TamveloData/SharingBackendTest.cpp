@@ -56,7 +56,7 @@ TEST(SharingBackendTest, AnInvitationBecomesAShareOnlyWhenTheRecipientAccepts) {
     EXPECT_EQ(items[0].sourceFormat, "pdf");
     EXPECT_EQ(items[0].slideCount, 0);
     EXPECT_EQ(items[0].inviterDisplayName, "Owner Person");
-    EXPECT_EQ(items[0].inviterEmail, s.owner.email);  // they share a deck
+    EXPECT_FALSE(items[0].inviterEmail);  // an invitation alone does not give the inviter's address away
     EXPECT_TRUE(items[0].isPending());
 
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-5);
@@ -66,6 +66,7 @@ TEST(SharingBackendTest, AnInvitationBecomesAShareOnlyWhenTheRecipientAccepts) {
     ASSERT_TRUE(accepted[0].acceptedAt);
     EXPECT_GE(*accepted[0].acceptedAt, before);
     EXPECT_TRUE(test::awaitTask(s.inviteeShares.fetchPendingInvitations()).isEmpty());
+    EXPECT_EQ(test::awaitTask(s.inviteeShares.fetchSharedWithMe())[0].inviterEmail, s.owner.email);  // they share a deck
     EXPECT_TRUE(test::awaitTask(s.inviteeShares.hasAccess(s.deck.id)));
     EXPECT_EQ(test::awaitTask(s.inviteeShares.fetchEffectiveRole(s.deck.id)), ShareRole::viewer);
     EXPECT_EQ(test::awaitTask(s.ownerShares.fetchEffectiveRole(s.deck.id)), ShareRole::controller);
