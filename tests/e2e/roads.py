@@ -451,13 +451,15 @@ def road_sign_in_wrong_password(c):
 
 def shows_message(c, what, *phrases, timeout=30):
     """Waits for a message that says one of the phrases; returns the node."""
-    def found():
-        for node in find_all(c.pid):
-            text = harness.text_of(node)
-            if any(phrase.lower() in text.lower() for phrase in phrases):
-                return node
-        return None
-    return wait_until(what, found, timeout)
+    def says(node):
+        return any(phrase.lower() in harness.text_of(node).lower() for phrase in phrases)
+
+    # One plain walk of the tree per look: wrapping every node on every look would take
+    # longer than the time-out on a page as large as the sign-in page.
+    found = wait_until(what, lambda: next(
+        (n for w in harness.windows(c.pid) for n in harness.walk(w) if harness.still_matches(n, {"predicate": says})),
+        None), timeout)
+    return harness.Node(found, pid=c.pid, criteria={"predicate": says}, what=what)
 
 
 def dismiss_alerts(c):

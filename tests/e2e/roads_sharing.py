@@ -209,15 +209,19 @@ def road_share_and_copresent(c):
         c.sweep("control-session")
         # The sheet scrolls: its End Session, below the fold (and, scrolled away, not shown in
         # the tree), comes into view under the wheel.
-        close = harness.find_in(pairing, name="Close", role_name=BUTTON)
-
         def shown_inside(name):
-            return any(harness.matches(n, name=name, role_name=BUTTON)
-                       and harness.inside(harness.extents(n), harness.extents(pairing)) for n in harness.walk(pairing))
+            area = harness.extents(pairing)
+            for n in harness.walk(pairing):
+                try:
+                    if harness.matches(n, name=name, role_name=BUTTON) and harness.inside(harness.box_of(n), area):
+                        return True
+                except Exception:  # scrolled out of the tree while it was read
+                    continue
+            return False
         harness.scroll_until(pairing, "End Session in the sheet's view", lambda: shown_inside("End Session"))
         c.sweep("control-session-scrolled")
-        harness.scroll_until(pairing, "the sheet back at its top",
-                             lambda: harness.inside(harness.extents(close), harness.extents(pairing)), button=4)
+        # Close, scrolled away meanwhile, is looked for anew.
+        harness.scroll_until(pairing, "the sheet back at its top", lambda: shown_inside("Close"), button=4)
 
         # B reloads the hub (their role changed), asks for control; A approves.
         press(harness.find_in(page, name="Done", role_name=BUTTON))
