@@ -48,6 +48,8 @@ constexpr int kHeavyReaders = 64;
 constexpr int kHeavyRows = 20'000;
 constexpr int kSockets = 2000;
 constexpr int kSignUpConnections = 400;
+// The other user's own address: the stand-in shares its connections and sockets out by address too.
+const QByteArray kOtherSource = "127.0.0.100";
 
 // One kept-alive HTTP/1.1 connection with blocking calls, for a thread of its own.
 class Connection {
@@ -375,8 +377,8 @@ int main(int argc, char** argv) {
 
         // The other user's work during one flood, until `stop`.
         const auto watch = [&](std::atomic<bool>& stop, Seen& seen, const QByteArray& name) {
-            Connection kept(url);
-            Connection auth(url);
+            Connection kept(url, kOtherSource);
+            Connection auth(url, kOtherSource);
             QElapsedTimer timer;
             QElapsedTimer sinceAuth;
             sinceAuth.start();
@@ -388,7 +390,7 @@ int main(int argc, char** argv) {
                 // About once a second: within what one account may ask of the sign-in routes.
                 if (sinceAuth.hasExpired(1000)) {
                     sinceAuth.restart();
-                    Connection fresh(url);
+                    Connection fresh(url, kOtherSource);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
                     const QByteArray grant = QJsonDocument(QJsonObject{{QStringLiteral("email"), QString::fromLatin1(me.email)},
@@ -409,6 +411,7 @@ int main(int argc, char** argv) {
                         ++seen.failures;
                     }
                     QTcpSocket socket;
+                    socket.bind(QHostAddress(QString::fromLatin1(kOtherSource)));
                     ++seen.joins;
                     if (!joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name)) ++seen.joinsFailed;
                 }

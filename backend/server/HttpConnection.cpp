@@ -135,8 +135,8 @@ GatewayRequest HttpConnection::toRequest(const HttpHead& head) {
     return out;
 }
 
-HttpConnection::HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io)
-    : m_server(server), m_io(io), m_id(id), m_socket(new QTcpSocket(this)) {
+HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray address, HttpServer& server, HttpIoThread& io)
+    : m_server(server), m_io(io), m_id(id), m_address(std::move(address)), m_socket(new QTcpSocket(this)) {
     m_lastActivityMs = m_openedMs = m_server.nowMs();
     if (!m_socket->setSocketDescriptor(descriptor)) {
         QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
@@ -225,7 +225,7 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         return false;
     }
     m_headOnly = head.method == "HEAD";
-    m_request.peerAddress = m_socket->peerAddress().toString().toLatin1();
+    m_request.peerAddress = m_address;
     const QByteArray connection = m_request.header("connection").toLower();
     m_closeAfterReply = head.http10 ? !connection.contains("keep-alive") : connection.contains("close");
     if (!m_request.header("transfer-encoding").isEmpty()) {
@@ -248,13 +248,14 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         return false;
     }
     if (!m_proven && m_request.caller.isUser()) {
-        if (m_server.claimUserConnection(m_request.caller.userId)) {
-            m_proven = true;
-            m_surplus = false;
+        if (m_owner.isEmpty()) {
             m_owner = m_request.caller.userId;
+            m_server.joinUser(m_owner);
+        }
+        // Beyond its shares the connection is served, and asks again with its owner's next request.
+        if (m_request.caller.userId == m_owner && m_server.claimProven(m_owner, m_address)) {
+            m_proven = true;
             m_io.proven();
-        } else {
-            m_surplus = true;
         }
     }
     if (length > policy.maxBytes) {
@@ -282,7 +283,7 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
 }
 
 void HttpConnection::handOver() {
-    m_request.peerAddress = m_socket->peerAddress().toString().toLatin1();
+    m_request.peerAddress = m_address;
     const int descriptor = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     QByteArray early = m_buffer + m_socket->readAll();
     m_buffer.clear();
@@ -431,10 +432,6 @@ void HttpConnection::finishReply() {
     m_state = State::Head;
     m_buffer += m_socket->readAll();
     if (!m_buffer.isEmpty()) process();
-}
-
-bool HttpConnection::waitsUnproven() const {
-    return !m_proven && (m_state == State::Head || m_state == State::Body || m_state == State::Draining);
 }
 
 void HttpConnection::checkTime(qint64 now) {

@@ -26,7 +26,7 @@ struct HttpHead {
 
 class HttpConnection final : public QObject {
 public:
-    HttpConnection(qintptr descriptor, quint64 id, HttpServer& server, HttpIoThread& io);
+    HttpConnection(qintptr descriptor, quint64 id, QByteArray address, HttpServer& server, HttpIoThread& io);
     ~HttpConnection() override;
 
     quint64 id() const { return m_id; }
@@ -34,14 +34,14 @@ public:
     // Removes what an answer nobody will send left behind.
     static void discard(const HttpReply& reply);
     void checkTime(qint64 nowMs);
-    // Whether a request of a signed-in user came on this connection.
+    // Whether a request of a signed-in user came on this connection within that user's and the
+    // client address's shares of proven connections.
     bool isProven() const { return m_proven; }
-    // The user a proven connection counts against.
+    // The client's address, and the user of the first signed-in request, whom the connection counts against.
+    const QByteArray& address() const { return m_address; }
     const QString& owner() const { return m_owner; }
-    // Not proven, and waiting for (or reading) a request rather than answering one.
-    bool waitsUnproven() const;
-    // A signed-in user's connection beyond that user's share: the first to make room, in any state.
-    bool isSurplus() const { return m_surplus && m_state != State::Closed; }
+    // Reading a request's body, or handling or answering it.
+    bool isBusy() const { return m_state == State::Body || m_state == State::Handling || m_state == State::Writing; }
     // Closes the connection to make room for a new one.
     void evict() { close(); }
 
@@ -70,6 +70,7 @@ private:
     HttpServer& m_server;
     HttpIoThread& m_io;
     quint64 m_id;
+    QByteArray m_address;
     QTcpSocket* m_socket;
     State m_state = State::Head;
     QByteArray m_buffer;
@@ -84,7 +85,6 @@ private:
     qint64 m_requestStartMs = -1;
     qint64 m_openedMs = 0;
     bool m_proven = false;
-    bool m_surplus = false;
     QString m_owner;
     bool m_answeredOnce = false;
     qint64 m_lastActivityMs = 0;

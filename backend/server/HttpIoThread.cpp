@@ -36,29 +36,52 @@ HttpIoThread::~HttpIoThread() {
     delete m_host;
 }
 
-void HttpIoThread::adopt(qintptr descriptor, bool makeRoom) {
+void HttpIoThread::adopt(qintptr descriptor, const QByteArray& address, Room room) {
     ++m_count;
     ++m_unproven;
-    QMetaObject::invokeMethod(m_host, [this, descriptor, makeRoom] {
-        if (makeRoom) {
-            // A user's connections beyond their share go first, then idle unproven ones.
-            HttpConnection* oldest = nullptr;
-            for (HttpConnection* connection : std::as_const(m_connections))
-                if (connection->isSurplus() && (!oldest || connection->id() < oldest->id())) oldest = connection;
-            if (!oldest)
-                for (HttpConnection* connection : std::as_const(m_connections))
-                    if (connection->waitsUnproven() && (!oldest || connection->id() < oldest->id())) oldest = connection;
-            if (!oldest) {
+    QMetaObject::invokeMethod(m_host, [this, descriptor, address, room] {
+        if (room != Room::Free) {
+            HttpConnection* fittest = fittestToClose(room == Room::FromUnproven);
+            if (!fittest) {
                 --m_count;
                 --m_unproven;
+                m_server.release(address, {}, false);
                 ::close(int(descriptor));
                 return;
             }
-            oldest->evict();
+            fittest->evict();
         }
-        const quint64 id = ++m_nextId;
-        m_connections.insert(id, new HttpConnection(descriptor, id, m_server, *this));
+        const quint64 id = ++m_server.m_nextConnectionId;
+        m_connections.insert(id, new HttpConnection(descriptor, id, address, m_server, *this));
     });
+}
+
+std::optional<HttpCloseRank> HttpIoThread::bestToClose(bool unprovenOnly) {
+    std::optional<HttpCloseRank> best;
+    QMetaObject::invokeMethod(
+        m_host,
+        [&] {
+            HttpCloseRank rank;
+            if (fittestToClose(unprovenOnly, &rank)) best = rank;
+        },
+        Qt::BlockingQueuedConnection);
+    return best;
+}
+
+HttpConnection* HttpIoThread::fittestToClose(bool unprovenOnly, HttpCloseRank* rank) {
+    HttpConnection* fittest = nullptr;
+    HttpCloseRank best;
+    for (HttpConnection* connection : std::as_const(m_connections)) {
+        if (unprovenOnly && connection->isProven()) continue;
+        const HttpCloseRank candidate{connection->isBusy(), m_server.heldBy(connection->address(), connection->owner()),
+                                      connection->isProven(), connection->id()};
+        if (!fittest || candidate < best) {
+            fittest = connection;
+            best = candidate;
+        }
+    }
+    if (rank) *rank = best;
+    return fittest;
 }
 
 void HttpIoThread::deliver(quint64 id, HttpReply reply) {
@@ -80,7 +103,7 @@ void HttpIoThread::forget(quint64 id) {
     if (HttpConnection* connection = m_connections.take(id)) {
         --m_count;
         if (!connection->isProven()) --m_unproven;
-        else m_server.releaseUserConnection(connection->owner());
+        m_server.release(connection->address(), connection->owner(), connection->isProven());
         connection->deleteLater();
     }
 }

@@ -4,8 +4,28 @@
 #include "HttpWorkerPool.h"
 
 #include <QDateTime>
+#include <QHostAddress>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace tamvelo::backend {
+
+namespace {
+
+QByteArray peerAddressOf(qintptr descriptor) {
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr*>(&peer), &size) != 0) return {};
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString().toLatin1();
+}
+
+void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
+    const auto it = counts.find(key);
+    if (it != counts.end() && --*it <= 0) counts.erase(it);
+}
+
+}  // namespace
 
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
                        std::function<qint64()> nowMs, QObject* parent)
@@ -27,36 +47,75 @@ HttpServer::~HttpServer() {
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {
-    const bool full = connectionCount() >= m_limits.maxConnections ||
-                      unprovenCount() >= m_limits.maxConnections - m_limits.reservedConnections;
-    if (!full) {
-        m_io[m_next++ % m_io.size()]->adopt(descriptor, false);
+    const QByteArray address = peerAddressOf(descriptor);
+    if (!admitAddress(address)) {
+        ::close(int(descriptor));
         return;
     }
-    // The I/O thread with the most unproven connections makes room by closing the oldest of
-    // them that waits for a request, or refuses the new one.
-    HttpIoThread* io = m_io.front().get();
-    for (const auto& candidate : m_io)
-        if (candidate->unprovenCount() > io->unprovenCount()) io = candidate.get();
-    io->adopt(descriptor, true);
+    const bool unprovenFull = unprovenCount() >= m_limits.maxConnections - m_limits.reservedConnections;
+    if (!unprovenFull && connectionCount() < m_limits.maxConnections) {
+        m_io[m_next++ % m_io.size()]->adopt(descriptor, address, HttpIoThread::Room::Free);
+        return;
+    }
+    // The I/O thread holding the connection most fit to close makes room; with none, the new
+    // connection is refused.
+    HttpIoThread* chosen = nullptr;
+    std::optional<HttpCloseRank> best;
+    for (const auto& io : m_io) {
+        const std::optional<HttpCloseRank> rank = io->bestToClose(unprovenFull);
+        if (rank && (!best || *rank < *best)) {
+            best = rank;
+            chosen = io.get();
+        }
+    }
+    if (!chosen) {
+        release(address, {}, false);
+        ::close(int(descriptor));
+        return;
+    }
+    chosen->adopt(descriptor, address, unprovenFull ? HttpIoThread::Room::FromUnproven : HttpIoThread::Room::FromAny);
 }
 
 QByteArray HttpServer::defaultLane(const GatewayRequest& request) {
     return request.caller.isUser() ? "user:" + request.caller.userId.toUtf8() : "address:" + request.peerAddress;
 }
 
-bool HttpServer::claimUserConnection(const QString& userId) {
-    std::lock_guard lock(m_usersMutex);
-    int& held = m_userConnections[userId];
-    if (held >= m_limits.maxConnectionsPerUser) return false;
+bool HttpServer::admitAddress(const QByteArray& address) {
+    std::lock_guard lock(m_sharesMutex);
+    int& held = m_addresses.held[address];
+    if (held >= m_limits.maxConnectionsPerAddress) return false;
     ++held;
     return true;
 }
 
-void HttpServer::releaseUserConnection(const QString& userId) {
-    std::lock_guard lock(m_usersMutex);
-    const auto it = m_userConnections.find(userId);
-    if (it != m_userConnections.end() && --*it <= 0) m_userConnections.erase(it);
+void HttpServer::joinUser(const QString& userId) {
+    std::lock_guard lock(m_sharesMutex);
+    ++m_users.held[userId.toUtf8()];
+}
+
+bool HttpServer::claimProven(const QString& userId, const QByteArray& address) {
+    const QByteArray user = userId.toUtf8();
+    std::lock_guard lock(m_sharesMutex);
+    if (m_users.proven.value(user) >= m_limits.maxConnectionsPerUser ||
+        m_addresses.proven.value(address) >= m_limits.maxProvenPerAddress)
+        return false;
+    ++m_users.proven[user];
+    ++m_addresses.proven[address];
+    return true;
+}
+
+void HttpServer::release(const QByteArray& address, const QString& userId, bool proven) {
+    std::lock_guard lock(m_sharesMutex);
+    lower(m_addresses.held, address);
+    if (proven) lower(m_addresses.proven, address);
+    if (userId.isEmpty()) return;
+    lower(m_users.held, userId.toUtf8());
+    if (proven) lower(m_users.proven, userId.toUtf8());
+}
+
+int HttpServer::heldBy(const QByteArray& address, const QString& userId) {
+    std::lock_guard lock(m_sharesMutex);
+    return std::max(m_addresses.held.value(address), userId.isEmpty() ? 0 : m_users.held.value(userId.toUtf8()));
 }
 
 void HttpServer::sweep() {

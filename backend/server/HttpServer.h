@@ -6,10 +6,12 @@
 // that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
 // and more tightly for a connection that has not yet sent a whole request; connections that
 // never carried a signed-in user's request cannot take the slots kept for those that did, and
-// each user's connections count as theirs only up to a share, so one account cannot fill them.
+// each user's and each client address's connections count as theirs only up to a share, so
+// neither one account from many addresses nor many accounts from one address can fill them.
 #include "GatewayRequest.h"
 
 #include <QTcpServer>
+#include <atomic>
 #include <functional>
 #include <QHash>
 #include <memory>
@@ -33,11 +35,14 @@ struct HttpLimits {
     qint64 firstRequestMs = 5'000;
     int maxConnections = 1024;
     // Of those, slots that only connections proven to be a signed-in user's may take: when the
-    // others reach the rest, the oldest of them that waits for a request makes room.
+    // others reach the rest, one of them makes room.
     int reservedConnections = 256;
-    // Connections one user may hold as proven: beyond these, that user's connections are served
-    // but count as unproven and make room first, so one account never fills the reserve.
+    // Connections one client address may hold at once; it is refused further ones.
+    int maxConnectionsPerAddress = 256;
+    // Connections one user, and one client address, may hold as proven: beyond these, their
+    // connections are served but count as unproven, so neither fills the reserve.
     int maxConnectionsPerUser = 32;
+    int maxProvenPerAddress = 128;
     // Workers one lane (one user, or one kind of unauthenticated work) may occupy at once.
     int maxWorkersPerLane = 2;
 };
@@ -85,15 +90,20 @@ public:
     // Open connections over all I/O threads, and those of them not proven a signed-in user's.
     int connectionCount() const;
     int unprovenCount() const;
+    // From any thread. A connection counts against its client address from its start, and
+    // against the user of its first signed-in request from then on; it is proven once both
+    // have room for one more proven connection.
+    void joinUser(const QString& userId);
+    bool claimProven(const QString& userId, const QByteArray& address);
+    void release(const QByteArray& address, const QString& userId, bool proven);
+    // The most connections the address or the user holds: those of the largest go first.
+    int heldBy(const QByteArray& address, const QString& userId);
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
     // Set before listening; by default a signed-in user's requests share a lane, and others
     // their client address's.
     void setLaneOf(HttpLaneOf laneOf) { m_laneOf = std::move(laneOf); }
     static QByteArray defaultLane(const GatewayRequest& request);
-    // From any thread: counts a proven connection of `userId`; false when the user holds their share.
-    bool claimUserConnection(const QString& userId);
-    void releaseUserConnection(const QString& userId);
     // Where large answers wait for their clients (the system's temporary folder by default).
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
 
@@ -102,11 +112,22 @@ protected:
 
 private:
     friend class HttpConnection;
+    friend class HttpIoThread;
+    // Connections of each client address or user, and how many of them are proven.
+    struct Shares {
+        QHash<QByteArray, int> held;
+        QHash<QByteArray, int> proven;
+    };
+    // False when the address holds its share of connections already.
+    bool admitAddress(const QByteArray& address);
+
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
     HttpLaneOf m_laneOf = &HttpServer::defaultLane;
-    std::mutex m_usersMutex;
-    QHash<QString, int> m_userConnections;
+    std::mutex m_sharesMutex;
+    Shares m_addresses;
+    Shares m_users;
+    std::atomic<quint64> m_nextConnectionId{0};  // in the order connections came, over all I/O threads
     QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;

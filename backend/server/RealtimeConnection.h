@@ -64,6 +64,7 @@ public:
     bool dropped = false;
     bool proven = false;  // a signed-in user's channel was joined here
     QString owner;        // that user, whose share of sockets this one counts against
+    QString address;      // the client's, whose shares of sockets and channels this one counts against
 
 private:
     void readSome();

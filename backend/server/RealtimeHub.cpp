@@ -167,12 +167,17 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     auto* connection = new RealtimeConnection(id, descriptor, m_limits.maxMessageBytes, m_limits.maxQueuedBytes,
                                               std::move(callbacks), m_host);
     m_connections.insert(id, connection);
+    connection->address = QString::fromLatin1(request.peerAddress);
+    const int fromAddress = ++m_addressSockets[connection->address];
     if (!connection->isOpen()) return;  // closes itself
 
     const auto refuse = [&](int status, const QByteArray& reason, const QString& message) {
+        connection->dropped = true;  // takes no slot of another while its refusal goes out
         connection->sendRaw(httpRefusal(status, reason, message));
         connection->endAfterWrites();
     };
+    if (fromAddress > m_limits.maxConnectionsPerAddress)
+        return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections from this address"));
     if (!makeRoom(*connection)) return refuse(503, "Service Unavailable", QStringLiteral("Too many realtime connections"));
     if (request.method != QStringLiteral("GET") || !request.header("upgrade").toLower().contains("websocket") ||
         !request.header("connection").toLower().contains("upgrade"))
@@ -208,20 +213,23 @@ void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const 
 
 bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {
     int live = 0, unproven = 0;
-    RealtimeConnection* oldest = nullptr;
+    RealtimeConnection* fittest = nullptr;
+    const auto held = [this](const RealtimeConnection* connection) { return m_addressSockets.value(connection->address); };
     for (RealtimeConnection* connection : std::as_const(m_connections)) {
         if (connection->dropped || !connection->isOpen()) continue;
         ++live;
         if (connection->proven || connection == &arriving) continue;
         ++unproven;
-        if (!oldest || connection->id() < oldest->id()) oldest = connection;
+        if (!fittest || held(connection) > held(fittest) ||
+            (held(connection) == held(fittest) && connection->id() < fittest->id()))
+            fittest = connection;
     }
     if (live <= m_limits.maxConnections && unproven < m_limits.maxConnections - m_limits.reservedConnections) return true;
-    if (!oldest) return false;
-    oldest->dropped = true;
-    const auto members = oldest->members;
+    if (!fittest) return false;
+    fittest->dropped = true;
+    const auto members = fittest->members;
     for (const auto& member : members) removeMember(*member);
-    oldest->closeWith(WsClose::TryAgain, "too many connections");
+    fittest->closeWith(WsClose::TryAgain, "too many connections");
     return true;
 }
 
@@ -329,7 +337,7 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
         member->caller = connection.apiKeyCaller;
         member->expiresAt = qint64(connection.apiKeyCaller.claims.value(QStringLiteral("exp")).toDouble(0));
     }
-    if (const auto over = overUserShare(connection, member->caller)) return fail(*over);
+    if (const auto over = overShares(connection, member->caller)) return fail(*over);
 
     const quint64 attempt = ++m_nextAttempt;
     m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
@@ -355,7 +363,7 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
     if (connection->pendingJoins.value(member->topic, attempt) != attempt) return;  // replaced by a later join
     connection->pendingJoins.remove(member->topic);
     // Joins of one user decided meanwhile may have used up the share.
-    const std::optional<QString> refusal = error.isEmpty() ? overUserShare(*connection, member->caller) : error;
+    const std::optional<QString> refusal = error.isEmpty() ? overShares(*connection, member->caller) : error;
     if (refusal) {
         connection->sendFrame(realtime::errorReply(member->topic, pending->ref, member->joinRef, *refusal));
         return;
@@ -372,11 +380,7 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
         bindings.append(item);
     }
     addMember(member);
-    if (member->caller.isUser() && connection->owner.isEmpty()) {
-        connection->owner = member->caller.userId;
-        ++m_userSockets[connection->owner];
-        connection->proven = true;
-    }
+    if (member->caller.isUser()) own(*connection, member->caller.userId);
     connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
                                           QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
     if (!member->bindings.isEmpty())
@@ -384,17 +388,34 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
                                                QStringLiteral("Subscribed to PostgreSQL")));
 }
 
+std::optional<QString> RealtimeHub::overShares(const RealtimeConnection& connection, const Caller& caller) const {
+    if (m_addressChannels.value(connection.address) >= m_limits.maxChannelsPerAddress)
+        return QStringLiteral("too many channels from this address");
+    return overUserShare(connection, caller);
+}
+
 std::optional<QString> RealtimeHub::overUserShare(const RealtimeConnection& connection, const Caller& caller) const {
     if (!caller.isUser()) return std::nullopt;
     if (connection.owner.isEmpty() && m_userSockets.value(caller.userId) >= m_limits.maxConnectionsPerUser)
         return QStringLiteral("too many connections for this user");
+    if (connection.owner.isEmpty() && m_addressProven.value(connection.address) >= m_limits.maxProvenPerAddress)
+        return QStringLiteral("too many connections from this address");
     if (m_userChannels.value(caller.userId) >= m_limits.maxChannelsPerUser)
         return QStringLiteral("too many channels for this user");
     return std::nullopt;
 }
 
+void RealtimeHub::own(RealtimeConnection& connection, const QString& userId) {
+    if (!connection.owner.isEmpty()) return;
+    connection.owner = userId;
+    connection.proven = true;
+    ++m_userSockets[userId];
+    ++m_addressProven[connection.address];
+}
+
 void RealtimeHub::addMember(const std::shared_ptr<RealtimeMember>& member) {
     if (member->caller.isUser()) ++m_userChannels[member->caller.userId];
+    ++m_addressChannels[member->connection->address];
     member->connection->members.insert(member->topic, member);
     m_topics[topicKey(*member)].append(member);
     if (!member->bindings.isEmpty()) m_changeMembers.append(member);
@@ -408,6 +429,7 @@ void RealtimeHub::removeMember(RealtimeMember& member) {
         return;
     }
     if (member.caller.isUser()) release(m_userChannels, member.caller.userId);
+    release(m_addressChannels, member.connection->address);
     const QString key = topicKey(member);
     auto it = m_topics.find(key);
     if (it != m_topics.end()) {
@@ -476,8 +498,13 @@ void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload
     // What the channel was admitted for was decided for one user: another one joins anew.
     if (caller->userId != member.caller.userId && (member.isPrivate || !member.bindings.isEmpty() || member.caller.isUser()))
         return endMember(member, QStringLiteral("Invalid token: it belongs to another user; join again"));
-    // An anonymous public channel may become a user's (any other change of user ended it above).
-    if (!member.caller.isUser() && caller->isUser()) ++m_userChannels[caller->userId];
+    // An anonymous public channel may become a user's (any other change of user ended it
+    // above), within that user's shares as a join would be.
+    if (!member.caller.isUser() && caller->isUser()) {
+        if (const auto over = overUserShare(*member.connection, *caller)) return endMember(member, *over);
+        ++m_userChannels[caller->userId];
+        own(*member.connection, caller->userId);
+    }
     member.caller = *caller;
     member.expiresAt = expiresAt;
     if (caller->isUser() || member.isPrivate) recheck(member.connection->members.value(member.topic));
@@ -520,7 +547,11 @@ void RealtimeHub::onClosed(RealtimeConnection& connection) {
     connection.pendingJoins.clear();
     if (m_connections.remove(connection.id())) {
         --m_count;
-        if (!connection.owner.isEmpty()) release(m_userSockets, connection.owner);
+        release(m_addressSockets, connection.address);
+        if (!connection.owner.isEmpty()) {
+            release(m_userSockets, connection.owner);
+            release(m_addressProven, connection.address);
+        }
     }
     connection.deleteLater();
 }

@@ -55,14 +55,19 @@ private:
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
     // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
-    // their share, or every slot is taken, the oldest of them is closed; false when none is.
+    // their share, or every slot is taken, the oldest of them from the client address holding
+    // the most sockets is closed; false when none is.
     bool makeRoom(const RealtimeConnection& arriving);
 
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);
     void joinDecided(quint64 attempt, const QString& error, bool canWrite);
-    // Why a user's join on `connection` would pass that user's share of sockets or channels, if it would.
+    // Why a join on `connection` would pass its client address's share of channels, or a
+    // user's share of sockets or channels (the user's own, or the address's), if it would.
+    std::optional<QString> overShares(const RealtimeConnection& connection, const Caller& caller) const;
     std::optional<QString> overUserShare(const RealtimeConnection& connection, const Caller& caller) const;
+    // Counts `connection` as the user's from now on, unless it is someone's already.
+    void own(RealtimeConnection& connection, const QString& userId);
     void broadcast(RealtimeMember& member, const RealtimeInbound& message);
     // Sends a broadcast to the members of a topic (`key`: private or public), but not back to
     // `sender` unless it asked for its own messages.
@@ -109,6 +114,9 @@ private:
     QHash<quint64, RealtimeConnection*> m_connections;
     QHash<QString, int> m_userSockets;   // sockets owned per user
     QHash<QString, int> m_userChannels;  // joined channels per user
+    QHash<QString, int> m_addressSockets;   // sockets per client address
+    QHash<QString, int> m_addressProven;    // owned sockets per client address
+    QHash<QString, int> m_addressChannels;  // joined channels per client address
     QHash<QString, QList<std::shared_ptr<RealtimeMember>>> m_topics;  // private and public apart
     QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
     QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;

@@ -28,13 +28,18 @@ struct RealtimeLimits {
     qsizetype maxWaitingChanges = 10'000;    // captured changes waiting for their visibility; more are dropped
     int maxConnections = 2'000;
     // Of those, slots that only sockets with a signed-in user's channel may take: when the
-    // others reach the rest, the oldest of them is closed to make room.
+    // others reach the rest, one of them is closed to make room.
     int reservedConnections = 500;
-    // A socket counts as a user's from that user's first joined channel: one user's sockets
-    // beyond this many stay unproven (their user channels are refused), so they make room first.
+    // Sockets one client address may hold; further ones are refused.
+    int maxConnectionsPerAddress = 500;
+    // A socket counts as a user's from that user's first joined channel: one user's sockets,
+    // and one client address's, beyond these many stay unproven (their user channels are
+    // refused), so they make room first.
     int maxConnectionsPerUser = 50;
-    // Joined channels of one user over all sockets.
+    int maxProvenPerAddress = 200;
+    // Joined channels of one user, and of one client address, over all sockets.
     int maxChannelsPerUser = 500;
+    int maxChannelsPerAddress = 2'000;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each

@@ -28,9 +28,10 @@ HttpReply singleObjectError(int rows) {
 
 // An answer of rows, each already JSON text made by the database, written as the rows come:
 // the array of them, or the first row alone (one object asked for, or a procedure's one
-// value). Rows past the bounds are counted but left out; a HEAD answer only counts. Built here
-// rather than by PostgreSQL aggregating the answer into one value, which costs far more than
-// sending its rows.
+// value). Rows past the bounds are counted but left out; a HEAD answer only counts, and its
+// rows come as the lengths of their JSON text (rowJson), so it is cut where the answer to a
+// GET would be. Built here rather than by PostgreSQL aggregating the answer into one value,
+// which costs far more than sending its rows.
 class RowsAnswer {
 public:
     RowsAnswer(const GatewayRequest& request, AnswerBudget* budget, const RestLimits& limits, bool single)
@@ -47,11 +48,12 @@ public:
             if (m_seen == 1 && !m_head) m_body.append(json);
             return;
         }
-        if (m_cut || m_kept >= m_limits.maxRows || m_bytes + json.size() + 2 > m_limits.maxBytes) {
+        const qint64 size = m_head ? json.toLongLong() : json.size();
+        if (m_cut || m_kept >= m_limits.maxRows || m_bytes + size + 2 > m_limits.maxBytes) {
             m_cut = true;
             return;
         }
-        m_bytes += json.size() + 1;
+        m_bytes += size + 1;
         ++m_kept;
         if (m_head) return;
         m_body.append(m_kept > 1 ? QByteArrayView(",") : QByteArrayView("["));
@@ -81,6 +83,12 @@ private:
     int m_kept = 0;
     bool m_cut = false;
 };
+
+// The JSON text of `row`, or for a HEAD only its length: the rows of a HEAD never reach the gateway.
+QByteArray rowJson(const QByteArray& row, bool head) {
+    const QByteArray json = "to_json(" + row + ")::text";
+    return head ? "coalesce(octet_length(" + json + "), 4)::text" : json;
+}
 
 QByteArray contentRange(qint64 offset, qint64 rows, std::optional<qint64> total) {
     const QByteArray span = rows > 0 ? QByteArray::number(offset) + '-' + QByteArray::number(offset + rows - 1) : "*";
@@ -383,6 +391,7 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         return HttpReply::restError(404, QStringLiteral("PGRST202"),
                                     QStringLiteral("Could not find the function %1 in the schema").arg(name));
     const bool post = request.method == QStringLiteral("POST");
+    const bool head = request.method == QStringLiteral("HEAD");
     QJsonObject arguments;
     QStringList argumentKeys;  // query items that are arguments, not filters (GET)
     if (post && !request.body.trimmed().isEmpty()) {
@@ -448,17 +457,17 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         if (query->offset()) page += " OFFSET " + QByteArray::number(query->offset());
         // The procedure runs once; its total, when asked, comes last.
         statement.sql = "WITH _s AS MATERIALIZED (SELECT _r.*" + from + "), _f AS (SELECT _t.* FROM _s _t" +
-                        query->where(statement) + ") SELECT _j FROM (SELECT 0 AS _k, row_number() OVER () AS _n, "
-                        "to_json(_p)::text AS _j FROM (" + page + ") _p" +
+                        query->where(statement) + ") SELECT _j FROM (SELECT 0 AS _k, row_number() OVER () AS _n, " +
+                        rowJson("_p", head) + " AS _j FROM (" + page + ") _p" +
                         (exactCount ? QByteArray(" UNION ALL SELECT 1, 0, count(*)::text FROM _f") : QByteArray()) +
                         ") _u ORDER BY _k, _n";
     } else {
-        statement.sql = (chosen->returnsVoid ? "SELECT NULL AS _j" : "SELECT to_json(_r)::text AS _j") + from;
+        statement.sql = (chosen->returnsVoid ? "SELECT NULL AS _j" : "SELECT " + rowJson("_r", head) + " AS _j") + from;
         // A set of single values has no range to ask for: it is cut at the bound (one row
         // more tells that it was).
         if (chosen->returnsSet) statement.sql += " LIMIT " + QByteArray::number(rowCap({}));
     }
-    if (!chosen->returnsVoid) statement.sql = boundedRows(statement.sql, m_limits.maxRowBytes);
+    if (!chosen->returnsVoid && !head) statement.sql = boundedRows(statement.sql, m_limits.maxRowBytes);
 
     // Every result is written to the answer as it comes, by POST as by GET; the total, when
     // asked, is the last row, so each row is handed on once the next one came.

@@ -133,6 +133,10 @@ TEST(RestRowBoundTest, ARowPastTheBoundIsRefused) {
             << answer.body.constData();
         EXPECT_FALSE(answer.headers.contains("content-range"));
     }
+    // A HEAD is sent no row, only each row's length: the long one is counted, not refused.
+    const HttpResult head = client.as(&user, "HEAD", "/rest/v1/rpc/test_notes_all?select=a:title,b:title");
+    EXPECT_EQ(head.status, 200);
+    EXPECT_EQ(head.headers.value("content-range"), "0-0/*");
     // A write answers its rows the same way, and is then not made.
     const HttpResult write = client.as(&user, "PATCH", "/rest/v1/test_notes?id=eq.1&select=a:title,b:title",
                                        R"({"title": "short enough? no"})", {{"Prefer", "return=representation"}});

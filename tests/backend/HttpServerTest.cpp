@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <future>
+#include <thread>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -21,18 +22,24 @@ namespace {
 
 constexpr qsizetype kBigAnswerBytes = 16 * 1024 * 1024;
 
-// Echoes the body; "/slow" first waits until the test lets it go, "/big" answers 16 MB.
+// Echoes the body; "/slow" counts itself started, then waits until the test lets it go; "/big"
+// answers 16 MB.
 class TestHandler final : public HttpHandler {
 public:
-    explicit TestHandler(std::shared_future<void> slowGoes) : m_slowGoes(std::move(slowGoes)) {}
+    TestHandler(std::shared_future<void> slowGoes, std::atomic<int>& slowStarted)
+        : m_slowGoes(std::move(slowGoes)), m_slowStarted(slowStarted) {}
     HttpReply handle(GatewayRequest& request) override {
-        if (request.segments.value(0) == QStringLiteral("slow")) m_slowGoes.wait_for(std::chrono::seconds(20));
+        if (request.segments.value(0) == QStringLiteral("slow")) {
+            ++m_slowStarted;
+            m_slowGoes.wait_for(std::chrono::seconds(20));
+        }
         if (request.segments.value(0) == QStringLiteral("big")) return HttpReply(200, {}, QByteArray(kBigAnswerBytes, 'b'));
         return HttpReply(200, {}, "ok:" + request.body);
     }
 
 private:
     std::shared_future<void> m_slowGoes;
+    std::atomic<int>& m_slowStarted;
 };
 
 // Runs `work` on another thread while this one serves events, and gives its result.
@@ -82,13 +89,14 @@ protected:
                 }
                 return std::nullopt;
             },
-            [goes = slowGoesSignal] { return std::make_unique<TestHandler>(goes); }, 2, 2, limits,
+            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, 2, 2, limits,
             [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
     std::promise<void> slowGoes;
     std::shared_future<void> slowGoesSignal = slowGoes.get_future().share();
     std::atomic<bool> slowGone{false};
+    std::atomic<int> slowStarted{0};
     std::atomic<qint64> now{1'000'000};
     std::unique_ptr<HttpServer> server;
 };
@@ -218,6 +226,110 @@ TEST_F(HttpServerTest, OneUsersConnectionsLeaveRoomForOthers) {
     });
     EXPECT_EQ(answered, std::vector<bool>(3, true));
     EXPECT_LE(server->connectionCount(), 8);
+}
+
+// A connection from loopback address 127.0.0.<source>, for a client thread.
+std::unique_ptr<QTcpSocket> openFrom(int source, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    socket->waitForConnected(3000);
+    return socket;
+}
+
+// Sends a request (a signed-in user's unless `user` is empty) and waits for its answer.
+bool servedOn(QTcpSocket& socket, const QByteArray& user) {
+    socket.write("GET / HTTP/1.1\r\n" + (user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n") + "\r\n");
+    QByteArray got;
+    while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
+    return got.contains("ok:");
+}
+
+// Connections count against their client address as well as their account: neither many
+// accounts from one address nor one account (or none) from many can take every slot, and a
+// new client at another address, signed in or not, is served, as is a user already there.
+TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
+    struct Flood {
+        const char* name;
+        int connections;
+        int accounts;   // taking turns over the connections; 0: none signed in
+        int addresses;  // 127.0.0.10 and on, taking turns
+    };
+    const std::vector<Flood> floods{
+        {"ManyAccountsFromOneAddress", 24, 12, 1},
+        {"OneAccountFromManyAddresses", 24, 1, 24},
+        {"NoAccountFromOneAddress", 24, 0, 1},
+    };
+    HttpLimits limits;
+    limits.maxConnections = 12;
+    limits.reservedConnections = 4;
+    limits.maxConnectionsPerAddress = 6;
+    limits.maxConnectionsPerUser = 2;
+    limits.maxProvenPerAddress = 3;
+    for (const Flood& flood : floods) {
+        start(limits);
+        const quint16 port = server->serverPort();
+        const std::vector<bool> served = whileServing([&] {
+            auto before = openFrom(5, port);
+            std::vector<bool> out{servedOn(*before, "before")};
+            std::vector<std::unique_ptr<QTcpSocket>> held;
+            for (int i = 0; i < flood.connections; ++i) {
+                held.push_back(openFrom(10 + i % flood.addresses, port));
+                servedOn(*held.back(), flood.accounts ? "flood-" + QByteArray::number(i % flood.accounts) : QByteArray());
+            }
+            auto signedIn = openFrom(3, port);
+            auto signingIn = openFrom(4, port);
+            out.push_back(servedOn(*signedIn, "newcomer"));
+            out.push_back(servedOn(*signingIn, {}));
+            out.push_back(servedOn(*before, "before"));
+            return out;
+        });
+        EXPECT_EQ(served, std::vector<bool>(4, true)) << flood.name;
+        EXPECT_LE(server->connectionCount(), limits.maxConnections) << flood.name;
+    }
+}
+
+// Making room closes a connection that waits for a request before one that is reading a body
+// or being answered: both of those end with their answers.
+TEST_F(HttpServerTest, ConnectionsUnderWayAreNotClosedWhileIdleOnesCanMakeRoom) {
+    HttpLimits limits;
+    limits.maxConnections = 6;
+    limits.reservedConnections = 2;
+    limits.maxConnectionsPerUser = 1;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const std::vector<bool> served = whileServing([&] {
+        // The user's first connection is theirs; the others are beyond their share.
+        auto own = openFrom(2, port);
+        std::vector<bool> out{servedOn(*own, "hog")};
+        auto uploading = openFrom(2, port);
+        uploading->write("POST /upload HTTP/1.1\r\nX-User: hog\r\nExpect: 100-continue\r\nContent-Length: 8\r\n\r\nhalf");
+        uploading->waitForReadyRead(3000);  // "100 Continue": the body is being read
+        uploading->readAll();
+        auto answering = openFrom(2, port);
+        answering->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
+        answering->waitForBytesWritten(3000);
+        QElapsedTimer started;
+        started.start();
+        while (slowStarted == 0 && !started.hasExpired(5000)) std::this_thread::yield();
+        // Not signed in, so that their requests do not wait behind the user's slow one.
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 2; ++i) {
+            idle.push_back(openFrom(2, port));
+            out.push_back(servedOn(*idle.back(), {}));
+        }
+        auto newcomer = openFrom(3, port);
+        out.push_back(servedOn(*newcomer, "newcomer"));
+        uploading->write("rest");
+        letSlowGo();
+        QByteArray upload, slow;
+        while (!upload.contains("ok:halfrest") && uploading->waitForReadyRead(3000)) upload += uploading->readAll();
+        while (!slow.contains("ok:") && answering->waitForReadyRead(3000)) slow += answering->readAll();
+        out.push_back(upload.contains("ok:halfrest"));
+        out.push_back(slow.contains("ok:"));
+        return out;
+    });
+    EXPECT_EQ(served, std::vector<bool>(6, true));
 }
 
 // One user's requests that take long hold up neither another user's request nor more than

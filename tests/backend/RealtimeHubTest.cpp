@@ -4,6 +4,7 @@
 #include "GatewayClient.h"
 #include "OwnGateway.h"
 #include "RealtimeTestClient.h"
+#include "SourceClient.h"
 #include "TestSchema.h"
 #include "support/BackendStandIn.h"
 
@@ -540,6 +541,81 @@ TEST(RealtimeHubTest, OneUsersSocketsLeaveRoomForOthers) {
     RealtimeTestClient late({}, QStringLiteral("1.0.0"), gateway.url());
     ASSERT_TRUE(late.isConnected());
     EXPECT_EQ(status(late.join(QStringLiteral("realtime:other-room"), broadcastConfig(), other.accessToken)), QStringLiteral("ok"));
+}
+
+// Sockets and channels count against their client address as well as their user: many
+// accounts from one address hold only the address's share, and a newcomer elsewhere joins.
+TEST(RealtimeHubTest, SocketsAndChannelsAreSharedByAddress) {
+    std::vector<SignedInUser> crowd;
+    for (int i = 0; i < 3; ++i) crowd.push_back(signIn(QStringLiteral("crowd-%1").arg(i)));
+    const SignedInUser other = signIn(QStringLiteral("elsewhere"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        config.realtime.maxConnectionsPerAddress = 4;
+        config.realtime.maxProvenPerAddress = 2;
+        config.realtime.maxChannelsPerAddress = 4;
+    });
+    const SourceRelay crowded(SourceClient::loopback(2), gateway.url());
+    std::vector<std::unique_ptr<RealtimeTestClient>> sockets;
+    for (int i = 0; i < 4; ++i)
+        sockets.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), QStringLiteral("1.0.0"), crowded.url()));
+    struct Case {
+        int socket;
+        int user;  // of the crowd; -1: none
+        QString refusal;  // empty: joined
+    };
+    const std::vector<Case> cases{
+        {0, 0, {}},
+        {1, 1, {}},
+        {2, 2, QStringLiteral("too many connections from this address")},
+        {2, -1, {}},
+        {3, -1, {}},
+        {3, -1, QStringLiteral("too many channels from this address")},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const QJsonObject reply = sockets[c.socket]->join(QStringLiteral("realtime:crowd-%1").arg(i), broadcastConfig(),
+                                                          c.user < 0 ? QByteArray() : crowd[c.user].accessToken);
+        if (c.refusal.isEmpty()) EXPECT_EQ(status(reply), QStringLiteral("ok")) << i;
+        else EXPECT_EQ(reason(reply), c.refusal) << i;
+    }
+    const HttpResult fifth = SourceClient(SourceClient::loopback(2), gateway.url(), gateway.anonKey())
+                                 .as(nullptr, "GET", "/realtime/v1/websocket?vsn=1.0.0", {},
+                                     {{"Upgrade", "websocket"}, {"Connection", "Upgrade"}, {"Sec-WebSocket-Version", "13"},
+                                      {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}});
+    EXPECT_EQ(fifth.status, 503);
+    EXPECT_EQ(fifth.json()[QStringLiteral("message")].toString(), QStringLiteral("Too many realtime connections from this address"));
+
+    const SourceRelay elsewhere(SourceClient::loopback(3), gateway.url());
+    RealtimeTestClient newcomer({}, QStringLiteral("1.0.0"), elsewhere.url());
+    EXPECT_EQ(status(newcomer.join(QStringLiteral("realtime:elsewhere"), broadcastConfig(), other.accessToken)), QStringLiteral("ok"));
+}
+
+// A channel joined without a user and then given a user's token counts against that user's
+// share of channels as a join would: past the share it ends.
+TEST(RealtimeHubTest, ATokenForAnAnonymousChannelKeepsToTheUsersShare) {
+    const SignedInUser user = signIn(QStringLiteral("token-share"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.realtime.maxChannelsPerUser = 2; });
+    RealtimeTestClient client({}, QStringLiteral("1.0.0"), gateway.url());
+    for (const char* topic : {"realtime:share-0", "realtime:share-1"})
+        ASSERT_EQ(status(client.join(QString::fromLatin1(topic), broadcastConfig(), user.accessToken)), QStringLiteral("ok"));
+    const auto giveToken = [&](const QString& topic) {
+        EXPECT_EQ(status(client.join(topic, broadcastConfig())), QStringLiteral("ok"));
+        client.send(topic, QStringLiteral("access_token"), {{"access_token", QString::fromLatin1(user.accessToken)}});
+    };
+    giveToken(QStringLiteral("realtime:share-anonymous"));
+    const QJsonObject notice = client.waitForEvent(QStringLiteral("realtime:share-anonymous"), QStringLiteral("system"));
+    EXPECT_EQ(notice.value(QStringLiteral("payload")).toObject().value(QStringLiteral("message")).toString(),
+              QStringLiteral("too many channels for this user"));
+    EXPECT_FALSE(client.waitForEvent(QStringLiteral("realtime:share-anonymous"), QStringLiteral("phx_close")).isEmpty());
+
+    // With room in the share the token is taken, and the channel counts as the user's.
+    const QString leave = client.send(QStringLiteral("realtime:share-1"), QStringLiteral("phx_leave"), {});
+    ASSERT_FALSE(client.waitForReply(leave).isEmpty());
+    giveToken(QStringLiteral("realtime:share-given"));
+    for (const QJsonObject& message : client.drain())
+        EXPECT_NE(message.value(QStringLiteral("topic")), QStringLiteral("realtime:share-given")) << "the channel was ended";
+    EXPECT_EQ(reason(client.join(QStringLiteral("realtime:share-2"), broadcastConfig(), user.accessToken)),
+              QStringLiteral("too many channels for this user"));
 }
 
 QString tableOf(const QJsonObject& message) {
