@@ -1,12 +1,13 @@
 // The script screens load cleanly from the program's own module and show their state: the
-// script page's badge and figures, the new-script sheet's figures and Create, the editor's
-// rows and badge, the delivery screen over a loaded engine, and the teleprompter's speed and
-// mirror from its settings.
+// script page's badge and figures, the new-script sheet's figures and Create, the
+// editor's rows and badge, the delivery screen over a loaded engine, and the teleprompter's
+// speed and mirror from its settings and its text's start at the reading band.
 #include "LibraryTestSupport.h"
 #include "TamveloData/Repositories.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/QuickItems.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
 #include "TamveloMac/scripts/ScriptDetailModel.h"
 #include "ViewEngine.h"
@@ -31,10 +32,13 @@ protected:
     }
 
     // The view `type` with `properties` in a window of its own; its root item is "view".
-    std::unique_ptr<QObject> show(const QString& type, const QString& properties) {
+    std::unique_ptr<QObject> show(const QString& type, const QString& properties, QSize size = {900, 700}) {
         QQmlComponent component(&m_engine);
-        component.setData(("import QtQuick\nimport Tamvelo\nWindow { width: 900; height: 700; visible: true\n  " + type +
-                           " { objectName: 'view'; anchors.fill: parent; " + properties + " } }")
+        component.setData(QStringLiteral("import QtQuick\nimport Tamvelo\nWindow { width: %1; height: %2; visible: true\n  %3"
+                                         " { objectName: 'view'; anchors.fill: parent; %4 } }")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(type, properties)
                               .toUtf8(),
                           QUrl(QStringLiteral("qrc:/tests/Test.qml")));
         std::unique_ptr<QObject> window(component.create());
@@ -188,6 +192,44 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     EXPECT_EQ(child(window.get(), "playButton")->property("title").toString(), "Pause");
     QMetaObject::invokeMethod(prompter, "togglePlaying");
     EXPECT_FALSE(countdown->isVisible());
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The first line starts on the reading band, whatever height the teleprompter gets after it is
+// made; once scrolling starts it moves up from there, and a resize keeps the line being read on
+// the band.
+TEST_F(ScriptViewsTest, TeleprompterTextStartsAtTheReadingBand) {
+    auto window = show("MacTeleprompterView", "scriptName: 'Talk'; scriptContent: 'One\\nTwo\\nThree\\nFour\\nFive\\nSix'");
+    ASSERT_TRUE(window);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    auto* view = qobject_cast<QQuickItem*>(child(window.get(), "view"));
+    auto* lines = qobject_cast<QQuickItem*>(child(window.get(), "teleprompterText"));
+    auto* band = qobject_cast<QQuickItem*>(child(window.get(), "currentLineHighlight"));
+    QObject* prompter = view->property("prompter").value<QObject*>();
+    ASSERT_TRUE(quickWindow && lines && band && prompter);
+    // How far the first line's top lies below the band's (negative: it has passed the band).
+    const auto firstLineBelowBand = [&] {
+        test::settle();
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        return first ? first->mapToItem(view, QPointF()).y() - band->y() : -1e9;
+    };
+    EXPECT_NEAR(band->y(), lines->height() / 3, 1);
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+    quickWindow->setHeight(520);
+    EXPECT_NEAR(band->y(), lines->height() / 3, 1);
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+
+    QMetaObject::invokeMethod(prompter, "togglePlaying");  // the countdown: nothing moves yet
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+    prompter->setProperty("isPlaying", true);  // as the countdown's end does
+    const double lineHeight = prompter->property("fontSize").toDouble() * prompter->property("lineSpacing").toDouble();
+    ASSERT_TRUE(test::runUntil([&] { return firstLineBelowBand() < -1; }, 20000));
+    prompter->setProperty("isPlaying", false);
+    const double scrolled = firstLineBelowBand();
+    EXPECT_GT(scrolled, -lineHeight);  // it started on the first line, not two lines in
+    quickWindow->setHeight(700);
+    EXPECT_NEAR(firstLineBelowBand(), scrolled, 1);
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
 
