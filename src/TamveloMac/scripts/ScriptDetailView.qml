@@ -152,12 +152,14 @@ Item {
                     radius: 10
                     color: Theme.dark ? "#1f1f1f" : "#f9fafb"
                     ScrollView {
+                        id: previewScroll
                         anchors.fill: parent
                         anchors.margins: 16
+                        contentWidth: availableWidth
                         TextEdit {
                             id: preview
                             objectName: "scriptPreview"
-                            width: parent ? parent.width : 0
+                            width: previewScroll.availableWidth
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap

@@ -1,5 +1,5 @@
 // The script screens load cleanly from the program's own module and show their state: the
-// script page's badge and figures, the new-script sheet's figures and Create, the
+// script page's badge, figures and preview, the new-script sheet's figures and Create, the
 // editor's rows and badge, the delivery screen over a loaded engine, and the teleprompter's
 // speed and mirror from its settings and its text's start at the reading band.
 #include "LibraryTestSupport.h"
@@ -230,6 +230,26 @@ TEST_F(ScriptViewsTest, TeleprompterTextStartsAtTheReadingBand) {
     EXPECT_GT(scrolled, -lineHeight);  // it started on the first line, not two lines in
     quickWindow->setHeight(700);
     EXPECT_NEAR(firstLineBelowBand(), scrolled, 1);
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The preview of a long paragraph wraps within its box.
+TEST_F(ScriptViewsTest, ScriptPreviewWrapsToItsColumn) {
+    ScriptDTO script = test::script("Long talk");
+    script.content = QStringLiteral("Good morning everyone, and thank you for coming to this year's review of what we built, "
+                                    "what we learnt along the way and where we are going next with all of it.\nSecond.");
+    m_library.lists().setScripts({script});
+    auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + script.id.toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
+    test::settle();
+    auto* preview = qobject_cast<QQuickItem*>(child(window.get(), "scriptPreview"));
+    ASSERT_TRUE(preview);
+    auto* box = preview->parentItem();
+    while (box && !box->inherits("QQuickRectangle")) box = box->parentItem();
+    ASSERT_TRUE(box);
+    EXPECT_LE(preview->width(), box->width() - 32 + 0.5);
+    EXPECT_LE(preview->property("contentWidth").toDouble(), preview->width() + 0.5);
+    EXPECT_GT(preview->property("lineCount").toInt(), 2);
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
 
