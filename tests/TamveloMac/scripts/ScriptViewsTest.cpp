@@ -253,5 +253,67 @@ TEST_F(ScriptViewsTest, ScriptPreviewWrapsToItsColumn) {
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
 
+// The page's three figures share its width equally, and a value wider than its share wraps
+// inside it instead of crossing the divider.
+TEST_F(ScriptViewsTest, ScriptFiguresKeepToTheirEqualCells) {
+    ScriptDTO script = test::script("Short talk");
+    script.content = QStringLiteral("Hello there");
+    script.wordCount = 2;
+    script.estimatedDurationSeconds = 1;
+    m_library.lists().setScripts({script});
+    for (const int width : {260, 1600}) {
+        SCOPED_TRACE(width);
+        auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + script.id.toString(QUuid::WithoutBraces) + "'",
+                           QSize(width, 700));
+        ASSERT_TRUE(window);
+        test::settle();
+        auto* card = qobject_cast<QQuickItem*>(child(window.get(), "figuresCard"));
+        ASSERT_TRUE(card);
+        double widths[3] = {};
+        int i = 0;
+        for (const char* name : {"wordsFigure", "timeFigure", "paragraphsFigure"}) {
+            auto* figure = qobject_cast<QQuickItem*>(child(window.get(), name));
+            ASSERT_TRUE(figure);
+            widths[i++] = figure->width();
+            for (QQuickItem* text : figure->childItems()) {
+                if (!text->inherits("QQuickText")) continue;
+                const double drawn = text->property("contentWidth").toDouble();
+                const double left = text->x() + (text->width() - drawn) / 2;  // centred
+                const std::string what = text->property("text").toString().toStdString();
+                EXPECT_GE(left, -0.5) << what;
+                EXPECT_LE(left + drawn, figure->width() + 0.5) << what;
+            }
+        }
+        EXPECT_EQ(figure(window.get(), "timeFigure"), "Less than a minute");
+        EXPECT_NEAR(widths[0], widths[1], 1);
+        EXPECT_NEAR(widths[1], widths[2], 1);
+        EXPECT_NEAR(widths[0] + widths[1] + widths[2], card->width(), 4);  // with the two dividers
+    }
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// Opened from a deck's page the sheet also shows the linked note; at its own size (as the
+// window's sheets show it) its figures still show without scrolling, also under a long text.
+TEST_F(ScriptViewsTest, NewScriptSheetForADeckShowsItsFiguresWithoutScrolling) {
+    auto window = show("NewScriptSheet", "library: testLibrary; presentationId: '" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
+    auto* sheet = qobject_cast<QQuickItem*>(child(window.get(), "view"));
+    ASSERT_TRUE(child(window.get(), "linkedNote")->property("visible").toBool());
+    sheet->property("model").value<QObject*>()->setProperty("content", QStringLiteral("A line of the speech.\n").repeated(40));
+    test::settle();
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    quickWindow->resize(sheet->implicitWidth(), sheet->implicitHeight());
+    test::settle();
+    EXPECT_GE(sheet->height(), 500);
+    for (const char* name : {"wordsFigure", "timeFigure"}) {
+        auto* figure = qobject_cast<QQuickItem*>(child(window.get(), name));
+        ASSERT_TRUE(figure);
+        const QRectF shown = figure->mapRectToItem(sheet, QRectF(0, 0, figure->width(), figure->height()));
+        EXPECT_LE(shown.bottom(), sheet->height()) << name;
+        EXPECT_GE(shown.top(), 0) << name;
+    }
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
 }  // namespace
 }  // namespace tamvelo::test
