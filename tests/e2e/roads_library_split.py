@@ -188,6 +188,17 @@ def write_speech(c, name, title="New Speech"):
     gone(c.pid, "the new-speech sheet", name=title, role_name="heading")
 
 
+def figures_in_view(c, title):
+    """The new-speech sheet's word and time figures show without scrolling: they lie inside it."""
+    sheet = find(c.pid, "the new-speech sheet", role_name="dialog", predicate=lambda n: any(
+        harness.matches(x, name=title, role_name="heading") for x in harness.walk(n, 12)))
+    for name in ("Words: 0", "Estimated time: Less than a minute"):
+        figure = find_in(sheet, f"the figure {name!r}", name=name, role_name=TEXT)
+        if not harness.inside(harness.extents(figure), harness.extents(sheet)):
+            raise StepFailed(f"{harness.describe(figure)} lies outside the sheet {harness.extents(sheet)}: "
+                             "it shows only when scrolled to")
+
+
 def speech_on_page(c, name, **criteria):
     return find(c.pid, f"{name!r} on the deck's page", name=name, role_name=TEXT, timeout=20, **criteria)
 
@@ -202,6 +213,7 @@ def road_library_deck_speeches(c):
 
     press(find(c.pid, name="New Speech", role_name=BUTTON))
     find(c.pid, name="This speech will be linked to the current presentation.", role_name=TEXT)
+    figures_in_view(c, "Add Speech")
     write_speech(c, FOR_DECK, title="Add Speech")
     speech_on_page(c, FOR_DECK)
 

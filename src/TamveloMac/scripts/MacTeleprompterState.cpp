@@ -33,7 +33,8 @@ MacTeleprompterState::MacTeleprompterState(std::shared_ptr<UserSettingsRepositor
     : QObject(parent), m_repository(std::move(repository)), m_saveTimer(clock), m_countdownTimer(clock) {}
 
 MacTeleprompterState::~MacTeleprompterState() {
-    // Closing within the second after a change still saves it.
+    // Closing within the second after a change still saves it (a save is only ever pending once
+    // the stored settings are known).
     if (!m_saveTimer.isActive() || !m_repository) return;
     m_saveTimer.cancel();
     LibraryLists::startDetached([repository = m_repository, settings = m_settings]() -> QCoro::Task<> {
@@ -116,36 +117,40 @@ void MacTeleprompterState::countDown() {
     setIsPlaying(true);
 }
 
-void MacTeleprompterState::open() {
+void MacTeleprompterState::open() { readStored(); }
+
+void MacTeleprompterState::readStored() {
     if (!m_repository) {
-        m_storedArrived = true;
+        m_storedKnown = true;
+        m_changesBeforeRead.clear();
         emit opened();
         return;
     }
+    if (m_reading) return;
+    m_reading = true;
     LibraryLists::startDetached([self = OwnerGuard(this), repository = m_repository]() -> QCoro::Task<> {
         try {
             const TeleprompterSettingsDTO stored = co_await repository->fetchTeleprompterSettings();
+            self->m_reading = false;
             self->applyStored(stored);
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
             logger().error(u"Failed to load teleprompter settings");
-            self->m_storedArrived = true;
-            self->m_changesBeforeRead.clear();
+            self->m_reading = false;
         }
         emit self->opened();
     });
 }
 
 void MacTeleprompterState::applyStored(const TeleprompterSettingsDTO& stored) {
-    m_storedArrived = true;
+    m_storedKnown = true;
     TeleprompterSettingsDTO settings = bounded(stored);
     for (const Change& change : m_changesBeforeRead) change(settings);
     const bool changedMeanwhile = !m_changesBeforeRead.empty();
     m_changesBeforeRead.clear();
     m_settings = settings;
     emit settingsChanged();
-    // What a save made before the read wrote lacks the stored values: the merge replaces it.
     if (changedMeanwhile) scheduleSave();
 }
 
@@ -170,14 +175,18 @@ void MacTeleprompterState::change(const Change& change) {
     TeleprompterSettingsDTO changed = m_settings;
     change(changed);
     if (changed == m_settings) return;
-    if (!m_storedArrived) m_changesBeforeRead.push_back(change);
     m_settings = changed;
     emit settingsChanged();
-    scheduleSave();
+    if (m_storedKnown) {
+        scheduleSave();
+        return;
+    }
+    m_changesBeforeRead.push_back(change);
+    readStored();  // after a failed read, the next change tries again
 }
 
 void MacTeleprompterState::scheduleSave() {
-    if (!m_repository) return;
+    if (!m_repository || !m_storedKnown) return;
     m_saveTimer.start(kSaveDelay, [this] {
         LibraryLists::startDetached([repository = m_repository, settings = m_settings]() -> QCoro::Task<> {
             try {

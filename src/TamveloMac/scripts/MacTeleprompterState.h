@@ -2,8 +2,10 @@
 // The teleprompter's state: the user's teleprompter settings (read when it opens, brought
 // within the teleprompter's bounds, saved one second after the last change), the scrolling speed
 // the view moves the text at, the countdown before scrolling starts, and whether it scrolls.
-// Without a settings repository (tests, no backend) it starts from the defaults and keeps
-// changes to itself. GUI thread.
+// A save writes every field, so nothing is saved until the stored settings are known: changes
+// made before then wait for them, and a failed read keeps them local until a later read
+// succeeds. Without a settings repository (tests, no backend) it starts from the defaults and
+// keeps changes to itself. GUI thread.
 #include "Platform/ClockTimer.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 
@@ -85,7 +87,8 @@ public:
     // counting down or scrolling, it stops.
     Q_INVOKABLE void togglePlaying();
 
-    // Reads the user's settings; the defaults stay when there are none or the read fails.
+    // Reads the user's settings; the defaults stay when there are none. After a failed read the
+    // next change reads them again.
     Q_INVOKABLE void open();
     Q_INVOKABLE void faster() { setScrollSpeed(m_settings.scrollSpeed + kSpeedStep); }
     Q_INVOKABLE void slower() { setScrollSpeed(m_settings.scrollSpeed - kSpeedStep); }
@@ -99,14 +102,15 @@ signals:
     void settingsChanged();
     void isPlayingChanged();
     void countdownRemainingChanged();
-    // The stored settings arrived (or there were none).
+    // A read of the stored settings has ended, whether they arrived, there were none, or it failed.
     void opened();
 
 private:
     using Change = std::function<void(TeleprompterSettingsDTO&)>;
-    // Applies a change; one made before the stored settings have arrived is applied again on
-    // top of them, so it wins for its own field only.
+    // Applies a change; one made before the stored settings are known is applied again on top
+    // of them, so it wins for its own field only.
     void change(const Change& change);
+    void readStored();
     void applyStored(const TeleprompterSettingsDTO& stored);
     void scheduleSave();
     void setCountdownRemaining(int seconds);
@@ -118,7 +122,8 @@ private:
     ClockTimer m_countdownTimer;
     bool m_isPlaying = false;
     int m_countdownRemaining = 0;
-    bool m_storedArrived = false;
+    bool m_storedKnown = false;
+    bool m_reading = false;
     std::vector<Change> m_changesBeforeRead;
 };
 

@@ -34,6 +34,14 @@ Rectangle {
 
     // The reading line: where the text starts, and where the line being read passes.
     readonly property real readingLineY: lines.height / 3
+    // The header that puts the text's start at the reading line grows with the height (which is
+    // 0 when the view is made); the list keeps its offset as the header grows, so the text would
+    // start above the line. Moving the text with the line keeps the line being read on it.
+    property real placedReadingLineY: 0
+    onReadingLineYChanged: {
+        lines.contentY -= readingLineY - placedReadingLineY
+        placedReadingLineY = readingLineY
+    }
     Rectangle {
         objectName: "currentLineHighlight"
         visible: prompter.highlightCurrentLine

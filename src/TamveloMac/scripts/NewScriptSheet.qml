@@ -14,7 +14,9 @@ Rectangle {
     signal done()
 
     implicitWidth: 600
-    implicitHeight: 500
+    // At least 500, and tall enough for the header (with its margins), the divider and the
+    // padded fields, so the figures show without scrolling, also under the linked note.
+    implicitHeight: Math.max(500, header.implicitHeight + 24 + 1 + column.implicitHeight + 48)
     radius: 12
     color: Theme.dark ? "#1a1a1a" : "white"
 
@@ -34,6 +36,7 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
         RowLayout {
+            id: header
             Layout.fillWidth: true
             Layout.leftMargin: 16; Layout.rightMargin: 16; Layout.topMargin: 12; Layout.bottomMargin: 12
             TamveloButton {
@@ -133,24 +136,27 @@ Rectangle {
                             onClicked: model.loadSample()
                         }
                     }
-                    TamveloTextArea {
-                        id: contentArea
-                        objectName: "contentArea"
+                    // A long text scrolls inside the editor, so the figures below stay in view.
+                    ScrollView {
                         Layout.fillWidth: true
-                        Layout.minimumHeight: 180
-                        Accessible.name: Localization.currentLocale, Localization.text("scripts.new.content.label")
-                        wrapMode: TextEdit.Wrap
-                        textFormat: TextEdit.PlainText
-                        font: Theme.fonts.footnote
-                        color: Theme.colors.textPrimary
-                        padding: 8
-                        text: model.content
-                        onTextChanged: if (text !== model.content) model.content = text
-                        background: Rectangle {
-                            radius: 6
-                            color: "transparent"
-                            border.width: 1
-                            border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+                        Layout.preferredHeight: 180
+                        TamveloTextArea {
+                            id: contentArea
+                            objectName: "contentArea"
+                            Accessible.name: Localization.currentLocale, Localization.text("scripts.new.content.label")
+                            wrapMode: TextEdit.Wrap
+                            textFormat: TextEdit.PlainText
+                            font: Theme.fonts.footnote
+                            color: Theme.colors.textPrimary
+                            padding: 8
+                            text: model.content
+                            onTextChanged: if (text !== model.content) model.content = text
+                            background: Rectangle {
+                                radius: 6
+                                color: "transparent"
+                                border.width: 1
+                                border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
+                            }
                         }
                     }
                 }

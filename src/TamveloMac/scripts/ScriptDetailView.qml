@@ -95,6 +95,7 @@ Item {
                 implicitHeight: figures.implicitHeight + 32
                 radius: 12
                 color: Theme.dark ? "#1f1f1f" : "#f9fafb"
+                // Three equal cells: the figures share one preferred width, whatever their texts'.
                 RowLayout {
                     id: figures
                     anchors.left: parent.left
@@ -104,6 +105,7 @@ Item {
                     ScriptStatFigure {
                         objectName: "wordsFigure"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         symbol: "textformat.abc"
                         value: detail.wordCountText
                         label: Localization.currentLocale, Localization.text("stats.words")
@@ -112,6 +114,7 @@ Item {
                     ScriptStatFigure {
                         objectName: "timeFigure"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         symbol: "clock"
                         value: Localization.currentLocale, detail.estimatedTime
                         label: Localization.currentLocale, Localization.text("stats.estimatedTime")
@@ -120,6 +123,7 @@ Item {
                     ScriptStatFigure {
                         objectName: "paragraphsFigure"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         symbol: "text.alignleft"
                         value: detail.paragraphCountText
                         label: Localization.currentLocale, Localization.text("stats.paragraphs")
@@ -152,12 +156,14 @@ Item {
                     radius: 10
                     color: Theme.dark ? "#1f1f1f" : "#f9fafb"
                     ScrollView {
+                        id: previewScroll
                         anchors.fill: parent
                         anchors.margins: 16
+                        contentWidth: availableWidth
                         TextEdit {
                             id: preview
                             objectName: "scriptPreview"
-                            width: parent ? parent.width : 0
+                            width: previewScroll.availableWidth
                             readOnly: true
                             selectByMouse: true
                             wrapMode: TextEdit.Wrap

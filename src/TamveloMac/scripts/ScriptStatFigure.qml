@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Tamvelo
 
-// One figure of a script's statistics: its symbol, its value and its label, stacked and centred.
+// One figure of a script's statistics: its symbol, its value and its label, stacked and centred;
+// given a narrower width than its texts, they wrap within it.
 ColumnLayout {
     id: figure
     property string symbol
@@ -14,7 +15,9 @@ ColumnLayout {
 
     SymbolImage { Layout.alignment: Qt.AlignHCenter; name: figure.symbol; color: Theme.brandAdaptive; size: 14 }
     Text {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: figure.value
         textFormat: Text.PlainText
         font.pixelSize: 15
@@ -22,7 +25,9 @@ ColumnLayout {
         color: Theme.colors.textPrimary
     }
     Text {
-        Layout.alignment: Qt.AlignHCenter
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
         text: figure.label
         textFormat: Text.PlainText
         font.pixelSize: 10

@@ -7,6 +7,8 @@
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -16,6 +18,32 @@ using namespace std::chrono_literals;
 using test::awaitTask;
 
 namespace {
+
+// The network of a client that notes, in order, each request to the user's teleprompter settings
+// and each answer to one ("read", "read answered", "save", "save answered"), and sends reads
+// of them to a port nothing listens on while they are to fail.
+class SettingsNetwork final : public QNetworkAccessManager {
+public:
+    bool readsFail = false;
+    QStringList events;
+
+protected:
+    QNetworkReply* createRequest(Operation operation, const QNetworkRequest& request, QIODevice* data) override {
+        if (!request.url().path().endsWith(QLatin1String("/user_teleprompter_settings")))
+            return QNetworkAccessManager::createRequest(operation, request, data);
+        const QString kind = operation == GetOperation ? QStringLiteral("read") : QStringLiteral("save");
+        events << kind;
+        QNetworkRequest sent(request);
+        if (kind == "read" && readsFail) {
+            QUrl refused = request.url();
+            refused.setPort(1);
+            sent.setUrl(refused);
+        }
+        QNetworkReply* reply = QNetworkAccessManager::createRequest(operation, sent, data);
+        connect(reply, &QNetworkReply::finished, this, [this, kind] { events << kind + " answered"; });
+        return reply;
+    }
+};
 
 TEST(MacTeleprompterStateBackendTest, SavesASecondAfterTheLastChangeAndOpensWithWhatWasSaved) {
     test::TestUser user = test::makeSignedInUser("Prompter");
@@ -120,6 +148,72 @@ TEST(MacTeleprompterStateBackendTest, AChangeBeforeTheStoredValuesArriveKeepsThe
     const TeleprompterSettingsDTO saved = awaitTask(repository->fetchTeleprompterSettings());
     EXPECT_EQ(saved.fontSizePt, 72);
     EXPECT_TRUE(saved.mirrorVertical);
+}
+
+// A save writes every field, so none is sent before the stored settings are known: not when the
+// read answers later than the save's delay, not after a failed read, not when the teleprompter
+// closes before the answer. Once a read succeeds (after a failure, the next change reads
+// again), the stored values with the changes on top are what gets saved.
+TEST(MacTeleprompterStateBackendTest, NothingIsSavedBeforeTheStoredSettingsAreKnown) {
+    struct Case {
+        const char* name;
+        std::chrono::milliseconds beforeAnswer;  // of the teleprompter's clock, before the read answers
+        bool readFails;
+        bool closesBeforeAnswer;
+    };
+    const Case cases[] = {
+        {"closed within the save's delay", 500ms, false, true},
+        {"slow read", 2s, false, false},
+        {"failed read", 2s, true, false},
+    };
+    TeleprompterSettingsDTO stored = TeleprompterSettingsDTO::defaultSettings();
+    stored.fontSizePt = 72;
+    stored.fontFamily = QStringLiteral("Noto Serif");
+    stored.backgroundColor = QStringLiteral("#112233");
+    stored.textColor = QStringLiteral("#FFFF00");
+    stored.lineSpacing = 2.0;
+    stored.marginPx = 80;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsNetwork network;
+        BackendClientOptions options;
+        options.network = &network;
+        test::TestUser user = test::makeSignedInUser("Settings Keeper", options);
+        auto repository = std::make_shared<UserSettingsRepository>(*user.client);
+        awaitTask(repository->saveTeleprompterSettings(stored));
+        network.events.clear();
+        network.readsFail = c.readFails;
+
+        ManualClock clock;
+        auto prompter = std::make_unique<MacTeleprompterState>(repository, clock);
+        QSignalSpy opened(prompter.get(), &MacTeleprompterState::opened);
+        prompter->open();
+        prompter->toggleMirror();
+        clock.advance(c.beforeAnswer);  // no event has run since the read was sent: it has no answer yet
+        if (c.closesBeforeAnswer) {
+            prompter.reset();
+            EXPECT_EQ(awaitTask(repository->fetchTeleprompterSettings()), stored);
+            EXPECT_FALSE(network.events.contains("save")) << network.events.join(", ").toStdString();
+            continue;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
+        TeleprompterSettingsDTO wanted = stored;
+        wanted.mirrorHorizontal = true;
+        if (c.readFails) {
+            clock.advance(2s);
+            network.readsFail = false;
+            EXPECT_EQ(awaitTask(repository->fetchTeleprompterSettings()), stored);
+            EXPECT_FALSE(network.events.contains("save")) << network.events.join(", ").toStdString();
+            prompter->largerText();  // the size chosen is one step above the defaults shown
+            wanted.fontSizePt = TeleprompterSettingsDTO::defaultSettings().fontSizePt + 4;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 2; }, 10000));
+        }
+        EXPECT_FALSE(network.events.contains("save")) << network.events.join(", ").toStdString();  // until now
+        EXPECT_EQ(prompter->settings(), wanted);
+        clock.advance(1s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return network.events.contains("save answered"); }, 10000));
+        EXPECT_EQ(awaitTask(repository->fetchTeleprompterSettings()), wanted);
+    }
 }
 
 // Play counts the settings' seconds down on the teleprompter's clock before scrolling starts;

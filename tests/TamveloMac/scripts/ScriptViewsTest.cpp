@@ -1,12 +1,13 @@
 // The script screens load cleanly from the program's own module and show their state: the
-// script page's badge and figures, the new-script sheet's figures and Create, the editor's
-// rows and badge, the delivery screen over a loaded engine, and the teleprompter's speed and
-// mirror from its settings.
+// script page's badge, figures and preview, the new-script sheet's figures and Create, the
+// editor's rows and badge, the delivery screen over a loaded engine, and the teleprompter's
+// speed and mirror from its settings and its text's start at the reading band.
 #include "LibraryTestSupport.h"
 #include "TamveloData/Repositories.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/QuickItems.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
 #include "TamveloMac/scripts/ScriptDetailModel.h"
 #include "ViewEngine.h"
@@ -31,10 +32,13 @@ protected:
     }
 
     // The view `type` with `properties` in a window of its own; its root item is "view".
-    std::unique_ptr<QObject> show(const QString& type, const QString& properties) {
+    std::unique_ptr<QObject> show(const QString& type, const QString& properties, QSize size = {900, 700}) {
         QQmlComponent component(&m_engine);
-        component.setData(("import QtQuick\nimport Tamvelo\nWindow { width: 900; height: 700; visible: true\n  " + type +
-                           " { objectName: 'view'; anchors.fill: parent; " + properties + " } }")
+        component.setData(QStringLiteral("import QtQuick\nimport Tamvelo\nWindow { width: %1; height: %2; visible: true\n  %3"
+                                         " { objectName: 'view'; anchors.fill: parent; %4 } }")
+                              .arg(size.width())
+                              .arg(size.height())
+                              .arg(type, properties)
                               .toUtf8(),
                           QUrl(QStringLiteral("qrc:/tests/Test.qml")));
         std::unique_ptr<QObject> window(component.create());
@@ -188,6 +192,126 @@ TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     EXPECT_EQ(child(window.get(), "playButton")->property("title").toString(), "Pause");
     QMetaObject::invokeMethod(prompter, "togglePlaying");
     EXPECT_FALSE(countdown->isVisible());
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The first line starts on the reading band, whatever height the teleprompter gets after it is
+// made; once scrolling starts it moves up from there, and a resize keeps the line being read on
+// the band.
+TEST_F(ScriptViewsTest, TeleprompterTextStartsAtTheReadingBand) {
+    auto window = show("MacTeleprompterView", "scriptName: 'Talk'; scriptContent: 'One\\nTwo\\nThree\\nFour\\nFive\\nSix'");
+    ASSERT_TRUE(window);
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    auto* view = qobject_cast<QQuickItem*>(child(window.get(), "view"));
+    auto* lines = qobject_cast<QQuickItem*>(child(window.get(), "teleprompterText"));
+    auto* band = qobject_cast<QQuickItem*>(child(window.get(), "currentLineHighlight"));
+    QObject* prompter = view->property("prompter").value<QObject*>();
+    ASSERT_TRUE(quickWindow && lines && band && prompter);
+    // How far the first line's top lies below the band's (negative: it has passed the band).
+    const auto firstLineBelowBand = [&] {
+        test::settle();
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(lines, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        return first ? first->mapToItem(view, QPointF()).y() - band->y() : -1e9;
+    };
+    EXPECT_NEAR(band->y(), lines->height() / 3, 1);
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+    quickWindow->setHeight(520);
+    EXPECT_NEAR(band->y(), lines->height() / 3, 1);
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+
+    QMetaObject::invokeMethod(prompter, "togglePlaying");  // the countdown: nothing moves yet
+    EXPECT_NEAR(firstLineBelowBand(), 0, 1);
+    prompter->setProperty("isPlaying", true);  // as the countdown's end does
+    const double lineHeight = prompter->property("fontSize").toDouble() * prompter->property("lineSpacing").toDouble();
+    ASSERT_TRUE(test::runUntil([&] { return firstLineBelowBand() < -1; }, 20000));
+    prompter->setProperty("isPlaying", false);
+    const double scrolled = firstLineBelowBand();
+    EXPECT_GT(scrolled, -lineHeight);  // it started on the first line, not two lines in
+    quickWindow->setHeight(700);
+    EXPECT_NEAR(firstLineBelowBand(), scrolled, 1);
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The preview of a long paragraph wraps within its box.
+TEST_F(ScriptViewsTest, ScriptPreviewWrapsToItsColumn) {
+    ScriptDTO script = test::script("Long talk");
+    script.content = QStringLiteral("Good morning everyone, and thank you for coming to this year's review of what we built, "
+                                    "what we learnt along the way and where we are going next with all of it.\nSecond.");
+    m_library.lists().setScripts({script});
+    auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + script.id.toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
+    test::settle();
+    auto* preview = qobject_cast<QQuickItem*>(child(window.get(), "scriptPreview"));
+    ASSERT_TRUE(preview);
+    auto* box = preview->parentItem();
+    while (box && !box->inherits("QQuickRectangle")) box = box->parentItem();
+    ASSERT_TRUE(box);
+    EXPECT_LE(preview->width(), box->width() - 32 + 0.5);
+    EXPECT_LE(preview->property("contentWidth").toDouble(), preview->width() + 0.5);
+    EXPECT_GT(preview->property("lineCount").toInt(), 2);
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// The page's three figures share its width equally, and a value wider than its share wraps
+// inside it instead of crossing the divider.
+TEST_F(ScriptViewsTest, ScriptFiguresKeepToTheirEqualCells) {
+    ScriptDTO script = test::script("Short talk");
+    script.content = QStringLiteral("Hello there");
+    script.wordCount = 2;
+    script.estimatedDurationSeconds = 1;
+    m_library.lists().setScripts({script});
+    for (const int width : {260, 1600}) {
+        SCOPED_TRACE(width);
+        auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + script.id.toString(QUuid::WithoutBraces) + "'",
+                           QSize(width, 700));
+        ASSERT_TRUE(window);
+        test::settle();
+        auto* card = qobject_cast<QQuickItem*>(child(window.get(), "figuresCard"));
+        ASSERT_TRUE(card);
+        double widths[3] = {};
+        int i = 0;
+        for (const char* name : {"wordsFigure", "timeFigure", "paragraphsFigure"}) {
+            auto* figure = qobject_cast<QQuickItem*>(child(window.get(), name));
+            ASSERT_TRUE(figure);
+            widths[i++] = figure->width();
+            for (QQuickItem* text : figure->childItems()) {
+                if (!text->inherits("QQuickText")) continue;
+                const double drawn = text->property("contentWidth").toDouble();
+                const double left = text->x() + (text->width() - drawn) / 2;  // centred
+                const std::string what = text->property("text").toString().toStdString();
+                EXPECT_GE(left, -0.5) << what;
+                EXPECT_LE(left + drawn, figure->width() + 0.5) << what;
+            }
+        }
+        EXPECT_EQ(figure(window.get(), "timeFigure"), "Less than a minute");
+        EXPECT_NEAR(widths[0], widths[1], 1);
+        EXPECT_NEAR(widths[1], widths[2], 1);
+        EXPECT_NEAR(widths[0] + widths[1] + widths[2], card->width(), 4);  // with the two dividers
+    }
+    EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
+}
+
+// Opened from a deck's page the sheet also shows the linked note; at its own size (as the
+// window's sheets show it) its figures still show without scrolling, also under a long text.
+TEST_F(ScriptViewsTest, NewScriptSheetForADeckShowsItsFiguresWithoutScrolling) {
+    auto window = show("NewScriptSheet", "library: testLibrary; presentationId: '" + QUuid::createUuid().toString(QUuid::WithoutBraces) + "'");
+    ASSERT_TRUE(window);
+    auto* sheet = qobject_cast<QQuickItem*>(child(window.get(), "view"));
+    ASSERT_TRUE(child(window.get(), "linkedNote")->property("visible").toBool());
+    sheet->property("model").value<QObject*>()->setProperty("content", QStringLiteral("A line of the speech.\n").repeated(40));
+    test::settle();
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    quickWindow->resize(sheet->implicitWidth(), sheet->implicitHeight());
+    test::settle();
+    EXPECT_GE(sheet->height(), 500);
+    for (const char* name : {"wordsFigure", "timeFigure"}) {
+        auto* figure = qobject_cast<QQuickItem*>(child(window.get(), name));
+        ASSERT_TRUE(figure);
+        const QRectF shown = figure->mapRectToItem(sheet, QRectF(0, 0, figure->width(), figure->height()));
+        EXPECT_LE(shown.bottom(), sheet->height()) << name;
+        EXPECT_GE(shown.top(), 0) << name;
+    }
     EXPECT_TRUE(m_warnings.isEmpty()) << m_warnings.join('\n').toStdString();
 }
 
