@@ -343,16 +343,15 @@ int main(int argc, char** argv) {
             bench::BenchConnection kept(url, otherAddress);
             bench::BenchConnection auth(url, otherAddress);
             QElapsedTimer timer;
-            QElapsedTimer sinceAuth;
-            sinceAuth.start();
+            QElapsedTimer sinceAuth;  // invalid until the first round, which begins with one
             while (!stop) {
                 timer.start();
                 const int status = kept.request(otherRead);
                 if (status == 200) seen.reads.push_back(double(timer.nsecsElapsed()) / 1e6);
                 else ++seen.failures;
                 // About once a second: within what one account may ask of the sign-in routes.
-                if (sinceAuth.hasExpired(1000)) {
-                    sinceAuth.restart();
+                if (!sinceAuth.isValid() || sinceAuth.hasExpired(1000)) {
+                    sinceAuth.start();
                     bench::BenchConnection fresh(url, otherAddress);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
