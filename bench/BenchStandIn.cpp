@@ -1,7 +1,11 @@
 #include "BenchStandIn.h"
 
+#include "BenchConnection.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
@@ -10,6 +14,7 @@
 #include <QUrlQuery>
 
 #include <stdexcept>
+#include <string>
 
 namespace tamvelo::bench {
 
@@ -19,15 +24,16 @@ StandIn::~StandIn() {
     process.waitForFinished(60000);
 }
 
-void start(StandIn& standIn, const QString& dataDirectory) {
+void start(StandIn& standIn, const QString& dataDirectory, const QStringList& options) {
     // The cluster runs as an unprivileged user when started as root, who must reach the folder.
     QFile::setPermissions(QFileInfo(dataDirectory).absolutePath(),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
                               QFile::ReadOther | QFile::ExeOther);
     standIn.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     standIn.process.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM),
-                          {QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"), QStringLiteral("0"),
-                           QStringLiteral("--exit-with-parent")});
+                          QStringList{QStringLiteral("--data-dir"), dataDirectory, QStringLiteral("--port"),
+                                      QStringLiteral("0"), QStringLiteral("--exit-with-parent")} +
+                              options);
     static const QRegularExpression ready(QStringLiteral("ready url=(\\S+) anon_key=(\\S+) database_port=(\\d+)"));
     QByteArray output;
     while (true) {
@@ -66,6 +72,26 @@ QCoro::Task<AuthSession> signIn(BackendClient& client, QNetworkAccessManager& ne
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 303)
         throw std::runtime_error("the sign-in form was refused: " + reply->readAll().toStdString());
     co_return co_await client.auth().sessionFromCallback(QUrl::fromEncoded(reply->rawHeader("Location")));
+}
+
+QByteArray crowdAddress(int person) {
+    return "127.1." + QByteArray::number(person / 250) + '.' + QByteArray::number(person % 250 + 1);
+}
+
+SignedUp signUp(const QUrl& url, const QByteArray& anonKey, const QByteArray& source, const QString& email) {
+    BenchConnection connection(url, source);
+    const QByteArray body = QJsonDocument(QJsonObject{{QStringLiteral("email"), email},
+                                                      {QStringLiteral("password"), QStringLiteral("bench-password")}})
+                                .toJson(QJsonDocument::Compact);
+    QByteArray answer;
+    const int status = connection.request("POST /auth/v1/signup HTTP/1.1\r\nHost: " + url.host().toLatin1() +
+                                              "\r\napikey: " + anonKey + "\r\nContent-Type: application/json\r\n",
+                                          body, &answer);
+    if (status != 200) throw std::runtime_error("a sign-up was refused (" + std::to_string(status) + "): " + answer.toStdString());
+    const QJsonObject session = QJsonDocument::fromJson(answer).object();
+    return {session[QStringLiteral("user")][QStringLiteral("id")].toString().toLatin1(),
+            session[QStringLiteral("access_token")].toString().toLatin1(),
+            session[QStringLiteral("refresh_token")].toString().toLatin1()};
 }
 
 }  // namespace tamvelo::bench

@@ -4,6 +4,7 @@
 // direction, cipher and key set once, only the nonce per message. The two take turns, batch by
 // batch, in one process. The last line printed is ratio=<envelope rate / raw rate>, the
 // median of the rounds' ratios.
+#include "BenchSize.h"
 #include "BenchStats.h"
 #include "Platform/SymmetricKey.h"
 #include "TamveloBluetooth/BLESessionCrypto.h"
@@ -39,7 +40,7 @@ const QByteArray clientNonce(32, '\x22');
 // Short batches (about 0.1 ms) in many rounds: with batches of a millisecond or more, the
 // scheduler's time slices on a busy machine kept landing in the same side's batches for a whole
 // run and moved the median ratio fourfold either way.
-constexpr int kRounds = 301;
+const int kRounds = tamvelo::bench::sized(301, 3);
 constexpr int kBatch = 20;  // seal-and-open pairs per side per round
 
 struct CipherFree {

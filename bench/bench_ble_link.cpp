@@ -4,6 +4,7 @@
 // sends 20 KB of notes. The radio adds no latency, so the
 // figures are the protocol's own cost on both ends (sealing, framing, reassembly, checks).
 // Prints command_p50_ms=, notes_ms= and, last, command_p95_ms=.
+#include "BenchSize.h"
 #include "Platform/LoopbackRadio.h"
 #include "Platform/ManualClock.h"
 #include "Platform/UserDefaults.h"
@@ -23,6 +24,12 @@
 
 using namespace tamvelo;
 
+namespace {
+
+const int kCommands = bench::sized(1000, 20);
+
+}  // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*=false"));
@@ -39,7 +46,7 @@ int main(int argc, char** argv) {
         LivePresentationInfo info;
         info.presentationName = QStringLiteral("Benchmark deck");
         info.currentSlide = ++slide;
-        info.totalSlides = 1000;
+        info.totalSlides = kCommands;
         info.isPlaying = true;
         mac.sendStateUpdate(StateUpdate{clock.now(), info, ConnectionQuality::excellent});
     };
@@ -66,8 +73,8 @@ int main(int argc, char** argv) {
 
     using Clock = std::chrono::steady_clock;
     std::vector<double> commandMs;
-    commandMs.reserve(1000);
-    for (int i = 0; i < 1000; ++i) {
+    commandMs.reserve(size_t(kCommands));
+    for (int i = 0; i < kCommands; ++i) {
         clock.advance(std::chrono::milliseconds(250));  // and the heartbeat this may send, untimed
         radio.pump();
         const qint64 before = slide;

@@ -1,7 +1,8 @@
 // One account floods the gateway's finite resources in turn, on a private stand-in started
-// for this run, while another user works beside it: 1,024 kept-alive connections; heavy reads
-// (20,000 rows of about 4 KB) on 64 connections; 2,000 realtime sockets each with a joined
-// channel; sign-ups on 400 connections. Throughout, the other user reads a row on a kept-alive
+// for this run, while another user works beside it from an address of its own: 1,024
+// kept-alive connections; heavy reads (20,000 rows of about 4 KB) on 64 connections; 2,000
+// realtime sockets each with a joined channel; sign-ups on 400 connections. Throughout, the
+// other user reads a row on a kept-alive
 // connection, opens a new connection and reads, signs in, refreshes its session and joins a
 // realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, and pairing guesses of throwaway accounts
@@ -10,6 +11,8 @@
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed= and gateway_peak_rss_mb=.
 #include "BackendClient/BackendClient.h"
+#include "BenchConnection.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "support/AwaitTask.h"
@@ -42,60 +45,19 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr qint64 kFloodMs = 15'000;
-constexpr int kHeldConnections = 1024;
-constexpr int kHeavyReaders = 64;
-constexpr int kHeavyRows = 20'000;
-constexpr int kSockets = 2000;
-constexpr int kSignUpConnections = 400;
-// The other user's own address: the stand-in shares its connections and sockets out by address too.
-const QByteArray kOtherSource = "127.0.0.100";
-
-// One kept-alive HTTP/1.1 connection with blocking calls, for a thread of its own.
-class Connection {
-public:
-    // `source`: the loopback address to connect from (127.0.0.2, ...); any when empty.
-    explicit Connection(QUrl url, QByteArray source = {}) : m_url(std::move(url)), m_source(std::move(source)) {}
-    bool connect() {
-        m_socket.abort();
-        if (!m_source.isEmpty()) m_socket.bind(QHostAddress(QString::fromLatin1(m_source)));
-        m_socket.connectToHost(m_url.host(), quint16(m_url.port()));
-        return m_socket.waitForConnected(10000);
-    }
-    // Sends a request and reads its whole answer; the status, or 0 when the connection failed.
-    int request(const QByteArray& head, const QByteArray& body = {}, QByteArray* answer = nullptr) {
-        if (m_socket.state() != QAbstractSocket::ConnectedState && !connect()) return 0;
-        m_socket.write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
-        QByteArray buffer;
-        qsizetype headEnd = -1;
-        while ((headEnd = buffer.indexOf("\r\n\r\n")) < 0) {
-            if (!m_socket.waitForReadyRead(30000)) return 0;
-            buffer += m_socket.readAll();
-        }
-        qint64 length = 0;
-        for (const QByteArray& line : buffer.left(headEnd).split('\n'))
-            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        qint64 got = buffer.size() - headEnd - 4;
-        if (answer) *answer = buffer.mid(headEnd + 4);
-        while (got < length) {
-            if (!m_socket.waitForReadyRead(60000)) return 0;
-            const QByteArray more = m_socket.readAll();
-            got += more.size();
-            if (answer) *answer += more;
-        }
-        return buffer.mid(9, 3).toInt();
-    }
-    QTcpSocket& socket() { return m_socket; }
-
-private:
-    QUrl m_url;
-    QByteArray m_source;
-    QTcpSocket m_socket;
-};
+const qint64 kFloodMs = bench::sized(15'000, 1'000);
+const qint64 kBuildUpMs = bench::sized(2'000, 200);
+const int kHeldConnections = bench::sized(1024, 16);
+const int kHeavyReaders = bench::sized(64, 4);
+const int kHeavyRows = bench::sized(20'000, 200);
+const int kSockets = bench::sized(2000, 16);
+const int kSignUpConnections = bench::sized(400, 4);
 
 // A realtime socket that joins one channel: the handshake, one masked text frame, one reply.
+// `source`: the loopback address to connect from; any when empty.
 bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& token,
-                  const QByteArray& topic) {
+                  const QByteArray& topic, const QByteArray& source = {}) {
+    if (!source.isEmpty() && !socket.bind(QHostAddress(QString::fromLatin1(source)))) return false;
     socket.connectToHost(url.host(), quint16(url.port()));
     if (!socket.waitForConnected(10000)) return false;
     socket.write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
@@ -173,11 +135,11 @@ struct MemoryFloodSetup {
     QByteArray host;  // " HTTP/1.1\r\nHost: ...\r\napikey: ...\r\n"
 };
 
-constexpr int kLargeRows = 40;
+const int kLargeRows = bench::sized(40, 2);
 constexpr int kLargeRowBytes = 1'900'000;
-constexpr int kLargeRowReaders = 8;
-constexpr int kSlowReaders = 8;
-constexpr int kPairingAccounts = 20;
+const int kLargeRowReaders = bench::sized(8, 2);
+const int kSlowReaders = bench::sized(8, 2);
+const int kPairingAccounts = bench::sized(20, 2);
 
 // Decks of the flooder with descriptions of about 1.9 MB, named "bigdesc<n>".
 void addLargeRows(PGconn* db, const QByteArray& flooderId) {
@@ -236,15 +198,14 @@ private:
     std::thread m_sampler;
 };
 
-// A new account made through sign-up from `source`; its access token, empty on failure.
+// A new account made through sign-up from `source`; its access token, empty when refused.
 QByteArray signUpFrom(const MemoryFloodSetup& setup, const QByteArray& source) {
-    Connection connection(setup.url, source);
-    QByteArray answer;
-    const QByteArray body = R"({"email":"bench-)" + QByteArray::number(QRandomGenerator::global()->generate64()) +
-                            R"(@example.com","password":"throwaway-password"})";
-    if (connection.request("POST /auth/v1/signup" + setup.host + "Content-Type: application/json\r\n", body, &answer) != 200)
+    try {
+        const QString email = QStringLiteral("bench-%1@example.com").arg(QRandomGenerator::global()->generate64());
+        return bench::signUp(setup.url, setup.anonKey, source, email).accessToken;
+    } catch (const std::exception&) {
         return {};
-    return QJsonDocument::fromJson(answer)[QStringLiteral("access_token")].toString().toLatin1();
+    }
 }
 
 std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
@@ -263,7 +224,7 @@ std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
              std::vector<std::thread> readers;
              for (int i = 0; i < kLargeRowReaders; ++i)
                  readers.emplace_back([&, i] {
-                     Connection connection(setup.url);
+                     bench::BenchConnection connection(setup.url);
                      while (!stop) {
                          const bool row = i % 2;
                          const int status = row ? connection.request(hugeRow) : connection.request(search, R"({"p_query":"bigdesc"})");
@@ -304,7 +265,7 @@ std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
         {"pairing",
          [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
              // The other user's code, which someone elsewhere pairs with once the flood has run.
-             Connection host(setup.url);
+             bench::BenchConnection host(setup.url);
              QByteArray started;
              host.request("POST /functions/v1/presentation-control-start" + bearer(setup.otherToken) + json,
                           R"({"engine":"present_viewer"})", &started);
@@ -314,7 +275,7 @@ std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
              for (int i = 0; i < kPairingAccounts; ++i)
                  guessers.emplace_back([&] {
                      const QByteArray token = signUpFrom(setup, "127.0.0.2");
-                     Connection connection(setup.url, "127.0.0.2");
+                     bench::BenchConnection connection(setup.url, "127.0.0.2");
                      while (!stop && !token.isEmpty()) {
                          const QByteArray guess = QByteArray::number(QRandomGenerator::global()->bounded(1'000'000)).rightJustified(6, '0');
                          if (connection.request("POST /functions/v1/presentation-control-pair" + bearer(token) + json,
@@ -324,7 +285,7 @@ std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
                  });
              for (std::thread& guesser : guessers) guesser.join();
              const QByteArray newcomer = signUpFrom(setup, "127.0.0.3");
-             Connection device(setup.url, "127.0.0.3");
+             bench::BenchConnection device(setup.url, "127.0.0.3");
              const int paired = device.request("POST /functions/v1/presentation-control-pair" + bearer(newcomer) + json,
                                                R"({"pairingCode":")" + code + "\"}");
              std::printf("pairing_other_paired=%s\n", paired == 200 ? "yes" : "no");
@@ -351,6 +312,8 @@ int main(int argc, char** argv) {
         const AuthSession large = test::awaitTask(bench::signIn(client, network, QStringLiteral("large@example.com")));
         OtherUser me{other.user.id.toString(QUuid::WithoutBraces).toLatin1(), "other@example.com", other.accessToken,
                      other.refreshToken};
+        // The other user works from an address of its own: the floods come from their flooder's.
+        const QByteArray otherAddress = bench::crowdAddress(0);
 
         PGconn* db = PQconnectdb(standIn.databaseConnection.toUtf8().constData());
         if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error("no database connection");
@@ -377,20 +340,19 @@ int main(int argc, char** argv) {
 
         // The other user's work during one flood, until `stop`.
         const auto watch = [&](std::atomic<bool>& stop, Seen& seen, const QByteArray& name) {
-            Connection kept(url, kOtherSource);
-            Connection auth(url, kOtherSource);
+            bench::BenchConnection kept(url, otherAddress);
+            bench::BenchConnection auth(url, otherAddress);
             QElapsedTimer timer;
-            QElapsedTimer sinceAuth;
-            sinceAuth.start();
+            QElapsedTimer sinceAuth;  // invalid until the first round, which begins with one
             while (!stop) {
                 timer.start();
                 const int status = kept.request(otherRead);
                 if (status == 200) seen.reads.push_back(double(timer.nsecsElapsed()) / 1e6);
                 else ++seen.failures;
                 // About once a second: within what one account may ask of the sign-in routes.
-                if (sinceAuth.hasExpired(1000)) {
-                    sinceAuth.restart();
-                    Connection fresh(url, kOtherSource);
+                if (!sinceAuth.isValid() || sinceAuth.hasExpired(1000)) {
+                    sinceAuth.start();
+                    bench::BenchConnection fresh(url, otherAddress);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
                     const QByteArray grant = QJsonDocument(QJsonObject{{QStringLiteral("email"), QString::fromLatin1(me.email)},
@@ -411,9 +373,9 @@ int main(int argc, char** argv) {
                         ++seen.failures;
                     }
                     QTcpSocket socket;
-                    socket.bind(QHostAddress(QString::fromLatin1(kOtherSource)));
                     ++seen.joins;
-                    if (!joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name)) ++seen.joinsFailed;
+                    if (!joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name, otherAddress))
+                        ++seen.joinsFailed;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -426,9 +388,9 @@ int main(int argc, char** argv) {
         std::vector<Flood> floods{
             {"connections",
              [&](std::atomic<bool>& stop, std::atomic<int>& refused) {
-                 std::vector<std::unique_ptr<Connection>> held;
+                 std::vector<std::unique_ptr<bench::BenchConnection>> held;
                  for (int i = 0; i < kHeldConnections && !stop; ++i) {
-                     held.push_back(std::make_unique<Connection>(url));
+                     held.push_back(std::make_unique<bench::BenchConnection>(url));
                      if (held.back()->request(flooderCheap) != 200) ++refused;
                  }
                  // One cheap request every five seconds or so on each keeps them alive.
@@ -448,7 +410,7 @@ int main(int argc, char** argv) {
                  std::vector<std::thread> readers;
                  for (int i = 0; i < kHeavyReaders; ++i)
                      readers.emplace_back([&] {
-                         Connection connection(url);
+                         bench::BenchConnection connection(url);
                          while (!stop)
                              if (connection.request(heavyRead) != 200) ++refused;
                      });
@@ -470,7 +432,7 @@ int main(int argc, char** argv) {
                  std::vector<std::thread> senders;
                  for (int i = 0; i < kSignUpConnections; ++i)
                      senders.emplace_back([&, i] {
-                         Connection connection(url);
+                         bench::BenchConnection connection(url);
                          for (int n = 0; !stop; ++n) {
                              const QByteArray body = R"({"email":"throwaway-)" + QByteArray::number(i) + '-' +
                                                      QByteArray::number(n) + '-' +
@@ -493,7 +455,7 @@ int main(int argc, char** argv) {
             std::atomic<int> refused{0};
             Seen seen;
             std::thread flooding([&] { flood.run(stop, refused); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(2000));  // the flood builds up
+            std::this_thread::sleep_for(std::chrono::milliseconds(kBuildUpMs));  // the flood builds up
             std::atomic<bool> watchStop{false};
             std::thread watching([&] { watch(watchStop, seen, flood.name); });
             std::this_thread::sleep_for(std::chrono::milliseconds(kFloodMs));
@@ -530,7 +492,7 @@ int main(int argc, char** argv) {
         const bool met = bench::percentile(all.reads, 95) <= 50 && bench::percentile(all.signIns, 95) <= 200 &&
                          bench::percentile(all.refreshes, 95) <= 200 && all.newConnectionsFailed == 0 &&
                          all.joinsFailed == 0 && rss < 1024;
-        return met ? 0 : 1;
+        return met || bench::smokeRun() ? 0 : 1;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_fair_share: %s\n", error.what());
         return 1;

@@ -3,6 +3,7 @@
 // this run. Prints gateway_median_ms=, direct_median_ms= and, last, added_ms=<median of the
 // per-pair differences>.
 #include "BackendClient/BackendClient.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "support/AwaitTask.h"
@@ -33,7 +34,7 @@ using tamvelo::bench::StandIn;
 
 namespace {
 
-constexpr int kReads = 1000;
+const int kReads = bench::sized(1000, 20);
 
 
 struct Reads {

@@ -1,22 +1,20 @@
-// The gateway under load: 64 clients read one row each, as fast as they get answers, while 4
-// other clients upload 20 MB objects, for 30 seconds, on a private stand-in started for this
-// run. Every client has its own connection (HTTP/1.1, kept alive) on its own thread.
+// The gateway under load: 64 people read one row each, as fast as they get answers, while 4
+// others upload 20 MB objects, for 30 seconds, on a private stand-in started for this run. Each
+// person is an account of its own and comes from a loopback address of its own, with its own
+// connection (HTTP/1.1, kept alive) on its own thread.
 // Prints reads=, read_p50_ms=, uploads=, uploads_mb_s= and, last, read_p99_ms=<value>.
-#include "BackendClient/BackendClient.h"
+#include "BenchConnection.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
-#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -28,49 +26,26 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kReaders = 64;
-constexpr int kUploaders = 4;
-constexpr qint64 kUploadBytes = 20 * 1024 * 1024;
-constexpr qint64 kRunMs = 30'000;
+const int kReaders = bench::sized(64, 4);
+const int kUploaders = bench::sized(4, 1);
+const qint64 kUploadBytes = bench::sized(20, 1) * 1024 * 1024;
+const qint64 kRunMs = bench::sized(30'000, 1'000);
 
-// One kept-alive connection that sends a request and reads the whole answer; false on failure.
-class Connection {
-public:
-    explicit Connection(const QUrl& url) : m_url(url) {}
-    bool request(const QByteArray& head, const QByteArray& body, int& status) {
-        if (m_socket.state() != QAbstractSocket::ConnectedState) {
-            m_socket.abort();
-            m_socket.connectToHost(m_url.host(), quint16(m_url.port()));
-            if (!m_socket.waitForConnected(10000)) return false;
-        }
-        m_socket.write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
-        for (qsizetype sent = 0; sent < body.size(); sent += 1 << 20) {
-            m_socket.write(body.constData() + sent, std::min<qsizetype>(1 << 20, body.size() - sent));
-            while (m_socket.bytesToWrite() > (4 << 20))
-                if (!m_socket.waitForBytesWritten(30000)) return false;
-        }
-        QByteArray buffer;
-        qsizetype headEnd = -1;
-        while ((headEnd = buffer.indexOf("\r\n\r\n")) < 0) {
-            if (!m_socket.waitForReadyRead(60000)) return false;
-            buffer += m_socket.readAll();
-        }
-        status = buffer.mid(9, 3).toInt();
-        qint64 length = 0;
-        for (const QByteArray& line : buffer.left(headEnd).split('\n'))
-            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
-        while (buffer.size() - headEnd - 4 < length) {
-            if (!m_socket.waitForReadyRead(60000)) return false;
-            buffer += m_socket.readAll();
-        }
-        return true;
-    }
-
-private:
-    QUrl m_url;
-    QTcpSocket m_socket;
+// One of the crowd: its account, its address and the head its requests start with.
+struct Person {
+    bench::SignedUp account;
+    QByteArray address;
+    QByteArray auth;  // "apikey: ...\r\nAuthorization: Bearer ...\r\n"
 };
 
+Person arrive(const bench::StandIn& standIn, int index) {
+    Person person;
+    person.address = bench::crowdAddress(index);
+    person.account = bench::signUp(QUrl(standIn.url), standIn.anonKey, person.address,
+                                   QStringLiteral("load-%1@example.com").arg(index));
+    person.auth = "apikey: " + standIn.anonKey + "\r\nAuthorization: Bearer " + person.account.accessToken + "\r\n";
+    return person;
+}
 
 }  // namespace
 
@@ -80,22 +55,21 @@ int main(int argc, char** argv) {
     bench::StandIn standIn;
     try {
         bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
-        QNetworkAccessManager network;
-        BackendClientOptions options;
-        options.network = &network;
-        BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
-        const AuthSession session =
-            test::awaitTask(bench::signIn(client, network, QStringLiteral("load@example.com")));
-        const QByteArray userId = session.user.id.toString(QUuid::WithoutBraces).toLatin1();
-        test::awaitTask(client.from(QStringLiteral("user_profiles"))
-                            .insert(QJsonObject{{QStringLiteral("user_id"), QString::fromLatin1(userId)},
-                                                {QStringLiteral("display_name"), QStringLiteral("Load")}})
-                            .execute());
-        const QByteArray auth = "apikey: " + standIn.anonKey + "\r\nAuthorization: Bearer " +
-                                session.accessToken + "\r\n";
         const QUrl url(standIn.url);
-        const QByteArray readHead = "GET /rest/v1/user_profiles?select=*&user_id=eq." + userId +
-                                    " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth;
+        std::vector<Person> readers, uploaders;
+        for (int r = 0; r < kReaders; ++r) {
+            readers.push_back(arrive(standIn, r));
+            const Person& reader = readers.back();
+            const QByteArray profile = QJsonDocument(QJsonObject{{QStringLiteral("user_id"), QString::fromLatin1(reader.account.userId)},
+                                                                 {QStringLiteral("display_name"), QStringLiteral("Load")}})
+                                           .toJson(QJsonDocument::Compact);
+            if (bench::BenchConnection(url, reader.address)
+                    .request("POST /rest/v1/user_profiles HTTP/1.1\r\nHost: 127.0.0.1\r\n" + reader.auth +
+                                 "Content-Type: application/json\r\n",
+                             profile) != 201)
+                throw std::runtime_error("a reader's row could not be made");
+        }
+        for (int u = 0; u < kUploaders; ++u) uploaders.push_back(arrive(standIn, kReaders + u));
 
         std::atomic<bool> stop{false};
         std::atomic<int> failures{0};
@@ -104,16 +78,16 @@ int main(int argc, char** argv) {
         std::mutex timesMutex;
         std::vector<double> times;
         std::vector<std::thread> threads;
-        for (int r = 0; r < kReaders; ++r) {
+        for (const Person& reader : readers) {
             threads.emplace_back([&] {
-                Connection connection(url);
+                bench::BenchConnection connection(url, reader.address);
+                const QByteArray head = "GET /rest/v1/user_profiles?select=*&user_id=eq." + reader.account.userId +
+                                        " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + reader.auth;
                 std::vector<double> mine;
                 QElapsedTimer timer;
                 while (!stop) {
-                    int status = 0;
                     timer.start();
-                    const bool ok = connection.request(readHead, {}, status);
-                    if (!ok || status != 200) ++failures;
+                    if (connection.request(head) != 200) ++failures;
                     else mine.push_back(double(timer.nsecsElapsed()) / 1e6);
                 }
                 std::lock_guard lock(timesMutex);
@@ -121,15 +95,14 @@ int main(int argc, char** argv) {
             });
         }
         const QByteArray payload(kUploadBytes, 'x');
-        for (int u = 0; u < kUploaders; ++u) {
-            threads.emplace_back([&, u] {
-                Connection connection(url);
-                const QByteArray head = "POST /storage/v1/object/presentation-sources/" + userId + "/load/" +
-                                        QByteArray::number(u) + ".pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n" + auth +
+        for (const Person& uploader : uploaders) {
+            threads.emplace_back([&] {
+                bench::BenchConnection connection(url, uploader.address);
+                const QByteArray head = "POST /storage/v1/object/presentation-sources/" + uploader.account.userId +
+                                        "/load.pdf HTTP/1.1\r\nHost: 127.0.0.1\r\n" + uploader.auth +
                                         "Content-Type: application/pdf\r\nx-upsert: true\r\n";
                 while (!stop) {
-                    int status = 0;
-                    if (!connection.request(head, payload, status) || status != 200) {
+                    if (connection.request(head, payload) != 200) {
                         ++failures;
                         continue;
                     }

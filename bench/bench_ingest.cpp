@@ -5,6 +5,7 @@
 // taking turns for 3 rounds. Prints ingest_s=, baseline_s= (medians), peak_rss_mb= (after
 // the first ingestion) and, last, ratio=<ingest/baseline, the median of the rounds' ratios>.
 #include "BackendClient/BackendClient.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "Platform/ManualClock.h"
@@ -37,8 +38,8 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kPages = 100;
-constexpr int kRounds = 3;
+const int kPages = bench::sized(100, 3);
+const int kRounds = bench::sized(3, 1);
 
 double peakResidentMegabytes() {
     rusage usage{};

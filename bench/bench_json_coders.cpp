@@ -1,6 +1,7 @@
 // The generic coders against plain QJsonDocument parsing and writing of the same documents:
 // 10,000 records of a dozen fields, the two sides taking turns for 15 rounds in one process.
 // The last line printed is ratio=<generic / plain>, the median of the rounds' ratios.
+#include "BenchSize.h"
 #include "BenchStats.h"
 #include "Platform/JSONCoding.h"
 
@@ -33,7 +34,7 @@ struct Row {
                         notes, folderName, tags)
 };
 
-constexpr int kRecords = 10000;
+const int kRecords = tamvelo::bench::sized(10000, 500);
 
 const std::vector<Row>& rows() {
     static const std::vector<Row> all = [] {
@@ -67,7 +68,7 @@ const QByteArray& document(const tamvelo::json::JSONEncoder& encoder) {
     return text;
 }
 
-constexpr int kRounds = 15;
+const int kRounds = tamvelo::bench::sized(15, 2);
 
 // One round's times, in milliseconds, of one coder's four measures.
 struct Round {

@@ -15,6 +15,7 @@
 //    scrolling the whole grid of the top level (4,500 cards), one viewport a step, each step drawn.
 // Only these three lines go to standard output, peak_rss_mb last; details go to standard error.
 #include "MainWindowFixture.h"
+#include "BenchSize.h"
 #include "BenchStats.h"
 #include "WindowBenchMain.h"
 #include "PgConnection.h"
@@ -38,12 +39,12 @@
 namespace tamvelo {
 namespace {
 
-constexpr int kDecks = 5000;
-constexpr int kSpeeches = 500;
-constexpr int kFolders = 40;
-constexpr int kDetailSlides = 200;
+const int kDecks = bench::sized(5000, 50);
+const int kSpeeches = bench::sized(500, 5);
+const int kFolders = bench::sized(40, 4);
+const int kDetailSlides = bench::sized(200, 20);
 constexpr int kCachedThumbnails = 12;
-constexpr int kKeystrokes = 30;
+const int kKeystrokes = bench::sized(30, 2);
 
 }  // namespace
 

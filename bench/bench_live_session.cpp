@@ -1,6 +1,7 @@
 // A live audience session on a private stand-in, over loopback: one presenter following its
-// hand queue, 300 viewers joined by the session's code (each with its own client and realtime
-// connection), each raising and then lowering a hand once, one after the other. Latency is
+// hand queue, 300 viewers joined by the session's code (each an account of its own, with its own
+// client and realtime connection, coming from a loopback address of its own through a source
+// relay), each raising and then lowering a hand once, one after the other. Latency is
 // from the viewer's call to the moment the presenter's queue shows the change. Prints
 // viewers=, changes=, hand_p50_ms=, hand_p99_ms= and, last, hand_p95_ms=<value>.
 #include "TamveloData/HandRaisingService.h"
@@ -9,8 +10,10 @@
 #include "TamveloData/ViewerSessionService.h"
 
 #include "BackendClient/BackendClient.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
+#include "SourceRelay.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -30,10 +33,11 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kViewers = 300;
+const int kViewers = bench::sized(300, 3);
 constexpr int kSignInBatch = 25;
 
 struct Participant {
+    std::unique_ptr<bench::SourceRelay> relay;
     // Its own network access: the sign-in page's form token lives in a cookie.
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<BackendClient> client;
@@ -52,10 +56,10 @@ bool spinUntil(const std::function<bool()>& done, int timeoutMs) {
     return true;
 }
 
-std::unique_ptr<BackendClient> makeClient(const bench::StandIn& standIn, QNetworkAccessManager& network) {
+std::unique_ptr<BackendClient> makeClient(const QUrl& url, const bench::StandIn& standIn, QNetworkAccessManager& network) {
     BackendClientOptions options;
     options.network = &network;
-    return std::make_unique<BackendClient>(QUrl(standIn.url), standIn.anonKey, options);
+    return std::make_unique<BackendClient>(url, standIn.anonKey, options);
 }
 
 QCoro::Task<> signInAndJoin(Participant& viewer, QString email, QString code) {
@@ -83,9 +87,11 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     bench::StandIn standIn;
     try {
-        bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
+        // The viewers are new accounts that all sign up within a minute.
+        bench::start(standIn, scratch.path() + QStringLiteral("/backend"),
+                     {QStringLiteral("--sign-ups-per-second"), QStringLiteral("1000")});
         QNetworkAccessManager network;
-        const auto presenterClient = makeClient(standIn, network);
+        const auto presenterClient = makeClient(QUrl(standIn.url), standIn, network);
         const AuthSession presenter =
             test::awaitTask(bench::signIn(*presenterClient, network, QStringLiteral("live-presenter@example.com")));
         PresentationDTO::Insert deck;
@@ -107,8 +113,9 @@ int main(int argc, char** argv) {
         for (int start = 0; start < kViewers; start += kSignInBatch) {
             std::vector<QCoro::Task<>> joins;
             for (int i = start; i < std::min(kViewers, start + kSignInBatch); ++i) {
+                viewers[i].relay = std::make_unique<bench::SourceRelay>(QUrl(standIn.url), bench::crowdAddress(i));
                 viewers[i].network = std::make_unique<QNetworkAccessManager>();
-                viewers[i].client = makeClient(standIn, *viewers[i].network);
+                viewers[i].client = makeClient(viewers[i].relay->url(), standIn, *viewers[i].network);
                 joins.push_back(signInAndJoin(viewers[i], QStringLiteral("live-viewer-%1@example.com").arg(i), code));
             }
             for (auto& join : joins) test::awaitTask(std::move(join));

@@ -6,6 +6,7 @@
 // Output, one name=value per line; first_frame_ms=<median> is always the last line.
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/KeychainSessionStorage.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "ReadyStateSlideChange.h"
@@ -36,8 +37,8 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kRuns = 5;
-constexpr int kPresentations = 5000;
+const int kRuns = bench::sized(5, 1);
+const int kPresentations = bench::sized(5000, 50);
 
 void seedPresentations(const QString& connection, const QUuid& userId) {
     PGconn* db = PQconnectdb(connection.toUtf8().constData());
@@ -165,7 +166,7 @@ int runInsideKeyring() {
         runs.push_back(ms);
     }
     std::printf("presentations=%d\nruns=%d\nwarm_up_ms=%.1f\n", kPresentations, kRuns, warm.first);
-    const double slideChange = bench::readyStateSlideChangeMs();
+    const double slideChange = bench::readyStateSlideChangeMs(bench::sized(300, 10), bench::sized(61, 3));
     if (slideChange < 0) throw std::runtime_error("the ready state's slide change could not be timed");
     std::printf("slide_change_ms=%.2f\n", slideChange);
     std::printf("first_frame_ms=%.1f\n", bench::median(runs));

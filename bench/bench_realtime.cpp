@@ -1,26 +1,28 @@
 // The realtime hub under load, on a private stand-in started for this run, over loopback:
 // one broadcast fanned out to 500 subscribers, 200 rounds; a row change of a filtered table
-// delivered to 100 subscribers, 50 rounds; and the hub's memory while a subscriber that stops
-// reading lags behind a stream of large broadcasts. Latency is from the send (or the commit)
-// to each subscriber's receipt. Prints broadcast_p50_ms=, broadcast_p99_ms=, row_change_p95_ms=,
-// the memory figures and, last, broadcast_p95_ms=<value>.
-#include "BackendClient/BackendClient.h"
+// delivered to 100 subscribers, 50 rounds (a deck shared with 100 people, each an account of its
+// own); and the hub's memory while a subscriber that stops reading lags behind a stream of large
+// broadcasts. Every subscriber comes from a loopback address of its own, as a crowd's members
+// do. Latency is from the send (or the commit) to each subscriber's receipt. Prints
+// broadcast_p50_ms=, broadcast_p99_ms=, row_change_p95_ms=, the memory figures and, last,
+// broadcast_p95_ms=<value>.
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
-#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
+#include <QUuid>
 #include <QWebSocket>
 
 #include <arpa/inet.h>
@@ -43,12 +45,13 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kSubscribers = 500;
-constexpr int kRounds = 200;
-constexpr int kRowSubscribers = 100;
-constexpr int kRowRounds = 50;
+const int kSubscribers = bench::sized(500, 8);
+const int kRounds = bench::sized(200, 5);
+const int kRowSubscribers = bench::sized(100, 4);
+const int kRowRounds = bench::sized(50, 3);
+const int kLagMessages = bench::sized(128, 8);  // of 128 KB each
 constexpr int kSenders = 4;  // rounds alternate between them, each within its send rate
-constexpr int kThreads = 4;
+constexpr size_t kThreads = 4;
 
 QElapsedTimer g_clock;
 
@@ -81,21 +84,31 @@ QString joinMessage(const QString& topic, const QJsonObject& config, const QByte
                                  .toJson(QJsonDocument::Compact));
 }
 
+// One subscriber to be: the loopback address it comes from and the join it sends.
+struct Member {
+    QByteArray address;
+    QByteArray join;
+};
+
 // Subscribers as lean raw WebSocket clients spread over a few threads (epoll, no Qt objects),
 // so that the measuring side costs little next to the hub. Each records, per round, when its
 // message arrived (ns on g_clock).
 class SubscriberGroup {
 public:
-    SubscriberGroup(const QUrl& url, const QByteArray& join, QByteArray marker, int count, int rounds)
-        : counts(size_t(rounds)), arrivals(size_t(count) * size_t(rounds), -1), m_marker(std::move(marker)),
+    SubscriberGroup(const QUrl& url, const std::vector<Member>& members, QByteArray marker, int rounds)
+        : counts(size_t(rounds)), arrivals(members.size() * size_t(rounds), -1), m_marker(std::move(marker)),
           m_rounds(rounds) {
         const QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority);
         const QByteArray hello = "GET " + target + " HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n" +
-                                 clientFrame(join);
+                                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
         m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
-        for (int i = 0; i < count; ++i) {
+        for (size_t i = 0; i < members.size(); ++i) {
             const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in source{};
+            source.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, members[i].address.constData(), &source.sin_addr) != 1 ||
+                ::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0)
+                throw std::runtime_error("a subscriber could not take its address");
             sockaddr_in address{};
             address.sin_family = AF_INET;
             address.sin_port = htons(quint16(url.port()));
@@ -104,7 +117,8 @@ public:
                 throw std::runtime_error("a subscriber could not connect");
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            if (::send(fd, hello.constData(), size_t(hello.size()), MSG_NOSIGNAL) != hello.size())
+            const QByteArray opening = hello + clientFrame(members[i].join);
+            if (::send(fd, opening.constData(), size_t(opening.size()), MSG_NOSIGNAL) != opening.size())
                 throw std::runtime_error("a subscriber could not send its join");
             ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
             m_subscribers.push_back({fd, {}, false});
@@ -224,10 +238,12 @@ private:
 struct Groups {
     std::vector<std::unique_ptr<SubscriberGroup>> groups;
 
-    Groups(const QUrl& url, const QString& join, const QByteArray& marker, int total, int rounds) {
-        for (int t = 0; t < kThreads; ++t)
-            groups.push_back(std::make_unique<SubscriberGroup>(url, join.toUtf8(), marker,
-                                                               total / kThreads + (t < total % kThreads), rounds));
+    Groups(const QUrl& url, const std::vector<Member>& members, const QByteArray& marker, int rounds) {
+        for (size_t t = 0; t < kThreads; ++t) {
+            std::vector<Member> share;
+            for (size_t i = t; i < members.size(); i += kThreads) share.push_back(members[i]);
+            groups.push_back(std::make_unique<SubscriberGroup>(url, share, marker, rounds));
+        }
     }
     int joined() const {
         int n = 0;
@@ -306,7 +322,9 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     bench::StandIn standIn;
     try {
-        bench::start(standIn, scratch.path() + QStringLiteral("/backend"));
+        // The row subscribers are new accounts that sign up together.
+        bench::start(standIn, scratch.path() + QStringLiteral("/backend"),
+                     {QStringLiteral("--sign-ups-per-second"), QStringLiteral("1000")});
         const QUrl url = socketUrl(standIn);
 
         // Broadcast: 500 subscribers, one sender per round in turn.
@@ -315,7 +333,9 @@ int main(int argc, char** argv) {
         std::vector<double> broadcast;
         std::vector<double> firstBroadcast;
         {
-            Groups subscribers(url, plainJoin, "\"n\":", kSubscribers, kRounds);
+            std::vector<Member> members;
+            for (int i = 0; i < kSubscribers; ++i) members.push_back({bench::crowdAddress(i), plainJoin.toUtf8()});
+            Groups subscribers(url, members, "\"n\":", kRounds);
             if (!spinUntil([&] { return subscribers.joined() == kSubscribers; }, 60000) || subscribers.failed())
                 throw std::runtime_error("the subscribers could not all join");
             std::vector<std::unique_ptr<QWebSocket>> senders;
@@ -337,17 +357,13 @@ int main(int argc, char** argv) {
             firstBroadcast = subscribers.firsts(sentAt, kRounds);
         }
 
-        // Row changes: 100 subscribers of one presentation row, filtered by its id.
-        QNetworkAccessManager network;
-        BackendClientOptions options;
-        options.network = &network;
-        BackendClient client(QUrl(standIn.url), standIn.anonKey, options);
-        const AuthSession session = test::awaitTask(bench::signIn(client, network, QStringLiteral("bench@example.com")));
-        const QByteArray userId = session.user.id.toString(QUuid::WithoutBraces).toUtf8();
+        // Row changes: one presentation row, filtered by its id, to the 100 people it is shared with.
+        const bench::SignedUp owner =
+            bench::signUp(QUrl(standIn.url), standIn.anonKey, {}, QStringLiteral("bench@example.com"));
         PGconn* db = PQconnectdb(standIn.databaseConnection.toUtf8().constData());
         if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error(PQerrorMessage(db));
         const QByteArray presentation = QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8();
-        exec(db, "INSERT INTO public.presentations (id, user_id, name) VALUES ($1, $2, 'bench')", {presentation, userId});
+        exec(db, "INSERT INTO public.presentations (id, user_id, name) VALUES ($1, $2, 'bench')", {presentation, owner.userId});
         std::vector<double> rowChanges;
         {
             const QJsonObject config{{QStringLiteral("postgres_changes"),
@@ -355,8 +371,16 @@ int main(int argc, char** argv) {
                                                              {QStringLiteral("schema"), QStringLiteral("public")},
                                                              {QStringLiteral("table"), QStringLiteral("presentations")},
                                                              {QStringLiteral("filter"), QStringLiteral("id=eq.") + QString::fromLatin1(presentation)}}}}};
-            const QString join = joinMessage(QStringLiteral("realtime:bench-rows"), config, session.accessToken);
-            Groups subscribers(url, join, "\"name\":\"round-", kRowSubscribers, kRowRounds);
+            std::vector<Member> members;
+            for (int i = 0; i < kRowSubscribers; ++i) {
+                const QByteArray address = bench::crowdAddress(kSubscribers + i);
+                const bench::SignedUp person = bench::signUp(QUrl(standIn.url), standIn.anonKey, address,
+                                                             QStringLiteral("viewer-%1@example.com").arg(i));
+                exec(db, "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, "
+                         "accepted_at) VALUES ($1, $2, 'viewer', $3, now())", {presentation, person.userId, owner.userId});
+                members.push_back({address, joinMessage(QStringLiteral("realtime:bench-rows"), config, person.accessToken).toUtf8()});
+            }
+            Groups subscribers(url, members, "\"name\":\"round-", kRowRounds);
             if (!spinUntil([&] { return subscribers.joined() == kRowSubscribers; }, 60000) || subscribers.failed())
                 throw std::runtime_error("the row subscribers could not all join");
             std::vector<qint64> sentAt(kRowRounds, -1);
@@ -390,7 +414,7 @@ int main(int argc, char** argv) {
         auto lagSender = openSender(url, joinMessage(lagTopic, {}));
         const QString blob(128 * 1024, QLatin1Char('z'));
         qint64 rssPeak = rssBefore;
-        for (int i = 0; i < 128; ++i) {
+        for (int i = 0; i < kLagMessages; ++i) {
             lagSender->sendTextMessage(QStringLiteral(
                 R"({"topic":"%1","event":"broadcast","payload":{"type":"broadcast","event":"lag","payload":{"blob":"%2"}},"ref":"%3"})")
                                            .arg(lagTopic, blob).arg(i));
@@ -407,8 +431,8 @@ int main(int argc, char** argv) {
         std::printf("broadcast_first_receiver_p50_ms=%.3f\n", bench::percentile(firstBroadcast, 50));
         std::printf("row_subscribers=%d\nrow_change_p50_ms=%.3f\nrow_change_p95_ms=%.3f\n", kRowSubscribers,
                     bench::percentile(rowChanges, 50), bench::percentile(rowChanges, 95));
-        std::printf("lag_stream_mb=16\nslow_subscriber_dropped=%d\nhub_rss_growth_mb=%.1f\n", dropped ? 1 : 0,
-                    double(rssPeak - rssBefore) / 1024.0);
+        std::printf("lag_stream_mb=%d\nslow_subscriber_dropped=%d\nhub_rss_growth_mb=%.1f\n", kLagMessages / 8,
+                    dropped ? 1 : 0, double(rssPeak - rssBefore) / 1024.0);
         std::printf("broadcast_p95_ms=%.3f\n", bench::percentile(broadcast, 95));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench_realtime: %s\n", error.what());

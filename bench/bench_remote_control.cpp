@@ -5,6 +5,7 @@
 // Prints requests=, request_p50_ms= and, last, request_p95_ms=<value>.
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/RealtimeChannel.h"
+#include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "Platform/FakeKeyEventPoster.h"
@@ -40,8 +41,8 @@ using namespace tamvelo;
 
 namespace {
 
-constexpr int kRequests = 1000;
-constexpr int kWarmUp = 20;
+const int kRequests = bench::sized(1000, 10);
+const int kWarmUp = bench::sized(20, 2);
 constexpr int kSlides = 20;
 // The hub takes at most 100 messages a second from one connection (200 at once) and refuses
 // the rest; requests are therefore sent no closer than this, like a controller in a person's

@@ -13,6 +13,7 @@
 // Each is the median of kRuns runs after one warm-up run; the cold first run goes to standard
 // error with the details. Only the two figures go to standard output, share_list_ms last.
 #include "MainWindowFixture.h"
+#include "BenchSize.h"
 #include "BenchStats.h"
 #include "WindowBenchMain.h"
 #include "PgConnection.h"
@@ -34,7 +35,7 @@
 namespace tamvelo {
 namespace {
 
-constexpr int kRuns = 10;
+const int kRuns = bench::sized(10, 1);
 constexpr int kPeople = 300;
 constexpr int kGroups = kPeople + 1;
 constexpr double kOpenTargetMs = 800;

@@ -2,6 +2,8 @@
 // its first window (the launch screen), as the median of 5 runs after one warm-up run that
 // warms the disk and the program's caches. Uses the X display in DISPLAY when there is one, else the offscreen
 // platform. Last output line: first_frame_ms=<median>.
+#include "BenchSize.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int kRuns = 5;
+const int kRuns = tamvelo::bench::sized(5, 1);
 
 // Milliseconds to the first-frame line, or -1 when the program did not show a frame.
 double timeOneStart(const QString& program, const QTemporaryDir& home) {

@@ -3,6 +3,7 @@
 // speed for 10 seconds, the time each frame takes from the end of its animation step to the
 // swap of its buffer (frame_p99_ms, the 99th percentile; 16.7 ms keeps 60 frames a second).
 // The views come from the application's own QML module.
+#include "BenchSize.h"
 #include "BenchStats.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/AppearanceProvider.h"
@@ -73,7 +74,7 @@ int main(int argc, char** argv) {
 
     bool swapped = false;
     QObject::connect(&window, &QQuickWindow::frameSwapped, [&swapped] { swapped = true; });
-    const QString speech = speechOf(5000);
+    const QString speech = speechOf(bench::sized(5000, 500));
 
     // The program has its views' types loaded long before a teleprompter opens: so does the
     // benchmark, with one teleprompter of a single line opened and closed first.
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     QObject* scroller = view->property("scroller").value<QObject*>();
     prompter->setProperty("isPlaying", true);
     const double startY = scroller->property("contentY").toDouble();
-    QDeadlineTimer run(10000);
+    QDeadlineTimer run(bench::sized(10000, 1000));
     while (!run.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double scrolled = scroller->property("contentY").toDouble() - startY;
 

@@ -2,6 +2,7 @@
 // first renders against Poppler's Qt 6 binding on the same pages, page changes onto a slide
 // the viewer rendered ahead, and the peak memory of paging through the whole deck.
 // Prints one name=value line per measure.
+#include "BenchSize.h"
 #include "TamveloServices/PresentViewerService.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ namespace {
 
 using namespace tamvelo;
 
-constexpr int kPages = 50;
+const int kPages = tamvelo::bench::sized(50, 5);
 constexpr double kWidth = 1920;
 constexpr double kHeight = 1080;
 

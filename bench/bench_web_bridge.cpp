@@ -1,6 +1,7 @@
 // 1,000 TVL calls from the bridge service into the test deck and back (a notes query: the
 // request goes into the page's world, the deck answers through the relay, the isolated world's
 // channel and the message gate). Runs offscreen; prints call_p50_ms and, last, call_p95_ms.
+#include "BenchSize.h"
 #include "TamveloBrowser/TVLBridgeService.h"
 #include "TamveloBrowser/WebEnginePage.h"
 #include "TamveloBrowser/WebViewService.h"
@@ -26,6 +27,8 @@ namespace {
 
 using namespace tamvelo;
 
+const int kCalls = bench::sized(1000, 10);
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
@@ -37,7 +40,7 @@ bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
 }
 
 QCoro::Task<> run(TVLBridgeService& bridge, std::vector<double>& samples, bool& done) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < kCalls; ++i) {
         QElapsedTimer timer;
         timer.start();
         const auto notes = co_await bridge.requestNotes(1 + i % 5);

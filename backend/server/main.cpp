@@ -131,7 +131,13 @@ int main(int argc, char** argv) {
                                           QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption databaseName(QStringLiteral("database-name"), QStringLiteral("The database to serve there."),
                                           QStringLiteral("name"), QStringLiteral("postgres"));
-    parser.addOptions({dataDir, port, initOnly, maxObject, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName});
+    const QCommandLineOption signUpRate(QStringLiteral("sign-ups-per-second"),
+                                        QStringLiteral("New accounts a second over all clients, at most five seconds' "
+                                                       "worth at once (default 20). Raise it only for a crowd that "
+                                                       "signs up together, such as a benchmark's."),
+                                        QStringLiteral("n"), QStringLiteral("20"));
+    parser.addOptions({dataDir, port, initOnly, maxObject, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName,
+                       signUpRate});
     const AnswerBudgetOptions answerBudget;
     answerBudget.add(parser);
     parser.process(app);
@@ -188,6 +194,13 @@ int main(int argc, char** argv) {
         config.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
         if (!reuseOk || config.refreshReuseSeconds < 0 || config.refreshReuseSeconds > 3600)
             throw std::runtime_error("--refresh-reuse-seconds must be between 0 and 3600");
+        bool rateOk = false;
+        const double signUps = parser.value(signUpRate).toDouble(&rateOk);
+        if (!rateOk || !(signUps > 0) || signUps > 100000)
+            throw std::runtime_error("--sign-ups-per-second must be above 0 and at most 100000");
+        // The burst stays the same seconds' worth of sign-ups.
+        config.auth.signUpBurst *= signUps / config.auth.signUpsPerSecond;
+        config.auth.signUpsPerSecond = signUps;
         answerBudget.apply(parser, config.answers);
         GatewayServer server(config);
         const quint16 chosen = server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()));

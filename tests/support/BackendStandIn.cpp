@@ -91,9 +91,9 @@ QString makePrivateFolder() {
 
 }  // namespace
 
-BackendStandIn::BackendStandIn() {
+BackendStandIn::BackendStandIn(const QStringList& options) {
     const QString id = QUuid::createUuid().toString(QUuid::Id128).left(12);
-    QStringList arguments{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")};
+    QStringList arguments = QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--exit-with-parent")} + options;
     try {
         if (const auto server = sharedServer()) {
             m_sharedServer = true;

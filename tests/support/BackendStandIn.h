@@ -18,7 +18,8 @@ namespace tamvelo::test {
 
 class BackendStandIn {
 public:
-    BackendStandIn();
+    // `options`: more command-line options of the stand-in (its limits); throws when it does not start.
+    explicit BackendStandIn(const QStringList& options = {});
     ~BackendStandIn();
     BackendStandIn(const BackendStandIn&) = delete;
     BackendStandIn& operator=(const BackendStandIn&) = delete;
