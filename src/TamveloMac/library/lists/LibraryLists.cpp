@@ -7,6 +7,7 @@
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskGroup.h"
 #include "Platform/TaskHandle.h"
+#include "Platform/UserDefaults.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
@@ -79,6 +80,17 @@ void LibraryLists::setSelectedScriptId(std::optional<QUuid> value) {
     m_selectedScriptId = value;
     emit selectedScriptIdChanged();
     emit selectedScriptChanged();
+}
+
+void LibraryLists::keepSortsIn(UserDefaults& defaults) {
+    const QString presentationsKey = QString::fromLatin1(kPresentationsSortKey);
+    const QString scriptsKey = QString::fromLatin1(kScriptsSortKey);
+    setSortText(defaults.stringValue(presentationsKey).value_or(QString()));
+    setScriptsSortText(defaults.stringValue(scriptsKey).value_or(QString()));
+    connect(this, &LibraryLists::sortChanged, this,
+            [this, &defaults, presentationsKey] { defaults.set(presentationsKey, sortText()); });
+    connect(this, &LibraryLists::scriptsSortChanged, this,
+            [this, &defaults, scriptsKey] { defaults.set(scriptsKey, scriptsSortText()); });
 }
 
 // --- Lists: the raw list's model follows, then the derived ones that read it ---

@@ -24,6 +24,7 @@
 namespace tamvelo {
 
 class LibraryCache;
+class UserDefaults;
 
 // An identifier written as text (any form QUuid reads, surrounding spaces ignored), or none.
 std::optional<QUuid> libraryIdFromText(const QString& text);
@@ -136,6 +137,12 @@ public:
     int scriptCount(const QUuid& folderId) const;
     static bool presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId);
     static bool scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId);
+
+    // The sorts of the presentations and the scripts are the user's preferences: taken from
+    // `defaults` now (an unknown value leaves the sort as it is) and stored there at each change.
+    static constexpr auto kPresentationsSortKey = "presentationsSort";
+    static constexpr auto kScriptsSortKey = "scriptsSort";
+    void keepSortsIn(UserDefaults& defaults);
 
     // --- Loading ---
     // A call during a load runs after it, so what changed meanwhile is listed.
