@@ -1,7 +1,7 @@
 """The library's roads: a folder is made from the header's add menu, a deck moves into it by its
 context menu and by dragging it onto the folder (and back onto the home crumb), is starred from
 its menu and shows in the starred strip, and is found by the header's search field from outside
-its folder."""
+its folder; deleting its folder with it takes its page away."""
 import os
 import time
 
@@ -197,6 +197,31 @@ def road_library_folder_double_click(c):
     at_top_level(c)
 
 
+def road_library_folder_deleted_with_the_selected_deck(c):
+    """The deck selected inside its folder, the folder deleted from above with its decks: the
+    deck's page leaves with it, and the list asks for a selection again."""
+    ensure_library(c)
+    ensure_folder(c)
+    if find_all(c.pid, name=DECK_NAME, role_name=ITEM):
+        drag(c, deck_row(c), folder_row(c))
+        gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
+    open_folder(c)
+    press(deck_row(c))
+    find(c.pid, "the deck's page", name=DECK_NAME, role_name="heading", timeout=20, visible=False)
+    at_top_level(c)
+    find(c.pid, "the deck's page beside the top level", name=DECK_NAME, role_name="heading", visible=False)
+    menu_of(c, folder_row(c), "Delete Folder")
+    press(find(c.pid, name="Delete Presentations Too", role_name=BUTTON))
+    gone(c.pid, "the folder", name=FOLDER, role_name=BUTTON)
+    gone(c.pid, "the deleted deck's page", name=DECK_NAME, role_name="heading")
+    check(not find_all(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description),
+          "the deleted deck's page still offers Share")
+    for control in ("Rehearsal", "Open in Tamvelo Viewer"):
+        check(not find_all(c.pid, name=control, role_name=BUTTON), f"the deleted deck's page still offers {control!r}")
+    find(c.pid, "the placeholder asking for a selection", name="Select a presentation", role_name=TEXT)
+    c.sweep("library-folder-deleted-with-its-decks")
+
+
 ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
-         road_library_folder_double_click]
+         road_library_folder_double_click, road_library_folder_deleted_with_the_selected_deck]
 EXPECTED_FAILURES = {}

@@ -318,11 +318,16 @@ QCoro::Task<> LibraryLists::deletePresentation(QUuid id) {
     const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
     const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
     if (!succeeded) co_return;
-    QList<PresentationDTO> list = m_presentations;
-    list.removeIf([&](const PresentationDTO& presentation) { return presentation.id == id; });
-    setPresentations(list);
-    if (m_selectedPresentationId == id) setSelectedPresentationId(std::nullopt);
+    dropDeletedPresentations({id});
     m_cache.deleteCache(id);
+}
+
+void LibraryLists::dropDeletedPresentations(const QSet<QUuid>& ids) {
+    QList<PresentationDTO> list = m_presentations;
+    if (list.removeIf([&](const PresentationDTO& presentation) { return ids.contains(presentation.id); }) > 0)
+        setPresentations(list);
+    if (m_selectedPresentationId && ids.contains(*m_selectedPresentationId)) setSelectedPresentationId(std::nullopt);
+    emit presentationsDeleted(ids);
 }
 
 QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {

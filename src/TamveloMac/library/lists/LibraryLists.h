@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <exception>
 #include <functional>
@@ -156,6 +157,9 @@ public:
     QCoro::Task<> deletePresentation(QUuid id);
     QCoro::Task<> duplicatePresentation(QUuid id);
     QCoro::Task<> renamePresentation(QUuid id, QString name);
+    // The backend deleted these decks (one, or a folder's with it): they leave the list and
+    // the selection, and whoever shows one hears of it.
+    void dropDeletedPresentations(const QSet<QUuid>& ids);
 
     // --- Folder navigation ---
     void openPresentationFolder(const FolderDTO& folder);
@@ -265,6 +269,8 @@ signals:
     // The backend stored a presentation's new star or record.
     void presentationStarred(const QUuid& id, bool starred);
     void presentationRenamed(const tamvelo::PresentationDTO& stored);
+    // The backend deleted these decks; the lists no longer hold them.
+    void presentationsDeleted(const QSet<QUuid>& ids);
 
 private:
     void setIsLoading(bool value);
