@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloMac/library/content/LibraryContentModel.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
@@ -167,6 +168,38 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     ASSERT_TRUE(test::runUntil([&] { return !content->showingGridDetail() && visible("libraryItemCard").size() == 2; }));
     EXPECT_EQ(visible("librarySearchField").size(), 1);
     m_defaults.remove("presentationsViewMode");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The starred strip takes room only where it shows: the speeches list of a user with starred
+// decks and no starred speech starts at its top, and an empty folder's note stands below the
+// strip instead of over it.
+TEST_F(LibraryContentViewTest, TheStarredStripTakesRoomOnlyWhereItShows) {
+    test::awaitTask(LibraryRepositories::over(bundle, *user.client).scripts->createScript("Talk", "Hello", std::nullopt));
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2; }, 20000));
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(content);
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::ToggleStar, {});
+    ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
+
+    view().setSelectedSectionText("scripts");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1 && visible("starredCarousel").isEmpty(); }, 10000));
+    test::settle();
+    QQuickItem* list = named("libraryList");
+    EXPECT_LT(visible("libraryItemRow").first()->mapToItem(list, QPointF(0, 0)).y(), 20);
+
+    view().setSelectedSectionText("all");
+    content->openFolder(upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return visible("folderEmptyState").size() == 1 && visible("starredItemCard").size() == 1; }));
+    test::settle();
+    QQuickItem* strip = visible("starredCarousel").first();
+    const QRectF stripArea = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+    QQuickItem* note = visible("folderEmptyState").first()->childItems().first();  // what the note draws
+    const QRectF noteArea = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_GE(noteArea.top(), stripArea.bottom());
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -169,7 +169,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: list.width - 8
-                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                StarredStripLoader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
                 Column {
                     objectName: "folderTiles"
                     width: parent.width
@@ -221,7 +221,7 @@ Item {
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: grid.width - 32
-                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                StarredStripLoader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
                 Flow {
                     objectName: "folderTiles"
                     width: parent.width
@@ -386,6 +386,12 @@ Item {
         }
     }
 
+    // The starred strip above the folders and items; without it, no room is kept for it (a
+    // loader that unloads keeps the height its item had).
+    component StarredStripLoader: Loader {
+        visible: active
+        height: active && item ? item.implicitHeight : 0
+    }
     Component {
         id: starredSection
         StarredCarouselSection {
