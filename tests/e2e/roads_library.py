@@ -1,7 +1,8 @@
 """The library's roads: a folder is made from the header's add menu, a deck moves into it by its
 context menu and by dragging it onto the folder (and back onto the home crumb), is starred from
 its menu and shows in the starred strip, and is found by the header's search field from outside
-its folder."""
+its folder; the deck's menu opens from the keyboard, and deleting its folder with it takes its
+page away."""
 import os
 import time
 
@@ -197,6 +198,72 @@ def road_library_folder_double_click(c):
     at_top_level(c)
 
 
+def deck_where_it_is(c):
+    """The deck's row, in its folder if it was filed there."""
+    at_top_level(c)
+    if not find_all(c.pid, name=DECK_NAME, role_name=ITEM):
+        open_folder(c)
+    return deck_row(c)
+
+
+def do_action(node, wanted):
+    """The node's accessible action of that name, as a screen reader runs it."""
+    def run(accessible):
+        action = accessible.queryAction()
+        names = [action.getName(i) for i in range(action.nActions)]
+        if wanted not in names:
+            raise StepFailed(f"{harness.name(accessible)!r} offers {names}, not {wanted!r}")
+        action.doAction(names.index(wanted))
+    harness.handle(node).read(wanted, run)
+
+
+def road_library_menu_by_key(c):
+    """A row's menu opens from the keyboard, by the Menu key and by Shift+F10, and by the row's
+    show-menu action; Escape closes it."""
+    ensure_library(c)
+    ensure_folder(c)
+    for way in ("Menu", "Shift+F10", "action"):
+        row = deck_where_it_is(c)
+        harness.focus(row)
+        if way == "Menu":
+            c.screen.key("Menu")
+        elif way == "Shift+F10":
+            c.screen.key("F10", modifiers=("Shift_L",))
+        else:
+            do_action(row, "ShowMenu")
+        find(c.pid, f"the row's menu opened by {way}", name="Delete", role_name=MENU_ITEM, timeout=10)
+        c.sweep("library-menu-by-key")
+        c.screen.key("Escape")
+        gone(c.pid, "the row's menu", name="Delete", role_name=MENU_ITEM)
+
+
+def road_library_folder_deleted_with_the_selected_deck(c):
+    """The deck selected inside its folder, the folder deleted from above with its decks: the
+    deck's page leaves with it, and the list asks for a selection again."""
+    ensure_library(c)
+    ensure_folder(c)
+    if find_all(c.pid, name=DECK_NAME, role_name=ITEM):
+        drag(c, deck_row(c), folder_row(c))
+        gone(c.pid, "the deck at the top level", name=DECK_NAME, role_name=ITEM)
+    open_folder(c)
+    press(deck_row(c))
+    find(c.pid, "the deck's page", name=DECK_NAME, role_name="heading", timeout=20, visible=False)
+    at_top_level(c)
+    find(c.pid, "the deck's page beside the top level", name=DECK_NAME, role_name="heading", visible=False)
+    menu_of(c, folder_row(c), "Delete Folder")
+    press(find(c.pid, name="Delete Presentations Too", role_name=BUTTON))
+    gone(c.pid, "the folder", name=FOLDER, role_name=BUTTON)
+    gone(c.pid, "the deleted deck's page", name=DECK_NAME, role_name="heading")
+    check(not find_all(c.pid, name="Share", role_name=BUTTON, predicate=lambda n: not n.description),
+          "the deleted deck's page still offers Share")
+    for control in ("Rehearsal", "Open in Tamvelo Viewer"):
+        check(not find_all(c.pid, name=control, role_name=BUTTON), f"the deleted deck's page still offers {control!r}")
+    find(c.pid, "the placeholder asking for a selection", name="Select a presentation", role_name=TEXT)
+    c.sweep("library-folder-deleted-with-its-decks")
+
+
 ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
-         road_library_folder_double_click]
+         road_library_folder_double_click, road_library_menu_by_key, road_library_folder_deleted_with_the_selected_deck]
+# Walked by the keyboard and accessible actions, as a screen-reader user does.
+SCREEN_READER_ROADS = {"road_library_menu_by_key"}
 EXPECTED_FAILURES = {}

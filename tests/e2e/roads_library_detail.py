@@ -1,12 +1,14 @@
 """The library's presentation page and the ways a web presentation comes in: a deck's page
-shown beside the list when its row is selected, renamed there and opened in the viewer from there; a web presentation
-added through the add sheet; an address typed on the home page opened in the browser."""
+shown beside the list when its row is selected, renamed there and opened in the viewer from there
+(and closed there again when it is deleted); a web presentation added through the add sheet; an
+address typed on the home page opened in the browser."""
 import os
 
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
 from roads import BUTTON, TEXT, check, import_file, main_window_shows
+from roads_library import menu_of
 
 DETAIL_DECK = "detail"  # the library shows a deck by its file's name
 RENAMED = "Detail review"
@@ -83,6 +85,19 @@ def road_library_detail_open_in_viewer(c):
     c.sweep("opened")
 
 
+def road_library_deleting_the_open_deck_closes_it(c):
+    """The renamed deck open in the viewer, deleted from its row's menu: home shows its own page
+    again, not the deck."""
+    row = deck_row(c, RENAMED)
+    menu_of(c, row, "Delete")
+    gone(c.pid, "the deleted deck's row", name=RENAMED, role_name="list item")
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    find(c.pid, "home's import button", name="Import", role_name=BUTTON, timeout=20)
+    check(not find_all(c.pid, name="Slide 1 of 4", role_name=TEXT), "home still shows the deleted deck")
+    check(not find_all(c.pid, name="Start Slideshow", role_name=BUTTON), "home still offers to start the deleted deck")
+    c.sweep("home-after-deleting-the-open-deck")
+
+
 def road_library_add_web_presentation(c):
     """The add menu's sheet saves a web presentation; the same address again is a duplicate."""
     press(find(c.pid, name="Presentations", role_name=BUTTON))
@@ -130,4 +145,4 @@ def road_home_address_opens_web(c):
 
 
 ROADS = [road_library_detail_page, road_library_detail_rename, road_library_detail_open_in_viewer,
-         road_library_add_web_presentation, road_home_address_opens_web]
+         road_library_deleting_the_open_deck_closes_it, road_library_add_web_presentation, road_home_address_opens_web]

@@ -67,8 +67,7 @@ Rectangle {
                                 objectName: "editProfileButton"
                                 icon: "pencil"
                                 Accessible.name: page.tr("settings.profile.editProfile")
-                                ToolTip.visible: isHovered
-                                ToolTip.text: page.tr("settings.profile.editProfile")
+                                TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
                                 onClicked: editSheet.openFresh()
                             }
                         }

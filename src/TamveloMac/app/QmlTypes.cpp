@@ -7,6 +7,7 @@
 #include "TamveloMac/account/MacEditProfileSheetModel.h"
 #include "TamveloMac/browser/BrowserScreenModel.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
+#include "TamveloMac/kit/ContextMenuTarget.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
@@ -100,6 +101,7 @@ void registerTypes() {
     qmlRegisterUncreatableType<MacEditProfileSheetModel>(kUri, 1, 0, "MacEditProfileSheetModel", QStringLiteral("made by Account"));
     qmlRegisterUncreatableType<MacDeleteAccountSheetModel>(kUri, 1, 0, "MacDeleteAccountSheetModel", QStringLiteral("made by Account"));
     qmlRegisterType<SFSymbolPicker>(kUri, 1, 0, "SFSymbolPickerModel");
+    qmlRegisterType<ContextMenuTarget>(kUri, 1, 0, "ContextMenuTarget");
     qmlRegisterType<BrowserScreenModel>(kUri, 1, 0, "BrowserScreenModel");
     qmlRegisterType<WebLinksPageModel>(kUri, 1, 0, "WebLinksPageModel");
     // The library pane.

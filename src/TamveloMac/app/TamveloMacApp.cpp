@@ -89,7 +89,7 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     m_appState = std::make_unique<MacAppState>();
     m_authState = makeAuthState();
     m_repositories = std::make_unique<Repositories>(sharedBackendClient());
-    m_library = LibrarySession::forApplication(*m_repositories, sharedBackendClient());
+    m_library = LibrarySession::forApplication(*m_repositories, sharedBackendClient(), m_defaults);
     m_support = std::make_unique<SupportService>(sharedBackendClient(), DeviceType::macos);
     m_sharing = std::make_unique<MacMainSharing>(sharedBackendClient());
     m_theme = std::make_unique<ThemeEnvironment>(m_appearance);

@@ -54,9 +54,7 @@ Item {
             Accessible.name: label
             Accessible.selected: bar.starredOnly
             Accessible.onPressAction: bar.starredOnlyEdited(!bar.starredOnly)
-            ToolTip.visible: starMouse.containsMouse
-            ToolTip.text: label
-            ToolTip.delay: 600
+            TamveloToolTip { visible: starMouse.containsMouse; text: star.label }
             SymbolImage {
                 anchors.centerIn: parent
                 name: bar.starredOnly ? "star.fill" : "star"
@@ -111,9 +109,7 @@ Item {
         Accessible.role: Accessible.Button
         Accessible.name: label
         Accessible.onPressAction: button.clicked()
-        ToolTip.visible: mouse.containsMouse
-        ToolTip.text: label
-        ToolTip.delay: 600
+        TamveloToolTip { visible: mouse.containsMouse; text: parent.label }
         SymbolImage {
             anchors.centerIn: parent
             name: button.icon

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import Tamvelo
 
 // Saves the current page to the library: a bookmark while idle, a shimmering bar while the
-// save runs, a checkmark once it succeeded. Only the idle button can be pressed; the owner
-// runs the save and moves the state.
+// save runs, a checkmark once it succeeded; its tooltip follows. Only the idle button can be
+// pressed; the owner runs the save and moves the state.
 Item {
     id: button
     objectName: "browserSaveButton"
@@ -20,6 +20,10 @@ Item {
         : saveState === "saving" ? (Theme.dark ? "#1f1f1f" : "#f9fafb")
         : (isHovered ? Theme.brandPrimary : Theme.brandPrimaryTint)
     readonly property string label: Localization.currentLocale, Localization.text("browser.save.toLibrary")
+    // The tooltip says what the button does now: save, or that it is saving or has saved.
+    readonly property string help: Localization.currentLocale,
+        Localization.text(saveState === "saved" ? "library.addByURL.alreadySaved"
+                          : saveState === "saving" ? "sync.status.saving" : "browser.save.toLibrary")
 
     implicitWidth: 30
     implicitHeight: 30
@@ -27,9 +31,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: label
     Accessible.onPressAction: if (button.isIdle) button.action()
-    ToolTip.visible: isHovered
-    ToolTip.text: label
-    ToolTip.delay: 600
+    TamveloToolTip { objectName: "saveButtonToolTip"; visible: button.isHovered; text: button.help }
 
     Rectangle {
         objectName: "saveButtonBackground"

@@ -35,9 +35,7 @@ Rectangle {
             onClicked: toolbar.service.goBack()
             readonly property string help: Localization.currentLocale, Localization.text("browser.nav.previous")
             Accessible.name: help
-            ToolTip.text: help
-            ToolTip.visible: isHovered
-            ToolTip.delay: 700
+            TamveloToolTip { visible: parent.isHovered; text: parent.help }
         }
         IconButton {
             icon: "chevron.forward"
@@ -46,9 +44,7 @@ Rectangle {
             onClicked: toolbar.service.goForward()
             readonly property string help: Localization.currentLocale, Localization.text("browser.command.forward")
             Accessible.name: help
-            ToolTip.text: help
-            ToolTip.visible: isHovered
-            ToolTip.delay: 700
+            TamveloToolTip { visible: parent.isHovered; text: parent.help }
         }
         IconButton {
             // One button: stop while the page loads, reload otherwise.
@@ -59,9 +55,7 @@ Rectangle {
             readonly property string help: Localization.currentLocale,
                 Localization.text(stops ? "common.button.cancel" : "browser.command.reload")
             Accessible.name: help
-            ToolTip.text: help
-            ToolTip.visible: isHovered
-            ToolTip.delay: 700
+            TamveloToolTip { visible: parent.isHovered; text: parent.help }
         }
         Rectangle {
             Layout.fillWidth: true

@@ -18,8 +18,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: Localization.currentLocale, Localization.text("browser.quickAccess")
     Accessible.onPressAction: button.showPopover = !button.showPopover
-    ToolTip.visible: isHovered
-    ToolTip.text: Localization.currentLocale, Localization.text("browser.quickAccess")
+    TamveloToolTip { visible: button.isHovered; text: button.Accessible.name }
 
     Rectangle {
         anchors.fill: parent

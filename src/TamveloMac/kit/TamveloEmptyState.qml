@@ -18,8 +18,11 @@ Item {
 
     readonly property real badge: compact ? 56 : 72
     readonly property real glyph: compact ? 24 : 36
+    implicitWidth: content.implicitWidth
+    implicitHeight: content.implicitHeight
 
     ColumnLayout {
+        id: content
         anchors.centerIn: parent
         spacing: root.compact ? 12 : 16
 

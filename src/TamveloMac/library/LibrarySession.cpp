@@ -14,8 +14,9 @@ LibrarySession::LibrarySession(Factory factory, QObject* parent) : QObject(paren
 
 LibrarySession::~LibrarySession() = default;
 
-std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories, BackendClient& client) {
-    return std::make_unique<LibrarySession>([&repositories, &client] {
+std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositories& repositories, BackendClient& client,
+                                                               UserDefaults& defaults) {
+    return std::make_unique<LibrarySession>([&repositories, &client, &defaults] {
         static LocalLibraryCache cache(LocalCacheManager::shared(), &PendingOperationsQueue::shared(),
                                        [&client]() -> std::optional<QUuid> {
                                            const std::optional<AuthUser> user = client.auth().currentUser();
@@ -23,7 +24,9 @@ std::unique_ptr<LibrarySession> LibrarySession::forApplication(const Repositorie
                                        });
         // Should the backend not answer, the records are ready by the time the window asks.
         LocalCacheManager::shared().prefetchAllCachedPresentations();
-        return std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, client), cache);
+        auto model = std::make_unique<LibraryViewModel>(LibraryRepositories::over(repositories, client), cache);
+        model->lists().keepSortsIn(defaults);
+        return model;
     });
 }
 

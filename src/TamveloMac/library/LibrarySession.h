@@ -14,6 +14,7 @@ namespace tamvelo {
 
 class BackendClient;
 class Repositories;
+class UserDefaults;
 
 class LibrarySession : public QObject {
     Q_OBJECT
@@ -24,8 +25,9 @@ public:
     ~LibrarySession() override;
 
     // The application's session: view models over `repositories` and `client`, caching in the
-    // process-wide encrypted cache. Both outlive it.
-    static std::unique_ptr<LibrarySession> forApplication(const Repositories& repositories, BackendClient& client);
+    // process-wide encrypted cache, their sorts kept in `defaults`. All three outlive it.
+    static std::unique_ptr<LibrarySession> forApplication(const Repositories& repositories, BackendClient& client,
+                                                          UserDefaults& defaults);
 
     LibraryViewModel* viewModel() const { return m_viewModel.get(); }
     // The signed-in view has appeared: the library loads now, and again whenever another

@@ -347,6 +347,13 @@ void MacMainViewOpeningRoutes::returnToLibrary() {
     emit liveSessionEndRequested();
 }
 
+void MacMainViewOpeningRoutes::closeDeletedPresentations(const QSet<QUuid>& ids) {
+    if (!m_env.viewer || !m_env.viewer->presentation() || !ids.contains(m_env.viewer->presentation()->id)) return;
+    // A deck that also went to its own application leaves that application chosen.
+    if (m_env.control.isBuiltInViewerActive()) returnToLibrary();
+    else m_env.viewer->closePresentation();
+}
+
 void MacMainViewOpeningRoutes::updateRecentPresentations() {
     LibraryViewModel* library = m_env.library ? m_env.library() : nullptr;
     if (!library || !m_env.appState) return;

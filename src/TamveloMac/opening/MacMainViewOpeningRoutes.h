@@ -16,6 +16,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -112,6 +113,9 @@ public:
 
     void handleSlideshowStateChange(bool isActive);
     Q_INVOKABLE void returnToLibrary();
+    // The library deleted these decks: the one open in the built-in viewer, if among them, is
+    // closed as the way back to the library closes it.
+    void closeDeletedPresentations(const QSet<QUuid>& ids);
     Q_INVOKABLE void updateRecentPresentations();
     Q_INVOKABLE void showMainWindow();
 

@@ -1,6 +1,7 @@
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
 
 #include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/opening/MacMainViewPresentingState.h"
 #include "TamveloMac/opening/MacMainViewReadyState.h"
 #include "TamveloMac/sync/AssetDownloader.h"
@@ -41,6 +42,10 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
     m_opening = std::make_unique<MacMainViewOpeningRoutes>(std::move(environment));
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", m_opening.get());
 
+    // Each signed-in user's library in turn: a deck it deletes does not stay open.
+    connect(&library, &LibrarySession::viewModelChanged, this, &MacMainViewOpeningWiring::followDeletedDecks);
+    followDeletedDecks();
+
     // The slideshow's new state is handled once the service has published all of it (the
     // software it runs in comes with it).
     PresentationControlService& control = m_parts.control;
@@ -49,6 +54,14 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
 }
 
 MacMainViewOpeningWiring::~MacMainViewOpeningWiring() = default;
+
+void MacMainViewOpeningWiring::followDeletedDecks() {
+    LibraryViewModel* model = m_parts.library.viewModel();
+    if (!model || model == m_followedLibrary) return;
+    m_followedLibrary = model;
+    connect(&model->lists(), &LibraryLists::presentationsDeleted, this,
+            [this](const QSet<QUuid>& ids) { m_opening->closeDeletedPresentations(ids); });
+}
 
 // An upload that fails (the backend gone mid-way) is said, not only logged; the deck stays open
 // in the viewer. The watch ends with the run.

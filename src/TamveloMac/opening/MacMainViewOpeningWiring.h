@@ -6,6 +6,7 @@
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
@@ -16,6 +17,7 @@ namespace tamvelo {
 class CloudIngestionService;
 class CloudSyncController;
 class LibrarySession;
+class LibraryViewModel;
 
 class MacMainViewOpeningWiring : public QObject {
     Q_OBJECT
@@ -39,8 +41,10 @@ public:
 
 private:
     void tellWhenTheUploadFails(CloudIngestionService& ingestion);
+    void followDeletedDecks();
 
     Parts m_parts;
+    QPointer<LibraryViewModel> m_followedLibrary;
     std::unique_ptr<MacMainViewOpeningRoutes> m_opening;
 };
 

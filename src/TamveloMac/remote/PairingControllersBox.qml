@@ -83,8 +83,7 @@ Rectangle {
                         visible: !controllerRow.modelData.isOwner
                         icon: "xmark.circle.fill"
                         Accessible.name: Localization.currentLocale, Localization.text("pairing.controllers.disconnect")
-                        ToolTip.visible: isHovered
-                        ToolTip.text: Accessible.name
+                        TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
                         onClicked: box.model.disconnectController(controllerRow.modelData.id)
                     }
                 }

@@ -95,16 +95,14 @@ Rectangle {
                     objectName: "pairingHelpButton"
                     icon: "questionmark.circle"
                     Accessible.name: Localization.currentLocale, Localization.text("pairing.help.heading")
-                    ToolTip.visible: isHovered
-                    ToolTip.text: Accessible.name
+                    TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
                     onClicked: help.visible ? help.close() : help.open()
                 }
                 IconButton {
                     objectName: "pairingCloseButton"
                     icon: "xmark"
                     Accessible.name: Localization.currentLocale, Localization.text("pairing.button.stop.hint")
-                    ToolTip.visible: isHovered
-                    ToolTip.text: Accessible.name
+                    TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
                     onClicked: root.model.close()
                 }
             }

@@ -29,8 +29,10 @@ Rectangle {
         variant: selected ? 0 : 1
         title: root.tr(titleKey)
         icon: symbol
-        ToolTip.visible: isHovered
-        ToolTip.text: enabled ? title : root.tr("remoteControl.presenterContent.linkedSpeechDisabledHelp")
+        TamveloToolTip {
+            visible: choice.isHovered
+            text: choice.enabled ? choice.title : root.tr("remoteControl.presenterContent.linkedSpeechDisabledHelp")
+        }
         onClicked: root.model.choose(source)
     }
 

@@ -52,8 +52,7 @@ RowLayout {
         visible: row.grant.actions === "pending"
         icon: "checkmark"
         Accessible.name: Localization.currentLocale, Localization.text("remoteControl.controllers.approve")
-        ToolTip.visible: isHovered
-        ToolTip.text: Accessible.name
+        TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
         onClicked: row.approve()
     }
     IconButton {
@@ -61,8 +60,7 @@ RowLayout {
         visible: row.grant.actions === "pending"
         icon: "xmark"
         Accessible.name: Localization.currentLocale, Localization.text("remoteControl.controllers.deny")
-        ToolTip.visible: isHovered
-        ToolTip.text: Accessible.name
+        TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
         onClicked: row.deny()
     }
     TamveloButton {
@@ -79,8 +77,7 @@ RowLayout {
         visible: row.grant.actions === "inactive"
         icon: "trash"
         Accessible.name: Localization.currentLocale, Localization.text("remoteControl.controllers.revoke")
-        ToolTip.visible: isHovered
-        ToolTip.text: Accessible.name
+        TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
         onClicked: row.revoke()
     }
 }

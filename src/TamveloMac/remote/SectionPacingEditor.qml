@@ -46,8 +46,7 @@ ColumnLayout {
             Accessible.role: Accessible.Button
             Accessible.name: Localization.currentLocale, Localization.text("remoteControl.pacing.addSection")
             Accessible.onPressAction: editor.model.addSection()
-            ToolTip.visible: addMouse.containsMouse
-            ToolTip.text: Accessible.name
+            TamveloToolTip { visible: addMouse.containsMouse; text: parent.Accessible.name }
             SymbolImage { anchors.centerIn: parent; name: "plus.circle.fill"; size: 18; color: Theme.brandAdaptive }
             MouseArea { id: addMouse; anchors.fill: parent; hoverEnabled: true; onClicked: editor.model.addSection() }
         }
@@ -101,8 +100,7 @@ ColumnLayout {
                         Accessible.role: Accessible.Button
                         Accessible.name: Localization.currentLocale, Localization.text("remoteControl.pacing.delete")
                         Accessible.onPressAction: editor.model.deleteSection(card.modelData)
-                        ToolTip.visible: deleteMouse.containsMouse
-                        ToolTip.text: Accessible.name
+                        TamveloToolTip { visible: deleteMouse.containsMouse; text: parent.Accessible.name }
                         SymbolImage { anchors.centerIn: parent; name: "trash"; size: 13; color: Theme.colors.textSecondary }
                         MouseArea { id: deleteMouse; anchors.fill: parent; hoverEnabled: true; onClicked: editor.model.deleteSection(card.modelData) }
                     }

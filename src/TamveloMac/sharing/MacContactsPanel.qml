@@ -65,8 +65,7 @@ Item {
                     objectName: "addContactButton"
                     icon: "person.badge.plus"
                     Accessible.name: root.tr("settings.sharing.addContact")
-                    ToolTip.visible: isHovered
-                    ToolTip.text: Accessible.name
+                    TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
                     onClicked: addSheet.open()
                 }
             }

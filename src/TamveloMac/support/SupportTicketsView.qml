@@ -51,8 +51,7 @@ SplitView {
                     icon: "plus"
                     activeColor: Theme.brandAdaptive
                     Accessible.name: root.tr("support.newTicket")
-                    ToolTip.visible: isHovered
-                    ToolTip.text: root.tr("support.newTicket")
+                    TamveloToolTip { visible: parent.isHovered; text: root.tr("support.newTicket") }
                     onClicked: sheet.open()
                 }
             }

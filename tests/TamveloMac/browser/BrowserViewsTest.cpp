@@ -81,6 +81,14 @@ private:
     QStringList m_list;
 };
 
+// The text of the kit tooltip a control carries, or a note saying it has none.
+QString toolTipText(const QObject* control) {
+    if (!control) return QStringLiteral("<no control>");
+    for (const QObject* child : control->children())
+        if (child->inherits("QQuickToolTip")) return child->property("text").toString();
+    return QStringLiteral("<no tooltip>");
+}
+
 class BrowserViewsTest : public test::ViewStyleFixture {
 protected:
     static void SetUpTestSuite() {
@@ -390,7 +398,7 @@ TEST_F(BrowserViewsTest, TheToolbarButtonsAreNamedByTheirHelpTexts) {
         return value.toString();
     };
     const auto texts = [&](const char* symbol) {
-        return QStringList{attached(symbol, "Accessible.name"), attached(symbol, "ToolTip.text")};
+        return QStringList{attached(symbol, "Accessible.name"), toolTipText(button(QString::fromLatin1(symbol)))};
     };
     const auto twice = [](const QString& text) { return QStringList{text, text}; };
     EXPECT_EQ(texts("chevron.backward"), twice("Back"));
@@ -532,12 +540,18 @@ TEST_F(BrowserViewsTest, TheSaveButtonSavesThePageOnceAndShowsItsProgress) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service->navigationState().isLoading && service->detectedPlatform() != PresentationPlatform::unknown; }, 30000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return named("browserSaveButton")->isVisible(); }, 5000));
 
+    // Its tooltip says what it does now.
+    QQuickItem* button = named("browserSaveButton");
+    EXPECT_EQ(toolTipText(button), "Save to Library");
     model->save();
     model->save();  // a second press while saving does nothing
     EXPECT_EQ(model->saveStateText(), "saving");
-    EXPECT_FALSE(named("browserSaveButton")->isEnabled());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(toolTipText(button), "Saving…");
     clock.advance(std::chrono::seconds(1));
     EXPECT_EQ(model->saveStateText(), "saved");
+    EXPECT_EQ(toolTipText(button), "This presentation is already in your library.");
+    EXPECT_EQ(button->property("label").toString(), "Save to Library");  // what a screen reader calls it
     model->save();  // nor while the success shows
     clock.advance(std::chrono::milliseconds(1999));
     EXPECT_EQ(model->saveStateText(), "saved");

@@ -223,6 +223,39 @@ TEST_F(KitViewsTest, AMenuOpensUnderItsButtonFromTheButtonsLeadingEdge) {
     }
 }
 
+// The kit's tooltip shows a moment after it is asked for, as a caption on the theme's elevated
+// card, in either appearance; the library's icon buttons wear it.
+TEST_F(KitViewsTest, TheToolTipWearsTheTheme) {
+    auto root = create("Window { width: 400; height: 300; visible: true\n"
+                       "  Item { x: 100; y: 100; width: 30; height: 30\n"
+                       "    TamveloToolTip { objectName: \"tip\"; text: \"Grid View\" } }\n"
+                       "  LibraryIconToggleButton { objectName: \"toggle\"; help: \"List View\" } }");
+    ASSERT_TRUE(root);
+    QObject* tip = named(root.get(), "tip");
+    ASSERT_TRUE(tip);
+    for (const auto appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
+        m_appearance.setAppearance(appearance);
+        tip->setProperty("visible", true);
+        EXPECT_FALSE(tip->property("opened").toBool());  // not at once
+        ASSERT_TRUE(test::runUntil([&] { return tip->property("opened").toBool(); }, 5000));
+        auto* card = tip->property("background").value<QQuickItem*>();
+        auto* text = tip->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(card && text);
+        EXPECT_EQ(card->property("color").value<QColor>(), m_theme.colors()->value("surfaceElevated").value<QColor>());
+        EXPECT_EQ(text->property("color").value<QColor>(), m_theme.colors()->value("textPrimary").value<QColor>());
+        EXPECT_EQ(text->property("text").toString(), "Grid View");
+        tip->setProperty("visible", false);
+        ASSERT_TRUE(test::runUntil([&] { return !tip->property("opened").toBool(); }, 5000));
+    }
+    QObject* toggleTip = nullptr;
+    for (QObject* child : named(root.get(), "toggle")->children())
+        if (child->inherits("QQuickToolTip")) toggleTip = child;
+    ASSERT_TRUE(toggleTip);
+    EXPECT_EQ(toggleTip->property("text").toString(), "List View");
+    EXPECT_EQ(toggleTip->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+              m_theme.colors()->value("surfaceElevated").value<QColor>());
+}
+
 TEST_F(KitViewsTest, GalleryRenders) {
     for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {
         m_appearance.setAppearance(appearance);

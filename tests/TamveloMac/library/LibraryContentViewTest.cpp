@@ -1,14 +1,17 @@
 // The library pane as the main window shows it, with a user's decks and folders made through
 // the backend stand-in: the list with its folder rows and starred strip, a deck dragged with
-// the mouse onto a folder row, and the header's search field typed into.
+// the mouse onto a folder row, the header's search field typed into, and a row's menu opened
+// from the keyboard and by its accessible action.
 #include "MainWindowFixture.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloMac/library/content/LibraryContentModel.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/QuickItems.h"
 
+#include <QAccessible>
 #include <QQmlProperty>
 
 #include <QQuickItem>
@@ -167,6 +170,94 @@ TEST_F(LibraryContentViewTest, AClickSelectsAndTheGridsDoubleClickShowsThePage) 
     ASSERT_TRUE(test::runUntil([&] { return !content->showingGridDetail() && visible("libraryItemCard").size() == 2; }));
     EXPECT_EQ(visible("librarySearchField").size(), 1);
     m_defaults.remove("presentationsViewMode");
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The starred strip takes room only where it shows: the speeches list of a user with starred
+// decks and no starred speech starts at its top, and an empty folder's note stands below the
+// strip instead of over it.
+TEST_F(LibraryContentViewTest, TheStarredStripTakesRoomOnlyWhereItShows) {
+    test::awaitTask(LibraryRepositories::over(bundle, *user.client).scripts->createScript("Talk", "Hello", std::nullopt));
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2; }, 20000));
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(content);
+    content->runItemAction(upperUUIDString(idOf("Roadmap")), LibraryMenu::Action::ToggleStar, {});
+    ASSERT_TRUE(test::runUntil([&] { return visible("starredItemCard").size() == 1; }, 10000));
+
+    view().setSelectedSectionText("scripts");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 1 && visible("starredCarousel").isEmpty(); }, 10000));
+    test::settle();
+    QQuickItem* list = named("libraryList");
+    EXPECT_LT(visible("libraryItemRow").first()->mapToItem(list, QPointF(0, 0)).y(), 20);
+
+    view().setSelectedSectionText("all");
+    content->openFolder(upperUUIDString(work.id));
+    ASSERT_TRUE(test::runUntil([&] { return visible("folderEmptyState").size() == 1 && visible("starredItemCard").size() == 1; }));
+    test::settle();
+    QQuickItem* strip = visible("starredCarousel").first();
+    const QRectF stripArea = strip->mapRectToScene(QRectF(0, 0, strip->width(), strip->height()));
+    QQuickItem* note = visible("folderEmptyState").first()->childItems().first();  // what the note draws
+    const QRectF noteArea = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
+    EXPECT_GE(noteArea.top(), stripArea.bottom());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// A row's menu opens from the keyboard, by the Menu key or Shift+F10 while the row has it, and
+// by the row's show-menu action, which assistive technologies find beside its press and focus
+// actions; a secondary click still opens it too.
+TEST_F(LibraryContentViewTest, ARowsMenuOpensByKeyAndByItsAccessibleAction) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return visible("libraryItemRow").size() == 2; }, 20000));
+    test::settle();
+    QQuickItem* review = row("Review");
+    ASSERT_TRUE(review);
+    auto* menu = mainItem->findChild<QObject*>("libraryItemMenu");
+    ASSERT_TRUE(menu);
+    const auto opensFor = [&](const std::function<void()>& ask) {
+        ask();
+        const bool opened = test::runUntil([&] { return menu->property("opened").toBool(); }, 5000);
+        const QString id = menu->property("itemId").toString();
+        QMetaObject::invokeMethod(menu, "close");
+        EXPECT_TRUE(test::runUntil([&] { return !menu->property("visible").toBool(); }, 5000));
+        return opened ? id : QStringLiteral("<not opened>");
+    };
+    const QString reviewId = upperUUIDString(idOf("Review"));
+
+    review->forceActiveFocus();
+    EXPECT_EQ(opensFor([&] { QTest::keyClick(shown.get(), Qt::Key_Menu); }), reviewId);
+    review->forceActiveFocus();
+    EXPECT_EQ(opensFor([&] { QTest::keyClick(shown.get(), Qt::Key_F10, Qt::ShiftModifier); }), reviewId);
+    EXPECT_EQ(opensFor([&] { QTest::mouseClick(shown.get(), Qt::RightButton, {}, centre(review)); }), reviewId);
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(review);
+    ASSERT_TRUE(accessible);
+    EXPECT_EQ(accessible->role(), QAccessible::ListItem);
+    EXPECT_EQ(accessible->text(QAccessible::Name), "Review");
+    EXPECT_FALSE(accessible->text(QAccessible::Description).isEmpty());
+    QAccessibleActionInterface* actions = accessible->actionInterface();
+    ASSERT_TRUE(actions);
+    EXPECT_EQ(actions->actionNames(), (QStringList{QAccessibleActionInterface::pressAction(), QAccessibleActionInterface::showMenuAction(),
+                                                   QAccessibleActionInterface::setFocusAction()}));
+    // It stands in the tree where Qt Quick puts it, where it is drawn.
+    QAccessibleInterface* up = accessible->parent();
+    ASSERT_TRUE(up);
+    ASSERT_GE(up->indexOfChild(accessible), 0);
+    EXPECT_EQ(up->child(up->indexOfChild(accessible)), accessible);
+    const QPoint topLeft = shown->mapToGlobal(review->mapToScene(QPointF(0, 0)).toPoint());
+    EXPECT_EQ(accessible->rect(), QRect(topLeft, QSize(int(review->width()), int(review->height()))));
+    EXPECT_FALSE(accessible->state().invisible);
+
+    EXPECT_EQ(opensFor([&] { actions->doAction(QAccessibleActionInterface::showMenuAction()); }), reviewId);
+    actions->doAction(QAccessibleActionInterface::setFocusAction());
+    EXPECT_TRUE(review->hasActiveFocus());
+    EXPECT_TRUE(accessible->state().focused);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_TRUE(test::runUntil([&] { return libraryModel().lists().selectedPresentationId() == idOf("Review"); }));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

@@ -1,9 +1,11 @@
 // The library's derived lists: folder scope, search, filters and stable sorts; and how a
 // republished list reaches the views.
 #include "LibraryTestSupport.h"
+#include "Platform/UserDefaults.h"
 #include "TamveloData/UUIDString.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace tamvelo;
@@ -237,6 +239,36 @@ TEST(LibraryListsTest, SortAndFilterAcceptExactlyTheirRawValues) {
     EXPECT_EQ(vm.lists().sort(), LibrarySort::recent);
     vm.lists().setProperty("sort", "name");
     EXPECT_EQ(vm.lists().sort(), LibrarySort::name);
+}
+
+// The sorts outlive the view model: a later one (after a restart, another sign-in) starts with
+// the sorts last chosen; values that are no sort leave the defaults.
+TEST(LibraryListsTest, TheSortsAreKeptInThePreferences) {
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath("Tamvelo.conf"));
+    test::TestCache cache(false);
+    {
+        LibraryViewModel fresh({}, cache);
+        fresh.lists().keepSortsIn(defaults);
+        EXPECT_EQ(fresh.lists().sort(), LibrarySort::recent);
+        EXPECT_EQ(fresh.lists().scriptsSort(), ScriptsSort::recent);
+        fresh.lists().setSortText("created");
+        fresh.lists().setScriptsSortText("duration");
+    }
+    UserDefaults reopened(dir.filePath("Tamvelo.conf"));
+    EXPECT_EQ(reopened.stringValue("presentationsSort"), "created");
+    EXPECT_EQ(reopened.stringValue("scriptsSort"), "duration");
+    LibraryViewModel later({}, cache);
+    later.lists().keepSortsIn(reopened);
+    EXPECT_EQ(later.lists().sort(), LibrarySort::created);
+    EXPECT_EQ(later.lists().scriptsSort(), ScriptsSort::duration);
+
+    reopened.set("presentationsSort", "Created");
+    reopened.set("scriptsSort", "");
+    LibraryViewModel unknown({}, cache);
+    unknown.lists().keepSortsIn(reopened);
+    EXPECT_EQ(unknown.lists().sort(), LibrarySort::recent);
+    EXPECT_EQ(unknown.lists().scriptsSort(), ScriptsSort::recent);
 }
 
 // What a view sees of a list model: its rows as the model's signals announced them, each row's

@@ -377,6 +377,62 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
     EXPECT_FALSE(library.vm.lists().hasError());
 }
 
+// A delete that takes the selected deck with it (the deck itself, or a folder deleted with its
+// decks, the deck lying deeper down) clears the selection and the page; one that leaves the deck
+// keeps both. Either way those who show decks hear which ones went.
+TEST(LibraryViewModelBackendTest, ADeleteThatTakesTheSelectedDeckClearsTheSelection) {
+    enum class Delete { theDeck, folderWithDecks, folderKeepingDecks };
+    const struct {
+        const char* name;
+        Delete what;
+        bool selectedInFolder;
+        bool selectionStays;
+    } cases[] = {
+        {"the selected deck", Delete::theDeck, false, false},
+        {"its folder with its decks", Delete::folderWithDecks, true, false},
+        {"its folder, its decks kept", Delete::folderKeepingDecks, true, true},
+        {"another folder with its decks", Delete::folderWithDecks, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendLibrary library;
+        const FolderDTO top = library.makeFolder("Top");
+        const FolderDTO inner = library.makeFolder("Inner", top.id);
+        const PresentationDTO filed = library.makeDeck("Filed");
+        awaitTask(library.repos.folders->movePresentation(filed.id, inner.id));
+        const PresentationDTO unfiled = library.makeDeck("Unfiled");
+        awaitTask(library.vm.lists().loadLibrary());
+        const QUuid selected = c.selectedInFolder ? filed.id : unfiled.id;
+        library.vm.lists().setSelectedPresentationId(selected);
+        ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
+        QSignalSpy deleted(&library.vm.lists(), &LibraryLists::presentationsDeleted);
+
+        if (c.what == Delete::theDeck) awaitTask(library.vm.lists().deletePresentation(selected));
+        else
+            awaitTask(library.vm.folderManagement().deleteFolder(
+                top, c.what == Delete::folderWithDecks ? PresentationFolderDeleteMode::deletePresentations
+                                                       : PresentationFolderDeleteMode::moveToRoot));
+        ASSERT_FALSE(library.vm.lists().hasError()) << library.vm.lists().errorText().toStdString();
+        const QSet<QUuid> gone = c.what == Delete::theDeck ? QSet<QUuid>{selected}
+                               : c.what == Delete::folderWithDecks ? QSet<QUuid>{filed.id}
+                                                                   : QSet<QUuid>{};
+        if (gone.isEmpty()) {
+            EXPECT_EQ(deleted.count(), 0);
+        } else {
+            ASSERT_EQ(deleted.count(), 1);
+            EXPECT_EQ(deleted.first().first().value<QSet<QUuid>>(), gone);
+        }
+        if (c.selectionStays) {
+            EXPECT_EQ(library.vm.lists().selectedPresentationId(), selected);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(library.vm.detail().selectedPresentation().has_value());
+        } else {
+            EXPECT_FALSE(library.vm.lists().selectedPresentationId());
+            EXPECT_TRUE(test::runUntil([&] { return !library.vm.detail().selectedPresentation(); }));
+        }
+    }
+}
+
 // Deleting a folder and keeping its contents takes its sub-folders to the top level at once,
 // where a reload finds them too.
 TEST(LibraryViewModelBackendTest, DeletingAFolderKeepingItsContentsShowsItsSubfoldersAtTheTop) {

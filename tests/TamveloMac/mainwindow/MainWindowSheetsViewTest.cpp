@@ -1,9 +1,15 @@
 // The main window's sheets as views: each flag opens its sheet with content and no QML
 // warning (those over the backend only with their model: none opens empty, and one whose model
-// goes closes), a live-session link's code fills the join sheet, closing a sheet clears its flag;
+// goes closes), the folder dialogs close at every answer, a live-session link's code fills the
+// join sheet, closing a sheet clears its flag;
 // and pictures of three sheets for people to look at (screenshots/sheet-pairing.png,
 // sheet-join-session.png, sheet-remote-control.png), each of which must show something.
 #include "MainWindowFixture.h"
+#include "TamveloData/PresentationFoldersRepositoryProtocol.h"
+#include "TamveloData/SpeechFoldersRepository.h"
+#include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
+#include "TamveloMac/mainwindow/modifiers/MacSpeechFolderManagementModifier.h"
+#include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
 #include "support/QuickItems.h"
 
@@ -84,6 +90,42 @@ TEST_F(MainWindowSheetsViewTest, ASheetWhoseModelGoesClosesAndNoneOpensWithoutOn
         ASSERT_TRUE(sheet) << popup;
         EXPECT_FALSE(sheet->property("visible").toBool()) << popup;
     }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The folder dialogs close at every answer without a warning: a way to delete chosen, the
+// dialog cancelled, a rename withdrawn while its sheet shows; for both kinds of folder.
+TEST_F(MainWindowSheetsViewTest, TheFolderDialogsCloseAtEveryAnswerWithoutWarnings) {
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    LibraryFolders& folders = libraryModel().folderManagement();
+    const auto isOpen = [&](const char* name) { return mainItem->findChild<QObject*>(name)->property("opened").toBool(); };
+    const auto closes = [&](const char* name) { return test::runUntil([&] { return !mainItem->findChild<QObject*>(name)->property("visible").toBool(); }, 5000); };
+    for (const QString mode : {"deletePresentations", "moveToRoot", ""}) {
+        const FolderDTO folder = test::awaitTask(repos.folders->createFolder("Old", std::nullopt, "folder"));
+        folders.setFolderToDelete(folder);
+        ASSERT_TRUE(test::runUntil([&] { return isOpen("deleteFolderDialog"); }, 5000));
+        if (mode.isEmpty()) window->presentationFolders().cancelDelete();
+        else window->presentationFolders().confirmDelete(mode);
+        EXPECT_TRUE(closes("deleteFolderDialog")) << mode.toStdString();
+        EXPECT_FALSE(folders.folderToDelete());
+
+        folders.setFolderToRename(folder);
+        ASSERT_TRUE(test::runUntil([&] { return isOpen("renameFolderSheet"); }, 5000));
+        folders.setFolderToRename(std::nullopt);
+        EXPECT_TRUE(closes("renameFolderSheet"));
+    }
+    const FolderDTO speeches = test::awaitTask(repos.speechFolders->createFolder("Talks", std::nullopt, "folder"));
+    folders.setSpeechFolderToDelete(speeches);
+    ASSERT_TRUE(test::runUntil([&] { return isOpen("deleteSpeechFolderDialog"); }, 5000));
+    window->speechFolders().confirmDelete("deleteScripts");
+    EXPECT_TRUE(closes("deleteSpeechFolderDialog"));
+    folders.setSpeechFolderToRename(speeches);
+    ASSERT_TRUE(test::runUntil([&] { return isOpen("renameSpeechFolderSheet"); }, 5000));
+    folders.setSpeechFolderToRename(std::nullopt);
+    EXPECT_TRUE(closes("renameSpeechFolderSheet"));
+    test::settle();
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

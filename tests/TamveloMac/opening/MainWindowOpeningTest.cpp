@@ -1,8 +1,8 @@
 // The main window's opening routes: the route of a library deck by format, files from the
 // import panel and dropped files, the external-app choice 1.5 s after a native open (on the
 // manual clock, and never undone by a repeated choice), the viewer's deck built from library
-// records and the cache, the browser's address rule, the way back to the library, the floating
-// bubble following slideshows, and the recent list.
+// records and the cache, the browser's address rule, the way back to the library (also for a
+// deck the library deleted), the floating bubble following slideshows, and the recent list.
 #include "MainWindowOpeningFixture.h"
 
 using namespace std::chrono_literals;
@@ -326,6 +326,24 @@ TEST_F(MainWindowOpeningTest, ReturnToLibraryClosesTheViewerAndEndsTheLiveSessio
     EXPECT_FALSE(control->selectedExternalApp());
     EXPECT_EQ(control->currentSoftware(), S::unknown);
     EXPECT_EQ(control->totalSlides(), 0);
+    EXPECT_EQ(ended.count(), 1);
+}
+
+// The library deleting the deck open in the viewer closes it as the way back does; deleting
+// other decks leaves it open.
+TEST_F(MainWindowOpeningTest, ADeletedDeckOpenInTheViewerCloses) {
+    QSignalSpy ended(&opening, &MacMainViewOpeningRoutes::liveSessionEndRequested);
+    const QUuid open = QUuid::createUuid();
+    loadDeck(3, {}, open);
+    opening.closeDeletedPresentations({QUuid::createUuid()});
+    EXPECT_TRUE(viewer->hasPresentation());
+    EXPECT_EQ(control->currentSoftware(), S::presentViewer);
+    opening.closeDeletedPresentations({QUuid::createUuid(), open});
+    EXPECT_FALSE(viewer->hasPresentation());
+    EXPECT_EQ(control->currentSoftware(), S::unknown);
+    EXPECT_EQ(control->totalSlides(), 0);
+    EXPECT_EQ(ended.count(), 1);
+    opening.closeDeletedPresentations({open});  // nothing open: nothing happens
     EXPECT_EQ(ended.count(), 1);
 }
 

@@ -17,9 +17,7 @@ Item {
     implicitWidth: pill.implicitWidth
     implicitHeight: 30
 
-    ToolTip.visible: isHovered && !menu.visible  // never over the menu it opened
-    ToolTip.text: primaryLabel
-    ToolTip.delay: 700
+    TamveloToolTip { visible: root.isHovered && !menu.visible; text: root.primaryLabel }  // never over the menu it opened
     Accessible.role: Accessible.ButtonMenu
     Accessible.name: primaryLabel
     Accessible.onPressAction: menu.popupUnder(pill, 4)

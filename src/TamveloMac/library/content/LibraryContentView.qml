@@ -56,14 +56,15 @@ Item {
         else if (action === LibraryMenu.Share) ShareSheet.open(id, name)
         else pane.runItemAction(id, action, folderId)
     }
-    function showItemMenu(id, name) {
+    // A menu opens where it was asked for: at the pointer, or on the item from the keyboard.
+    function showItemMenu(id, name, item, position) {
         itemMenu.itemId = id
         itemMenu.itemName = name
-        itemMenu.popup()
+        itemMenu.popup(item, position)
     }
-    function showFolderMenu(id) {
+    function showFolderMenu(id, item, position) {
         folderMenu.folderId = id
-        folderMenu.popup()
+        folderMenu.popup(item, position)
     }
 
     LibraryItemMenu {
@@ -166,10 +167,11 @@ Item {
             // Selection is the pane's own; a current row would only move an unseen highlight
             // after every change, drawing frames for nothing.
             currentIndex: -1
+            keyNavigationEnabled: false  // the focused item's keys are its own
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: list.width - 8
-                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                StarredStripLoader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
                 Column {
                     objectName: "folderTiles"
                     width: parent.width
@@ -178,24 +180,26 @@ Item {
                     Repeater {
                         model: pane.showsFolders ? root.folders : null
                         delegate: LibraryFolderItem {
+                            id: folderRow
                             required property var model
                             width: parent.width
                             asRow: true
                             folder: model
                             content: pane
-                            onMenuRequested: root.showFolderMenu(model.id)
+                            onMenuRequested: function (position) { root.showFolderMenu(model.id, folderRow, position) }
                         }
                     }
                     Rectangle { width: parent.width - 16; x: 8; height: 1; color: Theme.colors.border; opacity: 0.3 }
                 }
             }
             delegate: LibraryItemRow {
+                id: itemRow
                 width: ListView.view.width - 8
                 content: pane
                 isScript: root.isScripts
                 isSelected: root.selectedId === itemId
                 onSelected: root.selectItem(itemId)
-                onMenuRequested: root.showItemMenu(itemId, itemName)
+                onMenuRequested: function (position) { root.showItemMenu(itemId, itemName, itemRow, position) }
                 ListView.onPooled: visible = false
                 ListView.onReused: visible = true
             }
@@ -218,10 +222,11 @@ Item {
             // Reused as the list's rows are; no current cell, as in the list.
             reuseItems: true
             currentIndex: -1
+            keyNavigationEnabled: false  // the focused item's keys are its own
             ScrollBar.vertical: ScrollBar {}
             header: Column {
                 width: grid.width - 32
-                Loader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
+                StarredStripLoader { width: parent.width; active: pane.showsStarred; sourceComponent: starredSection }
                 Flow {
                     objectName: "folderTiles"
                     width: parent.width
@@ -233,11 +238,12 @@ Item {
                             width: grid.cellWidth
                             height: grid.cellHeight
                             LibraryFolderItem {
+                                id: folderCard
                                 anchors.fill: parent
                                 anchors.margins: 4
                                 folder: model
                                 content: pane
-                                onMenuRequested: root.showFolderMenu(model.id)
+                                onMenuRequested: function (position) { root.showFolderMenu(model.id, folderCard, position) }
                             }
                         }
                     }
@@ -250,6 +256,7 @@ Item {
                 GridView.onPooled: visible = false
                 GridView.onReused: visible = true
                 LibraryItemCard {
+                    id: itemCard
                     anchors.fill: parent
                     anchors.margins: 4
                     model: parent.model
@@ -258,7 +265,9 @@ Item {
                     isSelected: root.selectedId === parent.model.id
                     onSelected: root.selectItem(parent.model.id)
                     onOpened: root.openItem(parent.model.id)
-                    onMenuRequested: root.showItemMenu(parent.model.id, parent.model.name)
+                    onMenuRequested: function (position) {
+                        root.showItemMenu(itemCard.model.id, itemCard.model.name, itemCard, position)
+                    }
                 }
             }
             footer: folderEmptyState
@@ -386,18 +395,25 @@ Item {
         }
     }
 
+    // The starred strip above the folders and items; without it, no room is kept for it (a
+    // loader that unloads keeps the height its item had).
+    component StarredStripLoader: Loader {
+        visible: active
+        height: active && item ? item.implicitHeight : 0
+    }
     Component {
         id: starredSection
         StarredCarouselSection {
             Repeater {
                 model: root.starredItems
                 delegate: StarredItemCard {
+                    id: starredCard
                     required property var model
                     item: model
                     content: pane
                     isScript: root.isScripts
                     onSelected: root.selectStarred(model.id)
-                    onMenuRequested: root.showItemMenu(model.id, model.name)
+                    onMenuRequested: function (position) { root.showItemMenu(model.id, model.name, starredCard, position) }
                 }
             }
         }

@@ -6,13 +6,12 @@ import Tamvelo
 // One folder of the library pane, as a grid card or an inline list row: its symbol, name, item
 // count and a chevron. A click highlights it, a double click opens it, a secondary click shows
 // its menu; it drags onto other folders, and takes dropped items and folders.
-Item {
+ContextMenuTarget {
     id: folderItem
     objectName: asRow ? "inlineFolderRow" : "folderGridCard"
     property var folder: ({})
     property var content: null  // LibraryContentModel
     property bool asRow: false
-    signal menuRequested()
 
     readonly property bool isSelected: content !== null && content.highlightedFolderId === folder.id
     readonly property bool isDropTarget: content !== null && content.folderDropTargetId === folder.id
@@ -93,7 +92,7 @@ Item {
         dragPayload: folderItem.content ? folderItem.content.folderDragPayload(folderItem.folder.id) : ""
         name: folderItem.folder.name || ""
         symbol: folderItem.folder.icon || "folder"
-        onMenuRequested: folderItem.menuRequested()
+        onMenuRequested: function (position) { folderItem.menuRequested(position) }
         onSingleClicked: folderItem.content.highlightFolder(folderItem.folder.id)
         onLeftDoubleClicked: folderItem.content.openFolder(folderItem.folder.id)
     }

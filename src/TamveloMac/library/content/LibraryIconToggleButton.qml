@@ -14,9 +14,7 @@ Item {
 
     implicitWidth: 30
     implicitHeight: 30
-    ToolTip.visible: mouse.containsMouse && help.length > 0
-    ToolTip.text: help
-    ToolTip.delay: 700
+    TamveloToolTip { visible: mouse.containsMouse && root.help.length > 0; text: root.help }
     Accessible.role: Accessible.Button
     Accessible.name: help
     Accessible.onPressAction: root.clicked()

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Tamvelo
 
-// What makes a library card, row, starred card or folder act: hover, one click, a double
-// click, a secondary click asking for its menu, and dragging it (its payload under `dragType`) with a
-// small preview of its format's artwork (or its symbol) and name. Drags stay inside the window.
+// What makes a library card, row, starred card or folder act: hover, one click (which gives it
+// the keyboard), a double click, a secondary click asking for its menu at the pointer, and
+// dragging it (its payload under `dragType`) with a small preview of its format's artwork (or
+// its symbol) and name. Drags stay inside the window.
 MouseArea {
     id: area
     property string dragType
@@ -13,7 +14,7 @@ MouseArea {
     property string symbol: "doc.fill"
     property string format  // a presentation's source format, drawn as its artwork
     signal singleClicked()
-    signal menuRequested()
+    signal menuRequested(point position)
     signal leftDoubleClicked()
 
     anchors.fill: parent
@@ -26,13 +27,15 @@ MouseArea {
     // The preview is made at the first press: rows made or reused while a list scrolls or a
     // search changes it lay out no hidden text.
     onPressed: function (mouse) {
+        // The item takes the keyboard, so that its menu key opens its menu.
+        area.parent.forceActiveFocus(Qt.MouseFocusReason)
         previewLoader.active = true
         const preview = previewLoader.item
         preview.x = mouse.x - preview.width / 2
         preview.y = mouse.y - preview.height / 2
     }
     onClicked: function (mouse) {
-        if (mouse.button === Qt.RightButton) area.menuRequested()
+        if (mouse.button === Qt.RightButton) area.menuRequested(Qt.point(mouse.x, mouse.y))
         else area.singleClicked()
     }
     onDoubleClicked: function (mouse) { if (mouse.button === Qt.LeftButton) area.leftDoubleClicked() }

@@ -7,14 +7,13 @@ import Tamvelo
 // footer with its format (or linked/standalone) label and date. A click selects it, a double
 // click (or its details button) shows its page in place of the grid, a secondary click shows its
 // menu; it drags onto folders and the home crumb. A presentation's card shares from its button.
-Item {
+ContextMenuTarget {
     id: card
     objectName: "libraryItemCard"
     required property var model
     property var content: null  // LibraryContentModel
     property bool isScript: false
     property bool isSelected: false
-    signal menuRequested()
     signal selected()
     signal opened()
 
@@ -148,7 +147,7 @@ Item {
         name: card.model.name
         symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
         format: card.isScript ? "" : card.model.sourceFormat
-        onMenuRequested: card.menuRequested()
+        onMenuRequested: function (position) { card.menuRequested(position) }
         onSingleClicked: card.selected()
         onLeftDoubleClicked: card.opened()
     }

@@ -4,17 +4,16 @@ import Tamvelo
 
 // One presentation or speech in the library's list: its square (a presentation's format
 // artwork), name (with a star), subtitle and, for a presentation, its date. A click selects it
-// (its page shows beside the list; nothing opens), a secondary click shows its menu; it drags
-// onto folders and the home crumb. For screen readers it is one element: its
-// name (a speech's says whether it is linked), its other texts and the row's hint.
-Item {
+// (its page shows beside the list; nothing opens), a secondary click, the Menu key or Shift+F10
+// show its menu; it drags onto folders and the home crumb. For screen readers it is one element:
+// its name (a speech's says whether it is linked), its other texts and the row's hint.
+ContextMenuTarget {
     id: row
     objectName: "libraryItemRow"
     required property var model
     property var content: null  // LibraryContentModel
     property bool isScript: false
     property bool isSelected: false
-    signal menuRequested()
     signal selected()
 
     // The id and name are read from the model once and kept: every read of a role makes a new
@@ -133,7 +132,7 @@ Item {
         name: row.itemName
         symbol: row.isScript ? "doc.text" : (row.symbolName || "doc.fill")
         format: row.isScript ? "" : row.model.sourceFormat
-        onMenuRequested: row.menuRequested()
+        onMenuRequested: function (position) { row.menuRequested(position) }
         onSingleClicked: row.selected()
     }
 }

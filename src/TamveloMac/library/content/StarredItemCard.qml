@@ -6,13 +6,12 @@ import Tamvelo
 // One starred presentation or speech in the starred strip: a wide tinted tile over its name and
 // a detail line (slide count or format, or the speech's duration). A click selects it; it has
 // the item's menu, a presentation's share button, and drags like the item.
-Item {
+ContextMenuTarget {
     id: card
     objectName: "starredItemCard"
     property var item: ({})
     property var content: null  // LibraryContentModel
     property bool isScript: false
-    signal menuRequested()
     signal selected()
 
     // Plain strings asked for one by one: a keystroke makes no script object per row.
@@ -81,7 +80,7 @@ Item {
         name: card.item.name || ""
         symbol: card.isScript ? "doc.text" : (card.symbolName || "doc.fill")
         format: card.isScript ? "" : (card.item.sourceFormat || "")
-        onMenuRequested: card.menuRequested()
+        onMenuRequested: function (position) { card.menuRequested(position) }
         onSingleClicked: card.selected()
     }
     IconButton {

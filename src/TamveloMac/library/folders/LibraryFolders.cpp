@@ -200,8 +200,12 @@ QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderD
     QList<FolderDTO> folders = m_lists.folders();
     QList<PresentationDTO> presentations = m_lists.presentations();
     dropFolder(folders, presentations, gone, mode == PresentationFolderDeleteMode::deletePresentations);
+    QSet<QUuid> deleted;
+    for (const PresentationDTO& presentation : m_lists.presentations()) deleted.insert(presentation.id);
+    for (const PresentationDTO& presentation : presentations) deleted.remove(presentation.id);
     m_lists.setFolders(folders);
     m_lists.setPresentations(presentations);
+    if (!deleted.isEmpty()) m_lists.dropDeletedPresentations(deleted);
     if (m_lists.selectedFolderId() == gone) m_lists.setSelectedFolderId(std::nullopt);
     const std::optional<FolderDTO>& current = m_lists.currentPresentationFolder();
     if (current && current->id == gone) m_lists.navigatePresentationFolderUp();

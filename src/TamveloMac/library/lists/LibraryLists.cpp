@@ -7,6 +7,7 @@
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskGroup.h"
 #include "Platform/TaskHandle.h"
+#include "Platform/UserDefaults.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
@@ -79,6 +80,17 @@ void LibraryLists::setSelectedScriptId(std::optional<QUuid> value) {
     m_selectedScriptId = value;
     emit selectedScriptIdChanged();
     emit selectedScriptChanged();
+}
+
+void LibraryLists::keepSortsIn(UserDefaults& defaults) {
+    const QString presentationsKey = QString::fromLatin1(kPresentationsSortKey);
+    const QString scriptsKey = QString::fromLatin1(kScriptsSortKey);
+    setSortText(defaults.stringValue(presentationsKey).value_or(QString()));
+    setScriptsSortText(defaults.stringValue(scriptsKey).value_or(QString()));
+    connect(this, &LibraryLists::sortChanged, this,
+            [this, &defaults, presentationsKey] { defaults.set(presentationsKey, sortText()); });
+    connect(this, &LibraryLists::scriptsSortChanged, this,
+            [this, &defaults, scriptsKey] { defaults.set(scriptsKey, scriptsSortText()); });
 }
 
 // --- Lists: the raw list's model follows, then the derived ones that read it ---
@@ -306,11 +318,16 @@ QCoro::Task<> LibraryLists::deletePresentation(QUuid id) {
     const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
     const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
     if (!succeeded) co_return;
-    QList<PresentationDTO> list = m_presentations;
-    list.removeIf([&](const PresentationDTO& presentation) { return presentation.id == id; });
-    setPresentations(list);
-    if (m_selectedPresentationId == id) setSelectedPresentationId(std::nullopt);
+    dropDeletedPresentations({id});
     m_cache.deleteCache(id);
+}
+
+void LibraryLists::dropDeletedPresentations(const QSet<QUuid>& ids) {
+    QList<PresentationDTO> list = m_presentations;
+    if (list.removeIf([&](const PresentationDTO& presentation) { return ids.contains(presentation.id); }) > 0)
+        setPresentations(list);
+    if (m_selectedPresentationId && ids.contains(*m_selectedPresentationId)) setSelectedPresentationId(std::nullopt);
+    emit presentationsDeleted(ids);
 }
 
 QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {

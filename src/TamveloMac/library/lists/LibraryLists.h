@@ -16,6 +16,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <exception>
 #include <functional>
@@ -24,6 +25,7 @@
 namespace tamvelo {
 
 class LibraryCache;
+class UserDefaults;
 
 // An identifier written as text (any form QUuid reads, surrounding spaces ignored), or none.
 std::optional<QUuid> libraryIdFromText(const QString& text);
@@ -137,6 +139,12 @@ public:
     static bool presentationIsInFolder(const PresentationDTO& presentation, const QUuid& folderId);
     static bool scriptIsInFolder(const ScriptDTO& script, const QUuid& folderId);
 
+    // The sorts of the presentations and the scripts are the user's preferences: taken from
+    // `defaults` now (an unknown value leaves the sort as it is) and stored there at each change.
+    static constexpr auto kPresentationsSortKey = "presentationsSort";
+    static constexpr auto kScriptsSortKey = "scriptsSort";
+    void keepSortsIn(UserDefaults& defaults);
+
     // --- Loading ---
     // A call during a load runs after it, so what changed meanwhile is listed.
     QCoro::Task<> loadLibrary();
@@ -149,6 +157,9 @@ public:
     QCoro::Task<> deletePresentation(QUuid id);
     QCoro::Task<> duplicatePresentation(QUuid id);
     QCoro::Task<> renamePresentation(QUuid id, QString name);
+    // The backend deleted these decks (one, or a folder's with it): they leave the list and
+    // the selection, and whoever shows one hears of it.
+    void dropDeletedPresentations(const QSet<QUuid>& ids);
 
     // --- Folder navigation ---
     void openPresentationFolder(const FolderDTO& folder);
@@ -258,6 +269,8 @@ signals:
     // The backend stored a presentation's new star or record.
     void presentationStarred(const QUuid& id, bool starred);
     void presentationRenamed(const tamvelo::PresentationDTO& stored);
+    // The backend deleted these decks; the lists no longer hold them.
+    void presentationsDeleted(const QSet<QUuid>& ids);
 
 private:
     void setIsLoading(bool value);

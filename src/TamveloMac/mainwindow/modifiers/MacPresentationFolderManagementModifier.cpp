@@ -95,8 +95,11 @@ void MacPresentationFolderManagementModifier::confirmDelete(const QString& mode)
     });
 }
 
+// A dialog closed because its request was answered finds nothing left to clear: writing the
+// request again would announce it again while it is being announced.
 void MacPresentationFolderManagementModifier::cancelDelete() {
-    if (LibraryViewModel* model = library()) model->folderManagement().setFolderToDelete(std::nullopt);
+    LibraryViewModel* model = library();
+    if (model && model->folderManagement().folderToDelete()) model->folderManagement().setFolderToDelete(std::nullopt);
 }
 
 }  // namespace tamvelo

@@ -41,7 +41,7 @@ Item {
         title: Localization.currentLocale, Localization.text("library.folder.rename")
         placeholder: Localization.currentLocale, Localization.text("library.folder.name.placeholder")
         onConfirmed: function (name, icon) { PresentationFolders.renameFolder(name, icon) }
-        onClosed: if (modifier.library) modifier.library.folderManagement.folderToRename = null
+        onClosed: if (modifier.folderToRename) modifier.library.folderManagement.folderToRename = null
     }
     FolderDeleteDialog {
         id: remove

@@ -76,8 +76,10 @@ void MacSpeechFolderManagementModifier::confirmDelete(const QString& mode) {
     });
 }
 
+// As for presentation folders: only a request still pending is cleared.
 void MacSpeechFolderManagementModifier::cancelDelete() {
-    if (LibraryViewModel* model = library()) model->folderManagement().setSpeechFolderToDelete(std::nullopt);
+    LibraryViewModel* model = library();
+    if (model && model->folderManagement().speechFolderToDelete()) model->folderManagement().setSpeechFolderToDelete(std::nullopt);
 }
 
 }  // namespace tamvelo

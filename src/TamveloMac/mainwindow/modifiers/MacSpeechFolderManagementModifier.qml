@@ -40,7 +40,7 @@ Item {
         title: Localization.currentLocale, Localization.text("scripts.folder.rename")
         placeholder: Localization.currentLocale, Localization.text("scripts.folder.name.placeholder")
         onConfirmed: function (name, icon) { SpeechFolders.renameFolder(name, icon) }
-        onClosed: if (modifier.library) modifier.library.folderManagement.speechFolderToRename = null
+        onClosed: if (modifier.folderToRename) modifier.library.folderManagement.speechFolderToRename = null
     }
     FolderDeleteDialog {
         id: remove
