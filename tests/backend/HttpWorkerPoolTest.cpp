@@ -25,20 +25,19 @@ public:
 // Requests that come one at a time are served by the thread that served the last one, not by
 // each thread in turn: its database session and caches are the warm ones.
 TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
+    // What the jobs use outlives the pool, whose end waits for every thread.
+    std::latch allBusy(8);
     HttpWorkerPool pool(8, 7, [] { return std::make_unique<NoHandler>(); });
     const auto runOne = [&pool] {
         std::promise<std::thread::id> ran;
         pool.post("user:a", [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
         return ran.get_future().get();
     };
-    {
-        // Every thread has started (a late starter takes whatever job it finds) and waits.
-        std::latch allBusy(8);
-        for (int i = 0; i < 8; ++i)
-            pool.post("user:" + QByteArray::number(i), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
-        allBusy.wait();
-        runOne();
-    }
+    // Every thread has started (a late starter takes whatever job it finds) and waits.
+    for (int i = 0; i < 8; ++i)
+        pool.post("user:" + QByteArray::number(i), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
+    allBusy.wait();
+    runOne();
     std::map<std::thread::id, int> jobsPerThread;
     for (int i = 0; i < 100; ++i) ++jobsPerThread[runOne()];
     // The thread ending a job and one woken for the next race for it, so a second thread (and
@@ -54,14 +53,14 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
 // Jobs of one lane keep their order; other lanes still run while one lane has its share of
 // the threads busy.
 TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
-    HttpWorkerPool pool(4, 3, [] { return std::make_unique<NoHandler>(); });
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    // Three of four threads (the most one lane may have) wait on the hog's jobs.
-    for (int i = 0; i < 6; ++i) pool.post("user:hog", [released](HttpHandler*) { released.wait(); });
     std::vector<int> order;
     std::mutex orderMutex;
     std::promise<void> othersDone;
+    HttpWorkerPool pool(4, 3, [] { return std::make_unique<NoHandler>(); });
+    // Three of four threads (the most one lane may have) wait on the hog's jobs.
+    for (int i = 0; i < 6; ++i) pool.post("user:hog", [released](HttpHandler*) { released.wait(); });
     for (int i = 0; i < 20; ++i) {
         pool.post("user:other", [&, i](HttpHandler*) {
             std::lock_guard lock(orderMutex);
@@ -81,10 +80,13 @@ TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
 // One lane holds no more threads than its share, however many jobs it has waiting: the rest
 // can all serve other lanes at once.
 TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
-    HttpWorkerPool pool(5, 2, [] { return std::make_unique<NoHandler>(); });
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> hogRunning{0};
+    std::atomic<int> othersRunning{0};
+    std::atomic<int> sawAllThree{0};
+    std::latch othersDone(3);
+    HttpWorkerPool pool(5, 2, [] { return std::make_unique<NoHandler>(); });
     for (int i = 0; i < 5; ++i)
         pool.post("user:hog", [&hogRunning, released](HttpHandler*) {
             ++hogRunning;
@@ -92,9 +94,6 @@ TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
         });
     while (hogRunning < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Three other users' jobs, each waiting (boundedly) until all three run side by side.
-    std::atomic<int> othersRunning{0};
-    std::atomic<int> sawAllThree{0};
-    std::latch othersDone(3);
     for (int i = 0; i < 3; ++i)
         pool.post("user:other" + QByteArray::number(i), [&](HttpHandler*) {
             ++othersRunning;
