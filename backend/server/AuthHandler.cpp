@@ -266,6 +266,7 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
             {userId, PasswordHasher::hash(password)});
         if (set.rows() != 1) return fail();
     } else if (!mayCreate) {
+        PasswordHasher::verify(m_shared.unknownAccountHash, password);
         return fail();
     } else {
         if (name.isEmpty() || name.size() > 200)

@@ -4,6 +4,7 @@
 #include "AnswerBudget.h"
 #include "AuthHandler.h"
 #include "JwtSigner.h"
+#include "PasswordHasher.h"
 #include "RateLimiter.h"
 #include "RealtimeProtocol.h"
 #include "RestHandler.h"
@@ -11,6 +12,7 @@
 #include "SignInThrottle.h"
 
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -28,7 +30,8 @@ struct GatewayShared {
           broadcastLimiter(nowMs, 100, 200),
           accountLimiter(nowMs, auth.accountAttemptsPerSecond, auth.accountAttemptBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
-          refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)) {}
+          refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
+          unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
@@ -43,6 +46,9 @@ struct GatewayShared {
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;
+    // A password tried for an e-mail without an account is checked against this hash of the
+    // same cost, so that the answer takes as long as for an account's wrong password.
+    const QByteArray unknownAccountHash;
     qint64 refreshReuseSeconds = 10;
     // The origins of pages this gateway serves ("http://127.0.0.1:54321"); set before listening.
     QByteArrayList publicOrigins;

@@ -3,6 +3,7 @@
 #include "AuthHandler.h"
 #include "GatewayClient.h"
 #include "OwnGateway.h"
+#include "PasswordHasher.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 #include "PgConnection.h"
@@ -181,6 +182,24 @@ TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndSignInsPerAccount) {
     EXPECT_EQ(post("/auth/v1/token?grant_type=password", b).status, 200);
     EXPECT_EQ(client.send("POST", "/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": ")" + refreshToken + R"("})").status,
               200);
+}
+
+// An e-mail without an account costs a password check, as an account's wrong password does, so
+// the time of the answer does not tell which addresses have accounts.
+TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig&) {});
+    const GatewayClient client(gateway.url(), gateway.anonKey());
+    const auto post = [&](const QByteArray& path, const QString& email, const QString& password) {
+        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+        return client.send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const QString known = uniqueEmail(QStringLiteral("known"));
+    ASSERT_EQ(post("/auth/v1/signup", known, QStringLiteral("right password")).status, 200);
+    for (const QString& email : {known, uniqueEmail(QStringLiteral("unknown"))}) {
+        const quint64 before = tamvelo::backend::PasswordHasher::verifications();
+        EXPECT_EQ(post("/auth/v1/token?grant_type=password", email, QStringLiteral("wrong password")).status, 400);
+        EXPECT_EQ(tamvelo::backend::PasswordHasher::verifications() - before, 1u) << email.toStdString();
+    }
 }
 
 // Work without a user token queues by what it is for: all sign-ups in one lane, sign-ins and
