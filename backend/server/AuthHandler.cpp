@@ -1,7 +1,6 @@
 #include "AuthHandler.h"
 
 #include "GatewayShared.h"
-#include "HttpServer.h"
 #include "PasswordHasher.h"
 #include "PgConnection.h"
 
@@ -160,28 +159,6 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
 }
 
 qint64 AuthHandler::now() const { return m_shared.now(); }
-
-QByteArray AuthHandler::laneOf(const GatewayRequest& request) {
-    const QStringList& s = request.segments;
-    const QString what = s.size() == 3 && s[0] == QStringLiteral("auth") ? s[2] : QString();
-    if (request.method != QStringLiteral("POST") || request.caller.isUser() || what.isEmpty())
-        return HttpServer::defaultLane(request);
-    if (what == QStringLiteral("signup")) return "auth:signup";
-    if (what == QStringLiteral("authorize")) {
-        QByteArray form = request.body;
-        form.replace('+', ' ');
-        const QString email = QUrlQuery(QString::fromUtf8(form)).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded);
-        return "auth:account:" + email.trimmed().toLower().toUtf8();
-    }
-    if (what != QStringLiteral("token")) return HttpServer::defaultLane(request);
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
-    if (grant == QStringLiteral("password"))
-        return "auth:account:" + body.value(QStringLiteral("email")).toString().trimmed().toLower().toUtf8();
-    if (grant == QStringLiteral("refresh_token"))
-        return "auth:refresh:" + tokenHash(body.value(QStringLiteral("refresh_token")).toString().toUtf8());
-    return "auth:code:" + tokenHash(body.value(QStringLiteral("auth_code")).toString().toUtf8());
-}
 
 std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByteArray& key) {
     const qint64 waitMs = limiter.take(key, 1);

@@ -38,11 +38,6 @@ public:
     // segments after "auth/v1".
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
 
-    // The worker lane of a request without a user token: sign-ups share one, so a flood of them
-    // holds only that lane's share of the workers; a sign-in or token refresh queues in a lane
-    // of the account (or refresh token) it is for, beside everyone else's.
-    static QByteArray laneOf(const GatewayRequest& request);
-
     // Whether a sign-in may send its code to this address: the application's own scheme, its
     // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
     static bool isAllowedRedirect(const QString& url);

@@ -8,6 +8,7 @@
 // never carried a signed-in user's request cannot take the slots kept for those that did, and
 // each user's connections count as theirs only up to a share, so one account cannot fill them.
 #include "GatewayRequest.h"
+#include "HttpWorkerPool.h"
 
 #include <QTcpServer>
 #include <functional>
@@ -19,7 +20,6 @@
 namespace tamvelo::backend {
 
 class HttpIoThread;
-class HttpWorkerPool;
 
 struct HttpLimits {
     qsizetype maxHeadBytes = 16 * 1024;  // request line and headers together
@@ -38,8 +38,11 @@ struct HttpLimits {
     // Connections one user may hold as proven: beyond these, that user's connections are served
     // but count as unproven and make room first, so one account never fills the reserve.
     int maxConnectionsPerUser = 32;
-    // Workers one lane (one user, or one kind of unauthenticated work) may occupy at once.
+    // Workers one lane (one user, or one client address's work without a user) may occupy at
+    // once, and all lanes of one client address together; work without a user takes at most a
+    // quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
+    int maxWorkersPerAddress = 8;
 };
 
 // How the body of an admitted request is read.
@@ -47,9 +50,6 @@ struct BodyPolicy {
     qint64 maxBytes = 0;
     QString fileFolder;  // not empty: the body goes to a new file in this folder
 };
-
-// Which lane of the workers a whole request queues in; lanes take turns. Called on the I/O threads.
-using HttpLaneOf = std::function<QByteArray(const GatewayRequest& request)>;
 
 // Called on the I/O threads (concurrently) with a request whose head is complete: fills the
 // body policy, or returns the refusal. Must not block.
@@ -87,10 +87,9 @@ public:
     int unprovenCount() const;
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
-    // Set before listening; by default a signed-in user's requests share a lane, and others
-    // their client address's.
-    void setLaneOf(HttpLaneOf laneOf) { m_laneOf = std::move(laneOf); }
-    static QByteArray defaultLane(const GatewayRequest& request);
+    // Where a whole request queues for the workers: a signed-in user's requests share a lane,
+    // and others their client address's, whatever they name (an e-mail, a token).
+    static WorkerLane laneOf(const GatewayRequest& request);
     // From any thread: counts a proven connection of `userId`; false when the user holds their share.
     bool claimUserConnection(const QString& userId);
     void releaseUserConnection(const QString& userId);
@@ -104,7 +103,6 @@ private:
     friend class HttpConnection;
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
-    HttpLaneOf m_laneOf = &HttpServer::defaultLane;
     std::mutex m_usersMutex;
     QHash<QString, int> m_userConnections;
     QString m_spoolFolder;

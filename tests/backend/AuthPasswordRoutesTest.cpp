@@ -4,14 +4,22 @@
 #include "GatewayClient.h"
 #include "OwnGateway.h"
 #include "PasswordHasher.h"
+#include "SourceClient.h"
+#include "HttpServer.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 #include "PgConnection.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QJsonObject>
-#include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
 
 using namespace tamvelo::test;
 
@@ -202,10 +210,11 @@ TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
     }
 }
 
-// Work without a user token queues by what it is for: all sign-ups in one lane, sign-ins and
-// refreshes in lanes of their own account or token, so a flood of one holds up no other.
-TEST(AuthThrottleTest, UnauthenticatedWorkQueuesByItsTarget) {
-    const auto lane = [](const QByteArray& path, const QByteArray& body, const QString& user = {}) {
+// Work without a user token queues by its client address, whatever e-mail or token it names;
+// a signed-in user's work queues as the user's from any address.
+TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
+    using tamvelo::backend::WorkerLane;
+    const auto lane = [](const QByteArray& path, const QByteArray& body, const QByteArray& address, const QString& user = {}) {
         tamvelo::backend::GatewayRequest request;
         request.method = QStringLiteral("POST");
         const QByteArray bare = path.split('?').first();
@@ -213,24 +222,69 @@ TEST(AuthThrottleTest, UnauthenticatedWorkQueuesByItsTarget) {
         if (path.contains("grant_type="))
             request.query.append({QStringLiteral("grant_type"), QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
         request.body = body;
-        request.peerAddress = "127.0.0.1";
+        request.peerAddress = address;
         if (!user.isEmpty()) {
             request.caller.role = QStringLiteral("authenticated");
             request.caller.userId = user;
         }
-        return tamvelo::backend::AuthHandler::laneOf(request);
+        return tamvelo::backend::HttpServer::laneOf(request);
     };
-    const QByteArray signUpA = lane("/auth/v1/signup", R"({"email": "a@example.com"})");
-    const QByteArray signUpB = lane("/auth/v1/signup", R"({"email": "b@example.com"})");
-    const QByteArray grantA = lane("/auth/v1/token?grant_type=password", R"({"email": " A@example.com"})");
-    const QByteArray grantB = lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})");
-    const QByteArray formA = lane("/auth/v1/authorize", "email=a%40example.com&password=x");
-    const QByteArray refreshX = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})");
-    const QByteArray refreshY = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})");
-    const QByteArray anonymous = lane("/rest/v1/decks", {});
-    EXPECT_EQ(signUpA, signUpB);
-    EXPECT_EQ(grantA, formA);
-    const QList<QByteArray> apart{signUpA, grantA, grantB, refreshX, refreshY, anonymous};
-    EXPECT_EQ(QSet<QByteArray>(apart.begin(), apart.end()).size(), apart.size());
-    EXPECT_EQ(lane("/auth/v1/logout", {}, QStringLiteral("u1")), "user:u1");
+    const QByteArray here = "127.0.0.2";
+    const std::vector<WorkerLane> fromHere{
+        lane("/auth/v1/signup", R"({"email": "a@example.com"})", here),
+        lane("/auth/v1/signup", R"({"email": "b@example.com"})", here),
+        lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", here),
+        lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})", here),
+        lane("/auth/v1/authorize", "email=c%40example.com&password=x", here),
+        lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})", here),
+        lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})", here),
+        lane("/auth/v1/token?grant_type=pkce", R"({"auth_code": "z"})", here),
+        lane("/rest/v1/decks", {}, here),
+    };
+    for (const WorkerLane& each : fromHere) {
+        EXPECT_EQ(each.name, fromHere.front().name);
+        EXPECT_EQ(each.address, here);
+        EXPECT_FALSE(each.signedIn);
+    }
+    EXPECT_NE(lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", "127.0.0.3").name,
+              fromHere.front().name);
+    const WorkerLane user = lane("/auth/v1/logout", {}, here, QStringLiteral("u1"));
+    const WorkerLane sameUserElsewhere = lane("/auth/v1/logout", {}, "127.0.0.3", QStringLiteral("u1"));
+    EXPECT_EQ(user.name, "user:u1");
+    EXPECT_EQ(sameUserElsewhere.name, user.name);
+    EXPECT_EQ(sameUserElsewhere.address, "127.0.0.3");
+    EXPECT_TRUE(user.signedIn);
+}
+
+// Hundreds of sign-ins of throwaway addresses, from many client addresses at once, take only the
+// share of the workers that work without a user has: another user's read is answered while
+// most of them still wait, not after them.
+TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
+    const SignedInUser reader = GatewayClient().signInNewUser(QStringLiteral("reader"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
+    constexpr int kSignIns = 300, kPerAddress = 5;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < kSignIns; ++i) {
+        const SourceClient source(SourceClient::loopback(10 + i / kPerAddress), gateway.url(), gateway.anonKey());
+        const QJsonObject body{{QStringLiteral("email"), uniqueEmail(QStringLiteral("throwaway"))},
+                               {QStringLiteral("password"), QStringLiteral("any password")}};
+        flood.push_back(source.send(nullptr, "POST", "/auth/v1/token?grant_type=password", GatewayClient::body(body)));
+    }
+    const auto answeredSoFar = [&] {
+        QCoreApplication::processEvents();
+        return int(std::count_if(flood.begin(), flood.end(), [](const auto& socket) { return SourceClient::answered(*socket); }));
+    };
+    const auto sending = [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectingState || socket->bytesToWrite() > 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (std::any_of(flood.begin(), flood.end(), sending) && !clock.hasExpired(30000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const int waitingBefore = kSignIns - answeredSoFar();
+    ASSERT_GT(waitingBefore, kSignIns / 3) << "the flood was over before the read";
+    const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
+    EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
+    const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
+    EXPECT_LT(answeredMeanwhile, waitingBefore / 2);
 }
