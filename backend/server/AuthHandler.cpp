@@ -5,15 +5,13 @@
 #include "PgConnection.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -45,6 +43,13 @@ bool plausibleEmail(const QString& email) {
     for (const QChar c : email)
         if (c.isSpace() || c.category() == QChar::Other_Control) return false;
     return email.mid(at + 1).contains(QLatin1Char('.'));
+}
+
+HttpReply tooManyFailures(qint64 waitMs) {
+    HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                           QStringLiteral("Too many failed sign-ins; try again later"));
+    reply.addHeader("Retry-After", QByteArray::number((std::min<qint64>(waitMs, 86'400'000) + 999) / 1000));
+    return reply;
 }
 
 struct AuthorizeFields {
@@ -169,6 +174,10 @@ std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByte
     return reply;
 }
 
+std::optional<HttpReply> AuthHandler::overGrants(const GatewayRequest& request) {
+    return overRate(m_shared.grantLimiter, request.peerAddress);
+}
+
 HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
     const AuthorizeFields f{request.queryValue(QStringLiteral("provider")).value_or(QString()),
                             request.queryValue(QStringLiteral("redirect_to")).value_or(QString()),
@@ -207,25 +216,23 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
-    if (auto refused = overRate(m_shared.accountLimiter, "account:" + email.toUtf8())) return refused;
-    // Tries are counted per account, and per address only where addresses tell clients apart:
-    // every local client comes from loopback.
-    std::vector<std::pair<SignInThrottle*, QByteArray>> keys{{&m_shared.accountThrottle, "account:" + email.toUtf8()}};
-    if (!QHostAddress(QString::fromLatin1(request.peerAddress)).isLoopback())
-        keys.emplace_back(&m_shared.addressThrottle, "address:" + request.peerAddress);
+    // Wrong passwords back off per e-mail and client address, so that a stranger's guesses
+    // slow only the stranger. Until it ends, a try also counts as wrong against its address over
+    // all e-mails and against the account from every address: bounds that a stranger cannot
+    // reach from one address before the back-off holds them.
+    const QByteArray pair = request.peerAddress + ' ' + email.toUtf8();
+    if (const qint64 waitMs = m_shared.signInThrottle.begin(pair); waitMs > 0) return tooManyFailures(waitMs);
     SignInThrottle::Outcome outcome = SignInThrottle::Outcome::NotTried;
-    qsizetype begun = 0;
+    const QByteArray bounds[] = {"address:" + request.peerAddress, "account:" + email.toUtf8()};
+    int counted = 0;
     const auto report = qScopeGuard([&] {
-        for (qsizetype i = 0; i < begun; ++i) keys[size_t(i)].first->end(keys[size_t(i)].second, outcome);
+        m_shared.signInThrottle.end(pair, outcome);
+        if (outcome == SignInThrottle::Outcome::Failed) return;
+        for (int i = 0; i < counted; ++i) m_shared.wrongPasswords.giveBack(bounds[i], 1);
     });
-    for (const auto& [throttle, key] : keys) {
-        if (const qint64 waitMs = throttle->begin(key); waitMs > 0) {
-            HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
-                                                   QStringLiteral("Too many failed sign-ins; try again later"));
-            reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
-            return reply;
-        }
-        ++begun;
+    for (const QByteArray& bound : bounds) {
+        if (const qint64 waitMs = m_shared.wrongPasswords.take(bound, 1); waitMs > 0) return tooManyFailures(waitMs);
+        ++counted;
     }
     const auto fail = [&] {
         outcome = SignInThrottle::Outcome::Failed;
@@ -303,6 +310,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     QByteArray password = value("password").toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
 
+    if (auto refused = overGrants(request)) return refusedOnForm(*refused);
     PgTransaction transaction(m_admin);
     QByteArray userId;
     if (auto refused = checkPassword(request, email, name, password, userId)) {
@@ -322,6 +330,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
 }
 
 HttpReply AuthHandler::token(const GatewayRequest& request) {
+    if (auto refused = overGrants(request)) return *refused;
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -369,6 +378,7 @@ HttpReply AuthHandler::startSession(const QString& userId) {
 }
 
 HttpReply AuthHandler::signUp(const GatewayRequest& request) {
+    if (auto refused = overGrants(request)) return *refused;
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -423,7 +433,6 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     const QByteArray token = body.value(QStringLiteral("refresh_token")).toString().toUtf8();
     if (token.isEmpty())
         return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
-    if (auto refused = overRate(m_shared.accountLimiter, "refresh:" + tokenHash(token))) return *refused;
     PgTransaction transaction(m_admin);
     const PgResult found = m_admin.exec(
         "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL, t.revoked_epoch FROM auth.refresh_tokens t "

@@ -14,11 +14,16 @@ class PgConnection;
 class RateLimiter;
 struct GatewayShared;
 
+// Each limit is a rate and how many may come at once.
 struct AuthLimits {
-    // Sign-ins, sign-ups and token refreshes aimed at one account (or one refresh token).
-    double accountAttemptsPerSecond = 2;
-    double accountAttemptBurst = 20;
-    // New accounts over all clients: clients without a token cannot be told apart on loopback.
+    // Sign-ins, sign-ups, code exchanges and token refreshes from one client address.
+    double addressGrantsPerSecond = 20;
+    double addressGrantBurst = 200;
+    // Wrong passwords from one client address over all e-mails, and at one account from every
+    // address; wrong ones of one e-mail from one address also back off (SignInThrottle).
+    double wrongPasswordsPerSecond = 0.1;
+    double wrongPasswordBurst = 100;
+    // New accounts over all clients.
     double signUpsPerSecond = 20;
     double signUpBurst = 100;
 };
@@ -62,6 +67,8 @@ private:
     HttpReply refresh(const QJsonObject& body);
     // The 429 answer when `limiter` has no attempt left for `key`.
     static std::optional<HttpReply> overRate(RateLimiter& limiter, const QByteArray& key);
+    // The same for the sign-ins, sign-ups and token grants of the request's client address.
+    std::optional<HttpReply> overGrants(const GatewayRequest& request);
     HttpReply user(const GatewayRequest& request);
     HttpReply updateUser(const GatewayRequest& request);
     HttpReply logout(const GatewayRequest& request);

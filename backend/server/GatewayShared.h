@@ -25,10 +25,10 @@ struct GatewayShared {
           now(std::move(nowSeconds)),
           nowMs([n = now] { return n() * 1000; }),
           sessions(nowMs),
-          accountThrottle(nowMs, 5),
-          addressThrottle(nowMs, 20),
+          signInThrottle(nowMs, 5),
           broadcastLimiter(nowMs, 100, 200),
-          accountLimiter(nowMs, auth.accountAttemptsPerSecond, auth.accountAttemptBurst),
+          grantLimiter(nowMs, auth.addressGrantsPerSecond, auth.addressGrantBurst),
+          wrongPasswords(nowMs, auth.wrongPasswordsPerSecond, auth.wrongPasswordBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
@@ -37,11 +37,13 @@ struct GatewayShared {
     std::function<qint64()> now;    // seconds
     std::function<qint64()> nowMs;  // the same clock in milliseconds
     SessionRegistry sessions;
-    SignInThrottle accountThrottle;
-    SignInThrottle addressThrottle;
+    // Wrong passwords of one e-mail from one client address.
+    SignInThrottle signInThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
-    RateLimiter accountLimiter;
+    RateLimiter grantLimiter;  // per client address
+    // Wrong passwords per client address ("address:") and per account ("account:").
+    RateLimiter wrongPasswords;
     RateLimiter signUpLimiter;  // one key: all sign-ups
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.

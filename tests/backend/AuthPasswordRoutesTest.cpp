@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -154,42 +155,73 @@ TEST_F(AuthPasswordRoutesTest, NewEmailSignsInFromNowOn) {
     EXPECT_EQ(client.as(&user, "GET", "/auth/v1/user").status, 200);
 }
 
+// A body of the password routes from `source`.
+HttpResult postFrom(const SourceClient& source, const QByteArray& path, const QString& email,
+                    const QString& password = QStringLiteral("long enough 1")) {
+    return source.as(nullptr, "POST", path, GatewayClient::body({{"email", email}, {"password", password}}));
+}
+
+// A gateway whose buckets never refill during the test.
+std::unique_ptr<OwnGateway> frozenGateway(const std::function<void(tamvelo::backend::AuthLimits&)>& limit) {
+    const qint64 frozen = QDateTime::currentSecsSinceEpoch();
+    return std::make_unique<OwnGateway>([frozen, limit](tamvelo::backend::GatewayConfig& config) {
+        config.now = [frozen] { return frozen; };
+        limit(config.auth);
+    });
+}
+
 }  // namespace
 
-// New accounts are limited over all clients, and sign-ins per account; another account's
-// sign-in and a session's refresh still pass.
-TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndSignInsPerAccount) {
-    const qint64 frozen = QDateTime::currentSecsSinceEpoch();  // no bucket refills during the test
-    OwnGateway gateway([frozen](tamvelo::backend::GatewayConfig& config) {
-        config.now = [frozen] { return frozen; };
-        config.auth.signUpBurst = 3;
-        config.auth.accountAttemptBurst = 4;
+// New accounts are limited over all clients, and sign-ins and token grants per client address:
+// another address's sign-in and refresh still pass.
+TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndGrantsPerAddress) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) {
+        auth.signUpBurst = 3;
+        auth.addressGrantBurst = 4;
     });
-    const GatewayClient client(gateway.url(), gateway.anonKey());
-    const QByteArray password = "long enough 1";
-    const auto post = [&](const QByteArray& path, const QString& email) {
-        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), QString::fromLatin1(password)}};
-        return client.send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    };
-    const QString a = uniqueEmail(QStringLiteral("limit-a")), b = uniqueEmail(QStringLiteral("limit-b"));
-    ASSERT_EQ(post("/auth/v1/signup", a).status, 200);
-    ASSERT_EQ(post("/auth/v1/signup", b).status, 200);
-    const HttpResult third = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c")));
-    ASSERT_EQ(third.status, 200);
-    const HttpResult fourth = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const QString a = uniqueEmail(QStringLiteral("limit-a"));
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", a).status, 200);
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-b"))).status, 200);
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c"))).status, 200);
+    const HttpResult fourth = postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
     EXPECT_EQ(fourth.status, 429);
     EXPECT_EQ(fourth.json()[QStringLiteral("error_code")].toString(), QStringLiteral("over_request_rate_limit"));
 
-    QByteArray refreshToken;
-    for (int i = 0; i < 3; ++i) {
-        const HttpResult signedIn = post("/auth/v1/token?grant_type=password", a);
-        ASSERT_EQ(signedIn.status, 200);
-        refreshToken = signedIn.json()[QStringLiteral("refresh_token")].toString().toLatin1();
-    }
-    EXPECT_EQ(post("/auth/v1/token?grant_type=password", a).status, 429);
-    EXPECT_EQ(post("/auth/v1/token?grant_type=password", b).status, 200);
-    EXPECT_EQ(client.send("POST", "/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": ")" + refreshToken + R"("})").status,
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(postFrom(from(3), "/auth/v1/token?grant_type=password", a).status, 200) << i;
+    EXPECT_EQ(postFrom(from(3), "/auth/v1/token?grant_type=password", a).status, 429);
+    const HttpResult elsewhere = postFrom(from(4), "/auth/v1/token?grant_type=password", a);
+    ASSERT_EQ(elsewhere.status, 200);
+    const QByteArray refreshToken = elsewhere.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    EXPECT_EQ(from(4).as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                         R"({"refresh_token": ")" + refreshToken + R"("})").status,
               200);
+}
+
+// Wrong passwords are bounded per client address over all e-mails, and per account over all
+// addresses; right ones spend neither bound.
+TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) { auth.wrongPasswordBurst = 3; });
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const auto signIn = [&](int n, const QString& email, const QString& password = QStringLiteral("long enough 1")) {
+        return postFrom(from(n), "/auth/v1/token?grant_type=password", email, password).status;
+    };
+    const QString wrong = QStringLiteral("wrong password");
+    QStringList accounts;
+    for (int i = 0; i < 3; ++i) {
+        accounts << uniqueEmail(QStringLiteral("bounded"));
+        ASSERT_EQ(postFrom(from(20), "/auth/v1/signup", accounts.back()).status, 200);
+    }
+    // One address guesses at three addresses: it waits, the others do not.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signIn(2, uniqueEmail(QStringLiteral("guess")), wrong), 400) << i;
+    EXPECT_EQ(signIn(2, accounts[0]), 429);
+    EXPECT_EQ(signIn(3, accounts[0]), 200);
+    // Three addresses guess at one account: it waits everywhere, the others do not.
+    for (int n = 4; n < 7; ++n) EXPECT_EQ(signIn(n, accounts[1], wrong), 400) << n;
+    EXPECT_EQ(signIn(7, accounts[1]), 429);
+    EXPECT_EQ(signIn(7, accounts[2]), 200);
+    // Right passwords, many times over.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(8, accounts[2]), 200) << i;
 }
 
 // An e-mail without an account costs a password check, as an account's wrong password does, so
