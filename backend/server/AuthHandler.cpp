@@ -442,6 +442,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
     const QString sessionId = found.text(0, 1);
     const QString userId = found.text(0, 2);
+    if (auto refused = overRate(m_shared.refreshLimiter, sessionId.toUtf8())) return *refused;
     if (found.text(0, 0) == QStringLiteral("t")) {
         // Two refreshes that raced (two windows, a retry) bring the same token shortly after
         // each other: the later one gets the session's current token, which follows from it.
@@ -471,6 +472,10 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     }
     m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true, revoked_epoch = $2 WHERE token_hash = $1",
                  {tokenHash(token), QByteArray::number(now())});
+    m_admin.exec("DELETE FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked AND token_hash NOT IN "
+                 "(SELECT token_hash FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked "
+                 "ORDER BY revoked_epoch DESC, created_at DESC LIMIT $2::int)",
+                 {sessionId.toUtf8(), QByteArray::number(kKeptRotations)});
     HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token));
     transaction.commit();
     return reply;

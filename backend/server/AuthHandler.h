@@ -23,6 +23,9 @@ struct AuthLimits {
     // address; wrong ones of one e-mail from one address also back off (SignInThrottle).
     double wrongPasswordsPerSecond = 0.1;
     double wrongPasswordBurst = 100;
+    // Token refreshes of one sign-in session, whichever of its tokens they bring.
+    double sessionRefreshesPerSecond = 2;
+    double sessionRefreshBurst = 20;
     // New accounts over all clients.
     double signUpsPerSecond = 20;
     double signUpBurst = 100;
@@ -34,6 +37,9 @@ public:
     static constexpr qint64 kAuthCodeSeconds = 300;
     // How many rotations a just-rotated token may be behind the current one and still get it.
     static constexpr int kMaxReuseSteps = 5;
+    // How many rotated tokens a session keeps: a copy of one of them coming back ends the
+    // session; older ones are deleted and come back as unknown.
+    static constexpr int kKeptRotations = 20;
 
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";

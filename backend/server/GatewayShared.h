@@ -29,6 +29,7 @@ struct GatewayShared {
           broadcastLimiter(nowMs, 100, 200),
           grantLimiter(nowMs, auth.addressGrantsPerSecond, auth.addressGrantBurst),
           wrongPasswords(nowMs, auth.wrongPasswordsPerSecond, auth.wrongPasswordBurst),
+          refreshLimiter(nowMs, auth.sessionRefreshesPerSecond, auth.sessionRefreshBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
@@ -44,6 +45,7 @@ struct GatewayShared {
     RateLimiter grantLimiter;  // per client address
     // Wrong passwords per client address ("address:") and per account ("account:").
     RateLimiter wrongPasswords;
+    RateLimiter refreshLimiter;  // per sign-in session
     RateLimiter signUpLimiter;  // one key: all sign-ups
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.

@@ -224,6 +224,45 @@ TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
     for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(8, accounts[2]), 200) << i;
 }
 
+// Refreshes are counted per session, whichever of its rotating tokens they bring, and a
+// session keeps only its newest rotated tokens.
+TEST(AuthThrottleTest, RefreshesAreLimitedPerSessionAndKeepFewTokens) {
+    const QString email = uniqueEmail(QStringLiteral("refresher"));
+    ASSERT_EQ(GatewayClient().send("POST", "/auth/v1/signup", GatewayClient::body({{"email", email}, {"password", "long enough 1"}}))
+                  .status,
+              200);
+    const auto refreshAll = [&](double burst, int times) {
+        const auto gateway = frozenGateway([burst](tamvelo::backend::AuthLimits& auth) { auth.sessionRefreshBurst = burst; });
+        const SourceClient client(SourceClient::loopback(2), gateway->url(), gateway->anonKey());
+        const auto signIn = [&] {
+            const HttpResult made = postFrom(client, "/auth/v1/token?grant_type=password", email);
+            EXPECT_EQ(made.status, 200);
+            return made.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+        };
+        QByteArray token = signIn();
+        std::vector<int> statuses;
+        for (int i = 0; i < times; ++i) {
+            const HttpResult next = client.as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                              R"({"refresh_token": ")" + token + R"("})");
+            statuses.push_back(next.status);
+            if (next.status == 200) token = next.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+        }
+        const QByteArray other = signIn();  // another session of the same user
+        statuses.push_back(client.as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                     R"({"refresh_token": ")" + other + R"("})").status);
+        return statuses;
+    };
+    const std::vector<int> pruned = refreshAll(100, 30);
+    EXPECT_EQ(std::count(pruned.begin(), pruned.end(), 200), 31);
+    const auto rows = BackendStandIn::shared().database().exec(
+        "SELECT count(*) FROM auth.refresh_tokens t JOIN auth.sessions s ON s.id = t.session_id "
+        "JOIN auth.users u ON u.id = s.user_id WHERE u.email = $1 GROUP BY s.id ORDER BY count(*) DESC LIMIT 1",
+        {email.toUtf8()});
+    EXPECT_EQ(rows.text(0, 0).toInt(), tamvelo::backend::AuthHandler::kKeptRotations + 1);
+
+    EXPECT_EQ(refreshAll(5, 6), (std::vector<int>{200, 200, 200, 200, 200, 429, 200}));
+}
+
 // An e-mail without an account costs a password check, as an account's wrong password does, so
 // the time of the answer does not tell which addresses have accounts.
 TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
