@@ -255,9 +255,10 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     } else {
         if (name.isEmpty() || name.size() > 200)
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
-        // The sign-in page makes accounts too; the sign-up route counted its own already.
-        if (request.segments.value(2) != QStringLiteral("signup"))
-            if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
+        // Only an account about to be made spends the sign-up budgets, its address's own first,
+        // so that one address cannot spend everyone's.
+        if (auto refused = overRate(m_shared.addressSignUpLimiter, request.peerAddress)) return refused;
+        if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
         const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
                                    {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
         const PgResult created = m_admin.exec(
@@ -392,8 +393,6 @@ HttpReply AuthHandler::signUp(const GatewayRequest& request) {
     if (name.isEmpty()) name = email.section(QLatin1Char('@'), 0, 0);
     QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
-    // Refused before any database work: a flood of sign-ups costs the others next to nothing.
-    if (auto refused = overRate(m_shared.signUpLimiter, "all")) return *refused;
     PgTransaction transaction(m_admin);
     if (m_admin.exec("SELECT 1 FROM auth.users WHERE lower(email) = $1", {email.toUtf8()}).rows() > 0)
         return HttpReply::authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));

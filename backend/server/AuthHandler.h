@@ -26,9 +26,11 @@ struct AuthLimits {
     // Token refreshes of one sign-in session, whichever of its tokens they bring.
     double sessionRefreshesPerSecond = 2;
     double sessionRefreshBurst = 20;
-    // New accounts over all clients.
+    // New accounts over all clients, and from one client address (a part of those).
     double signUpsPerSecond = 20;
     double signUpBurst = 100;
+    double addressSignUpsPerSecond = 5;
+    double addressSignUpBurst = 50;
 };
 
 class AuthHandler {

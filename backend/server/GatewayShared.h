@@ -31,6 +31,7 @@ struct GatewayShared {
           wrongPasswords(nowMs, auth.wrongPasswordsPerSecond, auth.wrongPasswordBurst),
           refreshLimiter(nowMs, auth.sessionRefreshesPerSecond, auth.sessionRefreshBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
+          addressSignUpLimiter(nowMs, auth.addressSignUpsPerSecond, auth.addressSignUpBurst),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
@@ -47,6 +48,7 @@ struct GatewayShared {
     RateLimiter wrongPasswords;
     RateLimiter refreshLimiter;  // per sign-in session
     RateLimiter signUpLimiter;  // one key: all sign-ups
+    RateLimiter addressSignUpLimiter;  // per client address
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;

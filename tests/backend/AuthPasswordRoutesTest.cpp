@@ -198,6 +198,33 @@ TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndGrantsPerAddress) {
               200);
 }
 
+// Sign-up spends the budgets of new accounts only on accounts it makes, and one address spends
+// only its part: replays of a taken address and a flood from one address leave a new person
+// elsewhere able to sign up, on the sign-up route and on the sign-in page.
+TEST(AuthThrottleTest, SignUpSpendsItsBudgetsOnlyOnAccountsItMakes) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) {
+        auth.signUpBurst = 10;
+        auth.addressSignUpBurst = 4;
+    });
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const QString taken = uniqueEmail(QStringLiteral("taken"));
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", taken).status, 200);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", taken).status, 422) << i;
+    std::vector<int> flood;
+    for (int i = 0; i < 10; ++i) flood.push_back(postFrom(from(3), "/auth/v1/signup", uniqueEmail(QStringLiteral("flood"))).status);
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), 200), 4);
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), 429), 6);
+
+    EXPECT_EQ(postFrom(from(4), "/auth/v1/signup", uniqueEmail(QStringLiteral("newcomer"))).status, 200);
+    GatewayClient::FormOptions options;
+    const auto [form, cookie] = GatewayClient(gateway->url(), gateway->anonKey())
+                                    .signInForm(uniqueEmail(QStringLiteral("page-newcomer")), QStringLiteral("New"),
+                                                GatewayClient::challengeFor(GatewayClient::makeVerifier()), options);
+    EXPECT_EQ(from(5).as(nullptr, "POST", "/auth/v1/authorize", form,
+                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}}).status,
+              303);
+}
+
 // Wrong passwords are bounded per client address over all e-mails, and per account over all
 // addresses; right ones spend neither bound.
 TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
