@@ -1,10 +1,11 @@
 #pragma once
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
-// tied to a cookie of the page, its Origin is checked and failures back off), the PKCE code
-// exchange, rotating refresh tokens whose reuse ends the session (unless it follows the
-// rotation within a few seconds), the user and sign-out. The client libraries' own password
-// routes (sign-up and the password grant) keep the page's password rules, back-off and sessions.
+// tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
+// client address), the PKCE code exchange, rotating refresh tokens whose reuse ends the session
+// (unless it follows the rotation within a few seconds), the user and sign-out. The client
+// libraries' own password routes (sign-up and the password grant) keep the page's password
+// rules, back-off and sessions.
 #include "GatewayRequest.h"
 
 
