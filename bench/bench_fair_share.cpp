@@ -1,10 +1,12 @@
 // One account floods the gateway's finite resources in turn, on a private stand-in started
-// for this run, while another user works beside it from an address of its own: 1,024
-// kept-alive connections; heavy reads (20,000 rows of about 4 KB) on 64 connections; 2,000
-// realtime sockets each with a joined channel; sign-ups on 400 connections. Throughout, the
-// other user reads a row on a kept-alive
-// connection, opens a new connection and reads, signs in, refreshes its session and joins a
-// realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// for this run, while another user works beside it: 1,024 kept-alive connections; heavy reads
+// (20,000 rows of about 4 KB) on 64 connections; 2,000 realtime sockets each with a joined
+// channel; sign-ups on 400 connections; sign-ins of 300 throwaway accounts from one address on
+// 64 connections; sign-ins, refreshes and code exchanges with no account (unknown addresses,
+// made-up tokens) from one address on 64 connections; 16 sessions refreshing as fast as they
+// are answered. Throughout, the other user, from an address of its own, reads a row on a
+// kept-alive connection, opens a new connection and reads, signs in, refreshes its session and
+// joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, and pairing guesses of throwaway accounts
 // from one address. Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
@@ -293,6 +295,98 @@ std::vector<NamedFlood> memoryFloods(const MemoryFloodSetup& setup) {
     };
 }
 
+// ---- Floods of sign-ins and refreshes, with many accounts from one address and with none ----
+
+const int kThrowawayAccounts = bench::sized(300, 4);
+const int kAuthFloodConnections = bench::sized(64, 4);
+const int kRefreshingSessions = bench::sized(16, 2);
+
+QByteArray throwawayEmail(int n) { return "throwaway-account-" + QByteArray::number(n) + "@example.com"; }
+
+// Accounts with the password of `model`'s account, made in the database at once: made through
+// sign-up, from one address they would take minutes.
+void addThrowawayAccounts(PGconn* db, const QByteArray& model) {
+    const QByteArray sql = "INSERT INTO auth.users (email, encrypted_password) SELECT 'throwaway-account-' || n || "
+                           "'@example.com', (SELECT encrypted_password FROM auth.users WHERE email = '" + model +
+                           "') FROM generate_series(0, " + QByteArray::number(kThrowawayAccounts - 1) + ") n";
+    PGresult* made = PQexec(db, sql.constData());
+    const bool ok = PQresultStatus(made) == PGRES_COMMAND_OK;
+    PQclear(made);
+    if (!ok) throw std::runtime_error("could not prepare the throwaway accounts");
+}
+
+QByteArray jsonOf(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+QByteArray grantBody(const QByteArray& email) {
+    return jsonOf({{QStringLiteral("email"), QString::fromLatin1(email)}, {QStringLiteral("password"), QStringLiteral("bench-password")}});
+}
+
+QByteArray madeUp() { return QByteArray::number(QRandomGenerator::global()->generate64(), 36); }
+
+// Runs `each` again and again on `connections` threads, each with a connection from `source`,
+// until `stop`.
+void onConnections(int connections, const QUrl& url, const QByteArray& source, std::atomic<bool>& stop,
+                   const std::function<void(bench::BenchConnection& connection, int thread, int round)>& each) {
+    std::vector<std::thread> threads;
+    for (int i = 0; i < connections; ++i)
+        threads.emplace_back([&, i] {
+            bench::BenchConnection connection(url, source);
+            for (int round = 0; !stop; ++round) each(connection, i, round);
+        });
+    for (std::thread& thread : threads) thread.join();
+}
+
+std::vector<NamedFlood> authFloods(const QUrl& url, const QByteArray& host, const QByteArray& flooderEmail) {
+    const QByteArray grant = "POST /auth/v1/token?grant_type=password" + host + "Content-Type: application/json\r\n";
+    const QByteArray refresh = "POST /auth/v1/token?grant_type=refresh_token" + host + "Content-Type: application/json\r\n";
+    const QByteArray exchange = "POST /auth/v1/token?grant_type=pkce" + host + "Content-Type: application/json\r\n";
+    const auto refreshBody = [](const QByteArray& token) { return jsonOf({{QStringLiteral("refresh_token"), QString::fromLatin1(token)}}); };
+    return {
+        {"many_accounts_sign_ins",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Throwaway accounts signing in from one address, each connection going through them in turn.
+             onConnections(kAuthFloodConnections, url, "127.0.0.20", stop, [&](bench::BenchConnection& connection, int thread, int round) {
+                 const QByteArray email = throwawayEmail((thread + kAuthFloodConnections * round) % kThrowawayAccounts);
+                 if (connection.request(grant, grantBody(email)) != 200) ++refused;
+             });
+         }},
+        {"no_account",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Without any account: sign-ins of unknown addresses, made-up refresh tokens and codes.
+             onConnections(kAuthFloodConnections, url, "127.0.0.21", stop, [&](bench::BenchConnection& connection, int thread, int round) {
+                 int status = 0;
+                 switch ((thread + round) % 3) {
+                 case 0: status = connection.request(grant, grantBody("nobody-" + madeUp() + "@example.com")); break;
+                 case 1: status = connection.request(refresh, refreshBody(madeUp())); break;
+                 default:
+                     status = connection.request(exchange, jsonOf({{QStringLiteral("auth_code"), QString::fromLatin1(madeUp())},
+                                                                   {QStringLiteral("code_verifier"), QString(64, QLatin1Char('v'))}}));
+                 }
+                 if (status == 429) ++refused;
+             });
+         }},
+        {"refresh_rotation",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Sessions of one account from one address, each refreshing as fast as it is answered.
+             std::vector<QByteArray> tokens(kRefreshingSessions);
+             onConnections(kRefreshingSessions, url, "127.0.0.22", stop, [&](bench::BenchConnection& connection, int thread, int) {
+                 QByteArray& token = tokens[size_t(thread)];
+                 QByteArray answer;
+                 if (token.isEmpty() && connection.request(grant, grantBody(flooderEmail), &answer) == 200)
+                     token = QJsonDocument::fromJson(answer)[QStringLiteral("refresh_token")].toString().toLatin1();
+                 if (token.isEmpty()) {
+                     ++refused;
+                     return;
+                 }
+                 const int status = connection.request(refresh, refreshBody(token), &answer);
+                 if (status == 200) token = QJsonDocument::fromJson(answer)[QStringLiteral("refresh_token")].toString().toLatin1();
+                 else ++refused;
+                 if (status == 400) token.clear();  // the session ended: a new one
+             });
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -324,7 +418,10 @@ int main(int argc, char** argv) {
         PGresult* made = PQexec(db, setup.constData());
         const bool madeOk = PQresultStatus(made) == PGRES_COMMAND_OK;
         PQclear(made);
-        if (madeOk) addLargeRows(db, large.user.id.toString(QUuid::WithoutBraces).toLatin1());
+        if (madeOk) {
+            addLargeRows(db, large.user.id.toString(QUuid::WithoutBraces).toLatin1());
+            addThrowawayAccounts(db, "flood@example.com");
+        }
         PQfinish(db);
         if (!madeOk) throw std::runtime_error("could not prepare the rows");
 
@@ -445,6 +542,7 @@ int main(int argc, char** argv) {
              }},
         };
 
+        for (NamedFlood& flood : authFloods(url, host, "flood@example.com")) floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
 

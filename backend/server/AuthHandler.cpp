@@ -1,20 +1,17 @@
 #include "AuthHandler.h"
 
 #include "GatewayShared.h"
-#include "HttpServer.h"
 #include "PasswordHasher.h"
 #include "PgConnection.h"
 
 #include <QCryptographicHash>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
 
-#include <utility>
-#include <vector>
+#include <algorithm>
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -46,6 +43,13 @@ bool plausibleEmail(const QString& email) {
     for (const QChar c : email)
         if (c.isSpace() || c.category() == QChar::Other_Control) return false;
     return email.mid(at + 1).contains(QLatin1Char('.'));
+}
+
+HttpReply tooManyFailures(qint64 waitMs) {
+    HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                           QStringLiteral("Too many failed sign-ins; try again later"));
+    reply.addHeader("Retry-After", QByteArray::number((std::min<qint64>(waitMs, 86'400'000) + 999) / 1000));
+    return reply;
 }
 
 struct AuthorizeFields {
@@ -161,28 +165,6 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
 
 qint64 AuthHandler::now() const { return m_shared.now(); }
 
-QByteArray AuthHandler::laneOf(const GatewayRequest& request) {
-    const QStringList& s = request.segments;
-    const QString what = s.size() == 3 && s[0] == QStringLiteral("auth") ? s[2] : QString();
-    if (request.method != QStringLiteral("POST") || request.caller.isUser() || what.isEmpty())
-        return HttpServer::defaultLane(request);
-    if (what == QStringLiteral("signup")) return "auth:signup";
-    if (what == QStringLiteral("authorize")) {
-        QByteArray form = request.body;
-        form.replace('+', ' ');
-        const QString email = QUrlQuery(QString::fromUtf8(form)).queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded);
-        return "auth:account:" + email.trimmed().toLower().toUtf8();
-    }
-    if (what != QStringLiteral("token")) return HttpServer::defaultLane(request);
-    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
-    if (grant == QStringLiteral("password"))
-        return "auth:account:" + body.value(QStringLiteral("email")).toString().trimmed().toLower().toUtf8();
-    if (grant == QStringLiteral("refresh_token"))
-        return "auth:refresh:" + tokenHash(body.value(QStringLiteral("refresh_token")).toString().toUtf8());
-    return "auth:code:" + tokenHash(body.value(QStringLiteral("auth_code")).toString().toUtf8());
-}
-
 std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByteArray& key) {
     const qint64 waitMs = limiter.take(key, 1);
     if (waitMs == 0) return std::nullopt;
@@ -190,6 +172,10 @@ std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByte
                                            QStringLiteral("Too many requests; try again later"));
     reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
     return reply;
+}
+
+std::optional<HttpReply> AuthHandler::overGrants(const GatewayRequest& request) {
+    return overRate(m_shared.grantLimiter, request.peerAddress);
 }
 
 HttpReply AuthHandler::authorizePage(const GatewayRequest& request) {
@@ -230,25 +216,23 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
-    if (auto refused = overRate(m_shared.accountLimiter, "account:" + email.toUtf8())) return refused;
-    // Tries are counted per account, and per address only where addresses tell clients apart:
-    // every local client comes from loopback.
-    std::vector<std::pair<SignInThrottle*, QByteArray>> keys{{&m_shared.accountThrottle, "account:" + email.toUtf8()}};
-    if (!QHostAddress(QString::fromLatin1(request.peerAddress)).isLoopback())
-        keys.emplace_back(&m_shared.addressThrottle, "address:" + request.peerAddress);
+    // Wrong passwords back off per e-mail and client address, so that a stranger's guesses
+    // slow only the stranger. Until it ends, a try also counts as wrong against its address over
+    // all e-mails and against the account from every address: bounds that a stranger cannot
+    // reach from one address before the back-off holds them.
+    const QByteArray pair = request.peerAddress + ' ' + email.toUtf8();
+    if (const qint64 waitMs = m_shared.signInThrottle.begin(pair); waitMs > 0) return tooManyFailures(waitMs);
     SignInThrottle::Outcome outcome = SignInThrottle::Outcome::NotTried;
-    qsizetype begun = 0;
+    const QByteArray bounds[] = {"address:" + request.peerAddress, "account:" + email.toUtf8()};
+    int counted = 0;
     const auto report = qScopeGuard([&] {
-        for (qsizetype i = 0; i < begun; ++i) keys[size_t(i)].first->end(keys[size_t(i)].second, outcome);
+        m_shared.signInThrottle.end(pair, outcome);
+        if (outcome == SignInThrottle::Outcome::Failed) return;
+        for (int i = 0; i < counted; ++i) m_shared.wrongPasswords.giveBack(bounds[i], 1);
     });
-    for (const auto& [throttle, key] : keys) {
-        if (const qint64 waitMs = throttle->begin(key); waitMs > 0) {
-            HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
-                                                   QStringLiteral("Too many failed sign-ins; try again later"));
-            reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
-            return reply;
-        }
-        ++begun;
+    for (const QByteArray& bound : bounds) {
+        if (const qint64 waitMs = m_shared.wrongPasswords.take(bound, 1); waitMs > 0) return tooManyFailures(waitMs);
+        ++counted;
     }
     const auto fail = [&] {
         outcome = SignInThrottle::Outcome::Failed;
@@ -266,13 +250,15 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
             {userId, PasswordHasher::hash(password)});
         if (set.rows() != 1) return fail();
     } else if (!mayCreate) {
+        PasswordHasher::verify(m_shared.unknownAccountHash, password);
         return fail();
     } else {
         if (name.isEmpty() || name.size() > 200)
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
-        // The sign-in page makes accounts too; the sign-up route counted its own already.
-        if (request.segments.value(2) != QStringLiteral("signup"))
-            if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
+        // Only an account about to be made spends the sign-up budgets, its address's own first,
+        // so that one address cannot spend everyone's.
+        if (auto refused = overRate(m_shared.addressSignUpLimiter, request.peerAddress)) return refused;
+        if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
         const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
                                    {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
         const PgResult created = m_admin.exec(
@@ -325,6 +311,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     QByteArray password = value("password").toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
 
+    if (auto refused = overGrants(request)) return refusedOnForm(*refused);
     PgTransaction transaction(m_admin);
     QByteArray userId;
     if (auto refused = checkPassword(request, email, name, password, userId)) {
@@ -344,6 +331,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
 }
 
 HttpReply AuthHandler::token(const GatewayRequest& request) {
+    if (auto refused = overGrants(request)) return *refused;
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -391,6 +379,7 @@ HttpReply AuthHandler::startSession(const QString& userId) {
 }
 
 HttpReply AuthHandler::signUp(const GatewayRequest& request) {
+    if (auto refused = overGrants(request)) return *refused;
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -404,8 +393,6 @@ HttpReply AuthHandler::signUp(const GatewayRequest& request) {
     if (name.isEmpty()) name = email.section(QLatin1Char('@'), 0, 0);
     QByteArray password = body.value(QStringLiteral("password")).toString().toUtf8();
     const auto wipe = qScopeGuard([&] { OPENSSL_cleanse(password.data(), size_t(password.size())); });
-    // Refused before any database work: a flood of sign-ups costs the others next to nothing.
-    if (auto refused = overRate(m_shared.signUpLimiter, "all")) return *refused;
     PgTransaction transaction(m_admin);
     if (m_admin.exec("SELECT 1 FROM auth.users WHERE lower(email) = $1", {email.toUtf8()}).rows() > 0)
         return HttpReply::authError(422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
@@ -445,7 +432,6 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     const QByteArray token = body.value(QStringLiteral("refresh_token")).toString().toUtf8();
     if (token.isEmpty())
         return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
-    if (auto refused = overRate(m_shared.accountLimiter, "refresh:" + tokenHash(token))) return *refused;
     PgTransaction transaction(m_admin);
     const PgResult found = m_admin.exec(
         "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL, t.revoked_epoch FROM auth.refresh_tokens t "
@@ -455,6 +441,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
     const QString sessionId = found.text(0, 1);
     const QString userId = found.text(0, 2);
+    if (auto refused = overRate(m_shared.refreshLimiter, sessionId.toUtf8())) return *refused;
     if (found.text(0, 0) == QStringLiteral("t")) {
         // Two refreshes that raced (two windows, a retry) bring the same token shortly after
         // each other: the later one gets the session's current token, which follows from it.
@@ -484,6 +471,10 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     }
     m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true, revoked_epoch = $2 WHERE token_hash = $1",
                  {tokenHash(token), QByteArray::number(now())});
+    m_admin.exec("DELETE FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked AND token_hash NOT IN "
+                 "(SELECT token_hash FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked "
+                 "ORDER BY revoked_epoch DESC, created_at DESC LIMIT $2::int)",
+                 {sessionId.toUtf8(), QByteArray::number(kKeptRotations)});
     HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token));
     transaction.commit();
     return reply;

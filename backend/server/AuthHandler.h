@@ -1,10 +1,11 @@
 #pragma once
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
-// tied to a cookie of the page, its Origin is checked and failures back off), the PKCE code
-// exchange, rotating refresh tokens whose reuse ends the session (unless it follows the
-// rotation within a few seconds), the user and sign-out. The client libraries' own password
-// routes (sign-up and the password grant) keep the page's password rules, back-off and sessions.
+// tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
+// client address), the PKCE code exchange, rotating refresh tokens whose reuse ends the session
+// (unless it follows the rotation within a few seconds), the user and sign-out. The client
+// libraries' own password routes (sign-up and the password grant) keep the page's password
+// rules, back-off and sessions.
 #include "GatewayRequest.h"
 
 
@@ -14,13 +15,23 @@ class PgConnection;
 class RateLimiter;
 struct GatewayShared;
 
+// Each limit is a rate and how many may come at once.
 struct AuthLimits {
-    // Sign-ins, sign-ups and token refreshes aimed at one account (or one refresh token).
-    double accountAttemptsPerSecond = 2;
-    double accountAttemptBurst = 20;
-    // New accounts over all clients: clients without a token cannot be told apart on loopback.
+    // Sign-ins, sign-ups, code exchanges and token refreshes from one client address.
+    double addressGrantsPerSecond = 20;
+    double addressGrantBurst = 200;
+    // Wrong passwords from one client address over all e-mails, and at one account from every
+    // address; wrong ones of one e-mail from one address also back off (SignInThrottle).
+    double wrongPasswordsPerSecond = 0.1;
+    double wrongPasswordBurst = 100;
+    // Token refreshes of one sign-in session, whichever of its tokens they bring.
+    double sessionRefreshesPerSecond = 2;
+    double sessionRefreshBurst = 20;
+    // New accounts over all clients, and from one client address (a part of those).
     double signUpsPerSecond = 20;
     double signUpBurst = 100;
+    double addressSignUpsPerSecond = 5;
+    double addressSignUpBurst = 50;
 };
 
 class AuthHandler {
@@ -29,6 +40,9 @@ public:
     static constexpr qint64 kAuthCodeSeconds = 300;
     // How many rotations a just-rotated token may be behind the current one and still get it.
     static constexpr int kMaxReuseSteps = 5;
+    // How many rotated tokens a session keeps: a copy of one of them coming back ends the
+    // session; older ones are deleted and come back as unknown.
+    static constexpr int kKeptRotations = 20;
 
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";
@@ -37,11 +51,6 @@ public:
 
     // segments after "auth/v1".
     HttpReply handle(const GatewayRequest& request, const QStringList& segments);
-
-    // The worker lane of a request without a user token: sign-ups share one, so a flood of them
-    // holds only that lane's share of the workers; a sign-in or token refresh queues in a lane
-    // of the account (or refresh token) it is for, beside everyone else's.
-    static QByteArray laneOf(const GatewayRequest& request);
 
     // Whether a sign-in may send its code to this address: the application's own scheme, its
     // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
@@ -67,6 +76,8 @@ private:
     HttpReply refresh(const QJsonObject& body);
     // The 429 answer when `limiter` has no attempt left for `key`.
     static std::optional<HttpReply> overRate(RateLimiter& limiter, const QByteArray& key);
+    // The same for the sign-ins, sign-ups and token grants of the request's client address.
+    std::optional<HttpReply> overGrants(const GatewayRequest& request);
     HttpReply user(const GatewayRequest& request);
     HttpReply updateUser(const GatewayRequest& request);
     HttpReply logout(const GatewayRequest& request);

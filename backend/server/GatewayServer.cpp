@@ -42,7 +42,6 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
         [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
-    m_http->setLaneOf(&AuthHandler::laneOf);
     // On the data's own disk, private to the gateway like the objects.
     m_http->setSpoolFolder(config.objectDirectory);
     m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);

@@ -4,6 +4,7 @@
 #include "AnswerBudget.h"
 #include "AuthHandler.h"
 #include "JwtSigner.h"
+#include "PasswordHasher.h"
 #include "RateLimiter.h"
 #include "RealtimeProtocol.h"
 #include "RestHandler.h"
@@ -11,6 +12,7 @@
 #include "SignInThrottle.h"
 
 #include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -23,26 +25,36 @@ struct GatewayShared {
           now(std::move(nowSeconds)),
           nowMs([n = now] { return n() * 1000; }),
           sessions(nowMs),
-          accountThrottle(nowMs, 5),
-          addressThrottle(nowMs, 20),
+          signInThrottle(nowMs, 5),
           broadcastLimiter(nowMs, 100, 200),
-          accountLimiter(nowMs, auth.accountAttemptsPerSecond, auth.accountAttemptBurst),
+          grantLimiter(nowMs, auth.addressGrantsPerSecond, auth.addressGrantBurst),
+          wrongPasswords(nowMs, auth.wrongPasswordsPerSecond, auth.wrongPasswordBurst),
+          refreshLimiter(nowMs, auth.sessionRefreshesPerSecond, auth.sessionRefreshBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
-          refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)) {}
+          addressSignUpLimiter(nowMs, auth.addressSignUpsPerSecond, auth.addressSignUpBurst),
+          refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
+          unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
     std::function<qint64()> nowMs;  // the same clock in milliseconds
     SessionRegistry sessions;
-    SignInThrottle accountThrottle;
-    SignInThrottle addressThrottle;
+    // Wrong passwords of one e-mail from one client address.
+    SignInThrottle signInThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
-    RateLimiter accountLimiter;
+    RateLimiter grantLimiter;  // per client address
+    // Wrong passwords per client address ("address:") and per account ("account:").
+    RateLimiter wrongPasswords;
+    RateLimiter refreshLimiter;  // per sign-in session
     RateLimiter signUpLimiter;  // one key: all sign-ups
+    RateLimiter addressSignUpLimiter;  // per client address
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;
+    // A password tried for an e-mail without an account is checked against this hash of the
+    // same cost, so that the answer takes as long as for an account's wrong password.
+    const QByteArray unknownAccountHash;
     qint64 refreshReuseSeconds = 10;
     // The origins of pages this gateway serves ("http://127.0.0.1:54321"); set before listening.
     QByteArrayList publicOrigins;

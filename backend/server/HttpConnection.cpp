@@ -321,7 +321,7 @@ void HttpConnection::dispatch() {
     m_state = State::Handling;
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    const QByteArray lane = m_server.m_laneOf(m_request);
+    const WorkerLane lane = HttpServer::laneOf(m_request);
     m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
                                     spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;

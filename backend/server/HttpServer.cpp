@@ -33,7 +33,8 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_gate(std::move(gate)),
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
-      m_workers(std::make_unique<HttpWorkerPool>(workers, limits.maxWorkersPerLane, std::move(makeHandler))) {
+      m_workers(std::make_unique<HttpWorkerPool>(
+          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress}, std::move(makeHandler))) {
     for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }
 
@@ -76,8 +77,9 @@ void HttpServer::incomingConnection(qintptr descriptor) {
     chosen->adopt(descriptor, address, unprovenFull ? HttpIoThread::Room::FromUnproven : HttpIoThread::Room::FromAny);
 }
 
-QByteArray HttpServer::defaultLane(const GatewayRequest& request) {
-    return request.caller.isUser() ? "user:" + request.caller.userId.toUtf8() : "address:" + request.peerAddress;
+WorkerLane HttpServer::laneOf(const GatewayRequest& request) {
+    if (request.caller.isUser()) return {"user:" + request.caller.userId.toUtf8(), request.peerAddress, true};
+    return {"address:" + request.peerAddress, request.peerAddress, false};
 }
 
 bool HttpServer::admitAddress(const QByteArray& address) {

@@ -9,6 +9,7 @@
 // each user's and each client address's connections count as theirs only up to a share, so
 // neither one account from many addresses nor many accounts from one address can fill them.
 #include "GatewayRequest.h"
+#include "HttpWorkerPool.h"
 
 #include <QTcpServer>
 #include <atomic>
@@ -21,7 +22,6 @@
 namespace tamvelo::backend {
 
 class HttpIoThread;
-class HttpWorkerPool;
 
 struct HttpLimits {
     qsizetype maxHeadBytes = 16 * 1024;  // request line and headers together
@@ -43,8 +43,11 @@ struct HttpLimits {
     // connections are served but count as unproven, so neither fills the reserve.
     int maxConnectionsPerUser = 32;
     int maxProvenPerAddress = 128;
-    // Workers one lane (one user, or one kind of unauthenticated work) may occupy at once.
+    // Workers one lane (one user, or one client address's work without a user) may occupy at
+    // once, and all lanes of one client address together; work without a user takes at most a
+    // quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
+    int maxWorkersPerAddress = 8;
 };
 
 // How the body of an admitted request is read.
@@ -52,9 +55,6 @@ struct BodyPolicy {
     qint64 maxBytes = 0;
     QString fileFolder;  // not empty: the body goes to a new file in this folder
 };
-
-// Which lane of the workers a whole request queues in; lanes take turns. Called on the I/O threads.
-using HttpLaneOf = std::function<QByteArray(const GatewayRequest& request)>;
 
 // Called on the I/O threads (concurrently) with a request whose head is complete: fills the
 // body policy, or returns the refusal. Must not block.
@@ -100,10 +100,9 @@ public:
     int heldBy(const QByteArray& address, const QString& userId);
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
-    // Set before listening; by default a signed-in user's requests share a lane, and others
-    // their client address's.
-    void setLaneOf(HttpLaneOf laneOf) { m_laneOf = std::move(laneOf); }
-    static QByteArray defaultLane(const GatewayRequest& request);
+    // Where a whole request queues for the workers: a signed-in user's requests share a lane,
+    // and others their client address's, whatever they name (an e-mail, a token).
+    static WorkerLane laneOf(const GatewayRequest& request);
     // Where large answers wait for their clients (the system's temporary folder by default).
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
 
@@ -123,7 +122,6 @@ private:
 
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
-    HttpLaneOf m_laneOf = &HttpServer::defaultLane;
     std::mutex m_sharesMutex;
     Shares m_addresses;
     Shares m_users;

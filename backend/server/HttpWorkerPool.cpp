@@ -6,10 +6,13 @@
 
 namespace tamvelo::backend {
 
-HttpWorkerPool::HttpWorkerPool(int threads, int maxPerLane, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
+HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
     : m_makeHandler(std::move(makeHandler)) {
     threads = std::max(1, threads);
-    m_maxPerLane = std::clamp(maxPerLane, 1, std::max(1, threads - 1));
+    const int allButOne = std::max(1, threads - 1);
+    m_maxPerAddress = std::clamp(shares.perAddress, 1, allButOne);
+    m_maxPerLane = std::clamp(shares.perLane, 1, m_maxPerAddress);
+    m_maxUnauthenticated = std::max(1, threads / kUnauthenticatedDivisor);
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 
@@ -25,12 +28,12 @@ void HttpWorkerPool::stop() {
         if (thread.joinable()) thread.join();
 }
 
-void HttpWorkerPool::post(const QByteArray& lane, Job job) {
+void HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     std::lock_guard lock(m_mutex);
     if (m_stopping) return;
-    Lane& entry = m_lanes[lane];
-    if (entry.jobs.empty()) m_turns.push_back(lane);
-    entry.jobs.push_back(std::move(job));
+    Lane& entry = m_lanes[lane.name];
+    if (entry.jobs.empty()) m_turns.push_back(lane.name);
+    entry.jobs.push_back({std::move(job), lane.address, lane.signedIn});
     wakeOne();
 }
 
@@ -42,27 +45,44 @@ void HttpWorkerPool::wakeOne() {
     sleeper->wake.notify_one();
 }
 
-bool HttpWorkerPool::takeNext(Job& job, QByteArray& lane) {
-    for (auto it = m_turns.begin(); it != m_turns.end(); ++it) {
-        Lane& entry = m_lanes[*it];
-        if (entry.running >= m_maxPerLane) continue;
-        lane = *it;
-        m_turns.erase(it);
-        job = std::move(entry.jobs.front());
-        entry.jobs.pop_front();
-        ++entry.running;
-        // A lane with more to do waits for its next turn behind the others.
-        if (!entry.jobs.empty()) m_turns.push_back(lane);
-        return true;
-    }
-    return false;
+std::deque<QByteArray>::iterator HttpWorkerPool::nextRunnable() {
+    return std::find_if(m_turns.begin(), m_turns.end(), [this](const QByteArray& name) {
+        const Lane& lane = m_lanes[name];
+        const Waiting& next = lane.jobs.front();
+        return lane.running < m_maxPerLane && m_runningPerAddress.value(next.address) < m_maxPerAddress &&
+               (next.signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
+    });
+}
+
+bool HttpWorkerPool::takeNext(Waiting& job, QByteArray& lane) {
+    const auto it = nextRunnable();
+    if (it == m_turns.end()) return false;
+    lane = *it;
+    m_turns.erase(it);
+    Lane& entry = m_lanes[lane];
+    job = std::move(entry.jobs.front());
+    entry.jobs.pop_front();
+    ++entry.running;
+    ++m_runningPerAddress[job.address];
+    if (!job.signedIn) ++m_runningUnauthenticated;
+    // A lane with more to do waits for its next turn behind the others.
+    if (!entry.jobs.empty()) m_turns.push_back(lane);
+    return true;
+}
+
+void HttpWorkerPool::finish(const QByteArray& lane, const Waiting& job) {
+    Lane& entry = m_lanes[lane];
+    --entry.running;
+    if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
+    if (--m_runningPerAddress[job.address] <= 0) m_runningPerAddress.remove(job.address);
+    if (!job.signedIn) --m_runningUnauthenticated;
 }
 
 void HttpWorkerPool::run() {
     std::unique_ptr<HttpHandler> handler;
     Sleeper sleeper;
     while (true) {
-        Job job;
+        Waiting job;
         QByteArray lane;
         {
             std::unique_lock lock(m_mutex);
@@ -72,6 +92,9 @@ void HttpWorkerPool::run() {
                 sleeper.wake.wait(lock, [&] { return sleeper.woken; });
             }
             if (m_stopping) return;
+            // The job that ended before this one may have let jobs of several lanes run (its
+            // lane's, its address's, one more without a user): this thread takes one, another the next.
+            if (nextRunnable() != m_turns.end()) wakeOne();
         }
         if (!handler) {
             try {
@@ -80,13 +103,9 @@ void HttpWorkerPool::run() {
                 handler.reset();
             }
         }
-        job(handler.get());
+        job.job(handler.get());
         std::lock_guard lock(m_mutex);
-        Lane& entry = m_lanes[lane];
-        --entry.running;
-        if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
-        // No other thread needs waking: a job that this one's end lets run is this thread's
-        // next, and every other job that can run woke a thread when it came.
+        finish(lane, job);
     }
 }
 

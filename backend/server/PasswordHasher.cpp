@@ -1,6 +1,7 @@
 #include "PasswordHasher.h"
 
 #include <argon2.h>
+#include <atomic>
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 #include <stdexcept>
@@ -15,6 +16,8 @@ constexpr uint32_t kMemoryKiB = 19 * 1024;
 constexpr uint32_t kLanes = 1;
 constexpr size_t kSaltBytes = 16;
 constexpr size_t kHashBytes = 32;
+
+std::atomic<quint64> verified{0};
 
 }  // namespace
 
@@ -32,7 +35,10 @@ QByteArray PasswordHasher::hash(const QByteArray& password) {
 
 bool PasswordHasher::verify(const QByteArray& encoded, const QByteArray& password) {
     if (!encoded.startsWith("$argon2id$")) return false;
+    ++verified;
     return argon2id_verify(encoded.constData(), password.constData(), size_t(password.size())) == ARGON2_OK;
 }
+
+quint64 PasswordHasher::verifications() { return verified; }
 
 }  // namespace tamvelo::backend

@@ -13,6 +13,8 @@ public:
     // The encoded hash of `password` with a fresh random salt; throws when hashing fails.
     static QByteArray hash(const QByteArray& password);
     static bool verify(const QByteArray& encoded, const QByteArray& password);
+    // How many passwords verify() has checked in this process.
+    static quint64 verifications();
 };
 
 }  // namespace tamvelo::backend

@@ -28,4 +28,10 @@ qint64 RateLimiter::take(const QByteArray& key, double cost) {
     return 0;
 }
 
+void RateLimiter::giveBack(const QByteArray& key, double cost) {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_buckets.find(key);
+    if (it != m_buckets.end()) it->tokens = std::min(m_burst, it->tokens + cost);
+}
+
 }  // namespace tamvelo::backend

@@ -19,6 +19,8 @@ public:
     // 0 when `cost` tokens were taken; otherwise the milliseconds until they could be, and
     // nothing is taken. A cost above the burst never passes.
     qint64 take(const QByteArray& key, double cost);
+    // Returns `cost` tokens that take() gave for something that did not happen after all.
+    void giveBack(const QByteArray& key, double cost);
 
 private:
     struct Bucket {

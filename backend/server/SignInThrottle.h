@@ -1,9 +1,9 @@
 #pragma once
-// Back-off for password sign-in, per account (and per client address where addresses tell
-// clients apart): after a few failures in a row each further attempt must wait, twice as long
-// after every failure (up to a ceiling); a success clears the key. An attempt is checked and
-// counted in one step, so parallel attempts cannot all pass the check before any of them has
-// failed. Shared by all worker threads.
+// Back-off for password sign-in, per key (one e-mail from one client address): after a few
+// failures in a row each further attempt must wait, twice as long after every failure (up to a
+// ceiling); a success clears the key. An attempt is checked and counted in one step, so
+// parallel attempts cannot all pass the check before any of them has failed. Shared by all
+// worker threads.
 #include <QByteArray>
 #include <QHash>
 #include <functional>

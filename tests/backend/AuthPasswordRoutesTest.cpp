@@ -3,14 +3,24 @@
 #include "AuthHandler.h"
 #include "GatewayClient.h"
 #include "OwnGateway.h"
+#include "PasswordHasher.h"
+#include "SourceClient.h"
+#include "HttpServer.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 #include "PgConnection.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QTcpSocket>
 #include <QJsonObject>
-#include <QSet>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace tamvelo::test;
 
@@ -145,48 +155,164 @@ TEST_F(AuthPasswordRoutesTest, NewEmailSignsInFromNowOn) {
     EXPECT_EQ(client.as(&user, "GET", "/auth/v1/user").status, 200);
 }
 
+// A body of the password routes from `source`.
+HttpResult postFrom(const SourceClient& source, const QByteArray& path, const QString& email,
+                    const QString& password = QStringLiteral("long enough 1")) {
+    return source.as(nullptr, "POST", path, GatewayClient::body({{"email", email}, {"password", password}}));
+}
+
+// A gateway whose buckets never refill during the test.
+std::unique_ptr<OwnGateway> frozenGateway(const std::function<void(tamvelo::backend::AuthLimits&)>& limit) {
+    const qint64 frozen = QDateTime::currentSecsSinceEpoch();
+    return std::make_unique<OwnGateway>([frozen, limit](tamvelo::backend::GatewayConfig& config) {
+        config.now = [frozen] { return frozen; };
+        limit(config.auth);
+    });
+}
+
 }  // namespace
 
-// New accounts are limited over all clients, and sign-ins per account; another account's
-// sign-in and a session's refresh still pass.
-TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndSignInsPerAccount) {
-    const qint64 frozen = QDateTime::currentSecsSinceEpoch();  // no bucket refills during the test
-    OwnGateway gateway([frozen](tamvelo::backend::GatewayConfig& config) {
-        config.now = [frozen] { return frozen; };
-        config.auth.signUpBurst = 3;
-        config.auth.accountAttemptBurst = 4;
+// New accounts are limited over all clients, and sign-ins and token grants per client address:
+// another address's sign-in and refresh still pass.
+TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndGrantsPerAddress) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) {
+        auth.signUpBurst = 3;
+        auth.addressGrantBurst = 4;
     });
-    const GatewayClient client(gateway.url(), gateway.anonKey());
-    const QByteArray password = "long enough 1";
-    const auto post = [&](const QByteArray& path, const QString& email) {
-        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), QString::fromLatin1(password)}};
-        return client.send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact));
-    };
-    const QString a = uniqueEmail(QStringLiteral("limit-a")), b = uniqueEmail(QStringLiteral("limit-b"));
-    ASSERT_EQ(post("/auth/v1/signup", a).status, 200);
-    ASSERT_EQ(post("/auth/v1/signup", b).status, 200);
-    const HttpResult third = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c")));
-    ASSERT_EQ(third.status, 200);
-    const HttpResult fourth = post("/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const QString a = uniqueEmail(QStringLiteral("limit-a"));
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", a).status, 200);
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-b"))).status, 200);
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c"))).status, 200);
+    const HttpResult fourth = postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
     EXPECT_EQ(fourth.status, 429);
     EXPECT_EQ(fourth.json()[QStringLiteral("error_code")].toString(), QStringLiteral("over_request_rate_limit"));
 
-    QByteArray refreshToken;
-    for (int i = 0; i < 3; ++i) {
-        const HttpResult signedIn = post("/auth/v1/token?grant_type=password", a);
-        ASSERT_EQ(signedIn.status, 200);
-        refreshToken = signedIn.json()[QStringLiteral("refresh_token")].toString().toLatin1();
-    }
-    EXPECT_EQ(post("/auth/v1/token?grant_type=password", a).status, 429);
-    EXPECT_EQ(post("/auth/v1/token?grant_type=password", b).status, 200);
-    EXPECT_EQ(client.send("POST", "/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": ")" + refreshToken + R"("})").status,
+    for (int i = 0; i < 4; ++i) ASSERT_EQ(postFrom(from(3), "/auth/v1/token?grant_type=password", a).status, 200) << i;
+    EXPECT_EQ(postFrom(from(3), "/auth/v1/token?grant_type=password", a).status, 429);
+    const HttpResult elsewhere = postFrom(from(4), "/auth/v1/token?grant_type=password", a);
+    ASSERT_EQ(elsewhere.status, 200);
+    const QByteArray refreshToken = elsewhere.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    EXPECT_EQ(from(4).as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                         R"({"refresh_token": ")" + refreshToken + R"("})").status,
               200);
 }
 
-// Work without a user token queues by what it is for: all sign-ups in one lane, sign-ins and
-// refreshes in lanes of their own account or token, so a flood of one holds up no other.
-TEST(AuthThrottleTest, UnauthenticatedWorkQueuesByItsTarget) {
-    const auto lane = [](const QByteArray& path, const QByteArray& body, const QString& user = {}) {
+// Sign-up spends the budgets of new accounts only on accounts it makes, and one address spends
+// only its part: replays of a taken address and a flood from one address leave a new person
+// elsewhere able to sign up, on the sign-up route and on the sign-in page.
+TEST(AuthThrottleTest, SignUpSpendsItsBudgetsOnlyOnAccountsItMakes) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) {
+        auth.signUpBurst = 10;
+        auth.addressSignUpBurst = 4;
+    });
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const QString taken = uniqueEmail(QStringLiteral("taken"));
+    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", taken).status, 200);
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", taken).status, 422) << i;
+    std::vector<int> flood;
+    for (int i = 0; i < 10; ++i) flood.push_back(postFrom(from(3), "/auth/v1/signup", uniqueEmail(QStringLiteral("flood"))).status);
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), 200), 4);
+    EXPECT_EQ(std::count(flood.begin(), flood.end(), 429), 6);
+
+    EXPECT_EQ(postFrom(from(4), "/auth/v1/signup", uniqueEmail(QStringLiteral("newcomer"))).status, 200);
+    GatewayClient::FormOptions options;
+    const auto [form, cookie] = GatewayClient(gateway->url(), gateway->anonKey())
+                                    .signInForm(uniqueEmail(QStringLiteral("page-newcomer")), QStringLiteral("New"),
+                                                GatewayClient::challengeFor(GatewayClient::makeVerifier()), options);
+    EXPECT_EQ(from(5).as(nullptr, "POST", "/auth/v1/authorize", form,
+                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}}).status,
+              303);
+}
+
+// Wrong passwords are bounded per client address over all e-mails, and per account over all
+// addresses; right ones spend neither bound.
+TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
+    const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) { auth.wrongPasswordBurst = 3; });
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
+    const auto signIn = [&](int n, const QString& email, const QString& password = QStringLiteral("long enough 1")) {
+        return postFrom(from(n), "/auth/v1/token?grant_type=password", email, password).status;
+    };
+    const QString wrong = QStringLiteral("wrong password");
+    QStringList accounts;
+    for (int i = 0; i < 3; ++i) {
+        accounts << uniqueEmail(QStringLiteral("bounded"));
+        ASSERT_EQ(postFrom(from(20), "/auth/v1/signup", accounts.back()).status, 200);
+    }
+    // One address guesses at three addresses: it waits, the others do not.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(signIn(2, uniqueEmail(QStringLiteral("guess")), wrong), 400) << i;
+    EXPECT_EQ(signIn(2, accounts[0]), 429);
+    EXPECT_EQ(signIn(3, accounts[0]), 200);
+    // Three addresses guess at one account: it waits everywhere, the others do not.
+    for (int n = 4; n < 7; ++n) EXPECT_EQ(signIn(n, accounts[1], wrong), 400) << n;
+    EXPECT_EQ(signIn(7, accounts[1]), 429);
+    EXPECT_EQ(signIn(7, accounts[2]), 200);
+    // Right passwords, many times over.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(8, accounts[2]), 200) << i;
+}
+
+// Refreshes are counted per session, whichever of its rotating tokens they bring, and a
+// session keeps only its newest rotated tokens.
+TEST(AuthThrottleTest, RefreshesAreLimitedPerSessionAndKeepFewTokens) {
+    const QString email = uniqueEmail(QStringLiteral("refresher"));
+    ASSERT_EQ(GatewayClient().send("POST", "/auth/v1/signup", GatewayClient::body({{"email", email}, {"password", "long enough 1"}}))
+                  .status,
+              200);
+    const auto refreshAll = [&](double burst, int times) {
+        const auto gateway = frozenGateway([burst](tamvelo::backend::AuthLimits& auth) { auth.sessionRefreshBurst = burst; });
+        const SourceClient client(SourceClient::loopback(2), gateway->url(), gateway->anonKey());
+        const auto signIn = [&] {
+            const HttpResult made = postFrom(client, "/auth/v1/token?grant_type=password", email);
+            EXPECT_EQ(made.status, 200);
+            return made.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+        };
+        QByteArray token = signIn();
+        std::vector<int> statuses;
+        for (int i = 0; i < times; ++i) {
+            const HttpResult next = client.as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                              R"({"refresh_token": ")" + token + R"("})");
+            statuses.push_back(next.status);
+            if (next.status == 200) token = next.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+        }
+        const QByteArray other = signIn();  // another session of the same user
+        statuses.push_back(client.as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                     R"({"refresh_token": ")" + other + R"("})").status);
+        return statuses;
+    };
+    const std::vector<int> pruned = refreshAll(100, 30);
+    EXPECT_EQ(std::count(pruned.begin(), pruned.end(), 200), 31);
+    const auto rows = BackendStandIn::shared().database().exec(
+        "SELECT count(*) FROM auth.refresh_tokens t JOIN auth.sessions s ON s.id = t.session_id "
+        "JOIN auth.users u ON u.id = s.user_id WHERE u.email = $1 GROUP BY s.id ORDER BY count(*) DESC LIMIT 1",
+        {email.toUtf8()});
+    EXPECT_EQ(rows.text(0, 0).toInt(), tamvelo::backend::AuthHandler::kKeptRotations + 1);
+
+    EXPECT_EQ(refreshAll(5, 6), (std::vector<int>{200, 200, 200, 200, 200, 429, 200}));
+}
+
+// An e-mail without an account costs a password check, as an account's wrong password does, so
+// the time of the answer does not tell which addresses have accounts.
+TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig&) {});
+    const GatewayClient client(gateway.url(), gateway.anonKey());
+    const auto post = [&](const QByteArray& path, const QString& email, const QString& password) {
+        const QJsonObject body{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}};
+        return client.send("POST", path, QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const QString known = uniqueEmail(QStringLiteral("known"));
+    ASSERT_EQ(post("/auth/v1/signup", known, QStringLiteral("right password")).status, 200);
+    for (const QString& email : {known, uniqueEmail(QStringLiteral("unknown"))}) {
+        const quint64 before = tamvelo::backend::PasswordHasher::verifications();
+        EXPECT_EQ(post("/auth/v1/token?grant_type=password", email, QStringLiteral("wrong password")).status, 400);
+        EXPECT_EQ(tamvelo::backend::PasswordHasher::verifications() - before, 1u) << email.toStdString();
+    }
+}
+
+// Work without a user token queues by its client address, whatever e-mail or token it names;
+// a signed-in user's work queues as the user's from any address.
+TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
+    using tamvelo::backend::WorkerLane;
+    const auto lane = [](const QByteArray& path, const QByteArray& body, const QByteArray& address, const QString& user = {}) {
         tamvelo::backend::GatewayRequest request;
         request.method = QStringLiteral("POST");
         const QByteArray bare = path.split('?').first();
@@ -194,24 +320,69 @@ TEST(AuthThrottleTest, UnauthenticatedWorkQueuesByItsTarget) {
         if (path.contains("grant_type="))
             request.query.append({QStringLiteral("grant_type"), QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
         request.body = body;
-        request.peerAddress = "127.0.0.1";
+        request.peerAddress = address;
         if (!user.isEmpty()) {
             request.caller.role = QStringLiteral("authenticated");
             request.caller.userId = user;
         }
-        return tamvelo::backend::AuthHandler::laneOf(request);
+        return tamvelo::backend::HttpServer::laneOf(request);
     };
-    const QByteArray signUpA = lane("/auth/v1/signup", R"({"email": "a@example.com"})");
-    const QByteArray signUpB = lane("/auth/v1/signup", R"({"email": "b@example.com"})");
-    const QByteArray grantA = lane("/auth/v1/token?grant_type=password", R"({"email": " A@example.com"})");
-    const QByteArray grantB = lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})");
-    const QByteArray formA = lane("/auth/v1/authorize", "email=a%40example.com&password=x");
-    const QByteArray refreshX = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})");
-    const QByteArray refreshY = lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})");
-    const QByteArray anonymous = lane("/rest/v1/decks", {});
-    EXPECT_EQ(signUpA, signUpB);
-    EXPECT_EQ(grantA, formA);
-    const QList<QByteArray> apart{signUpA, grantA, grantB, refreshX, refreshY, anonymous};
-    EXPECT_EQ(QSet<QByteArray>(apart.begin(), apart.end()).size(), apart.size());
-    EXPECT_EQ(lane("/auth/v1/logout", {}, QStringLiteral("u1")), "user:u1");
+    const QByteArray here = "127.0.0.2";
+    const std::vector<WorkerLane> fromHere{
+        lane("/auth/v1/signup", R"({"email": "a@example.com"})", here),
+        lane("/auth/v1/signup", R"({"email": "b@example.com"})", here),
+        lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", here),
+        lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})", here),
+        lane("/auth/v1/authorize", "email=c%40example.com&password=x", here),
+        lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})", here),
+        lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})", here),
+        lane("/auth/v1/token?grant_type=pkce", R"({"auth_code": "z"})", here),
+        lane("/rest/v1/decks", {}, here),
+    };
+    for (const WorkerLane& each : fromHere) {
+        EXPECT_EQ(each.name, fromHere.front().name);
+        EXPECT_EQ(each.address, here);
+        EXPECT_FALSE(each.signedIn);
+    }
+    EXPECT_NE(lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", "127.0.0.3").name,
+              fromHere.front().name);
+    const WorkerLane user = lane("/auth/v1/logout", {}, here, QStringLiteral("u1"));
+    const WorkerLane sameUserElsewhere = lane("/auth/v1/logout", {}, "127.0.0.3", QStringLiteral("u1"));
+    EXPECT_EQ(user.name, "user:u1");
+    EXPECT_EQ(sameUserElsewhere.name, user.name);
+    EXPECT_EQ(sameUserElsewhere.address, "127.0.0.3");
+    EXPECT_TRUE(user.signedIn);
+}
+
+// Hundreds of sign-ins of throwaway addresses, from many client addresses at once, take only the
+// share of the workers that work without a user has: another user's read is answered while
+// most of them still wait, not after them.
+TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
+    const SignedInUser reader = GatewayClient().signInNewUser(QStringLiteral("reader"));
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
+    constexpr int kSignIns = 300, kPerAddress = 5;
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < kSignIns; ++i) {
+        const SourceClient source(SourceClient::loopback(10 + i / kPerAddress), gateway.url(), gateway.anonKey());
+        const QJsonObject body{{QStringLiteral("email"), uniqueEmail(QStringLiteral("throwaway"))},
+                               {QStringLiteral("password"), QStringLiteral("any password")}};
+        flood.push_back(source.send(nullptr, "POST", "/auth/v1/token?grant_type=password", GatewayClient::body(body)));
+    }
+    const auto answeredSoFar = [&] {
+        QCoreApplication::processEvents();
+        return int(std::count_if(flood.begin(), flood.end(), [](const auto& socket) { return SourceClient::answered(*socket); }));
+    };
+    const auto sending = [](const auto& socket) {
+        return socket->state() == QAbstractSocket::ConnectingState || socket->bytesToWrite() > 0;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (std::any_of(flood.begin(), flood.end(), sending) && !clock.hasExpired(30000))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    const int waitingBefore = kSignIns - answeredSoFar();
+    ASSERT_GT(waitingBefore, kSignIns / 3) << "the flood was over before the read";
+    const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
+    EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
+    const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
+    EXPECT_LT(answeredMeanwhile, waitingBefore / 2);
 }

@@ -69,15 +69,16 @@ public:
                              const FormOptions& options) const;
     HttpResult exchange(const QByteArray& code, const QByteArray& verifier) const;
     static QByteArray codeFromLocation(const QByteArray& location);
+    // Fetches the sign-in page and fills its form: the body, and the page's cookie, to send
+    // from another client (another address).
+    std::pair<QByteArray, QByteArray> signInForm(const QString& email, const QString& name, const QByteArray& challenge,
+                                                 const FormOptions& options) const;
 
     static QByteArray encoded(const QString& text);
     // A request body.
     static QByteArray body(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 private:
-    // Fetches the sign-in page and fills its form: the body, and the page's cookie.
-    std::pair<QByteArray, QByteArray> signInForm(const QString& email, const QString& name, const QByteArray& challenge,
-                                                 const FormOptions& options) const;
     QString m_url;
     QByteArray m_anonKey;
 };

@@ -89,7 +89,9 @@ protected:
                 }
                 return std::nullopt;
             },
-            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, 2, 2, limits,
+            // Four workers: one user's lane takes two, and its address leaves one more to the
+            // others there.
+            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, 2, 4, limits,
             [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
@@ -345,13 +347,19 @@ TEST_F(HttpServerTest, OneUsersSlowRequestsDoNotHoldUpAnother) {
             slow.back()->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
             slow.back()->waitForBytesWritten(3000);
         }
-        QTcpSocket other;
-        other.connectToHost(QHostAddress::LocalHost, port);
-        other.waitForConnected(3000);
-        other.write("GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
-        QByteArray got;
-        while (!got.contains("ok:") && other.waitForReadyRead(5000)) got += other.readAll();
-        return got.contains("ok:");
+        // Another user at the hog's address, and one at an address of their own.
+        bool answered = true;
+        for (const char* source : {"127.0.0.1", "127.0.0.2"}) {
+            QTcpSocket other;
+            other.bind(QHostAddress(QString::fromLatin1(source)));
+            other.connectToHost(QHostAddress::LocalHost, port);
+            other.waitForConnected(3000);
+            other.write("GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
+            QByteArray got;
+            while (!got.contains("ok:") && other.waitForReadyRead(5000)) got += other.readAll();
+            answered = answered && got.contains("ok:");
+        }
+        return answered;
     });
     EXPECT_TRUE(otherAnswered);
     letSlowGo();

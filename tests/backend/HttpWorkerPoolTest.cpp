@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <future>
 #include <latch>
 #include <algorithm>
@@ -20,25 +22,27 @@ public:
     HttpReply handle(GatewayRequest&) override { return {}; }
 };
 
+// A signed-in user's lane, from an address of the user's own.
+WorkerLane user(const QByteArray& name) { return {"user:" + name, "address-of-" + name, true}; }
+
 }  // namespace
 
 // Requests that come one at a time are served by the thread that served the last one, not by
 // each thread in turn: its database session and caches are the warm ones.
 TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
-    HttpWorkerPool pool(8, 7, [] { return std::make_unique<NoHandler>(); });
+    // What the jobs use outlives the pool, whose end waits for every thread.
+    std::latch allBusy(8);
+    HttpWorkerPool pool(8, {7, 7}, [] { return std::make_unique<NoHandler>(); });
     const auto runOne = [&pool] {
         std::promise<std::thread::id> ran;
-        pool.post("user:a", [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
+        pool.post(user("a"), [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
         return ran.get_future().get();
     };
-    {
-        // Every thread has started (a late starter takes whatever job it finds) and waits.
-        std::latch allBusy(8);
-        for (int i = 0; i < 8; ++i)
-            pool.post("user:" + QByteArray::number(i), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
-        allBusy.wait();
-        runOne();
-    }
+    // Every thread has started (a late starter takes whatever job it finds) and waits.
+    for (int i = 0; i < 8; ++i)
+        pool.post(user(QByteArray::number(i)), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
+    allBusy.wait();
+    runOne();
     std::map<std::thread::id, int> jobsPerThread;
     for (int i = 0; i < 100; ++i) ++jobsPerThread[runOne()];
     // The thread ending a job and one woken for the next race for it, so a second thread (and
@@ -54,16 +58,16 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
 // Jobs of one lane keep their order; other lanes still run while one lane has its share of
 // the threads busy.
 TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
-    HttpWorkerPool pool(4, 3, [] { return std::make_unique<NoHandler>(); });
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    // Three of four threads (the most one lane may have) wait on the hog's jobs.
-    for (int i = 0; i < 6; ++i) pool.post("user:hog", [released](HttpHandler*) { released.wait(); });
     std::vector<int> order;
     std::mutex orderMutex;
     std::promise<void> othersDone;
+    HttpWorkerPool pool(4, {3, 3}, [] { return std::make_unique<NoHandler>(); });
+    // Three of four threads (the most one lane may have) wait on the hog's jobs.
+    for (int i = 0; i < 6; ++i) pool.post(user("hog"), [released](HttpHandler*) { released.wait(); });
     for (int i = 0; i < 20; ++i) {
-        pool.post("user:other", [&, i](HttpHandler*) {
+        pool.post(user("other"), [&, i](HttpHandler*) {
             std::lock_guard lock(orderMutex);
             order.push_back(i);
             if (order.size() == 20) othersDone.set_value();
@@ -81,22 +85,22 @@ TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
 // One lane holds no more threads than its share, however many jobs it has waiting: the rest
 // can all serve other lanes at once.
 TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
-    HttpWorkerPool pool(5, 2, [] { return std::make_unique<NoHandler>(); });
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::atomic<int> hogRunning{0};
+    std::atomic<int> othersRunning{0};
+    std::atomic<int> sawAllThree{0};
+    std::latch othersDone(3);
+    HttpWorkerPool pool(5, {2, 4}, [] { return std::make_unique<NoHandler>(); });
     for (int i = 0; i < 5; ++i)
-        pool.post("user:hog", [&hogRunning, released](HttpHandler*) {
+        pool.post(user("hog"), [&hogRunning, released](HttpHandler*) {
             ++hogRunning;
             released.wait();
         });
     while (hogRunning < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     // Three other users' jobs, each waiting (boundedly) until all three run side by side.
-    std::atomic<int> othersRunning{0};
-    std::atomic<int> sawAllThree{0};
-    std::latch othersDone(3);
     for (int i = 0; i < 3; ++i)
-        pool.post("user:other" + QByteArray::number(i), [&](HttpHandler*) {
+        pool.post(user("other" + QByteArray::number(i)), [&](HttpHandler*) {
             ++othersRunning;
             for (int wait = 0; wait < 5000 && othersRunning < 3; ++wait)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -109,4 +113,54 @@ TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
     othersDone.wait();
     EXPECT_EQ(sawAllThree.load(), 3);
     EXPECT_EQ(hogAtOnce, 2);
+}
+
+// However many lanes a flood has (many addresses without a user, many accounts from one
+// address, one address without a user), it holds no more threads than its share, and another
+// user's job still runs meanwhile.
+TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
+    struct Case {
+        const char* name;
+        std::function<WorkerLane(int)> laneOf;
+        int share;  // of 16 threads
+    };
+    const std::vector<Case> cases{
+        {"ManyAddressesWithoutAUser",
+         [](int i) { return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false}; }, 4},
+        {"ManyAccountsFromOneAddress", [](int i) { return WorkerLane{"user:" + QByteArray::number(i), "crowd", true}; }, 8},
+        {"OneAddressWithoutAUser", [](int) { return WorkerLane{"address:crowd", "crowd", false}; }, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::mutex mutex;
+        std::condition_variable changed;
+        int running = 0, most = 0;
+        std::promise<void> otherRan;
+        HttpWorkerPool pool(16, {2, 8}, [] { return std::make_unique<NoHandler>(); });
+        for (int i = 0; i < 300; ++i)
+            pool.post(c.laneOf(i), [&, released](HttpHandler*) {
+                {
+                    std::lock_guard lock(mutex);
+                    most = std::max(most, ++running);
+                }
+                changed.notify_all();
+                released.wait();
+                std::lock_guard lock(mutex);
+                --running;
+            });
+        {
+            std::unique_lock lock(mutex);
+            EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return running == c.share; }));
+        }
+        pool.post(user("other"), [&otherRan](HttpHandler*) { otherRan.set_value(); });
+        EXPECT_EQ(otherRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        {
+            std::lock_guard lock(mutex);
+            EXPECT_EQ(most, c.share);
+        }
+        release.set_value();
+        pool.stop();  // the flood's waiting jobs are dropped
+    }
 }

@@ -1,9 +1,11 @@
-// Password sign-in on the stand-in's sign-in page (form token, Origin, back-off per account), and tokens
+// Password sign-in on the stand-in's sign-in page (form token, Origin, back-off per account and
+// client address), and tokens
 // tied to their session: sign-out, account deletion and refresh-token reuse end them everywhere;
 // refreshes that raced keep the session.
 #include "support/BackendStandIn.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
+#include "SourceClient.h"
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -33,6 +35,17 @@ protected:
     HttpResult form(const QString& email, GatewayClient::FormOptions options) const {
         return client.submitSignInForm(email, QStringLiteral("Someone"), GatewayClient::challengeFor(GatewayClient::makeVerifier()),
                                        options);
+    }
+    // The sign-in page's form, and the password grant, sent from `source`.
+    HttpResult formFrom(const SourceClient& source, const QString& email, const GatewayClient::FormOptions& options) const {
+        const auto [body, cookie] = client.signInForm(email, QStringLiteral("Someone"),
+                                                      GatewayClient::challengeFor(GatewayClient::makeVerifier()), options);
+        return source.as(nullptr, "POST", "/auth/v1/authorize", body,
+                         {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}});
+    }
+    static HttpResult grantFrom(const SourceClient& source, const QString& email) {
+        return source.as(nullptr, "POST", "/auth/v1/token?grant_type=password",
+                         GatewayClient::body({{"email", email}, {"password", QString::fromLatin1(GatewayClient::kPassword)}}));
     }
     HttpResult refresh(const QByteArray& token) const {
         return client.send("POST", "/auth/v1/token?grant_type=refresh_token",
@@ -166,21 +179,34 @@ TEST_F(SignInAndSessionsTest, TheRefusalsFormSignsInOnceThePasswordIsRight) {
     EXPECT_EQ(signedIn.status, 303) << signedIn.body.constData();
 }
 
-// Every local client signs in from loopback: failures on some accounts must not lock out
-// the others, new accounts included.
-TEST_F(SignInAndSessionsTest, FailuresOnLoopbackLockOnlyTheirAccounts) {
+// Wrong passwords slow the address that sends them, loopback addresses included, for the
+// account they were for: the owner at another address signs in at once, on the page and by the
+// password grant, and failures on some accounts leave the sender's other accounts alone.
+TEST_F(SignInAndSessionsTest, AStrangersWrongPasswordsSlowOnlyTheStranger) {
+    const QString owned = freshEmail("owned");
+    ASSERT_EQ(form(owned, {}).status, 303);
+    const SourceClient stranger(SourceClient::loopback(2));
+    const SourceClient owner(SourceClient::loopback(3));
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(formFrom(stranger, owned, wrong).status, 400) << i;
+    EXPECT_EQ(formFrom(stranger, owned, {}).status, 429);
+    EXPECT_EQ(grantFrom(stranger, owned).status, 429);
+    EXPECT_EQ(formFrom(owner, owned, {}).status, 303);
+    EXPECT_EQ(grantFrom(owner, owned).status, 200);
+
     QStringList guessed;
     for (int account = 0; account < 5; ++account) {
         guessed << freshEmail("guessed");
         ASSERT_EQ(form(guessed.back(), {}).status, 303);
     }
-    GatewayClient::FormOptions wrong;
-    wrong.password = QStringLiteral("wrong password");
+    const SourceClient guesser(SourceClient::loopback(4));
     for (const QString& email : guessed) {
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(form(email, wrong).status, 400) << i;
-        EXPECT_EQ(form(email, {}).status, 429);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(formFrom(guesser, email, wrong).status, 400) << i;
+        EXPECT_EQ(formFrom(guesser, email, {}).status, 429);
     }
-    EXPECT_EQ(form(freshEmail("bystander"), {}).status, 303);
+    EXPECT_EQ(formFrom(guesser, owned, {}).status, 303);
+    EXPECT_EQ(formFrom(guesser, freshEmail("bystander"), {}).status, 303);
 }
 
 // Parallel wrong guesses are counted as they start, not as they end.

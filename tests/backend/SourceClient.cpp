@@ -39,14 +39,13 @@ SourceClient::SourceClient(QByteArray address)
 SourceClient::SourceClient(QByteArray address, QString url, QByteArray anonKey)
     : m_address(std::move(address)), m_url(std::move(url)), m_anonKey(std::move(anonKey)) {}
 
-std::unique_ptr<QTcpSocket> SourceClient::start(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
-                                                const QByteArray& body, const Headers& headers) const {
+std::unique_ptr<QTcpSocket> SourceClient::send(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
+                                               const QByteArray& body, const Headers& headers) const {
     const QUrl url(m_url);
     auto socket = std::make_unique<QTcpSocket>();
     // What is not read stays with the gateway, as with a client that reads slowly.
     socket->setReadBufferSize(64 * 1024);
     if (!socket->bind(QHostAddress(QString::fromLatin1(m_address)))) return socket;
-    socket->connectToHost(url.host(), quint16(url.port()));
     QByteArray request = method + ' ' + path + " HTTP/1.1\r\nHost: " + url.host().toLatin1() + "\r\napikey: " + m_anonKey +
                          "\r\nAuthorization: Bearer " + (user ? user->accessToken : m_anonKey) + "\r\nConnection: close\r\n";
     bool typed = false;
@@ -57,11 +56,22 @@ std::unique_ptr<QTcpSocket> SourceClient::start(const SignedInUser* user, const 
     if (!typed && !body.isEmpty()) request += "Content-Type: application/json\r\n";
     request += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
     QTcpSocket* raw = socket.get();
-    waitUntil(*raw, [raw] { return raw->state() == QAbstractSocket::ConnectedState ||
-                                   raw->state() == QAbstractSocket::UnconnectedState; }, 10000);
-    raw->write(request);
-    waitUntil(*raw, [raw] { return raw->bytesToWrite() == 0 || raw->state() != QAbstractSocket::ConnectedState; }, 10000);
+    QObject::connect(raw, &QTcpSocket::connected, raw, [raw, request] { raw->write(request); });
+    raw->connectToHost(url.host(), quint16(url.port()));
     return socket;
+}
+
+std::unique_ptr<QTcpSocket> SourceClient::start(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
+                                                const QByteArray& body, const Headers& headers) const {
+    auto socket = send(user, method, path, body, headers);
+    QTcpSocket* raw = socket.get();
+    waitUntil(*raw, [raw] { return (raw->state() == QAbstractSocket::ConnectedState && raw->bytesToWrite() == 0) ||
+                                   raw->state() == QAbstractSocket::UnconnectedState; }, 10000);
+    return socket;
+}
+
+bool SourceClient::answered(const QTcpSocket& socket) {
+    return socket.bytesAvailable() > 0 || socket.state() == QAbstractSocket::UnconnectedState;
 }
 
 namespace {

@@ -20,6 +20,12 @@ public:
     // finish() reads it, or is never read (a slow reader) while the socket lives.
     std::unique_ptr<QTcpSocket> start(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
                                       const QByteArray& body = {}, const Headers& headers = {}) const;
+    // The same without waiting: the request goes out once the connection is made, while the
+    // thread's event loop runs, so that many can be under way at once.
+    std::unique_ptr<QTcpSocket> send(const SignedInUser* user, const QByteArray& method, const QByteArray& path,
+                                     const QByteArray& body = {}, const Headers& headers = {}) const;
+    // Whether the socket holds an answer (or was closed), as far as the event loop has read.
+    static bool answered(const QTcpSocket& socket);
     static HttpResult finish(QTcpSocket& socket, int timeoutMs = 30000);
     // The answer's status and headers once they came, leaving the whole answer to finish().
     static HttpResult finishHead(QTcpSocket& socket, int timeoutMs = 30000);

@@ -2,6 +2,8 @@
 and hear. Controls are found by their accessible names and roles and pressed with the pointer
 at their centre (harness.press), or, on the roads of a screen-reader user, with their accessible
 actions; text goes in with key strokes where a user would type."""
+import http.client
+import json
 import os
 
 import pyatspi
@@ -449,6 +451,31 @@ def road_sign_in_wrong_password(c):
         main_window_shows(c)
 
 
+def password_grant_from(source, c, email, password):
+    """The stand-in's password grant sent from the loopback address `source`: its status."""
+    body = json.dumps({"email": email, "password": password})
+    connection = http.client.HTTPConnection("127.0.0.1", c.stand_in.port, timeout=30, source_address=(source, 0))
+    try:
+        connection.request("POST", "/auth/v1/token?grant_type=password", body,
+                           {"apikey": c.stand_in.anon_key, "Content-Type": "application/json"})
+        return connection.getresponse().status
+    finally:
+        connection.close()
+
+
+def road_stranger_cannot_lock_out(c):
+    """Someone elsewhere guessing the user's password does not keep the user out: the user signs
+    in at once on the sign-in page."""
+    user = c.user
+    sign_out(c)
+    for attempt in range(12):
+        status = password_grant_from("127.0.0.2", c, user[0], f"a stranger's guess {attempt}")
+        check(status in (400, 429), f"a stranger's guess was answered {status}")
+    sign_in(c, user)
+    main_window_shows(c)
+    c.sweep("signed-in-after-a-strangers-guesses")
+
+
 def shows_message(c, what, *phrases, timeout=30):
     """Waits for a message that says one of the phrases; returns the node."""
     def says(node):
@@ -540,4 +567,4 @@ def road_stand_in_stopped_mid_import(c):
 ROADS = [road_first_sign_in, road_onboarding, road_main_window, road_restart_still_signed_in,
          road_import_pdf, road_library_lists_import, road_present, road_web_deck_tvl, road_web_deck_keys,
          road_pairing, road_bad_input, road_deck_file_deleted, road_stand_in_stopped_mid_import,
-         road_second_user, road_sign_in_wrong_password]
+         road_second_user, road_sign_in_wrong_password, road_stranger_cannot_lock_out]
