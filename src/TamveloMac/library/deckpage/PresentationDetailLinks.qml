@@ -35,51 +35,59 @@ ColumnLayout {
         font.pixelSize: 13
         color: section.muted
     }
-    Repeater {
-        id: links
-        model: section.detail ? section.detail.selectedPresentationLinks : null
-        delegate: RowLayout {
-            id: linkRow
-            required property var model
-            Layout.fillWidth: true
-            spacing: 8
-            SymbolImage { name: "link"; size: 14; color: Theme.brandAdaptive }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Text {
+    // Rows that come and go stand in a Column, never straight in the layout: Qt 6.4's layouts
+    // let go of a removed child only at their next polish, and one moved before that (as the
+    // slides' grid moves its footer) lays out the deleted rows.
+    Column {
+        visible: links.count > 0
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            id: links
+            model: section.detail ? section.detail.selectedPresentationLinks : null
+            delegate: RowLayout {
+                id: linkRow
+                required property var model
+                width: section.width
+                spacing: 8
+                SymbolImage { name: "link"; size: 14; color: Theme.brandAdaptive }
+                ColumnLayout {
                     Layout.fillWidth: true
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    text: linkRow.model.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: Theme.colors.textPrimary
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        text: linkRow.model.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Theme.colors.textPrimary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: linkRow.model.url
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 11
+                        color: section.muted
+                    }
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: linkRow.model.url
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 11
-                    color: section.muted
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "macwindow"
+                    title: section.tr("library.openInBrowser")
+                    onClicked: section.openURLRequested(linkRow.model.url)
                 }
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "macwindow"
-                title: section.tr("library.openInBrowser")
-                onClicked: section.openURLRequested(linkRow.model.url)
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "trash"
-                title: section.tr("common.button.delete")
-                onClicked: section.viewModel.webDecks.deleteLink(linkRow.model.id)
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "trash"
+                    title: section.tr("common.button.delete")
+                    onClicked: section.viewModel.webDecks.deleteLink(linkRow.model.id)
+                }
             }
         }
     }
@@ -150,50 +158,55 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: Theme.colors.textPrimary
     }
-    Repeater {
-        id: scripts
-        model: section.detail ? section.detail.selectedPresentationScripts : null
-        delegate: RowLayout {
-            id: scriptRow
-            required property var model
-            Layout.fillWidth: true
-            spacing: 8
-            SymbolImage { name: "doc.text"; size: 14; color: Theme.colors.textSecondary }
-            Text {
-                Layout.fillWidth: true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                text: scriptRow.model.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                color: Theme.colors.textPrimary
-            }
-            Text {
-                visible: scriptRow.model.isPrimaryForPresentation === true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                text: section.tr("scripts.link.primary")
-                textFormat: Text.PlainText
-                font: Theme.fonts.caption2Medium
-                color: Theme.brandAdaptive
-            }
-            TamveloButton {
-                visible: scriptRow.model.isPrimaryForPresentation !== true
-                variant: 3
-                size: 0
-                icon: "star"
-                title: section.tr("scripts.link.setPrimary")
-                Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.scriptManagement.setPrimaryScript(scriptRow.model.id)
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "xmark"
-                title: section.tr("scripts.link.unlink")
-                Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.scriptManagement.unlinkScript(scriptRow.model.id)
+    Column {
+        visible: scripts.count > 0
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            id: scripts
+            model: section.detail ? section.detail.selectedPresentationScripts : null
+            delegate: RowLayout {
+                id: scriptRow
+                required property var model
+                width: section.width
+                spacing: 8
+                SymbolImage { name: "doc.text"; size: 14; color: Theme.colors.textSecondary }
+                Text {
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: scriptRow.model.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: Theme.colors.textPrimary
+                }
+                Text {
+                    visible: scriptRow.model.isPrimaryForPresentation === true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: section.tr("scripts.link.primary")
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.caption2Medium
+                    color: Theme.brandAdaptive
+                }
+                TamveloButton {
+                    visible: scriptRow.model.isPrimaryForPresentation !== true
+                    variant: 3
+                    size: 0
+                    icon: "star"
+                    title: section.tr("scripts.link.setPrimary")
+                    Accessible.description: scriptRow.model.name
+                    onClicked: section.viewModel.scriptManagement.setPrimaryScript(scriptRow.model.id)
+                }
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "xmark"
+                    title: section.tr("scripts.link.unlink")
+                    Accessible.description: scriptRow.model.name
+                    onClicked: section.viewModel.scriptManagement.unlinkScript(scriptRow.model.id)
+                }
             }
         }
     }
