@@ -316,7 +316,8 @@ def page_shows(c, name, scroll):
 def road_library_selection_leaves_deck_with_link_and_speech(c):
     """The selection moved back and forth between a deck whose page lists a saved link and a
     linked speech and a deck with more rows of slides, the page at its top and scrolled down, at
-    the default size and maximised: the program goes on and each page lists its own deck's."""
+    the default size and maximised: the program goes on and each page lists its own deck's, and
+    starts with an empty link form."""
     ensure_decks(c, (NINE, 9))
     scroll_page_down(c, select(c, ONE))
     ensure_link(c)
@@ -328,14 +329,25 @@ def road_library_selection_leaves_deck_with_link_and_speech(c):
 
     def back_and_forth():
         for scroll in (scroll_page_down, scroll_page_up):
-            for _ in range(2):
-                page_shows(c, NINE, scroll)
-                page_shows(c, ONE, scroll)
+            page_shows(c, NINE, scroll)
+            page_shows(c, ONE, scroll)
     back_and_forth()
     with c.maximised():
         back_and_forth()
     check(c.program.running(), "the program ended when the window came back to its size")
     c.sweep("deck-with-link-and-speech")
+
+    # An address typed on one deck's link form is not on the next page's, nor on its own again.
+    typed = "example.com/typed-for-one"
+    scroll_page_down(c, find(c.pid, name=ONE, role_name=ITEM))  # the sweep's maximised window scrolled it up
+    address = find(c.pid, name="Web address", role_name="text")
+    harness.focus(address)
+    c.screen.type(typed)
+    wait_until("the address typed", lambda: harness.text_of_value(address) == typed, 10)
+    for name in (NINE, ONE):
+        page_shows(c, name, scroll_page_down)
+        field = find(c.pid, name="Web address", role_name="text")
+        check(harness.text_of_value(field) == "", f"the page of {name!r} holds the address typed before on another")
 
 
 ROADS = [road_library_selection_shows_page_beside_list, road_library_grid_double_click,

@@ -92,45 +92,39 @@ ColumnLayout {
         }
     }
 
-    // A new link: its address, an optional title, and the add button (Return in either field adds).
+    // A new link: its address, an optional title, and the add button (Return in either field
+    // adds; the button rests while an add is in flight).
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
         TamveloTextField {
-            id: linkURL
             objectName: "detailLinkURLField"
             Layout.fillWidth: true
             Layout.preferredWidth: 3
             Accessible.name: section.tr("library.detail.url")
             placeholderText: section.tr("library.detail.url.placeholder")
-            onAccepted: section.addLink()
+            text: section.page.linkAddress
+            onTextEdited: section.page.linkAddress = text
+            onAccepted: section.page.addLink()
         }
         TamveloTextField {
-            id: linkTitle
             objectName: "detailLinkTitleField"
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             Accessible.name: section.tr("library.detail.title")
             placeholderText: section.tr("library.detail.title.placeholder")
-            onAccepted: section.addLink()
+            text: section.page.linkTitle
+            onTextEdited: section.page.linkTitle = text
+            onAccepted: section.page.addLink()
         }
         TamveloButton {
             objectName: "detailAddLinkButton"
+            enabled: !section.page.isAddingLink
             variant: 1
             size: 0
             icon: "plus"
             title: section.tr("library.detail.addLink.title")
-            onClicked: section.addLink()
-        }
-    }
-    // The fields empty only once the link is stored, and only if they still hold what was sent.
-    function addLink() { section.page.addLink(linkURL.text, linkTitle.text) }
-    Connections {
-        target: section.page
-        function onLinkAdded(address) {
-            if (linkURL.text !== address) return
-            linkURL.text = ""
-            linkTitle.text = ""
+            onClicked: section.page.addLink()
         }
     }
     Text {
