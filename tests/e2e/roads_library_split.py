@@ -20,6 +20,7 @@ from roads_sharing import close_sheet, dialog
 ONE = "splitone"  # the library shows a deck by its file's name
 TWO = "splittwo"
 NINE = "splitnine"  # more rows of slides than ONE, at either window size
+LONG = "splitlong"  # more rows of slides than the maximised window shows
 STANDALONE = "Closing remarks"
 FOR_DECK = "Opening remarks"
 LINK_TITLE = "Handout"
@@ -350,6 +351,27 @@ def road_library_selection_leaves_deck_with_link_and_speech(c):
         check(harness.text_of_value(field) == "", f"the page of {name!r} holds the address typed before on another")
 
 
+def road_library_page_lower_part_in_place(c):
+    """A long deck's page, the window then maximised: its links and speeches stand where its
+    slides end for assistive tools as well, also before the page is scrolled to them."""
+    ensure_decks(c, (LONG, 45))
+    row = select(c, LONG)
+    scroll_page_up(c, row)
+
+    def below_heading():
+        heading = find(c.pid, name="Slides", role_name="heading", visible=False)
+        button = find(c.pid, name="Add Link", role_name=BUTTON, visible=False)
+        return harness.extents(button)[1] - harness.extents(heading)[1]
+    with c.maximised():
+        unseen = below_heading()
+        scroll_page_down(c, row)
+        find(c.pid, name="Add Link", role_name=BUTTON)
+        seen = below_heading()
+        check(abs(seen - unseen) <= 2, f"'Add Link' lay {unseen} px below the slides' heading out of view, {seen} px in view")
+        c.sweep("long-deck-page-end")
+
+
 ROADS = [road_library_selection_shows_page_beside_list, road_library_grid_double_click,
          road_library_share_from_menu_card_and_page, road_library_deck_speeches, road_library_rehearse_from_page,
-         road_library_selection_moves_while_page_loads, road_library_selection_leaves_deck_with_link_and_speech]
+         road_library_selection_moves_while_page_loads, road_library_selection_leaves_deck_with_link_and_speech,
+         road_library_page_lower_part_in_place]

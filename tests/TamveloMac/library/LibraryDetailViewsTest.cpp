@@ -140,6 +140,44 @@ TEST_F(LibraryDetailViewsTest, ThePageLivesOnWhileItsRowsGoAndTheSlidesMoveThem)
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// The page's lower part stands where the slides end, for assistive tools too: after the window
+// widened and the slides took fewer rows, while it lies out of view, it is where scrolling to it
+// shows it.
+TEST_F(LibraryDetailViewsTest, ThePagesLowerPartStandsWhereTheSlidesEndBeforeItIsScrolledTo) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Long"), 45);
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return find(*shown, "detailSlides") && find(*shown, "detailAddLinkButton"); }));
+    QQuickItem* slides = find(*shown, "detailSlides");
+    QQuickItem* add = find(*shown, "detailAddLinkButton");
+    auto* content = qvariant_cast<QQuickItem*>(slides->property("contentItem"));
+    // The grid holds its rows anew once its extent changed and is more than its header and footer.
+    const auto rowsIn = [&](qreal before) {
+        return test::runUntil([&] {
+            const qreal extent = slides->property("contentHeight").toDouble();
+            const auto* header = qvariant_cast<QQuickItem*>(slides->property("headerItem"));
+            const auto* footer = qvariant_cast<QQuickItem*>(slides->property("footerItem"));
+            return header && footer && extent != before && extent > header->height() + footer->height() + 1;
+        });
+    };
+    ASSERT_TRUE(rowsIn(0));
+    const qreal narrowExtent = slides->property("contentHeight").toDouble();
+    shown->resize(1600, 760);
+    mainItem->setSize(QSizeF(1600, 760));
+    ASSERT_TRUE(rowsIn(narrowExtent));
+    test::settle();
+    const qreal unseen = add->mapToItem(content, QPointF(0, 0)).y();
+    EXPECT_GT(add->mapToScene(QPointF(0, 0)).y(), shown->height());  // below the page's fold
+    QMetaObject::invokeMethod(slides, "positionViewAtEnd");
+    test::settle();
+    EXPECT_LT(add->mapToScene(QPointF(0, 0)).y(), shown->height());
+    EXPECT_NEAR(add->mapToItem(content, QPointF(0, 0)).y(), unseen, 1);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
 TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);

@@ -48,6 +48,14 @@ FocusScope {
             reuseItems: true
             cacheBuffer: cellHeight * 2
             ScrollBar.vertical: ScrollBar {}
+            // The view moves its footer up only once it comes near: until then it would stay (for
+            // assistive tools too) where longer rows of slides once ended. After the view's own
+            // pass, it goes where the slides end.
+            function placeFooter() {
+                if (footerItem) footerItem.y = originY + contentHeight - footerItem.height
+            }
+            onContentHeightChanged: Qt.callLater(placeFooter)
+            onOriginYChanged: Qt.callLater(placeFooter)
 
             header: Column {
                 width: slides.width - 40
@@ -127,7 +135,6 @@ FocusScope {
 
             footer: PresentationDetailLinks {
                 width: slides.width - 40
-                x: 20
                 page: pageModel
                 viewModel: root.viewModel
                 onOpenURLRequested: function (url) { root.openURLRequested(url) }
