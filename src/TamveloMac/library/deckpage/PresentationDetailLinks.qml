@@ -18,6 +18,7 @@ ColumnLayout {
 
     Item { implicitHeight: 10 }
     Text {
+        objectName: "detailLinksHeading"
         Accessible.role: Accessible.Heading
         Accessible.name: text
         text: section.tr("library.detail.links")

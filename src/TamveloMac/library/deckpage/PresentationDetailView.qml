@@ -70,6 +70,9 @@ FocusScope {
                     onAnalyticsRequested: root.analyticsRequested(pageModel.presentationId, pageModel.name, pageModel.slideCount)
                 }
                 Text {
+                    objectName: "detailSlidesHeading"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft  // the leading side, whatever the heading's script
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                     text: root.tr("presentation.stats.slides")
@@ -80,6 +83,8 @@ FocusScope {
                 }
                 Text {
                     visible: slides.count === 0
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     text: root.tr("library.noSlides")
