@@ -26,6 +26,7 @@
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/library/LibrarySession.h"
+#include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
@@ -84,6 +85,8 @@ protected:
         CoPresenterControls::registerWithQml(coPresenterControls);  // the shared decks' pages
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
+        engine.addImageProvider(QLatin1String(SlideThumbnailProvider::kName),
+                                new SlideThumbnailProvider(cache.manager.thumbnailReader()));
     }
 
     MacMainView& view() const { return window->view(); }

@@ -19,6 +19,8 @@ from roads_sharing import close_sheet, dialog
 
 ONE = "splitone"  # the library shows a deck by its file's name
 TWO = "splittwo"
+NINE = "splitnine"  # more rows of slides than ONE, at either window size
+LONG = "splitlong"  # more rows of slides than the maximised window shows
 STANDALONE = "Closing remarks"
 FOR_DECK = "Opening remarks"
 LINK_TITLE = "Handout"
@@ -42,16 +44,17 @@ def signed_in(c):
     find(c.pid, name="Presentations", role_name=BUTTON, timeout=60)
 
 
-def ensure_decks(c):
-    """Signed in, with this file's two decks in the library (the roads may run alone)."""
+def ensure_decks(c, *more):
+    """Signed in, with this file's two decks of 3 slides in the library, and the (name, slide
+    count) decks asked for (the roads may run alone)."""
     signed_in(c)
-    for name in (ONE, TWO):
+    for name, slides in ((ONE, 3), (TWO, 3)) + more:
         presentations(c)
         if not find_all(c.pid, name=name, role_name=ITEM):
             deck = os.path.join(c.files, name + ".pdf")
-            write_pdf(deck, 3)
+            write_pdf(deck, slides)
             import_file(c, deck)
-            find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
+            find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=60)
     presentations(c)
     in_list_mode(c)
 
@@ -277,19 +280,25 @@ def find_all_in(node, **criteria):
     return [n for n in harness.walk(node, 30) if harness.matches(n, **criteria)]
 
 
+def ensure_link(c):
+    """The shown page (scrolled to its links) lists the link LINK_TITLE, added there when missing."""
+    if find_all(c.pid, name=LINK_TITLE, role_name=TEXT):
+        return
+    url = find(c.pid, name="Web address", role_name="text")
+    harness.focus(url)
+    c.screen.type("example.com/handout")
+    title = find(c.pid, name="Title", role_name="text")
+    harness.focus(title)
+    c.screen.type(LINK_TITLE + "\n")
+    find(c.pid, "the new link", name=LINK_TITLE, role_name=TEXT, timeout=20)
+
+
 def road_library_selection_moves_while_page_loads(c):
     """A link added on one deck's page; the selection moved to the other deck at once and back:
     each page lists only its own deck's links."""
     ensure_decks(c)
     scroll_page_down(c, select(c, ONE))
-    if not find_all(c.pid, name=LINK_TITLE, role_name=TEXT):
-        url = find(c.pid, name="Web address", role_name="text")
-        harness.focus(url)
-        c.screen.type("example.com/handout")
-        title = find(c.pid, name="Title", role_name="text")
-        harness.focus(title)
-        c.screen.type(LINK_TITLE + "\n")
-        find(c.pid, "the new link", name=LINK_TITLE, role_name=TEXT, timeout=20)
+    ensure_link(c)
     # Moved on before the page could answer: the other deck's page never lists the link.
     two = find(c.pid, name=TWO, role_name=ITEM)
     press(two)
@@ -303,6 +312,78 @@ def road_library_selection_moves_while_page_loads(c):
     find(c.pid, "the link back on its deck's page", name=LINK_TITLE, role_name=TEXT, timeout=20)
 
 
+def page_shows(c, name, scroll):
+    """The deck's row clicked while its page may still be laying out the last deck's: the program
+    goes on, and the page of ONE lists its link and linked speech, another deck's neither."""
+    row = find(c.pid, f"the row of {name!r}", name=name, role_name=ITEM, timeout=30)
+    press(row)
+    wait_until(f"the page of {name!r}", lambda: not c.program.running() or find_all(
+        c.pid, name=name, role_name="heading", visible=False), 20)
+    check(c.program.running(), f"the program ended ({c.program.process.returncode}) as the page of {name!r} came")
+    scroll(c, row)
+    for text in (LINK_TITLE, FOR_DECK):
+        wait_until(f"{text!r} {'on' if name == ONE else 'off'} the page of {name!r}",
+                   lambda: bool(find_all(c.pid, name=text, role_name=TEXT, visible=False)) == (name == ONE), 20)
+
+
+def road_library_selection_leaves_deck_with_link_and_speech(c):
+    """The selection moved back and forth between a deck whose page lists a saved link and a
+    linked speech and a deck with more rows of slides, the page at its top and scrolled down, at
+    the default size and maximised: the program goes on and each page lists its own deck's, and
+    starts with an empty link form."""
+    ensure_decks(c, (NINE, 9))
+    scroll_page_down(c, select(c, ONE))
+    ensure_link(c)
+    if not find_all(c.pid, name=FOR_DECK, role_name=TEXT):
+        press(find(c.pid, name="New Speech", role_name=BUTTON))
+        write_speech(c, FOR_DECK, title="Add Speech")
+        scroll_page_down(c, find(c.pid, name=ONE, role_name=ITEM))
+        speech_on_page(c, FOR_DECK)
+
+    def back_and_forth():
+        for scroll in (scroll_page_down, scroll_page_up):
+            page_shows(c, NINE, scroll)
+            page_shows(c, ONE, scroll)
+    back_and_forth()
+    with c.maximised():
+        back_and_forth()
+    check(c.program.running(), "the program ended when the window came back to its size")
+    c.sweep("deck-with-link-and-speech")
+
+    # An address typed on one deck's link form is not on the next page's, nor on its own again.
+    typed = "example.com/typed-for-one"
+    scroll_page_down(c, find(c.pid, name=ONE, role_name=ITEM))  # the sweep's maximised window scrolled it up
+    address = find(c.pid, name="Web address", role_name="text")
+    harness.focus(address)
+    c.screen.type(typed)
+    wait_until("the address typed", lambda: harness.text_of_value(address) == typed, 10)
+    for name in (NINE, ONE):
+        page_shows(c, name, scroll_page_down)
+        field = find(c.pid, name="Web address", role_name="text")
+        check(harness.text_of_value(field) == "", f"the page of {name!r} holds the address typed before on another")
+
+
+def road_library_page_lower_part_in_place(c):
+    """A long deck's page, the window then maximised: its links and speeches stand where its
+    slides end for assistive tools as well, also before the page is scrolled to them."""
+    ensure_decks(c, (LONG, 45))
+    row = select(c, LONG)
+    scroll_page_up(c, row)
+
+    def below_heading():
+        heading = find(c.pid, name="Slides", role_name="heading", visible=False)
+        button = find(c.pid, name="Add Link", role_name=BUTTON, visible=False)
+        return harness.extents(button)[1] - harness.extents(heading)[1]
+    with c.maximised():
+        unseen = below_heading()
+        scroll_page_down(c, row)
+        find(c.pid, name="Add Link", role_name=BUTTON)
+        seen = below_heading()
+        check(abs(seen - unseen) <= 2, f"'Add Link' lay {unseen} px below the slides' heading out of view, {seen} px in view")
+        c.sweep("long-deck-page-end")
+
+
 ROADS = [road_library_selection_shows_page_beside_list, road_library_grid_double_click,
          road_library_share_from_menu_card_and_page, road_library_deck_speeches, road_library_rehearse_from_page,
-         road_library_selection_moves_while_page_loads]
+         road_library_selection_moves_while_page_loads, road_library_selection_leaves_deck_with_link_and_speech,
+         road_library_page_lower_part_in_place]

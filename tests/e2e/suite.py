@@ -2,6 +2,7 @@
 order and prints 'N passed, N failed'. A road that fails leaves its screenshot, the program's
 log and the accessibility tree; the program is started afresh for the next road."""
 import argparse
+import contextlib
 import functools
 import http.server
 import os
@@ -78,13 +79,21 @@ class Context:
         if frame is None or screen in self.swept_maximised or harness.extents(frame)[2] >= self.screen.size()[0] - 2:
             return
         self.swept_maximised.add(screen)
+        with self.maximised():
+            self._sweep_as_shown(f"{screen}-maximised")
+
+    @contextlib.contextmanager
+    def maximised(self):
+        """The main window maximised for the block, as its title bar's button does, then given
+        back its size."""
+        frame = self._main_frame()
         width = harness.extents(frame)[2]
         self.screen.maximise(self.pid, "Tamvelo", True)
         try:
             harness.wait_until("the window maximised",
                                lambda: harness.extents(frame)[2] >= self.screen.size()[0] - 2, 10)
             time.sleep(0.2)  # the views lay out to the new size on their next frame
-            self._sweep_as_shown(f"{screen}-maximised")
+            yield
         finally:
             self.screen.maximise(self.pid, "Tamvelo", False)
             harness.wait_until("the window back to its size", lambda: harness.extents(frame)[2] <= width + 2, 10)

@@ -328,6 +328,17 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     libraryModel().lists().setSelectedPresentationId(libraryModel().lists().presentations().front().id);
     ASSERT_TRUE(test::runUntil([&] { return find("detailName") && find("detailName")->isVisible(); }, 10000));
     EXPECT_EQ(find("detailName")->property("effectiveHorizontalAlignment").toInt(), leading);
+    // Its headings start from the same side, the slides' in their column as the links' in theirs.
+    const auto drawnStart = [&](const char* name) {
+        QQuickItem* text = find(name);
+        if (!text) return qreal(-1);
+        const qreal drawn = text->property("contentWidth").toReal();
+        const bool right = text->property("effectiveHorizontalAlignment").toInt() == int(Qt::AlignRight);
+        const qreal left = right ? text->width() - drawn : 0;
+        return text->mapToScene(QPointF(rightToLeft ? left + drawn : left, 0)).x();
+    };
+    EXPECT_GE(drawnStart("detailLinksHeading"), 0);
+    EXPECT_NEAR(drawnStart("detailSlidesHeading"), drawnStart("detailLinksHeading"), 1);
 
     view().setSelectedSectionText("scripts");
     ASSERT_TRUE(test::runUntil([&] { return !libraryModel().lists().isLoading() && !libraryModel().lists().scripts().isEmpty(); }, 20000));

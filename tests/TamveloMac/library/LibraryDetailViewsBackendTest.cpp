@@ -12,6 +12,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
+#include "support/QuickItems.h"
 #include "support/RunUntil.h"
 
 #include "PgConnection.h"
@@ -128,15 +129,19 @@ TEST(PresentationDetailPageBackendTest, RenamesInPlaceAndAddsLinks) {
     EXPECT_EQ(library.stored().first().name, "Quarterly review");
     EXPECT_EQ(library.vm.lists().presentations().first().name, "Quarterly review");
 
-    EXPECT_FALSE(page.addLink(QStringLiteral("javascript:alert(1)"), {}));
+    page.setLinkAddress(QStringLiteral("javascript:alert(1)"));
+    EXPECT_FALSE(page.addLink());
     EXPECT_EQ(page.linkError(), "Enter a web address, such as https://example.com.");
-    EXPECT_FALSE(page.addLink(QStringLiteral("   "), QStringLiteral("Nothing")));
-    QSignalSpy added(&page, &PresentationDetailPage::linkAdded);
-    EXPECT_TRUE(page.addLink(QStringLiteral(" example.com/notes "), {}));
+    page.setLinkAddress(QStringLiteral("   "));
+    page.setLinkTitle(QStringLiteral("Nothing"));
+    EXPECT_FALSE(page.addLink());
+    page.setLinkAddress(QStringLiteral(" example.com/notes "));
+    page.setLinkTitle({});
+    EXPECT_TRUE(page.addLink());
     EXPECT_TRUE(page.linkError().isEmpty());
     ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentationLinks().size() == 1; }));
-    ASSERT_TRUE(test::runUntil([&] { return added.size() == 1; }));
-    EXPECT_EQ(added[0][0].toString(), " example.com/notes ");  // the typed text, which the view then clears
+    ASSERT_TRUE(test::runUntil([&] { return !page.isAddingLink(); }));
+    EXPECT_EQ(page.linkAddress(), "");  // the typed text, emptied once stored
     const PresentationLinkDTO link = library.vm.detail().selectedPresentationLinks().first();
     EXPECT_EQ(link.url, "https://example.com/notes");
     EXPECT_EQ(link.title, "example.com");
@@ -156,12 +161,83 @@ TEST(PresentationDetailPageBackendTest, AFailedLinkAddKeepsTheAddressAndSaysSo) 
     // The deck goes from the backend behind the page's back: the link has nothing to join.
     test::BackendStandIn::shared().database().exec("DELETE FROM public.presentations WHERE id = $1::uuid",
                                                    {deck.id.toString(QUuid::WithoutBraces).toUtf8()});
-    QSignalSpy added(&page, &PresentationDetailPage::linkAdded);
-    ASSERT_TRUE(page.addLink(QStringLiteral("https://example.com/notes"), {}));
+    page.setLinkAddress(QStringLiteral("https://example.com/notes"));
+    ASSERT_TRUE(page.addLink());
     ASSERT_TRUE(test::runUntil([&] { return !page.linkError().isEmpty(); }));
     EXPECT_EQ(page.linkError(), "The link couldn't be added. Try again.");
-    EXPECT_TRUE(added.isEmpty());
+    EXPECT_EQ(page.linkAddress(), "https://example.com/notes");
+    EXPECT_FALSE(page.isAddingLink());
     EXPECT_TRUE(library.vm.detail().selectedPresentationLinks().isEmpty());
+}
+
+// Each presentation's page starts with an empty link form: what was typed, its message and an
+// add in flight stay with the presentation they were for. While an add is in flight the form
+// takes no second one (Return pressed twice stores one link).
+TEST(PresentationDetailPageBackendTest, EachPresentationStartsWithAnEmptyLinkForm) {
+    DetailPageLibrary library;
+    const PresentationDTO first = library.makeDeck("First");
+    const PresentationDTO second = library.makeDeck("Second");
+    const PresentationDTO gone = library.makeDeck("Gone");
+    awaitTask(library.vm.lists().loadLibrary());
+    PresentationDetailPage page;
+    page.setViewModelObject(&library.vm);
+    const auto show = [&](const PresentationDTO& deck) {
+        library.vm.lists().setSelectedPresentationId(deck.id);
+        return test::runUntil([&] { return page.presentationId() == libraryTextOfId(deck.id); });
+    };
+    const auto formIsEmpty = [&] {
+        return page.linkAddress().isEmpty() && page.linkTitle().isEmpty() && page.linkError().isEmpty() &&
+               !page.isAddingLink();
+    };
+    struct Resume {
+        ~Resume() { test::BackendStandIn::shared().pauseGateway(false); }
+    };
+
+    // What was typed, and the message about it, stay with the first presentation.
+    ASSERT_TRUE(show(first));
+    page.setLinkAddress(QStringLiteral("javascript:void"));
+    page.setLinkTitle(QStringLiteral("Notes"));
+    EXPECT_FALSE(page.addLink());
+    EXPECT_FALSE(page.linkError().isEmpty());
+    ASSERT_TRUE(show(second));
+    EXPECT_TRUE(formIsEmpty());
+    EXPECT_FALSE(page.addLink());  // nothing typed for this one: nothing to store
+    ASSERT_TRUE(show(first));
+    EXPECT_TRUE(formIsEmpty());
+
+    // An add in flight: a second one is refused; once stored, the form empties.
+    {
+        const Resume resume;
+        test::BackendStandIn::shared().pauseGateway(true);
+        page.setLinkAddress(QStringLiteral("example.com/handout"));
+        ASSERT_TRUE(page.addLink());
+        EXPECT_TRUE(page.isAddingLink());
+        EXPECT_FALSE(page.addLink());
+    }
+    ASSERT_TRUE(test::runUntil([&] { return !page.isAddingLink(); }));
+    EXPECT_TRUE(formIsEmpty());
+    EXPECT_EQ(awaitTask(library.repos.links->fetchLinks(first.id)).size(), 1);
+
+    // An add that fails after the page moved on says nothing on the next presentation's page.
+    test::BackendStandIn::shared().database().exec("DELETE FROM public.presentations WHERE id = $1::uuid",
+                                                   {gone.id.toString(QUuid::WithoutBraces).toUtf8()});
+    ASSERT_TRUE(show(gone));
+    {
+        const Resume resume;
+        test::BackendStandIn::shared().pauseGateway(true);
+        page.setLinkAddress(QStringLiteral("example.com/late"));
+        ASSERT_TRUE(page.addLink());
+        ASSERT_TRUE(show(second));
+        EXPECT_TRUE(formIsEmpty());
+        page.setLinkAddress(QStringLiteral("example.com/late"));
+    }
+    EXPECT_FALSE(library.vm.lists().hasError());
+    ASSERT_TRUE(test::runUntil([&] { return library.vm.lists().hasError(); }));  // the add's failure
+    test::settle();
+    EXPECT_EQ(page.linkError(), "");
+    EXPECT_EQ(page.linkAddress(), "example.com/late");
+    EXPECT_FALSE(page.isAddingLink());
+    EXPECT_TRUE(awaitTask(library.repos.links->fetchLinks(second.id)).isEmpty());
 }
 
 // Another presentation selected while its name is being edited closes the field, so an edit

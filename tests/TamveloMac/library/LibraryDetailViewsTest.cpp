@@ -4,7 +4,10 @@
 // sheet; each without a QML warning. Pictures for people to look at: screenshots/
 // library-detail.png, library-add-url.png and home.png.
 #include "MainWindowFixture.h"
+#include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/ScriptsRepositoryProtocol.h"
+#include "TamveloData/SlidesRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
@@ -29,13 +32,22 @@ protected:
         EXPECT_TRUE(image.save(screenshotPath(QString::fromLatin1(name)))) << name;
         EXPECT_GT(test::distinctColours(image), 8) << name;
     }
-    PresentationDTO makeDeck(const QString& name) {
+    LibraryRepositories repos() { return LibraryRepositories::over(bundle, *user.client); }
+    PresentationDTO makeDeck(const QString& name, int slideCount = 0) {
         PresentationDTO::Insert insert;
         insert.userId = user.id();
         insert.name = name;
         insert.sourceFormat = SourceFormatDTO::pdf;
-        const auto repos = LibraryRepositories::over(bundle, *user.client);
-        return test::awaitTask(repos.presentations->create(insert));
+        const PresentationDTO deck = test::awaitTask(repos().presentations->create(insert));
+        QList<SlideDTO::Insert> slides;
+        for (int number = 1; number <= slideCount; ++number) {
+            SlideDTO::Insert slide;
+            slide.presentationId = deck.id;
+            slide.slideNumber = number;
+            slides << slide;
+        }
+        if (!slides.isEmpty()) test::awaitTask(repos().slides->createSlides(slides));
+        return deck;
     }
     void load() {
         libraryModel().lists().startLoadLibrary();
@@ -79,6 +91,90 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsTheSelectedPresentationsPageBesideT
     // An id the library does not hold, or none, selects nothing.
     view().showPresentationDetail(QStringLiteral("not an id"));
     EXPECT_FALSE(libraryModel().lists().selectedPresentationId());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The page's lower part (links and speeches) follows the slides: moving from a deck whose page
+// lists a link and a speech to one with more rows of slides takes its rows away while the
+// slides move it, at two widths of the window. The page lives on and shows each deck's own.
+TEST_F(LibraryDetailViewsTest, ThePageLivesOnWhileItsRowsGoAndTheSlidesMoveThem) {
+    const PresentationDTO linked = makeDeck(QStringLiteral("Linked"), 3);
+    const PresentationDTO longer = makeDeck(QStringLiteral("Longer"), 9);
+    PresentationLinkDTO::Insert link;
+    link.presentationId = linked.id;
+    link.url = QStringLiteral("https://example.com/handout");
+    link.title = QStringLiteral("Handout");
+    test::awaitTask(repos().links->addLink(link));
+    test::awaitTask(repos().scripts->createScript(QStringLiteral("Opening remarks"), QStringLiteral("Good morning."),
+                                                  linked.id, TeleprompterSettingsDTO{}));
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    const PresentationDetail& detail = libraryModel().detail();
+    struct Visit {
+        PresentationDTO deck;
+        int slides;
+        int rows;  // links, and speeches
+    };
+    for (const int width : {1100, 1600}) {
+        shown->resize(width, 760);
+        mainItem->setSize(QSizeF(width, 760));
+        for (int round = 0; round < 3; ++round) {
+            for (const Visit& visit : {Visit{linked, 3, 1}, Visit{longer, 9, 0}}) {
+                libraryModel().lists().setSelectedPresentationId(visit.deck.id);
+                // The rows gone are deleted before the next frame, as after a click.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ASSERT_TRUE(test::runUntil([&] {
+                    return detail.selectedPresentationSlides().size() == visit.slides &&
+                           detail.selectedPresentationLinks().size() == visit.rows &&
+                           detail.selectedPresentationScripts().size() == visit.rows;
+                })) << width << " " << visit.deck.name.toStdString();
+                test::settle();
+                QQuickItem* slides = find(*shown, "detailSlides");
+                ASSERT_TRUE(slides);
+                EXPECT_EQ(slides->property("count").toInt(), visit.slides);
+            }
+        }
+    }
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The page's lower part stands where the slides end, for assistive tools too: after the window
+// widened and the slides took fewer rows, while it lies out of view, it is where scrolling to it
+// shows it.
+TEST_F(LibraryDetailViewsTest, ThePagesLowerPartStandsWhereTheSlidesEndBeforeItIsScrolledTo) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Long"), 45);
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return find(*shown, "detailSlides") && find(*shown, "detailAddLinkButton"); }));
+    QQuickItem* slides = find(*shown, "detailSlides");
+    QQuickItem* add = find(*shown, "detailAddLinkButton");
+    auto* content = qvariant_cast<QQuickItem*>(slides->property("contentItem"));
+    // The grid holds its rows anew once its extent changed and is more than its header and footer.
+    const auto rowsIn = [&](qreal before) {
+        return test::runUntil([&] {
+            const qreal extent = slides->property("contentHeight").toDouble();
+            const auto* header = qvariant_cast<QQuickItem*>(slides->property("headerItem"));
+            const auto* footer = qvariant_cast<QQuickItem*>(slides->property("footerItem"));
+            return header && footer && extent != before && extent > header->height() + footer->height() + 1;
+        });
+    };
+    ASSERT_TRUE(rowsIn(0));
+    const qreal narrowExtent = slides->property("contentHeight").toDouble();
+    shown->resize(1600, 760);
+    mainItem->setSize(QSizeF(1600, 760));
+    ASSERT_TRUE(rowsIn(narrowExtent));
+    test::settle();
+    const qreal unseen = add->mapToItem(content, QPointF(0, 0)).y();
+    EXPECT_GT(add->mapToScene(QPointF(0, 0)).y(), shown->height());  // below the page's fold
+    QMetaObject::invokeMethod(slides, "positionViewAtEnd");
+    test::settle();
+    EXPECT_LT(add->mapToScene(QPointF(0, 0)).y(), shown->height());
+    EXPECT_NEAR(add->mapToItem(content, QPointF(0, 0)).y(), unseen, 1);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 

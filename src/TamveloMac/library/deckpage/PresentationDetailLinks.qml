@@ -18,6 +18,7 @@ ColumnLayout {
 
     Item { implicitHeight: 10 }
     Text {
+        objectName: "detailLinksHeading"
         Accessible.role: Accessible.Heading
         Accessible.name: text
         text: section.tr("library.detail.links")
@@ -35,94 +36,96 @@ ColumnLayout {
         font.pixelSize: 13
         color: section.muted
     }
-    Repeater {
-        id: links
-        model: section.detail ? section.detail.selectedPresentationLinks : null
-        delegate: RowLayout {
-            id: linkRow
-            required property var model
-            Layout.fillWidth: true
-            spacing: 8
-            SymbolImage { name: "link"; size: 14; color: Theme.brandAdaptive }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Text {
+    // Rows that come and go stand in a Column, never straight in the layout: Qt 6.4's layouts
+    // let go of a removed child only at their next polish, and one moved before that (as the
+    // slides' grid moves its footer) lays out the deleted rows.
+    Column {
+        visible: links.count > 0
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            id: links
+            model: section.detail ? section.detail.selectedPresentationLinks : null
+            delegate: RowLayout {
+                id: linkRow
+                required property var model
+                width: section.width
+                spacing: 8
+                SymbolImage { name: "link"; size: 14; color: Theme.brandAdaptive }
+                ColumnLayout {
                     Layout.fillWidth: true
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    text: linkRow.model.title
-                    textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    font.pixelSize: 13
-                    font.weight: Font.Medium
-                    color: Theme.colors.textPrimary
+                    spacing: 0
+                    Text {
+                        Layout.fillWidth: true
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        text: linkRow.model.title
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: Theme.colors.textPrimary
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: linkRow.model.url
+                        textFormat: Text.PlainText
+                        elide: Text.ElideMiddle
+                        font.pixelSize: 11
+                        color: section.muted
+                    }
                 }
-                Text {
-                    Layout.fillWidth: true
-                    text: linkRow.model.url
-                    textFormat: Text.PlainText
-                    elide: Text.ElideMiddle
-                    font.pixelSize: 11
-                    color: section.muted
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "macwindow"
+                    title: section.tr("library.openInBrowser")
+                    onClicked: section.openURLRequested(linkRow.model.url)
                 }
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "macwindow"
-                title: section.tr("library.openInBrowser")
-                onClicked: section.openURLRequested(linkRow.model.url)
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "trash"
-                title: section.tr("common.button.delete")
-                onClicked: section.viewModel.webDecks.deleteLink(linkRow.model.id)
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "trash"
+                    title: section.tr("common.button.delete")
+                    onClicked: section.viewModel.webDecks.deleteLink(linkRow.model.id)
+                }
             }
         }
     }
 
-    // A new link: its address, an optional title, and the add button (Return in either field adds).
+    // A new link: its address, an optional title, and the add button (Return in either field
+    // adds; the button rests while an add is in flight).
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
         TamveloTextField {
-            id: linkURL
             objectName: "detailLinkURLField"
             Layout.fillWidth: true
             Layout.preferredWidth: 3
             Accessible.name: section.tr("library.detail.url")
             placeholderText: section.tr("library.detail.url.placeholder")
-            onAccepted: section.addLink()
+            text: section.page.linkAddress
+            onTextEdited: section.page.linkAddress = text
+            onAccepted: section.page.addLink()
         }
         TamveloTextField {
-            id: linkTitle
             objectName: "detailLinkTitleField"
             Layout.fillWidth: true
             Layout.preferredWidth: 2
             Accessible.name: section.tr("library.detail.title")
             placeholderText: section.tr("library.detail.title.placeholder")
-            onAccepted: section.addLink()
+            text: section.page.linkTitle
+            onTextEdited: section.page.linkTitle = text
+            onAccepted: section.page.addLink()
         }
         TamveloButton {
             objectName: "detailAddLinkButton"
+            enabled: !section.page.isAddingLink
             variant: 1
             size: 0
             icon: "plus"
             title: section.tr("library.detail.addLink.title")
-            onClicked: section.addLink()
-        }
-    }
-    // The fields empty only once the link is stored, and only if they still hold what was sent.
-    function addLink() { section.page.addLink(linkURL.text, linkTitle.text) }
-    Connections {
-        target: section.page
-        function onLinkAdded(address) {
-            if (linkURL.text !== address) return
-            linkURL.text = ""
-            linkTitle.text = ""
+            onClicked: section.page.addLink()
         }
     }
     Text {
@@ -150,50 +153,55 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: Theme.colors.textPrimary
     }
-    Repeater {
-        id: scripts
-        model: section.detail ? section.detail.selectedPresentationScripts : null
-        delegate: RowLayout {
-            id: scriptRow
-            required property var model
-            Layout.fillWidth: true
-            spacing: 8
-            SymbolImage { name: "doc.text"; size: 14; color: Theme.colors.textSecondary }
-            Text {
-                Layout.fillWidth: true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                text: scriptRow.model.name
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font.pixelSize: 13
-                color: Theme.colors.textPrimary
-            }
-            Text {
-                visible: scriptRow.model.isPrimaryForPresentation === true
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                text: section.tr("scripts.link.primary")
-                textFormat: Text.PlainText
-                font: Theme.fonts.caption2Medium
-                color: Theme.brandAdaptive
-            }
-            TamveloButton {
-                visible: scriptRow.model.isPrimaryForPresentation !== true
-                variant: 3
-                size: 0
-                icon: "star"
-                title: section.tr("scripts.link.setPrimary")
-                Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.scriptManagement.setPrimaryScript(scriptRow.model.id)
-            }
-            TamveloButton {
-                variant: 3
-                size: 0
-                icon: "xmark"
-                title: section.tr("scripts.link.unlink")
-                Accessible.description: scriptRow.model.name
-                onClicked: section.viewModel.scriptManagement.unlinkScript(scriptRow.model.id)
+    Column {
+        visible: scripts.count > 0
+        Layout.fillWidth: true
+        spacing: 10
+        Repeater {
+            id: scripts
+            model: section.detail ? section.detail.selectedPresentationScripts : null
+            delegate: RowLayout {
+                id: scriptRow
+                required property var model
+                width: section.width
+                spacing: 8
+                SymbolImage { name: "doc.text"; size: 14; color: Theme.colors.textSecondary }
+                Text {
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: scriptRow.model.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 13
+                    color: Theme.colors.textPrimary
+                }
+                Text {
+                    visible: scriptRow.model.isPrimaryForPresentation === true
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    text: section.tr("scripts.link.primary")
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.caption2Medium
+                    color: Theme.brandAdaptive
+                }
+                TamveloButton {
+                    visible: scriptRow.model.isPrimaryForPresentation !== true
+                    variant: 3
+                    size: 0
+                    icon: "star"
+                    title: section.tr("scripts.link.setPrimary")
+                    Accessible.description: scriptRow.model.name
+                    onClicked: section.viewModel.scriptManagement.setPrimaryScript(scriptRow.model.id)
+                }
+                TamveloButton {
+                    variant: 3
+                    size: 0
+                    icon: "xmark"
+                    title: section.tr("scripts.link.unlink")
+                    Accessible.description: scriptRow.model.name
+                    onClicked: section.viewModel.scriptManagement.unlinkScript(scriptRow.model.id)
+                }
             }
         }
     }

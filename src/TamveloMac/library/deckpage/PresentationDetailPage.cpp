@@ -52,8 +52,12 @@ void PresentationDetailPage::setViewModelObject(QObject* value) {
     m_viewModel = model;
     if (model)
         connect(&model->detail(), &PresentationDetail::selectedPresentationChanged, this, [this] {
-            // Another presentation closes the name field; the same one keeps an edit going.
-            if (presentationId() != m_shownId) cancelEditingName();
+            // Another presentation starts with an empty page; the same one keeps an edit going.
+            if (presentationId() != m_shownId) {
+                cancelEditingName();
+                m_linkAdds.dropRunning();
+                setLinkForm({});
+            }
             m_shownId = presentationId();
             emit presentationChanged();
         });
@@ -125,31 +129,53 @@ void PresentationDetailPage::cancelEditingName() {
     emit editingChanged();
 }
 
-bool PresentationDetailPage::addLink(const QString& address, const QString& title) {
+void PresentationDetailPage::setLinkAddress(const QString& value) {
+    LinkForm form = m_linkForm;
+    form.address = value;
+    setLinkForm(form);
+}
+
+void PresentationDetailPage::setLinkTitle(const QString& value) {
+    LinkForm form = m_linkForm;
+    form.title = value;
+    setLinkForm(form);
+}
+
+bool PresentationDetailPage::addLink() {
     const auto shown = presentation();
-    if (!shown) return false;
-    const QString url = AddPresentationURLSheetModel::normalize(address);
+    if (!shown || m_linkForm.isAdding) return false;
+    LinkForm form = m_linkForm;
+    const QString url = AddPresentationURLSheetModel::normalize(form.address);
     if (!AddPresentationURLSheetModel::isValid(url)) {
-        setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.invalid")));
+        form.error = L10n::localized(QStringLiteral("library.detail.addLink.invalid"));
+        setLinkForm(form);
         return false;
     }
-    setLinkError(QString());
-    const QString name = AddPresentationURLSheetModel::nameFor(url, title);
-    startTask([self = QPointer(this), viewModel = m_viewModel, id = shown->id, url, name, address](CancellationToken)
-                  -> QCoro::Task<> {
+    form.error.clear();
+    form.isAdding = true;
+    setLinkForm(form);
+    const QString name = AddPresentationURLSheetModel::nameFor(url, form.title);
+    startTask([self = QPointer(this), viewModel = m_viewModel, add = m_linkAdds.start(), id = shown->id, url, name,
+               sent = form.address](CancellationToken) -> QCoro::Task<> {
         if (!viewModel) co_return;
         const bool added = co_await viewModel->webDecks().addLink(id, url, name);
-        if (!self) co_return;
-        if (added) emit self->linkAdded(address);
-        else self->setLinkError(L10n::localized(QStringLiteral("library.detail.addLink.failed")));
+        if (self && add.isCurrent()) self->finishLinkAdd(added, sent);
     });
     return true;
 }
 
-void PresentationDetailPage::setLinkError(const QString& text) {
-    if (text == m_linkError) return;
-    m_linkError = text;
-    emit linkErrorChanged();
+void PresentationDetailPage::finishLinkAdd(bool added, const QString& sentAddress) {
+    LinkForm form = m_linkForm;
+    form.isAdding = false;
+    if (!added) form.error = L10n::localized(QStringLiteral("library.detail.addLink.failed"));
+    else if (form.address == sentAddress) form = {};
+    setLinkForm(form);
+}
+
+void PresentationDetailPage::setLinkForm(const LinkForm& form) {
+    if (form == m_linkForm) return;
+    m_linkForm = form;
+    emit linkFormChanged();
 }
 
 }  // namespace tamvelo

@@ -1,8 +1,10 @@
 #pragma once
 // What the presentation detail page decides for the presentation it shows: where the presentation
-// can be opened, its format's icon, the name being edited and whether a new link can be added.
-// The page shows the library's selected presentation; edits go to the library view model. GUI thread.
+// can be opened, its format's icon, the name being edited and the new link's form. The page
+// shows the library's selected presentation; edits go to the library view model. Its own
+// state (the name field, the link form) starts empty for each presentation. GUI thread.
 #include "TamveloData/PresentationDTO.h"
+#include "TamveloMac/library/lists/LatestLoad.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +25,10 @@ class PresentationDetailPage : public QObject {
     Q_PROPERTY(QVariantList openActions READ openActions NOTIFY presentationChanged)
     Q_PROPERTY(bool isEditingName READ isEditingName NOTIFY editingChanged)
     Q_PROPERTY(QString editedName READ editedName WRITE setEditedName NOTIFY editingChanged)
-    Q_PROPERTY(QString linkError READ linkError NOTIFY linkErrorChanged)
+    Q_PROPERTY(QString linkAddress READ linkAddress WRITE setLinkAddress NOTIFY linkFormChanged)
+    Q_PROPERTY(QString linkTitle READ linkTitle WRITE setLinkTitle NOTIFY linkFormChanged)
+    Q_PROPERTY(bool isAddingLink READ isAddingLink NOTIFY linkFormChanged)
+    Q_PROPERTY(QString linkError READ linkError NOTIFY linkFormChanged)
 
 public:
     // Where a presentation opens from its page.
@@ -62,26 +67,43 @@ public:
     // Renames when the edited name is a new, non-blank one; closes the field either way.
     Q_INVOKABLE void commitName();
     Q_INVOKABLE void cancelEditingName();
-    // Adds a link to the presentation when the address is a web address (typed without a scheme
-    // it gets "https://"); the title defaults to the address's host. False, with linkError
-    // saying why, when the address is none. `linkAdded` names the typed address once the link
-    // is stored; a failed add sets linkError instead, so the view keeps what was typed.
-    Q_INVOKABLE bool addLink(const QString& address, const QString& title);
-    QString linkError() const { return m_linkError; }
+    QString linkAddress() const { return m_linkForm.address; }
+    void setLinkAddress(const QString& value);
+    QString linkTitle() const { return m_linkForm.title; }
+    void setLinkTitle(const QString& value);
+    bool isAddingLink() const { return m_linkForm.isAdding; }
+    QString linkError() const { return m_linkForm.error; }
+    // Adds the typed link to the presentation when its address is a web address (typed without
+    // a scheme it gets "https://"); the title defaults to the address's host. False, with
+    // linkError saying why, when the address is none; false, changing nothing, while an add is
+    // in flight. Once the link is stored the form empties if it still holds the address sent;
+    // a failed add sets linkError and keeps what was typed. An add's answer that comes after
+    // another presentation was shown changes nothing on the page.
+    Q_INVOKABLE bool addLink();
 
 signals:
     void presentationChanged();
     void editingChanged();
-    void linkAdded(const QString& address);
-    void linkErrorChanged();
+    void linkFormChanged();
 
 private:
+    struct LinkForm {
+        QString address;
+        QString title;
+        bool isAdding = false;
+        QString error;
+        friend bool operator==(const LinkForm&, const LinkForm&) = default;
+    };
+    void setLinkForm(const LinkForm& form);
+    void finishLinkAdd(bool added, const QString& sentAddress);
+
     QPointer<LibraryViewModel> m_viewModel;
     QString m_shownId;
     bool m_isEditingName = false;
     QString m_editedName;
-    QString m_linkError;
-    void setLinkError(const QString& text);
+    LinkForm m_linkForm;
+    // Only the newest add, sent from the form still shown, answers to the form.
+    LatestLoad m_linkAdds;
 };
 
 }  // namespace tamvelo

@@ -48,6 +48,14 @@ FocusScope {
             reuseItems: true
             cacheBuffer: cellHeight * 2
             ScrollBar.vertical: ScrollBar {}
+            // The view moves its footer up only once it comes near: until then it would stay (for
+            // assistive tools too) where longer rows of slides once ended. After the view's own
+            // pass, it goes where the slides end.
+            function placeFooter() {
+                if (footerItem) footerItem.y = originY + contentHeight - footerItem.height
+            }
+            onContentHeightChanged: Qt.callLater(placeFooter)
+            onOriginYChanged: Qt.callLater(placeFooter)
 
             header: Column {
                 width: slides.width - 40
@@ -62,6 +70,9 @@ FocusScope {
                     onAnalyticsRequested: root.analyticsRequested(pageModel.presentationId, pageModel.name, pageModel.slideCount)
                 }
                 Text {
+                    objectName: "detailSlidesHeading"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft  // the leading side, whatever the heading's script
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                     text: root.tr("presentation.stats.slides")
@@ -72,6 +83,8 @@ FocusScope {
                 }
                 Text {
                     visible: slides.count === 0
+                    width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
                     text: root.tr("library.noSlides")
@@ -127,7 +140,6 @@ FocusScope {
 
             footer: PresentationDetailLinks {
                 width: slides.width - 40
-                x: 20
                 page: pageModel
                 viewModel: root.viewModel
                 onOpenURLRequested: function (url) { root.openURLRequested(url) }
