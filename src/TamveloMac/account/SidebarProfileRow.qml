@@ -90,6 +90,7 @@ Item {
             Layout.fillWidth: true
             text: root.hasName ? Auth.userDisplayName : (Localization.currentLocale, Localization.text("profile.menu.account"))
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft  // beside the avatar, whatever the name's script
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 12
