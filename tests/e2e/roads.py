@@ -353,9 +353,11 @@ def road_pairing(c):
     press(find(c.pid, name="Pair Your Phone", role_name="menu item"))
     sheet = find(c.pid, what="the pairing sheet", role_name="dialog")
     harness.find_in(sheet, name="Pair Device", role_name=TEXT)
-    harness.find_in(sheet, name="Pairing Failed", role_name=TEXT)
     harness.find_in(sheet, what="why Bluetooth cannot be used", role_name=TEXT,
                     predicate=lambda n: "Bluetooth" in harness.text_of(n) and "support" in harness.text_of(n))
+    harness.find_in(sheet, name="Needs BlueZ and a Bluetooth adapter that is switched on.", role_name=TEXT)
+    check(not [n for n in harness.walk(sheet) if harness.matches(n, name="Pairing Failed", role_name=TEXT)],
+          "the sheet says a pairing failed where Bluetooth cannot be used")
     c.sweep("pairing")
     press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")
