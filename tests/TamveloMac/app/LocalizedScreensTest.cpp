@@ -286,6 +286,24 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
         EXPECT_EQ(alignmentIn(row, "navigationRowTitle"), leading) << row;
     EXPECT_EQ(alignmentIn("sidebarProfileRow", "profileName"), leading);
 
+    // The account menu: a row's hint ("Ctrl+,") keeps the row's inset from the menu's edge, as
+    // its symbol does on the other side.
+    find("sidebarProfileRow")->setProperty("isShowingMenu", true);
+    ASSERT_TRUE(test::runUntil([&] { return find("settingsRow") && find("settingsRow")->isVisible(); }, 10000));
+    check("account-menu");
+    QQuickItem* settingsRow = find("settingsRow");
+    QQuickItem* symbol = test::findItem(settingsRow, QStringLiteral("accountMenuRowSymbol"));
+    QQuickItem* hint = test::findItem(settingsRow, QStringLiteral("accountMenuRowHint"));
+    ASSERT_TRUE(symbol && hint);
+    const QRectF rowBox = settingsRow->mapRectToScene(QRectF(0, 0, settingsRow->width(), settingsRow->height()));
+    const QRectF symbolBox = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height()));
+    const QRectF hintBox = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+    const qreal symbolInset = rightToLeft ? rowBox.right() - symbolBox.right() : symbolBox.left() - rowBox.left();
+    const qreal hintInset = rightToLeft ? hintBox.left() - rowBox.left() : rowBox.right() - hintBox.right();
+    EXPECT_GE(symbolInset, 12);
+    EXPECT_GE(hintInset, symbolInset - 0.5) << "the hint runs to the menu's edge";
+    find("sidebarProfileRow")->setProperty("isShowingMenu", false);
+
     loadDeck(6);
     ASSERT_EQ(view().contentPane(), "ready");
     ASSERT_TRUE(test::runUntil([&] { return paneShown() && find("readyPreviewImage") && find("readyPreviewImage")->isVisible(); },
