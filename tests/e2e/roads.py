@@ -117,6 +117,8 @@ def road_restart_still_signed_in(c):
 def import_file(c, path, from_home=False):
     """Through the open dialog, as a user picks a file: from the home pane's drop zone, or
     from the library's add menu and its sheet (home shows the open deck once there is one)."""
+    documents = os.path.join(os.path.expanduser("~"), "Documents")  # as a desktop session makes it
+    os.makedirs(documents, exist_ok=True)
     if from_home:
         press(find(c.pid, name="Home", role_name=BUTTON))
         press(find(c.pid, name="Import", role_name=BUTTON))
@@ -126,6 +128,8 @@ def import_file(c, path, from_home=False):
         press(find(c.pid, name="Add Presentation", role_name="menu item"))
         press(find(c.pid, name="Import", role_name=BUTTON))  # the add sheet's way to a file
     find(c.pid, name="Import Presentation", role_name="dialog")
+    # The dialog starts in the user's documents, not where the program runs.
+    find(c.pid, "the open dialog's folder", name=documents, role_name="combo box")
     name_field = find(c.pid, name="File name:", role_name="text")
     name_field.queryEditableText().setTextContents(path)
     c.shot("open-dialog")  # the toolkit's own dialog
@@ -355,9 +359,11 @@ def road_pairing(c):
     press(find(c.pid, name="Pair Your Phone", role_name="menu item"))
     sheet = find(c.pid, what="the pairing sheet", role_name="dialog")
     harness.find_in(sheet, name="Pair Device", role_name=TEXT)
-    harness.find_in(sheet, name="Pairing Failed", role_name=TEXT)
     harness.find_in(sheet, what="why Bluetooth cannot be used", role_name=TEXT,
                     predicate=lambda n: "Bluetooth" in harness.text_of(n) and "support" in harness.text_of(n))
+    harness.find_in(sheet, name="Needs BlueZ and a Bluetooth adapter that is switched on.", role_name=TEXT)
+    check(not [n for n in harness.walk(sheet) if harness.matches(n, name="Pairing Failed", role_name=TEXT)],
+          "the sheet says a pairing failed where Bluetooth cannot be used")
     c.sweep("pairing")
     press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")

@@ -3,6 +3,7 @@
 // overlay, are children in the visual tree only, so the search follows that tree.
 #include <QCoreApplication>
 #include <QQuickItem>
+#include <QStringList>
 
 namespace tamvelo::test {
 
@@ -11,6 +12,15 @@ inline QQuickItem* findItem(QQuickItem* item, const QString& name) {
     for (QQuickItem* child : item->childItems())
         if (QQuickItem* found = findItem(child, name)) return found;
     return nullptr;
+}
+
+// The texts of the visible text items under `item`, in drawing order.
+inline QStringList visibleTexts(QQuickItem* item) {
+    QStringList texts;
+    if (!item->isVisible()) return texts;
+    if (item->inherits("QQuickText")) texts << item->property("text").toString();
+    for (QQuickItem* child : item->childItems()) texts += visibleTexts(child);
+    return texts;
 }
 
 // Lets bindings, animations' first steps and deferred deletions run.

@@ -12,6 +12,7 @@ Item {
     signal triggered()
 
     Layout.fillWidth: true
+    implicitWidth: layout.implicitWidth + 24
     implicitHeight: layout.implicitHeight + 12
     Accessible.role: Accessible.MenuItem
     Accessible.name: title
@@ -24,6 +25,7 @@ Item {
         anchors.topMargin: 6; anchors.bottomMargin: 6
         spacing: 8
         Item {
+            objectName: "accountMenuRowSymbol"
             implicitWidth: 16; implicitHeight: 16
             SymbolImage {
                 anchors.centerIn: parent
@@ -42,6 +44,7 @@ Item {
         }
         Item { Layout.fillWidth: true }
         Text {
+            objectName: "accountMenuRowHint"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             visible: row.hint.length > 0

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The sidebar's last row: the signed-in user's avatar (or initials) and name. It opens the
-// account menu: the e-mail address, Settings, Help and Sign Out (confirmed first).
+// account menu: the e-mail address in full, Settings, Help and Sign Out (confirmed first).
 Item {
     id: root
     property bool isShowingMenu: false
@@ -90,6 +90,7 @@ Item {
             Layout.fillWidth: true
             text: root.hasName ? Auth.userDisplayName : (Localization.currentLocale, Localization.text("profile.menu.account"))
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft  // beside the avatar, whatever the name's script
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 12
@@ -116,7 +117,8 @@ Item {
         onClosed: root.isShowingMenu = false
         x: root.LayoutMirroring.enabled ? root.width - width - 8 : 8
         y: -implicitHeight - 4
-        width: 220
+        // 220 wide, or as wide as the address and the rows need, within the window.
+        width: Math.min(Math.max(220, implicitContentWidth), root.Window.width - 16)
         padding: 0
         background: Rectangle {
             radius: 10

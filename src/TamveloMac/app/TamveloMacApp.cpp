@@ -2,6 +2,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/BlueZPeripheralManager.h"
+#include "Platform/OpenPanelFolder.h"
 #include "Platform/SystemClock.h"
 #include "Platform/UserDefaults.h"
 #include "Platform/X11Connection.h"
@@ -206,7 +207,7 @@ std::unique_ptr<AuthState> TamveloMacApp::makeAuthState() {
     m_macAuthState = state.get();
     m_signIn = std::make_unique<MacAuthViewModel>(client, [] { return SecureConfiguration::googleRedirectURL(); });
     m_account = std::make_unique<AccountSettingsViewModel>(*state, client, [] {
-        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), QString(),
+        const QString path = QFileDialog::getOpenFileName(nullptr, QString(), openPanelFolder(),
                                                           QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.heic)"));
         return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
     });

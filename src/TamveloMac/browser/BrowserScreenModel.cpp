@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "Platform/Error.h"
+#include "Platform/OpenPanelFolder.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloBrowser/TVLBridgeService.h"
 #include "TamveloMac/browser/BrowserTabStrip.h"
@@ -44,7 +45,7 @@ void BrowserScreenModel::componentComplete() {
         auto service = std::make_unique<WebViewService>(*guardedEngine);
         // A file input gets a panel for exactly one file, shown without blocking the window.
         service->fileChooser = [](std::function<void(const QStringList&)> answer) {
-            auto* dialog = new QFileDialog();
+            auto* dialog = new QFileDialog(nullptr, QString(), openPanelFolder());
             dialog->setFileMode(QFileDialog::ExistingFile);
             dialog->setAttribute(Qt::WA_DeleteOnClose);
             auto answered = std::make_shared<bool>(false);

@@ -39,7 +39,8 @@ TamveloMenu {
         fill(linkMenu, main.slice(0, 3))
         if (moves.length > 0) {
             const submenu = submenuComponent.createObject(null, {
-                title: (Localization.currentLocale, Localization.text("library.folder.moveTo"))
+                title: (Localization.currentLocale, Localization.text("library.folder.moveTo")),
+                symbol: "folder"
             })
             made.push(submenu)
             fill(submenu, moves)

@@ -3,9 +3,11 @@ import QtQuick.Templates as T
 import Tamvelo
 
 // The kit's menu: entries (TamveloMenuItem, also for Actions) on an elevated card with a hair
-// border, as the combo box's list; long menus scroll inside the window.
+// border, as the combo box's list, as wide as its widest entry; long menus scroll inside the
+// window. As a submenu, its entry in the parent menu shows `symbol`.
 T.Menu {
     id: control
+    property string symbol
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
@@ -25,6 +27,14 @@ T.Menu {
 
     contentItem: ListView {
         implicitHeight: contentHeight
+        implicitWidth: {
+            let widest = 0
+            for (let i = 0; i < control.count; ++i) {
+                const entry = control.itemAt(i)
+                if (entry) widest = Math.max(widest, entry.implicitWidth)
+            }
+            return widest
+        }
         model: control.contentModel
         interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding > Window.window.height
                                    : false

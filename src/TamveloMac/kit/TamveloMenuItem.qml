@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Tamvelo
 
-// One entry of a TamveloMenu: a check mark when it is checkable, its symbol (icon.source) and
-// text, a chevron when it opens a submenu, and the hover fill under the pointer or keyboard
-// highlight. Right to left the whole row mirrors and the chevron points the other way.
+// One entry of a TamveloMenu: a check mark when it is checkable, its symbol (icon.source, or the
+// submenu's own symbol) and text, a chevron when it opens a submenu, and the hover fill under
+// the pointer or keyboard highlight. Right to left the whole row mirrors and the chevron points
+// the other way.
 T.MenuItem {
     id: control
 
@@ -26,6 +27,9 @@ T.MenuItem {
     icon.width: 14
     icon.height: 14
     Accessible.name: text
+    readonly property string iconSource: control.subMenu && control.subMenu.symbol
+                                         ? Kit.symbolSource(control.subMenu.symbol, Theme.colors.textPrimary)
+                                         : control.icon.source.toString()
 
     indicator: SymbolImage {
         x: control.mirrored ? control.width - width - 8 : 8
@@ -53,8 +57,9 @@ T.MenuItem {
         LayoutMirroring.childrenInherit: true
         spacing: control.spacing
         Image {
-            visible: control.icon.source.toString().length > 0
-            source: control.icon.source
+            objectName: "menuItemIcon"
+            visible: control.iconSource.length > 0
+            source: control.iconSource
             Layout.preferredWidth: control.icon.width
             Layout.preferredHeight: control.icon.height
             sourceSize.width: control.icon.width * 2
@@ -62,6 +67,7 @@ T.MenuItem {
             fillMode: Image.PreserveAspectFit
         }
         Text {
+            objectName: "menuItemText"
             Layout.fillWidth: true
             text: control.text
             textFormat: Text.PlainText

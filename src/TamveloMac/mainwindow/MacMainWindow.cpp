@@ -2,6 +2,7 @@
 #include "TamveloMac/kit/QRCodeImageProvider.h"
 
 #include "BackendClient/BackendClient.h"
+#include "Platform/OpenPanelFolder.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/account/MacAuthState.h"
@@ -66,7 +67,8 @@ void MacMainWindow::watchFrames(QQuickWindow& window) {
 
 void MacMainWindow::useSystemFileImportPanel() {
     m_view->setFileImportPanel([] {
-        return QFileDialog::getOpenFileUrls(nullptr, L10n::localized(QStringLiteral("import.title")), QUrl(),
+        return QFileDialog::getOpenFileUrls(nullptr, L10n::localized(QStringLiteral("import.title")),
+                                            QUrl::fromLocalFile(openPanelFolder()),
                                             L10n::localized(QStringLiteral("import.openPresentation")) +
                                                 QStringLiteral(" (*.pdf *.pptx *.ppt *.key)"));
     });

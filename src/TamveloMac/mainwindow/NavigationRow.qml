@@ -75,11 +75,13 @@ Item {
         }
 
         Text {
+            objectName: "navigationRowTitle"
             Accessible.role: Accessible.StaticText
             Accessible.name: text
             Layout.fillWidth: true
             text: row.title
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft  // beside the icon, whatever the title's script
             elide: Text.ElideRight
             font.pixelSize: 12
             font.weight: row.isSelected ? Font.DemiBold : Font.Medium

@@ -33,6 +33,44 @@ Item {
         onTriggered: root.elapsed = navigator.elapsedTime()
     }
 
+    // A panel's caption, in capitals.
+    component SlideCaption: Text {
+        property string key
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        Layout.alignment: Qt.AlignHCenter
+        text: (Localization.currentLocale, Localization.text(key)).toUpperCase()
+        textFormat: Text.PlainText
+        font.pixelSize: 11
+        font.bold: true
+        font.letterSpacing: 0.8
+        color: root.captionColor
+    }
+    // A slide's backdrop at the row's frame size, at the top of its panel's room under the
+    // caption, the image inset 4 on it. The row sizes it, so it never feeds back into the layout.
+    component SlideFrame: Item {
+        readonly property alias backdrop: backdrop
+        property alias image: picture.image
+        property alias imageName: picture.objectName
+        property alias border: backdrop.border
+        property alias frameOpacity: backdrop.opacity
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        Rectangle {
+            id: backdrop
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: slideRow.imageHeight * navigator.slideAspectRatio + 8
+            height: slideRow.imageHeight + 8
+            radius: 8
+            color: root.backdropColor
+            SlideImageItem {
+                id: picture
+                anchors.fill: parent
+                anchors.margins: 4
+            }
+        }
+    }
+
     Shortcut { enabled: root.keysEnabled; sequence: "Home"; onActivated: navigator.goToFirstSlide() }
     Shortcut { enabled: root.keysEnabled; sequence: "Left"; onActivated: navigator.previousSlide() }
     Shortcut { enabled: root.keysEnabled; sequence: "Escape"; onActivated: navigator.endPresentation() }
@@ -114,51 +152,36 @@ Item {
             }
         }
 
-        // Current and next slide.
+        // Current and next slide, each framed at the slide's shape (the image inset 4 on every
+        // side): as wide as a panel's share of the row, or less where the window leaves the row
+        // less height than that needs.
         RowLayout {
             id: slideRow
-            // The largest 16:9 frame that fits a panel's share of the row.
-            readonly property real frameHeight:
-                (width - (navigator.hasNextSlide ? spacing : 0)) / (navigator.hasNextSlide ? 2 : 1) * 9 / 16
+            readonly property real panelWidth: (width - (navigator.hasNextSlide ? spacing : 0)) / (navigator.hasNextSlide ? 2 : 1)
+            readonly property real captionSpace: currentCaption.height + 8
+            readonly property real imageHeight:
+                Math.max(0, Math.min((panelWidth - 8) / navigator.slideAspectRatio, height - captionSpace - 8))
             Layout.fillWidth: true
             Layout.margins: 16
-            Layout.preferredHeight: frameHeight + 24
+            Layout.preferredHeight: (panelWidth - 8) / navigator.slideAspectRatio + 8 + captionSpace
             spacing: 16
 
             ColumnLayout {
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
                 spacing: 8
-                Text {
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    Layout.alignment: Qt.AlignHCenter
-                    text: (Localization.currentLocale, Localization.text("presenter.slide.current")).toUpperCase()
-                    textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    font.bold: true
-                    font.letterSpacing: 0.8
-                    color: root.captionColor
-                }
-                Rectangle {
+                SlideCaption { id: currentCaption; key: "presenter.slide.current" }
+                SlideFrame {
                     id: currentFrame
                     objectName: "currentSlideFrame"
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: slideRow.frameHeight
-                    radius: 8
-                    color: root.backdropColor
+                    imageName: "currentSlideImage"
+                    image: navigator.currentSlideImage
                     border.width: 2
                     border.color: navigator.isAnnotating ? "#ef4444" : "#2563eb"
-                    SlideImageItem {
-                        objectName: "currentSlideImage"
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        image: navigator.currentSlideImage
-                    }
                     Loader {
                         objectName: "annotationLayer"
-                        anchors.fill: parent
+                        anchors.fill: currentFrame.backdrop
                         anchors.margins: 4
                         clip: true
                         active: navigator.isAnnotating
@@ -174,34 +197,16 @@ Item {
                 objectName: "nextSlidePanel"
                 visible: navigator.hasNextSlide
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 Layout.preferredWidth: 1
-                Layout.alignment: Qt.AlignTop
                 spacing: 8
-                Text {
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    Layout.alignment: Qt.AlignHCenter
-                    text: (Localization.currentLocale, Localization.text("presenter.slide.next")).toUpperCase()
-                    textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    font.bold: true
-                    font.letterSpacing: 0.8
-                    color: root.captionColor
-                }
-                Rectangle {
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: slideRow.frameHeight
-                    radius: 8
-                    opacity: 0.85
-                    color: root.backdropColor
+                SlideCaption { key: "presenter.slide.next" }
+                SlideFrame {
+                    imageName: "nextSlideImage"
+                    image: navigator.nextSlideImage
+                    frameOpacity: 0.85
                     border.width: 1
                     border.color: Theme.dark ? Qt.rgba(1, 1, 1, 0.1) : Qt.rgba(0, 0, 0, 0.1)
-                    SlideImageItem {
-                        objectName: "nextSlideImage"
-                        anchors.fill: parent
-                        anchors.margins: 4
-                        image: navigator.nextSlideImage
-                    }
                 }
             }
         }
@@ -244,6 +249,7 @@ Item {
                     visible: navigator.notes.length > 0
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(notesText.implicitHeight, 120)
+                    Layout.minimumHeight: Layout.preferredHeight  // the slides give way, not the notes
                     contentHeight: notesText.implicitHeight
                     clip: true
                     TextEdit {
@@ -296,6 +302,7 @@ Item {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 Layout.preferredHeight: 80
+                Layout.minimumHeight: 80
                 readonly property real cellsWidth: count * 80 - 8
                 readonly property bool allFit: cellsWidth <= width
                 orientation: ListView.Horizontal
@@ -345,10 +352,14 @@ Item {
             }
 
             ListView {
+                id: quickJumps
                 objectName: "quickJumpRow"
+                // A chip is its title padded 6 above and below: the row is as high, so none is cut.
+                readonly property real chipHeight: chipLine.height + 12
                 visible: navigator.showsQuickJump
                 Layout.fillWidth: true
-                Layout.preferredHeight: 24
+                Layout.preferredHeight: chipHeight
+                Layout.minimumHeight: chipHeight
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 orientation: ListView.Horizontal
@@ -359,7 +370,7 @@ Item {
                     required property var modelData
                     objectName: "chip" + modelData.target
                     width: chipText.implicitWidth + 24
-                    height: chipText.implicitHeight + 12
+                    height: quickJumps.chipHeight
                     radius: height / 2
                     color: modelData.isCurrent ? "#2563eb" : Qt.rgba(0.145, 0.388, 0.922, 0.1)
                     Text {
@@ -377,6 +388,7 @@ Item {
                     Accessible.onPressAction: navigator.goToSlide(modelData.target)
                     MouseArea { anchors.fill: parent; onClicked: navigator.goToSlide(modelData.target) }
                 }
+                TextMetrics { id: chipLine; font: Theme.fonts.caption2Medium; text: "0" }
             }
         }
 

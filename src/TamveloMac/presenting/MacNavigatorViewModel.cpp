@@ -108,6 +108,10 @@ bool MacNavigatorViewModel::isStale(quint64 generation, qint64 slide) const {
     return generation != m_generation || !m_service || m_service->currentSlide() != slide;
 }
 
+qreal MacNavigatorViewModel::slideAspectRatio() const {
+    return m_currentSlideImage.isNull() ? 16.0 / 9.0 : qreal(m_currentSlideImage.width()) / m_currentSlideImage.height();
+}
+
 void MacNavigatorViewModel::storeCurrent(qint64 slide, const QImage& image) {
     m_currentSlideImage = image;
     m_currentImageSlide = slide;

@@ -28,6 +28,8 @@ class MacNavigatorViewModel : public QObject {
     Q_PROPERTY(bool isAnnotating READ isAnnotating WRITE setAnnotating NOTIFY isAnnotatingChanged)
     Q_PROPERTY(QImage currentSlideImage READ currentSlideImage NOTIFY currentSlideImageChanged)
     Q_PROPERTY(QImage nextSlideImage READ nextSlideImage NOTIFY nextSlideImageChanged)
+    // Width over height of the current slide's image; 16:9 until one is loaded.
+    Q_PROPERTY(qreal slideAspectRatio READ slideAspectRatio NOTIFY currentSlideImageChanged)
     Q_PROPERTY(bool showsQuickJump READ showsQuickJump NOTIFY slidesChanged)
     // [{title, target, isCurrent}] for decks of 21 slides or more.
     Q_PROPERTY(QVariantList quickJumpChips READ quickJumpChips NOTIFY slidesChanged)
@@ -53,6 +55,7 @@ public:
     void setAnnotating(bool on);
     QImage currentSlideImage() const { return m_currentSlideImage; }
     QImage nextSlideImage() const { return m_nextSlideImage; }
+    qreal slideAspectRatio() const;
     // The slides the two shown images were loaded for (0 before the first one is stored).
     qint64 currentImageSlide() const { return m_currentImageSlide; }
     qint64 nextImageSlide() const { return m_nextImageSlide; }

@@ -12,6 +12,7 @@ BluetoothPairingModel::BluetoothPairingModel(BluetoothPeripheralService& bluetoo
     m_accessPicker->setBluetooth(&m_bluetooth);
     connect(&m_bluetooth, &BluetoothPeripheralService::connectionStateChanged, this, &BluetoothPairingModel::serviceChanged);
     connect(&m_bluetooth, &BluetoothPeripheralService::lastErrorChanged, this, &BluetoothPairingModel::changed);
+    connect(&m_bluetooth, &BluetoothPeripheralService::radioStateChanged, this, &BluetoothPairingModel::changed);
 }
 
 BluetoothPairingModel::~BluetoothPairingModel() { disappear(); }
@@ -29,6 +30,12 @@ QStringList BluetoothPairingModel::codeCharacters() const {
 }
 
 QString BluetoothPairingModel::errorText() const { return m_bluetooth.lastError().value_or(QString()); }
+
+bool BluetoothPairingModel::bluetoothUnavailable() const {
+    const QString radio = m_bluetooth.radioState();
+    return m_bluetooth.lastError() && (radio == QLatin1String("unsupported") || radio == QLatin1String("unauthorized") ||
+                                       radio == QLatin1String("poweredOff"));
+}
 
 QString BluetoothPairingModel::verifyingText() const {
     const auto& name = m_bluetooth.connectedDeviceName();

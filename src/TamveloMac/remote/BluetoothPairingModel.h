@@ -24,6 +24,9 @@ class BluetoothPairingModel : public QObject {
     Q_PROPERTY(QString qrCodeURL READ qrCodeURLText NOTIFY changed)
     Q_PROPERTY(QStringList codeCharacters READ codeCharacters NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+    // The error is that this computer's Bluetooth cannot be used (no adapter or BlueZ, switched
+    // off, not allowed): no pairing failed, and the tips for one do not apply.
+    Q_PROPERTY(bool bluetoothUnavailable READ bluetoothUnavailable NOTIFY changed)
     Q_PROPERTY(QString verifyingText READ verifyingText NOTIFY changed)
     Q_PROPERTY(QString successSubtitle READ successSubtitle NOTIFY changed)
     Q_PROPERTY(QString controllersCountText READ controllersCountText NOTIFY changed)
@@ -43,6 +46,7 @@ public:
     QString qrCodeURLText() const { return m_qrCodeURL.value_or(QString()); }
     QStringList codeCharacters() const;
     QString errorText() const;
+    bool bluetoothUnavailable() const;
     QString verifyingText() const;
     QString successSubtitle() const;
     QString controllersCountText() const;

@@ -277,9 +277,16 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 16
                     SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle.fill"; size: 72; color: "#ef4444" }
-                    PairingText { key: "pairing.error.title"; strong: true }
-                    PairingText { objectName: "pairingErrorText"; plain: root.model.errorText }
+                    PairingText { visible: !root.model.bluetoothUnavailable; key: "pairing.error.title"; strong: true }
+                    PairingText { objectName: "pairingErrorText"; plain: root.model.errorText; strong: root.model.bluetoothUnavailable }
+                    PairingText {
+                        objectName: "bluetoothRequirement"
+                        visible: root.model.bluetoothUnavailable
+                        key: "settings.permissions.bluetooth.requirement"
+                    }
                     Rectangle {
+                        objectName: "pairingTips"
+                        visible: !root.model.bluetoothUnavailable
                         Layout.fillWidth: true
                         implicitHeight: tips.implicitHeight + 16
                         radius: 14

@@ -61,7 +61,6 @@ SettingsContentContainer {
 
     SettingsSectionCard {
         title: page.c.tr("settings.about.permissions")
-        subtitle: page.c.tr("settings.about.permissions.subtitle")
         SettingsRow {
             objectName: "bluetoothPermissionRow"
             icon: "dot.radiowaves.left.and.right"

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 
 // The 30 languages in their fixed order; choosing one stores it in `selectedLocale` first,
 // announces it, then changes the application language (which rebuilds the views below the
-// localised environment, this picker included).
+// localised environment, this picker included). Choosing the language in use changes nothing.
 ColumnLayout {
     id: root
     property string selectedLocale: Localization.currentLocale
@@ -37,6 +37,7 @@ ColumnLayout {
             note: modelData.showsName ? "(" + modelData.name + ")" : ""
         }
         onActivated: (index) => {
+            if (valueAt(index) === Localization.currentLocale) return
             root.selectedLocale = valueAt(index)
             root.chosen(root.selectedLocale)
             Localization.setLocale(root.selectedLocale)

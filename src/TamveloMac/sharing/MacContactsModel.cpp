@@ -23,6 +23,15 @@ QVariantMap sharePresentationRow(const SharedWithMeItemDTO& item) {
             {QStringLiteral("roleText"), ShareRoleInfo::displayName(item.role)}};
 }
 
+// A person asked or asking: the display name, else the e-mail, and the e-mail beside a name.
+QVariantMap requestPersonRow(const QUuid& id, const std::optional<QString>& displayName, const std::optional<QString>& email,
+                             const std::optional<QString>& avatarUrl) {
+    return {{QStringLiteral("id"), contactIdText(id)},
+            {QStringLiteral("name"), displayName ? *displayName : email.value_or(QString())},
+            {QStringLiteral("emailLine"), displayName && email ? *email : QString()},
+            {QStringLiteral("avatarUrl"), avatarUrl.value_or(QString())}};
+}
+
 // The first character upper-cased, or empty for a missing or empty name.
 QString contactInitialOf(const std::optional<QString>& name) {
     return name && !name->isEmpty() ? name->left(1).toUpper() : QString();
@@ -55,14 +64,13 @@ QVariantMap MacContactsModel::groupRow(const PersonShareGroup& group) {
 }
 
 QVariantMap MacContactsModel::requestRow(const ContactRequestDTO& request, bool isProcessing) {
-    QString name;
-    if (request.displayName) name = *request.displayName;
-    else if (request.email) name = *request.email;
-    return {{QStringLiteral("id"), contactIdText(request.id)},
-            {QStringLiteral("name"), name},
-            {QStringLiteral("emailLine"), request.displayName && request.email ? *request.email : QString()},
-            {QStringLiteral("avatarUrl"), request.avatarUrl.value_or(QString())},
-            {QStringLiteral("isProcessing"), isProcessing}};
+    QVariantMap row = requestPersonRow(request.id, request.displayName, request.email, request.avatarUrl);
+    row.insert(QStringLiteral("isProcessing"), isProcessing);
+    return row;
+}
+
+QVariantMap MacContactsModel::sentRequestRow(const SentContactRequestDTO& request) {
+    return requestPersonRow(request.id, request.displayName, request.email, request.avatarUrl);
 }
 
 QObject* MacContactsModel::sharingObject() const { return m_sharing.data(); }
@@ -74,7 +82,8 @@ void MacContactsModel::setSharing(QObject* sharing) {
     m_sharing = service;
     if (service) {
         for (auto signal : {&SharingService::acceptedSharesChanged, &SharingService::explicitContactsChanged,
-                            &SharingService::pendingContactRequestsChanged, &SharingService::isLoadingChanged})
+                            &SharingService::pendingContactRequestsChanged, &SharingService::sentContactRequestsChanged,
+                            &SharingService::isLoadingChanged})
             connect(service, signal, this, &MacContactsModel::changed);
     }
     emit sharingChanged();
@@ -93,6 +102,13 @@ QVariantList MacContactsModel::requests() const {
     if (!m_sharing) return out;
     for (const ContactRequestDTO& request : m_sharing->pendingContactRequests())
         out.append(requestRow(request, m_processing.contains(contactIdText(request.id))));
+    return out;
+}
+
+QVariantList MacContactsModel::sentRequests() const {
+    QVariantList out;
+    if (!m_sharing) return out;
+    for (const SentContactRequestDTO& request : m_sharing->sentContactRequests()) out.append(sentRequestRow(request));
     return out;
 }
 

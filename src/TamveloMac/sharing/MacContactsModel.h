@@ -1,10 +1,12 @@
 #pragma once
 // The contacts panel's view of the window's sharing service: one row per person the user knows
 // (the service's person groups, in its order) with what the rows and the detail panel show,
-// the incoming contact requests with their answers, and the selected person. Each answer runs
-// once at a time per request; the service reports failures itself. GUI thread.
+// the incoming contact requests with their answers, the requests the user sent that wait for an
+// answer, and the selected person. Each answer runs once at a time per request; the service
+// reports failures itself. GUI thread.
 #include "TamveloData/ContactRequestDTO.h"
 #include "TamveloData/PersonShareGroup.h"
+#include "TamveloData/SentContactRequestDTO.h"
 
 #include <QObject>
 #include <QPointer>
@@ -21,6 +23,7 @@ class MacContactsModel : public QObject {
     Q_PROPERTY(QObject* sharing READ sharingObject WRITE setSharing NOTIFY sharingChanged)
     Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
     Q_PROPERTY(QVariantList requests READ requests NOTIFY changed)
+    Q_PROPERTY(QVariantList sentRequests READ sentRequests NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString selectedContactId READ selectedContactId WRITE setSelectedContactId NOTIFY changed)
     // The selected person's group, or an empty map when nobody (or nobody still there) is selected.
@@ -36,11 +39,14 @@ public:
     static QVariantMap groupRow(const PersonShareGroup& group);
     // One incoming request: id, name (display name, else e-mail, else empty), emailLine, avatarUrl.
     static QVariantMap requestRow(const ContactRequestDTO& request, bool isProcessing);
+    // One request the user sent, with the same fields but isProcessing.
+    static QVariantMap sentRequestRow(const SentContactRequestDTO& request);
 
     QObject* sharingObject() const;
     void setSharing(QObject* sharing);
     QVariantList groups() const;
     QVariantList requests() const;
+    QVariantList sentRequests() const;
     bool isLoading() const;
     const QString& selectedContactId() const { return m_selectedContactId; }
     void setSelectedContactId(const QString& id);

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Tamvelo
 
 // The contacts tab of the sharing page: the people the user knows beside the selected one's
-// detail, an add-contact button and sheet, and the contact requests waiting for an answer.
+// detail, an add-contact button and sheet, the contact requests waiting for the user's answer and
+// those the user sent, pending until answered.
 // `sharing` is the window's sharing service; `presentationChosen` reports a shared
 // presentation the user opened from a person's detail.
 Item {
@@ -94,6 +95,36 @@ Item {
                         request: modelData
                         onAccept: contacts.acceptRequest(modelData.id)
                         onDecline: contacts.declineRequest(modelData.id)
+                    }
+                }
+            }
+
+            // Requests the user sent, until the other person answers.
+            ColumnLayout {
+                objectName: "sentContactRequests"
+                visible: root.showsPeople && contacts.sentRequests.length > 0
+                Layout.fillWidth: true
+                Layout.margins: 12
+                spacing: 8
+                Text {
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                    text: root.tr("settings.sharing.pendingRequests")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.textSecondary
+                }
+                Column {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: contacts.sentRequests
+                        MacSentContactRequestRow {
+                            required property var modelData
+                            width: parent.width
+                            request: modelData
+                        }
                     }
                 }
             }

@@ -70,7 +70,7 @@ Rectangle {
                     color: Theme.dark ? "white" : "#1a1a1a"
                 }
                 Capsule { visible: row.isOwner; text: row.tr("share.owner"); tint: Theme.brandAdaptive }
-                Capsule { visible: !row.isOwner && row.isPending; text: row.tr("share.pending"); tint: "#F59E0B" }
+                MacSharePendingBadge { visible: !row.isOwner && row.isPending }
             }
             Text {
                 Accessible.role: Accessible.StaticText

@@ -90,6 +90,7 @@ Rectangle {
                             model: root.categories
                             delegate: AbstractButton {
                                 id: card
+                                objectName: "categoryCard_" + modelData[0]
                                 required property var modelData
                                 readonly property bool selected: form.category === modelData[0]
                                 readonly property color tint: modelData[2]
@@ -104,7 +105,12 @@ Rectangle {
                                 contentItem: RowLayout {
                                     spacing: 6
                                     Item { Layout.fillWidth: true }
-                                    SymbolImage { name: card.modelData[1]; color: card.selected ? "white" : card.tint; size: 11 }
+                                    SymbolImage {
+                                        objectName: "categorySymbol"
+                                        name: card.modelData[1]
+                                        color: card.selected ? "white" : card.tint
+                                        size: 11
+                                    }
                                     Text {
                                         text: card.text
                                         textFormat: Text.PlainText

@@ -2,6 +2,7 @@
 
 #include "Platform/JSONFields.h"
 #include "Platform/MainBundle.h"
+#include "Platform/OpenPanelFolder.h"
 #include "Platform/PropertyList.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SupportRepository.h"
@@ -105,7 +106,8 @@ void NewTicketForm::chooseAttachment() {
     // The dialog runs its own loop: it opens once the press that asked for it has returned.
     // The sheet may close meanwhile, and the form with it.
     QMetaObject::invokeMethod(this, [self = QPointer<NewTicketForm>(this)] {
-        const QString path = QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")));
+        const QString path =
+            QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")), openPanelFolder());
         if (self && !path.isEmpty()) self->addAttachment(path);
     }, Qt::QueuedConnection);
 }

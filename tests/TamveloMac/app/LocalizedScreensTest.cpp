@@ -273,6 +273,36 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     showWindow();
     ASSERT_TRUE(shown);
     check("main");
+    // A label stands by its icon at the row's reading side, Latin or not: the programs' names,
+    // the user's name.
+    const bool rightToLeft = language == QLatin1String("ar");
+    const int leading = rightToLeft ? int(Qt::AlignRight) : int(Qt::AlignLeft);
+    const auto alignmentIn = [&](const char* row, const char* text) {
+        QQuickItem* within = find(row);
+        QQuickItem* label = within ? test::findItem(within, QString::fromLatin1(text)) : nullptr;
+        return label ? label->property("effectiveHorizontalAlignment").toInt() : -1;
+    };
+    for (const char* row : {"sidebarRow_keynote", "sidebarRow_powerpoint", "sidebarRow_all"})
+        EXPECT_EQ(alignmentIn(row, "navigationRowTitle"), leading) << row;
+    EXPECT_EQ(alignmentIn("sidebarProfileRow", "profileName"), leading);
+
+    // The account menu: a row's hint ("Ctrl+,") keeps the row's inset from the menu's edge, as
+    // its symbol does on the other side.
+    find("sidebarProfileRow")->setProperty("isShowingMenu", true);
+    ASSERT_TRUE(test::runUntil([&] { return find("settingsRow") && find("settingsRow")->isVisible(); }, 10000));
+    check("account-menu");
+    QQuickItem* settingsRow = find("settingsRow");
+    QQuickItem* symbol = test::findItem(settingsRow, QStringLiteral("accountMenuRowSymbol"));
+    QQuickItem* hint = test::findItem(settingsRow, QStringLiteral("accountMenuRowHint"));
+    ASSERT_TRUE(symbol && hint);
+    const QRectF rowBox = settingsRow->mapRectToScene(QRectF(0, 0, settingsRow->width(), settingsRow->height()));
+    const QRectF symbolBox = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height()));
+    const QRectF hintBox = hint->mapRectToScene(QRectF(0, 0, hint->width(), hint->height()));
+    const qreal symbolInset = rightToLeft ? rowBox.right() - symbolBox.right() : symbolBox.left() - rowBox.left();
+    const qreal hintInset = rightToLeft ? hintBox.left() - rowBox.left() : rowBox.right() - hintBox.right();
+    EXPECT_GE(symbolInset, 12);
+    EXPECT_GE(hintInset, symbolInset - 0.5) << "the hint runs to the menu's edge";
+    find("sidebarProfileRow")->setProperty("isShowingMenu", false);
 
     loadDeck(6);
     ASSERT_EQ(view().contentPane(), "ready");
@@ -303,16 +333,15 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
     EXPECT_NEAR(titleStart, lineStart, 1);
     EXPECT_EQ(subtitle->property("effectiveHorizontalAlignment").toInt(),
               language == QLatin1String("ar") ? int(Qt::AlignRight) : int(Qt::AlignLeft));
+    EXPECT_EQ(alignmentIn("inlineFolderRow", "folderRowName"), leading);  // a folder named in Latin
     // Cards read from the reading side too: the starred strip and the grid start there, and a
     // card's Latin name aligns with its text's side.
-    const bool rightToLeft = language == QLatin1String("ar");
     const auto onRight = [&](const char* name, const char* within) {
         QQuickItem* item = find(name);
         QQuickItem* frame = find(within);
         if (!item || !frame) return false;
         return item->mapToScene(QPointF(item->width() / 2, 0)).x() > frame->mapToScene(QPointF(frame->width() / 2, 0)).x();
     };
-    const int leading = rightToLeft ? int(Qt::AlignRight) : int(Qt::AlignLeft);
     ASSERT_TRUE(find("starredCardTitle"));
     EXPECT_EQ(onRight("starredItemCard", "starredCarousel"), rightToLeft);
     EXPECT_EQ(find("starredCardTitle")->property("effectiveHorizontalAlignment").toInt(), leading);
@@ -323,6 +352,7 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
               rightToLeft ? int(Qt::RightToLeft) : int(Qt::LeftToRight));
     EXPECT_EQ(find("libraryCardTitle")->property("effectiveHorizontalAlignment").toInt(), leading);
     EXPECT_EQ(find("libraryCardSubtitle")->property("effectiveHorizontalAlignment").toInt(), leading);
+    EXPECT_EQ(alignmentIn("folderGridCard", "folderCardName"), leading);
     QMetaObject::invokeMethod(find("viewModeToggle"), "clicked");
     // A deck's page beside the list: its Latin name stands beside its icon.
     libraryModel().lists().setSelectedPresentationId(libraryModel().lists().presentations().front().id);

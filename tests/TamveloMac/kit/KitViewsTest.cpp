@@ -18,6 +18,7 @@
 #include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 #include "support/ImageChecks.h"
+#include "support/QuickItems.h"
 #include "support/RunUntil.h"
 
 #include <QDir>
@@ -255,6 +256,54 @@ TEST_F(KitViewsTest, TheToolTipWearsTheTheme) {
     EXPECT_EQ(toggleTip->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
               m_theme.colors()->value("surfaceElevated").value<QColor>());
 }
+
+// A menu is as wide as its widest entry, so no entry's text is cut, and entries with symbols,
+// a submenu's among them, keep their texts in one column.
+struct MenuWidthCase {
+    const char* name;
+    const char* longest;
+};
+TAMVELO_PRINT_CASE_BY_NAME(MenuWidthCase)
+
+class MenuWidthTest : public KitViewsTest, public testing::WithParamInterface<MenuWidthCase> {};
+
+TEST_P(MenuWidthTest, EveryEntryShowsItsWholeText) {
+    auto root = create(QByteArray("Window { width: 700; height: 400; visible: true\n"
+                                  "  TamveloMenu { objectName: \"menu\"\n"
+                                  "    TamveloMenuItem { text: \"") + GetParam().longest +
+                       "\"; icon.source: Kit.symbolSource(\"play.rectangle\", \"black\") }\n"
+                       "    TamveloMenuItem { text: \"Duplicate\"; icon.source: Kit.symbolSource(\"plus.square.on.square\", \"black\") }\n"
+                       "    TamveloMenu { title: \"Move to Folder\"; symbol: \"folder\"; TamveloMenuItem { text: \"Talks\" } } } }");
+    ASSERT_TRUE(root);
+    QObject* menu = named(root.get(), "menu");
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(test::runUntil([&] { return menu->property("opened").toBool(); }));
+    test::settle();
+    const qreal menuWidth = menu->property("width").toReal();
+    QList<qreal> textStarts;
+    for (int i = 0; i < 3; ++i) {
+        QQuickItem* entry = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, i));
+        ASSERT_TRUE(entry);
+        auto* text = test::findItem(entry, "menuItemText");
+        auto* icon = test::findItem(entry, "menuItemIcon");
+        ASSERT_TRUE(text && icon);
+        const QString shown = text->property("text").toString();
+        EXPECT_GE(text->width() + 0.5, text->implicitWidth()) << shown.toStdString() << " is cut";
+        EXPECT_LE(text->mapToItem(entry, QPointF(text->width(), 0)).x(), entry->width()) << shown.toStdString();
+        EXPECT_LE(entry->width(), menuWidth);
+        EXPECT_TRUE(icon->isVisible()) << shown.toStdString() << " has no symbol";
+        textStarts << text->mapToItem(entry, QPointF(0, 0)).x();
+    }
+    EXPECT_EQ(textStarts[0], textStarts[1]);
+    EXPECT_EQ(textStarts[0], textStarts[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, MenuWidthTest,
+                         testing::Values(MenuWidthCase{"short", "Open"},
+                                         MenuWidthCase{"english", "Open in Tamvelo Viewer"},
+                                         MenuWidthCase{"german", "In Tamvelo Viewer öffnen und präsentieren"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(KitViewsTest, GalleryRenders) {
     for (const int appearance : {AppearanceProvider::Light, AppearanceProvider::Dark}) {

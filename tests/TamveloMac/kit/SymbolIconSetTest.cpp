@@ -1,8 +1,10 @@
 // The application's icon set: one icon for every symbol name the views use; an unknown name
 // draws nothing; names never reach beyond the set.
+#include "TamveloMac/browser/WebLinkContextMenu.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolIconSet.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
+#include "TamveloMac/library/content/LibraryItemMenus.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,6 +38,27 @@ TEST(SymbolIconSetTest, EverySymbolInUseHasAnIcon) {
     for (const QString& name : used) {
         EXPECT_TRUE(SymbolIconSet::contains(name)) << name.toStdString();
         EXPECT_TRUE(SymbolIconSet::svg(name).contains("currentColor")) << name.toStdString();
+    }
+}
+
+// Every entry of the item menus, for decks of every format, web links, speeches and folders.
+TEST(SymbolIconSetTest, EveryMenuEntryHasAnIcon) {
+    FolderDTO folder;
+    folder.id = QUuid::createUuid();
+    folder.name = QStringLiteral("Talks");
+    folder.icon = QStringLiteral("folder.fill");
+    QList<LibraryMenuEntry> entries;
+    for (const SourceFormatDTO format : SourceFormatDTOInfo::allCases) {
+        PresentationDTO deck;
+        deck.sourceFormat = format;
+        entries += LibraryItemMenus::presentationMenu(deck, {folder});
+        entries += WebLinkContextMenu::entries(deck, {folder});
+    }
+    entries += LibraryItemMenus::scriptMenu(ScriptDTO{}, {folder});
+    for (const bool speech : {false, true}) entries += LibraryItemMenus::folderMenu(speech, true);
+    for (const LibraryMenuEntry& entry : entries) {
+        if (entry.kind == LibraryMenuEntry::Kind::divider) continue;
+        EXPECT_TRUE(SymbolIconSet::contains(entry.symbol)) << entry.symbol.toStdString() << " for " << entry.titleKey.toStdString();
     }
 }
 

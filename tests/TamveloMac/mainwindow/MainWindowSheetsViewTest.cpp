@@ -152,6 +152,44 @@ TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
+// When this computer's Bluetooth cannot be used the pairing sheet says so, with what it needs,
+// and not that a pairing failed with the tips for one; a radio that lost its link is a failure.
+struct RadioCase {
+    const char* name;
+    BluetoothManagerState state;
+    bool unavailable;
+};
+TAMVELO_PRINT_CASE_BY_NAME(RadioCase)
+
+class PairingSheetRadioTest : public MainWindowSheetsViewTest, public testing::WithParamInterface<RadioCase> {};
+
+TEST_P(PairingSheetRadioTest, SaysWhyBluetoothCannotBeUsed) {
+    const RadioCase& c = GetParam();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setShowPairingSheet(true);
+    test::settle();
+    radio.pump();
+    radio.setPeripheralState(c.state);
+    radio.pump();
+    test::settle();
+    QQuickItem* panel = find(*shown, "errorPanel");
+    ASSERT_TRUE(panel && panel->isVisible());
+    const QStringList texts = test::visibleTexts(panel);
+    EXPECT_EQ(texts.contains("Pairing Failed"), !c.unavailable) << texts.join(" | ").toStdString();
+    EXPECT_EQ(texts.contains("Needs BlueZ and a Bluetooth adapter that is switched on."), c.unavailable);
+    EXPECT_EQ(find(*shown, "pairingTips")->isVisible(), !c.unavailable);
+    EXPECT_FALSE(find(*shown, "pairingErrorText")->property("text").toString().isEmpty());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PairingSheetRadioTest,
+                         testing::Values(RadioCase{"unsupported", BluetoothManagerState::unsupported, true},
+                                         RadioCase{"poweredOff", BluetoothManagerState::poweredOff, true},
+                                         RadioCase{"unauthorized", BluetoothManagerState::unauthorized, true},
+                                         RadioCase{"resetting", BluetoothManagerState::resetting, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(MainWindowSheetsViewTest, PicturesOfThePairingAndRemoteControlSheets) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);

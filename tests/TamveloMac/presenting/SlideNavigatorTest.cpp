@@ -8,6 +8,7 @@
 #include "TamveloMac/presenting/MacNavigatorViewModel.h"
 #include "TamveloMac/presenting/NavigatorThumbnailStripModel.h"
 #include "ViewEngine.h"
+#include "support/QuickItems.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -217,6 +218,91 @@ TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
     QMetaObject::invokeMethod(view->findChild<QObject*>("macAnnotation.close"), "clicked");
     EXPECT_FALSE(navigator->isAnnotating());
 }
+
+// The main window's own panel ends the presentation at once, by its button or by Escape, with no
+// question (the presenter display, on the speaker's screen during the show, asks first).
+TEST_F(SlideNavigatorTest, EndPresentationEndsAtOnce) {
+    for (const bool byKey : {false, true}) {
+        loadDeck(4);
+        control->startPresentation();
+        ASSERT_TRUE(viewer->isPresentationMode());
+        QQuickWindow window;
+        window.resize(1000, 760);
+        auto object = create("MacNavigatorView { width: 1000; height: 760 }");
+        auto* view = qobject_cast<QQuickItem*>(object.get());
+        ASSERT_TRUE(view);
+        view->setParentItem(window.contentItem());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        if (byKey) {
+            window.requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        } else {
+            QMetaObject::invokeMethod(view->findChild<QObject*>("endPresentationButton"), "clicked");
+        }
+        EXPECT_FALSE(viewer->isPresentationMode()) << (byKey ? "Escape" : "the button");
+        for (QObject* child : view->findChildren<QObject*>())
+            EXPECT_FALSE(child->inherits("QQuickPopup") && child->property("visible").toBool()) << "a question opened";
+    }
+}
+
+// Whatever room the window leaves, each slide's frame has the slide's own shape, so its image
+// fills it instead of standing small inside a wider band; the frames end above the notes, which
+// keep their room, as do the strip and the quick-jump chips.
+struct FrameCase {
+    const char* name;
+    int width;
+    int height;
+    QSizeF page;  // in points
+};
+TAMVELO_PRINT_CASE_BY_NAME(FrameCase)
+
+class SlideFrames : public test::PresentingWidgetsFixture, public testing::WithParamInterface<FrameCase> {};
+
+TEST_P(SlideFrames, TheImageFillsItsFrame) {
+    const FrameCase& c = GetParam();
+    const QString path = m_dir.file(QStringLiteral("Shaped.pdf"));
+    test::writePdf(path, 30, c.page);
+    TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf, QUrl::fromLocalFile(path), {}, {},
+                             QDateTime::currentDateTimeUtc()};
+    for (int i = 1; i <= 30; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});
+    deck.setNotes(QStringLiteral("Thank the team.\nShow the numbers.\nAsk for questions.\nMention the pilot.\nClose."), 1);
+    control->loadFromLibrary(deck);
+    QQuickWindow window;
+    window.resize(c.width, c.height);
+    auto object = create(QStringLiteral("MacNavigatorView { width: %1; height: %2 }").arg(c.width).arg(c.height).toUtf8());
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
+    ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 1 && navigator->nextImageSlide() == 2; }));
+    test::settle();
+    auto* notes = view->findChild<QQuickItem*>("notesPanel");
+    ASSERT_TRUE(notes);
+    for (const char* name : {"currentSlideImage", "nextSlideImage"}) {
+        auto* image = qobject_cast<SlideImageItem*>(view->findChild<QQuickItem*>(name));
+        ASSERT_TRUE(image) << name;
+        const QRectF drawn = image->imageRect();
+        ASSERT_FALSE(drawn.isEmpty()) << name;
+        EXPECT_NEAR(drawn.width(), image->width(), 1.5) << name << " stands in a band " << image->width() << " wide";
+        EXPECT_NEAR(drawn.height(), image->height(), 1.5) << name << " stands in a band " << image->height() << " high";
+        EXPECT_LE(image->mapToItem(view, QPointF(0, image->height())).y(), notes->mapToItem(view, QPointF(0, 0)).y()) << name;
+    }
+    // Nor are the quick-jump chips cut by their row.
+    auto* chips = view->findChild<QQuickItem*>("quickJumpRow");
+    auto* first = chips ? test::findItem(chips, QStringLiteral("chip1")) : nullptr;
+    ASSERT_TRUE(first);
+    EXPECT_LE(first->height(), chips->height());
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SlideFrames,
+                         testing::Values(FrameCase{"defaultWindow", 860, 640, QSizeF(720, 405)},
+                                         FrameCase{"maximised", 1400, 760, QSizeF(720, 405)},
+                                         FrameCase{"fourByThree", 1000, 700, QSizeF(640, 480)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The strip and the rail above it, in a navigator as wide as a maximised window and as a small
 // one: the cells lie inside the section's padding like the rail, each cell sits under its own rail

@@ -11,6 +11,7 @@
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
+#include "support/RunUntil.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -139,6 +140,18 @@ TEST_F(SettingsViewsTest, ChoosingALanguageSwitchesTheTextsAndOffersARestart) {
     EXPECT_FALSE(m_settings.showRestartAlert());
 }
 
+TEST_F(SettingsViewsTest, ChoosingTheLanguageInUseAsksForNoRestart) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    QQuickItem* combo = named("languageCombo");
+    ASSERT_TRUE(combo);
+    int english = -1;
+    QMetaObject::invokeMethod(combo, "indexOfValue", Q_RETURN_ARG(int, english), Q_ARG(QVariant, QVariant("en")));
+    ASSERT_GE(english, 0);
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, english));
+    EXPECT_EQ(m_manager->currentLocale(), "en");
+    EXPECT_FALSE(m_settings.showRestartAlert());
+}
+
 TEST_F(SettingsViewsTest, TheAppearanceMenuSwitchesTheTheme) {
     QQuickItem* view = show("SettingsView {}");
     ASSERT_TRUE(view);
@@ -177,6 +190,7 @@ TEST_F(SettingsViewsTest, PermissionRowsSayWhatThisComputerLacksAndFollowIt) {
     EXPECT_TRUE(shown.contains("Needs an X11 session whose display has the XTest extension.")) << shown.join(" | ").toStdString();
     EXPECT_TRUE(shown.contains("Needs BlueZ and a Bluetooth adapter that is switched on."));
     EXPECT_FALSE(shown.contains("Granted"));
+    EXPECT_EQ(shown.count("See what Tamvelo is allowed to do"), 1);  // said once, under the page's title
     m_keys = true;
     m_clock.advance(std::chrono::seconds(1));
     shown = shownTexts();
@@ -207,6 +221,19 @@ TEST_F(SettingsViewsTest, OnboardingWalksItsStepsToTheMainWindow) {
         for (const QString& text : shownTexts())
             EXPECT_FALSE(text.contains(QLatin1String("scan"), Qt::CaseInsensitive)) << s.title << ": " << text.toStdString();
         EXPECT_FALSE(m_root.hasCompletedOnboarding());
+        // The step capsules stand 8 apart, the current step's long one included.
+        QList<QQuickItem*> capsules;
+        allItems(m_item.get(), capsules);
+        capsules.removeIf([](QQuickItem* item) { return item->objectName() != QLatin1String("onboardingStepCapsule"); });
+        ASSERT_EQ(capsules.size(), 4);
+        const auto evenlySpaced = [&] {
+            for (int i = 1; i < capsules.size(); ++i) {
+                const qreal end = capsules[i - 1]->mapToScene(QPointF(capsules[i - 1]->width(), 0)).x();
+                if (std::abs(capsules[i]->mapToScene(QPointF(0, 0)).x() - end - 8) > 0.01) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(test::runUntil(evenlySpaced, 5000)) << s.title;
         QMetaObject::invokeMethod(primary, "clicked");
     }
     EXPECT_TRUE(m_root.hasCompletedOnboarding());

@@ -240,5 +240,46 @@ TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactS
     panel.reset();
 }
 
+// A request sent from the add-contact sheet shows at once as pending, until it is answered.
+TEST_F(ContactsPanelViewTest, ARequestTheUserSentShowsAsPending) {
+    SharingUser ann(QStringLiteral("Ann Sender"));
+    SharingUser cy(QStringLiteral("Cy Asked"));
+    QQuickWindow window;
+    window.resize(900, 600);
+    QQmlComponent component(&engine, QmlTypes::view(QStringLiteral("sharing/MacContactsPanel.qml")));
+    std::unique_ptr<QQuickItem> panel(
+        qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"sharing", QVariant::fromValue(&ann.sharing)}})));
+    ASSERT_TRUE(panel) << component.errorString().toStdString();
+    panel->setParentItem(window.contentItem());
+    panel->setSize(QSizeF(900, 600));
+    window.show();
+    auto* section = test::findItem(panel.get(), QStringLiteral("sentContactRequests"));
+    ASSERT_TRUE(section);
+    EXPECT_FALSE(section->isVisible());  // nothing sent yet
+
+    MacAddContactSheetModel sheet;
+    sheet.setSharing(&ann.sharing);
+    sheet.setEmail(cy.user.email);
+    sheet.search();
+    ASSERT_TRUE(waitUntil([&] { return sheet.outcome() == QStringLiteral("found"); }));
+    sheet.sendRequest();
+    ASSERT_TRUE(waitUntil([&] { return section->isVisible(); }));
+    auto* name = test::findItem(section, QStringLiteral("sentContactRequestName"));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Cy Asked"));
+    const QStringList texts = test::visibleTexts(section);
+    EXPECT_TRUE(texts.contains(L10n::localized(QStringLiteral("settings.sharing.pendingRequests"))));
+    EXPECT_TRUE(texts.contains(L10n::localized(QStringLiteral("share.pending")))) << texts.join(" | ").toStdString();
+
+    // Once Cy accepts, the request is no longer pending: Cy is a contact.
+    cy.load();
+    ASSERT_EQ(cy.sharing.pendingContactRequests().size(), 1);
+    awaitTask(cy.sharing.acceptContactRequest(cy.sharing.pendingContactRequests().front().id));
+    ann.load();
+    EXPECT_TRUE(waitUntil([&] { return !section->isVisible(); }));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    panel.reset();
+}
+
 }  // namespace
 }  // namespace tamvelo::test

@@ -16,6 +16,7 @@
 #include "ViewStyleFixture.h"
 #include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
+#include "support/QuickItems.h"
 #include "support/RunUntil.h"
 
 #include <QFile>
@@ -324,6 +325,41 @@ TEST_F(SupportTicketsTest, TheSheetShowsItIsBusyUntilTheFilesAreAttached) {
     ASSERT_TRUE(test::runUntil([&] { return closed; }, 20000));
     EXPECT_TRUE(busyWhileFilesWent);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+// The chosen category's card is filled with its colour; its symbol and title turn white on it,
+// readable, while the other cards keep their coloured symbols on a pale tint.
+TEST_F(SupportTicketsTest, TheChosenCategoryStaysReadable) {
+    test::ViewEngine engine;
+    registerViewStyle(engine);
+    qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Support", &m_service);
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Tamvelo\nMacNewTicketSheet {}", QUrl(QStringLiteral("qrc:/tests/Sheet.qml")));
+    std::unique_ptr<QQuickItem> sheet(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_TRUE(sheet) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(500, 520);
+    sheet->setParentItem(window.contentItem());
+    window.show();
+    auto* form = sheet->findChild<NewTicketForm*>();
+    ASSERT_TRUE(form);
+    for (const char* category : {"bug_report", "feature_request", "account_billing", "general_question"}) {
+        form->setCategory(QString::fromLatin1(category));
+        test::settle();
+        const QImage shot = window.grabWindow();
+        auto* card = test::findItem(sheet.get(), QStringLiteral("categoryCard_") + category);
+        ASSERT_TRUE(card) << category;
+        auto* symbol = test::findItem(card, QStringLiteral("categorySymbol"));
+        ASSERT_TRUE(symbol) << category;
+        const QRect box = symbol->mapRectToScene(QRectF(0, 0, symbol->width(), symbol->height())).toAlignedRect();
+        int white = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QColor pixel = shot.pixelColor(x * shot.width() / window.width(), y * shot.height() / window.height());
+                white += pixel.red() > 230 && pixel.green() > 230 && pixel.blue() > 230;
+            }
+        EXPECT_GE(white, box.width() * box.height() / 10) << category << ": the symbol does not stand out on its card";
+    }
 }
 
 TEST_F(SupportTicketsTest, TheScreenListsTheRequestsAndShowsTheChosenThread) {

@@ -48,9 +48,11 @@ ContextMenuTarget {
             Layout.fillWidth: true
             spacing: 2
             Text {
+                objectName: "folderRowName"
                 Layout.fillWidth: true
                 text: folderItem.folder.name || ""
                 textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft  // beside the symbol, whatever the name's script
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: Theme.fonts.footnote
@@ -68,9 +70,11 @@ ContextMenuTarget {
         spacing: 6
         LibraryFormatSquare { symbol: folderItem.folder.icon || "folder" }
         Text {
+            objectName: "folderCardName"
             Layout.fillWidth: true
             text: folderItem.folder.name || ""
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight

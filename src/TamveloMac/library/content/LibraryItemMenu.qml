@@ -33,7 +33,7 @@ TamveloMenu {
         const cut = moves.length > 0 ? main.length - 2 : main.length
         fill(itemMenu, main.slice(0, cut))
         if (moves.length > 0) {
-            const submenu = submenuComponent.createObject(null, {title: itemMenu.submenuTitle})
+            const submenu = submenuComponent.createObject(null, {title: itemMenu.submenuTitle, symbol: "folder"})
             made.push(submenu)
             fill(submenu, moves)
             itemMenu.addMenu(submenu)
