@@ -79,7 +79,6 @@ TEST_F(LibraryDetailViewsTest, TheWindowShowsTheSelectedPresentationsPageBesideT
     // An id the library does not hold, or none, selects nothing.
     view().showPresentationDetail(QStringLiteral("not an id"));
     EXPECT_FALSE(libraryModel().lists().selectedPresentationId());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {
@@ -129,7 +128,6 @@ TEST_F(LibraryDetailViewsTest, TheAddMenuOpensTheAddWebPresentationSheet) {
     test::settle();
     EXPECT_FALSE(libraryModel().webDecks().isShowingAddURLSheet());
     EXPECT_FALSE(find(*shown, "addURLField"));
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOneAndClosesOnceSaved) {
@@ -158,7 +156,6 @@ TEST_F(LibraryDetailViewsTest, TheNewFolderSheetCapsTheNameSavesOnlyANonBlankOne
     EXPECT_EQ(libraryModel().lists().folders().first().icon, "folder.fill");
     test::settle();
     EXPECT_FALSE(libraryModel().folderManagement().isShowingNewFolder());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace

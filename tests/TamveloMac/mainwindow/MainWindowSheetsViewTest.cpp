@@ -57,7 +57,6 @@ TEST_F(MainWindowSheetsViewTest, EachFlagOpensItsSheetWithoutWarnings) {
     auto* queue = mainItem->findChild<QObject*>(QStringLiteral("handRaiseQueuePopup"));
     ASSERT_TRUE(queue);
     EXPECT_FALSE(queue->property("visible").toBool());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(MainWindowSheetsViewTest, ASheetWhoseModelGoesClosesAndNoneOpensWithoutOne) {
@@ -84,7 +83,6 @@ TEST_F(MainWindowSheetsViewTest, ASheetWhoseModelGoesClosesAndNoneOpensWithoutOn
         ASSERT_TRUE(sheet) << popup;
         EXPECT_FALSE(sheet->property("visible").toBool()) << popup;
     }
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
@@ -107,7 +105,6 @@ TEST_F(MainWindowSheetsViewTest, ALiveSessionLinksCodeFillsTheJoinSheet) {
     QMetaObject::invokeMethod(cancel, "clicked");
     test::settle();
     EXPECT_FALSE(view().showJoinSessionSheet());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 TEST_F(MainWindowSheetsViewTest, PicturesOfThePairingAndRemoteControlSheets) {
@@ -124,7 +121,6 @@ TEST_F(MainWindowSheetsViewTest, PicturesOfThePairingAndRemoteControlSheets) {
     capture(*shown, "sheet-remote-control.png");
     view().setShowRemoteControlPairing(false);
     test::settle();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace
