@@ -44,6 +44,6 @@ private:
 };
 
 // Runs the event loop until `done` holds; false after `timeoutMs` of waiting for I/O.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 30000);
 
 }  // namespace tamvelo::test

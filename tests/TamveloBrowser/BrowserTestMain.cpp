@@ -1,5 +1,7 @@
 // Entry point of the browser tests: like every test program's, but Qt WebEngine is set up
 // before the application object, and as root it runs without its sandbox.
+#include "support/QmlWarnings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (geteuid() == 0) setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
     QtWebEngineQuick::initialize();
+    tamvelo::test::failTestsOnQmlWarnings();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));

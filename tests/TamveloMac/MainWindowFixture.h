@@ -2,8 +2,8 @@
 // The signed-in main window as the application assembles it, for its view and logic tests: a
 // real control service with its built-in viewer (PDF decks rendered by QtPdf), the Bluetooth
 // peripheral over the loopback radio, a signed-in user of the backend stand-in with the
-// library view model over that user's own client, the menu commands' focused values and an
-// engine with every singleton the window's views read.
+// library view model over that user's own client, the menu commands' focused values, the
+// opening routes and an engine with every singleton the window's views read.
 #include "LibraryTestSupport.h"
 #include "Platform/LoopbackRadio.h"
 #include "Platform/MemoryKeychain.h"
@@ -30,6 +30,7 @@
 #include "TamveloMac/mainwindow/MacMainView.h"
 #include "TamveloMac/mainwindow/MacMainWindow.h"
 #include "TamveloMac/mainwindow/MacMainWindowWiring.h"
+#include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 #include "TamveloMac/settings/SettingsModel.h"
 #include "TamveloMac/settings/SystemPermissions.h"
 #include "TamveloMac/sharing/CoPresenterControls.h"
@@ -75,6 +76,7 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AppState", &appState);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Auth", &auth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Library", &library);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Bluetooth", &bluetooth);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AssetDownloads", &downloader);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &settings);
@@ -130,6 +132,12 @@ protected:
                                                       {}, {}, QUrl(QStringLiteral("https://tamvelo.app")),
                                                       [this] { appState.setIsShowingSettings(false); },
                                                       [this] { shell.quit(); }}};
+    // The window's opening operations, as the program routes them; files open nowhere and
+    // downloads bring nothing.
+    MacMainViewOpeningRoutes opening{MacMainViewOpeningRoutes::Environment{
+        *control, viewer, clock, cache.manager, [](const QUrl&) { return false; },
+        [](PresentationDTO, QList<SlideDTO>) -> QCoro::Task<> { co_return; }, {}, [this] { return library.viewModel(); },
+        &appState, &floating, {}}};
     SystemPermissions permissions{SystemPermissions::Sources{[] { return false; }, [] { return false; }, {}}, clock};
     MemoryKeychain keychain;
     std::unique_ptr<MacMainWindowWiring> wiring;  // the window's remote side and wiring

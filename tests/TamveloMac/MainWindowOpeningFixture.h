@@ -1,15 +1,14 @@
 #pragma once
 // The main window's opening routes over a real built-in viewer and control service, a real
-// encrypted cache in a scratch folder, the floating control bubble, and time on the manual
-// clock. Opening a file in its default application is recorded; the library's downloader is a
-// stand-in the test scripts (it writes into the real cache or fails).
+// encrypted cache in a scratch folder, and time on the manual clock. Opening a file in its
+// default application is recorded; the library's downloader is a stand-in the test scripts (it
+// writes into the real cache or fails).
 #include "Platform/MemoryKeychain.h"
 #include "PresentingWidgetsFixture.h"
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/QmlTypes.h"
 #include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
 #include "TamveloMac/opening/MacMainViewOpeningWiring.h"
-#include "TamveloMac/presenting/FloatingControlWindowController.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 
 #include <QSignalSpy>
@@ -21,7 +20,6 @@ protected:
     void SetUp() override {
         PresentingWidgetsFixture::SetUp();
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", &floating);
         QObject::connect(&opening, &MacMainViewOpeningRoutes::sectionRequested, [this](const QString& s) { sections << s; });
         QObject::connect(&opening, &MacMainViewOpeningRoutes::browserURLRequested, [this](const QUrl& url) {
             sections << QStringLiteral("url:") + url.toString();
@@ -56,8 +54,6 @@ protected:
     MemoryKeychain keychain;
     LocalCacheManager cache{m_dir.file(QStringLiteral("cache")), keychain};
     MacAppState appState;
-    FloatingControlWindowController floating{
-        engine, QmlTypes::view(QStringLiteral("presenting/FloatingControlBarView.qml")), clock};
     QList<QUrl> openedWithDefaultApp;
     int downloads = 0;
     // What the scripted download does; it succeeds without caching anything unless set.

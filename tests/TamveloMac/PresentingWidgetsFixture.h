@@ -12,6 +12,7 @@
 #include "TamveloMac/kit/DesignKit.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/kit/ThemeEnvironment.h"
+#include "TamveloMac/presenting/FloatingControlWindowController.h"
 #include "TamveloMac/presenting/PresentingWidgets.h"
 #include "TamveloMac/viewer/SlideImageItem.h"
 #include "TamveloServices/PresentViewerAdapter.h"
@@ -36,10 +37,6 @@ protected:
         registerViewStyle(engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", control.get());
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Viewer", viewer);
-        PresentingWidgets::registerTypes(engine, viewer);
-        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
-            for (const QQmlError& error : list) warnings << error.toString();
-        });
     }
 
     // A PDF deck of `slides` pages loaded into the viewer through presentation control.
@@ -82,7 +79,10 @@ protected:
         return std::make_unique<PresentationControlService>(env, std::make_unique<PresentViewerAdapter>(std::move(service)));
     }();
     test::ViewEngine engine;
-    QStringList warnings;
+    // As the program puts them in: the widgets' types, the presenter display and the floating
+    // control bubble, which the views read as FloatingControl.
+    PresentingWidgets widgets{engine, QmlTypes::viewsRoot(), *control, viewer, clock};
+    FloatingControlWindowController& floating = widgets.floatingControl();
 };
 
 }  // namespace tamvelo::test

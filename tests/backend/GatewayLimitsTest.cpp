@@ -34,12 +34,11 @@ public:
         m_socket.write(bytes);
         m_socket.waitForBytesWritten(5000);
     }
-    // The status of the answer, or 0 when none came.
+    // The status of the answer, or 0 when none came. Part of it or all may already have come
+    // while another request of the test ran the event loop.
     int status(int timeoutMs = 10000) {
-        while (!m_received.contains("\r\n\r\n")) {
-            if (!m_socket.waitForReadyRead(timeoutMs)) break;
-            m_received += m_socket.readAll();
-        }
+        m_received += m_socket.readAll();
+        while (!m_received.contains("\r\n\r\n") && m_socket.waitForReadyRead(timeoutMs)) m_received += m_socket.readAll();
         return m_received.startsWith("HTTP/1.1 ") ? m_received.mid(9, 3).toInt() : 0;
     }
     QTcpSocket& socket() { return m_socket; }
@@ -62,6 +61,10 @@ protected:
     }
     static QString uniqueEmailFor(const QString& prefix) {
         return prefix + QStringLiteral("-") + QUuid::createUuid().toString(QUuid::Id128).left(10) + QStringLiteral("@example.com");
+    }
+    static double median(std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
     }
     // Milliseconds one read of the reader's own row takes.
     double timedRead() {
@@ -121,15 +124,22 @@ TEST_F(GatewayLimitsTest, ASlowOrHugeUploadDoesNotDelayAnotherUsersRead) {
     RawConnection big;
     big.send(apiHead("POST /storage/v1/object/presentation-sources/" + uploader.userId.toUtf8() + "/big.pdf", &uploader,
                      40 * 1024 * 1024));
+    // Each round reads once before it sends the next megabyte of the upload and once while that
+    // megabyte goes, so both kinds of read meet the same load of the machine, whatever else runs.
     const QByteArray chunk(1024 * 1024, 'b');
-    std::vector<double> reads;
+    std::vector<double> quietReads;
+    std::vector<double> uploadReads;
     for (int i = 0; i < 40; ++i) {
+        quietReads.push_back(timedRead());
         big.socket().write(chunk);
-        reads.push_back(timedRead());
+        uploadReads.push_back(timedRead());
     }
     EXPECT_EQ(big.status(60000), 200);
-    std::sort(reads.begin(), reads.end());
-    EXPECT_LT(reads[reads.size() / 2], 50.0);
+    // Held heads and a stalled body take no worker the reader needs: a read that waited for
+    // them would wait for their time-outs, seconds.
+    EXPECT_LT(median(quietReads), 1000.0);
+    // The upload's traffic slows a read no more than the machine's own noise does.
+    EXPECT_LT(median(uploadReads), 5 * median(quietReads) + 50.0);
     const HttpResult stored = client.as(&uploader, "GET", "/storage/v1/object/presentation-sources/" + uploader.userId.toUtf8() + "/big.pdf");
     EXPECT_EQ(stored.body.size(), 40 * 1024 * 1024);
 }

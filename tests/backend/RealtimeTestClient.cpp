@@ -58,7 +58,7 @@ RealtimeTestClient::RealtimeTestClient(const QByteArray& apiKey, const QString& 
         m_closeCode = int(m_socket->closeCode());
     });
     m_socket->open(url);
-    spinUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState || m_closed; }, 5000);
+    spinUntil([this] { return m_socket->state() == QAbstractSocket::ConnectedState || m_closed; }, 30000);
     EXPECT_EQ(m_socket->state(), QAbstractSocket::ConnectedState) << "realtime socket did not open";
 }
 

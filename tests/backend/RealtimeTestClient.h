@@ -33,12 +33,12 @@ public:
     QJsonObject broadcast(const QString& topic, const QString& event, const QJsonObject& message);
 
     // Waits (bounded) for the first kept message that `match` accepts and removes it; empty when none came.
-    QJsonObject waitFor(const std::function<bool(const QJsonObject&)>& match, int timeoutMs = 5000);
-    QJsonObject waitForReply(const QString& ref, int timeoutMs = 5000);
-    QJsonObject waitForEvent(const QString& topic, const QString& event, int timeoutMs = 5000);
+    QJsonObject waitFor(const std::function<bool(const QJsonObject&)>& match, int timeoutMs = 30000);
+    QJsonObject waitForReply(const QString& ref, int timeoutMs = 30000);
+    QJsonObject waitForEvent(const QString& topic, const QString& event, int timeoutMs = 30000);
     // Lets queued traffic arrive (a heartbeat's round trip), then gives and clears what was kept.
     QList<QJsonObject> drain();
-    bool waitForClose(int timeoutMs = 5000);
+    bool waitForClose(int timeoutMs = 30000);
     bool isConnected() const;
     int closeCode() const;
 

@@ -1,5 +1,7 @@
 // Entry point of every test program: GoogleTest first, then a Qt application on the
 // offscreen platform, with the user's own folders and session bus kept out of reach.
+#include "support/QmlWarnings.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     // Only the keychain tests run inside their own session bus; everyone else gets none.
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 
+    tamvelo::test::failTestsOnQmlWarnings();
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));

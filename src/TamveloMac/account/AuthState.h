@@ -6,6 +6,7 @@
 // GUI thread.
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace tamvelo {
@@ -25,6 +26,7 @@ class AuthState : public QObject {
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
     Q_PROPERTY(QString userDisplayName READ userDisplayName NOTIFY userChanged)
     Q_PROPERTY(bool hasUserEmail READ hasUserEmail NOTIFY userChanged)
+    Q_PROPERTY(QUrl userAvatarURL READ userAvatarURLValue NOTIFY userAvatarURLChanged)
 
 public:
     explicit AuthState(QObject* parent = nullptr);
@@ -36,6 +38,8 @@ public:
     QString userEmail() const { return m_user ? m_user->email.value_or(QString()) : QString(); }
     QString userDisplayName() const { return m_user ? m_user->displayName.value_or(QString()) : QString(); }
     bool hasUserEmail() const { return m_user && m_user->email.has_value(); }
+    // The signed-in user's picture; none unless the sign-in knows one.
+    virtual QUrl userAvatarURLValue() const { return {}; }
 
     // Looks at the stored session and publishes the outcome; `isLoading` turns false when the
     // check has an answer, whatever it is. Called once the window is on screen.
@@ -47,6 +51,7 @@ signals:
     void isLoadingChanged();
     void isAuthenticatedChanged();
     void userChanged();
+    void userAvatarURLChanged();
     // The signed-in user's identifier changed (empty when nobody is signed in).
     void userIdChanged(const QString& userId);
 

@@ -22,7 +22,6 @@ class Logger;
 
 class MacAuthState final : public AuthState {
     Q_OBJECT
-    Q_PROPERTY(QUrl userAvatarURL READ userAvatarURLValue NOTIFY userAvatarURLChanged)
     Q_PROPERTY(bool hasUserDisplayName READ hasUserDisplayName NOTIFY userChanged)
 
 public:
@@ -92,15 +91,12 @@ public:
 
     const std::optional<AuthUser>& backendUser() const { return m_user; }
     const std::optional<QUrl>& userAvatarURL() const { return m_avatarURL; }
-    QUrl userAvatarURLValue() const { return m_avatarURL.value_or(QUrl()); }
+    QUrl userAvatarURLValue() const override { return m_avatarURL.value_or(QUrl()); }
     bool hasUserDisplayName() const { return user() && user()->displayName.has_value(); }
 
     // The display name and avatar address that updateUser takes from a user's metadata.
     static std::optional<QString> displayName(const QJsonObject& metadata);
     static std::optional<QUrl> avatarURL(const QJsonObject& metadata);
-
-signals:
-    void userAvatarURLChanged();
 
 private:
     BackendClient& m_client;

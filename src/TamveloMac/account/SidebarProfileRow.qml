@@ -69,7 +69,7 @@ Item {
             Image {
                 id: avatar
                 anchors.fill: parent
-                source: Auth.userAvatarURL !== undefined ? Auth.userAvatarURL : ""
+                source: Auth.userAvatarURL
                 fillMode: Image.PreserveAspectCrop
                 visible: status === Image.Ready
                 layer.enabled: visible

@@ -172,7 +172,7 @@ Popup {
                     MacSharePersonRow {
                         Layout.fillWidth: true
                         isOwner: true
-                        avatarUrl: Auth.userAvatarURL !== undefined ? String(Auth.userAvatarURL) : null
+                        avatarUrl: String(Auth.userAvatarURL)
                         displayName: Auth.userDisplayName
                         name: Auth.userDisplayName
                         email: Auth.userEmail !== "" ? Auth.userEmail : null

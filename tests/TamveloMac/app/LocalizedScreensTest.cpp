@@ -11,8 +11,6 @@
 #include "TamveloMac/app/AppCommands.h"
 #include "TamveloMac/app/links/AppDeepLinkRouting.h"
 #include "TamveloMac/app/RootViewModel.h"
-#include "TamveloMac/opening/MacMainViewOpeningRoutes.h"
-#include "TamveloMac/presenting/FloatingControlWindowController.h"
 #include "TamveloMac/sharing/ShareSheet.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
@@ -123,13 +121,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class LocalizedScreensTest : public test::MainWindowFixture, public testing::WithParamInterface<const char*> {
 protected:
-    // The ready state's header and the settings' avatar read these as the application offers them.
+    // The settings' avatar and the program's window read these as the application offers them.
     void SetUp() override {
         MainWindowFixture::SetUp();
         // Texts made in C++ follow the shared language, as in the program.
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Localization", &localization);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Opening", &opening);
-        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "FloatingControl", &floating);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", &avatarText);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &root);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Commands", &commands);
@@ -188,12 +184,13 @@ protected:
     void checkUpdateWindow(bool rightToLeft) {
         QQmlComponent updaterComponent(&engine);
         updaterComponent.setData("import QtQuick\nQtObject { property string window; property string windowText\n"
-                                 "  property string readyText; property bool isCritical; property string releaseNotes\n"
-                                 "  property real downloadProgress: 0.4; function closeWindow() { window = \"\" } }",
+                                 "  property string offerText; property bool isCritical; property string releaseNotes\n"
+                                 "  property real downloadProgress: 0.4; property bool canCheckForUpdates: true\n"
+                                 "  function closeWindow() { window = \"\" } }",
                                  QUrl(QStringLiteral("qrc:/tests/Updater.qml")));
         std::unique_ptr<QObject> updater(updaterComponent.create());
         ASSERT_TRUE(updater) << updaterComponent.errorString().toStdString();
-        updater->setProperty("readyText", L10n::localized(QStringLiteral("settings.general.update.ready"), {QStringLiteral("9.0.0")}));
+        updater->setProperty("offerText", L10n::localized(QStringLiteral("settings.general.update.ready"), {QStringLiteral("9.0.0")}));
         updater->setProperty("releaseNotes", QStringLiteral("Faster slides."));
         QQmlComponent windowComponent(&engine, QmlTypes::view(QStringLiteral("updates/UpdateWindow.qml")));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(
@@ -233,11 +230,6 @@ protected:
         return texts;
     }
 
-    FloatingControlWindowController floating{
-        engine, QmlTypes::view(QStringLiteral("presenting/FloatingControlBarView.qml")), clock};
-    MacMainViewOpeningRoutes opening{MacMainViewOpeningRoutes::Environment{
-        *control, viewer, clock, cache.manager, [](const QUrl&) { return false; },
-        [](PresentationDTO, QList<SlideDTO>) -> QCoro::Task<> { co_return; }, {}, {}, &appState, &floating, {}}};
     MacEditableAvatarView avatarText;
     const QString originalLocale = LocalizationManager::shared().currentLocale();
     LocalizationEnvironment localization;  // over the shared manager

@@ -77,7 +77,6 @@ TEST_F(MainWindowScreenshotTest, EmptyLibraryThenDecksAndFolders) {
     EXPECT_GT(test::distinctColours(grid), 8);
     EXPECT_TRUE(named("libraryGrid")->isVisible());
     EXPECT_EQ(named("libraryGrid")->property("count").toInt(), 5);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -54,16 +54,13 @@ TEST(FloatingBarRule, showsOnlyForSlideshowsInOtherSoftware) {
     EXPECT_FALSE(PresentingWidgets::showsFloatingBar(false, S::keynote));
 }
 
-class FloatingControlTest : public test::PresentingWidgetsFixture {
-protected:
-    Controller controller{engine, QmlTypes::view(QStringLiteral("presenting/FloatingControlBarView.qml")), clock};
-};
+class FloatingControlTest : public test::PresentingWidgetsFixture {};
 
 TEST_F(FloatingControlTest, ShowsAnUnfocusableBubbleOnceAndHidesHarmlessly) {
-    controller.hide();  // nothing shown: harmless
-    controller.show(*control);
-    ASSERT_TRUE(controller.isShowing());
-    QQuickWindow* panel = controller.floatingPanel();
+    floating.hide();  // nothing shown: harmless
+    floating.show(*control);
+    ASSERT_TRUE(floating.isShowing());
+    QQuickWindow* panel = floating.floatingPanel();
     ASSERT_TRUE(panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(panel->flags().testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -71,34 +68,33 @@ TEST_F(FloatingControlTest, ShowsAnUnfocusableBubbleOnceAndHidesHarmlessly) {
     EXPECT_TRUE(panel->flags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(panel->size(), QSize(48, 48));
 
-    controller.show(*control);  // a second show neither moves nor rebuilds
-    EXPECT_EQ(controller.floatingPanel(), panel);
-    controller.hide();
-    EXPECT_FALSE(controller.isShowing());
-    EXPECT_FALSE(controller.floatingPanel());
-    controller.hide();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+    floating.show(*control);  // a second show neither moves nor rebuilds
+    EXPECT_EQ(floating.floatingPanel(), panel);
+    floating.hide();
+    EXPECT_FALSE(floating.isShowing());
+    EXPECT_FALSE(floating.floatingPanel());
+    floating.hide();
 }
 
 TEST_F(FloatingControlTest, AskedToShowItAppearsEvenWhenItThinksItIsShowing) {
-    controller.show(*control);
-    controller.floatingPanel()->close();  // gone behind the controller's back
-    ASSERT_TRUE(controller.isShowing());
-    controller.show(*control);
-    ASSERT_TRUE(controller.floatingPanel());
-    EXPECT_TRUE(controller.floatingPanel()->isVisible());
+    floating.show(*control);
+    floating.floatingPanel()->close();  // gone behind the controller's back
+    ASSERT_TRUE(floating.isShowing());
+    floating.show(*control);
+    ASSERT_TRUE(floating.floatingPanel());
+    EXPECT_TRUE(floating.floatingPanel()->isVisible());
 }
 
 TEST_F(FloatingControlTest, HoverWidensAndLeavingCollapsesAfterTheDelay) {
-    controller.show(*control);
-    FloatingControlBarViewModel* bar = controller.bar();
+    floating.show(*control);
+    FloatingControlBarViewModel* bar = floating.bar();
     ASSERT_TRUE(bar);
-    const QRect start = controller.floatingPanel()->geometry();
+    const QRect start = floating.floatingPanel()->geometry();
     const int right = start.x() + start.width();
 
     bar->pointerEntered();
     EXPECT_TRUE(bar->isExpanded());
-    EXPECT_EQ(controller.targetFrame(), QRect(right - 240, start.y(), 240, 48));
+    EXPECT_EQ(floating.targetFrame(), QRect(right - 240, start.y(), 240, 48));
 
     bar->pointerExited();
     clock.advance(500ms);
@@ -111,13 +107,13 @@ TEST_F(FloatingControlTest, HoverWidensAndLeavingCollapsesAfterTheDelay) {
     EXPECT_TRUE(bar->isExpanded());
     clock.advance(1ms);
     EXPECT_FALSE(bar->isExpanded());
-    EXPECT_EQ(controller.targetFrame().x() + controller.targetFrame().width(), right);
-    EXPECT_EQ(controller.targetFrame().width(), 48);
+    EXPECT_EQ(floating.targetFrame().x() + floating.targetFrame().width(), right);
+    EXPECT_EQ(floating.targetFrame().width(), 48);
 }
 
 TEST_F(FloatingControlTest, CounterFollowsTheControlService) {
-    controller.show(*control);
-    FloatingControlBarViewModel* bar = controller.bar();
+    floating.show(*control);
+    FloatingControlBarViewModel* bar = floating.bar();
     EXPECT_FALSE(bar->showsCounter());  // nothing presenting: slide 0
     loadDeck(12);
     control->goToSlide(3);
@@ -137,11 +133,11 @@ TEST_F(FloatingControlTest, EndHidesTheBubbleBeforeEndingThePresentation) {
     loadDeck(5);
     control->startPresentation();
     ASSERT_TRUE(viewer->isPresentationMode());
-    controller.show(*control);
+    floating.show(*control);
     std::optional<bool> presentingWhenHidden;
-    QObject::connect(&controller, &Controller::isShowingChanged, [&] { presentingWhenHidden = viewer->isPresentationMode(); });
-    controller.bar()->endPresentation();
-    EXPECT_FALSE(controller.isShowing());
+    QObject::connect(&floating, &Controller::isShowingChanged, [&] { presentingWhenHidden = viewer->isPresentationMode(); });
+    floating.bar()->endPresentation();
+    EXPECT_FALSE(floating.isShowing());
     ASSERT_TRUE(presentingWhenHidden);
     EXPECT_TRUE(*presentingWhenHidden);
     EXPECT_FALSE(viewer->isPresentationMode());
@@ -150,9 +146,9 @@ TEST_F(FloatingControlTest, EndHidesTheBubbleBeforeEndingThePresentation) {
 TEST_F(FloatingControlTest, ExpandedBarRendersItsControls) {
     loadDeck(12);
     control->goToSlide(3);
-    controller.show(*control);
-    controller.bar()->pointerEntered();
-    QQuickWindow* panel = controller.floatingPanel();
+    floating.show(*control);
+    floating.bar()->pointerEntered();
+    QQuickWindow* panel = floating.floatingPanel();
     ASSERT_TRUE(test::runUntil([&] { return panel->width() == 240; }));
     const QImage image = panel->grabWindow();
     ASSERT_EQ(image.width(), 240);
@@ -163,7 +159,6 @@ TEST_F(FloatingControlTest, ExpandedBarRendersItsControls) {
     EXPECT_EQ(total->property("text").toString(), "12");
     // The bar is drawn: its body is not transparent in the middle.
     EXPECT_GT(qAlpha(image.pixel(120, 24)), 0);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 }  // namespace

@@ -115,7 +115,6 @@ TEST_F(PairingAccessPickerTest, ChoicesAreStoredAndTheViewFollowsThem) {
     EXPECT_EQ(makeService()->allowedSpecificUserIds().size(), 1);
     picker.chooseLevel(QStringLiteral("nobody"));  // not a level: nothing changes
     EXPECT_EQ(picker.accessLevel(), QStringLiteral("myFriends"));
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(PairingAccessPickerTest, PresenterContentChoicesRaiseTheRevisionAndTheSpeechNeedsADeck) {
@@ -148,7 +147,6 @@ TEST_F(PairingAccessPickerTest, PresenterContentChoicesRaiseTheRevisionAndTheSpe
     QMetaObject::invokeMethod(view->findChild<QQuickItem*>(QStringLiteral("deckNotesChoice")), "clicked");
     EXPECT_EQ(content.selectedSource(), PresenterContentSource::deck);
     EXPECT_FALSE(speech->isEnabled());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 TEST_F(PairingAccessPickerTest, TheCardDrawnOverAnOpenDeckStartsTheSpeechLoadWithoutRedrawingItself) {
@@ -169,7 +167,6 @@ TEST_F(PairingAccessPickerTest, TheCardDrawnOverAnOpenDeckStartsTheSpeechLoadWit
     EXPECT_EQ(content.linkedSpeechPresentationId(), control->livePresentationInfo().presentationId);
     EXPECT_FALSE(view->findChild<QQuickItem*>(QStringLiteral("linkedSpeechChoice"))->isEnabled());  // no speech linked
     EXPECT_EQ(loads, 1);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 }  // namespace

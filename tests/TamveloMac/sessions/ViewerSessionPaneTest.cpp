@@ -178,7 +178,6 @@ TEST_F(ViewerSessionViewTest, ShowsTheSlideTheHandAndTheEndAndLeavesOnConfirmati
     ASSERT_TRUE(confirm);
     QMetaObject::invokeMethod(confirm, "clicked");
     EXPECT_EQ(joined.leaves, 1);
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
 }
 
 }  // namespace

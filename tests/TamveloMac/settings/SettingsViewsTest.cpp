@@ -5,6 +5,7 @@
 #include "Platform/LoginItem.h"
 #include "Platform/ManualClock.h"
 #include "ShellTestSupport.h"
+#include "TamveloMac/account/MacEditableAvatarView.h"
 #include "TamveloMac/app/MacAppState.h"
 #include "TamveloMac/app/RootViewModel.h"
 #include "TamveloMac/settings/SettingsModel.h"
@@ -31,6 +32,7 @@ protected:
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Root", &m_root);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Settings", &m_settings);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Permissions", &m_permissions);
+        qmlRegisterSingletonInstance("Tamvelo", 1, 0, "AvatarText", &m_avatarText);  // the account page's
     }
 
     // The view in a shown window of the main window's size.
@@ -72,6 +74,7 @@ protected:
     test::ViewEngine m_engine;
     MacAppState m_appState;
     test::ScriptedAuthState m_auth;
+    MacEditableAvatarView m_avatarText;
     RootViewModel m_root{m_auth, m_defaults, {}};
     test::RecordingShell m_shell;
     SettingsModel m_settings{m_defaults,

@@ -236,7 +236,6 @@ TEST_F(ContactsPanelViewTest, ListsPeopleShowsTheChosenOneAndOpensTheAddContactS
     auto* sheet = panel->findChild<QObject*>(QStringLiteral("addContactSheet"));
     ASSERT_TRUE(sheet);
     EXPECT_TRUE(sheet->property("visible").toBool());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     panel.reset();
 }
 

@@ -129,7 +129,6 @@ TEST_F(PresenterDisplayTest, ViewShowsTheDeckAndFollowsTheViewer) {
     view->setParentItem(window.contentItem());
     window.show();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
     auto* display = view->property("display").value<PresenterDisplayModel*>();
     ASSERT_TRUE(display);
     auto* preview = view->findChild<QQuickItem*>(QStringLiteral("currentPreview"));
