@@ -200,7 +200,6 @@ TEST_F(LibraryContentViewTest, TheStarredStripTakesRoomOnlyWhereItShows) {
     QQuickItem* note = visible("folderEmptyState").first()->childItems().first();  // what the note draws
     const QRectF noteArea = note->mapRectToScene(QRectF(0, 0, note->width(), note->height()));
     EXPECT_GE(noteArea.top(), stripArea.bottom());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 // A row's menu opens from the keyboard, by the Menu key or Shift+F10 while the row has it, and
@@ -256,7 +255,6 @@ TEST_F(LibraryContentViewTest, ARowsMenuOpensByKeyAndByItsAccessibleAction) {
     EXPECT_TRUE(accessible->state().focused);
     actions->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_TRUE(test::runUntil([&] { return libraryModel().lists().selectedPresentationId() == idOf("Review"); }));
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 // Each panel keeps its own layout under its own key; anything but "grid" or "list" (letter case

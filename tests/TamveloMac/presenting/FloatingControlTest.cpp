@@ -14,15 +14,15 @@ namespace {
 using namespace std::chrono_literals;
 using Controller = FloatingControlWindowController;
 
-struct FrameCase {
+struct BubbleCase {
     const char* name;
     QRect current;
     bool expanded;
     QRect expected;
 };
-TAMVELO_PRINT_CASE_BY_NAME(FrameCase)
+TAMVELO_PRINT_CASE_BY_NAME(BubbleCase)
 
-class BubbleGeometry : public testing::TestWithParam<FrameCase> {};
+class BubbleGeometry : public testing::TestWithParam<BubbleCase> {};
 
 TEST_P(BubbleGeometry, keepsTheRightAndBottomEdges) {
     EXPECT_EQ(Controller::resizedFrame(GetParam().current, GetParam().expanded), GetParam().expected);
@@ -30,10 +30,10 @@ TEST_P(BubbleGeometry, keepsTheRightAndBottomEdges) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BubbleGeometry,
-    testing::Values(FrameCase{"expandGrowsLeft", QRect(1000, 900, 48, 48), true, QRect(808, 900, 240, 48)},
-                    FrameCase{"collapseShrinksRight", QRect(808, 900, 240, 48), false, QRect(1000, 900, 48, 48)},
-                    FrameCase{"expandTwiceStays", QRect(808, 900, 240, 48), true, QRect(808, 900, 240, 48)},
-                    FrameCase{"draggedElsewhere", QRect(20, 30, 48, 48), true, QRect(-172, 30, 240, 48)}),
+    testing::Values(BubbleCase{"expandGrowsLeft", QRect(1000, 900, 48, 48), true, QRect(808, 900, 240, 48)},
+                    BubbleCase{"collapseShrinksRight", QRect(808, 900, 240, 48), false, QRect(1000, 900, 48, 48)},
+                    BubbleCase{"expandTwiceStays", QRect(808, 900, 240, 48), true, QRect(808, 900, 240, 48)},
+                    BubbleCase{"draggedElsewhere", QRect(20, 30, 48, 48), true, QRect(-172, 30, 240, 48)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BubbleGeometry, startsNearTheBottomRightOfTheFreeArea) {

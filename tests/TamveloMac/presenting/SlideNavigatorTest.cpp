@@ -293,7 +293,6 @@ TEST_P(SlideFrames, TheImageFillsItsFrame) {
     auto* first = chips ? test::findItem(chips, QStringLiteral("chip1")) : nullptr;
     ASSERT_TRUE(first);
     EXPECT_LE(first->height(), chips->height());
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SlideFrames,

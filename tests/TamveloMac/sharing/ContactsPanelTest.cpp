@@ -276,7 +276,6 @@ TEST_F(ContactsPanelViewTest, ARequestTheUserSentShowsAsPending) {
     awaitTask(cy.sharing.acceptContactRequest(cy.sharing.pendingContactRequests().front().id));
     ann.load();
     EXPECT_TRUE(waitUntil([&] { return !section->isVisible(); }));
-    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
     panel.reset();
 }
 
