@@ -32,6 +32,9 @@ def road_settings_sections(c):
         press(find(c.pid, name=tab, role_name=BUTTON))
         find(c.pid, name=heading, role_name=TEXT)
         c.sweep(f"section-{tab}")
+        if tab == "Permissions":
+            said = find_all(c.pid, name="See what Tamvelo is allowed to do", role_name=TEXT)
+            check(len(said) == 1, f"the Permissions page says its subtitle {len(said)} times")
     close_settings(c)
     open_from_account_menu(c, "Help")
     find(c.pid, name="Quick Help", role_name=(TAB, "push button"))
@@ -62,10 +65,16 @@ def road_settings_preferences(c):
     press(find(c.pid, name="English", role_name=("list item", "menu item", "push button"), visible=False))
     find(c.pid, name="General", role_name="heading", timeout=30)
     press(find(c.pid, name="Later", role_name=BUTTON))
+    gone(c.pid, "the restart prompt", name="Later", role_name=BUTTON)
+    # The language in use again: nothing changes, and no restart is asked for.
+    press(find(c.pid, name="Language", role_name="combo box"))
+    press(find(c.pid, name="English", role_name=("list item", "menu item", "push button"), visible=False))
+    find(c.pid, name="General", role_name="heading")
+    switch = find(c.pid, name="Open at Login", role_name=("check box", "toggle button", "switch"))
+    check(not find_all(c.pid, name="Later", role_name=BUTTON), "choosing the language in use asks for a restart")
 
     entry = os.path.join(os.environ["XDG_CONFIG_HOME"], "autostart", "tamvelo.desktop")
     check(not os.path.exists(entry), "an autostart entry exists before it was asked for")
-    switch = find(c.pid, name="Open at Login", role_name=("check box", "toggle button", "switch"))
     press(switch)
     wait_until("the autostart entry", lambda: os.path.exists(entry), 10)
     with open(entry) as f:

@@ -279,6 +279,10 @@ def road_share_and_copresent(c):
         harness.find_in(sheet, "the owner found", name=OWNER[2], role_name=TEXT, timeout=30)
         press(harness.find_in(sheet, name="Send Request", role_name=BUTTON))
         wait_until("the add-contact sheet to close", lambda: not harness.showing(sheet), 30)
+        # The request waits in B's contacts until A answers it.
+        find(b.pid, "B's pending requests", name="Pending Requests", role_name=TEXT, timeout=30)
+        find(b.pid, "the owner asked", name=OWNER[2], role_name=TEXT, timeout=30)
+        b.shot("request-pending")
 
         # A accepts the request; each is in the other's contacts.
         press(find(c.pid, name="Shared", role_name=BUTTON))
@@ -294,6 +298,7 @@ def road_share_and_copresent(c):
         c.sweep("contact-detail")
         press(find(b.pid, name="Refresh", role_name=BUTTON))
         find(b.pid, "the owner in the contacts again", name=OWNER[2], role_name=BUTTON, timeout=30)
+        gone(b.pid, "B's answered request", name="Pending Requests", role_name=TEXT, timeout=30)
         b.shot("contact-added")
         swept_right_to_left(c)
     except Exception:

@@ -159,11 +159,11 @@ Item {
             id: slideRow
             readonly property real panelWidth: (width - (navigator.hasNextSlide ? spacing : 0)) / (navigator.hasNextSlide ? 2 : 1)
             readonly property real captionSpace: currentCaption.height + 8
-            readonly property real imageHeight:
-                Math.max(0, Math.min((panelWidth - 8) / navigator.slideAspectRatio, height - captionSpace - 8))
+            readonly property real fullWidthImageHeight: (panelWidth - 8) / navigator.slideAspectRatio
+            readonly property real imageHeight: Math.max(0, Math.min(fullWidthImageHeight, height - captionSpace - 8))
             Layout.fillWidth: true
             Layout.margins: 16
-            Layout.preferredHeight: (panelWidth - 8) / navigator.slideAspectRatio + 8 + captionSpace
+            Layout.preferredHeight: fullWidthImageHeight + 8 + captionSpace
             spacing: 16
 
             ColumnLayout {

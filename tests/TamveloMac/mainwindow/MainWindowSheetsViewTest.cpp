@@ -174,8 +174,11 @@ TEST_P(PairingSheetRadioTest, SaysWhyBluetoothCannotBeUsed) {
     const QStringList texts = test::visibleTexts(panel);
     EXPECT_EQ(texts.contains("Pairing Failed"), !c.unavailable) << texts.join(" | ").toStdString();
     EXPECT_EQ(texts.contains("Needs BlueZ and a Bluetooth adapter that is switched on."), c.unavailable);
-    EXPECT_EQ(find(*shown, "pairingTips")->isVisible(), !c.unavailable);
-    EXPECT_FALSE(find(*shown, "pairingErrorText")->property("text").toString().isEmpty());
+    QQuickItem* tips = find(*shown, "pairingTips");
+    QQuickItem* error = find(*shown, "pairingErrorText");
+    ASSERT_TRUE(tips && error);
+    EXPECT_EQ(tips->isVisible(), !c.unavailable);
+    EXPECT_FALSE(error->property("text").toString().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PairingSheetRadioTest,

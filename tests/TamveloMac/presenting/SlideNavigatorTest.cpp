@@ -248,18 +248,18 @@ TEST_F(SlideNavigatorTest, EndPresentationEndsAtOnce) {
 // Whatever room the window leaves, each slide's frame has the slide's own shape, so its image
 // fills it instead of standing small inside a wider band; the frames end above the notes, which
 // keep their room, as do the strip and the quick-jump chips.
-struct FrameCase {
+struct SlideFrameCase {
     const char* name;
     int width;
     int height;
     QSizeF page;  // in points
 };
-TAMVELO_PRINT_CASE_BY_NAME(FrameCase)
+TAMVELO_PRINT_CASE_BY_NAME(SlideFrameCase)
 
-class SlideFrames : public test::PresentingWidgetsFixture, public testing::WithParamInterface<FrameCase> {};
+class SlideFrames : public test::PresentingWidgetsFixture, public testing::WithParamInterface<SlideFrameCase> {};
 
 TEST_P(SlideFrames, TheImageFillsItsFrame) {
-    const FrameCase& c = GetParam();
+    const SlideFrameCase& c = GetParam();
     const QString path = m_dir.file(QStringLiteral("Shaped.pdf"));
     test::writePdf(path, 30, c.page);
     TamveloPresentation deck{QUuid::createUuid(), QStringLiteral("Deck"), SourceFormat::pdf, QUrl::fromLocalFile(path), {}, {},
@@ -296,9 +296,9 @@ TEST_P(SlideFrames, TheImageFillsItsFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, SlideFrames,
-                         testing::Values(FrameCase{"defaultWindow", 860, 640, QSizeF(720, 405)},
-                                         FrameCase{"maximised", 1400, 760, QSizeF(720, 405)},
-                                         FrameCase{"fourByThree", 1000, 700, QSizeF(640, 480)}),
+                         testing::Values(SlideFrameCase{"defaultWindow", 860, 640, QSizeF(720, 405)},
+                                         SlideFrameCase{"maximised", 1400, 760, QSizeF(720, 405)},
+                                         SlideFrameCase{"fourByThree", 1000, 700, QSizeF(640, 480)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The strip and the rail above it, in a navigator as wide as a maximised window and as a small
