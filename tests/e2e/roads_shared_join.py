@@ -8,7 +8,7 @@ import harness
 import roads
 from harness import find, find_all, press, wait_until
 from make_deck import write_pdf
-from roads_sharing import Other, accept, invite, shared_deck_page, signed_in
+from roads_sharing import Other, accept, invite, past_onboarding, shared_deck_page, signed_in
 
 OWNER = ("gil@example.com", "gil-presents-pass", "Gil Owner")
 GUEST = ("hana@example.com", "hana-follows-pass", "Hana Guest")
@@ -44,8 +44,7 @@ def road_join_from_shared_deck(c):
         wait_until("the guest's program on the accessibility bus", lambda: harness.applications(b.pid), 60)
         signed_in(b, GUEST)
 
-        for button in find_all(c.pid, name="Skip", role_name=BUTTON):  # a road before may leave onboarding open
-            press(button)
+        past_onboarding(c)  # a road before may leave onboarding open
         signed_in(c, OWNER)
         deck = os.path.join(c.files, DECK + ".pdf")
         write_pdf(deck, 12)

@@ -61,9 +61,24 @@ def signed_in(c, user):
     roads.sign_in(c, user)
     wait_until("the main window or onboarding", lambda: find_all(c.pid, name="Skip", role_name=BUTTON)
                or find_all(c.pid, name="Presentations", role_name=BUTTON), 60)
-    for button in find_all(c.pid, name="Skip", role_name=BUTTON):
-        press(button)
+    past_onboarding(c)
     roads.main_window_shows(c)
+
+
+def past_onboarding(c):
+    """Onboarding skipped where it shows. A click that did nothing (seen once, right after a
+    sign-in on a loaded two-core machine) is given again, as a user clicks again."""
+    for attempt in range(3):
+        skips = find_all(c.pid, name="Skip", role_name=BUTTON)
+        if not skips:
+            return
+        press(skips[0])
+        try:
+            gone(c.pid, "onboarding", name="Skip", role_name=BUTTON, timeout=10)
+            return
+        except harness.StepFailed:
+            if attempt == 2:
+                raise
 
 
 def dialog(pid, what, title, timeout=20):
