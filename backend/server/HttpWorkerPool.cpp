@@ -37,6 +37,11 @@ void HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     wakeOne();
 }
 
+int HttpWorkerPool::idleThreads() {
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_idle.size());
+}
+
 void HttpWorkerPool::wakeOne() {
     if (m_idle.empty()) return;
     Sleeper* sleeper = m_idle.back();

@@ -50,6 +50,8 @@ public:
     HttpWorkerPool& operator=(const HttpWorkerPool&) = delete;
 
     void post(const WorkerLane& lane, Job job);
+    // How many threads wait for work now.
+    int idleThreads();
 
 private:
     struct Waiting {

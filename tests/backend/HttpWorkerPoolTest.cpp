@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <future>
 #include <latch>
 #include <algorithm>
-#include <map>
 #include <thread>
 
 using namespace tamvelo::backend;
@@ -33,7 +33,15 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
     // What the jobs use outlives the pool, whose end waits for every thread.
     std::latch allBusy(8);
     HttpWorkerPool pool(8, {7, 7}, [] { return std::make_unique<NoHandler>(); });
-    const auto runOne = [&pool] {
+    const auto allIdle = [&pool] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (pool.idleThreads() < 8 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_EQ(pool.idleThreads(), 8);
+    };
+    // The next request comes once the last has ended and its thread has gone back to wait, as
+    // one at a time means; a request that came sooner would find that thread still busy.
+    const auto runOne = [&] {
+        allIdle();
         std::promise<std::thread::id> ran;
         pool.post(user("a"), [&ran](HttpHandler*) { ran.set_value(std::this_thread::get_id()); });
         return ran.get_future().get();
@@ -42,17 +50,8 @@ TEST(HttpWorkerPoolTest, OneRequestAtATimeKeepsToFewThreads) {
     for (int i = 0; i < 8; ++i)
         pool.post(user(QByteArray::number(i)), [&allBusy](HttpHandler*) { allBusy.arrive_and_wait(); });
     allBusy.wait();
-    runOne();
-    std::map<std::thread::id, int> jobsPerThread;
-    for (int i = 0; i < 100; ++i) ++jobsPerThread[runOne()];
-    // The thread ending a job and one woken for the next race for it, so a second thread (and
-    // on a busy machine a third) takes some; taken in turn, each of the 8 would take about 12,
-    // three of them together about 37.
-    std::vector<int> counts;
-    for (const auto& [thread, jobs] : jobsPerThread) counts.push_back(jobs);
-    std::sort(counts.rbegin(), counts.rend());
-    counts.resize(std::max<size_t>(counts.size(), 3));
-    EXPECT_GE(counts[0] + counts[1] + counts[2], 70);
+    const std::thread::id first = runOne();
+    for (int i = 0; i < 100; ++i) ASSERT_EQ(runOne(), first) << "request " << i;
 }
 
 // Jobs of one lane keep their order; other lanes still run while one lane has its share of
