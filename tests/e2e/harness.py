@@ -36,6 +36,18 @@ def wait_until(what, probe, timeout=20.0, interval=0.1):
         time.sleep(interval)
 
 
+def again_until(what, act, done, timeout=5.0, tries=3):
+    """Does act, then waits for done; a user whose click or request did nothing (a loaded machine
+    may drop one) does it again, up to tries times in all."""
+    for attempt in range(tries):
+        act()
+        try:
+            return wait_until(what, done, timeout)
+        except StepFailed:
+            if attempt == tries - 1:
+                raise
+
+
 class StandIn:
     """The backend stand-in on a private data folder; keeps its port across restarts so that
     the program's configuration stays right."""

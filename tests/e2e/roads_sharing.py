@@ -68,17 +68,10 @@ def signed_in(c, user):
 def past_onboarding(c):
     """Onboarding skipped where it shows. A click that did nothing (seen once, right after a
     sign-in on a loaded two-core machine) is given again, as a user clicks again."""
-    for attempt in range(3):
-        skips = find_all(c.pid, name="Skip", role_name=BUTTON)
-        if not skips:
-            return
-        press(skips[0])
-        try:
-            gone(c.pid, "onboarding", name="Skip", role_name=BUTTON, timeout=10)
-            return
-        except harness.StepFailed:
-            if attempt == 2:
-                raise
+    skips = lambda: find_all(c.pid, name="Skip", role_name=BUTTON)
+    if skips():
+        harness.again_until("onboarding gone", lambda: [press(skip) for skip in skips()[:1]],
+                            lambda: not skips(), timeout=10)
 
 
 def dialog(pid, what, title, timeout=20):

@@ -97,15 +97,9 @@ class Context:
         finally:
             # The window manager may drop a request that comes while a sheet takes the focus:
             # asked again, as a user clicks the title bar's button again.
-            for attempt in range(3):
-                self.screen.maximise(self.pid, "Tamvelo", False)
-                try:
-                    harness.wait_until("the window back to its size",
-                                       lambda: harness.extents(frame)[2] <= width + 2, 5)
-                    break
-                except harness.StepFailed:
-                    if attempt == 2:
-                        raise
+            harness.again_until("the window back to its size",
+                                lambda: self.screen.maximise(self.pid, "Tamvelo", False),
+                                lambda: harness.extents(frame)[2] <= width + 2)
 
     def _main_frame(self):
         """The program's main window when it shows, else None."""
