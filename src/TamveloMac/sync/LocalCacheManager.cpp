@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -185,6 +186,17 @@ LocalCacheManager::LocalCacheManager(std::optional<QString> cacheRoot, Keychain&
     createDirectories();
 }
 
+// A read begun ahead and then dropped, or one whose caller went, still runs on its worker with
+// this manager's keychain, which may go right after this manager.
+LocalCacheManager::~LocalCacheManager() {
+    for (QFuture<void>& read : m_runningReads) read.waitForFinished();
+}
+
+void LocalCacheManager::holdUntilDone(const QFuture<void>& read) const {
+    m_runningReads.removeIf([](const QFuture<void>& done) { return done.isFinished(); });
+    m_runningReads.append(read);
+}
+
 QString LocalCacheManager::folder(const char* name) const { return *m_root + u'/' + QLatin1String(name); }
 
 std::optional<QString> LocalCacheManager::sourceFilesDirectory() const {
@@ -265,13 +277,13 @@ QList<PresentationDTO> LocalCacheManager::loadAllCachedPresentations() const {
     return readAllRecords(folder("Metadata"), m_encryption);
 }
 
-// The read of every record on a worker, which takes its own copy of the encryption object (a
-// keychain reference, and the keychain serialises its own calls), so it needs nothing of this
-// manager, which may go first.
-std::function<QFuture<QList<PresentationDTO>>()> LocalCacheManager::backgroundRead() const {
-    return [encryption = m_encryption, metadata = folder("Metadata")] {
-        return QtConcurrent::run(cacheJobs(), [encryption, metadata] { return readAllRecords(metadata, encryption); });
-    };
+// The worker takes its own copy of the encryption object (a keychain reference, and the
+// keychain serialises its own calls).
+QFuture<QList<PresentationDTO>> LocalCacheManager::startRecordsRead() {
+    QFuture<QList<PresentationDTO>> reading = QtConcurrent::run(
+        cacheJobs(), [encryption = m_encryption, metadata = folder("Metadata")] { return readAllRecords(metadata, encryption); });
+    holdUntilDone(QFuture<void>(reading));
+    return reading;
 }
 
 void LocalCacheManager::prefetchAllCachedPresentations() {
@@ -281,7 +293,7 @@ void LocalCacheManager::prefetchAllCachedPresentations() {
         QMutexLocker locker(&m_gate->lock);
         changes = m_gate->recordChanges;
     }
-    m_prefetch = Prefetch{changes, backgroundRead()()};
+    m_prefetch = Prefetch{changes, startRecordsRead()};
 }
 
 QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentationsInBackground() {
@@ -291,16 +303,17 @@ QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentation
         QMutexLocker locker(&gate->lock);
         return gate->recordChanges;
     };
-    // Made before any wait: the manager may be gone once a read answers.
-    const auto read = backgroundRead();
+    // The manager may be gone once a read answers.
+    const QPointer<LocalCacheManager> self(this);
     // A read begun ahead serves when no record changed since it began.
     if (std::optional<Prefetch> ahead = std::exchange(m_prefetch, std::nullopt); ahead && ahead->changes == changes()) {
         QFuture<QList<PresentationDTO>> reading = ahead->records;
         QList<PresentationDTO> records = co_await reading;
         const bool unchanged = ahead->changes == changes();
         if (unchanged) co_return records;
+        if (!self) co_return QList<PresentationDTO>{};
     }
-    QFuture<QList<PresentationDTO>> reading = read();
+    QFuture<QList<PresentationDTO>> reading = self->startRecordsRead();
     QList<PresentationDTO> records = co_await reading;
     co_return records;
 }
@@ -460,6 +473,7 @@ QCoro::Task<std::map<qint64, CachedSlideImages>> LocalCacheManager::loadAllSlide
                                      readSealedOrLegacy(*encryption, thumbnails + stem, QLatin1String(".webp"), asIs).value};
         });
     });
+    holdUntilDone(QFuture<void>(reading));
     QList<CachedSlideImages> found = co_await reading;
     for (CachedSlideImages& images : found) result[images.slideNumber] = std::move(images);
     co_return result;

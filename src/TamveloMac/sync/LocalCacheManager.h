@@ -62,6 +62,8 @@ public:
     // A cache at `cacheRoot` (none: every write does nothing, every read finds nothing).
     // `keychain` outlives the cache. Creates the folders.
     LocalCacheManager(std::optional<QString> cacheRoot, Keychain& keychain, QObject* parent = nullptr);
+    // Waits for the reads still running on workers, which use the keychain.
+    ~LocalCacheManager() override;
 
     std::optional<QString> cacheDirectory() const { return m_root; }
 
@@ -129,14 +131,17 @@ private:
     void noteWritten(qint64 bytes, const QUuid& presentationId);
     void evict(const QUuid& keep);
 
-    // Starts a read of every record on a worker; made without touching this manager again.
-    std::function<QFuture<QList<PresentationDTO>>()> backgroundRead() const;
+    // Starts a read of every record on a worker.
+    QFuture<QList<PresentationDTO>> startRecordsRead();
+    // Keeps a worker's read until it ends, for the destructor to wait on.
+    void holdUntilDone(const QFuture<void>& read) const;
     // A read of every record begun ahead, and the count of record changes when it began.
     struct Prefetch {
         quint64 changes = 0;
         QFuture<QList<PresentationDTO>> records;
     };
     std::optional<Prefetch> m_prefetch;
+    mutable QList<QFuture<void>> m_runningReads;
     std::optional<QString> m_root;
     CacheEncryption m_encryption;
     // Orders the GUI thread's record writes, deletions and clearing against batch writes.

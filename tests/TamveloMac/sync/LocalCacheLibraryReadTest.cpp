@@ -13,10 +13,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 #include <QEventLoop>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -248,6 +253,104 @@ TEST_P(CachePoolSizeTest, ReadsAndWritesFinishWhateverThePoolSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, CachePoolSizeTest, ::testing::Values(1, 2));
+
+// Holds a worker thread's key lookup until released, so a read can be left running while its
+// manager goes; the GUI thread's lookups pass at once.
+class HeldKeychain final : public Keychain {
+public:
+    std::optional<QByteArray> read(const QString& service, const QString& account) override {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) return store.read(service, account);
+        std::unique_lock lock(m_lock);
+        m_held = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_released; });
+        std::optional<QByteArray> found = store.read(service, account);
+        m_workerReadEnded = true;
+        m_changed.notify_all();
+        return found;
+    }
+    void write(const QString& service, const QString& account, const QByteArray& data,
+               KeychainAccessibility accessibility) override {
+        store.write(service, account, data, accessibility);
+    }
+    void remove(const QString& service, const QString& account) override { store.remove(service, account); }
+
+    void awaitHeldRead() {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_held; });
+    }
+    void release() {
+        std::lock_guard lock(m_lock);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool workerReadEnded() {
+        std::lock_guard lock(m_lock);
+        return m_workerReadEnded;
+    }
+    void awaitWorkerReadEnded() {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return m_workerReadEnded; });
+    }
+
+    MemoryKeychain store;
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_held = false, m_released = false, m_workerReadEnded = false;
+};
+
+// A read still running on a worker uses the manager's keychain (and for slide images the
+// manager itself), which may go right after the manager: the manager goes only once it ends.
+struct LingeringReadCase {
+    const char* name;
+    // Leaves a read running; gives what must stay until the read ends.
+    std::function<std::shared_ptr<void>(LocalCacheManager&)> begin;
+};
+TAMVELO_PRINT_CASE_BY_NAME(LingeringReadCase)
+
+class LingeringReadTest : public ::testing::TestWithParam<LingeringReadCase> {};
+
+TEST_P(LingeringReadTest, TheManagerGoesOnlyOnceItsWorkersReadsHaveEnded) {
+    QTemporaryDir dir;
+    HeldKeychain keychain;
+    std::shared_ptr<void> keep;
+    std::thread releaser;
+    {
+        LocalCacheManager cache(dir.path() + QStringLiteral("/Cache"), keychain);
+        keep = GetParam().begin(cache);
+        keychain.awaitHeldRead();
+        // Late enough that a manager which does not wait is long gone.
+        releaser = std::thread([&keychain] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            keychain.release();
+        });
+    }
+    EXPECT_TRUE(keychain.workerReadEnded());
+    releaser.join();
+    keychain.awaitWorkerReadEnded();
+    keep.reset();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LingeringReadTest,
+    ::testing::Values(LingeringReadCase{"AReadBegunAheadThatNobodyTook",
+                                        [](LocalCacheManager& cache) -> std::shared_ptr<void> {
+                                            cache.cachePresentation(numbered(1));
+                                            cache.prefetchAllCachedPresentations();
+                                            return nullptr;
+                                        }},
+                      LingeringReadCase{"SlideImagesWhoseCallerWaitsNoMore",
+                                        [](LocalCacheManager& cache) -> std::shared_ptr<void> {
+                                            const QUuid deck = QUuid::createUuid();
+                                            cache.saveSlideImage("image", deck, 1);
+                                            return std::make_shared<QCoro::Task<std::map<qint64, CachedSlideImages>>>(
+                                                cache.loadAllSlideImages(deck, {1}));
+                                        }}),
+    [](const ::testing::TestParamInfo<LingeringReadCase>& info) { return std::string(info.param.name); });
 
 TEST(LocalCacheBatchWriteTest, ABatchLooksUpTheKeyOnceAndWritesEveryRecordSealed) {
     CacheFolder folder;
