@@ -53,6 +53,16 @@ protected:
     bool waitForGrantList() {
         return spinUntil([&] { return !coordinator.controlGrants().isEmpty(); });
     }
+    // Moves the clock on a poll interval at a time until `done` holds. A poll still waiting for
+    // its answer when the clock moves goes to sleep from the later time, so a single move can
+    // pass it by on a slow machine.
+    bool pollUntil(const std::function<bool()>& done) {
+        for (int round = 0; round < 10; ++round) {
+            bench.clock.advance(RemoteControlCoordinator::kPollInterval);
+            if (spinUntil(done, 3)) return true;
+        }
+        return false;
+    }
 
     ControlBench bench;
     TestUser host = makeSignedInUser(QStringLiteral("Host"));
@@ -153,8 +163,7 @@ TEST_F(RemoteControlCoordinatorTest, GrantsBeforeAndAfterTheFirstList) {
 
     // Paired: the list marks the device's grant active.
     pairDevice(session);
-    bench.clock.advance(2s);
-    ASSERT_TRUE(spinUntil([&] { return coordinator.activeGrant().has_value(); }));
+    ASSERT_TRUE(pollUntil([&] { return coordinator.activeGrant().has_value(); }));
     EXPECT_EQ(coordinator.activeGrant()->controlGrantId, session.controlGrantId);
     ASSERT_TRUE(spinUntil([&] { return coordinator.status().kind == StatusKind::paired; }));
 
@@ -208,8 +217,7 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
     const RemoteControlSession session = start();
     auto channel = pairDevice(session);
     MessageRecorder revokes(*channel, RemoteControlBroadcastEvent::revoke);
-    bench.clock.advance(2s);
-    ASSERT_TRUE(spinUntil([&] { return coordinator.activeGrant() && coordinator.activeGrant()->userId; }));
+    ASSERT_TRUE(pollUntil([&] { return coordinator.activeGrant() && coordinator.activeGrant()->userId; }));
     PresentationControlGrantStatusDTO missing = *coordinator.activeGrant();
     missing.controlGrantId = QUuid::createUuid();
 
