@@ -10,21 +10,21 @@
 #include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <QEventLoop>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
