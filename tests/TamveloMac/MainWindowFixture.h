@@ -37,9 +37,6 @@
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "support/BackendTestUser.h"
 
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
-#include <unistd.h>
-
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -47,12 +44,6 @@ namespace tamvelo::test {
 
 class MainWindowFixture : public PresentingWidgetsFixture {
 protected:
-    // The browser section holds web pages.
-    static void SetUpTestSuite() {
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QtWebEngineQuick::initialize();
-    }
-
     void SetUp() override {
         PresentingWidgetsFixture::SetUp();
         auth.signIn(user.id().toString(QUuid::WithoutBraces), user.email, QStringLiteral("Ada Lovelace"));

@@ -11,9 +11,7 @@
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tamvelo {
 namespace {
@@ -25,11 +23,8 @@ QObject* openView() {
 }
 
 TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
-    // As root the browser only starts without its sandbox.
-    if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     const QUrl redirect(QStringLiteral("com.googleusercontent.apps.tamvelo-test://google/callback"));
     WebAuthenticationWindow::registerCallbackScheme(redirect);
-    QtWebEngineQuick::initialize();
 
     auto client = test::makeStandInClient();
     const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);

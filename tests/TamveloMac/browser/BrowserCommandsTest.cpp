@@ -15,19 +15,13 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tamvelo {
 namespace {
 
 class MenuCommandsTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QtWebEngineQuick::initialize();
-    }
     void SetUp() override {
         m_server.route(QStringLiteral("/<arg>"), [](const QString& name) {
             const QString path = QStringLiteral(TAMVELO_BROWSER_PAGES "/") + name;

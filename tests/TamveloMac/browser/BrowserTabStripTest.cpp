@@ -8,9 +8,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tamvelo {
 namespace {
@@ -38,10 +36,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, TabDropPosition, testing::Values(
 
 class BrowserTabStripTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QtWebEngineQuick::initialize();
-    }
     void SetUp() override {
         QQmlComponent component(&m_engine);
         component.setData("import Tamvelo\nBrowserScreenModel {}", QUrl());

@@ -52,9 +52,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace tamvelo {
 namespace {
@@ -69,10 +67,6 @@ QString toolTipText(const QObject* control) {
 
 class BrowserViewsTest : public test::ViewStyleFixture {
 protected:
-    static void SetUpTestSuite() {
-        if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        QtWebEngineQuick::initialize();
-    }
     void SetUp() override {
         registerViewStyle(m_engine);
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Presentation", m_presentation.get());
