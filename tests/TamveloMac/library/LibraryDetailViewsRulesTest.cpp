@@ -10,8 +10,14 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QQuickTextureFactory>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace tamvelo;
 
@@ -252,6 +258,32 @@ TEST(SlideThumbnailRulesTest, TheCachesReaderReadsSealedThumbnailsOnAnyThread) {
     EXPECT_EQ(*found, bytes);
     EXPECT_FALSE(QtConcurrent::run([&] { return read(deck, 4); }).result().has_value());
     EXPECT_FALSE(QtConcurrent::run([&] { return read(QUuid::createUuid(), 3); }).result().has_value());
+}
+
+// The engine deletes a response it no longer wants while the read behind it may still run:
+// the read ends on its own and touches nothing of that response, and the response a view
+// still waits for gets its picture.
+TEST(SlideThumbnailRulesTest, AResponseDroppedWhileItsReadRunsIsLeftAlone) {
+    const QByteArray bytes = thumbnailPictureBytes({160, 90});
+    auto started = std::make_shared<QSemaphore>();
+    auto release = std::make_shared<QSemaphore>();
+    SlideThumbnailProvider provider([=](const QUuid&, qint64) -> std::optional<QByteArray> {
+        started->release();
+        release->acquire();
+        return bytes;
+    });
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("/1");
+    QQuickImageResponse* dropped = provider.requestImageResponse(id, {80, 0});
+    ASSERT_TRUE(started->tryAcquire(1, 5000));
+    delete dropped;
+    std::unique_ptr<QQuickImageResponse> kept(provider.requestImageResponse(id, {80, 0}));
+    bool finished = false;
+    QObject::connect(kept.get(), &QQuickImageResponse::finished, [&] { finished = true; });
+    release->release(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 5000));
+    QThreadPool::globalInstance()->waitForDone();
+    const std::unique_ptr<QQuickTextureFactory> texture(kept->textureFactory());
+    EXPECT_EQ(texture->image().size(), QSize(80, 45));
 }
 
 }  // namespace

@@ -1,34 +1,31 @@
 #include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 
 #include <QBuffer>
+#include <QFutureWatcher>
 #include <QImageReader>
-#include <QRunnable>
-#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace tamvelo {
 
 namespace {
 
-class SlideThumbnailResponse final : public QQuickImageResponse, public QRunnable {
+// The engine deletes a response it no longer wants (its view went, or asks at another size)
+// while the read may still run: the read owns what it needs and reports through the watcher,
+// which goes with the response.
+class SlideThumbnailResponse final : public QQuickImageResponse {
 public:
-    SlideThumbnailResponse(LocalCacheManager::ThumbnailReader read, QUuid presentationId, qint64 slideNumber, QSize size)
-        : m_read(std::move(read)), m_presentationId(presentationId), m_slideNumber(slideNumber), m_size(size) {
-        setAutoDelete(false);  // the engine deletes the response
-    }
-
-    void run() override {
-        const std::optional<QByteArray> bytes = m_read(m_presentationId, m_slideNumber);
-        if (bytes) m_image = SlideThumbnailProvider::decode(*bytes, m_size);
-        emit finished();
+    explicit SlideThumbnailResponse(const QFuture<QImage>& decoding) {
+        QObject::connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
+            m_image = m_watcher.result();
+            emit finished();
+        });
+        m_watcher.setFuture(decoding);
     }
 
     QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
 
 private:
-    LocalCacheManager::ThumbnailReader m_read;
-    QUuid m_presentationId;
-    qint64 m_slideNumber;
-    QSize m_size;
+    QFutureWatcher<QImage> m_watcher;
     QImage m_image;
 };
 
@@ -49,9 +46,10 @@ QQuickImageResponse* SlideThumbnailProvider::requestImageResponse(const QString&
     const qint64 slideNumber = parts.size() == 2 ? parts[1].toLongLong(&numbered) : 0;
     const QUuid presentationId(parts.value(0));
     if (!numbered || presentationId.isNull() || !m_read) return new EmptyResponse;
-    auto* response = new SlideThumbnailResponse(m_read, presentationId, slideNumber, requestedSize);
-    QThreadPool::globalInstance()->start(response);
-    return response;
+    return new SlideThumbnailResponse(QtConcurrent::run([read = m_read, presentationId, slideNumber, requestedSize] {
+        const std::optional<QByteArray> bytes = read(presentationId, slideNumber);
+        return bytes ? decode(*bytes, requestedSize) : QImage();
+    }));
 }
 
 QImage SlideThumbnailProvider::decode(const QByteArray& bytes, const QSize& size) {
