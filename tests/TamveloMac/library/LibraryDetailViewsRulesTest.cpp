@@ -260,8 +260,8 @@ TEST(SlideThumbnailRulesTest, TheCachesReaderReadsSealedThumbnailsOnAnyThread) {
     EXPECT_FALSE(QtConcurrent::run([&] { return read(QUuid::createUuid(), 3); }).result().has_value());
 }
 
-// The engine deletes a response it no longer wants while the read behind it may still run:
-// the read ends on its own and touches nothing of that response, and the response a view
+// A response is deleted on the engine's thread, whatever its read on the worker is doing: the
+// read ends on its own and touches nothing of a response that went, and the response a view
 // still waits for gets its picture.
 TEST(SlideThumbnailRulesTest, AResponseDroppedWhileItsReadRunsIsLeftAlone) {
     const QByteArray bytes = thumbnailPictureBytes({160, 90});

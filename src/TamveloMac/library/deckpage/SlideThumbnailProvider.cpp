@@ -9,9 +9,10 @@ namespace tamvelo {
 
 namespace {
 
-// The engine deletes a response it no longer wants (its view went, or asks at another size)
-// while the read may still run: the read owns what it needs and reports through the watcher,
-// which goes with the response.
+// The engine deletes a response on its own thread as soon as it says it is finished, so the
+// response must say so on that thread: said from the worker, the deletion could meet the worker
+// still inside the signal. The read owns what it needs, and the watcher, which goes with the
+// response, brings its picture back.
 class SlideThumbnailResponse final : public QQuickImageResponse {
 public:
     explicit SlideThumbnailResponse(const QFuture<QImage>& decoding) {
