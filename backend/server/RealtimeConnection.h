@@ -61,6 +61,10 @@ public:
     qint64 tokensAtMs = 0;
     QHash<QString, std::shared_ptr<RealtimeMember>> members;  // by topic
     QHash<QString, quint64> pendingJoins;                     // topic -> join attempt
+    QHash<QString, quint64> pendingRechecks;                  // topic -> a joined channel's decision again
+    QList<quint64> waitingChecks;  // those attempts not yet with a checker, in order
+    bool inJoinLine = false;       // standing in the hub's line for a checker
+    bool checkRunning = false;     // one of its attempts is with a checker
     bool dropped = false;
     bool proven = false;  // a signed-in user's channel was joined here
     QString owner;        // that user, whose share of sockets this one counts against

@@ -1,6 +1,5 @@
 #include "RealtimeDatabase.h"
 
-#include "CallerTransaction.h"
 #include "GatewayShared.h"
 #include "PgConnection.h"
 
@@ -22,8 +21,6 @@ Q_LOGGING_CATEGORY(lcRealtimeDb, "tamvelo.backend.realtime")
 constexpr qint64 kTableInfoMs = 10'000;
 constexpr int kRetryMs = 1000;
 constexpr int kStaleSweepMs = 60'000;
-
-QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
 
 }  // namespace
 
@@ -76,7 +73,6 @@ void RealtimeDatabase::listen() {
     dropListener();
     try {
         if (!m_admin) m_admin = std::make_unique<PgConnection>(m_shared->adminConnection);
-        if (!m_requests) m_requests = std::make_unique<PgConnection>(m_shared->requestConnection);
         // Changes made while no hub listened have no subscriber waiting for them.
         m_admin->exec("DELETE FROM realtime.changes");
     } catch (const PgError& error) {
@@ -184,7 +180,7 @@ void RealtimeDatabase::takeChanges(const QList<QByteArray>& ids) {
 void RealtimeDatabase::announce(const QString& schema, const QString& table, const QString& type,
                                 const QJsonObject& record, const QJsonObject& oldRow, const QString& at, bool tooLarge) {
     if (!m_subscribed->contains(schema + QLatin1Char('.') + table)) return;
-    const TableInfo* info = tableInfo(schema, table);
+    const RealtimeTableInfo* info = m_tables.find(*m_admin, schema, table);
     if (!info) return;
     RealtimeChange change;
     change.schema = schema;
@@ -199,13 +195,13 @@ void RealtimeDatabase::announce(const QString& schema, const QString& table, con
     m_hooks.changeArrived(std::move(change));
 }
 
-const RealtimeDatabase::TableInfo* RealtimeDatabase::tableInfo(const QString& schema, const QString& table) {
+const RealtimeTableInfo* RealtimeTableCache::find(PgConnection& connection, const QString& schema, const QString& table) {
     const QString key = schema + QLatin1Char('.') + table;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto it = m_tables.find(key);
     if (it != m_tables.end() && now - it->loadedMs < kTableInfoMs) return &*it;
     try {
-        const PgResult rows = m_admin->exec(
+        const PgResult rows = connection.exec(
             "WITH t AS (SELECT to_regclass(quote_ident($1) || '.' || quote_ident($2)) AS oid) "
             "SELECT a.attname, ty.typname, coalesce(a.attnum = ANY (i.indkey), false), "
             "EXISTS (SELECT 1 FROM pg_trigger g WHERE g.tgrelid = t.oid AND g.tgname = 'realtime_capture') "
@@ -213,7 +209,7 @@ const RealtimeDatabase::TableInfo* RealtimeDatabase::tableInfo(const QString& sc
             "LEFT JOIN pg_index i ON i.indrelid = t.oid AND i.indisprimary "
             "WHERE a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum",
             {schema.toUtf8(), table.toUtf8()});
-        TableInfo info;
+        RealtimeTableInfo info;
         info.loadedMs = now;
         for (int i = 0; i < rows.rows(); ++i) {
             info.columns.append(QJsonObject{{QStringLiteral("name"), rows.text(i, 0)}, {QStringLiteral("type"), rows.text(i, 1)}});
@@ -228,55 +224,6 @@ const RealtimeDatabase::TableInfo* RealtimeDatabase::tableInfo(const QString& sc
         qCWarning(lcRealtimeDb) << "realtime: cannot read a table's columns:" << error.sqlState;
         return nullptr;
     }
-}
-
-void RealtimeDatabase::checkJoin(const RealtimeJoinCheck& check) {
-    RealtimeJoinVerdict verdict;
-    verdict.attempt = check.attempt;
-    try {
-        if (!m_admin || !m_requests) throw PgError(QStringLiteral("08006"), QStringLiteral("not connected"));
-        if (check.caller.isUser() && !m_shared->sessions.isLive(*m_admin, check.caller.sessionId, check.caller.userId)) {
-            verdict.error = QStringLiteral("Invalid token: the session has ended");
-            return m_hooks.joinDecided(verdict);
-        }
-        for (const ChangeBinding& binding : check.bindings) {
-            const TableInfo* info = tableInfo(binding.schema, binding.table);
-            if (!info || !info->enabled) {
-                verdict.error = QStringLiteral("Unable to subscribe to changes: %1 is not enabled for realtime")
-                                    .arg(binding.qualifiedTable());
-                return m_hooks.joinDecided(verdict);
-            }
-            if (!binding.filterColumn.isEmpty() && !info->names.contains(binding.filterColumn)) {
-                verdict.error = QStringLiteral("Unable to subscribe to changes: %1 has no column %2")
-                                    .arg(binding.qualifiedTable(), binding.filterColumn);
-                return m_hooks.joinDecided(verdict);
-            }
-        }
-        verdict.canWrite = true;
-        if (check.isPrivate) {
-            // The policies of realtime.messages decide, as the caller, with the topic set.
-            CallerTransaction transaction(*m_requests, check.caller);
-            m_requests->exec("SELECT set_config('realtime.topic', $1, true)", {check.name.toUtf8()});
-            const QByteArray row = compact(QJsonObject{{QStringLiteral("topic"), check.name},
-                                                       {QStringLiteral("extension"), QStringLiteral("broadcast")},
-                                                       {QStringLiteral("private"), true}});
-            const PgResult result = m_requests->exec(
-                "SELECT realtime.policy_check('realtime.messages', 'SELECT', $1::jsonb), "
-                "realtime.policy_check('realtime.messages', 'INSERT', $1::jsonb)",
-                {row});
-            if (result.text(0, 0) != QStringLiteral("t")) {
-                verdict.error =
-                    QStringLiteral("Unauthorized: You do not have permissions to read from this Channel topic: %1")
-                        .arg(check.name);
-                return m_hooks.joinDecided(verdict);
-            }
-            verdict.canWrite = result.text(0, 1) == QStringLiteral("t");
-        }
-    } catch (const PgError& error) {
-        qCWarning(lcRealtimeDb) << "realtime: a join could not be checked:" << error.sqlState;
-        verdict.error = QStringLiteral("Unable to join: the database is not available");
-    }
-    m_hooks.joinDecided(verdict);
 }
 
 }  // namespace tamvelo::backend

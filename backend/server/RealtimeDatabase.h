@@ -1,9 +1,8 @@
 #pragma once
 // The realtime hub's database side, on a thread of its own so that sockets never wait for
-// PostgreSQL: listens for captured row changes and ended sessions, takes each change from the
-// change table, and decides joins (live session, realtime tables, private-topic policies) as
-// the caller under row-level security. Which callers may see a change is decided elsewhere
-// (RealtimeVisibility).
+// PostgreSQL: listens for captured row changes and ended sessions and takes each change from
+// the change table. Joins are decided elsewhere (RealtimeJoinChecker), and so is which callers
+// may see a change (RealtimeVisibility), so that neither ever holds up the changes.
 #include "RealtimeProtocol.h"
 
 #include <QHash>
@@ -36,6 +35,25 @@ private:
     QHash<QString, int> m_counts;
 };
 
+// A table's columns as row changes name them, and whether its changes are captured.
+struct RealtimeTableInfo {
+    bool enabled = false;
+    QJsonArray columns;
+    QStringList primaryKey;
+    QSet<QString> names;
+    qint64 loadedMs = 0;
+};
+
+// The catalogue's answers for a few seconds, for one thread and its connection.
+class RealtimeTableCache {
+public:
+    // nullptr when the catalogue cannot be read.
+    const RealtimeTableInfo* find(PgConnection& connection, const QString& schema, const QString& table);
+
+private:
+    QHash<QString, RealtimeTableInfo> m_tables;
+};
+
 struct RealtimeJoinCheck {
     quint64 attempt = 0;
     Caller caller;
@@ -54,7 +72,6 @@ class RealtimeDatabase final : public QObject {
 public:
     // Called on the database thread; each hook posts to the hub's own thread.
     struct Hooks {
-        std::function<void(RealtimeJoinVerdict)> joinDecided;
         std::function<void(RealtimeChange)> changeArrived;
         std::function<void(QString sessionId)> sessionEnded;
         std::function<void(QString topicName)> topicRightsChanged;
@@ -71,34 +88,24 @@ public:
 
     // On the database thread, as queued calls.
     void start();
-    void checkJoin(const RealtimeJoinCheck& check);
 
 private:
-    struct TableInfo {
-        bool enabled = false;
-        QJsonArray columns;
-        QStringList primaryKey;
-        QSet<QString> names;
-        qint64 loadedMs = 0;
-    };
     void listen();
     void readNotifications();
     void dropListener();
     void takeChanges(const QList<QByteArray>& ids);
     void announce(const QString& schema, const QString& table, const QString& type, const QJsonObject& record,
                   const QJsonObject& oldRow, const QString& at, bool tooLarge = false);
-    const TableInfo* tableInfo(const QString& schema, const QString& table);
 
     std::shared_ptr<GatewayShared> m_shared;
     std::shared_ptr<const SubscribedTables> m_subscribed;
     Hooks m_hooks;
     std::unique_ptr<PgConnection> m_admin;
-    std::unique_ptr<PgConnection> m_requests;
     pg_conn* m_listener = nullptr;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_retry = nullptr;
     bool m_listenedBefore = false;
-    QHash<QString, TableInfo> m_tables;
+    RealtimeTableCache m_tables;
 };
 
 }  // namespace tamvelo::backend

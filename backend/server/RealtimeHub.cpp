@@ -3,10 +3,13 @@
 #include "GatewayShared.h"
 #include "RealtimeConnection.h"
 #include "RealtimeDatabase.h"
+#include "RealtimeJoinChecker.h"
 #include "RealtimeVisibility.h"
 
 #include <QJsonDocument>
 #include <QTimer>
+#include <algorithm>
+#include <utility>
 
 namespace tamvelo::backend {
 
@@ -44,6 +47,11 @@ struct RealtimeHub::PendingJoin {
     std::weak_ptr<RealtimeMember> recheckOf;  // set: a joined membership decided again
     quint64 connection = 0;
     QJsonValue ref;
+    // A join counts against the bounds of pending checks of its address and user until decided.
+    QString address;
+    QString userId;
+    bool counted = false;
+    bool running = false;  // with a checker
 };
 
 struct RealtimeHub::PendingDelivery {
@@ -63,7 +71,7 @@ struct RealtimeHub::PendingBatch {
 };
 
 RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits)
-    : m_shared(std::move(shared)), m_limits(limits) {
+    : m_shared(std::move(shared)), m_limits(limits), m_joinQueue(limits) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);
@@ -75,9 +83,6 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     });
 
     RealtimeDatabase::Hooks hooks;
-    hooks.joinDecided = [this](RealtimeJoinVerdict verdict) {
-        QMetaObject::invokeMethod(m_host, [this, verdict] { joinDecided(verdict.attempt, verdict.error, verdict.canWrite); });
-    };
     hooks.changeArrived = [this](RealtimeChange change) {
         QMetaObject::invokeMethod(m_host, [this, change = std::move(change)] { changeArrived(change); });
     };
@@ -94,6 +99,19 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
     m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
     m_databaseThread.start();
     QMetaObject::invokeMethod(m_database, [database = m_database] { database->start(); });
+    const int checkers = std::max(1, m_limits.joinCheckers);
+    for (int i = 0; i < checkers; ++i) {
+        auto* checker = new RealtimeJoinChecker(m_shared, [this, i](RealtimeJoinVerdict verdict) {
+            QMetaObject::invokeMethod(m_host, [this, i, verdict] { checkerDone(size_t(i), verdict); });
+        });
+        auto thread = std::make_unique<QThread>();
+        thread->setObjectName(QStringLiteral("realtime-joins"));
+        checker->moveToThread(thread.get());
+        thread->start();
+        m_checkers.push_back(checker);
+        m_checkerThreads.push_back(std::move(thread));
+    }
+    m_checkerConnection.assign(m_checkers.size(), 0);
     for (int i = 0; i < kVisibilityThreads; ++i) {
         auto* visibility = new RealtimeVisibility(m_shared, [this](quint64 batch, QList<QSet<QString>> visible) {
             QMetaObject::invokeMethod(m_host, [this, batch, visible = std::move(visible)] { visibilityDecided(batch, visible); });
@@ -112,15 +130,21 @@ RealtimeHub::~RealtimeHub() {
     QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
     m_databaseThread.quit();
     m_databaseThread.wait();
-    // Then no new visibility check: one could otherwise be posted to a worker deleted below.
+    // Then no new join or visibility check: one could otherwise be posted to a worker deleted below.
     QMetaObject::invokeMethod(
         m_host,
         [this] {
             m_stopping = true;
+            m_joinQueue.clear();
             m_waitingChanges.clear();
             m_batches.clear();
         },
         Qt::BlockingQueuedConnection);
+    for (size_t i = 0; i < m_checkers.size(); ++i) {
+        QMetaObject::invokeMethod(m_checkers[i], [checker = m_checkers[i]] { delete checker; }, Qt::BlockingQueuedConnection);
+        m_checkerThreads[i]->quit();
+        m_checkerThreads[i]->wait();
+    }
     for (size_t i = 0; i < m_visibility.size(); ++i) {
         QMetaObject::invokeMethod(m_visibility[i], [visibility = m_visibility[i]] { delete visibility; },
                                   Qt::BlockingQueuedConnection);
@@ -308,9 +332,11 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
     const QString name = topic.mid(9);
     if (!topic.startsWith(QStringLiteral("realtime:")) || name.isEmpty() || name.toUtf8().size() > kMaxTopicBytes)
         return fail(QStringLiteral("invalid topic: expected realtime:<name>"));
-    // A join of a topic already joined (or joining) replaces the earlier one, as a rejoin does.
+    // A join of a topic already joined (or joining) replaces the earlier one, as a rejoin does;
+    // the earlier one's check never runs if it still waits.
     if (const auto earlier = connection.members.value(topic)) removeMember(*earlier);
-    if (const quint64 attempt = connection.pendingJoins.take(topic)) m_pendingJoins.remove(attempt);
+    if (const quint64 attempt = connection.pendingJoins.take(topic)) dropAttempt(connection, attempt);
+    if (const quint64 attempt = connection.pendingRechecks.take(topic)) dropAttempt(connection, attempt);
     if (connection.members.size() + connection.pendingJoins.size() >= m_limits.maxChannelsPerConnection)
         return fail(QStringLiteral("too many channels on this connection"));
 
@@ -340,18 +366,103 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
     if (const auto over = overShares(connection, member->caller)) return fail(*over);
 
     const quint64 attempt = ++m_nextAttempt;
-    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
-    if (!member->caller.isUser() && !member->isPrivate && member->bindings.isEmpty())
+    if (!member->caller.isUser() && !member->isPrivate && member->bindings.isEmpty()) {
+        m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
         return joinDecided(attempt, {}, true);
+    }
+    const QString userId = member->caller.isUser() ? member->caller.userId : QString();
+    if (const auto refusal = m_joinQueue.admit(connection.address, userId)) return fail(*refusal);
+    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(
+                                       PendingJoin{member, {}, connection.id(), ref, connection.address, userId, true}));
     connection.pendingJoins.insert(topic, attempt);
-    RealtimeJoinCheck check{attempt, member->caller, name, member->isPrivate, member->bindings};
-    QMetaObject::invokeMethod(m_database, [database = m_database, check] { database->checkJoin(check); });
+    waitForCheck(connection, attempt);
+}
+
+void RealtimeHub::waitForCheck(RealtimeConnection& connection, quint64 attempt) {
+    connection.waitingChecks.append(attempt);
+    if (!connection.inJoinLine && !connection.checkRunning) {
+        m_joinQueue.enqueue(connection.address, connection.id());
+        connection.inJoinLine = true;
+    }
+    dispatchChecks();
+}
+
+std::optional<RealtimeJoinCheck> RealtimeHub::takeCheck(RealtimeConnection& connection) {
+    while (!connection.waitingChecks.isEmpty()) {
+        const quint64 attempt = connection.waitingChecks.takeFirst();
+        const std::shared_ptr<PendingJoin> pending = m_pendingJoins.value(attempt);
+        if (!pending) continue;
+        std::shared_ptr<RealtimeMember> member = pending->member;
+        if (!member) {
+            // A decision again is made with the rights the channel has when its turn comes.
+            member = pending->recheckOf.lock();
+            if (!member || connection.members.value(member->topic) != member) {
+                forgetAttempt(attempt);
+                continue;
+            }
+        }
+        pending->running = true;
+        return RealtimeJoinCheck{attempt, member->caller, member->name, member->isPrivate,
+                                 pending->member ? member->bindings : QList<ChangeBinding>()};
+    }
+    return std::nullopt;
+}
+
+void RealtimeHub::dispatchChecks() {
+    if (m_stopping) return;
+    for (size_t i = 0; i < m_checkers.size(); ++i) {
+        while (m_checkerConnection[i] == 0) {
+            const std::optional<quint64> next = m_joinQueue.next();
+            if (!next) return;
+            RealtimeConnection* connection = m_connections.value(*next);
+            if (!connection) continue;
+            connection->inJoinLine = false;
+            if (connection->dropped || !connection->isOpen()) continue;  // its attempts go when it closes
+            std::optional<RealtimeJoinCheck> check = takeCheck(*connection);
+            if (!check) continue;
+            connection->checkRunning = true;
+            m_checkerConnection[i] = connection->id();
+            RealtimeJoinChecker* checker = m_checkers[i];
+            QMetaObject::invokeMethod(checker, [checker, check = std::move(*check)] { checker->check(check); });
+        }
+    }
+}
+
+void RealtimeHub::checkerDone(size_t checker, const RealtimeJoinVerdict& verdict) {
+    const quint64 id = std::exchange(m_checkerConnection[checker], 0);
+    if (RealtimeConnection* connection = m_connections.value(id)) {
+        connection->checkRunning = false;
+        // The socket's next attempt waits behind the other sockets of its address.
+        if (!connection->waitingChecks.isEmpty() && !connection->inJoinLine) {
+            m_joinQueue.enqueue(connection->address, connection->id());
+            connection->inJoinLine = true;
+        }
+    }
+    joinDecided(verdict.attempt, verdict.error, verdict.canWrite);
+    dispatchChecks();
+}
+
+void RealtimeHub::forgetAttempt(quint64 attempt) {
+    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.take(attempt);
+    if (pending && pending->counted) m_joinQueue.release(pending->address, pending->userId);
+}
+
+void RealtimeHub::dropAttempt(RealtimeConnection& connection, quint64 attempt) {
+    forgetAttempt(attempt);
+    connection.waitingChecks.removeOne(attempt);
+    if (connection.waitingChecks.isEmpty() && connection.inJoinLine) {
+        m_joinQueue.remove(connection.address, connection.id());
+        connection.inJoinLine = false;
+    }
 }
 
 void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWrite) {
-    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.take(attempt);
+    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.value(attempt);
     if (!pending) return;
+    forgetAttempt(attempt);
     if (const auto member = pending->recheckOf.lock()) {
+        if (member->connection->pendingRechecks.value(member->topic) == attempt)
+            member->connection->pendingRechecks.remove(member->topic);
         if (member->connection->members.value(member->topic) != member) return;
         if (!error.isEmpty()) endMember(*member, error);
         else member->canWrite = canWrite;
@@ -512,10 +623,17 @@ void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload
 
 void RealtimeHub::recheck(const std::shared_ptr<RealtimeMember>& member) {
     if (!member) return;
+    RealtimeConnection& connection = *member->connection;
+    // One waiting decision of a channel is enough: it reads the rights when it runs. One that
+    // runs already may have read them before the change.
+    const quint64 earlier = connection.pendingRechecks.value(member->topic);
+    const std::shared_ptr<PendingJoin> waiting = m_pendingJoins.value(earlier);
+    if (waiting && !waiting->running) return;
+    if (earlier) dropAttempt(connection, earlier);
     const quint64 attempt = ++m_nextAttempt;
-    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, member, member->connection->id(), {}}));
-    RealtimeJoinCheck check{attempt, member->caller, member->name, member->isPrivate, {}};
-    QMetaObject::invokeMethod(m_database, [database = m_database, check] { database->checkJoin(check); });
+    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, member, connection.id(), {}}));
+    connection.pendingRechecks.insert(member->topic, attempt);
+    waitForCheck(connection, attempt);
 }
 
 void RealtimeHub::topicRightsChanged(const QString& name) {
@@ -543,8 +661,12 @@ void RealtimeHub::onOverflow(RealtimeConnection& connection) {
 void RealtimeHub::onClosed(RealtimeConnection& connection) {
     const auto members = connection.members;
     for (const auto& member : members) removeMember(*member);
-    for (const quint64 attempt : std::as_const(connection.pendingJoins)) m_pendingJoins.remove(attempt);
+    for (const quint64 attempt : std::as_const(connection.pendingJoins)) forgetAttempt(attempt);
+    for (const quint64 attempt : std::as_const(connection.pendingRechecks)) forgetAttempt(attempt);
     connection.pendingJoins.clear();
+    connection.pendingRechecks.clear();
+    connection.waitingChecks.clear();
+    if (std::exchange(connection.inJoinLine, false)) m_joinQueue.remove(connection.address, connection.id());
     if (m_connections.remove(connection.id())) {
         --m_count;
         release(m_addressSockets, connection.address);

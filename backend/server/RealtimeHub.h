@@ -5,10 +5,12 @@
 // joins (with broadcast options, row-change subscriptions and private topics), broadcasts to
 // the topic's other members in send order, captured row changes to the subscribers whose
 // row-level security lets them read the row, heartbeats and token updates, within the bounds
-// of RealtimeLimits. Database work runs on other threads: listening and joins on one
-// (RealtimeDatabase), and the visibility of changes, in batches per table with one batch of a
+// of RealtimeLimits. Database work runs on other threads: listening for changes on one
+// (RealtimeDatabase), joins on a few checkers (RealtimeJoinChecker) in the turns of
+// RealtimeJoinQueue, and the visibility of changes, in batches per table with one batch of a
 // table at a time, on a few more (RealtimeVisibility).
 #include "GatewayRequest.h"
+#include "RealtimeJoinQueue.h"
 #include "RealtimeProtocol.h"
 
 #include <QHash>
@@ -22,6 +24,9 @@ namespace tamvelo::backend {
 
 class RealtimeConnection;
 class RealtimeDatabase;
+class RealtimeJoinChecker;
+struct RealtimeJoinCheck;
+struct RealtimeJoinVerdict;
 class SubscribedTables;
 class RealtimeVisibility;
 struct GatewayShared;
@@ -62,6 +67,16 @@ private:
     void join(RealtimeConnection& connection, const QString& topic, const QJsonObject& payload, const QJsonValue& ref,
               const QJsonValue& joinRef);
     void joinDecided(quint64 attempt, const QString& error, bool canWrite);
+    // Lines up an attempt (registered in m_pendingJoins) behind the socket's earlier ones.
+    void waitForCheck(RealtimeConnection& connection, quint64 attempt);
+    // Hands the next sockets' attempts to idle checkers, addresses taking turns.
+    void dispatchChecks();
+    // The socket's first waiting attempt that still matters, marked as running.
+    std::optional<RealtimeJoinCheck> takeCheck(RealtimeConnection& connection);
+    void checkerDone(size_t checker, const RealtimeJoinVerdict& verdict);
+    // Forgets an attempt: a waiting one never runs, a running one's verdict is ignored.
+    void dropAttempt(RealtimeConnection& connection, quint64 attempt);
+    void forgetAttempt(quint64 attempt);
     // Why a join on `connection` would pass its client address's share of channels, or a
     // user's share of sockets or channels (the user's own, or the address's), if it would.
     std::optional<QString> overShares(const RealtimeConnection& connection, const Caller& caller) const;
@@ -101,6 +116,9 @@ private:
     QThread m_databaseThread;
     RealtimeDatabase* m_database = nullptr;
     std::shared_ptr<SubscribedTables> m_subscribedTables;  // of the members in m_changeMembers
+    std::vector<std::unique_ptr<QThread>> m_checkerThreads;
+    std::vector<RealtimeJoinChecker*> m_checkers;
+    std::vector<quint64> m_checkerConnection;  // hub thread: the socket whose attempt a checker has, 0 idle
     std::vector<std::unique_ptr<QThread>> m_visibilityThreads;
     std::vector<RealtimeVisibility*> m_visibility;
     bool m_stopping = false;  // hub thread only: set before the visibility workers go
@@ -120,6 +138,7 @@ private:
     QHash<QString, QList<std::shared_ptr<RealtimeMember>>> m_topics;  // private and public apart
     QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
     QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;
+    RealtimeJoinQueue m_joinQueue;
     QHash<QString, QList<std::shared_ptr<PendingDelivery>>> m_waitingChanges;  // by table, not yet sent
     QHash<quint64, std::shared_ptr<PendingBatch>> m_batches;                  // sent for a decision
     QSet<QString> m_tablesInCheck;

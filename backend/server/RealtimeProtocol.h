@@ -40,6 +40,15 @@ struct RealtimeLimits {
     // Joined channels of one user, and of one client address, over all sockets.
     int maxChannelsPerUser = 500;
     int maxChannelsPerAddress = 2'000;
+    // Joins that need the database (a signed-in user, a private topic or row changes) are
+    // decided by this many checkers, each on its own connection, beside the row changes.
+    int joinCheckers = 4;
+    // Joins waiting for their check (a socket hands one at a time to the checkers, addresses
+    // take turns): of one client address, of one user, and in all; a join past them is refused
+    // at once.
+    int maxPendingChecksPerAddress = 100;
+    int maxPendingChecksPerUser = 50;
+    int maxPendingChecks = 1'000;
 };
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each

@@ -128,11 +128,15 @@ void RealtimeTestClient::sendRaw(const QByteArray& text) { m_socket->sendTextMes
 void RealtimeTestClient::sendBinary(const QByteArray& bytes) { m_socket->sendBinaryMessage(bytes); }
 
 QJsonObject RealtimeTestClient::join(const QString& topic, const QJsonObject& config, const QByteArray& accessToken) {
+    const QString ref = sendJoin(topic, config, accessToken);
+    return waitForReply(ref).value(QStringLiteral("payload")).toObject();
+}
+
+QString RealtimeTestClient::sendJoin(const QString& topic, const QJsonObject& config, const QByteArray& accessToken) {
     QJsonObject payload{{QStringLiteral("config"), config}};
     if (!accessToken.isEmpty()) payload.insert(QStringLiteral("access_token"), QString::fromLatin1(accessToken));
     const QString ref = QString::number(m_nextRef + 1);
-    send(topic, QStringLiteral("phx_join"), payload, ref);
-    return waitForReply(ref).value(QStringLiteral("payload")).toObject();
+    return send(topic, QStringLiteral("phx_join"), payload, ref);
 }
 
 QJsonObject RealtimeTestClient::broadcast(const QString& topic, const QString& event, const QJsonObject& message) {

@@ -30,6 +30,8 @@ public:
     void sendBinary(const QByteArray& bytes);
     // Sends phx_join and waits for its reply; gives the reply's payload ({"status", "response"}).
     QJsonObject join(const QString& topic, const QJsonObject& config, const QByteArray& accessToken = {});
+    // The same without waiting: gives the join's ref.
+    QString sendJoin(const QString& topic, const QJsonObject& config, const QByteArray& accessToken = {});
     QJsonObject broadcast(const QString& topic, const QString& event, const QJsonObject& message);
 
     // Waits (bounded) for the first kept message that `match` accepts and removes it; empty when none came.
@@ -38,6 +40,8 @@ public:
     QJsonObject waitForEvent(const QString& topic, const QString& event, int timeoutMs = 30000);
     // Lets queued traffic arrive (a heartbeat's round trip), then gives and clears what was kept.
     QList<QJsonObject> drain();
+    // What arrived so far (as far as the event loop has read) and was not taken.
+    const QList<QJsonObject>& kept() const { return m_received; }
     bool waitForClose(int timeoutMs = 30000);
     bool isConnected() const;
     int closeCode() const;
