@@ -90,7 +90,7 @@ TEST(RealtimeJoinChecksTest, AFloodOfPrivateJoinsHoldsUpNeitherAnotherAddressesJ
     const SourceRelay owners(SourceClient::loopback(3), gateway.url());
     RealtimeTestClient mine({}, QStringLiteral("1.0.0"), owners.url());
 
-    constexpr int kSockets = 3, kJoinsEach = 30, kFlood = kSockets * kJoinsEach;
+    constexpr int kSockets = 40, kJoinsEach = 2, kFlood = kSockets * kJoinsEach;
     std::vector<std::unique_ptr<RealtimeTestClient>> flood;
     for (int s = 0; s < kSockets; ++s) {
         flood.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), QStringLiteral("1.0.0"), flooding.url()));
@@ -108,8 +108,9 @@ TEST(RealtimeJoinChecksTest, AFloodOfPrivateJoinsHoldsUpNeitherAnotherAddressesJ
     const int decidedBeforeHers = decidedSoFar(flood);
     ASSERT_EQ(reply.value(QStringLiteral("payload")).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("ok"))
         << replyReason(reply).toStdString();
-    // Her join took its turn beside the flood's sockets, not behind all their joins.
-    EXPECT_LT(decidedBeforeHers, kFlood / 2) << decidedBeforeHers << " of the flood's joins were decided first";
+    // Her address took its turn beside the flooding one: behind the checks under way, not
+    // behind the flood's sockets, let alone all their joins.
+    EXPECT_LT(decidedBeforeHers, kSockets / 2) << decidedBeforeHers << " of the flood's joins were decided first";
 
     BackendStandIn::shared().database().exec(
         "INSERT INTO public.test_items (id, owner, name) VALUES (41, $1, 'during the flood')", {owner.userId.toUtf8()});
