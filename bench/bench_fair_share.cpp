@@ -387,6 +387,108 @@ std::vector<NamedFlood> authFloods(const QUrl& url, const QByteArray& host, cons
     };
 }
 
+// ---- A flood of private realtime joins ----
+
+const int kJoinFloodSockets = bench::sized(300, 4);
+constexpr int kJoinsPerTick = 10;  // ten times a second: each socket's 100 joins a second, within its message rate
+constexpr int kFloodTopicsPerSocket = 50;
+
+struct RealtimeFloodSetup {
+    QUrl url;
+    QByteArray anonKey;
+    QByteArray otherToken;
+    QByteArray otherAddress;
+};
+
+QByteArray maskedTextFrame(const QByteArray& text) {
+    QByteArray frame;
+    frame += char(0x81);
+    if (text.size() < 126) {
+        frame += char(0x80 | text.size());
+    } else {
+        frame += char(0x80 | 126);
+        frame += char((text.size() >> 8) & 0xff);
+        frame += char(text.size() & 0xff);
+    }
+    const char mask[4] = {0x1a, 0x2b, 0x3c, 0x4d};
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < text.size(); ++i) frame += char(text[i] ^ mask[i % 4]);
+    return frame;
+}
+
+// A realtime socket from `source` past its handshake, or nullptr.
+std::unique_ptr<QTcpSocket> openRealtime(const QUrl& url, const QByteArray& anonKey, const QByteArray& source) {
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!socket->bind(QHostAddress(QString::fromLatin1(source)))) return nullptr;
+    socket->connectToHost(url.host(), quint16(url.port()));
+    if (!socket->waitForConnected(10000)) return nullptr;
+    socket->write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                  "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
+                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
+    QByteArray head;
+    while (!head.contains("\r\n\r\n")) {
+        if (!socket->waitForReadyRead(10000)) return nullptr;
+        head += socket->readAll();
+    }
+    return head.startsWith("HTTP/1.1 101") ? std::move(socket) : nullptr;
+}
+
+std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
+    return {
+        {"realtime_private_joins",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Anonymous sockets from one address, each joining private topics 100 times a second;
+             // meanwhile the other user joins a channel on a new socket every 100 ms and is timed.
+             std::vector<std::unique_ptr<QTcpSocket>> sockets;
+             for (int i = 0; i < kJoinFloodSockets && !stop; ++i) {
+                 if (auto socket = openRealtime(setup.url, setup.anonKey, "127.0.0.23")) sockets.push_back(std::move(socket));
+                 else ++refused;
+             }
+             std::vector<double> joins;
+             int joinsFailed = 0;
+             std::thread other([&] {
+                 for (int n = 0; !stop; ++n) {
+                     QTcpSocket socket;
+                     QElapsedTimer timer;
+                     timer.start();
+                     if (joinRealtime(socket, setup.url, setup.anonKey, setup.otherToken, "joins-other-" + QByteArray::number(n),
+                                      setup.otherAddress))
+                         joins.push_back(double(timer.nsecsElapsed()) / 1e6);
+                     else ++joinsFailed;
+                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                 }
+             });
+             QElapsedTimer clock;
+             clock.start();
+             for (qint64 tick = 0; !stop; ++tick) {
+                 for (size_t s = 0; s < sockets.size(); ++s) {
+                     QByteArray burst;
+                     for (int k = 0; k < kJoinsPerTick; ++k) {
+                         const qint64 n = tick * kJoinsPerTick + k;
+                         burst += maskedTextFrame(jsonOf(
+                             {{QStringLiteral("topic"),
+                               QStringLiteral("realtime:flood-%1-%2").arg(s).arg(n % kFloodTopicsPerSocket)},
+                              {QStringLiteral("event"), QStringLiteral("phx_join")},
+                              {QStringLiteral("payload"), QJsonObject{{QStringLiteral("config"),
+                                                                       QJsonObject{{QStringLiteral("private"), true}}}}},
+                              {QStringLiteral("ref"), QString::number(n)}}));
+                     }
+                     QTcpSocket& socket = *sockets[s];
+                     socket.write(burst);
+                     socket.flush();
+                     // Replies are read and dropped, so that the socket is no slow subscriber.
+                     socket.waitForReadyRead(0);
+                     refused += int(socket.readAll().count("too many joins waiting"));
+                 }
+                 while (!stop && clock.elapsed() < (tick + 1) * 100) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+             }
+             other.join();
+             std::printf("realtime_private_joins_other_join_p95_ms=%.1f\nrealtime_private_joins_other_joins_failed=%d/%zu\n",
+                         bench::percentile(joins, 95), joinsFailed, joins.size() + size_t(joinsFailed));
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -544,6 +646,8 @@ int main(int argc, char** argv) {
 
         for (NamedFlood& flood : authFloods(url, host, "flood@example.com")) floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
+            floods.push_back({flood.name, std::move(flood.run)});
+        for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))
             floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;
