@@ -34,6 +34,15 @@ QByteArray tokenHash(const QByteArray& token) {
     return QCryptographicHash::hash(token, QCryptographicHash::Sha256).toHex();
 }
 
+QByteArray cookieValue(const GatewayRequest& request, const char* name) {
+    const QByteArray prefix = QByteArray(name) + '=';
+    for (const QByteArray& item : request.header("cookie").split(';')) {
+        const QByteArray trimmed = item.trimmed();
+        if (trimmed.startsWith(prefix)) return trimmed.mid(prefix.size());
+    }
+    return {};
+}
+
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
 
 bool plausibleEmail(const QString& email) {
@@ -48,6 +57,13 @@ bool plausibleEmail(const QString& email) {
 HttpReply tooManyFailures(qint64 waitMs) {
     HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
                                            QStringLiteral("Too many failed sign-ins; try again later"));
+    reply.addHeader("Retry-After", QByteArray::number((std::min<qint64>(waitMs, 86'400'000) + 999) / 1000));
+    return reply;
+}
+
+HttpReply tooManyRequests(qint64 waitMs) {
+    HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
+                                           QStringLiteral("Too many requests; try again later"));
     reply.addHeader("Retry-After", QByteArray::number((std::min<qint64>(waitMs, 86'400'000) + 999) / 1000));
     return reply;
 }
@@ -168,10 +184,7 @@ qint64 AuthHandler::now() const { return m_shared.now(); }
 std::optional<HttpReply> AuthHandler::overRate(RateLimiter& limiter, const QByteArray& key) {
     const qint64 waitMs = limiter.take(key, 1);
     if (waitMs == 0) return std::nullopt;
-    HttpReply reply = HttpReply::authError(429, QStringLiteral("over_request_rate_limit"),
-                                           QStringLiteral("Too many requests; try again later"));
-    reply.addHeader("Retry-After", QByteArray::number((waitMs + 999) / 1000));
-    return reply;
+    return tooManyRequests(waitMs);
 }
 
 std::optional<HttpReply> AuthHandler::overGrants(const GatewayRequest& request) {
@@ -216,19 +229,23 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     if (password.size() < PasswordHasher::kMinLength || password.size() > PasswordHasher::kMaxLength)
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
-    // Wrong passwords back off per e-mail and client address, so that a stranger's guesses
-    // slow only the stranger. Until it ends, a try also counts as wrong against its address over
-    // all e-mails and against the account from every address: bounds that a stranger cannot
-    // reach from one address before the back-off holds them.
-    const QByteArray pair = request.peerAddress + ' ' + email.toUtf8();
-    if (const qint64 waitMs = m_shared.signInThrottle.begin(pair); waitMs > 0) return tooManyFailures(waitMs);
+    // A client that proved this account before answers only for its own wrong passwords, so
+    // that strangers' guesses never lock its owner out. Any other client's back off per e-mail
+    // and client address, so that a stranger's guesses slow only the stranger; until it ends, its
+    // try also counts as wrong against its address over all e-mails and against the account from
+    // every address: bounds that a stranger cannot reach from one address before the back-off
+    // holds them, and that only clients without such proof meet.
+    const std::optional<QByteArray> device = provenDevice(request, email);
+    const QByteArray throttled = device ? "device " + *device : request.peerAddress + ' ' + email.toUtf8();
+    if (const qint64 waitMs = m_shared.signInThrottle.begin(throttled); waitMs > 0) return tooManyFailures(waitMs);
     SignInThrottle::Outcome outcome = SignInThrottle::Outcome::NotTried;
-    const QByteArray bounds[] = {"address:" + request.peerAddress, "account:" + email.toUtf8()};
-    int counted = 0;
+    QByteArrayList bounds;
+    if (!device) bounds = {"address:" + request.peerAddress, "account:" + email.toUtf8()};
+    qsizetype counted = 0;
     const auto report = qScopeGuard([&] {
-        m_shared.signInThrottle.end(pair, outcome);
+        m_shared.signInThrottle.end(throttled, outcome);
         if (outcome == SignInThrottle::Outcome::Failed) return;
-        for (int i = 0; i < counted; ++i) m_shared.wrongPasswords.giveBack(bounds[i], 1);
+        for (qsizetype i = 0; i < counted; ++i) m_shared.wrongPasswords.giveBack(bounds[i], 1);
     });
     for (const QByteArray& bound : bounds) {
         if (const qint64 waitMs = m_shared.wrongPasswords.take(bound, 1); waitMs > 0) return tooManyFailures(waitMs);
@@ -255,10 +272,7 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     } else {
         if (name.isEmpty() || name.size() > 200)
             return HttpReply::authError(400, QStringLiteral("validation_failed"), QStringLiteral("Enter your name"));
-        // Only an account about to be made spends the sign-up budgets, its address's own first,
-        // so that one address cannot spend everyone's.
-        if (auto refused = overRate(m_shared.addressSignUpLimiter, request.peerAddress)) return refused;
-        if (auto refused = overRate(m_shared.signUpLimiter, "all")) return refused;
+        if (auto refused = spendSignUp(request)) return refused;
         const QJsonObject metadata{{QStringLiteral("full_name"), name}, {QStringLiteral("name"), name},
                                    {QStringLiteral("email"), email}, {QStringLiteral("email_verified"), true}};
         const PgResult created = m_admin.exec(
@@ -272,6 +286,44 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
     return std::nullopt;
 }
 
+std::optional<HttpReply> AuthHandler::spendSignUp(const GatewayRequest& request) {
+    // Only an account about to be made spends the sign-up budgets, its address's own first.
+    // Of the budget over all clients, an address that made an account within the last minute
+    // leaves a reserve to the addresses that did not, so that a few busy addresses cannot close
+    // sign-up to a newcomer.
+    const QByteArray& address = request.peerAddress;
+    if (auto refused = overRate(m_shared.addressSignUpLimiter, address)) return refused;
+    const bool newcomer = m_shared.recentSignUps.take(address, 1) == 0;
+    const double keep = newcomer ? 0 : m_shared.signUpReserve;
+    const qint64 waitMs = m_shared.signUpLimiter.take("all", 1, keep);
+    if (waitMs == 0) return std::nullopt;
+    m_shared.addressSignUpLimiter.giveBack(address, 1);
+    if (newcomer) m_shared.recentSignUps.giveBack(address, 1);
+    return tooManyRequests(waitMs);
+}
+
+std::optional<QByteArray> AuthHandler::provenDevice(const GatewayRequest& request, const QString& email) const {
+    const QByteArray token = cookieValue(request, kDeviceCookie);
+    if (token.isEmpty()) return std::nullopt;
+    const auto claims = m_shared.signer.verify(token, now());
+    // Only the e-mail's hash is compared, the same work for an address with or without an account.
+    if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("device") ||
+        claims->value(QStringLiteral("account")).toString().toLatin1() != tokenHash(email.toUtf8()))
+        return std::nullopt;
+    const QByteArray id = claims->value(QStringLiteral("jti")).toString().toLatin1();
+    if (id.isEmpty()) return std::nullopt;
+    return id;
+}
+
+void AuthHandler::giveDeviceToken(HttpReply& reply, const QString& email) const {
+    const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("device")},
+                                                              {QStringLiteral("account"), QString::fromLatin1(tokenHash(email.toUtf8()))},
+                                                              {QStringLiteral("jti"), QString::fromLatin1(randomToken())},
+                                                              {QStringLiteral("exp"), now() + kDeviceSeconds}});
+    reply.addHeader("Set-Cookie", QByteArray(kDeviceCookie) + '=' + token + "; Path=/auth/v1; HttpOnly; SameSite=Strict; Max-Age=" +
+                                      QByteArray::number(kDeviceSeconds));
+}
+
 HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     if (auto refused = checkFormOrigin(request)) return *refused;
     QByteArray form = request.body;
@@ -281,11 +333,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     const AuthorizeFields f{value("provider"), value("redirect_to"), value("code_challenge"), value("code_challenge_method")};
     if (auto refused = checkAuthorize(f)) return *refused;
 
-    QByteArray cookie;
-    for (const QByteArray& item : request.header("cookie").split(';')) {
-        const QByteArray trimmed = item.trimmed();
-        if (trimmed.startsWith(QByteArray(kFormCookie) + '=')) cookie = trimmed.mid(qstrlen(kFormCookie) + 1);
-    }
+    const QByteArray cookie = cookieValue(request, kFormCookie);
     const auto formClaims = m_shared.signer.verify(value("csrf_token").toLatin1(), now());
     if (cookie.isEmpty() || !formClaims ||
         formClaims->value(QStringLiteral("purpose")).toString() != QStringLiteral("sign-in-form") ||
@@ -321,13 +369,19 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     const QByteArray code = randomToken();
     m_admin.exec("INSERT INTO auth.flow_state (code_hash, user_id, code_challenge, created_epoch) VALUES ($1, $2, $3, $4)",
                  {tokenHash(code), userId, f.challenge.toUtf8(), QByteArray::number(now())});
+    // Codes never exchanged go a few at each new one.
+    m_admin.exec("DELETE FROM auth.flow_state WHERE code_hash IN (SELECT code_hash FROM auth.flow_state "
+                 "WHERE created_epoch < $1 ORDER BY created_epoch LIMIT 4 FOR UPDATE SKIP LOCKED)",
+                 {QByteArray::number(now() - kAuthCodeSeconds)});
     transaction.commit();
 
     QUrl target(f.redirectTo);
     QUrlQuery query(target);
     query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(code));
     target.setQuery(query);
-    return HttpReply{303, {{"Location", target.toEncoded()}, {"Cache-Control", "no-store"}}, {}};
+    HttpReply reply{303, {{"Location", target.toEncoded()}, {"Cache-Control", "no-store"}}, {}};
+    giveDeviceToken(reply, email);
+    return reply;
 }
 
 HttpReply AuthHandler::token(const GatewayRequest& request) {
@@ -373,9 +427,24 @@ HttpReply AuthHandler::exchangeCode(const QJsonObject& body) {
 }
 
 HttpReply AuthHandler::startSession(const QString& userId) {
-    const PgResult session = m_admin.exec("INSERT INTO auth.sessions (user_id) VALUES ($1) RETURNING id", {userId.toUtf8()});
+    const PgResult session = m_admin.exec("INSERT INTO auth.sessions (user_id, active_epoch) VALUES ($1, $2) RETURNING id",
+                                          {userId.toUtf8(), QByteArray::number(now())});
     m_admin.exec("UPDATE auth.users SET last_sign_in_at = now() WHERE id = $1", {userId.toUtf8()});
+    dropStaleSessions(userId);
     return issueSession(userId, session.text(0, 0));
+}
+
+void AuthHandler::dropStaleSessions(const QString& userId) {
+    const PgResult crowded = m_admin.exec(
+        "DELETE FROM auth.sessions WHERE id IN (SELECT id FROM auth.sessions WHERE user_id = $1 AND revoked_at IS NULL "
+        "ORDER BY active_epoch DESC, created_at DESC OFFSET $2::int LIMIT 100 FOR UPDATE SKIP LOCKED) RETURNING id",
+        {userId.toUtf8(), QByteArray::number(kMaxSessionsPerUser)});
+    for (int row = 0; row < crowded.rows(); ++row) m_shared.sessions.forgetSession(crowded.text(row, 0));
+    m_admin.exec("DELETE FROM auth.sessions WHERE id IN (SELECT id FROM auth.sessions WHERE revoked_at IS NOT NULL "
+                 "ORDER BY revoked_at LIMIT 4 FOR UPDATE SKIP LOCKED)");
+    m_admin.exec("DELETE FROM auth.sessions WHERE id IN (SELECT id FROM auth.sessions WHERE active_epoch < $1 "
+                 "ORDER BY active_epoch LIMIT 4 FOR UPDATE SKIP LOCKED)",
+                 {QByteArray::number(now() - kSessionIdleSeconds)});
 }
 
 HttpReply AuthHandler::signUp(const GatewayRequest& request) {
@@ -403,6 +472,7 @@ HttpReply AuthHandler::signUp(const GatewayRequest& request) {
     }
     HttpReply reply = startSession(QString::fromUtf8(userId));
     transaction.commit();
+    giveDeviceToken(reply, email);
     return reply;
 }
 
@@ -421,6 +491,7 @@ HttpReply AuthHandler::passwordGrant(const GatewayRequest& request, const QJsonO
     }
     HttpReply reply = startSession(QString::fromUtf8(userId));
     transaction.commit();
+    giveDeviceToken(reply, email);
     return reply;
 }
 
@@ -434,9 +505,9 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         return HttpReply::authError(400, QStringLiteral("invalid_grant"), QStringLiteral("Invalid Refresh Token"));
     PgTransaction transaction(m_admin);
     const PgResult found = m_admin.exec(
-        "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL, t.revoked_epoch FROM auth.refresh_tokens t "
-        "JOIN auth.sessions s ON s.id = t.session_id WHERE t.token_hash = $1 FOR UPDATE OF t",
-        {tokenHash(token)});
+        "SELECT t.revoked, s.id, s.user_id, s.revoked_at IS NOT NULL OR s.active_epoch < $2, t.revoked_epoch "
+        "FROM auth.refresh_tokens t JOIN auth.sessions s ON s.id = t.session_id WHERE t.token_hash = $1 FOR UPDATE OF t",
+        {tokenHash(token), QByteArray::number(now() - kSessionIdleSeconds)});
     if (found.rows() != 1 || found.text(0, 3) == QStringLiteral("t"))
         return HttpReply::authError(400, QStringLiteral("refresh_token_not_found"), QStringLiteral("Invalid Refresh Token"));
     const QString sessionId = found.text(0, 1);
@@ -471,6 +542,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     }
     m_admin.exec("UPDATE auth.refresh_tokens SET revoked = true, revoked_epoch = $2 WHERE token_hash = $1",
                  {tokenHash(token), QByteArray::number(now())});
+    m_admin.exec("UPDATE auth.sessions SET active_epoch = $2 WHERE id = $1::uuid", {sessionId.toUtf8(), QByteArray::number(now())});
     m_admin.exec("DELETE FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked AND token_hash NOT IN "
                  "(SELECT token_hash FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked "
                  "ORDER BY revoked_epoch DESC, created_at DESC LIMIT $2::int)",

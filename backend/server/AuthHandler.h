@@ -46,6 +46,17 @@ public:
 
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";
+    // Every sign-in with a password gives its client a device token in this cookie: a later
+    // sign-in to the same account that brings it answers only for its own wrong passwords.
+    static constexpr auto kDeviceCookie = "tamvelo_device";
+    static constexpr qint64 kDeviceSeconds = 90 * 86400;
+    // A session unused (not refreshed) this long ends; an account keeps its most recently used
+    // sessions, and a new one ends the least recently used past these.
+    static constexpr qint64 kSessionIdleSeconds = 90 * 86400;
+    static constexpr int kMaxSessionsPerUser = 50;
+    // An address that made no account this long draws on the whole sign-up budget over all
+    // clients; one that did leaves a part of it to the others.
+    static constexpr double kNewcomerSeconds = 60;
 
     AuthHandler(PgConnection& admin, GatewayShared& shared) : m_admin(admin), m_shared(shared) {}
 
@@ -65,10 +76,19 @@ private:
     // with that password at its first sign-in).
     std::optional<HttpReply> checkPassword(const GatewayRequest& request, const QString& email, const QString& name,
                                            const QByteArray& password, QByteArray& userId, bool mayCreate = true);
+    // The refusal when no new account may be made from the request's address now.
+    std::optional<HttpReply> spendSignUp(const GatewayRequest& request);
+    // The id of the device token the request brings for this e-mail's account, if it brings a good one.
+    std::optional<QByteArray> provenDevice(const GatewayRequest& request, const QString& email) const;
+    // Adds a new device token for the e-mail's account to a sign-in's answer.
+    void giveDeviceToken(HttpReply& reply, const QString& email) const;
     HttpReply signUp(const GatewayRequest& request);
     HttpReply passwordGrant(const GatewayRequest& request, const QJsonObject& body);
     // A new sign-in session of the user and its token answer, in the caller's transaction.
     HttpReply startSession(const QString& userId);
+    // Removes a few ended or long-unused sessions and sign-in codes, and the user's sessions past
+    // the most recently used: bounded work at each new session, so that none of them piles up.
+    void dropStaleSessions(const QString& userId);
     // Parts of updateUser, inside its transaction: a refusal, or none when changed.
     std::optional<HttpReply> changePassword(const GatewayRequest& request, const QString& password);
     std::optional<HttpReply> changeEmail(const GatewayRequest& request, const QString& email);

@@ -32,6 +32,8 @@ struct GatewayShared {
           refreshLimiter(nowMs, auth.sessionRefreshesPerSecond, auth.sessionRefreshBurst),
           signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
           addressSignUpLimiter(nowMs, auth.addressSignUpsPerSecond, auth.addressSignUpBurst),
+          recentSignUps(nowMs, 1.0 / AuthHandler::kNewcomerSeconds, 1),
+          signUpReserve(auth.signUpBurst / 2),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
@@ -49,6 +51,10 @@ struct GatewayShared {
     RateLimiter refreshLimiter;  // per sign-in session
     RateLimiter signUpLimiter;  // one key: all sign-ups
     RateLimiter addressSignUpLimiter;  // per client address
+    // Per client address: empty while the address made an account within the last minute.
+    RateLimiter recentSignUps;
+    // What sign-ups from such addresses leave of the budget over all clients, for the others.
+    double signUpReserve;
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;

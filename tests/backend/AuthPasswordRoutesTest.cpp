@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -161,6 +162,25 @@ HttpResult postFrom(const SourceClient& source, const QByteArray& path, const QS
     return source.as(nullptr, "POST", path, GatewayClient::body({{"email", email}, {"password", password}}));
 }
 
+// The device token a sign-in gave its client, as the Cookie header brings it back.
+QByteArray deviceCookie(const HttpResult& signedIn) {
+    const QByteArray cookie = signedIn.headers.value("set-cookie").split(';').value(0);
+    return cookie.startsWith(QByteArray(tamvelo::backend::AuthHandler::kDeviceCookie) + '=') ? cookie : QByteArray();
+}
+
+// A gateway on a clock of the test's own, which moves only when the test moves it.
+struct SteppedGateway {
+    explicit SteppedGateway(const std::function<void(tamvelo::backend::AuthLimits&)>& limit)
+        : clock(std::make_shared<std::atomic<qint64>>(QDateTime::currentSecsSinceEpoch())),
+          gateway([clock = clock, limit](tamvelo::backend::GatewayConfig& config) {
+              config.now = [clock] { return clock->load(); };
+              limit(config.auth);
+          }) {}
+    SourceClient from(int n) const { return SourceClient(SourceClient::loopback(n), gateway.url(), gateway.anonKey()); }
+    std::shared_ptr<std::atomic<qint64>> clock;
+    OwnGateway gateway;
+};
+
 // A gateway whose buckets never refill during the test.
 std::unique_ptr<OwnGateway> frozenGateway(const std::function<void(tamvelo::backend::AuthLimits&)>& limit) {
     const qint64 frozen = QDateTime::currentSecsSinceEpoch();
@@ -182,9 +202,9 @@ TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndGrantsPerAddress) {
     const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
     const QString a = uniqueEmail(QStringLiteral("limit-a"));
     ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", a).status, 200);
-    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-b"))).status, 200);
-    ASSERT_EQ(postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c"))).status, 200);
-    const HttpResult fourth = postFrom(from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
+    ASSERT_EQ(postFrom(from(5), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-b"))).status, 200);
+    ASSERT_EQ(postFrom(from(6), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-c"))).status, 200);
+    const HttpResult fourth = postFrom(from(7), "/auth/v1/signup", uniqueEmail(QStringLiteral("limit-d")));
     EXPECT_EQ(fourth.status, 429);
     EXPECT_EQ(fourth.json()[QStringLiteral("error_code")].toString(), QStringLiteral("over_request_rate_limit"));
 
@@ -199,11 +219,11 @@ TEST(AuthThrottleTest, SignUpsAreLimitedOverallAndGrantsPerAddress) {
 }
 
 // Sign-up spends the budgets of new accounts only on accounts it makes, and one address spends
-// only its part: replays of a taken address and a flood from one address leave a new person
+// only its part: replays of a taken address and floods from five addresses leave a new person
 // elsewhere able to sign up, on the sign-up route and on the sign-in page.
 TEST(AuthThrottleTest, SignUpSpendsItsBudgetsOnlyOnAccountsItMakes) {
     const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) {
-        auth.signUpBurst = 10;
+        auth.signUpBurst = 20;
         auth.addressSignUpBurst = 4;
     });
     const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
@@ -214,6 +234,8 @@ TEST(AuthThrottleTest, SignUpSpendsItsBudgetsOnlyOnAccountsItMakes) {
     for (int i = 0; i < 10; ++i) flood.push_back(postFrom(from(3), "/auth/v1/signup", uniqueEmail(QStringLiteral("flood"))).status);
     EXPECT_EQ(std::count(flood.begin(), flood.end(), 200), 4);
     EXPECT_EQ(std::count(flood.begin(), flood.end(), 429), 6);
+    for (int n = 10; n < 14; ++n)
+        for (int i = 0; i < 10; ++i) postFrom(from(n), "/auth/v1/signup", uniqueEmail(QStringLiteral("flood")));
 
     EXPECT_EQ(postFrom(from(4), "/auth/v1/signup", uniqueEmail(QStringLiteral("newcomer"))).status, 200);
     GatewayClient::FormOptions options;
@@ -226,29 +248,69 @@ TEST(AuthThrottleTest, SignUpSpendsItsBudgetsOnlyOnAccountsItMakes) {
 }
 
 // Wrong passwords are bounded per client address over all e-mails, and per account over all
-// addresses; right ones spend neither bound.
+// addresses for clients that never signed in to it; right ones spend neither bound. A client
+// that signed in to the account before is never refused for the others' failures, from any
+// address, and its own failures slow only itself.
 TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
     const auto gateway = frozenGateway([](tamvelo::backend::AuthLimits& auth) { auth.wrongPasswordBurst = 3; });
     const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway->url(), gateway->anonKey()); };
-    const auto signIn = [&](int n, const QString& email, const QString& password = QStringLiteral("long enough 1")) {
-        return postFrom(from(n), "/auth/v1/token?grant_type=password", email, password).status;
+    const auto grant = [&](int n, const QString& email, const QString& password, const QByteArray& device) {
+        return from(n).as(nullptr, "POST", "/auth/v1/token?grant_type=password",
+                          GatewayClient::body({{"email", email}, {"password", password}}), {{"Cookie", device}});
     };
+    const auto signIn = [&](int n, const QString& email, const QString& password = QStringLiteral("long enough 1"),
+                            const QByteArray& device = {}) { return grant(n, email, password, device).status; };
     const QString wrong = QStringLiteral("wrong password");
     QStringList accounts;
+    QByteArray ownersDevice;
     for (int i = 0; i < 3; ++i) {
         accounts << uniqueEmail(QStringLiteral("bounded"));
-        ASSERT_EQ(postFrom(from(20), "/auth/v1/signup", accounts.back()).status, 200);
+        const HttpResult made = postFrom(from(20 + i), "/auth/v1/signup", accounts.back());
+        ASSERT_EQ(made.status, 200);
+        if (i == 1) ownersDevice = deviceCookie(made);
     }
+    ASSERT_FALSE(ownersDevice.isEmpty());
     // One address guesses at three addresses: it waits, the others do not.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(signIn(2, uniqueEmail(QStringLiteral("guess")), wrong), 400) << i;
     EXPECT_EQ(signIn(2, accounts[0]), 429);
     EXPECT_EQ(signIn(3, accounts[0]), 200);
-    // Three addresses guess at one account: it waits everywhere, the others do not.
+    // Three addresses guess at one account: it waits for clients that never signed in to it,
+    // the others do not.
     for (int n = 4; n < 7; ++n) EXPECT_EQ(signIn(n, accounts[1], wrong), 400) << n;
     EXPECT_EQ(signIn(7, accounts[1]), 429);
     EXPECT_EQ(signIn(7, accounts[2]), 200);
+    // The owner's client signs in, from elsewhere and from a guesser's address, with the token
+    // its last sign-in gave; a token of another account, or a forged one, proves nothing.
+    const HttpResult owner = grant(7, accounts[1], QStringLiteral("long enough 1"), ownersDevice);
+    EXPECT_EQ(owner.status, 200) << owner.body.constData();
+    const QByteArray renewed = deviceCookie(owner);
+    EXPECT_FALSE(renewed.isEmpty());
+    EXPECT_EQ(signIn(4, accounts[1], QStringLiteral("long enough 1"), renewed), 200);
+    const QByteArray othersDevice = deviceCookie(grant(9, accounts[2], QStringLiteral("long enough 1"), {}));
+    EXPECT_EQ(signIn(10, accounts[1], QStringLiteral("long enough 1"), othersDevice), 429);
+    QByteArray forged = ownersDevice;
+    forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
+    EXPECT_EQ(signIn(10, accounts[1], QStringLiteral("long enough 1"), forged), 429);
+    // The owner's own wrong passwords slow the owner's client.
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(11, accounts[1], wrong, renewed), 400) << i;
+    EXPECT_EQ(signIn(11, accounts[1], QStringLiteral("long enough 1"), renewed), 429);
     // Right passwords, many times over.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(8, accounts[2]), 200) << i;
+}
+
+// An address the budget over all clients refused keeps its own share for when the budget has
+// room again.
+TEST(AuthThrottleTest, ARefusalOverallLeavesTheAddressItsShare) {
+    const SteppedGateway stepped([](tamvelo::backend::AuthLimits& auth) {
+        auth.signUpsPerSecond = 1;
+        auth.signUpBurst = 1;
+        auth.addressSignUpsPerSecond = 0.001;
+        auth.addressSignUpBurst = 1;
+    });
+    ASSERT_EQ(postFrom(stepped.from(2), "/auth/v1/signup", uniqueEmail(QStringLiteral("first"))).status, 200);
+    EXPECT_EQ(postFrom(stepped.from(3), "/auth/v1/signup", uniqueEmail(QStringLiteral("refused"))).status, 429);
+    *stepped.clock += 2;
+    EXPECT_EQ(postFrom(stepped.from(3), "/auth/v1/signup", uniqueEmail(QStringLiteral("later"))).status, 200);
 }
 
 // Refreshes are counted per session, whichever of its rotating tokens they bring, and a
@@ -354,16 +416,18 @@ TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
     EXPECT_TRUE(user.signedIn);
 }
 
-// Hundreds of sign-ins of throwaway addresses, from many client addresses at once, take only the
-// share of the workers that work without a user has: another user's read is answered while
-// most of them still wait, not after them.
+// Hundreds of sign-ins of throwaway addresses, each from a client address of its own, take only
+// the share of the workers that work without a user has: another user's read is answered while
+// most of them still wait. Were they let onto every worker, the read would wait for its turn
+// behind each address still waiting, and nearly all of them would be answered first.
 TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
     const SignedInUser reader = GatewayClient().signInNewUser(QStringLiteral("reader"));
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
-    constexpr int kSignIns = 300, kPerAddress = 5;
+    constexpr int kSignIns = 300;
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int i = 0; i < kSignIns; ++i) {
-        const SourceClient source(SourceClient::loopback(10 + i / kPerAddress), gateway.url(), gateway.anonKey());
+        const QByteArray address = "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(i % 250 + 1);
+        const SourceClient source(address, gateway.url(), gateway.anonKey());
         const QJsonObject body{{QStringLiteral("email"), uniqueEmail(QStringLiteral("throwaway"))},
                                {QStringLiteral("password"), QStringLiteral("any password")}};
         flood.push_back(source.send(nullptr, "POST", "/auth/v1/token?grant_type=password", GatewayClient::body(body)));
@@ -384,5 +448,72 @@ TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
     const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
     EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
     const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
-    EXPECT_LT(answeredMeanwhile, waitingBefore / 2);
+    EXPECT_LT(answeredMeanwhile, waitingBefore / 4) << waitingBefore;
+}
+
+// Sign-in codes never exchanged and sessions unused for long go, the oldest first, a few at each
+// new sign-in; an account keeps its most recently used sessions and the others end.
+TEST(AuthThrottleTest, StaleSessionsAndCodesGo) {
+    using tamvelo::backend::AuthHandler;
+    const SteppedGateway stepped([](tamvelo::backend::AuthLimits&) {});
+    tamvelo::backend::PgConnection& database = BackendStandIn::shared().database();
+    const QString email = uniqueEmail(QStringLiteral("stale"));
+    const auto tokenOf = [](const HttpResult& result) { return result.json()[QStringLiteral("refresh_token")].toString().toLatin1(); };
+    const auto refresh = [&](const QByteArray& token) {
+        return stepped.from(2).as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                                  R"({"refresh_token": ")" + token + R"("})");
+    };
+    const auto count = [&](const char* table) {
+        return database.exec(QByteArray("SELECT count(*) FROM ") + table +
+                                 " t JOIN auth.users u ON u.id = t.user_id WHERE u.email = $1",
+                             {email.toUtf8()})
+            .text(0, 0)
+            .toInt();
+    };
+    const auto signInOnPage = [&] {
+        const auto [form, cookie] = GatewayClient(stepped.gateway.url(), stepped.gateway.anonKey())
+                                        .signInForm(email, QStringLiteral("Stale"),
+                                                    GatewayClient::challengeFor(GatewayClient::makeVerifier()), {});
+        return stepped.from(3).as(nullptr, "POST", "/auth/v1/authorize", form,
+                                  {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}}).status;
+    };
+    const HttpResult made = postFrom(stepped.from(2), "/auth/v1/signup", email, QString::fromLatin1(GatewayClient::kPassword));
+    ASSERT_EQ(made.status, 200);
+    const QByteArray unused = tokenOf(made);
+
+    // A code and a session left alone for longer than they last (made older here).
+    ASSERT_EQ(signInOnPage(), 303);
+    ASSERT_EQ(count("auth.flow_state"), 1);
+    database.exec("UPDATE auth.flow_state f SET created_epoch = created_epoch - 1000000 FROM auth.users u "
+                  "WHERE u.id = f.user_id AND u.email = $1", {email.toUtf8()});
+    database.exec("UPDATE auth.sessions s SET active_epoch = active_epoch - $2::bigint FROM auth.users u "
+                  "WHERE u.id = s.user_id AND u.email = $1",
+                  {email.toUtf8(), QByteArray::number(AuthHandler::kSessionIdleSeconds + 1000000)});
+    EXPECT_EQ(refresh(unused).status, 400);
+    ASSERT_EQ(signInOnPage(), 303);
+    EXPECT_EQ(count("auth.flow_state"), 1);  // the new code only
+    const HttpResult first = postFrom(stepped.from(2), "/auth/v1/token?grant_type=password", email,
+                                      QString::fromLatin1(GatewayClient::kPassword));
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(count("auth.sessions"), 1);
+
+    // Many sign-ins: the session in use stays, the least recently used ones end.
+    const auto grantRight = [&] {
+        return postFrom(stepped.from(2), "/auth/v1/token?grant_type=password", email, QString::fromLatin1(GatewayClient::kPassword));
+    };
+    QList<QByteArray> others;
+    for (int i = 1; i < AuthHandler::kMaxSessionsPerUser; ++i) {
+        const HttpResult next = grantRight();
+        ASSERT_EQ(next.status, 200) << i;
+        others << tokenOf(next);
+    }
+    *stepped.clock += 1;
+    const HttpResult used = refresh(tokenOf(first));
+    ASSERT_EQ(used.status, 200);
+    *stepped.clock += 1;
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(grantRight().status, 200) << i;
+    EXPECT_EQ(count("auth.sessions"), AuthHandler::kMaxSessionsPerUser);
+    EXPECT_EQ(refresh(tokenOf(used)).status, 200);
+    EXPECT_EQ(refresh(others.front()).status, 400);
+    EXPECT_EQ(refresh(others.back()).status, 200);
 }

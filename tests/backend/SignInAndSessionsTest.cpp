@@ -4,9 +4,11 @@
 // refreshes that raced keep the session.
 #include "support/BackendStandIn.h"
 #include "GatewayClient.h"
+#include "OwnGateway.h"
 #include "PgConnection.h"
 #include "SourceClient.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -236,7 +238,54 @@ TEST_F(SignInAndSessionsTest, ParallelGuessesAreCountedBeforeTheyAreTried) {
     }
     EXPECT_LE(statuses.value(400), 5) << statuses.value(429);
     EXPECT_EQ(statuses.value(400) + statuses.value(429), 40);
-    EXPECT_EQ(form(email, {}).status, 429);
+    // The right password waits for a client that never signed in to the account; this client
+    // did, and the guesses were not its own.
+    EXPECT_EQ(formFrom(SourceClient(SourceClient::loopback(1)), email, {}).status, 429);
+    EXPECT_EQ(form(email, {}).status, 303);
+}
+
+// Strangers at twenty addresses spend the account's bound on wrong passwords: a client without
+// proof now waits, but the owner's, which signed in before, signs in on the page and by the
+// password grant, from anywhere, and its refresh token still works. (The gateway's clock stands
+// still, so that the bound does not refill meanwhile.)
+TEST_F(SignInAndSessionsTest, AnOwnerWhoSignedInBeforeIsNeverLockedOutByStrangers) {
+    const qint64 frozen = QDateTime::currentSecsSinceEpoch();
+    const OwnGateway gateway([frozen](tamvelo::backend::GatewayConfig& config) { config.now = [frozen] { return frozen; }; });
+    const GatewayClient pages(gateway.url(), gateway.anonKey());
+    const auto from = [&](int n) { return SourceClient(SourceClient::loopback(n), gateway.url(), gateway.anonKey()); };
+    const QString email = freshEmail("owner");
+    // The page's form sent from address `n`, with more cookies if any.
+    const auto formAt = [&](int n, const GatewayClient::FormOptions& options, const QByteArray& moreCookies = {}) {
+        auto [body, cookie] = pages.signInForm(email, QStringLiteral("Owner"),
+                                               GatewayClient::challengeFor(GatewayClient::makeVerifier()), options);
+        if (!moreCookies.isEmpty()) cookie += "; " + moreCookies;
+        return from(n).as(nullptr, "POST", "/auth/v1/authorize", body,
+                          {{"Content-Type", "application/x-www-form-urlencoded"}, {"Cookie", cookie}});
+    };
+    const HttpResult first = formAt(30, {});
+    ASSERT_EQ(first.status, 303);
+    const QByteArray device = first.headers.value("set-cookie").split(';').value(0);
+    ASSERT_TRUE(device.startsWith("tamvelo_device=")) << device.constData();
+
+    GatewayClient::FormOptions wrong;
+    wrong.password = QStringLiteral("wrong password");
+    int refused = 0;
+    for (int n = 40; n < 60; ++n)
+        for (int i = 0; i < 5; ++i) refused += formAt(n, wrong).status == 400;
+    EXPECT_EQ(refused, 100);
+    EXPECT_EQ(formAt(60, {}).status, 429);
+
+    EXPECT_EQ(formAt(30, {}, device).status, 303);
+    EXPECT_EQ(formAt(40, {}, device).status, 303);
+    const HttpResult granted =
+        from(61).as(nullptr, "POST", "/auth/v1/token?grant_type=password",
+                    GatewayClient::body({{"email", email}, {"password", QString::fromLatin1(GatewayClient::kPassword)}}),
+                    {{"Cookie", device}});
+    ASSERT_EQ(granted.status, 200) << granted.body.constData();
+    const QByteArray refreshToken = granted.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    EXPECT_EQ(from(62).as(nullptr, "POST", "/auth/v1/token?grant_type=refresh_token",
+                          R"({"refresh_token": ")" + refreshToken + R"("})").status,
+              200);
 }
 
 TEST_F(SignInAndSessionsTest, EndedSessionsTokensAreRefusedEverywhere) {
