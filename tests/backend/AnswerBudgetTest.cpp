@@ -139,20 +139,20 @@ TEST(AnswerBudgetTest, AWriteCommitsOnlyWhenItsAnswerIsHeld) {
     const auto titleOf = [](int id) {
         const tamvelo::backend::PgResult row =
             BackendStandIn::shared().database().exec("SELECT title FROM public.test_notes WHERE id = $1", {QByteArray::number(id)});
-        return row.rows() == 1 ? row.text(0, 0) : QStringLiteral("<none>");
+        return row.rows() == 1 ? row.text(0, 0).left(20).toStdString() : std::string("<none>");
     };
     for (const Case& c : cases) {
         const QString large(100'000, QLatin1Char('L'));
         const HttpResult refused = client.as(&user, c.method, c.path, c.bodyFor(large), representation);
         EXPECT_EQ(refused.status, 503) << c.what;
         EXPECT_TRUE(refused.body.contains("try again")) << c.what << refused.body.left(200).constData();
-        EXPECT_EQ(titleOf(c.id), c.method == "PATCH" ? QStringLiteral("old") : QStringLiteral("<none>"))
+        EXPECT_EQ(titleOf(c.id), c.method == "PATCH" ? "old" : "<none>")
             << c.what << ": a write answered \"try again\" was taken back";
 
         const HttpResult written = client.as(&user, c.method, c.path, c.bodyFor(QStringLiteral("small")), representation);
         EXPECT_LT(written.status, 300) << c.what << written.body.constData();
         EXPECT_TRUE(written.body.contains("small")) << c.what;
-        EXPECT_EQ(titleOf(c.id), QStringLiteral("small")) << c.what;
+        EXPECT_EQ(titleOf(c.id), "small") << c.what;
     }
 }
 
