@@ -12,6 +12,8 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace tamvelo::test;
 
 namespace {
@@ -152,6 +154,25 @@ TEST(StorageQuotaTest, AnAccountStoresNoMoreThanItsQuota) {
     const QByteArray removal = QStringLiteral(R"({"prefixes": ["%1/q/a.pdf"]})").arg(user.userId).toUtf8();
     ASSERT_EQ(own.as(&user, "DELETE", "/storage/v1/object/presentation-sources", removal).status, 200);
     EXPECT_EQ(upload(user, "b.pdf").status, 200) << "a removed object gives its room back";
+}
+
+// The stand-in's option sets the quota; a bad value stops the start.
+TEST(StorageQuotaTest, TheOptionSetsTheQuotaAndABadValueStopsTheStart) {
+    BackendStandIn standIn({QStringLiteral("--storage-quota-mb"), QStringLiteral("1")});
+    const GatewayClient client(standIn.url(), standIn.anonKey());
+    const SignedInUser user = client.signInNewUser(QStringLiteral("Quota"));
+    const QByteArray folder = "/storage/v1/object/presentation-sources/" + user.userId.toUtf8() + '/';
+    const QByteArray bytes(600 * 1024, 'x');
+    EXPECT_EQ(client.as(&user, "POST", folder + "a.pdf", bytes, {{"Content-Type", "application/pdf"}}).status, 200);
+    EXPECT_EQ(client.as(&user, "POST", folder + "b.pdf", bytes, {{"Content-Type", "application/pdf"}}).status, 413);
+    for (const char* value : {"0", "many"}) {
+        try {
+            BackendStandIn refused({QStringLiteral("--storage-quota-mb"), QString::fromLatin1(value)});
+            ADD_FAILURE() << "started with " << value;
+        } catch (const std::runtime_error& error) {
+            EXPECT_NE(std::string(error.what()).find("--storage-quota-mb must be"), std::string::npos) << error.what();
+        }
+    }
 }
 
 TEST_F(StorageTest, RefusesUnsafePathsAndUnknownBuckets) {
