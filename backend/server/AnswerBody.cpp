@@ -71,19 +71,25 @@ void AnswerBody::append(QByteArrayView bytes) {
     if (m_file->write(bytes.data(), bytes.size()) != bytes.size()) fail(false);
 }
 
-bool AnswerBody::moveInto(HttpReply& reply) {
+bool AnswerBody::finish() {
     if (m_failed) return false;
+    if (m_finished || !m_file) return true;
+    const bool written = m_file->flush();
+    m_file->close();
+    if (!written) {
+        fail(false);
+        return false;
+    }
+    m_finished = true;
+    return true;
+}
+
+bool AnswerBody::moveInto(HttpReply& reply) {
+    if (!finish()) return false;
     reply.hold = m_claim;
     if (!m_file) {
         reply.body = std::move(m_memory);
         return true;
-    }
-    const bool written = m_file->flush();
-    m_file->close();
-    if (!written) {
-        reply.hold.reset();
-        fail(false);
-        return false;
     }
     reply.body.clear();
     reply.bodyFile = m_file->fileName();

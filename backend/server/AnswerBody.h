@@ -30,6 +30,9 @@ public:
     // Whether the body is incomplete: a write to the file failed, or the budget was spent.
     bool failed() const { return m_failed; }
     bool spent() const { return m_spent; }
+    // Makes the body whole, its file written out; false when it could not be stored whole.
+    // After it, nothing but handing the body on is left to fail.
+    bool finish();
     // Hands the body (and its claim) to `reply`: in memory, or as its file to send and remove;
     // false (and `reply` untouched) when the body could not be stored whole.
     bool moveInto(HttpReply& reply);
@@ -50,6 +53,7 @@ private:
     qint64 m_size = 0;
     bool m_failed = false;
     bool m_spent = false;
+    bool m_finished = false;
 };
 
 }  // namespace tamvelo::backend

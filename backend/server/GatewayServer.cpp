@@ -31,6 +31,7 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->requestConnection = config.requestConnection;
     m_shared->objectDirectory = config.objectDirectory;
     m_shared->maxObjectBytes = config.maxObjectBytes;
+    m_shared->storageQuotaBytes = config.storageQuotaBytes;
     m_shared->restLimits = config.rest;
     AnswerBudgetLimits answers = config.answers;
     if (answers.folder.isEmpty()) answers.folder = config.objectDirectory;

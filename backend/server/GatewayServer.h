@@ -25,6 +25,8 @@ struct GatewayConfig {
     QByteArray jwtSecret;
     QString objectDirectory;    // object bytes live here, one file per stored version
     qint64 maxObjectBytes = 50 * 1024 * 1024;
+    // What one account's stored objects may take together.
+    qint64 storageQuotaBytes = 5LL * 1024 * 1024 * 1024;
     // How long after a refresh token was rotated it still gets the session (racing refreshes).
     qint64 refreshReuseSeconds = 10;
     int ioThreads = 2;

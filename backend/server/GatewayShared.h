@@ -68,6 +68,7 @@ struct GatewayShared {
     QString requestConnection;
     QString objectDirectory;
     qint64 maxObjectBytes = 0;
+    qint64 storageQuotaBytes = 0;
     RestLimits restLimits;
     std::unique_ptr<AnswerBudget> answers;  // set once, before serving
     // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).

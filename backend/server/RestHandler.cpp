@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include <limits>
 
@@ -62,15 +63,27 @@ public:
     // Rows received, and rows in the answer.
     int seen() const { return m_seen; }
     int kept() const { return m_single ? std::min(m_seen, 1) : m_kept; }
-    HttpReply reply(int status) {
-        if (!m_head && !m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
-        if (!m_head && m_single && m_seen == 0) m_body.append("null");
-        HttpReply out = HttpReply::json(status, QByteArray());
-        if (m_body.moveInto(out)) return out;
+    // Makes the answer whole and holds its room; false when it cannot be stored. A write asks
+    // this before it commits, so that it never commits what it then cannot answer.
+    bool complete() {
+        if (!m_completed) {
+            m_completed = true;
+            if (!m_head && !m_single) m_body.append(m_kept ? QByteArrayView("]") : QByteArrayView("[]"));
+            if (!m_head && m_single && m_seen == 0) m_body.append("null");
+        }
+        return m_body.finish();
+    }
+    // The answer for a body that could not be stored.
+    HttpReply unstored() const {
         if (m_body.spent())
             return HttpReply::restError(503, QStringLiteral("PGRST000"),
                                         QStringLiteral("The gateway holds as many answers as it may; try again shortly"));
         return HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Cannot store the answer"));
+    }
+    HttpReply reply(int status) {
+        HttpReply out = HttpReply::json(status, QByteArray());
+        if (complete() && m_body.moveInto(out)) return out;
+        return unstored();
     }
 
 private:
@@ -82,6 +95,7 @@ private:
     int m_seen = 0;
     int m_kept = 0;
     bool m_cut = false;
+    bool m_completed = false;
 };
 
 // The JSON text of `row`, or for a HEAD only its length: the rows of a HEAD never reach the gateway.
@@ -138,12 +152,11 @@ QJsonDocument parseBody(const QByteArray& body) {
 
 int RestHandler::statusFor(const QString& sqlState, bool signedIn) {
     // The hosted REST layer's table, by exact code first, then by class; anything else is a
-    // mistake in the request (400). One addition: "no data found" (P0002) is how the procedures
-    // say that a row does not exist or is not the caller's, so it answers 404, not 500.
+    // mistake in the request (400). Drop-in clients know its codes by these statuses: a
+    // procedure's "no data found" (P0002) is 500 there, and so it is here.
     static const QHash<QString, int> exact{
         {QStringLiteral("23503"), 409}, {QStringLiteral("23505"), 409}, {QStringLiteral("25006"), 405},
-        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("P0002"), 404},
-        {QStringLiteral("42883"), 404},
+        {QStringLiteral("53400"), 500}, {QStringLiteral("P0001"), 400}, {QStringLiteral("42883"), 404},
         {QStringLiteral("42P01"), 404}, {QStringLiteral("42P17"), 500}};
     static const QHash<QString, int> byClass{
         {QStringLiteral("08"), 503}, {QStringLiteral("09"), 500}, {QStringLiteral("0L"), 403}, {QStringLiteral("0P"), 403},
@@ -258,6 +271,7 @@ HttpReply RestHandler::runWrite(const GatewayRequest& request, const CatalogueRe
         rowCount = m_connection.exec(statement.sql, statement.params).text(0, 0).toInt();
     }
     if (wantsSingleObject(request) && rowCount != 1) return singleObjectError(rowCount);  // rolls back
+    if (representation && !answer.complete()) return answer.unstored();                  // rolls back
     transaction.commit();
     HttpReply reply = representation ? answer.reply(successStatus) : HttpReply::empty(successStatus == 201 ? 201 : 204);
     // A write's total is the number of rows it touched.
@@ -284,11 +298,20 @@ HttpReply RestHandler::insert(const GatewayRequest& request, const CatalogueRela
             columns << name;
         }
     } else {
+        // A set finds the names already taken: this runs before any right is checked, so its
+        // work must grow with the body, not with the square of its keys.
+        QSet<QString> seen;
         for (const QJsonValue& row : rows) {
             if (!row.isObject())
                 throw RestRequestError(400, QStringLiteral("PGRST102"), QStringLiteral("All rows must be objects"));
-            for (const QString& key : row.toObject().keys())
-                if (!columns.contains(key)) columns << key;
+            const QJsonObject object = row.toObject();
+            for (auto it = object.begin(); it != object.end(); ++it) {
+                const QString key = it.key();
+                if (!seen.contains(key)) {
+                    seen.insert(key);
+                    columns << key;
+                }
+            }
         }
     }
     const QByteArray target = QByteArray(Catalogue::kSchema) + '.' + Catalogue::quote(relation.name);
@@ -483,6 +506,8 @@ HttpReply RestHandler::rpc(const GatewayRequest& request, const QString& name) {
         CallerTransaction transaction(m_connection, request.caller);
         m_connection.execStreamed(run);
         if (oneObjectRefused()) return singleObjectError(answer.seen());  // rolls back
+        // Every row is in the answer by now (a total, when asked, is no part of it).
+        if (!chosen->returnsVoid && !answer.complete()) return answer.unstored();  // rolls back
         transaction.commit();
     } else {
         // GET and HEAD never write, as with the hosted REST layer.

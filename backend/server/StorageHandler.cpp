@@ -203,6 +203,7 @@ HttpReply StorageHandler::upload(const GatewayRequest& request, const Caller& ca
     const PgResult result = m_requests.exec(sql + " RETURNING id, (SELECT version FROM previous)",
                                             {bucket.toUtf8(), path.toUtf8(), version.toUtf8(), QByteArray::number(size),
                                              contentType, cacheControl});
+    if (auto refused = refusedOverQuota()) return *refused;  // rolls back
     // The bytes take their place before the row becomes visible; a failed commit takes them back.
     if (!QFile::rename(bytesFile, objectFile(version)))
         return storageError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot store the object"));
@@ -376,6 +377,7 @@ HttpReply StorageHandler::moveOrCopy(const GatewayRequest& request, bool copy) {
         "RETURNING id, (SELECT version FROM storage.objects WHERE bucket_id = $1 AND name = $2)",
         {bucket.toUtf8(), source.toUtf8(), targetBucket.toUtf8(), target.toUtf8(), version.toUtf8()});
     if (copied.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
+    if (auto refused = refusedOverQuota()) return *refused;  // rolls back
     if (!QFile::copy(objectFile(copied.text(0, 1)), objectFile(version)))
         return storageError(500, QStringLiteral("InternalError"), QStringLiteral("Cannot store the object"));
     try {
@@ -397,6 +399,14 @@ std::optional<HttpReply> StorageHandler::refusedType(const QString& bucket, cons
                         QStringLiteral("mime type %1 is not supported").arg(QString::fromLatin1(mediaType(contentType))));
 }
 
+std::optional<HttpReply> StorageHandler::refusedOverQuota() {
+    const qint64 stored = m_requests.exec("SELECT gateway.stored_bytes()").text(0, 0).toLongLong();
+    if (stored <= m_shared.storageQuotaBytes) return std::nullopt;
+    return storageError(413, QStringLiteral("Payload too large"),
+                        QStringLiteral("The account's objects would take more than its storage quota of %1 MB")
+                            .arg(m_shared.storageQuotaBytes / (1024 * 1024)));
+}
+
 HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {
     const auto claims = m_shared.signer.verify(request.queryValue(QStringLiteral("token")).value_or(QString()).toUtf8(), m_shared.now());
     const HttpReply refused = storageError(400, QStringLiteral("InvalidJWT"), QStringLiteral("Invalid or expired signature"));
@@ -404,13 +414,21 @@ HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QS
         claims->value(QStringLiteral("url")).toString() != bucket + QLatin1Char('/') + path)
         return refused;
     // Read as the link's signer: a link lasts only while its signer may still read the object
-    // (a shared deck's file stops being served when the share ends).
-    Caller signer;
-    signer.role = QStringLiteral("authenticated");
-    signer.userId = claims->value(QStringLiteral("signer")).toString();
-    if (QUuid(signer.userId).isNull()) return refused;
-    signer.claims = QJsonObject{{QStringLiteral("role"), signer.role}, {QStringLiteral("sub"), signer.userId}};
-    const PgResult row = CallerTransaction::runOnce(m_requests, signer, kReadObject, {bucket.toUtf8(), path.toUtf8()}, true);
+    // (a shared deck's file stops being served when the share ends). Links signed before they
+    // named their signer are served by the version they name alone, as they were then, until
+    // they expire (a week at most).
+    PgResult row(nullptr);
+    const QJsonValue signerClaim = claims->value(QStringLiteral("signer"));
+    if (signerClaim.isUndefined()) {
+        row = m_admin.exec(kReadObject, {bucket.toUtf8(), path.toUtf8()});
+    } else {
+        Caller signer;
+        signer.role = QStringLiteral("authenticated");
+        signer.userId = signerClaim.toString();
+        if (QUuid(signer.userId).isNull()) return refused;
+        signer.claims = QJsonObject{{QStringLiteral("role"), signer.role}, {QStringLiteral("sub"), signer.userId}};
+        row = CallerTransaction::runOnce(m_requests, signer, kReadObject, {bucket.toUtf8(), path.toUtf8()}, true);
+    }
     if (row.rows() != 1) return storageError(404, QStringLiteral("not_found"), QStringLiteral("Object not found"));
     if (row.text(0, 0) != claims->value(QStringLiteral("version")).toString()) return refused;
     return fileReply(row, path);

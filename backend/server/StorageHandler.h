@@ -59,6 +59,9 @@ private:
     QString signedUrl(const GatewayRequest& request, const QString& bucket, const QString& path, qint64 expiresIn);
     // The bucket takes objects of this content type; gives the refusal otherwise.
     std::optional<HttpReply> refusedType(const QString& bucket, const QByteArray& contentType);
+    // The refusal when the caller's stored objects, the one just written in this transaction
+    // included, take more than the account's quota. Holds the account's turn until the commit.
+    std::optional<HttpReply> refusedOverQuota();
     HttpReply download(const GatewayRequest& request, const QString& bucket, const QString& path);
     HttpReply downloadPublic(const QString& bucket, const QString& path);
     HttpReply downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path);

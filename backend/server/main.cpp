@@ -117,6 +117,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption maxObject(QStringLiteral("max-object-mb"),
                                        QStringLiteral("Largest storage object in MB (default 50)."), QStringLiteral("mb"),
                                        QStringLiteral("50"));
+    const QCommandLineOption storageQuota(QStringLiteral("storage-quota-mb"),
+                                          QStringLiteral("What one account's stored objects may take together, "
+                                                         "in MB (default 5120)."),
+                                          QStringLiteral("mb"), QStringLiteral("5120"));
     const QCommandLineOption refreshReuse(QStringLiteral("refresh-reuse-seconds"),
                                           QStringLiteral("How long a just-rotated refresh token still gets the "
                                                          "session, for refreshes that race (default 10)."),
@@ -136,7 +140,7 @@ int main(int argc, char** argv) {
                                                        "worth at once (default 20). Raise it only for a crowd that "
                                                        "signs up together, such as a benchmark's."),
                                         QStringLiteral("n"), QStringLiteral("20"));
-    parser.addOptions({dataDir, port, initOnly, maxObject, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName,
+    parser.addOptions({dataDir, port, initOnly, maxObject, storageQuota, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName,
                        signUpRate});
     const AnswerBudgetOptions answerBudget;
     answerBudget.add(parser);
@@ -190,6 +194,10 @@ int main(int argc, char** argv) {
         const qint64 maxMb = parser.value(maxObject).toLongLong(&sizeOk);
         if (!sizeOk || maxMb < 1 || maxMb > 100 * 1024) throw std::runtime_error("--max-object-mb must be between 1 and 102400");
         config.maxObjectBytes = maxMb * 1024 * 1024;
+        const qint64 quotaMb = parser.value(storageQuota).toLongLong(&sizeOk);
+        if (!sizeOk || quotaMb < 1 || quotaMb > 1024 * 1024)
+            throw std::runtime_error("--storage-quota-mb must be between 1 and 1048576");
+        config.storageQuotaBytes = quotaMb * 1024 * 1024;
         bool reuseOk = false;
         config.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
         if (!reuseOk || config.refreshReuseSeconds < 0 || config.refreshReuseSeconds > 3600)

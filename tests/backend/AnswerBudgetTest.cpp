@@ -29,7 +29,9 @@ CREATE OR REPLACE FUNCTION public.test_notes_all() RETURNS SETOF public.test_not
   'SELECT * FROM public.test_notes ORDER BY id';
 CREATE OR REPLACE FUNCTION public.test_numbers(p_n int) RETURNS SETOF int LANGUAGE sql STABLE AS
   'SELECT generate_series(1, p_n)';
-GRANT EXECUTE ON FUNCTION public.test_notes_all(), public.test_numbers(int) TO authenticated;
+CREATE OR REPLACE FUNCTION public.test_notes_add(p_id int, p_title text) RETURNS public.test_notes LANGUAGE sql VOLATILE AS
+  'INSERT INTO public.test_notes (id, title) VALUES (p_id, p_title) RETURNING *';
+GRANT EXECUTE ON FUNCTION public.test_notes_all(), public.test_numbers(int), public.test_notes_add(int, text) TO authenticated;
 )sql");
 }
 
@@ -103,6 +105,55 @@ TEST(AnswerBudgetTest, SlowReadersOfOneAccountHoldOnlyItsShareOfTheDisk) {
 
     const HttpResult whole = SourceClient::finish(*slow);
     EXPECT_EQ(QJsonDocument::fromJson(whole.body).array().size(), 200);
+}
+
+// A write commits only once its answer is whole and its room held: one whose answer the
+// budget cannot hold is taken back and answered "try again", so a retry never writes twice.
+TEST(AnswerBudgetTest, AWriteCommitsOnlyWhenItsAnswerIsHeld) {
+    installAnswerProcedures();
+    BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        config.answers.memoryBytes = 256 * 1024;  // a share of 64 KB
+    });
+    const GatewayClient client(gateway.url(), gateway.anonKey());
+    const SignedInUser user = client.signInNewUser(QStringLiteral("Writer"));
+    BackendStandIn::shared().database().exec("INSERT INTO public.test_notes (id, owner, title) VALUES (1, $1::uuid, 'old')",
+                                             {user.userId.toUtf8()});
+    const Headers representation{{"Prefer", "return=representation"}};
+    struct Case {
+        const char* what;
+        QByteArray method, path;
+        int id;
+        QByteArray bodyFor(const QString& title) const {
+            if (method == "PATCH") return GatewayClient::body({{QStringLiteral("title"), title}});
+            const QJsonObject row{{path.contains("rpc") ? QStringLiteral("p_id") : QStringLiteral("id"), id},
+                                  {path.contains("rpc") ? QStringLiteral("p_title") : QStringLiteral("title"), title}};
+            return GatewayClient::body(row);
+        }
+    };
+    const Case cases[] = {
+        {"insert", "POST", "/rest/v1/test_notes", 10},
+        {"update", "PATCH", "/rest/v1/test_notes?id=eq.1", 1},
+        {"procedure", "POST", "/rest/v1/rpc/test_notes_add", 20},
+    };
+    const auto titleOf = [](int id) {
+        const tamvelo::backend::PgResult row =
+            BackendStandIn::shared().database().exec("SELECT title FROM public.test_notes WHERE id = $1", {QByteArray::number(id)});
+        return row.rows() == 1 ? row.text(0, 0).left(20).toStdString() : std::string("<none>");
+    };
+    for (const Case& c : cases) {
+        const QString large(100'000, QLatin1Char('L'));
+        const HttpResult refused = client.as(&user, c.method, c.path, c.bodyFor(large), representation);
+        EXPECT_EQ(refused.status, 503) << c.what;
+        EXPECT_TRUE(refused.body.contains("try again")) << c.what << refused.body.left(200).constData();
+        EXPECT_EQ(titleOf(c.id), c.method == "PATCH" ? "old" : "<none>")
+            << c.what << ": a write answered \"try again\" was taken back";
+
+        const HttpResult written = client.as(&user, c.method, c.path, c.bodyFor(QStringLiteral("small")), representation);
+        EXPECT_LT(written.status, 300) << c.what << written.body.constData();
+        EXPECT_TRUE(written.body.contains("small")) << c.what;
+        EXPECT_EQ(titleOf(c.id), "small") << c.what;
+    }
 }
 
 // A row longer than the bound never reaches the gateway: the database refuses it, clearly,

@@ -206,7 +206,8 @@ TEST_F(ControlRightsTest, ControlEndsWithEveryKindOfDelete) {
         const HttpResult status = rpc(presenter, "get_control_grant_status", {{"p_control_grant_id", grant}});
         if (ending.endsGrant) {
             EXPECT_TRUE(status.status != 200 || !status.json()[QStringLiteral("is_active")].toBool()) << status.body.constData();
-            EXPECT_EQ(rpc(presenter, "request_control", {{"p_control_grant_id", grant}}).status, 404);
+            const HttpResult request = rpc(presenter, "request_control", {{"p_control_grant_id", grant}});
+            EXPECT_EQ(request.json()[QStringLiteral("code")].toString(), QStringLiteral("P0002")) << request.body.constData();
         }
         RealtimeTestClient again;
         EXPECT_FALSE(joinChannel(again, session, presenter));

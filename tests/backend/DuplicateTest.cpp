@@ -167,7 +167,8 @@ TEST_F(DuplicateTest, AWebDeckCopyKeepsItsAddressAndOnlyTheOwnerCopies) {
     EXPECT_EQ(row.body, R"x([{"name":"Site (Copy)","source_format":"url","external_url":"https://example.com/deck"}])x");
 
     const SignedInUser stranger = client.signInNewUser(QStringLiteral("stranger"));
-    EXPECT_EQ(rpc(stranger, "duplicate_presentation", {{"p_presentation_id", copy}}).status, 404);
+    const HttpResult refused = rpc(stranger, "duplicate_presentation", {{"p_presentation_id", copy}});
+    EXPECT_EQ(refused.json()[QStringLiteral("code")].toString(), QStringLiteral("P0002")) << refused.body.constData();
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include "PgConnection.h"
 #include "TestSchema.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
 
 using namespace tamvelo::test;
 
@@ -26,6 +31,54 @@ protected:
     GatewayClient client;
     SignedInUser user;
 };
+
+// Work before any right is checked grows with the body, not faster. Each body is sent without
+// an account, at 1,000 and at 100,000 keys: linear work makes the larger about 100 times as
+// long at most (less, with each request's fixed cost), work that grows with the square of the
+// keys about 10,000 times. The least of a few tries of each is compared, so that a busy
+// machine slows both alike.
+TEST_F(RestSafetyTest, BodiesOfManyKeysAreAnsweredInTimeLinearInTheirSize) {
+    const auto object = [](int keys, const char* prefix) {
+        QByteArray body = "{";
+        for (int i = 0; i < keys; ++i) body += (i ? ",\"" : "\"") + QByteArray(prefix) + QByteArray::number(i) + "\":1";
+        return body + '}';
+    };
+    const auto rows = [](int keys) {
+        QByteArray body = "[";
+        for (int i = 0; i < keys; ++i) body += (i ? ",{\"k" : "{\"k") + QByteArray::number(i) + "\":1}";
+        return body + ']';
+    };
+    struct Case {
+        const char* what;
+        QByteArray method, path;
+        std::function<QByteArray(int keys)> body;
+        int status;
+    };
+    const Case cases[] = {
+        {"insert of one object", "POST", "/rest/v1/test_items", [&](int keys) { return object(keys, "k"); }, 400},
+        {"insert of many rows", "POST", "/rest/v1/test_items", rows, 400},
+        {"update", "PATCH", "/rest/v1/test_items?id=eq.1", [&](int keys) { return object(keys, "k"); }, 400},
+        {"procedure", "POST", "/rest/v1/rpc/test_add", [&](int keys) { return object(keys, "p_"); }, 404},
+    };
+    for (const Case& c : cases) {
+        const auto fastest = [&](int keys) {
+            const QByteArray body = c.body(keys);
+            qint64 least = std::numeric_limits<qint64>::max();
+            for (int run = 0; run < 3; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                const HttpResult answer = client.as(nullptr, c.method, c.path, body);
+                least = std::min(least, timer.nsecsElapsed());
+                EXPECT_EQ(answer.status, c.status) << c.what << " of " << keys << " keys: " << answer.body.left(200).constData();
+            }
+            return least;
+        };
+        const qint64 small = fastest(1'000);
+        const qint64 large = fastest(100'000);
+        EXPECT_LT(large, 1000 * small) << c.what << ": " << small / 1000 << " us at 1,000 keys, " << large / 1000
+                                       << " us at 100,000";
+    }
+}
 
 TEST_F(RestSafetyTest, HostileNamesAreRefusedBeforeAnySql) {
     const QString drop = QStringLiteral("; DROP TABLE public.test_victim; --");

@@ -108,10 +108,10 @@ TEST_F(RpcTest, SetsTakeTheTableQueryLanguage) {
     EXPECT_EQ(volatileGet.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST101"));
 }
 
-// The hosted table, except that a procedure's "no data found" is a missing row (404).
+// The hosted table: every P0 code but P0001 (a raised exception) is 500, "no data found" included.
 TEST_F(RpcTest, ErrorStatusesFollowTheHostedTable) {
     const std::vector<std::pair<const char*, int>> cases{
-        {"P0001", 400}, {"P0002", 404}, {"P0004", 500}, {"23505", 409}, {"23503", 409}, {"23502", 400},
+        {"P0001", 400}, {"P0002", 500}, {"P0004", 500}, {"23505", 409}, {"23503", 409}, {"23502", 400},
         {"22023", 400}, {"22001", 400}, {"42501", 403}, {"42883", 404}, {"42P01", 404}, {"42P17", 500},
         {"42703", 400}, {"25006", 405}, {"25001", 500}, {"28000", 403}, {"0L000", 403}, {"0P000", 403},
         {"40001", 500}, {"53300", 503}, {"53400", 500}, {"54000", 500}, {"57014", 500}, {"XX000", 500},
@@ -125,7 +125,8 @@ TEST_F(RpcTest, ErrorStatusesFollowTheHostedTable) {
     EXPECT_EQ(client.as(nullptr, "POST", "/rest/v1/rpc/test_add", R"({"p_a": 1})").status, 401);
 }
 
-// Procedures asked about someone else's row answer as for a row that does not exist.
+// Procedures asked about someone else's row answer as for a row that does not exist: "no
+// data found", which the hosted table answers 500.
 TEST_F(RpcTest, AStrangersIdIsNotFound) {
     const HttpResult deck = client.as(&user, "POST", "/rest/v1/presentations", R"({"name": "Mine"})",
                                       {{"Prefer", "return=representation"}});
@@ -135,11 +136,15 @@ TEST_F(RpcTest, AStrangersIdIsNotFound) {
     for (const char* name : {"restore_presentation", "hard_delete_presentation", "soft_delete_presentation",
                              "duplicate_presentation", "touch_presentation"}) {
         const HttpResult answer = call(name, GatewayClient::body({{"p_presentation_id", id}}), &stranger);
-        EXPECT_EQ(answer.status, 404) << name << ": " << answer.body.toStdString();
+        EXPECT_EQ(answer.status, 500) << name << ": " << answer.body.toStdString();
+        EXPECT_EQ(answer.json()[QStringLiteral("code")].toString(), QStringLiteral("P0002")) << name;
     }
     const QByteArray unknown = GatewayClient::body({{"p_control_grant_id", QUuid::createUuid().toString(QUuid::WithoutBraces)}});
-    EXPECT_EQ(call("get_control_grant_status", unknown, &stranger).status, 404);
-    EXPECT_EQ(call("request_control", unknown, &stranger).status, 404);
+    for (const char* name : {"get_control_grant_status", "request_control"}) {
+        const HttpResult answer = call(name, unknown, &stranger);
+        EXPECT_EQ(answer.status, 500) << name;
+        EXPECT_EQ(answer.json()[QStringLiteral("code")].toString(), QStringLiteral("P0002")) << name;
+    }
 }
 
 TEST_F(RpcTest, BluetoothSecretIsStablePerAccountAndPrivate) {

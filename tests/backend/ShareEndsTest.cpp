@@ -1,6 +1,8 @@
 // What a share gave its person ends with the share (a place in the deck's live audience, a
 // signed link to one of its files), and an invitation alone does not show the inviter's address.
 #include "GatewayClient.h"
+#include "PgConnection.h"
+#include "support/BackendStandIn.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -88,6 +90,46 @@ TEST_F(ShareEndsTest, APendingInviteeSeesTheInvitersNameButNotTheAddress) {
     EXPECT_TRUE(inviter().value(QStringLiteral("inviter_email")).isNull());
     accept();
     EXPECT_TRUE(inviter().value(QStringLiteral("inviter_email")).toString().startsWith(QStringLiteral("owner-")));
+}
+
+// Every other way of knowing the inviter shows the invitee the address; a contact asked for
+// but not accepted does not.
+TEST_F(ShareEndsTest, APendingInviteeWhoKnowsTheInviterSeesTheAddress) {
+    struct Way {
+        const char* name;
+        QByteArray sql;  // $1 the invitee, $2 the inviter
+        bool shows;
+    };
+    const Way ways[] = {
+        {"a contact both accepted",
+         "INSERT INTO public.user_contacts (user_id, contact_user_id, status) "
+         "VALUES ($1::uuid, $2::uuid, 'accepted'), ($2::uuid, $1::uuid, 'accepted')", true},
+        {"a contact asked for only",
+         "INSERT INTO public.user_contacts (user_id, contact_user_id, status) "
+         "VALUES ($1::uuid, $2::uuid, 'accepted'), ($2::uuid, $1::uuid, 'pending')", false},
+        {"found by the address", "INSERT INTO private.found_by_email (user_id, found_user_id) VALUES ($1::uuid, $2::uuid)", true},
+        {"a deck of the invitee's shared with the inviter",
+         "WITH d AS (INSERT INTO public.presentations (user_id, name) VALUES ($1::uuid, 'Other') RETURNING id) "
+         "INSERT INTO public.presentation_shares (presentation_id, shared_with_user_id, role, invited_by, accepted_at) "
+         "SELECT d.id, $2::uuid, 'viewer', $1::uuid, now() FROM d", true},
+    };
+    share(true);
+    tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
+    const std::vector<tamvelo::backend::PgParam> people{person.userId.toUtf8(), owner.userId.toUtf8()};
+    for (const Way& way : ways) {
+        db.exec(way.sql, people);
+        const HttpResult listed = client.as(&person, "POST", "/rest/v1/rpc/get_shared_with_me_details", "{}");
+        ASSERT_EQ(listed.status, 200) << listed.body.constData();
+        const QJsonArray rows = listed.json().array();
+        ASSERT_EQ(rows.size(), 1) << way.name;
+        const QJsonValue email = rows.at(0)[QStringLiteral("inviter_email")];
+        if (way.shows) EXPECT_TRUE(email.toString().startsWith(QStringLiteral("owner-"))) << way.name;
+        else EXPECT_TRUE(email.isNull()) << way.name;
+        // Each way alone: what it added goes before the next.
+        db.exec("DELETE FROM public.user_contacts WHERE user_id IN ($1::uuid, $2::uuid)", people);
+        db.exec("DELETE FROM private.found_by_email WHERE user_id = $1::uuid", {people[0]});
+        db.exec("DELETE FROM public.presentations WHERE user_id = $1::uuid", {people[0]});
+    }
 }
 
 }  // namespace
