@@ -28,13 +28,33 @@ void HttpWorkerPool::stop() {
         if (thread.joinable()) thread.join();
 }
 
-void HttpWorkerPool::post(const WorkerLane& lane, Job job) {
+quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     std::lock_guard lock(m_mutex);
-    if (m_stopping) return;
+    if (m_stopping) return 0;
     Lane& entry = m_lanes[lane.name];
     if (entry.jobs.empty()) m_turns.push_back(lane.name);
-    entry.jobs.push_back({std::move(job), lane.address, lane.signedIn});
+    const quint64 id = ++m_lastId;
+    entry.jobs.push_back({id, std::move(job), lane.address, lane.signedIn});
+    m_waitingIn.insert(id, lane.name);
     wakeOne();
+    return id;
+}
+
+bool HttpWorkerPool::cancel(quint64 id) {
+    Waiting dropped;  // what the job holds goes after the lock
+    std::lock_guard lock(m_mutex);
+    const QByteArray lane = m_waitingIn.take(id);
+    if (lane.isNull()) return false;
+    Lane& entry = m_lanes[lane];
+    const auto it = std::find_if(entry.jobs.begin(), entry.jobs.end(), [id](const Waiting& w) { return w.id == id; });
+    if (it == entry.jobs.end()) return false;
+    dropped = std::move(*it);
+    entry.jobs.erase(it);
+    if (entry.jobs.empty()) {
+        m_turns.erase(std::find(m_turns.begin(), m_turns.end(), lane));
+        if (entry.running == 0) m_lanes.remove(lane);
+    }
+    return true;
 }
 
 int HttpWorkerPool::idleThreads() {
@@ -67,6 +87,7 @@ bool HttpWorkerPool::takeNext(Waiting& job, QByteArray& lane) {
     Lane& entry = m_lanes[lane];
     job = std::move(entry.jobs.front());
     entry.jobs.pop_front();
+    m_waitingIn.remove(job.id);
     ++entry.running;
     ++m_runningPerAddress[job.address];
     if (!job.signedIn) ++m_runningUnauthenticated;

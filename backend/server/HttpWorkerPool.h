@@ -49,12 +49,16 @@ public:
     HttpWorkerPool(const HttpWorkerPool&) = delete;
     HttpWorkerPool& operator=(const HttpWorkerPool&) = delete;
 
-    void post(const WorkerLane& lane, Job job);
+    // Gives the job's number, for cancel().
+    quint64 post(const WorkerLane& lane, Job job);
+    // Drops a job that has not started (its client has gone); false when it has, or is no more.
+    bool cancel(quint64 job);
     // How many threads wait for work now.
     int idleThreads();
 
 private:
     struct Waiting {
+        quint64 id = 0;
         Job job;
         QByteArray address;
         bool signedIn = false;
@@ -85,6 +89,8 @@ private:
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back
     QHash<QByteArray, Lane> m_lanes;
+    QHash<quint64, QByteArray> m_waitingIn;  // the lane of each job that has not started
+    quint64 m_lastId = 0;
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
     std::deque<QByteArray> m_turns;  // lanes with waiting jobs, in the order they are served
