@@ -265,19 +265,23 @@ bool servedOn(QTcpSocket& socket, const QByteArray& user) {
 }
 
 // Connections count against their client address as well as their account: neither many
-// accounts from one address nor one account (or none) from many can take every slot, and a
-// new client at another address, signed in or not, is served, as is a user already there.
+// accounts from one address nor one account (or none) from many holds more than its share of
+// the slots, or of the proven ones, and a new client at another address, signed in or not, is
+// served, as is a user already there.
 TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
     struct Flood {
         const char* name;
         int connections;
         int accounts;   // taking turns over the connections; 0: none signed in
         int addresses;  // 127.0.0.10 and on, taking turns
+        int mostHeld;   // connections of the flood open at its end, at most
+        int mostProven;
     };
+    // Of twelve slots, an address holds six, and three of them proven; an account two proven.
     const std::vector<Flood> floods{
-        {"ManyAccountsFromOneAddress", 24, 12, 1},
-        {"OneAccountFromManyAddresses", 24, 1, 24},
-        {"NoAccountFromOneAddress", 24, 0, 1},
+        {"ManyAccountsFromOneAddress", 24, 12, 1, 6, 3},
+        {"OneAccountFromManyAddresses", 24, 1, 24, 11, 2},
+        {"NoAccountFromOneAddress", 24, 0, 1, 6, 0},
     };
     HttpLimits limits;
     limits.maxConnections = 12;
@@ -296,6 +300,9 @@ TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
                 held.push_back(openFrom(10 + i % flood.addresses, port));
                 servedOn(*held.back(), flood.accounts ? "flood-" + QByteArray::number(i % flood.accounts) : QByteArray());
             }
+            // Beside the user that came before.
+            EXPECT_LE(server->connectionCount() - 1, flood.mostHeld) << flood.name;
+            EXPECT_LE(server->connectionCount() - server->unprovenCount() - 1, flood.mostProven) << flood.name;
             auto signedIn = openFrom(3, port);
             auto signingIn = openFrom(4, port);
             out.push_back(servedOn(*signedIn, "newcomer"));
