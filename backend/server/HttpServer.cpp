@@ -30,6 +30,37 @@ void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
 
 }  // namespace
 
+QStringList describeLimits(const HttpLimits& l) {
+    const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); };
+    const auto s = [](qint64 ms) { return QString::number(ms / 1000) + QStringLiteral(" s"); };
+    const auto fourWays = [](const QString& all, const QString& unproven, const QString& address, const QString& account) {
+        return QStringLiteral("%1 in all, %2 without a signed-in user, %3 per client address, %4 per account")
+            .arg(all, unproven, address, account);
+    };
+    return {
+        QStringLiteral("connections: %1 in all, %2 of them kept for proven users; %3 per client address, %4 of them "
+                       "proven; %5 proven per account")
+            .arg(l.maxConnections).arg(l.reservedConnections).arg(l.maxConnectionsPerAddress).arg(l.maxProvenPerAddress)
+            .arg(l.maxConnectionsPerUser),
+        QStringLiteral("heads: %1 KB and %2 headers, whole within %3 (a new connection's first request within %4); "
+                       "%5 half sent per client address")
+            .arg(l.maxHeadBytes / 1024).arg(l.maxHeaderCount).arg(s(l.headMs), s(l.firstRequestMs))
+            .arg(l.maxHalfHeadsPerAddress),
+        QStringLiteral("times: idle %1, an answer not taken %2, a whole request %3").arg(s(l.idleMs), s(l.writeStallMs), s(l.requestMs)),
+        QStringLiteral("requests under way: ") +
+            fourWays(QString::number(l.maxRequests), QString::number(l.maxUnprovenRequests),
+                     QString::number(l.maxRequestsPerAddress), QString::number(l.maxRequestsPerAccount)),
+        QStringLiteral("request bodies in memory: ") +
+            fourWays(mb(l.bodyMemoryBytes), mb(l.unprovenBodyMemoryBytes), mb(l.bodyMemoryBytesPerAddress),
+                     mb(l.bodyMemoryBytesPerAccount)),
+        QStringLiteral("uploads under way: ") +
+            fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
+        QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address, a quarter "
+                       "of them for work without a signed-in user")
+            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress),
+    };
+}
+
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
                        std::function<qint64()> nowMs, QObject* parent)
     : QTcpServer(parent),

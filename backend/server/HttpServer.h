@@ -71,6 +71,9 @@ struct HttpLimits {
     qint64 uploadBytesPerAccount = 512LL << 20;
 };
 
+// The limits in words, one line each, as --help prints them.
+QStringList describeLimits(const HttpLimits& limits);
+
 // How the body of an admitted request is read.
 struct BodyPolicy {
     qint64 maxBytes = 0;
