@@ -39,9 +39,15 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;
+    // Each client may always have an upload of the largest object under way.
+    HttpLimits limits = config.limits;
+    const qint64 largestUpload = config.maxObjectBytes + StorageHandler::kMultipartOverheadBytes;
+    for (qint64* share : {&limits.uploadBytesPerAddress, &limits.uploadBytesPerAccount, &limits.unprovenUploadBytes,
+                          &limits.uploadBytes})
+        *share = std::max(*share, largestUpload);
     m_http = std::make_unique<HttpServer>(
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
-        [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, config.limits,
+        [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
     // On the data's own disk, private to the gateway like the objects.
     m_http->setSpoolFolder(config.objectDirectory);

@@ -164,13 +164,31 @@ HttpConnection::~HttpConnection() {
     }
 }
 
+void HttpConnection::setState(State state) {
+    m_state = state;
+    const bool busy = isBusy();
+    const bool proving = !m_answeredOnce && !m_proven;
+    if (busy == m_toldBusy && proving == m_toldProving) return;
+    m_toldBusy = busy;
+    m_toldProving = proving;
+    m_server.describe(m_id, busy, proving);
+}
+
+void HttpConnection::endHead() {
+    if (std::exchange(m_headBegun, false)) m_server.endHead(m_address);
+}
+
 void HttpConnection::close() {
     if (m_state == State::Closed) return;
     m_state = State::Closed;
+    endHead();
     m_socket->abort();
     m_sendFile.reset();
     m_replyHold.reset();
-    // A worker still holding the request answers into the void: once forgotten, its reply is dropped.
+    m_ticket.reset();
+    // A request still waiting for a worker goes now, with what it holds; one under way answers
+    // into the void: once forgotten, its reply is dropped.
+    if (m_queuedJob) m_server.m_workers->cancel(std::exchange(m_queuedJob, 0));
     m_io.forget(m_id);
 }
 
@@ -197,18 +215,28 @@ void HttpConnection::process() {
         }
         if (m_buffer.isEmpty()) return;
         if (m_requestStartMs < 0) m_requestStartMs = m_server.nowMs();
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+        // Each byte of a head is searched once, however the client cuts it up.
+        const qsizetype end = m_buffer.indexOf("\r\n\r\n", std::max<qsizetype>(0, m_headScanned - 3));
         const qsizetype limit = m_server.limits().maxHeadBytes;
         if (end < 0) {
-            if (m_buffer.size() > limit) refuse(431, "Request header fields too large");
+            m_headScanned = m_buffer.size();
+            if (m_buffer.size() > limit) {
+                refuse(431, "Request header fields too large");
+            } else if (!m_headBegun) {
+                // Heads half sent hold a connection and its buffer: one client may hold only so many.
+                m_headBegun = m_server.beginHead(m_address);
+                if (!m_headBegun) refuse(429, "Too many requests half sent from this client");
+            }
             return;
         }
+        endHead();
         if (end + 4 > limit) {
             refuse(431, "Request header fields too large");
             return;
         }
         const QByteArray head = m_buffer.left(end);
         m_buffer.remove(0, end + 4);
+        m_headScanned = 0;
         if (!startRequest(head)) return;
     }
 }
@@ -241,26 +269,32 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
     }
     BodyPolicy policy;
     if (auto refusal = m_server.m_gate(m_request, policy)) {
-        m_bodyLeft = length;
-        if (length > 0) m_closeAfterReply = true;
-        m_state = State::Handling;
-        send(std::move(*refusal));
+        answerUnread(std::move(*refusal), length);
         return false;
     }
     if (!m_proven && m_request.caller.isUser()) {
         if (m_owner.isEmpty()) {
             m_owner = m_request.caller.userId;
-            m_server.joinUser(m_owner);
+            m_server.joinUser(m_id, m_owner);
         }
         // Beyond its shares the connection is served, and asks again with its owner's next request.
-        if (m_request.caller.userId == m_owner && m_server.claimProven(m_owner, m_address)) {
+        if (m_request.caller.userId == m_owner && m_server.claimProven(m_id, m_owner, m_address)) {
             m_proven = true;
             m_io.proven();
+            setState(m_state);
         }
     }
     if (length > policy.maxBytes) {
         m_bodyLeft = length;
         refuse(413, "The request body is too large");
+        return false;
+    }
+    HttpReply refusal;
+    m_ticket = m_server.m_admission.admit(m_address, m_request.caller.isUser() ? m_request.caller.userId : QString(),
+                                          policy.fileFolder.isEmpty() ? HttpAdmission::Body::Memory : HttpAdmission::Body::File,
+                                          length, refusal);
+    if (!m_ticket) {
+        answerUnread(std::move(refusal), length);
         return false;
     }
     m_bodyLeft = length;
@@ -278,7 +312,7 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
     }
     if (length > 0 && m_request.header("expect").toLower() == "100-continue")
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
-    m_state = State::Body;
+    setState(State::Body);
     return true;
 }
 
@@ -318,12 +352,13 @@ void HttpConnection::takeBody() {
 
 void HttpConnection::dispatch() {
     m_answeredOnce = true;  // a whole request: the first-request limit is over
-    m_state = State::Handling;
+    setState(State::Handling);
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
     const WorkerLane lane = HttpServer::laneOf(m_request);
-    m_server.m_workers->post(lane, [io, id, request = std::move(m_request),
-                                    spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
+    if (!m_request.bodyFile.isEmpty()) m_ticket->removeWithTicket(m_request.bodyFile);
+    m_queuedJob = m_server.m_workers->post(lane, [io, id, request = std::move(m_request), ticket = std::move(m_ticket),
+                                                  spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {
         HttpReply reply;
         if (!handler) {
             reply = HttpReply::restError(503, QStringLiteral("PGRST000"), QStringLiteral("The database is not reachable"));
@@ -334,7 +369,8 @@ void HttpConnection::dispatch() {
                 reply = HttpReply::restError(500, QStringLiteral("PGRST000"), QStringLiteral("Internal error"));
             }
         }
-        if (!request.bodyFile.isEmpty()) QFile::remove(request.bodyFile);
+        ticket.reset();  // with the request's body file
+        request = GatewayRequest();
         // Larger answers wait for their client in a file, not in memory.
         AnswerBody::spool(reply, spoolFolder);
         io->deliver(id, std::move(reply));
@@ -343,6 +379,7 @@ void HttpConnection::dispatch() {
 }
 
 void HttpConnection::deliver(HttpReply reply) {
+    m_queuedJob = 0;
     if (m_state != State::Handling) {
         discard(reply);
         return;
@@ -354,14 +391,23 @@ void HttpConnection::discard(const HttpReply& reply) {
     if (reply.removeBodyFile) QFile::remove(reply.bodyFile);
 }
 
+void HttpConnection::answerUnread(HttpReply reply, qint64 length) {
+    m_bodyLeft = length;
+    if (length > 0) m_closeAfterReply = true;
+    setState(State::Handling);
+    send(std::move(reply));
+}
+
 void HttpConnection::refuse(int status, const QByteArray& message) {
+    m_ticket.reset();
+    endHead();
     if (m_bodyOut) {
         m_bodyOut->close();
         QFile::remove(m_bodyOut->fileName());
         m_bodyOut.reset();
     }
     m_closeAfterReply = true;
-    m_state = State::Handling;
+    setState(State::Handling);
     send(HttpReply::restError(status, QString::number(status), QString::fromLatin1(message)));
 }
 
@@ -388,7 +434,7 @@ void HttpConnection::send(HttpReply reply) {
     if (!head && !m_sendFile) out += reply.body;
     m_sendLeft = head ? 0 : (m_sendFile ? length : 0);
     if (head) m_sendFile.reset();
-    m_state = State::Writing;
+    setState(State::Writing);
     m_lastActivityMs = m_server.nowMs();
     m_socket->write(out);
     pump();
@@ -419,7 +465,7 @@ void HttpConnection::finishReply() {
             // Unread body bytes would turn our close into a reset that can swallow the reply:
             // end our side, then discard a bounded amount until the client closes.
             ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
-            m_state = State::Draining;
+            setState(State::Draining);
             m_buffer.clear();
             return;
         }
@@ -429,7 +475,7 @@ void HttpConnection::finishReply() {
         return;
     }
     m_bodyLeft = 0;
-    m_state = State::Head;
+    setState(State::Head);
     m_buffer += m_socket->readAll();
     if (!m_buffer.isEmpty()) process();
 }

@@ -53,6 +53,9 @@ public:
 private:
     enum class State { Head, Body, Handling, Writing, Draining, Closed };
 
+    // Moves to `state` and tells the server what that changes in how fit it is to be closed.
+    void setState(State state);
+    void endHead();
     void readSome();
     void process();
     bool startRequest(const QByteArray& headBytes);
@@ -62,6 +65,8 @@ private:
     void dispatch();
     // Refuses the request at hand; a body not read yet ends the connection after the reply.
     void refuse(int status, const QByteArray& message);
+    // Answers a request whose body of `length` bytes is not read; with one, the connection ends after.
+    void answerUnread(HttpReply reply, qint64 length);
     void send(HttpReply reply);
     void pump();
     void finishReply();
@@ -74,11 +79,17 @@ private:
     QTcpSocket* m_socket;
     State m_state = State::Head;
     QByteArray m_buffer;
+    qsizetype m_headScanned = 0;  // bytes of the buffer searched for the end of a head
+    bool m_headBegun = false;     // counted as a head half sent of the client's address
+    bool m_toldBusy = false;      // as the server was last told
+    bool m_toldProving = true;
     GatewayRequest m_request;
     qint64 m_bodyLeft = 0;
     std::unique_ptr<QFile> m_bodyOut;
     std::unique_ptr<QFile> m_sendFile;
     std::shared_ptr<void> m_replyHold;  // the reply's part of the answer budget
+    std::shared_ptr<HttpAdmission::Ticket> m_ticket;  // what the request at hand holds until it goes to a worker
+    quint64 m_queuedJob = 0;  // the worker pool's job for the request at hand, until it answers
     qint64 m_sendLeft = 0;
     bool m_closeAfterReply = false;
     bool m_headOnly = false;

@@ -5,8 +5,6 @@
 
 #include <QTimer>
 
-#include <unistd.h>
-
 namespace tamvelo::backend {
 
 HttpIoThread::HttpIoThread(HttpServer& server) : m_server(server) {
@@ -36,52 +34,18 @@ HttpIoThread::~HttpIoThread() {
     delete m_host;
 }
 
-void HttpIoThread::adopt(qintptr descriptor, const QByteArray& address, Room room) {
+void HttpIoThread::adopt(qintptr descriptor, quint64 id, const QByteArray& address) {
     ++m_count;
     ++m_unproven;
-    QMetaObject::invokeMethod(m_host, [this, descriptor, address, room] {
-        if (room != Room::Free) {
-            HttpConnection* fittest = fittestToClose(room == Room::FromUnproven);
-            if (!fittest) {
-                --m_count;
-                --m_unproven;
-                m_server.release(address, {}, false);
-                ::close(int(descriptor));
-                return;
-            }
-            fittest->evict();
-        }
-        const quint64 id = ++m_server.m_nextConnectionId;
+    QMetaObject::invokeMethod(m_host, [this, descriptor, id, address] {
         m_connections.insert(id, new HttpConnection(descriptor, id, address, m_server, *this));
     });
 }
 
-std::optional<HttpCloseRank> HttpIoThread::bestToClose(bool unprovenOnly) {
-    std::optional<HttpCloseRank> best;
-    QMetaObject::invokeMethod(
-        m_host,
-        [&] {
-            HttpCloseRank rank;
-            if (fittestToClose(unprovenOnly, &rank)) best = rank;
-        },
-        Qt::BlockingQueuedConnection);
-    return best;
-}
-
-HttpConnection* HttpIoThread::fittestToClose(bool unprovenOnly, HttpCloseRank* rank) {
-    HttpConnection* fittest = nullptr;
-    HttpCloseRank best;
-    for (HttpConnection* connection : std::as_const(m_connections)) {
-        if (unprovenOnly && connection->isProven()) continue;
-        const HttpCloseRank candidate{connection->isBusy(), m_server.heldBy(connection->address(), connection->owner()),
-                                      connection->isProven(), connection->id()};
-        if (!fittest || candidate < best) {
-            fittest = connection;
-            best = candidate;
-        }
-    }
-    if (rank) *rank = best;
-    return fittest;
+void HttpIoThread::evict(quint64 id) {
+    QMetaObject::invokeMethod(m_host, [this, id] {
+        if (HttpConnection* connection = m_connections.value(id)) connection->evict();
+    });
 }
 
 void HttpIoThread::deliver(quint64 id, HttpReply reply) {
@@ -103,7 +67,7 @@ void HttpIoThread::forget(quint64 id) {
     if (HttpConnection* connection = m_connections.take(id)) {
         --m_count;
         if (!connection->isProven()) --m_unproven;
-        m_server.release(connection->address(), connection->owner(), connection->isProven());
+        m_server.release(id, connection->address(), connection->owner(), connection->isProven());
         connection->deleteLater();
     }
 }

@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QHostAddress>
 
+#include <optional>
+#include <tuple>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,12 +30,44 @@ void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
 
 }  // namespace
 
+QStringList describeLimits(const HttpLimits& l) {
+    const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); };
+    const auto s = [](qint64 ms) { return QString::number(ms / 1000) + QStringLiteral(" s"); };
+    const auto fourWays = [](const QString& all, const QString& unproven, const QString& address, const QString& account) {
+        return QStringLiteral("%1 in all, %2 without a signed-in user, %3 per client address, %4 per account")
+            .arg(all, unproven, address, account);
+    };
+    return {
+        QStringLiteral("connections: %1 in all, %2 of them kept for proven users; %3 per client address, %4 of them "
+                       "proven; %5 proven per account")
+            .arg(l.maxConnections).arg(l.reservedConnections).arg(l.maxConnectionsPerAddress).arg(l.maxProvenPerAddress)
+            .arg(l.maxConnectionsPerUser),
+        QStringLiteral("heads: %1 KB and %2 headers, whole within %3 (a new connection's first request within %4); "
+                       "%5 half sent per client address")
+            .arg(l.maxHeadBytes / 1024).arg(l.maxHeaderCount).arg(s(l.headMs), s(l.firstRequestMs))
+            .arg(l.maxHalfHeadsPerAddress),
+        QStringLiteral("times: idle %1, an answer not taken %2, a whole request %3").arg(s(l.idleMs), s(l.writeStallMs), s(l.requestMs)),
+        QStringLiteral("requests under way: ") +
+            fourWays(QString::number(l.maxRequests), QString::number(l.maxUnprovenRequests),
+                     QString::number(l.maxRequestsPerAddress), QString::number(l.maxRequestsPerAccount)),
+        QStringLiteral("request bodies in memory: ") +
+            fourWays(mb(l.bodyMemoryBytes), mb(l.unprovenBodyMemoryBytes), mb(l.bodyMemoryBytesPerAddress),
+                     mb(l.bodyMemoryBytesPerAccount)),
+        QStringLiteral("uploads under way: ") +
+            fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
+        QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address, a quarter "
+                       "of them for work without a signed-in user")
+            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress),
+    };
+}
+
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
                        std::function<qint64()> nowMs, QObject* parent)
     : QTcpServer(parent),
       m_gate(std::move(gate)),
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
           workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress}, std::move(makeHandler))) {
     for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
@@ -53,28 +88,71 @@ void HttpServer::incomingConnection(qintptr descriptor) {
         ::close(int(descriptor));
         return;
     }
+    // The connection to close for room is chosen from what the I/O threads have told, so a new
+    // connection never waits for a busy one of them; the chosen one closes on its thread soon after.
     const bool unprovenFull = unprovenCount() >= m_limits.maxConnections - m_limits.reservedConnections;
-    if (!unprovenFull && connectionCount() < m_limits.maxConnections) {
-        m_io[m_next++ % m_io.size()]->adopt(descriptor, address, HttpIoThread::Room::Free);
-        return;
-    }
-    // The I/O thread holding the connection most fit to close makes room; with none, the new
-    // connection is refused.
-    HttpIoThread* chosen = nullptr;
-    std::optional<HttpCloseRank> best;
-    for (const auto& io : m_io) {
-        const std::optional<HttpCloseRank> rank = io->bestToClose(unprovenFull);
-        if (rank && (!best || *rank < *best)) {
-            best = rank;
-            chosen = io.get();
+    const bool full = unprovenFull || connectionCount() >= m_limits.maxConnections;
+    HttpIoThread* io = m_io[m_next++ % m_io.size()].get();
+    quint64 id = 0;
+    quint64 leaving = 0;
+    HttpIoThread* leavingIo = nullptr;
+    {
+        std::lock_guard lock(m_sharesMutex);
+        if (full) {
+            leaving = fittestToCloseLocked(unprovenFull);
+            if (leaving) {
+                Seat& seat = m_seats[leaving];
+                seat.leaving = true;
+                leavingIo = seat.io;
+            }
+        }
+        if (!full || leaving) {
+            id = ++m_nextConnectionId;
+            Seat seat;
+            seat.io = io;
+            seat.address = address;
+            m_seats.insert(id, seat);
         }
     }
-    if (!chosen) {
-        release(address, {}, false);
+    if (!id) {
+        release(0, address, {}, false);
         ::close(int(descriptor));
         return;
     }
-    chosen->adopt(descriptor, address, unprovenFull ? HttpIoThread::Room::FromUnproven : HttpIoThread::Room::FromAny);
+    if (leavingIo) leavingIo->evict(leaving);
+    io->adopt(descriptor, id, address);
+}
+
+namespace {
+
+// How fit a connection is to be closed to make room, the fittest first: one not proven that
+// has been served before one still to send its first request (a newcomer gets its chance),
+// before a proven one; within each, one of the address or user holding the most connections,
+// then one waiting for a request before one reading a body or being answered, then the oldest.
+struct CloseRank {
+    bool proven = false;
+    bool proving = false;
+    int held = 0;
+    bool busy = false;
+    quint64 id = 0;
+    bool operator<(const CloseRank& other) const {
+        return std::tuple(proven, proving, -held, busy, id) < std::tuple(other.proven, other.proving, -other.held, other.busy, other.id);
+    }
+};
+
+}  // namespace
+
+quint64 HttpServer::fittestToCloseLocked(bool unprovenOnly) const {
+    std::optional<CloseRank> best;
+    for (auto it = m_seats.cbegin(); it != m_seats.cend(); ++it) {
+        const Seat& seat = it.value();
+        if (seat.leaving || (unprovenOnly && seat.proven)) continue;
+        const int held = std::max(m_addresses.held.value(seat.address),
+                                  seat.owner.isEmpty() ? 0 : m_users.held.value(seat.owner.toUtf8()));
+        const CloseRank rank{seat.proven, seat.proving, held, seat.busy, it.key()};
+        if (!best || rank < *best) best = rank;
+    }
+    return best ? best->id : 0;
 }
 
 WorkerLane HttpServer::laneOf(const GatewayRequest& request) {
@@ -90,12 +168,13 @@ bool HttpServer::admitAddress(const QByteArray& address) {
     return true;
 }
 
-void HttpServer::joinUser(const QString& userId) {
+void HttpServer::joinUser(quint64 connection, const QString& userId) {
     std::lock_guard lock(m_sharesMutex);
     ++m_users.held[userId.toUtf8()];
+    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) seat->owner = userId;
 }
 
-bool HttpServer::claimProven(const QString& userId, const QByteArray& address) {
+bool HttpServer::claimProven(quint64 connection, const QString& userId, const QByteArray& address) {
     const QByteArray user = userId.toUtf8();
     std::lock_guard lock(m_sharesMutex);
     if (m_users.proven.value(user) >= m_limits.maxConnectionsPerUser ||
@@ -103,21 +182,42 @@ bool HttpServer::claimProven(const QString& userId, const QByteArray& address) {
         return false;
     ++m_users.proven[user];
     ++m_addresses.proven[address];
+    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) seat->proven = true;
     return true;
 }
 
-void HttpServer::release(const QByteArray& address, const QString& userId, bool proven) {
+void HttpServer::describe(quint64 connection, bool busy, bool proving) {
     std::lock_guard lock(m_sharesMutex);
+    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) {
+        seat->busy = busy;
+        seat->proving = proving;
+    }
+}
+
+bool HttpServer::beginHead(const QByteArray& address) {
+    std::lock_guard lock(m_sharesMutex);
+    int& begun = m_halfHeads[address];
+    if (begun >= m_limits.maxHalfHeadsPerAddress) {
+        if (begun == 0) m_halfHeads.remove(address);
+        return false;
+    }
+    ++begun;
+    return true;
+}
+
+void HttpServer::endHead(const QByteArray& address) {
+    std::lock_guard lock(m_sharesMutex);
+    lower(m_halfHeads, address);
+}
+
+void HttpServer::release(quint64 connection, const QByteArray& address, const QString& userId, bool proven) {
+    std::lock_guard lock(m_sharesMutex);
+    m_seats.remove(connection);
     lower(m_addresses.held, address);
     if (proven) lower(m_addresses.proven, address);
     if (userId.isEmpty()) return;
     lower(m_users.held, userId.toUtf8());
     if (proven) lower(m_users.proven, userId.toUtf8());
-}
-
-int HttpServer::heldBy(const QByteArray& address, const QString& userId) {
-    std::lock_guard lock(m_sharesMutex);
-    return std::max(m_addresses.held.value(address), userId.isEmpty() ? 0 : m_users.held.value(userId.toUtf8()));
 }
 
 void HttpServer::sweep() {

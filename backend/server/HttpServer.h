@@ -9,6 +9,7 @@
 // each user's and each client address's connections count as theirs only up to a share, so
 // neither one account from many addresses nor many accounts from one address can fill them.
 #include "GatewayRequest.h"
+#include "HttpAdmission.h"
 #include "HttpWorkerPool.h"
 
 #include <QTcpServer>
@@ -33,6 +34,9 @@ struct HttpLimits {
     // A new connection's first request must be whole within this time, unless its head shows a
     // signed-in user; until then idle and slow connections cost little.
     qint64 firstRequestMs = 5'000;
+    // Heads one client address may have begun and not ended at once; a connection that would
+    // begin one more is refused.
+    int maxHalfHeadsPerAddress = 16;
     int maxConnections = 1024;
     // Of those, slots that only connections proven to be a signed-in user's may take: when the
     // others reach the rest, one of them makes room.
@@ -48,7 +52,27 @@ struct HttpLimits {
     // quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
+    // Requests admitted at once (their bodies being read, waiting for a worker, or handled):
+    // in all, those without a signed-in user over all addresses, per client address and per
+    // account. Past a client's share its next request is 429, past everyone's 503.
+    int maxRequests = 2048;
+    int maxUnprovenRequests = 1024;
+    int maxRequestsPerAddress = 64;
+    int maxRequestsPerAccount = 64;
+    // Bytes the bodies of admitted requests may take, by their Content-Length, in memory and
+    // in upload files, the same four ways.
+    qint64 bodyMemoryBytes = 256LL << 20;
+    qint64 unprovenBodyMemoryBytes = 128LL << 20;
+    qint64 bodyMemoryBytesPerAddress = 16LL << 20;
+    qint64 bodyMemoryBytesPerAccount = 32LL << 20;
+    qint64 uploadBytes = 2048LL << 20;
+    qint64 unprovenUploadBytes = 1024LL << 20;
+    qint64 uploadBytesPerAddress = 512LL << 20;
+    qint64 uploadBytesPerAccount = 512LL << 20;
 };
+
+// The limits in words, one line each, as --help prints them.
+QStringList describeLimits(const HttpLimits& limits);
 
 // How the body of an admitted request is read.
 struct BodyPolicy {
@@ -93,11 +117,16 @@ public:
     // From any thread. A connection counts against its client address from its start, and
     // against the user of its first signed-in request from then on; it is proven once both
     // have room for one more proven connection.
-    void joinUser(const QString& userId);
-    bool claimProven(const QString& userId, const QByteArray& address);
-    void release(const QByteArray& address, const QString& userId, bool proven);
-    // The most connections the address or the user holds: those of the largest go first.
-    int heldBy(const QByteArray& address, const QString& userId);
+    void joinUser(quint64 connection, const QString& userId);
+    bool claimProven(quint64 connection, const QString& userId, const QByteArray& address);
+    void release(quint64 connection, const QByteArray& address, const QString& userId, bool proven);
+    // From an I/O thread: whether the connection is reading a body or handling or answering a
+    // request, and whether it is still to send its first whole request.
+    void describe(quint64 connection, bool busy, bool proving);
+    // From an I/O thread: false when the client address has as many heads half sent as it may;
+    // each true is ended by endHead().
+    bool beginHead(const QByteArray& address);
+    void endHead(const QByteArray& address);
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
     // Where a whole request queues for the workers: a signed-in user's requests share a lane,
@@ -105,6 +134,8 @@ public:
     static WorkerLane laneOf(const GatewayRequest& request);
     // Where large answers wait for their clients (the system's temporary folder by default).
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
+    // What the admitted requests hold now.
+    const HttpAdmission& admission() const { return m_admission; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -117,18 +148,33 @@ private:
         QHash<QByteArray, int> held;
         QHash<QByteArray, int> proven;
     };
+    // What makes an open connection more or less fit to be closed for a new one.
+    struct Seat {
+        HttpIoThread* io = nullptr;
+        QByteArray address;
+        QString owner;
+        bool proven = false;
+        bool proving = true;
+        bool busy = false;
+        bool leaving = false;  // chosen to make room already
+    };
     // False when the address holds its share of connections already.
     bool admitAddress(const QByteArray& address);
+    // Under the lock: the connection to close to make room, or none.
+    quint64 fittestToCloseLocked(bool unprovenOnly) const;
 
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
     std::mutex m_sharesMutex;
     Shares m_addresses;
     Shares m_users;
-    std::atomic<quint64> m_nextConnectionId{0};  // in the order connections came, over all I/O threads
+    QHash<quint64, Seat> m_seats;  // every open connection, by its number
+    QHash<QByteArray, int> m_halfHeads;  // heads begun and not whole, per client address
+    quint64 m_nextConnectionId = 0;  // in the order connections came
     QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
+    HttpAdmission m_admission;  // outlives the jobs, which hold its tickets
     std::unique_ptr<HttpWorkerPool> m_workers;
     std::vector<std::unique_ptr<HttpIoThread>> m_io;
     size_t m_next = 0;

@@ -28,13 +28,51 @@ void HttpWorkerPool::stop() {
         if (thread.joinable()) thread.join();
 }
 
-void HttpWorkerPool::post(const WorkerLane& lane, Job job) {
+namespace {
+
+QByteArray queueKey(const WorkerLane& lane) { return lane.name + '\n' + lane.address; }
+
+}  // namespace
+
+quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     std::lock_guard lock(m_mutex);
-    if (m_stopping) return;
-    Lane& entry = m_lanes[lane.name];
-    if (entry.jobs.empty()) m_turns.push_back(lane.name);
-    entry.jobs.push_back({std::move(job), lane.address, lane.signedIn});
+    if (m_stopping) return 0;
+    const QByteArray key = queueKey(lane);
+    Queue& queue = m_queues[key];
+    if (queue.empty()) {
+        std::deque<QByteArray>& turns = m_addressTurns[lane.address];
+        if (turns.empty()) m_turns.push_back(lane.address);
+        turns.push_back(key);
+    }
+    const quint64 id = ++m_lastId;
+    queue.push_back({id, std::move(job), lane.name, lane.address, lane.signedIn});
+    m_waitingIn.insert(id, key);
     wakeOne();
+    return id;
+}
+
+bool HttpWorkerPool::cancel(quint64 id) {
+    Waiting dropped;  // what the job holds goes after the lock
+    std::lock_guard lock(m_mutex);
+    const QByteArray key = m_waitingIn.take(id);
+    if (key.isNull()) return false;
+    Queue& queue = m_queues[key];
+    const auto it = std::find_if(queue.begin(), queue.end(), [id](const Waiting& w) { return w.id == id; });
+    if (it == queue.end()) return false;
+    dropped = std::move(*it);
+    queue.erase(it);
+    if (queue.empty()) dropQueue(key, dropped.address);
+    return true;
+}
+
+void HttpWorkerPool::dropQueue(const QByteArray& key, const QByteArray& address) {
+    m_queues.remove(key);
+    const auto turns = m_addressTurns.find(address);
+    if (turns == m_addressTurns.end()) return;
+    turns->erase(std::find(turns->begin(), turns->end(), key));
+    if (!turns->empty()) return;
+    m_addressTurns.erase(turns);
+    m_turns.erase(std::find(m_turns.begin(), m_turns.end(), address));
 }
 
 int HttpWorkerPool::idleThreads() {
@@ -50,35 +88,46 @@ void HttpWorkerPool::wakeOne() {
     sleeper->wake.notify_one();
 }
 
-std::deque<QByteArray>::iterator HttpWorkerPool::nextRunnable() {
-    return std::find_if(m_turns.begin(), m_turns.end(), [this](const QByteArray& name) {
-        const Lane& lane = m_lanes[name];
-        const Waiting& next = lane.jobs.front();
-        return lane.running < m_maxPerLane && m_runningPerAddress.value(next.address) < m_maxPerAddress &&
-               (next.signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
-    });
+std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
+    for (auto address = m_turns.begin(); address != m_turns.end(); ++address) {
+        if (m_runningPerAddress.value(*address) >= m_maxPerAddress) continue;
+        std::deque<QByteArray>& turns = m_addressTurns[*address];
+        for (auto queue = turns.begin(); queue != turns.end(); ++queue) {
+            const Waiting& next = m_queues[*queue].front();
+            if (m_runningPerLane.value(next.lane) < m_maxPerLane &&
+                (next.signedIn || m_runningUnauthenticated < m_maxUnauthenticated))
+                return Runnable{address, queue};
+        }
+    }
+    return std::nullopt;
 }
 
-bool HttpWorkerPool::takeNext(Waiting& job, QByteArray& lane) {
-    const auto it = nextRunnable();
-    if (it == m_turns.end()) return false;
-    lane = *it;
-    m_turns.erase(it);
-    Lane& entry = m_lanes[lane];
-    job = std::move(entry.jobs.front());
-    entry.jobs.pop_front();
-    ++entry.running;
+bool HttpWorkerPool::takeNext(Waiting& job) {
+    const std::optional<Runnable> runnable = nextRunnable();
+    if (!runnable) return false;
+    const QByteArray address = *runnable->address;
+    const QByteArray key = *runnable->queue;
+    Queue& queue = m_queues[key];
+    job = std::move(queue.front());
+    queue.pop_front();
+    m_waitingIn.remove(job.id);
+    ++m_runningPerLane[job.lane];
     ++m_runningPerAddress[job.address];
     if (!job.signedIn) ++m_runningUnauthenticated;
-    // A lane with more to do waits for its next turn behind the others.
-    if (!entry.jobs.empty()) m_turns.push_back(lane);
+    // What has more to do waits for its next turn behind the others: the queue within its
+    // address, the address among all.
+    std::deque<QByteArray>& turns = m_addressTurns[address];
+    turns.erase(runnable->queue);
+    if (queue.empty()) m_queues.remove(key);
+    else turns.push_back(key);
+    m_turns.erase(runnable->address);
+    if (turns.empty()) m_addressTurns.remove(address);
+    else m_turns.push_back(address);
     return true;
 }
 
-void HttpWorkerPool::finish(const QByteArray& lane, const Waiting& job) {
-    Lane& entry = m_lanes[lane];
-    --entry.running;
-    if (entry.running == 0 && entry.jobs.empty()) m_lanes.remove(lane);
+void HttpWorkerPool::finish(const Waiting& job) {
+    if (--m_runningPerLane[job.lane] <= 0) m_runningPerLane.remove(job.lane);
     if (--m_runningPerAddress[job.address] <= 0) m_runningPerAddress.remove(job.address);
     if (!job.signedIn) --m_runningUnauthenticated;
 }
@@ -88,10 +137,9 @@ void HttpWorkerPool::run() {
     Sleeper sleeper;
     while (true) {
         Waiting job;
-        QByteArray lane;
         {
             std::unique_lock lock(m_mutex);
-            while (!m_stopping && !takeNext(job, lane)) {
+            while (!m_stopping && !takeNext(job)) {
                 sleeper.woken = false;
                 m_idle.push_back(&sleeper);
                 sleeper.wake.wait(lock, [&] { return sleeper.woken; });
@@ -99,7 +147,7 @@ void HttpWorkerPool::run() {
             if (m_stopping) return;
             // The job that ended before this one may have let jobs of several lanes run (its
             // lane's, its address's, one more without a user): this thread takes one, another the next.
-            if (nextRunnable() != m_turns.end()) wakeOne();
+            if (nextRunnable()) wakeOne();
         }
         if (!handler) {
             try {
@@ -109,8 +157,9 @@ void HttpWorkerPool::run() {
             }
         }
         job.job(handler.get());
+        job.job = nullptr;  // what the job held goes before the next
         std::lock_guard lock(m_mutex);
-        finish(lane, job);
+        finish(job);
     }
 }
 

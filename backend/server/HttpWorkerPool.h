@@ -1,9 +1,11 @@
 #pragma once
 // A fixed set of worker threads. Jobs come in lanes (one per signed-in user, and one per client
-// address for work without a user): the lanes take turns, and one lane never runs on every
-// thread at once, so one user's many or slow requests cannot hold up another user's. The lanes
-// of one client address together, and the work without a user of all addresses together, run
-// on a bounded part of the threads too, so neither many accounts nor none at all can take them.
+// address for work without a user): client addresses take turns, and within one address its
+// lanes do, so a new user waits for one turn of each other address, not of each of its lanes;
+// one lane never runs on every thread at once, so one user's many or slow requests cannot hold
+// up another user's. The lanes of one client address together, and the work without a user of
+// all addresses together, run on a bounded part of the threads too, so neither many accounts
+// nor none at all can take them.
 // Each thread makes its own handler (with its own database connections) on first use and keeps
 // it; when the handler cannot be made (the database is down), the job gets none and the next
 // job tries again. The thread that went idle last is woken first, so a light load keeps to a
@@ -15,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -49,34 +52,46 @@ public:
     HttpWorkerPool(const HttpWorkerPool&) = delete;
     HttpWorkerPool& operator=(const HttpWorkerPool&) = delete;
 
-    void post(const WorkerLane& lane, Job job);
+    // Gives the job's number, for cancel().
+    quint64 post(const WorkerLane& lane, Job job);
+    // Drops a job that has not started (its client has gone); false when it has, or is no more.
+    bool cancel(quint64 job);
     // How many threads wait for work now.
     int idleThreads();
 
 private:
     struct Waiting {
+        quint64 id = 0;
         Job job;
+        QByteArray lane;
         QByteArray address;
         bool signedIn = false;
     };
-    struct Lane {
-        std::deque<Waiting> jobs;
-        int running = 0;
-    };
+    // The waiting jobs of one lane from one address.
+    using Queue = std::deque<Waiting>;
     // One waiting thread: woken on its own, so the pool chooses which one.
     struct Sleeper {
         std::condition_variable wake;
         bool woken = false;
     };
+    // A queue whose next job may run now: its address's place in the turns, and its own
+    // place in that address's turns.
+    struct Runnable {
+        std::deque<QByteArray>::iterator address;
+        std::deque<QByteArray>::iterator queue;
+    };
     void run();
     // Under the lock: wakes the thread that went idle last, if any.
     void wakeOne();
-    // Under the lock: the first lane in turn whose next job may run now, or the end.
-    std::deque<QByteArray>::iterator nextRunnable();
-    // Under the lock: takes that lane's next job, if any, and counts it as running.
-    bool takeNext(Waiting& job, QByteArray& lane);
-    // Under the lock: counts the job of `lane` as ended.
-    void finish(const QByteArray& lane, const Waiting& job);
+    // Under the lock: the first address in turn, and its first queue in turn, whose next job
+    // may run now, if any.
+    std::optional<Runnable> nextRunnable();
+    // Under the lock: takes that queue's next job, if any, and counts it as running.
+    bool takeNext(Waiting& job);
+    // Under the lock: counts the job as ended.
+    void finish(const Waiting& job);
+    // Under the lock: forgets an emptied queue, and its address when it has no other.
+    void dropQueue(const QByteArray& key, const QByteArray& address);
 
     std::function<std::unique_ptr<HttpHandler>()> m_makeHandler;
     int m_maxPerLane;
@@ -84,10 +99,16 @@ private:
     int m_maxUnauthenticated;
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back
-    QHash<QByteArray, Lane> m_lanes;
+    QHash<QByteArray, Queue> m_queues;  // by lane and address
+    QHash<quint64, QByteArray> m_waitingIn;  // the queue of each job that has not started
+    quint64 m_lastId = 0;
+    QHash<QByteArray, int> m_runningPerLane;
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
-    std::deque<QByteArray> m_turns;  // lanes with waiting jobs, in the order they are served
+    // Addresses with waiting jobs in the order they are served, and each one's queues likewise:
+    // an address takes one turn however many lanes it has.
+    std::deque<QByteArray> m_turns;
+    QHash<QByteArray, std::deque<QByteArray>> m_addressTurns;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

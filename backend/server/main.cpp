@@ -106,7 +106,9 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvelo-backend"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Private stand-in for the hosted backend."));
+    // Every limit of the HTTP gate, as the defaults set it (see the README on what they mean).
+    parser.setApplicationDescription(QStringLiteral("Private stand-in for the hosted backend.\n\nLimits of the gateway:\n  ") +
+                                     describeLimits(HttpLimits()).join(QStringLiteral("\n  ")));
     parser.addHelpOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data directory (created when missing)."),
                                      QStringLiteral("path"));

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -23,7 +24,7 @@ namespace {
 constexpr qsizetype kBigAnswerBytes = 16 * 1024 * 1024;
 
 // Echoes the body; "/slow" counts itself started, then waits until the test lets it go; "/big"
-// answers 16 MB.
+// answers 16 MB. A request with an "X-Hold" header holds its I/O thread in the gate likewise.
 class TestHandler final : public HttpHandler {
 public:
     TestHandler(std::shared_future<void> slowGoes, std::atomic<int>& slowStarted)
@@ -78,11 +79,25 @@ protected:
     void letSlowGo() {
         if (!slowGone.exchange(true)) slowGoes.set_value();
     }
-    // A request with an "X-User" header counts as a signed-in user's.
+    // A request with an "X-User" header counts as a signed-in user's; one to "/to-file" has its
+    // body written to a file. The server before, if any, ends first, its slow requests let go.
     void start(const HttpLimits& limits) {
+        letSlowGo();
+        server.reset();
+        slowGoes = std::promise<void>();
+        slowGoesSignal = slowGoes.get_future().share();
+        slowGone = false;
+        slowStarted = 0;
         server = std::make_unique<HttpServer>(
-            [](GatewayRequest& request, BodyPolicy& policy) -> std::optional<HttpReply> {
+            [this](GatewayRequest& request, BodyPolicy& policy) -> std::optional<HttpReply> {
                 policy.maxBytes = 1024;
+                if (request.segments.value(0) == QStringLiteral("to-file")) policy.fileFolder = uploads.path();
+                // Holds the I/O thread that reads it, as a slow gate would.
+                if (!request.header("x-hold").isEmpty()) {
+                    gateHeld = true;
+                    slowGoesSignal.wait_for(std::chrono::seconds(10));
+                    gateHeld = false;
+                }
                 if (!request.header("x-user").isEmpty()) {
                     request.caller.role = QStringLiteral("authenticated");
                     request.caller.userId = QString::fromLatin1(request.header("x-user"));
@@ -99,7 +114,9 @@ protected:
     std::shared_future<void> slowGoesSignal = slowGoes.get_future().share();
     std::atomic<bool> slowGone{false};
     std::atomic<int> slowStarted{0};
+    std::atomic<bool> gateHeld{false};
     std::atomic<qint64> now{1'000'000};
+    QTemporaryDir uploads;
     std::unique_ptr<HttpServer> server;
 };
 
@@ -248,19 +265,23 @@ bool servedOn(QTcpSocket& socket, const QByteArray& user) {
 }
 
 // Connections count against their client address as well as their account: neither many
-// accounts from one address nor one account (or none) from many can take every slot, and a
-// new client at another address, signed in or not, is served, as is a user already there.
+// accounts from one address nor one account (or none) from many holds more than its share of
+// the slots, or of the proven ones, and a new client at another address, signed in or not, is
+// served, as is a user already there.
 TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
     struct Flood {
         const char* name;
         int connections;
         int accounts;   // taking turns over the connections; 0: none signed in
         int addresses;  // 127.0.0.10 and on, taking turns
+        int mostHeld;   // connections of the flood open at its end, at most
+        int mostProven;
     };
+    // Of twelve slots, an address holds six, and three of them proven; an account two proven.
     const std::vector<Flood> floods{
-        {"ManyAccountsFromOneAddress", 24, 12, 1},
-        {"OneAccountFromManyAddresses", 24, 1, 24},
-        {"NoAccountFromOneAddress", 24, 0, 1},
+        {"ManyAccountsFromOneAddress", 24, 12, 1, 6, 3},
+        {"OneAccountFromManyAddresses", 24, 1, 24, 11, 2},
+        {"NoAccountFromOneAddress", 24, 0, 1, 6, 0},
     };
     HttpLimits limits;
     limits.maxConnections = 12;
@@ -279,6 +300,9 @@ TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
                 held.push_back(openFrom(10 + i % flood.addresses, port));
                 servedOn(*held.back(), flood.accounts ? "flood-" + QByteArray::number(i % flood.accounts) : QByteArray());
             }
+            // Beside the user that came before.
+            EXPECT_LE(server->connectionCount() - 1, flood.mostHeld) << flood.name;
+            EXPECT_LE(server->connectionCount() - server->unprovenCount() - 1, flood.mostProven) << flood.name;
             auto signedIn = openFrom(3, port);
             auto signingIn = openFrom(4, port);
             out.push_back(servedOn(*signedIn, "newcomer"));
@@ -289,6 +313,235 @@ TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
         EXPECT_EQ(served, std::vector<bool>(4, true)) << flood.name;
         EXPECT_LE(server->connectionCount(), limits.maxConnections) << flood.name;
     }
+}
+
+// Polls, on a client thread, until `done` holds, for at most ten seconds; false when it never did.
+template <typename Done>
+bool pollUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A request head of a kind: "slow" (a GET the handler holds), "body" (a POST of 1000 bytes) or
+// "upload" (the same, written to a file); a signed-in user's unless `user` is empty.
+QByteArray headOf(const QByteArray& kind, const QByteArray& user) {
+    const QByteArray who = user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n";
+    if (kind == "slow") return "GET /slow HTTP/1.1\r\n" + who + "\r\n";
+    return "POST /" + (kind == "upload" ? "to-file" : kind) + " HTTP/1.1\r\n" + who + "Content-Length: 1000\r\n\r\n";
+}
+
+// The head of the first answer on the socket, empty when none came.
+QByteArray answerHeadOn(QTcpSocket& socket) {
+    QByteArray got;
+    while (!got.contains("\r\n\r\n") && socket.waitForReadyRead(3000)) got += socket.readAll();
+    return got.left(got.indexOf("\r\n\r\n"));
+}
+
+// Each request is admitted, before its body is read, against places among the requests under
+// way and bytes for bodies (in memory or in upload files), per client address, per account,
+// and for work without a user over all addresses: past a client's share its next request is
+// refused at once with 429, past everyone's with 503, with no byte of its body sent, while
+// another user's request is admitted and answered.
+TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead) {
+    struct Sent {
+        int source;  // 127.0.0.<source>
+        QByteArray user;
+        QByteArray kind;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(HttpLimits&)> limit;
+        std::vector<Sent> held;  // under way: held by the handler, or their bodies never sent
+        Sent refused;
+        int status;
+        Sent admitted;  // sent whole, and answered
+    };
+    const std::vector<Case> cases{
+        {"PlacesOfOneAddress", [](HttpLimits& l) { l.maxRequestsPerAddress = 3; },
+         {{10, {}, "slow"}, {10, {}, "slow"}, {10, {}, "slow"}}, {10, {}, "slow"}, 429, {11, "owner", "body"}},
+        {"PlacesOfOneAccount", [](HttpLimits& l) { l.maxRequestsPerAccount = 3; },
+         {{10, "hog", "slow"}, {11, "hog", "slow"}, {12, "hog", "slow"}}, {13, "hog", "slow"}, 429, {13, "owner", "body"}},
+        {"PlacesWithoutAUser", [](HttpLimits& l) { l.maxUnprovenRequests = 4; },
+         {{10, {}, "slow"}, {11, {}, "slow"}, {12, {}, "slow"}, {13, {}, "slow"}}, {14, {}, "slow"}, 503, {14, "owner", "body"}},
+        {"BodyBytesOfOneAddress", [](HttpLimits& l) { l.bodyMemoryBytesPerAddress = 2000; },
+         {{10, {}, "body"}, {10, {}, "body"}}, {10, {}, "body"}, 429, {11, "owner", "body"}},
+        {"BodyBytesOfOneAccount", [](HttpLimits& l) { l.bodyMemoryBytesPerAccount = 2000; },
+         {{10, "hog", "body"}, {11, "hog", "body"}}, {12, "hog", "body"}, 429, {12, "owner", "body"}},
+        {"BodyBytesWithoutAUser", [](HttpLimits& l) { l.unprovenBodyMemoryBytes = 2000; },
+         {{10, {}, "body"}, {11, {}, "body"}}, {12, {}, "body"}, 503, {12, "owner", "body"}},
+        {"UploadBytesOfOneAccount", [](HttpLimits& l) { l.uploadBytesPerAccount = 2000; },
+         {{10, "hog", "upload"}, {11, "hog", "upload"}}, {12, "hog", "upload"}, 429, {12, "owner", "upload"}},
+    };
+    for (const Case& c : cases) {
+        HttpLimits limits;
+        c.limit(limits);
+        start(limits);
+        const quint16 port = server->serverPort();
+        const auto [refusal, answered] = whileServing([&] {
+            std::vector<std::unique_ptr<QTcpSocket>> held;
+            for (const Sent& sent : c.held) {
+                held.push_back(openFrom(sent.source, port));
+                held.back()->write(headOf(sent.kind, sent.user));
+                held.back()->waitForBytesWritten(3000);
+            }
+            EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == int(c.held.size()); }));
+            auto refused = openFrom(c.refused.source, port);
+            refused->write(headOf(c.refused.kind, c.refused.user));
+            const QByteArray refusal = answerHeadOn(*refused);
+            auto admitted = openFrom(c.admitted.source, port);
+            admitted->write(headOf(c.admitted.kind, c.admitted.user) + QByteArray(1000, 'b'));
+            QByteArray got;
+            while (!got.contains("ok:") && admitted->waitForReadyRead(3000)) got += admitted->readAll();
+            return std::pair(refusal, got.contains("ok:"));
+        });
+        EXPECT_TRUE(refusal.startsWith("HTTP/1.1 " + QByteArray::number(c.status))) << c.name << ": " << refusal.constData();
+        EXPECT_TRUE(refusal.contains("Retry-After: ")) << c.name;
+        EXPECT_TRUE(answered) << c.name;
+    }
+}
+
+// A request waiting for a worker whose client has gone is dropped before it runs, and what it
+// held (its place, its body's bytes) goes back at once.
+TEST_F(HttpServerTest, RequestsOfAGoneClientAreDroppedBeforeTheyRun) {
+    const quint16 port = server->serverPort();
+    whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 6; ++i) {
+            flood.push_back(openFrom(10, port));
+            flood.back()->write("POST /slow HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'x'));
+            flood.back()->waitForBytesWritten(3000);
+        }
+        // Work without a user runs on one of the four workers: one request runs, five wait.
+        EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 6 && slowStarted == 1; }));
+        for (auto& socket : flood) socket->close();
+        EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 1; }));
+        EXPECT_EQ(server->admission().bodyBytesHeld(HttpAdmission::Body::Memory), 1000);
+        letSlowGo();
+        EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 0; }));
+        return 0;
+    });
+    EXPECT_EQ(slowStarted.load(), 1);
+}
+
+// Serves events until one of the sockets has an answer, for at most ten seconds; which one, or -1.
+int firstAnswered(std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+        for (size_t i = 0; i < sockets.size(); ++i)
+            if (sockets[i]->bytesAvailable() > 0 || sockets[i]->waitForReadyRead(20)) return int(i);
+    return -1;
+}
+
+// A new connection is placed, and room made for it, without waiting for an I/O thread that is
+// busy: while one is held up, a newcomer on the other is served.
+TEST_F(HttpServerTest, NewConnectionsDoNotWaitForABusyIoThread) {
+    HttpLimits limits;
+    limits.maxConnections = 4;
+    limits.reservedConnections = 1;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const bool servedWhileHeld = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> idle;
+        for (int i = 0; i < 3; ++i) {
+            idle.push_back(openFrom(10, port));
+            servedOn(*idle.back(), {});
+        }
+        auto holding = openFrom(11, port);
+        holding->write("GET / HTTP/1.1\r\nX-Hold: 1\r\n\r\n");
+        holding->waitForBytesWritten(3000);
+        EXPECT_TRUE(pollUntil([&] { return gateHeld.load(); }));
+        // Two in a row: one of them goes to the I/O thread that is not held.
+        std::vector<std::unique_ptr<QTcpSocket>> newcomers;
+        for (int i = 0; i < 2; ++i) {
+            newcomers.push_back(openFrom(12 + i, port));
+            newcomers.back()->write("GET / HTTP/1.1\r\nX-User: newcomer\r\n\r\n");
+            newcomers.back()->waitForBytesWritten(3000);
+        }
+        const bool answered = firstAnswered(newcomers) >= 0;
+        const bool held = gateHeld.load();
+        letSlowGo();
+        return answered && held;
+    });
+    EXPECT_TRUE(servedWhileHeld);
+}
+
+// When connections kept busy by clients that are not signed in fill the slots, a newcomer is
+// not the first closed for the next one: one of theirs is, and the newcomer is served.
+TEST_F(HttpServerTest, ANewcomerIsNotTheFirstClosedForRoom) {
+    HttpLimits limits;
+    limits.maxConnections = 6;
+    limits.reservedConnections = 2;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const bool served = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 4; ++i) {
+            flood.push_back(openFrom(10 + i, port));
+            flood.back()->write("GET /slow HTTP/1.1\r\n\r\n");
+            flood.back()->waitForBytesWritten(3000);
+        }
+        EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 4; }));
+        flood.push_back(openFrom(20, port));  // the owner's, not sending yet
+        for (int i = 0; i < 2; ++i) {
+            flood.push_back(openFrom(10 + i, port));
+            flood.back()->write("GET /slow HTTP/1.1\r\n\r\n");
+            flood.back()->waitForBytesWritten(3000);
+        }
+        // Each of the three newcomers made room by closing one connection.
+        EXPECT_TRUE(pollUntil([&] {
+            int closed = 0;
+            for (auto& socket : flood) {
+                if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForReadyRead(5);
+                closed += socket->state() != QAbstractSocket::ConnectedState;
+            }
+            return closed == 3;
+        }));
+        return servedOn(*flood[4], "owner");
+    });
+    EXPECT_TRUE(served);
+}
+
+// One client address may have only so many heads half sent at once: its further ones are
+// refused, another address's are not, and its own finish once whole.
+TEST_F(HttpServerTest, HalfSentHeadsAreBoundedPerAddress) {
+    HttpLimits limits;
+    limits.maxHalfHeadsPerAddress = 3;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const auto [refused, finished] = whileServing([&] {
+        std::vector<std::unique_ptr<QTcpSocket>> halves;
+        for (int i = 0; i < 6; ++i) {
+            halves.push_back(openFrom(i < 5 ? 10 : 11, port));
+            halves.back()->write("GET / HTTP/1.1\r\nHost: x\r\n");
+            halves.back()->waitForBytesWritten(3000);
+        }
+        // A refusal needs three heads begun already, so after two every half head is counted.
+        std::vector<bool> answered(halves.size(), false);
+        int refusals = 0;
+        pollUntil([&] {
+            for (size_t i = 0; i < halves.size(); ++i)
+                if (!answered[i] && (halves[i]->bytesAvailable() > 0 || halves[i]->waitForReadyRead(5))) {
+                    answered[i] = true;
+                    refusals += halves[i]->readAll().startsWith("HTTP/1.1 429");
+                }
+            return refusals == 2;
+        });
+        int finished = 0;
+        for (size_t i = 0; i < halves.size(); ++i) {
+            if (answered[i]) continue;
+            halves[i]->write("\r\n");
+            QByteArray got;
+            while (!got.contains("ok:") && halves[i]->waitForReadyRead(3000)) got += halves[i]->readAll();
+            finished += got.contains("ok:");
+        }
+        return std::pair(refusals, finished);
+    });
+    EXPECT_EQ(refused, 2);
+    EXPECT_EQ(finished, 4);
 }
 
 // Making room closes a connection that waits for a request before one that is reading a body

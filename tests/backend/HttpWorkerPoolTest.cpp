@@ -163,3 +163,38 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
         pool.stop();  // the flood's waiting jobs are dropped
     }
 }
+
+// Client addresses take turns, and the lanes of one address share its turn: a new user at an
+// address of their own runs after one job of an address with fifty accounts waiting, not
+// after all fifty.
+TEST(HttpWorkerPoolTest, ANewUserWaitsForOneTurnOfAnAddressWithManyLanes) {
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> blocking;
+    std::mutex mutex;
+    int crowdRan = 0;
+    int crowdBeforeNewcomer = -1;
+    std::promise<void> newcomerRan;
+    HttpWorkerPool pool(1, {1, 1}, [] { return std::make_unique<NoHandler>(); });
+    pool.post(user("blocker"), [&blocking, released](HttpHandler*) {
+        blocking.set_value();
+        released.wait();
+    });
+    blocking.get_future().wait();
+    for (int i = 0; i < 50; ++i)
+        pool.post(WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", true}, [&](HttpHandler*) {
+            std::lock_guard lock(mutex);
+            ++crowdRan;
+        });
+    pool.post(user("newcomer"), [&](HttpHandler*) {
+        {
+            std::lock_guard lock(mutex);
+            crowdBeforeNewcomer = crowdRan;
+        }
+        newcomerRan.set_value();
+    });
+    release.set_value();
+    ASSERT_EQ(newcomerRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    std::lock_guard lock(mutex);
+    EXPECT_LE(crowdBeforeNewcomer, 1);
+}

@@ -1,0 +1,93 @@
+#include "HttpAdmission.h"
+
+#include "HttpServer.h"
+
+#include <QFile>
+
+namespace tamvelo::backend {
+
+namespace {
+
+QByteArray addressKey(const QByteArray& address) { return "a:" + address; }
+QByteArray accountKey(const QByteArray& account) { return "u:" + account; }
+
+HttpReply tryAgain(int status, const QString& message) {
+    HttpReply reply = HttpReply::restError(status, QString::number(status), message);
+    reply.addHeader("Retry-After", "1");
+    return reply;
+}
+
+}  // namespace
+
+HttpAdmission::HttpAdmission(const HttpLimits& limits)
+    : m_places{limits.maxRequests, limits.maxUnprovenRequests, limits.maxRequestsPerAddress, limits.maxRequestsPerAccount},
+      m_bodyCaps{{limits.bodyMemoryBytes, limits.unprovenBodyMemoryBytes, limits.bodyMemoryBytesPerAddress,
+                  limits.bodyMemoryBytesPerAccount},
+                 {limits.uploadBytes, limits.unprovenUploadBytes, limits.uploadBytesPerAddress, limits.uploadBytesPerAccount}} {}
+
+int HttpAdmission::refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
+                              qint64 amount) {
+    if (book.byKey.value(addressKey(address)) + amount > caps.perAddress) return 429;
+    if (!account.isEmpty() && book.byKey.value(accountKey(account)) + amount > caps.perAccount) return 429;
+    if (book.total + amount > caps.total) return 503;
+    if (account.isEmpty() && book.unproven + amount > caps.unproven) return 503;
+    return 0;
+}
+
+void HttpAdmission::add(Book& book, const QByteArray& address, const QByteArray& account, qint64 amount) {
+    book.total += amount;
+    if (account.isEmpty()) book.unproven += amount;
+    const auto addTo = [&](const QByteArray& key) {
+        const auto it = book.byKey.find(key);
+        if (it == book.byKey.end()) {
+            if (amount > 0) book.byKey.insert(key, amount);
+        } else if ((*it += amount) <= 0) {
+            book.byKey.erase(it);
+        }
+    };
+    addTo(addressKey(address));
+    if (!account.isEmpty()) addTo(accountKey(account));
+}
+
+std::shared_ptr<HttpAdmission::Ticket> HttpAdmission::admit(const QByteArray& address, const QString& account, Body body,
+                                                            qint64 bytes, HttpReply& refusal) {
+    const QByteArray user = account.toUtf8();
+    Book& bodies = m_bodies[int(body)];
+    std::lock_guard lock(m_mutex);
+    if (const int status = refusalFor(m_requests, m_places, address, user, 1)) {
+        refusal = tryAgain(status, status == 429 ? QStringLiteral("Too many requests under way from this client; try again shortly")
+                                                 : QStringLiteral("The gateway has as many requests under way as it may; try again shortly"));
+        return nullptr;
+    }
+    if (const int status = refusalFor(bodies, m_bodyCaps[int(body)], address, user, bytes)) {
+        refusal = tryAgain(status, status == 429 ? QStringLiteral("This client's request bodies under way take all its room; try again shortly")
+                                                 : QStringLiteral("The gateway holds as many request bodies as it may; try again shortly"));
+        return nullptr;
+    }
+    add(m_requests, address, user, 1);
+    add(bodies, address, user, bytes);
+    return std::shared_ptr<Ticket>(new Ticket(*this, address, user, body, bytes));
+}
+
+void HttpAdmission::giveBack(const Ticket& ticket) {
+    std::lock_guard lock(m_mutex);
+    add(m_requests, ticket.m_address, ticket.m_account, -1);
+    add(m_bodies[int(ticket.m_body)], ticket.m_address, ticket.m_account, -ticket.m_bytes);
+}
+
+HttpAdmission::Ticket::~Ticket() {
+    if (!m_file.isEmpty()) QFile::remove(m_file);
+    m_books.giveBack(*this);
+}
+
+int HttpAdmission::requestsInFlight() const {
+    std::lock_guard lock(m_mutex);
+    return int(m_requests.total);
+}
+
+qint64 HttpAdmission::bodyBytesHeld(Body body) const {
+    std::lock_guard lock(m_mutex);
+    return m_bodies[int(body)].total;
+}
+
+}  // namespace tamvelo::backend

@@ -1,0 +1,79 @@
+#pragma once
+// The gate's books of what admitted requests hold: a place among the requests in flight (their
+// bodies being read, waiting for a worker, or handled) and the bytes their bodies may take, in
+// memory or in an upload file. Each is counted in all, for work without a signed-in user over
+// all addresses, per client address and per account, against the server's limits; a request
+// is admitted, before any byte of its body is read, only when every book has room for it, and
+// what it holds goes back when its ticket goes. Safe to use from any thread.
+#include "GatewayRequest.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <mutex>
+
+namespace tamvelo::backend {
+
+struct HttpLimits;
+
+class HttpAdmission {
+public:
+    enum class Body { Memory, File };
+
+    explicit HttpAdmission(const HttpLimits& limits);
+
+    // What one admitted request holds; all of it goes back when the last copy goes.
+    class Ticket {
+    public:
+        ~Ticket();
+        Ticket(const Ticket&) = delete;
+        Ticket& operator=(const Ticket&) = delete;
+        // The file the body went to goes with the ticket, whether the request ran or not.
+        void removeWithTicket(QString path) { m_file = std::move(path); }
+
+    private:
+        friend class HttpAdmission;
+        Ticket(HttpAdmission& books, QByteArray address, QByteArray account, Body body, qint64 bytes)
+            : m_books(books), m_address(std::move(address)), m_account(std::move(account)), m_body(body), m_bytes(bytes) {}
+        HttpAdmission& m_books;
+        QByteArray m_address;
+        QByteArray m_account;  // empty: no signed-in user
+        Body m_body;
+        qint64 m_bytes;
+        QString m_file;
+    };
+
+    // A ticket for a request from `address` (of `account`, empty without a signed-in user)
+    // whose body takes `bytes`; or none, and `refusal` says why: 429 when the client's own
+    // share is spent, 503 when everyone's is, both with a Retry-After.
+    std::shared_ptr<Ticket> admit(const QByteArray& address, const QString& account, Body body, qint64 bytes,
+                                  HttpReply& refusal);
+
+    int requestsInFlight() const;
+    qint64 bodyBytesHeld(Body body) const;
+
+private:
+    // One resource's book: in all, without a user, and per address ("a:") and account ("u:").
+    struct Book {
+        qint64 total = 0;
+        qint64 unproven = 0;
+        QHash<QByteArray, qint64> byKey;
+    };
+    struct Caps {
+        qint64 total, unproven, perAddress, perAccount;
+    };
+    // Under the lock: 0 when `amount` fits, else the status that refuses it.
+    static int refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
+                          qint64 amount);
+    static void add(Book& book, const QByteArray& address, const QByteArray& account, qint64 amount);
+    void giveBack(const Ticket& ticket);
+
+    Caps m_places;
+    Caps m_bodyCaps[2];
+    mutable std::mutex m_mutex;
+    Book m_requests;
+    Book m_bodies[2];
+};
+
+}  // namespace tamvelo::backend
