@@ -173,6 +173,7 @@ public:
     std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 n) override { return m_cache.loadThumbnail(id, n); }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override { return m_cache.waitingForUpload(); }
+    void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }
 
 private:
     LibraryCache& m_cache;
