@@ -40,9 +40,50 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
 namespace tamvelo::test {
 
-class MainWindowFixture : public PresentingWidgetsFixture {
+// The cache the slide thumbnails are read from, made before the engine and gone after it. The
+// engine's thumbnail reads run on workers and hold the cache's key, and one may still run, or
+// not have begun, when the engine goes: before the cache goes, a read not begun reads nothing
+// and those running are waited for.
+class CacheOutlivingTheEngine {
+protected:
+    ~CacheOutlivingTheEngine() {
+        std::unique_lock lock(m_reads->mutex);
+        m_reads->closed = true;
+        m_reads->done.wait(lock, [this] { return m_reads->running == 0; });
+    }
+    LocalCacheManager::ThumbnailReader thumbnailReader() const {
+        return [reads = m_reads, read = cache.manager.thumbnailReader()](const QUuid& id, qint64 slide) {
+            {
+                const std::lock_guard lock(reads->mutex);
+                if (reads->closed) return std::optional<QByteArray>();
+                ++reads->running;
+            }
+            std::optional<QByteArray> bytes = read(id, slide);
+            const std::lock_guard lock(reads->mutex);
+            if (--reads->running == 0) reads->done.notify_all();
+            return bytes;
+        };
+    }
+
+    TestCache cache;
+
+private:
+    struct Reads {
+        std::mutex mutex;
+        std::condition_variable done;
+        int running = 0;
+        bool closed = false;
+    };
+    std::shared_ptr<Reads> m_reads = std::make_shared<Reads>();
+};
+
+class MainWindowFixture : protected CacheOutlivingTheEngine, public PresentingWidgetsFixture {
 protected:
     void SetUp() override {
         PresentingWidgetsFixture::SetUp();
@@ -79,7 +120,7 @@ protected:
         // The types the application's engine knows besides the window's own.
         engine.addImageProvider("favicon", new FaviconImageProvider);
         engine.addImageProvider(QLatin1String(SlideThumbnailProvider::kName),
-                                new SlideThumbnailProvider(cache.manager.thumbnailReader()));
+                                new SlideThumbnailProvider(thumbnailReader()));
     }
 
     MacMainView& view() const { return window->view(); }
@@ -105,7 +146,6 @@ protected:
     SharingService sharing{*user.client, DeviceType::macos};
     CoPresenterControls coPresenterControls{*user.client};
     Repositories bundle{*user.client};
-    TestCache cache;
     LoopbackRadio radio;
     BluetoothPeripheralService bluetooth{[this] { return radio.makePeripheralManager(); }, clock, m_defaults};
     MacAppState appState;

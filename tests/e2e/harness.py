@@ -6,7 +6,6 @@ import json
 import os
 import plistlib
 import shutil
-import signal
 import subprocess
 import time
 
@@ -134,17 +133,29 @@ class Program:
     def running(self):
         return self.process is not None and self.process.poll() is None
 
-    def stop(self, timeout=20):
-        if not self.process:
+    def stop(self, timeout=30, checked=True):
+        """Ends the program as a user does, with its Quit command (Ctrl+Q in its own window), and
+        fails the step unless it ended with status 0; one still running after timeout seconds is
+        killed first. Unchecked (after a road that failed already) it only makes sure the program
+        is gone."""
+        process, self.process = self.process, None
+        if not process:
             return
-        if self.process.poll() is None:
-            self.process.send_signal(signal.SIGTERM)
+        failure = None
+        if process.poll() is None:
             try:
-                self.process.wait(timeout)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-        self.process = None
+                screen.activate(process.pid)
+                screen.key("q", modifiers=("Control_L",))
+                process.wait(timeout)
+            except (StepFailed, subprocess.TimeoutExpired) as error:
+                failure = f"the program did not quit on its Quit command ({error})"
+                process.kill()
+                process.wait()
+        status = process.poll()
+        if failure is None and status != 0:
+            failure = f"the program ended with {status}"
+        if failure and checked:
+            raise StepFailed(failure)
 
     def log(self):
         with open(self.log_path, errors="replace") as f:

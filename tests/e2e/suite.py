@@ -235,7 +235,7 @@ def main():
                         harness.dump(context.pid, os.path.join(args.shots, f"{road.__name__}-tree.txt"))
                 except Exception:
                     traceback.print_exc()
-                context.program.stop()
+                context.program.stop(checked=False)
                 if context.stand_in.process is None:
                     context.stand_in.start()
             took = time.monotonic() - started
@@ -249,8 +249,15 @@ def main():
             else:
                 print(f"    FAILED ({took:.0f} s): {outcome}", flush=True)
                 failed.append(road.__name__)
+        # The last road's program ends as a user ends it, and must end well.
+        if passed or failed:
+            try:
+                context.program.stop()
+            except harness.StepFailed as error:
+                print(f"--- quitting after the last road\n    FAILED: {error}", flush=True)
+                failed.append("quitting after the last road")
     finally:
-        context.program.stop()
+        context.program.stop(checked=False)
         context.stand_in.stop()
         at_spi.terminate()
         at_spi.wait()

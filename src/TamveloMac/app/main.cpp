@@ -1,3 +1,4 @@
+#include "Platform/TerminationSignal.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/AppearanceProvider.h"
@@ -59,6 +60,9 @@ int main(int argc, char* argv[]) {
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Appearance", &appearance);
 
     tamvelo::TamveloMacApp shell(tamvelo::UserDefaults::standard(), appearance);
+    // A desktop session that ends sends SIGTERM: the program quits as its Quit command does.
+    tamvelo::TerminationSignal termination;
+    QObject::connect(&termination, &tamvelo::TerminationSignal::received, &shell, &tamvelo::TamveloMacApp::quit);
 
     QQmlApplicationEngine engine;
     tamvelo::QmlTypes::prepare(engine);

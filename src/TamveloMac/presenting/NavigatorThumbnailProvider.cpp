@@ -4,34 +4,59 @@
 #include "TamveloServices/PresentViewerService.h"
 
 #include <QCoreApplication>
+#include <QFutureWatcher>
 #include <QMetaObject>
+#include <QPromise>
 #include <atomic>
+#include <memory>
 
 namespace tamvelo {
 
 namespace {
 
-// One thumbnail on its way. It lives on the loading thread; the main thread fills it in and
-// says it is finished, which the engine requires even of a cancelled response.
+// What a render shares with its response: the picture's promise, and whether the engine still
+// wants it. The render owns its share, so a response deleted meanwhile is never touched.
+struct ThumbnailRender {
+    QPromise<QImage> image;
+    std::atomic<bool> unwanted{false};
+};
+
+// The engine deletes a response on its own thread as soon as it says it is finished, and never
+// deletes one that has not said so: the response says so on that thread, when the picture comes
+// back through its watcher, or at once when it is cancelled (the engine cancels what is still
+// on its way when it goes), so a render that never ends leaves no response behind.
 class ThumbnailResponse final : public QQuickImageResponse {
 public:
+    explicit ThumbnailResponse(std::shared_ptr<ThumbnailRender> render) : m_render(std::move(render)) {
+        QObject::connect(&m_watcher, &QFutureWatcher<QImage>::finished, this, [this] {
+            if (m_watcher.future().resultCount() > 0) m_image = m_watcher.result();
+            finishOnce();
+        });
+        m_watcher.setFuture(m_render->image.future());
+    }
+
     QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(m_image); }
-    void cancel() override { m_cancelled = true; }
-    bool isCancelled() const { return m_cancelled; }
-    // Main thread; once.
-    void finish(QImage image) {
-        m_image = std::move(image);
-        emit finished();
+    void cancel() override {
+        m_render->unwanted = true;
+        finishOnce();
     }
 
 private:
+    void finishOnce() {
+        if (m_finished) return;
+        m_finished = true;
+        emit finished();
+    }
+
+    std::shared_ptr<ThumbnailRender> m_render;
+    QFutureWatcher<QImage> m_watcher;
     QImage m_image;
-    std::atomic<bool> m_cancelled{false};
+    bool m_finished = false;
 };
 
-QCoro::Task<> renderThumbnail(QPointer<PresentViewerService> viewer, qint64 slide, ThumbnailResponse* response) {
+QCoro::Task<> renderThumbnail(QPointer<PresentViewerService> viewer, qint64 slide, std::shared_ptr<ThumbnailRender> render) {
     std::optional<QImage> image;
-    if (viewer && !response->isCancelled()) {
+    if (viewer && !render->unwanted) {
         if (!(image = NavigatorThumbnailProvider::cachedThumbnail(*viewer, slide))) {
             try {
                 image = co_await viewer->renderSizedSlideImage(slide, NavigatorThumbnailProvider::kWidth,
@@ -40,7 +65,8 @@ QCoro::Task<> renderThumbnail(QPointer<PresentViewerService> viewer, qint64 slid
             }
         }
     }
-    response->finish(image.value_or(QImage()));
+    render->image.addResult(image.value_or(QImage()));
+    render->image.finish();
 }
 
 }  // namespace
@@ -59,17 +85,19 @@ std::optional<QImage> NavigatorThumbnailProvider::cachedThumbnail(PresentViewerS
 }
 
 QQuickImageResponse* NavigatorThumbnailProvider::requestImageResponse(const QString& id, const QSize&) {
-    auto* response = new ThumbnailResponse;
+    auto render = std::make_shared<ThumbnailRender>();
+    render->image.start();
+    auto* response = new ThumbnailResponse(render);
     bool ok = false;
     const qint64 slide = id.section(QLatin1Char('/'), -1).toLongLong(&ok);
     QCoreApplication* app = QCoreApplication::instance();
     if (!ok || !app) {
-        response->finish(QImage());
+        render->image.finish();
         return response;
     }
-    // The viewer belongs to the main thread: the work starts there.
+    // The viewer belongs to the main thread: the work runs there.
     QMetaObject::invokeMethod(
-        app, [viewer = m_viewer, slide, response] { renderThumbnail(viewer, slide, response); }, Qt::QueuedConnection);
+        app, [viewer = m_viewer, slide, render] { renderThumbnail(viewer, slide, render); }, Qt::QueuedConnection);
     return response;
 }
 

@@ -33,9 +33,25 @@ MacTeleprompterState::MacTeleprompterState(std::shared_ptr<UserSettingsRepositor
     : QObject(parent), m_repository(std::move(repository)), m_saveTimer(clock), m_countdownTimer(clock) {}
 
 MacTeleprompterState::~MacTeleprompterState() {
+    if (!m_repository) return;
+    // Closed before the stored settings arrived: the changes made meanwhile still land, on top
+    // of the stored settings once they are read, as they would have had it stayed open.
+    if (!m_changesBeforeRead.empty()) {
+        LibraryLists::startDetached([repository = m_repository, changes = std::move(m_changesBeforeRead)]() -> QCoro::Task<> {
+            try {
+                const TeleprompterSettingsDTO stored = co_await repository->fetchTeleprompterSettings();
+                TeleprompterSettingsDTO settings = bounded(stored);
+                for (const Change& change : changes) change(settings);
+                co_await repository->saveTeleprompterSettings(settings);
+            } catch (...) {
+                logger().error(u"Failed to save teleprompter changes made before its settings arrived");
+            }
+        });
+        return;
+    }
     // Closing within the second after a change still saves it (a save is only ever pending once
     // the stored settings are known).
-    if (!m_saveTimer.isActive() || !m_repository) return;
+    if (!m_saveTimer.isActive()) return;
     m_saveTimer.cancel();
     LibraryLists::startDetached([repository = m_repository, settings = m_settings]() -> QCoro::Task<> {
         try {

@@ -3,8 +3,8 @@
 // within the teleprompter's bounds, saved one second after the last change), the scrolling speed
 // the view moves the text at, the countdown before scrolling starts, and whether it scrolls.
 // A save writes every field, so nothing is saved until the stored settings are known: changes
-// made before then wait for them, and a failed read keeps them local until a later read
-// succeeds. Without a settings repository (tests, no backend) it starts from the defaults and
+// made before then wait for them (also when the teleprompter closes first), and a failed read
+// keeps them local until a later read succeeds. Without a settings repository (tests, no backend) it starts from the defaults and
 // keeps changes to itself. GUI thread.
 #include "Platform/ClockTimer.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"

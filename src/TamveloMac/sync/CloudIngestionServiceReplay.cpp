@@ -174,14 +174,7 @@ std::optional<QString> CloudIngestionService::cachedSourcePath(const QString& pa
 
 QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operation) {
     QPointer<CloudIngestionService> self(this);
-    std::optional<QString> url;
-    if (operation.entityId && operation.payload) {
-        try {
-            const auto map = json::platformJSONDecoder().decode<std::map<QString, QString>>(*operation.payload);
-            if (auto found = map.find(QStringLiteral("url")); found != map.end()) url = found->second;
-        } catch (const json::DecodingError&) {
-        }
-    }
+    const std::optional<QString> url = operation.entityId ? operation.sourceUploadPath() : std::nullopt;
     if (!url) {
         replayLog().error(u"Invalid source upload operation, removing");
         m_queue->remove(operation);

@@ -32,6 +32,10 @@ public:
     // Decks whose upload is still queued (made offline, or whose source or slides did not get
     // up yet): the backend may not list them.
     virtual QList<PresentationDTO> waitingForUpload() = 0;
+    // Deck `copy` is a copy the backend just made of deck `original`: what of the original
+    // still waits to go up (its slides' pictures, its source) is kept and queued for the copy
+    // too, so that the copy is whole once that work lands.
+    virtual void carryWaitingUploads(const QUuid& original, const QUuid& copy) = 0;
 };
 
 }  // namespace tamvelo

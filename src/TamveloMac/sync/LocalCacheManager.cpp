@@ -516,6 +516,26 @@ std::optional<QUrl> LocalCacheManager::cachedSourceFileURL(const QUuid& presenta
     return QUrl::fromLocalFile(path);
 }
 
+void LocalCacheManager::copyCachedSlides(const QUuid& from, const QUuid& to) {
+    if (!m_root) return;
+    QList<SlideDTO> slides = loadCachedSlides(from);
+    for (SlideDTO& slide : slides) slide.presentationId = to;
+    if (!slides.isEmpty()) cacheSlides(slides, to);
+    qint64 copied = 0;
+    for (const char* name : {"Slides", "Thumbnails"}) {
+        const QDir source(folder(name) + u'/' + upperUUIDString(from));
+        const QString target = folder(name) + u'/' + upperUUIDString(to);
+        QDir().mkpath(target);
+        for (const QFileInfo& file : source.entryInfoList(QDir::Files)) {
+            const QString copy = target + u'/' + file.fileName();
+            if (QFileInfo::exists(copy) || QFile::copy(file.filePath(), copy)) copied += file.size();
+            else cacheLog().error(u"Failed to copy cached picture %s", file.fileName());
+        }
+    }
+    cacheLog().debug(u"Copied cached slides of %s for %s", upperUUIDString(from), upperUUIDString(to));
+    noteWritten(copied, to);
+}
+
 void LocalCacheManager::deleteCache(const QUuid& presentationId) {
     m_prefetch.reset();
     if (m_root) {

@@ -112,6 +112,9 @@ public:
     std::optional<QString> sourceFilesDirectory() const;
 
     void deleteCache(const QUuid& presentationId);
+    // Gives deck `to` (a copy the backend made of deck `from`) the cached slide list, slide
+    // images and thumbnails of `from`, as files: sealed pictures are copied without opening.
+    void copyCachedSlides(const QUuid& from, const QUuid& to);
 
     // The bound on the cache's size in bytes; images and source copies of the presentations
     // used least recently go first, never those `isPinned` names (work not yet uploaded).

@@ -2,11 +2,19 @@
 
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 
+#include "Platform/Log.h"
+
+#include <QFileInfo>
 #include <set>
 
 namespace tamvelo {
 
 namespace {
+
+const Logger& cacheLog() {
+    static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryCache"));
+    return logger;
+}
 
 // The records of `owner` alone, or all of them when `filtered` is false.
 QList<PresentationDTO> recordsOf(QList<PresentationDTO> records, bool filtered, const std::optional<QUuid>& owner) {
@@ -42,6 +50,29 @@ QList<PresentationDTO> LocalLibraryCache::waitingForUpload() {
     for (const QUuid& id : ids)
         if (std::optional<PresentationDTO> record = m_cache.loadCachedPresentation(id)) records.append(std::move(*record));
     return ownRecords(std::move(records));
+}
+
+void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& copy) {
+    if (!m_queue) return;
+    for (const PendingOperation& operation : m_queue->pendingOperations()) {
+        if (operation.entityId != original) continue;
+        if (operation.type == PendingOperationType::uploadAssets) {
+            m_cache.copyCachedSlides(original, copy);
+            m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, copy, std::nullopt, operation.ownerId));
+            continue;
+        }
+        const std::optional<QString> source = operation.sourceUploadPath();
+        if (!source) continue;
+        // The copy's upload reads a copy of its own: the original's goes with the original.
+        try {
+            m_cache.cacheSourceFile(QUrl::fromLocalFile(*source), copy);
+        } catch (const Error& error) {
+            cacheLog().error(u"Cannot keep the source file for the copy's upload: %@", error.localizedDescription());
+            continue;
+        }
+        if (const auto kept = m_cache.cachedSourceFileURL(copy, QFileInfo(*source).suffix()))
+            m_queue->enqueue(PendingOperation::makeSourceUpload(copy, *kept, operation.ownerId));
+    }
 }
 
 }  // namespace tamvelo

@@ -35,6 +35,7 @@ public:
     }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override;
+    void carryWaitingUploads(const QUuid& original, const QUuid& copy) override;
 
 private:
     QList<PresentationDTO> ownRecords(QList<PresentationDTO> records) const;

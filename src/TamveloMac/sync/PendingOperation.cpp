@@ -26,4 +26,14 @@ PendingOperation PendingOperation::makeSourceUpload(const QUuid& presentationId,
     return make(PendingOperationType::uploadSource, presentationId, std::move(payload), std::move(ownerId));
 }
 
+std::optional<QString> PendingOperation::sourceUploadPath() const {
+    if (type != PendingOperationType::uploadSource || !payload) return std::nullopt;
+    try {
+        const auto map = json::platformJSONDecoder().decode<std::map<QString, QString>>(*payload);
+        if (auto found = map.find(QStringLiteral("url")); found != map.end()) return found->second;
+    } catch (const json::DecodingError&) {
+    }
+    return std::nullopt;
+}
+
 }  // namespace tamvelo

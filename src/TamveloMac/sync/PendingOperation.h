@@ -54,6 +54,8 @@ struct PendingOperation {
     // "uploadSource" for the presentation, with {"url": <file-system path>} as payload.
     static PendingOperation makeSourceUpload(const QUuid& presentationId, const QUrl& location,
                                              std::optional<QUuid> ownerId);
+    // The file-system path a "uploadSource" reads; none when its payload names none.
+    std::optional<QString> sourceUploadPath() const;
 };
 
 }  // namespace tamvelo

@@ -173,6 +173,7 @@ public:
     std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 n) override { return m_cache.loadThumbnail(id, n); }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override { return m_cache.waitingForUpload(); }
+    void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }
 
 private:
     LibraryCache& m_cache;
@@ -379,7 +380,8 @@ TEST(LibraryViewModelBackendTest, FolderManagementChangesTheTreesAndStepsOutOfAD
 
 // A delete that takes the selected deck with it (the deck itself, or a folder deleted with its
 // decks, the deck lying deeper down) clears the selection and the page; one that leaves the deck
-// keeps both. Either way those who show decks hear which ones went.
+// keeps both. Either way those who show decks hear which ones went, and the decks that went are
+// gone from the cache too.
 TEST(LibraryViewModelBackendTest, ADeleteThatTakesTheSelectedDeckClearsTheSelection) {
     enum class Delete { theDeck, folderWithDecks, folderKeepingDecks };
     const struct {
@@ -405,6 +407,9 @@ TEST(LibraryViewModelBackendTest, ADeleteThatTakesTheSelectedDeckClearsTheSelect
         const QUuid selected = c.selectedInFolder ? filed.id : unfiled.id;
         library.vm.lists().setSelectedPresentationId(selected);
         ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentation().has_value(); }));
+        // The cache holds what a start without the backend lists.
+        const auto cached = [&](const QUuid& id) { return library.cache.manager.loadCachedPresentation(id).has_value(); };
+        ASSERT_TRUE(test::runUntil([&] { return cached(filed.id) && cached(unfiled.id); }));
         QSignalSpy deleted(&library.vm.lists(), &LibraryLists::presentationsDeleted);
 
         if (c.what == Delete::theDeck) awaitTask(library.vm.lists().deletePresentation(selected));
@@ -416,6 +421,7 @@ TEST(LibraryViewModelBackendTest, ADeleteThatTakesTheSelectedDeckClearsTheSelect
         const QSet<QUuid> gone = c.what == Delete::theDeck ? QSet<QUuid>{selected}
                                : c.what == Delete::folderWithDecks ? QSet<QUuid>{filed.id}
                                                                    : QSet<QUuid>{};
+        for (const QUuid& id : {filed.id, unfiled.id}) EXPECT_EQ(cached(id), !gone.contains(id));
         if (gone.isEmpty()) {
             EXPECT_EQ(deleted.count(), 0);
         } else {

@@ -152,8 +152,9 @@ TEST(MacTeleprompterStateBackendTest, AChangeBeforeTheStoredValuesArriveKeepsThe
 
 // A save writes every field, so none is sent before the stored settings are known: not when the
 // read answers later than the save's delay, not after a failed read, not when the teleprompter
-// closes before the answer. Once a read succeeds (after a failure, the next change reads
-// again), the stored values with the changes on top are what gets saved.
+// closes before the answer (its changes then land after a read of their own). Once a read
+// succeeds (after a failure, the next change reads again), the stored values with the changes
+// on top are what gets saved.
 TEST(MacTeleprompterStateBackendTest, NothingIsSavedBeforeTheStoredSettingsAreKnown) {
     struct Case {
         const char* name;
@@ -190,15 +191,17 @@ TEST(MacTeleprompterStateBackendTest, NothingIsSavedBeforeTheStoredSettingsAreKn
         prompter->open();
         prompter->toggleMirror();
         clock.advance(c.beforeAnswer);  // no event has run since the read was sent: it has no answer yet
+        TeleprompterSettingsDTO wanted = stored;
+        wanted.mirrorHorizontal = true;
         if (c.closesBeforeAnswer) {
+            // The change is not lost: it lands on the stored settings, read first.
             prompter.reset();
-            EXPECT_EQ(awaitTask(repository->fetchTeleprompterSettings()), stored);
             EXPECT_FALSE(network.events.contains("save")) << network.events.join(", ").toStdString();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return network.events.contains("save answered"); }, 10000));
+            EXPECT_EQ(awaitTask(repository->fetchTeleprompterSettings()), wanted);
             continue;
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return opened.size() == 1; }, 10000));
-        TeleprompterSettingsDTO wanted = stored;
-        wanted.mirrorHorizontal = true;
         if (c.readFails) {
             clock.advance(2s);
             network.readsFail = false;

@@ -14,12 +14,16 @@
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/Bucket.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloData/UUIDString.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/ScriptsRepository.h"
 #include "TamveloData/SessionsRepository.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloData/StorageURLBuilder.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/rehearsal/MacRehearsalState.h"
 #include "TamveloMac/rehearsal/RehearsalRecording.h"
 #include "TamveloMac/sync/AssetDownloader.h"
@@ -376,6 +380,52 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
         EXPECT_TRUE(test::awaitTask(PresentationsRepository(*dropping.client).fetchOne(id))->sourceStoragePath);
         test::awaitTask(service->shutDown());
     }
+}
+
+// A copy made in the library while the deck's slide pictures and source still wait to go up
+// gets that work too: once the replay lands it, both decks have every slide's pictures and the
+// source under their own folders, so neither depends on the other.
+TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTheyLand) {
+    DroppingNetwork network;
+    BackendClientOptions options;
+    options.network = &network;
+    test::TestUser copier = test::makeSignedInUser(QStringLiteral("Copier"), options);
+    auto service = makeService(*copier.client);
+    const QString file = writePdf(4);
+    const TamveloPresentation deck = pdfDeck(file, 4);
+    network.dropped.setPattern(QStringLiteral("presentation-sources|/slides/00[34]\\.jpg"));
+    service->ingest(deck, QUrl::fromLocalFile(file));
+    test::awaitTask(service->activeTask(deck.id).finished());
+    ASSERT_EQ(queue.pendingCount(), 2);
+    network.dropped.setPattern(QString());
+
+    Repositories bundle{*copier.client};
+    const QUuid owner = copier.id();
+    LocalLibraryCache libraryCache(cache, &queue, [owner] { return std::optional<QUuid>(owner); });
+    LibraryViewModel library{LibraryRepositories::over(bundle, *copier.client), libraryCache};
+    test::awaitTask(library.lists().loadLibrary());
+    test::awaitTask(library.lists().duplicatePresentation(deck.id));
+    const std::optional<QUuid> copy = library.lists().selectedPresentationId();
+    ASSERT_TRUE(copy && *copy != deck.id) << library.lists().errorText().toStdString();
+
+    test::awaitTask(service->processPendingOperations());
+    EXPECT_EQ(queue.pendingCount(), 0);
+    SlidesRepository slides(*copier.client);
+    for (const QUuid& id : {deck.id, *copy}) {
+        SCOPED_TRACE(id == deck.id ? "the original" : "the copy");
+        const QString folder = QLatin1Char('/') + upperUUIDString(id) + QLatin1Char('/');
+        const QList<SlideDTO> stored = test::awaitTask(slides.fetchSlides(id));
+        ASSERT_EQ(stored.size(), 4);
+        for (const SlideDTO& slide : stored) {
+            ASSERT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+            EXPECT_TRUE(slide.fullImagePath->contains(folder, Qt::CaseInsensitive)) << slide.fullImagePath->toStdString();
+            EXPECT_TRUE(slide.thumbnailPath->contains(folder, Qt::CaseInsensitive)) << slide.thumbnailPath->toStdString();
+        }
+        const std::optional<QString> source = test::awaitTask(PresentationsRepository(*copier.client).fetchOne(id))->sourceStoragePath;
+        ASSERT_TRUE(source);
+        EXPECT_TRUE(source->contains(folder, Qt::CaseInsensitive)) << source->toStdString();
+    }
+    test::awaitTask(service->shutDown());
 }
 
 TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {

@@ -8,6 +8,7 @@
 #include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/lists/LibraryLists.h"
 #include "TamveloMac/library/webdecks/LibraryWebDecks.h"
+#include "TamveloMac/sync/LibraryCache.h"
 
 #include <QSet>
 
@@ -206,6 +207,8 @@ QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderD
     m_lists.setFolders(folders);
     m_lists.setPresentations(presentations);
     if (!deleted.isEmpty()) m_lists.dropDeletedPresentations(deleted);
+    // As for a deck deleted on its own: a start without the backend must not list them again.
+    for (const QUuid& id : deleted) m_lists.cache().deleteCache(id);
     if (m_lists.selectedFolderId() == gone) m_lists.setSelectedFolderId(std::nullopt);
     const std::optional<FolderDTO>& current = m_lists.currentPresentationFolder();
     if (current && current->id == gone) m_lists.navigatePresentationFolderUp();

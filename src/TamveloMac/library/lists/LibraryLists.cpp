@@ -338,6 +338,7 @@ QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {
     const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
     const bool succeeded = co_await request(call, u"Failed to duplicate presentation: %@", true);
     if (!succeeded) co_return;
+    m_cache.carryWaitingUploads(id, copyId);
     co_await loadLibrary();
     if (!self.isAlive()) co_return;
     setSelectedPresentationId(copyId);
