@@ -2,7 +2,7 @@
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
 // tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
-// client address), the PKCE code exchange, rotating refresh tokens whose reuse ends the session
+// client address, or per device token of an earlier sign-in), the PKCE code exchange, rotating refresh tokens whose reuse ends the session
 // (unless it follows the rotation within a few seconds), the user and sign-out. The client
 // libraries' own password routes (sign-up and the password grant) keep the page's password
 // rules, back-off and sessions.
@@ -21,13 +21,15 @@ struct AuthLimits {
     double addressGrantsPerSecond = 20;
     double addressGrantBurst = 200;
     // Wrong passwords from one client address over all e-mails, and at one account from every
-    // address; wrong ones of one e-mail from one address also back off (SignInThrottle).
+    // address, of clients without a device token for the account; wrong ones of one e-mail from
+    // one address, or of one device token, also back off (SignInThrottle).
     double wrongPasswordsPerSecond = 0.1;
     double wrongPasswordBurst = 100;
     // Token refreshes of one sign-in session, whichever of its tokens they bring.
     double sessionRefreshesPerSecond = 2;
     double sessionRefreshBurst = 20;
-    // New accounts over all clients, and from one client address (a part of those).
+    // New accounts over all clients (half of them kept for addresses that made none in the last
+    // minute), and from one client address (a part of those).
     double signUpsPerSecond = 20;
     double signUpBurst = 100;
     double addressSignUpsPerSecond = 5;

@@ -41,12 +41,13 @@ struct GatewayShared {
     std::function<qint64()> now;    // seconds
     std::function<qint64()> nowMs;  // the same clock in milliseconds
     SessionRegistry sessions;
-    // Wrong passwords of one e-mail from one client address.
+    // Wrong passwords of one e-mail from one client address, or of one device token.
     SignInThrottle signInThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
     RateLimiter grantLimiter;  // per client address
-    // Wrong passwords per client address ("address:") and per account ("account:").
+    // Wrong passwords per client address ("address:") and per account ("account:"), of
+    // clients without a device token for the account.
     RateLimiter wrongPasswords;
     RateLimiter refreshLimiter;  // per sign-in session
     RateLimiter signUpLimiter;  // one key: all sign-ups
