@@ -13,8 +13,8 @@
 #include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
-#include "SourceRelay.h"
 #include "support/AwaitTask.h"
+#include "support/SourceRelay.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -37,7 +37,7 @@ const int kViewers = bench::sized(300, 3);
 constexpr int kSignInBatch = 25;
 
 struct Participant {
-    std::unique_ptr<bench::SourceRelay> relay;
+    std::unique_ptr<test::SourceRelay> relay;
     // Its own network access: the sign-in page's form token lives in a cookie.
     std::unique_ptr<QNetworkAccessManager> network;
     std::unique_ptr<BackendClient> client;
@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
         for (int start = 0; start < kViewers; start += kSignInBatch) {
             std::vector<QCoro::Task<>> joins;
             for (int i = start; i < std::min(kViewers, start + kSignInBatch); ++i) {
-                viewers[i].relay = std::make_unique<bench::SourceRelay>(QUrl(standIn.url), bench::crowdAddress(i));
+                viewers[i].relay = std::make_unique<test::SourceRelay>(bench::crowdAddress(i), QUrl(standIn.url));
                 viewers[i].network = std::make_unique<QNetworkAccessManager>();
                 viewers[i].client = makeClient(viewers[i].relay->url(), standIn, *viewers[i].network);
                 joins.push_back(signInAndJoin(viewers[i], QStringLiteral("live-viewer-%1@example.com").arg(i), code));

@@ -1,6 +1,7 @@
 #include "GatewayClient.h"
 
 #include "support/BackendStandIn.h"
+#include "support/SourceRelay.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -116,13 +117,17 @@ HttpResult GatewayClient::exchange(const QByteArray& code, const QByteArray& ver
 }
 
 SignedInUser GatewayClient::signIn(const QString& email, const QString& name, const QString& password) const {
+    // Each sign-in comes from a loopback address of its own, as each real user's does, so that
+    // the users a fast run makes stay within the limits per client address.
+    const SourceRelay relay(newClientAddress(), QUrl(m_url));
+    const GatewayClient fromOwnAddress(relay.url(), m_anonKey);
     const QByteArray verifier = makeVerifier();
     const QByteArray challenge = challengeFor(verifier);
     FormOptions options;
     options.password = password;
-    const HttpResult submitted = submitSignInForm(email, name, challenge, options);
+    const HttpResult submitted = fromOwnAddress.submitSignInForm(email, name, challenge, options);
     if (submitted.status != 303) throw std::runtime_error("sign-in form refused: " + submitted.body.toStdString());
-    const HttpResult token = exchange(codeFromLocation(submitted.headers.value("location")), verifier);
+    const HttpResult token = fromOwnAddress.exchange(codeFromLocation(submitted.headers.value("location")), verifier);
     if (token.status != 200) throw std::runtime_error("code exchange failed: " + token.body.toStdString());
     const QJsonObject session = token.json().object();
     return SignedInUser{session[QStringLiteral("user")][QStringLiteral("id")].toString(),

@@ -41,7 +41,8 @@ public:
 
     static constexpr auto kPassword = "correct horse battery staple";
 
-    // Signs in through the sign-in page and the PKCE exchange.
+    // Signs in through the sign-in page and the PKCE exchange, from a loopback address of its own
+    // (newClientAddress); the session's requests after it come from any.
     SignedInUser signIn(const QString& email, const QString& name, const QString& password = QString::fromLatin1(kPassword)) const;
     // Signs up a new user named `name` under an address nobody has used yet.
     SignedInUser signInNewUser(const QString& name) const;

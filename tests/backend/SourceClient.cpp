@@ -120,32 +120,4 @@ HttpResult SourceClient::finish(QTcpSocket& socket, int timeoutMs) {
     return result;
 }
 
-SourceRelay::SourceRelay(QByteArray address, const QString& gatewayUrl)
-    : m_address(std::move(address)), m_gatewayUrl(gatewayUrl) {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-        while (QTcpSocket* client = m_server.nextPendingConnection()) relay(client);
-    });
-}
-
-QString SourceRelay::url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-void SourceRelay::relay(QTcpSocket* client) {
-    const QUrl url(m_gatewayUrl);
-    auto* upstream = new QTcpSocket(client);
-    upstream->bind(QHostAddress(QString::fromLatin1(m_address)));
-    const auto forward = [client, upstream] {
-        if (upstream->state() == QAbstractSocket::ConnectedState) upstream->write(client->readAll());
-    };
-    QObject::connect(client, &QTcpSocket::readyRead, upstream, forward);
-    QObject::connect(upstream, &QTcpSocket::connected, upstream, forward);
-    QObject::connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
-    QObject::connect(upstream, &QTcpSocket::disconnected, client, [client] { client->disconnectFromHost(); });
-    QObject::connect(client, &QTcpSocket::disconnected, client, [client, upstream] {
-        upstream->disconnectFromHost();
-        client->deleteLater();
-    });
-    upstream->connectToHost(url.host(), quint16(url.port()));
-}
-
 }  // namespace tamvelo::test

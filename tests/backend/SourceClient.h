@@ -3,8 +3,8 @@
 // every 127.0.0.x reaches a gateway on 127.0.0.1, which sees each address as a client of its
 // own. Waits run the thread's event loop, so a gateway of the test's own keeps serving.
 #include "GatewayClient.h"
+#include "support/SourceRelay.h"
 
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <memory>
 
@@ -41,22 +41,6 @@ private:
     QByteArray m_address;
     QString m_url;
     QByteArray m_anonKey;
-};
-
-// Passes each connection made to it on to a gateway from a chosen loopback address, for
-// clients that cannot choose their own (QWebSocket). Serves while the thread's event loop runs.
-class SourceRelay {
-public:
-    SourceRelay(QByteArray address, const QString& gatewayUrl);
-    // Where the relay listens, in place of the gateway's address.
-    QString url() const;
-
-private:
-    void relay(QTcpSocket* client);
-
-    QByteArray m_address;
-    QString m_gatewayUrl;
-    QTcpServer m_server;
 };
 
 }  // namespace tamvelo::test

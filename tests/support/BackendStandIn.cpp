@@ -2,12 +2,14 @@
 
 #include "JwtSigner.h"
 #include "PgConnection.h"
+#include "support/SourceRelay.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 #include <QUrl>
 #include <QUuid>
 
@@ -19,6 +21,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tamvelo::test {
 
@@ -35,8 +38,62 @@ public:
 
 }  // namespace
 
+// The relays that give each client of the stand-in its own source address. They pass bytes on
+// a thread of their own, so a client's requests go on whatever the test's thread waits for.
+class ClientRelays {
+public:
+    explicit ClientRelays(QUrl target) : m_target(std::move(target)) {
+        m_context.moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~ClientRelays() {
+        QThread* const here = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            &m_context,
+            [this, here] {
+                m_relays.clear();
+                m_context.moveToThread(here);
+            },
+            Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    ClientRelays(const ClientRelays&) = delete;
+    ClientRelays& operator=(const ClientRelays&) = delete;
+
+    QUrl fromNewAddress() {
+        const QByteArray source = newClientAddress();
+        QUrl url;
+        std::exception_ptr failure;
+        QMetaObject::invokeMethod(
+            &m_context,
+            [&] {
+                try {
+                    m_relays.push_back(std::make_unique<SourceRelay>(source, m_target));
+                    url = QUrl(m_relays.back()->url());
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        if (failure) std::rethrow_exception(failure);
+        return url;
+    }
+
+private:
+    QUrl m_target;
+    QThread m_thread;
+    QObject m_context;  // in m_thread while it runs
+    std::vector<std::unique_ptr<SourceRelay>> m_relays;  // made and ended in m_thread
+};
+
 BackendStandIn& BackendStandIn::shared() {
-    if (!g_shared) g_shared = std::make_unique<BackendStandIn>();
+    // A test program signs its users up together, as a benchmark's crowd does: each from an
+    // address of its own (urlFromOwnAddress), and up to about 90 in a few seconds over all
+    // clients, next to the shipped burst of new accounts (100). A test of that limit starts a
+    // stand-in of its own with the shipped defaults.
+    if (!g_shared)
+        g_shared = std::make_unique<BackendStandIn>(QStringList{QStringLiteral("--sign-ups-per-second"), QStringLiteral("1000")});
     return *g_shared;
 }
 
@@ -139,6 +196,11 @@ void BackendStandIn::startGateway(const QStringList& arguments) {
     }
 }
 
+QUrl BackendStandIn::urlFromOwnAddress() {
+    if (!m_relays) m_relays = std::make_unique<ClientRelays>(QUrl(m_url));
+    return m_relays->fromNewAddress();
+}
+
 void BackendStandIn::restartGateway() {
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->terminate();
@@ -172,6 +234,7 @@ void BackendStandIn::createDatabase() {
 }
 
 void BackendStandIn::stop() {
+    m_relays.reset();
     m_database.reset();
     if (m_process && m_process->state() != QProcess::NotRunning) {
         m_process->terminate();  // SIGTERM: the gateway stops its own cluster, if any, before it exits

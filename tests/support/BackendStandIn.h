@@ -9,12 +9,15 @@
 #include <memory>
 
 class QProcess;
+class QUrl;
 
 namespace tamvelo::backend {
 class PgConnection;
 }
 
 namespace tamvelo::test {
+
+class ClientRelays;
 
 class BackendStandIn {
 public:
@@ -24,11 +27,17 @@ public:
     BackendStandIn(const BackendStandIn&) = delete;
     BackendStandIn& operator=(const BackendStandIn&) = delete;
 
-    // The one instance of this test process, started on first use and stopped at exit.
+    // The one instance of this test process, started on first use and stopped at exit, with new
+    // accounts at 1,000 a second over all clients (--sign-ups-per-second); every other limit
+    // keeps its shipped default.
     static BackendStandIn& shared();
     static void stopShared();
 
     QString url() const { return m_url; }
+    // The stand-in's address as reached from a loopback address that no other client of this
+    // process has been given (newClientAddress): each test user is a client address of its own, as a real
+    // user is, so the limits per client address hold for the users of a fast run by design.
+    QUrl urlFromOwnAddress();
     QByteArray anonKey() const { return m_anonKey; }
     QString dataDirectory() const { return m_dataDirectory; }
     // A superuser connection to the stand-in's database.
@@ -49,6 +58,7 @@ private:
     void createDatabase();
     QString connectionInfo(const QString& database) const;
     std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<ClientRelays> m_relays;
     QStringList m_arguments;
     std::unique_ptr<backend::PgConnection> m_database;
     QString m_scratchDirectory;  // removed at the end

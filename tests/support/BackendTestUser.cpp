@@ -79,7 +79,7 @@ QString uniqueEmail(const QString& prefix) {
 std::unique_ptr<BackendClient> makeStandInClient(BackendClientOptions options) {
     BackendStandIn& standIn = BackendStandIn::shared();
     if (!options.redirectTo) options.redirectTo = QUrl(QString::fromLatin1(kTestRedirect));
-    return std::make_unique<BackendClient>(QUrl(standIn.url()), standIn.anonKey(), std::move(options));
+    return std::make_unique<BackendClient>(standIn.urlFromOwnAddress(), standIn.anonKey(), std::move(options));
 }
 
 AuthSession signInThroughClient(BackendClient& client, const QString& email, const QString& name, const QString& password) {

@@ -36,8 +36,9 @@ private:
 // An e-mail address no other test of this process has used ("<prefix>-<n>-<random>@example.com").
 QString uniqueEmail(const QString& prefix = QStringLiteral("user"));
 
-// A client of the shared stand-in (started on first use). Without a session storage in
-// `options` it keeps its session in memory; the redirect defaults to kTestRedirect.
+// A client of the shared stand-in (started on first use), from a loopback address of its own
+// (BackendStandIn::urlFromOwnAddress). Without a session storage in `options` it keeps its
+// session in memory; the redirect defaults to kTestRedirect.
 std::unique_ptr<BackendClient> makeStandInClient(BackendClientOptions options = {});
 
 // Runs the whole sign-in through `client` and waits for it: authorize address with a PKCE

@@ -5,6 +5,7 @@
 #include "SignInTestSupport.h"
 #include "TamveloMac/account/WebAuthenticationWindow.h"
 #include "support/AwaitTask.h"
+#include "support/BackendStandIn.h"
 #include "support/BackendTestUser.h"
 #include "support/RunUntil.h"
 
@@ -26,7 +27,10 @@ TEST(WebAuthenticationWindowFlowTest, TheBackendsRedirectToTheCallbackSignsIn) {
     const QUrl redirect(QStringLiteral("com.googleusercontent.apps.tamvelo-test://google/callback"));
     WebAuthenticationWindow::registerCallbackScheme(redirect);
 
-    auto client = test::makeStandInClient();
+    // A web engine names the page that sends the form (Origin), which the stand-in checks is its
+    // own: this client reaches it at its own address, not through a relay of a test user's.
+    const test::BackendStandIn& standIn = test::BackendStandIn::shared();
+    auto client = std::make_unique<BackendClient>(QUrl(standIn.url()), standIn.anonKey());
     const QUrl address = client->auth().oauthSignInURL(QStringLiteral("google"), redirect);
     // The program's main window, away from the screen's corner, with room around it.
     QQuickWindow mainWindow;

@@ -1,23 +1,24 @@
-#include "SourceRelay.h"
+#include "support/SourceRelay.h"
 
 #include <QHostAddress>
 #include <QTcpSocket>
 
+#include <atomic>
 #include <stdexcept>
 
-namespace tamvelo::bench {
+namespace tamvelo::test {
 
-SourceRelay::SourceRelay(QUrl target, QByteArray source) : m_target(std::move(target)), m_source(std::move(source)) {
+SourceRelay::SourceRelay(QByteArray source, QUrl target) : m_target(std::move(target)), m_source(std::move(source)) {
     if (!m_server.listen(QHostAddress::LocalHost, 0)) throw std::runtime_error("a source relay could not listen");
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
         while (QTcpSocket* inbound = m_server.nextPendingConnection()) relay(inbound);
     });
 }
 
-QUrl SourceRelay::url() const {
+QString SourceRelay::url() const {
     QUrl url = m_target;
     url.setPort(m_server.serverPort());
-    return url;
+    return url.toString();
 }
 
 void SourceRelay::relay(QTcpSocket* inbound) {
@@ -58,4 +59,11 @@ void SourceRelay::relay(QTcpSocket* inbound) {
     outbound->connectToHost(m_target.host(), quint16(m_target.port()));
 }
 
-}  // namespace tamvelo::bench
+QByteArray newClientAddress() {
+    static std::atomic<int> made{0};
+    const int n = made++;
+    if (n >= 250 * 256) throw std::runtime_error("no loopback address is left for another client");
+    return "127.2." + QByteArray::number(n / 250) + '.' + QByteArray::number(n % 250 + 1);
+}
+
+}  // namespace tamvelo::test
