@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -52,15 +51,11 @@ int tamvelo::test::runTestProgram(int argc, char** argv, void (*beforeApplicatio
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
     const int result = RUN_ALL_TESTS();
     // The last test's tasks, cancelled as their owners went, are woken through posted work:
-    // they run to their end here, where a fault in them still shows.
+    // they end before the application, and the work it still holds, goes. Qt is then torn down
+    // as in the program, so a heap written after its free or a leak still fails the run.
     for (int round = 0; round < 16; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
-    // The verdict is in: the program ends here without tearing Qt down. That teardown (its font
-    // cache, the web engine, network threads ending) now and then aborted on a corrupt heap on a
-    // loaded machine, after every test had passed, and no test checks anything in it.
-    home.remove();
-    std::fflush(nullptr);
-    std::_Exit(result);
+    return result;
 }

@@ -16,6 +16,13 @@ const Logger& cacheLog() {
     return logger;
 }
 
+// Whether `path` is one of the cache's own source copies, the only files a queued upload reads.
+bool holdsSourceCopy(const LocalCacheManager& cache, const QString& path) {
+    const std::optional<QString> folder = cache.sourceFilesDirectory();
+    const QString file = QFileInfo(path).canonicalFilePath();
+    return folder && !file.isEmpty() && QFileInfo(file).path() == QFileInfo(*folder).canonicalFilePath();
+}
+
 // The records of `owner` alone, or all of them when `filtered` is false.
 QList<PresentationDTO> recordsOf(QList<PresentationDTO> records, bool filtered, const std::optional<QUuid>& owner) {
     if (filtered) records.removeIf([&](const PresentationDTO& record) { return !owner || record.userId != *owner; });
@@ -54,15 +61,17 @@ QList<PresentationDTO> LocalLibraryCache::waitingForUpload() {
 
 void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& copy) {
     if (!m_queue) return;
+    bool slidesCarried = false;
     for (const PendingOperation& operation : m_queue->pendingOperations()) {
         if (operation.entityId != original) continue;
-        if (operation.type == PendingOperationType::uploadAssets) {
+        if (operation.type == PendingOperationType::uploadAssets && !slidesCarried) {
+            slidesCarried = true;
             m_cache.copyCachedSlides(original, copy);
             m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, copy, std::nullopt, operation.ownerId));
             continue;
         }
         const std::optional<QString> source = operation.sourceUploadPath();
-        if (!source) continue;
+        if (!source || !holdsSourceCopy(m_cache, *source)) continue;
         // The copy's upload reads a copy of its own: the original's goes with the original.
         try {
             m_cache.cacheSourceFile(QUrl::fromLocalFile(*source), copy);

@@ -428,6 +428,37 @@ TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTh
     test::awaitTask(service->shutDown());
 }
 
+// A copy is given only the cache's own source copies to upload, as the replay reads nothing
+// else: a queued upload naming any other file (the queue's file edited) carries nothing over.
+TEST_F(CloudIngestionBackendTest, ACopyIsGivenOnlyTheCachesOwnSourceCopiesToUpload) {
+    const QUuid original = QUuid::createUuid();
+    const QUuid copy = QUuid::createUuid();
+    const QString elsewhere = writePdf(1);
+    cache.cacheSourceFile(QUrl::fromLocalFile(elsewhere), original);
+    const std::optional<QUrl> kept = cache.cachedSourceFileURL(original, QStringLiteral("pdf"));
+    ASSERT_TRUE(kept);
+    const struct {
+        const char* name;
+        QString path;
+        bool carried;
+    } cases[] = {{"the cache's copy", kept->toLocalFile(), true}, {"a file elsewhere", elsewhere, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        queue.enqueue(PendingOperation::makeSourceUpload(original, QUrl::fromLocalFile(c.path), user.id()));
+        LocalLibraryCache(cache, &queue).carryWaitingUploads(original, copy);
+        int queuedForCopy = 0;
+        for (const PendingOperation& op : queue.pendingOperations()) {
+            if (op.entityId != copy) continue;
+            ++queuedForCopy;
+            EXPECT_EQ(op.sourceUploadPath(), cache.cachedSourceFileURL(copy, QStringLiteral("pdf"))->toLocalFile());
+        }
+        EXPECT_EQ(queuedForCopy, c.carried ? 1 : 0);
+        EXPECT_EQ(cache.cachedSourceFileURL(copy, QStringLiteral("pdf")).has_value(), c.carried);
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
+        cache.deleteCache(copy);
+    }
+}
+
 TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
     auto service = makeService(*user.client);
     PresentationDTO::Insert insert;
