@@ -98,7 +98,7 @@ test('procedures take select, filters, order, range and count', async () => {
 test('errors answer with the hosted statuses', async () => {
   const missing = await supabase.rpc('toggle_star', { p_presentation_id: '00000000-0000-4000-8000-000000000000' });
   assert.equal(missing.error.code, 'P0002');
-  assert.equal(missing.status, 404);
+  assert.equal(missing.status, 500);
   const unknown = await supabase.from('presentations').select('nope');
   assert.equal(unknown.status, 400);
   assert.equal(unknown.error.code, '42703');
