@@ -237,11 +237,12 @@ TEST_F(LibraryDetailViewsTest, EachSlideCellShowsItsOwnSlideAfterThePageCameBack
         }));
         test::settle();
         const QStringList drawn = cells();
-        EXPECT_EQ(drawn, expected(visit.deck, drawn)) << visit.deck.name.toStdString();
+        EXPECT_EQ(drawn.join('\n'), expected(visit.deck, drawn).join('\n')) << visit.deck.name.toStdString();
         EXPECT_TRUE(drawn.value(0).startsWith("1: ")) << drawn.value(0).toStdString();  // from the top
         QMetaObject::invokeMethod(find(*shown, "detailSlides"), "positionViewAtEnd");
         test::settle();
-        EXPECT_EQ(cells(), expected(visit.deck, cells())) << visit.deck.name.toStdString();
+        const QStringList scrolled = cells();
+        EXPECT_EQ(scrolled.join('\n'), expected(visit.deck, scrolled).join('\n')) << visit.deck.name.toStdString();
     }
 }
 
