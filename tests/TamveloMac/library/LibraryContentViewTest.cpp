@@ -207,7 +207,8 @@ TEST_F(LibraryContentViewTest, TheStarredStripTakesRoomOnlyWhereItShows) {
 // actions; a secondary click still opens it too.
 // One list shows the presentations and the speeches in turn: each shown row is one of the
 // section's own, with its own name for assistive tools, however often the sections change and
-// whichever rows the other section left to be used again.
+// whichever rows the other section left to be used again, also after the list was hidden (the
+// decks shown as a grid) with the decks' rows kept.
 TEST_F(LibraryContentViewTest, EachSectionsListShowsOnlyItsOwnRows) {
     const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
     for (const char* name : {"Opening talk", "Closing talk"})
@@ -230,7 +231,8 @@ TEST_F(LibraryContentViewTest, EachSectionsListShowsOnlyItsOwnRows) {
         return texts;
     };
     const QStringList decks{"Review (Review)", "Roadmap (Roadmap)"};
-    for (int round = 0; round < 3; ++round) {
+    for (int round = 0; round < 4; ++round) {
+        view().setPresentationsViewMode("list");
         view().setSelectedSectionText("all");
         ASSERT_TRUE(test::runUntil([&] { return rows() == decks; }, 10000)) << rows().join(", ").toStdString();
         // A search takes a row away and gives it back: the view keeps rows for reuse.
@@ -238,6 +240,11 @@ TEST_F(LibraryContentViewTest, EachSectionsListShowsOnlyItsOwnRows) {
         ASSERT_TRUE(test::runUntil([&] { return rows() == QStringList{"Roadmap (Roadmap)"}; }, 10000));
         libraryModel().lists().setSearchQuery("");
         ASSERT_TRUE(test::runUntil([&] { return rows() == decks; }, 10000));
+        // Every other round the list goes first (the decks shown as a grid), keeping its rows.
+        if (round % 2 == 1) {
+            view().setPresentationsViewMode("grid");
+            ASSERT_TRUE(test::runUntil([&] { return rows().isEmpty(); }, 10000));
+        }
         view().setSelectedSectionText("scripts");
         ASSERT_TRUE(test::runUntil([&] { return rows().size() == 2; }, 10000)) << rows().join(", ").toStdString();
         test::settle();
