@@ -103,7 +103,10 @@ Rectangle {
                     }
                 }
 
-                ColumnLayout {
+                // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                // Column, never straight in a layout.
+                Column {
+                    id: consequences
                     visible: !sheet.confirming
                     Layout.fillWidth: true
                     spacing: 12
@@ -116,7 +119,7 @@ Rectangle {
                         ]
                         delegate: RowLayout {
                             required property var modelData
-                            Layout.fillWidth: true
+                            width: consequences.width
                             spacing: 12
                             Item {
                                 Layout.preferredWidth: 20; Layout.preferredHeight: 16; Layout.alignment: Qt.AlignTop

@@ -22,7 +22,10 @@ ColumnLayout {
         font.weight: Font.DemiBold
         color: Theme.colors.textSecondary
     }
-    GridLayout {
+    // A Qt 6.4 layout lays out a removed child until its next polish: the tiles stand in a
+    // Grid, never straight in a layout.
+    Grid {
+        id: tiles
         Layout.fillWidth: true
         Layout.leftMargin: 8
         Layout.rightMargin: 8
@@ -30,12 +33,12 @@ ColumnLayout {
         columns: Math.max(1, panel.columns)
         columnSpacing: 8
         rowSpacing: 8
+        readonly property real cellWidth: Math.max(10, (panel.width - 16 - (columns - 1) * columnSpacing) / columns)
         Repeater {
             model: panel.platforms
             delegate: QuickLinkTile {
                 required property var modelData
-                Layout.fillWidth: true
-                Layout.minimumWidth: 10
+                width: tiles.cellWidth
                 title: modelData.title
                 imageAsset: modelData.imageAsset
                 onActivated: panel.selectURL(modelData.url)

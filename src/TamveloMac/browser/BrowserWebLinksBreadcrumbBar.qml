@@ -32,65 +32,73 @@ Rectangle {
         anchors.bottomMargin: 6
         spacing: 6
 
-        Repeater {
-            model: bar.crumbs
-            delegate: RowLayout {
-                required property var modelData
-                spacing: 6
-                SymbolImage {
-                    visible: modelData.kind !== "home"
-                    name: "chevron.forward"
-                    size: 9
-                    color: bar.muted
-                }
-                // The home crumb: a capsule that lights up under a dragged web link.
-                Rectangle {
-                    objectName: "homeCrumb"
-                    visible: modelData.kind === "home"
-                    implicitWidth: 8 + 12
-                    implicitHeight: 4 + 12
-                    radius: height / 2
-                    color: bar.isRootDropTargeted ? Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.15) : "transparent"
-                    Accessible.role: Accessible.Button
-                    Accessible.name: Localization.currentLocale, Localization.text("nav.home")
-                    Accessible.onPressAction: bar.home()
+        // A Qt 6.4 layout lays out a removed child until its next polish: repeated items stand in a
+        // positioner, never straight in the layout.
+        Row {
+            visible: crumbRepeater.count > 0
+            spacing: 6
+            Repeater {
+                id: crumbRepeater
+                model: bar.crumbs
+                delegate: RowLayout {
+                    required property var modelData
+                    anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                    spacing: 6
                     SymbolImage {
-                        anchors.centerIn: parent
-                        name: "house.fill"
-                        size: 11
-                        color: Theme.brandAdaptive
+                        visible: modelData.kind !== "home"
+                        name: "chevron.forward"
+                        size: 9
+                        color: bar.muted
                     }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: bar.home()
-                    }
-                    DropArea {
-                        anchors.fill: parent
-                        keys: ["com.tamvelo.presentation-drag-item"]
-                        onEntered: bar.rootDropTargetedEdited(true)
-                        onExited: bar.rootDropTargetedEdited(false)
-                        onDropped: function (drop) {
-                            bar.rootDropTargetedEdited(false)
-                            const taken = bar.onDropToRoot([drop.getDataAsString("com.tamvelo.presentation-drag-item")])
-                            if (taken) drop.acceptProposedAction()
-                            else drop.accepted = false
+                    // The home crumb: a capsule that lights up under a dragged web link.
+                    Rectangle {
+                        objectName: "homeCrumb"
+                        visible: modelData.kind === "home"
+                        implicitWidth: 8 + 12
+                        implicitHeight: 4 + 12
+                        radius: height / 2
+                        color: bar.isRootDropTargeted ? Qt.rgba(0x25 / 255, 0x63 / 255, 0xeb / 255, 0.15) : "transparent"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: Localization.currentLocale, Localization.text("nav.home")
+                        Accessible.onPressAction: bar.home()
+                        SymbolImage {
+                            anchors.centerIn: parent
+                            name: "house.fill"
+                            size: 11
+                            color: Theme.brandAdaptive
+                        }
+                        MouseArea {
+                            anchors.fill: parent
+                            onClicked: bar.home()
+                        }
+                        DropArea {
+                            anchors.fill: parent
+                            keys: ["com.tamvelo.presentation-drag-item"]
+                            onEntered: bar.rootDropTargetedEdited(true)
+                            onExited: bar.rootDropTargetedEdited(false)
+                            onDropped: function (drop) {
+                                bar.rootDropTargetedEdited(false)
+                                const taken = bar.onDropToRoot([drop.getDataAsString("com.tamvelo.presentation-drag-item")])
+                                if (taken) drop.acceptProposedAction()
+                                else drop.accepted = false
+                            }
                         }
                     }
-                }
-                Text {
-                    visible: modelData.kind !== "home"
-                    text: modelData.name
-                    textFormat: Text.PlainText
-                    font.pixelSize: 11
-                    font.weight: Font.Medium
-                    color: modelData.kind === "folder" ? Theme.brandAdaptive : (Theme.dark ? "white" : "#1a1a1a")
-                    Accessible.role: modelData.kind === "folder" ? Accessible.Button : Accessible.StaticText
-                    Accessible.name: modelData.name
-                    MouseArea {
-                        anchors.fill: parent
-                        enabled: modelData.kind === "folder"
-                        cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
-                        onClicked: bar.navigateToFolder(modelData.id)
+                    Text {
+                        visible: modelData.kind !== "home"
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        font.pixelSize: 11
+                        font.weight: Font.Medium
+                        color: modelData.kind === "folder" ? Theme.brandAdaptive : (Theme.dark ? "white" : "#1a1a1a")
+                        Accessible.role: modelData.kind === "folder" ? Accessible.Button : Accessible.StaticText
+                        Accessible.name: modelData.name
+                        MouseArea {
+                            anchors.fill: parent
+                            enabled: modelData.kind === "folder"
+                            cursorShape: enabled ? Qt.PointingHandCursor : Qt.ArrowCursor
+                            onClicked: bar.navigateToFolder(modelData.id)
+                        }
                     }
                 }
             }

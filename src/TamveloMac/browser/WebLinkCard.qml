@@ -18,6 +18,9 @@ Item {
     readonly property color primaryText: Theme.dark ? "white" : "#1a1a1a"
 
     implicitHeight: Math.max(120, column.implicitHeight + 16)
+    Accessible.role: Accessible.Button
+    Accessible.name: presentation.name || ""
+    Accessible.onPressAction: card.open()
     scale: isHovered ? 1.02 : 1.0
     Behavior on scale { NumberAnimation { duration: Theme.animations.springQuick; easing.type: Easing.OutQuad } }
 

@@ -198,8 +198,11 @@ Rectangle {
                     }
                 }
 
-                // List: the same, as rows.
-                ColumnLayout {
+                // List: the same, as rows. The rows come and go with every search: they stand
+                // in a Column, never straight in a layout, which under Qt 6.4 lays out a removed
+                // child until its next polish.
+                Column {
+                    id: linkList
                     objectName: "webLinksList"
                     visible: !links.isGridView
                     Layout.fillWidth: true
@@ -211,7 +214,7 @@ Rectangle {
                         model: links.showsFolders ? links.visibleSubfolders : []
                         delegate: ColumnLayout {
                             required property var modelData
-                            Layout.fillWidth: true
+                            width: linkList.width
                             spacing: 0
                             WebLinkFolderRow {
                                 Layout.fillWidth: true
@@ -230,7 +233,7 @@ Rectangle {
                         model: page.hasLibrary ? page.library.webDecks.filteredWebLinks : null
                         delegate: ColumnLayout {
                             required property var model
-                            Layout.fillWidth: true
+                            width: linkList.width
                             spacing: 0
                             WebLinkRow {
                                 Layout.fillWidth: true

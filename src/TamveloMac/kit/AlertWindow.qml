@@ -16,7 +16,7 @@ Window {
     width: 440
     height: content.implicitHeight + 48
     minimumWidth: 320
-    color: palette.window
+    color: Theme.colors.surfaceElevated
     LayoutMirroring.enabled: Localization.isRightToLeft
     LayoutMirroring.childrenInherit: true
 
@@ -48,6 +48,7 @@ Window {
             wrapMode: Text.Wrap
             font.bold: true
             font.pixelSize: 15
+            color: Theme.colors.textPrimary
         }
 
         Label {
@@ -56,13 +57,16 @@ Window {
             text: root.alerts ? root.alerts.message : ""
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
+            color: Theme.colors.textSecondary
         }
 
-        RowLayout {
+        // Each alert names its own buttons: they stand in a Row, never straight in a layout, which
+        // under Qt 6.4 lays out a removed child until its next polish.
+        Row {
             Layout.alignment: Qt.AlignRight
             spacing: 8
-
             Repeater {
+                id: alertButtons
                 model: root.alerts ? root.alerts.buttons : []
                 TamveloButton {
                     objectName: "alertButton" + index

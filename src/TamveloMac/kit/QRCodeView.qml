@@ -7,6 +7,9 @@ import Tamvelo
 Item {
     id: root
     property string url
+    // What assistive tools call the code: pairing's words unless the owner's are others.
+    property string accessibleName: Localization.currentLocale, Localization.text("pairing.qr.title")
+    property string accessibleDescription: Localization.currentLocale, Localization.text("pairing.qr.subtitle")
 
     implicitWidth: 184
     implicitHeight: 184
@@ -28,8 +31,8 @@ Item {
             sourceSize.height: 320
             source: root.url.length > 0 ? "image://qrcode/" + encodeURIComponent(root.url) : ""
             Accessible.role: Accessible.Graphic
-            Accessible.name: Localization.currentLocale, Localization.text("pairing.qr.title")
-            Accessible.description: Localization.currentLocale, Localization.text("pairing.qr.subtitle")
+            Accessible.name: root.accessibleName
+            Accessible.description: root.accessibleDescription
         }
     }
 

@@ -62,46 +62,54 @@ ColumnLayout {
             spacing: 14
             Item { implicitHeight: 2 }
             // Eighty symbols: drawn only while the chooser is on screen, not for every closed
-            // sheet that holds one.
-            Repeater {
-                model: root.visible ? picker.filteredCategories : []
-                delegate: ColumnLayout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 6
-                    Text {
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                        text: modelData.name.toUpperCase()
-                        textFormat: Text.PlainText
-                        font.pixelSize: 10
-                        font.weight: Font.DemiBold
-                        color: Theme.colors.textSecondary
-                    }
-                    Flow {
-                        Layout.fillWidth: true
+            // sheet that holds one. They come and go with the search, so they stand in a Column:
+            // a Qt 6.4 layout lays out a removed child until its next polish.
+            Column {
+                id: categoryList
+                visible: categories.count > 0
+                Layout.fillWidth: true
+                spacing: 14
+                Repeater {
+                    id: categories
+                    model: root.visible ? picker.filteredCategories : []
+                    delegate: ColumnLayout {
+                        required property var modelData
+                        width: categoryList.width
                         spacing: 6
-                        Repeater {
-                            model: modelData.symbols
-                            delegate: Item {
-                                required property string modelData
-                                readonly property bool selected: root.selectedIcon === modelData
-                                width: 44; height: 40
-                                Accessible.role: Accessible.Button
-                                Accessible.name: modelData
-                                Accessible.onPressAction: picker.choose(modelData)
-                                Rectangle {
-                                    anchors.centerIn: parent
-                                    width: 36; height: 36; radius: 18
-                                    color: parent.selected ? Theme.brandPrimary : Theme.brandPrimaryTint
+                        Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            text: modelData.name.toUpperCase()
+                            textFormat: Text.PlainText
+                            font.pixelSize: 10
+                            font.weight: Font.DemiBold
+                            color: Theme.colors.textSecondary
+                        }
+                        Flow {
+                            Layout.fillWidth: true
+                            spacing: 6
+                            Repeater {
+                                model: modelData.symbols
+                                delegate: Item {
+                                    required property string modelData
+                                    readonly property bool selected: root.selectedIcon === modelData
+                                    width: 44; height: 40
+                                    Accessible.role: Accessible.Button
+                                    Accessible.name: modelData
+                                    Accessible.onPressAction: picker.choose(modelData)
+                                    Rectangle {
+                                        anchors.centerIn: parent
+                                        width: 36; height: 36; radius: 18
+                                        color: parent.selected ? Theme.brandPrimary : Theme.brandPrimaryTint
+                                    }
+                                    SymbolImage {
+                                        anchors.centerIn: parent
+                                        name: modelData
+                                        size: 16
+                                        color: parent.selected ? "white" : Theme.brandPrimary
+                                    }
+                                    MouseArea { anchors.fill: parent; onClicked: picker.choose(modelData) }
                                 }
-                                SymbolImage {
-                                    anchors.centerIn: parent
-                                    name: modelData
-                                    size: 16
-                                    color: parent.selected ? "white" : Theme.brandPrimary
-                                }
-                                MouseArea { anchors.fill: parent; onClicked: picker.choose(modelData) }
                             }
                         }
                     }

@@ -89,21 +89,26 @@ Item {
                     font.letterSpacing: 0.5
                     color: Theme.colors.textTertiary
                 }
-                Repeater {
-                    model: group.modelData.rows
-                    delegate: NavigationRow {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        Layout.leftMargin: 8
-                        Layout.rightMargin: 8
-                        objectName: "sidebarRow_" + modelData.section
-                        title: Localization.currentLocale, Localization.text(modelData.titleKey)
-                        icon: modelData.icon
-                        iconColor: modelData.iconColor
-                        imageAsset: modelData.imageAsset
-                        badge: modelData.badge
-                        isSelected: modelData.isSelected
-                        onTapped: Sidebar.tap(modelData.section)
+                // A Qt 6.4 layout lays out a removed child until its next polish: repeated items stand in a
+                // positioner, never straight in a layout.
+                Column {
+                    id: groupRows
+                    Layout.fillWidth: true
+                    Repeater {
+                        model: group.modelData.rows
+                        delegate: NavigationRow {
+                            required property var modelData
+                            x: 8
+                            width: groupRows.width - 16
+                            objectName: "sidebarRow_" + modelData.section
+                            title: Localization.currentLocale, Localization.text(modelData.titleKey)
+                            icon: modelData.icon
+                            iconColor: modelData.iconColor
+                            imageAsset: modelData.imageAsset
+                            badge: modelData.badge
+                            isSelected: modelData.isSelected
+                            onTapped: Sidebar.tap(modelData.section)
+                        }
                     }
                 }
             }

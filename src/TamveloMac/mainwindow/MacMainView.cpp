@@ -35,6 +35,9 @@ bool MacMainView::showsReadyContentFor(PresentationSoftware software, MainNaviga
     case PresentationSoftware::presentViewer: return section == MainNavigationSection::home;
     case PresentationSoftware::powerpoint: return section == MainNavigationSection::powerpoint;
     case PresentationSoftware::keynote: return section == MainNavigationSection::keynote;
+    // No program is current (the built-in viewer may still hold a deck after a detection found
+    // none): the Keynote and PowerPoint pages show their own program's state, never that deck.
+    case PresentationSoftware::unknown: return false;
     default: return section == MainNavigationSection::keynote || section == MainNavigationSection::powerpoint;
     }
 }

@@ -74,7 +74,10 @@ ScrollView {
             }
         }
 
-        GridLayout {
+        // A Qt 6.4 layout lays out a removed child until its next polish: the figures stand in
+        // a Grid, never straight in a layout.
+        Grid {
+            id: figures
             Layout.fillWidth: true
             columns: 2
             rowSpacing: 10
@@ -88,7 +91,7 @@ ScrollView {
                 ]
                 Rectangle {
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: (figures.width - figures.columnSpacing) / 2
                     implicitHeight: card.implicitHeight + 20
                     radius: 8
                     color: pane.look.cardSurface
@@ -149,7 +152,9 @@ ScrollView {
                 implicitHeight: bars.implicitHeight + 24
                 radius: 8
                 color: pane.look.cardSurface
-                ColumnLayout {
+                // The bars stand in a Column, never straight in a layout: a Qt 6.4 layout lays
+                // out a removed child until its next polish.
+                Column {
                     id: bars
                     x: 12; y: 12
                     width: parent.width - 24
@@ -160,7 +165,7 @@ ScrollView {
                             id: barRow
                             required property var modelData
                             readonly property string slideText: Localization.currentLocale, pane.viewModel.format("rehearsal.slideBreakdown.slideLabel", [modelData.slideNumber])
-                            Layout.fillWidth: true
+                            width: bars.width
                             spacing: 8
                             Accessible.role: Accessible.StaticText
                             Accessible.name: slideText + ": " + modelData.timeText

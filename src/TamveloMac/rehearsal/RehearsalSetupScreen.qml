@@ -117,33 +117,40 @@ Rectangle {
                             font.weight: Font.DemiBold
                             color: setup.look.mutedText
                         }
-                        Repeater {
-                            model: [[5, 10, 15, 20], [30, 45, 60]]
-                            RowLayout {
-                                required property var modelData
-                                required property int index
-                                Layout.fillWidth: true
-                                spacing: 8
-                                Repeater {
-                                    model: modelData
-                                    RehearsalChip {
-                                        required property int modelData
-                                        Layout.fillWidth: true
-                                        selected: setup.rehearsal.targetMinutes === modelData
-                                        text: Localization.currentLocale, setup.rehearsal.format("duration.compact.minutesOnly", [modelData])
-                                        label: Localization.currentLocale, setup.rehearsal.format("timer.minutesShort", [modelData])
-                                        onClicked: setup.rehearsal.targetMinutes = modelData
+                        // Four chips a row, in positioners, never straight in a layout: a Qt 6.4
+                        // layout lays out a removed child until its next polish.
+                        Column {
+                            id: chipRows
+                            Layout.fillWidth: true
+                            spacing: 12
+                            readonly property real chipWidth: (width - 3 * 8) / 4
+                            Repeater {
+                                model: [[5, 10, 15, 20], [30, 45, 60]]
+                                Row {
+                                    required property var modelData
+                                    required property int index
+                                    spacing: 8
+                                    Repeater {
+                                        model: modelData
+                                        RehearsalChip {
+                                            required property int modelData
+                                            width: chipRows.chipWidth
+                                            selected: setup.rehearsal.targetMinutes === modelData
+                                            text: Localization.currentLocale, setup.rehearsal.format("duration.compact.minutesOnly", [modelData])
+                                            label: Localization.currentLocale, setup.rehearsal.format("timer.minutesShort", [modelData])
+                                            onClicked: setup.rehearsal.targetMinutes = modelData
+                                        }
                                     }
-                                }
-                                RehearsalChip {
-                                    objectName: "customDurationChip"
-                                    visible: index === 1
-                                    Layout.fillWidth: true
-                                    selected: setup.rehearsal.isCustomDuration
-                                    text: Localization.currentLocale, selected ? setup.rehearsal.format("timer.minutesShort", [setup.rehearsal.targetMinutes])
-                                                                               : Localization.text("rehearsal.duration.custom")
-                                    label: Localization.currentLocale, Localization.text("rehearsal.duration.custom")
-                                    onClicked: setup.chooseCustom()
+                                    RehearsalChip {
+                                        objectName: "customDurationChip"
+                                        visible: index === 1
+                                        width: chipRows.chipWidth
+                                        selected: setup.rehearsal.isCustomDuration
+                                        text: Localization.currentLocale, selected ? setup.rehearsal.format("timer.minutesShort", [setup.rehearsal.targetMinutes])
+                                                                                   : Localization.text("rehearsal.duration.custom")
+                                        label: Localization.currentLocale, Localization.text("rehearsal.duration.custom")
+                                        onClicked: setup.chooseCustom()
+                                    }
                                 }
                             }
                         }

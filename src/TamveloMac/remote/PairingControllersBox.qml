@@ -41,50 +41,59 @@ Rectangle {
                 color: Theme.colors.textTertiary
             }
         }
-        Repeater {
-            model: box.model.controllers
-            Rectangle {
-                id: controllerRow
-                required property var modelData
-                readonly property color roleColor: modelData.isOwner ? "#2563eb" : "#97E1F8"
-                Layout.fillWidth: true
-                implicitHeight: rowContent.implicitHeight + 12
-                radius: 8
-                color: Theme.dark ? Qt.rgba(0.08, 0.08, 0.08, 0.5) : Qt.rgba(0.98, 0.98, 0.98, 0.5)
-                RowLayout {
-                    id: rowContent
-                    anchors.fill: parent
-                    anchors.margins: 6
-                    spacing: 8
-                    SymbolImage { Layout.preferredWidth: 24; name: controllerRow.modelData.isOwner ? "iphone" : "iphone.badge.play"; size: 18; color: controllerRow.roleColor }
-                    ColumnLayout {
-                        Layout.fillWidth: true
-                        spacing: 2
-                        Text {
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                            text: controllerRow.modelData.deviceName
-                            textFormat: Text.PlainText
-                            font.pixelSize: 11
-                            color: Theme.colors.textPrimary
+        // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+        // Column, never straight in a layout.
+        Column {
+            id: controllerRows
+            visible: controllers.count > 0
+            Layout.fillWidth: true
+            spacing: 8
+            Repeater {
+                id: controllers
+                model: box.model.controllers
+                Rectangle {
+                    id: controllerRow
+                    required property var modelData
+                    readonly property color roleColor: modelData.isOwner ? "#2563eb" : "#97E1F8"
+                    width: controllerRows.width
+                    implicitHeight: rowContent.implicitHeight + 12
+                    radius: 8
+                    color: Theme.dark ? Qt.rgba(0.08, 0.08, 0.08, 0.5) : Qt.rgba(0.98, 0.98, 0.98, 0.5)
+                    RowLayout {
+                        id: rowContent
+                        anchors.fill: parent
+                        anchors.margins: 6
+                        spacing: 8
+                        SymbolImage { Layout.preferredWidth: 24; name: controllerRow.modelData.isOwner ? "iphone" : "iphone.badge.play"; size: 18; color: controllerRow.roleColor }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                text: controllerRow.modelData.deviceName
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: Theme.colors.textPrimary
+                            }
+                            Text {
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                text: Localization.currentLocale, Localization.text(controllerRow.modelData.isOwner ? "pairing.controllers.owner" : "pairing.controllers.guest")
+                                textFormat: Text.PlainText
+                                font.pixelSize: 10
+                                font.weight: Font.Medium
+                                color: controllerRow.roleColor
+                            }
                         }
-                        Text {
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: text
-                            text: Localization.currentLocale, Localization.text(controllerRow.modelData.isOwner ? "pairing.controllers.owner" : "pairing.controllers.guest")
-                            textFormat: Text.PlainText
-                            font.pixelSize: 10
-                            font.weight: Font.Medium
-                            color: controllerRow.roleColor
+                        IconButton {
+                            objectName: "disconnectControllerButton"
+                            visible: !controllerRow.modelData.isOwner
+                            icon: "xmark.circle.fill"
+                            Accessible.name: Localization.currentLocale, Localization.text("pairing.controllers.disconnect")
+                            TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
+                            onClicked: box.model.disconnectController(controllerRow.modelData.id)
                         }
-                    }
-                    IconButton {
-                        objectName: "disconnectControllerButton"
-                        visible: !controllerRow.modelData.isOwner
-                        icon: "xmark.circle.fill"
-                        Accessible.name: Localization.currentLocale, Localization.text("pairing.controllers.disconnect")
-                        TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
-                        onClicked: box.model.disconnectController(controllerRow.modelData.id)
                     }
                 }
             }

@@ -309,23 +309,32 @@ Rectangle {
                                     color: Theme.colors.textSecondary
                                 }
                             }
-                            Repeater {
-                                model: ["pairing.troubleshooting.sameAccount", "pairing.troubleshooting.bluetooth",
-                                        "pairing.troubleshooting.restart", "pairing.troubleshooting.distance"]
-                                RowLayout {
-                                    required property string modelData
-                                    Layout.fillWidth: true
-                                    spacing: 6
-                                    SymbolImage { Layout.alignment: Qt.AlignTop; name: "checkmark.circle"; size: 14; color: Theme.brandAdaptive }
-                                    Text {
-                                        Accessible.role: Accessible.StaticText
-                                        Accessible.name: text
-                                        Layout.fillWidth: true
-                                        text: Localization.currentLocale, Localization.text(parent.modelData)
-                                        textFormat: Text.PlainText
-                                        wrapMode: Text.WordWrap
-                                        font.pixelSize: 11
-                                        color: Theme.colors.textSecondary
+                            // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                            // Column, never straight in a layout.
+                            Column {
+                                id: troubleshootingTips
+                                visible: troubleshootingTipsRepeater.count > 0
+                                Layout.fillWidth: true
+                                spacing: 6
+                                Repeater {
+                                    id: troubleshootingTipsRepeater
+                                    model: ["pairing.troubleshooting.sameAccount", "pairing.troubleshooting.bluetooth",
+                                            "pairing.troubleshooting.restart", "pairing.troubleshooting.distance"]
+                                    RowLayout {
+                                        required property string modelData
+                                        width: troubleshootingTips.width
+                                        spacing: 6
+                                        SymbolImage { Layout.alignment: Qt.AlignTop; name: "checkmark.circle"; size: 14; color: Theme.brandAdaptive }
+                                        Text {
+                                            Accessible.role: Accessible.StaticText
+                                            Accessible.name: text
+                                            Layout.fillWidth: true
+                                            text: Localization.currentLocale, Localization.text(parent.modelData)
+                                            textFormat: Text.PlainText
+                                            wrapMode: Text.WordWrap
+                                            font.pixelSize: 11
+                                            color: Theme.colors.textSecondary
+                                        }
                                     }
                                 }
                             }
@@ -364,28 +373,37 @@ Rectangle {
                 font.weight: Font.Medium
                 color: Theme.colors.textPrimary
             }
-            Repeater {
-                model: 4
-                RowLayout {
-                    required property int index
-                    Layout.fillWidth: true
-                    spacing: 8
-                    Rectangle {
-                        Layout.preferredWidth: 20
-                        Layout.preferredHeight: 20
-                        radius: 10
-                        color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.15)
-                        Text { Accessible.role: Accessible.StaticText; Accessible.name: text; anchors.centerIn: parent; text: parent.parent.index + 1; font.pixelSize: 11; font.bold: true; color: Theme.brandAdaptive }
-                    }
-                    Text {
-                        Accessible.role: Accessible.StaticText
-                        Accessible.name: text
-                        Layout.fillWidth: true
-                        text: Localization.currentLocale, Localization.text("pairing.instruction." + (parent.index + 1))
-                        textFormat: Text.PlainText
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: 11
-                        color: Theme.colors.textPrimary
+            // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+            // Column, never straight in a layout.
+            Column {
+                id: helpSteps
+                visible: helpStepsRepeater.count > 0
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    id: helpStepsRepeater
+                    model: 4
+                    RowLayout {
+                        required property int index
+                        width: helpSteps.width
+                        spacing: 8
+                        Rectangle {
+                            Layout.preferredWidth: 20
+                            Layout.preferredHeight: 20
+                            radius: 10
+                            color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.15)
+                            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; anchors.centerIn: parent; text: parent.parent.index + 1; font.pixelSize: 11; font.bold: true; color: Theme.brandAdaptive }
+                        }
+                        Text {
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            Layout.fillWidth: true
+                            text: Localization.currentLocale, Localization.text("pairing.instruction." + (parent.index + 1))
+                            textFormat: Text.PlainText
+                            wrapMode: Text.WordWrap
+                            font.pixelSize: 11
+                            color: Theme.colors.textPrimary
+                        }
                     }
                 }
             }

@@ -222,14 +222,23 @@ Rectangle {
                             color: Theme.colors.textPrimary
                         }
                     }
-                    Repeater {
-                        model: root.model.grants
-                        RemoteControlGrantRow {
-                            Layout.fillWidth: true
-                            onApprove: root.model.approve(grant.id)
-                            onDeny: root.model.deny(grant.id)
-                            onTakeBack: root.model.takeBack(grant.id)
-                            onRevoke: root.model.revokeGrant(grant.id)
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: grantRows
+                        visible: grantRowsRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Repeater {
+                            id: grantRowsRepeater
+                            model: root.model.grants
+                            RemoteControlGrantRow {
+                                width: grantRows.width
+                                onApprove: root.model.approve(grant.id)
+                                onDeny: root.model.deny(grant.id)
+                                onTakeBack: root.model.takeBack(grant.id)
+                                onRevoke: root.model.revokeGrant(grant.id)
+                            }
                         }
                     }
                     Text {

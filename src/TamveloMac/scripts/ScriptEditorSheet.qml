@@ -186,7 +186,10 @@ Rectangle {
                         font: Theme.fonts.footnoteSemibold
                         color: Theme.colors.textSecondary
                     }
-                    ColumnLayout {
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: figures
                         Layout.fillWidth: true
                         spacing: 16
                         Repeater {
@@ -198,17 +201,19 @@ Rectangle {
                             delegate: RowLayout {
                                 required property var modelData
                                 objectName: modelData.name
-                                Layout.fillWidth: true
+                                width: figures.width
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: label.text + ": " + modelData.value
                                 SymbolImage { name: parent.modelData.symbol; color: Theme.brandAdaptive; size: 13 }
                                 Text {
                                     id: label
+                                    // The label gives way to the figure, so a long one stays inside the panel.
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
                                     text: Localization.currentLocale, Localization.text(parent.modelData.key)
                                     font: Theme.fonts.caption
                                     color: Theme.colors.textSecondary
                                 }
-                                Item { Layout.fillWidth: true }
                                 Text {
                                     objectName: "value"
                                     text: parent.modelData.value

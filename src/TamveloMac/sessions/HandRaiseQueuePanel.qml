@@ -14,7 +14,10 @@ Rectangle {
 
     implicitWidth: 280
     implicitHeight: 400
-    color: Theme.colors.surfaceMuted
+    // Raised over the slides' thumbnails, so its edge stays apart from them.
+    color: Theme.colors.surfaceElevated
+    border.width: 1
+    border.color: Theme.colors.border
     radius: 12
     clip: true
 

@@ -72,6 +72,8 @@ Rectangle {
         QRCodeView {
             Layout.alignment: Qt.AlignHCenter
             url: root.model.joinLink
+            accessibleName: Localization.currentLocale, Localization.text("session.joinTitle")
+            accessibleDescription: root.model.joinLink
         }
 
         RowLayout {

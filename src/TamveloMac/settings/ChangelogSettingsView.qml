@@ -64,7 +64,10 @@ SettingsContentContainer {
                         font.pixelSize: 10; color: page.c.secondaryText
                     }
                 }
-                ColumnLayout {
+                // A Qt 6.4 layout lays out a removed child until its next polish: the entries
+                // stand in a Column, never straight in a layout.
+                Column {
+                    id: entries
                     spacing: 8
                     Layout.fillWidth: true
                     Repeater {
@@ -72,7 +75,7 @@ SettingsContentContainer {
                         delegate: RowLayout {
                             required property string modelData
                             required property int index
-                            Layout.fillWidth: true
+                            width: entries.width
                             spacing: 12
                             Item {
                                 Layout.preferredWidth: 44

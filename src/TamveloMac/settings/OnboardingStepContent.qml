@@ -37,7 +37,9 @@ Item {
                     }
                     Item { Layout.fillWidth: true }
                 }
-                RowLayout {
+                // A Qt 6.4 layout lays out a removed child until its next polish: repeated items
+                // stand in a positioner, never straight in a layout.
+                Row {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 40
                     Repeater {
@@ -131,7 +133,7 @@ Item {
                 implicitHeight: steps.implicitHeight + 40
                 radius: 16
                 color: "white"
-                ColumnLayout {
+                Column {
                     id: steps
                     anchors.fill: parent
                     anchors.margins: 20
@@ -140,7 +142,7 @@ Item {
                         model: 3
                         delegate: RowLayout {
                             required property int index
-                            Layout.fillWidth: true
+                            width: steps.width
                             spacing: 12
                             StepBadge { number: index + 1 }
                             Text {

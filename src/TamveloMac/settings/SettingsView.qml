@@ -21,7 +21,7 @@ Rectangle {
         id: row
         required property var section
         readonly property bool selected: Settings.selectedSection === section.rawValue
-        Layout.fillWidth: true
+        width: parent ? parent.width : 0
         hoverEnabled: false
         text: root.c.tr(section.titleKey)
         Accessible.name: text
@@ -87,9 +87,15 @@ Rectangle {
                         x: 6
                         width: 168
                         spacing: 2
-                        Repeater {
-                            model: Settings.sections.filter(s => s.group === 1)
-                            delegate: SectionRow { required property var modelData; section: modelData }
+                        // A Qt 6.4 layout lays out a removed child until its next polish: repeated items stand in a
+                        // positioner, never straight in a layout.
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Repeater {
+                                model: Settings.sections.filter(s => s.group === 1)
+                                delegate: SectionRow { required property var modelData; section: modelData }
+                            }
                         }
                         Text {
                             Layout.leftMargin: 8; Layout.topMargin: 12; Layout.bottomMargin: 4
@@ -100,9 +106,13 @@ Rectangle {
                             font.pixelSize: 9; font.weight: Font.DemiBold
                             color: root.c.secondaryText
                         }
-                        Repeater {
-                            model: Settings.sections.filter(s => s.group === 2)
-                            delegate: SectionRow { required property var modelData; section: modelData }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Repeater {
+                                model: Settings.sections.filter(s => s.group === 2)
+                                delegate: SectionRow { required property var modelData; section: modelData }
+                            }
                         }
                     }
                 }

@@ -112,81 +112,90 @@ ScrollView {
                     font.pixelSize: 11
                     color: root.quietText
                 }
-                Repeater {
-                    model: root.group.presentations
-                    ColumnLayout {
-                        id: entry
-                        required property var modelData
-                        required property int index
-                        Layout.fillWidth: true
-                        spacing: 6
-                        Rectangle {
-                            objectName: "contactPresentationRow"
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 8; Layout.rightMargin: 8
-                            implicitHeight: presentation.implicitHeight + 8
-                            radius: 6
-                            color: hover.containsMouse ? Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.06) : "transparent"
-                            Accessible.role: Accessible.Button
-                            Accessible.name: entry.modelData.title
-                            Accessible.description: entry.modelData.roleText
-                            Accessible.onPressAction: root.presentationChosen(entry.modelData.id)
-                            RowLayout {
-                                id: presentation
-                                anchors.fill: parent
-                                anchors.topMargin: 4; anchors.bottomMargin: 4
-                                spacing: 6
-                                Rectangle {
-                                    implicitWidth: 36; implicitHeight: 28; radius: 6
-                                    color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.1)
-                                    SymbolImage { anchors.centerIn: parent; name: "doc.fill"; size: 12; color: Theme.brandAdaptive }
-                                }
-                                ColumnLayout {
-                                    Layout.fillWidth: true
-                                    spacing: 2
-                                    Text {
+                // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                // Column, never straight in a layout.
+                Column {
+                    id: presentationEntries
+                    visible: presentationRepeater.count > 0
+                    Layout.fillWidth: true
+                    spacing: 6
+                    Repeater {
+                        id: presentationRepeater
+                        model: root.group.presentations
+                        ColumnLayout {
+                            id: entry
+                            required property var modelData
+                            required property int index
+                            width: presentationEntries.width
+                            spacing: 6
+                            Rectangle {
+                                objectName: "contactPresentationRow"
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 8; Layout.rightMargin: 8
+                                implicitHeight: presentation.implicitHeight + 8
+                                radius: 6
+                                color: hover.containsMouse ? Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.06) : "transparent"
+                                Accessible.role: Accessible.Button
+                                Accessible.name: entry.modelData.title
+                                Accessible.description: entry.modelData.roleText
+                                Accessible.onPressAction: root.presentationChosen(entry.modelData.id)
+                                RowLayout {
+                                    id: presentation
+                                    anchors.fill: parent
+                                    anchors.topMargin: 4; anchors.bottomMargin: 4
+                                    spacing: 6
+                                    Rectangle {
+                                        implicitWidth: 36; implicitHeight: 28; radius: 6
+                                        color: Qt.rgba(Theme.brandPrimary.r, Theme.brandPrimary.g, Theme.brandPrimary.b, 0.1)
+                                        SymbolImage { anchors.centerIn: parent; name: "doc.fill"; size: 12; color: Theme.brandAdaptive }
+                                    }
+                                    ColumnLayout {
                                         Layout.fillWidth: true
-                                        text: entry.modelData.title
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
-                                        font.pixelSize: 12
-                                        font.weight: Font.Medium
-                                        color: root.nameColor
-                                    }
-                                    RowLayout {
-                                        spacing: 5
+                                        spacing: 2
                                         Text {
-                                            visible: text.length > 0
-                                            text: entry.modelData.slideCountText
+                                            Layout.fillWidth: true
+                                            text: entry.modelData.title
                                             textFormat: Text.PlainText
-                                            font.pixelSize: 10
-                                            color: root.quietText
+                                            elide: Text.ElideRight
+                                            font.pixelSize: 12
+                                            font.weight: Font.Medium
+                                            color: root.nameColor
                                         }
-                                        SymbolImage { name: entry.modelData.roleSymbol; size: 8; color: root.quietText }
-                                        Text {
-                                            text: entry.modelData.roleText
-                                            textFormat: Text.PlainText
-                                            font.pixelSize: 10
-                                            color: root.quietText
+                                        RowLayout {
+                                            spacing: 5
+                                            Text {
+                                                visible: text.length > 0
+                                                text: entry.modelData.slideCountText
+                                                textFormat: Text.PlainText
+                                                font.pixelSize: 10
+                                                color: root.quietText
+                                            }
+                                            SymbolImage { name: entry.modelData.roleSymbol; size: 8; color: root.quietText }
+                                            Text {
+                                                text: entry.modelData.roleText
+                                                textFormat: Text.PlainText
+                                                font.pixelSize: 10
+                                                color: root.quietText
+                                            }
                                         }
                                     }
+                                    SymbolImage { name: "chevron.forward"; size: 10; color: root.quietText }
                                 }
-                                SymbolImage { name: "chevron.forward"; size: 10; color: root.quietText }
+                                MouseArea {
+                                    id: hover
+                                    anchors.fill: parent
+                                    hoverEnabled: true
+                                    onClicked: root.presentationChosen(entry.modelData.id)
+                                }
                             }
-                            MouseArea {
-                                id: hover
-                                anchors.fill: parent
-                                hoverEnabled: true
-                                onClicked: root.presentationChosen(entry.modelData.id)
+                            Rectangle {
+                                visible: entry.index < root.group.presentations.length - 1
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 8; Layout.rightMargin: 8
+                                implicitHeight: 1
+                                color: Theme.colors.border
+                                opacity: 0.3
                             }
-                        }
-                        Rectangle {
-                            visible: entry.index < root.group.presentations.length - 1
-                            Layout.fillWidth: true
-                            Layout.leftMargin: 8; Layout.rightMargin: 8
-                            implicitHeight: 1
-                            color: Theme.colors.border
-                            opacity: 0.3
                         }
                     }
                 }

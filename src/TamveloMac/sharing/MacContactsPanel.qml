@@ -87,14 +87,23 @@ Item {
                     font.weight: Font.DemiBold
                     color: Theme.colors.textSecondary
                 }
-                Repeater {
-                    model: root.showsRequests ? contacts.requests : []
-                    MacContactRequestRow {
-                        required property var modelData
-                        Layout.fillWidth: true
-                        request: modelData
-                        onAccept: contacts.acceptRequest(modelData.id)
-                        onDecline: contacts.declineRequest(modelData.id)
+                // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                // Column, never straight in a layout.
+                Column {
+                    id: requestRows
+                    visible: requestRowsRepeater.count > 0
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        id: requestRowsRepeater
+                        model: root.showsRequests ? contacts.requests : []
+                        MacContactRequestRow {
+                            required property var modelData
+                            width: requestRows.width
+                            request: modelData
+                            onAccept: contacts.acceptRequest(modelData.id)
+                            onDecline: contacts.declineRequest(modelData.id)
+                        }
                     }
                 }
             }

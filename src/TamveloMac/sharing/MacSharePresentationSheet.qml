@@ -178,21 +178,30 @@ Popup {
                         email: Auth.userEmail !== "" ? Auth.userEmail : null
                     }
                     Loading { visible: sheet.model !== null && sheet.model.isLoadingShares }
-                    Repeater {
-                        model: sheet.model && !sheet.model.isLoadingShares ? sheet.model.shares : []
-                        MacSharePersonRow {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            avatarUrl: modelData.avatarUrl
-                            displayName: modelData.displayName
-                            name: modelData.name
-                            email: modelData.email
-                            isPending: modelData.isPending
-                            role: modelData.role
-                            onRoleChosen: role => sheet.model.changeRole(modelData.shareId, role)
-                            onRemoveRequested: {
-                                sheet.pendingRemoval = modelData.shareId
-                                removeConfirmation.open()
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: personRows
+                        visible: personRowsRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Repeater {
+                            id: personRowsRepeater
+                            model: sheet.model && !sheet.model.isLoadingShares ? sheet.model.shares : []
+                            MacSharePersonRow {
+                                required property var modelData
+                                width: personRows.width
+                                avatarUrl: modelData.avatarUrl
+                                displayName: modelData.displayName
+                                name: modelData.name
+                                email: modelData.email
+                                isPending: modelData.isPending
+                                role: modelData.role
+                                onRoleChosen: role => sheet.model.changeRole(modelData.shareId, role)
+                                onRemoveRequested: {
+                                    sheet.pendingRemoval = modelData.shareId
+                                    removeConfirmation.open()
+                                }
                             }
                         }
                     }
@@ -212,20 +221,29 @@ Popup {
                         count: sheet.model ? sheet.model.shareLinks.length : 0
                     }
                     Loading { visible: sheet.model !== null && sheet.model.isLoadingLinks }
-                    Repeater {
-                        model: sheet.model && !sheet.model.isLoadingLinks ? sheet.model.shareLinks : []
-                        MacShareLinkRow {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            role: modelData.role
-                            isActive: modelData.isActive
-                            useCount: modelData.useCount
-                            isCopied: sheet.model.copiedLinkId === modelData.id
-                            onCopyRequested: sheet.model.copyLink(modelData.id)
-                            onDeactivateRequested: sheet.model.deactivateLink(modelData.id)
-                            onDeleteRequested: {
-                                sheet.pendingDeletion = modelData.id
-                                deleteConfirmation.open()
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: linkRows
+                        visible: linkRowsRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 12
+                        Repeater {
+                            id: linkRowsRepeater
+                            model: sheet.model && !sheet.model.isLoadingLinks ? sheet.model.shareLinks : []
+                            MacShareLinkRow {
+                                required property var modelData
+                                width: linkRows.width
+                                role: modelData.role
+                                isActive: modelData.isActive
+                                useCount: modelData.useCount
+                                isCopied: sheet.model.copiedLinkId === modelData.id
+                                onCopyRequested: sheet.model.copyLink(modelData.id)
+                                onDeactivateRequested: sheet.model.deactivateLink(modelData.id)
+                                onDeleteRequested: {
+                                    sheet.pendingDeletion = modelData.id
+                                    deleteConfirmation.open()
+                                }
                             }
                         }
                     }

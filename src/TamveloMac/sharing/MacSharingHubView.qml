@@ -67,29 +67,36 @@ ColumnLayout {
         onPresentationChosen: (shareId) => hubView.openShare(shareId)
         controls: RowLayout {
             spacing: 6
-            Repeater {
-                model: ["invitations", "contacts"]
-                Rectangle {
-                    required property string modelData
-                    readonly property bool isSelected: hubView.selectedTab === modelData
-                    Layout.fillWidth: true
-                    implicitHeight: 26
-                    radius: 6
-                    color: isSelected ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
-                    Accessible.role: Accessible.PageTab
-                    Accessible.name: tabText.text
-                    Accessible.selected: isSelected
-                    Accessible.onPressAction: hubView.selectedTab = modelData
-                    Text {
-                        id: tabText
-                        anchors.centerIn: parent
-                        text: hubView.tr("settings.sharing." + parent.modelData)
-                        textFormat: Text.PlainText
-                        font.pixelSize: 12
-                        font.weight: Font.Medium
-                        color: parent.isSelected ? "white" : Theme.colors.textPrimary
+            // A Qt 6.4 layout lays out a removed child until its next polish: the two tabs stand
+            // in a Row, never straight in a layout.
+            Row {
+                id: segments
+                Layout.fillWidth: true
+                spacing: 6
+                Repeater {
+                    model: ["invitations", "contacts"]
+                    Rectangle {
+                        required property string modelData
+                        readonly property bool isSelected: hubView.selectedTab === modelData
+                        width: (segments.width - segments.spacing) / 2
+                        implicitHeight: 26
+                        radius: 6
+                        color: isSelected ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
+                        Accessible.role: Accessible.PageTab
+                        Accessible.name: tabText.text
+                        Accessible.selected: isSelected
+                        Accessible.onPressAction: hubView.selectedTab = modelData
+                        Text {
+                            id: tabText
+                            anchors.centerIn: parent
+                            text: hubView.tr("settings.sharing." + parent.modelData)
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            color: parent.isSelected ? "white" : Theme.colors.textPrimary
+                        }
+                        MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = parent.modelData }
                     }
-                    MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = parent.modelData }
                 }
             }
             IconButton {
@@ -136,23 +143,39 @@ ColumnLayout {
                         visible: hubView.contacts.requests.length > 0
                         text: hubView.tr("settings.sharing.contactRequests")
                     }
-                    Repeater {
-                        model: hubView.contacts.requests
-                        MacContactRequestRow {
-                            required property var modelData
-                            Layout.fillWidth: true
-                            request: modelData
-                            onAccept: hubView.contacts.acceptRequest(modelData.id)
-                            onDecline: hubView.contacts.declineRequest(modelData.id)
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: requestRows
+                        visible: requestRowsRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Repeater {
+                            id: requestRowsRepeater
+                            model: hubView.contacts.requests
+                            MacContactRequestRow {
+                                required property var modelData
+                                width: requestRows.width
+                                request: modelData
+                                onAccept: hubView.contacts.acceptRequest(modelData.id)
+                                onDecline: hubView.contacts.declineRequest(modelData.id)
+                            }
                         }
                     }
                     SectionHeader {
                         visible: hubModel.pendingInvitations.length > 0
                         text: hubView.tr("settings.sharing.presentationInvitations")
                     }
-                    Repeater {
-                        model: hubModel.pendingInvitations
-                        MacPendingInvitationRow { required property var modelData; Layout.fillWidth: true; item: modelData; hub: hubModel }
+                    Column {
+                        id: invitationRows
+                        visible: invitationRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 10
+                        Repeater {
+                            id: invitationRepeater
+                            model: hubModel.pendingInvitations
+                            MacPendingInvitationRow { required property var modelData; width: invitationRows.width; item: modelData; hub: hubModel }
+                        }
                     }
                 }
             }

@@ -81,7 +81,10 @@ Rectangle {
                     Layout.fillWidth: true
                     spacing: 6
                     Label { text: root.tr("support.selectCategory") }
-                    GridLayout {
+                    // A Qt 6.4 layout lays out a removed child until its next polish: the cards
+                    // stand in a Grid, never straight in a layout.
+                    Grid {
+                        id: categoryCards
                         Layout.fillWidth: true
                         columns: 2
                         rowSpacing: 6
@@ -94,7 +97,7 @@ Rectangle {
                                 required property var modelData
                                 readonly property bool selected: form.category === modelData[0]
                                 readonly property color tint: modelData[2]
-                                Layout.fillWidth: true
+                                width: (categoryCards.width - categoryCards.columnSpacing) / 2
                                 enabled: root.fieldsEnabled
                                 hoverEnabled: false
                                 text: root.tr(modelData[3])
@@ -171,29 +174,38 @@ Rectangle {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 6
-                    Repeater {
-                        model: form.attachments
-                        delegate: RowLayout {
-                            required property var modelData
-                            required property int index
-                            Layout.fillWidth: true
-                            SymbolImage { name: "paperclip"; color: root.secondaryText; size: 11 }
-                            Text {
-                                Layout.fillWidth: true
-                                Accessible.role: Accessible.StaticText
-                                Accessible.name: text
-                                text: modelData.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideMiddle
-                                font.pixelSize: 11
-                                color: root.primaryText
-                            }
-                            IconButton {
-                                icon: "xmark"
-                                size: 20
-                                enabled: !form.isSending
-                                Accessible.name: Localization.currentLocale, Localization.format("support.attachment.remove", [modelData.name])
-                                onClicked: form.removeAttachment(index)
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated rows stand in a
+                    // Column, never straight in a layout.
+                    Column {
+                        id: attachmentRows
+                        visible: attachmentRowsRepeater.count > 0
+                        Layout.fillWidth: true
+                        spacing: 6
+                        Repeater {
+                            id: attachmentRowsRepeater
+                            model: form.attachments
+                            delegate: RowLayout {
+                                required property var modelData
+                                required property int index
+                                width: attachmentRows.width
+                                SymbolImage { name: "paperclip"; color: root.secondaryText; size: 11 }
+                                Text {
+                                    Layout.fillWidth: true
+                                    Accessible.role: Accessible.StaticText
+                                    Accessible.name: text
+                                    text: modelData.name
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideMiddle
+                                    font.pixelSize: 11
+                                    color: root.primaryText
+                                }
+                                IconButton {
+                                    icon: "xmark"
+                                    size: 20
+                                    enabled: !form.isSending
+                                    Accessible.name: Localization.currentLocale, Localization.format("support.attachment.remove", [modelData.name])
+                                    onClicked: form.removeAttachment(index)
+                                }
                             }
                         }
                     }

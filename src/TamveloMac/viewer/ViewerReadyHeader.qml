@@ -36,28 +36,34 @@ RowLayout {
     }
     Item { Layout.fillWidth: true }
     // The deck's rehearsal and its past sessions, each in a sheet of the main window.
-    Repeater {
-        model: [{ name: "readyRehearseButton", symbol: "timer", key: "rehearsal.title", sheet: "rehearsal" },
-                { name: "readyAnalyticsButton", symbol: "chart.bar", key: "analytics.title", sheet: "history" }]
-        RowLayout {
-            required property var modelData
-            objectName: modelData.name
-            spacing: 4
-            Accessible.role: Accessible.Button
-            Accessible.name: label.text
-            Accessible.onPressAction: open()
-            function open() {
-                if (modelData.sheet === "rehearsal") MainView.rehearseOpenDeck()
-                else MainView.showOpenDeckHistory()
-            }
-            SymbolImage { name: parent.modelData.symbol; size: 12; color: Theme.brandAdaptive }
-            Text {
-                id: label
-                text: Localization.currentLocale, Localization.text(parent.modelData.key)
-                textFormat: Text.PlainText
-                font: Theme.fonts.caption2Medium
-                color: Theme.brandAdaptive
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: parent.parent.open() }
+    // A Qt 6.4 layout lays out a removed child until its next polish: repeated items stand in a
+    // positioner, never straight in a layout.
+    Row {
+        spacing: 12
+        Repeater {
+            model: [{ name: "readyRehearseButton", symbol: "timer", key: "rehearsal.title", sheet: "rehearsal" },
+                    { name: "readyAnalyticsButton", symbol: "chart.bar", key: "analytics.title", sheet: "history" }]
+            RowLayout {
+                required property var modelData
+                objectName: modelData.name
+                anchors.verticalCenter: parent ? parent.verticalCenter : undefined
+                spacing: 4
+                Accessible.role: Accessible.Button
+                Accessible.name: label.text
+                Accessible.onPressAction: open()
+                function open() {
+                    if (modelData.sheet === "rehearsal") MainView.rehearseOpenDeck()
+                    else MainView.showOpenDeckHistory()
+                }
+                SymbolImage { name: parent.modelData.symbol; size: 12; color: Theme.brandAdaptive }
+                Text {
+                    id: label
+                    text: Localization.currentLocale, Localization.text(parent.modelData.key)
+                    textFormat: Text.PlainText
+                    font: Theme.fonts.caption2Medium
+                    color: Theme.brandAdaptive
+                    MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: parent.parent.open() }
+                }
             }
         }
     }

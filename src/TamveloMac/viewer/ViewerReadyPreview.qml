@@ -105,5 +105,16 @@ ColumnLayout {
             centring.restart()
         }
         NumberAnimation { id: centring; target: strip; property: "contentX"; duration: 200; easing.type: Easing.OutQuad }
+        // A mouse's wheel turns vertically; here it moves the strip, a cell a notch.
+        WheelHandler {
+            target: null
+            onWheel: (event) => {
+                const turn = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
+                centring.stop()
+                const lowest = strip.originX - strip.leftMargin
+                const highest = Math.max(lowest, strip.originX + strip.contentWidth + strip.rightMargin - strip.width)
+                strip.contentX = Math.max(lowest, Math.min(highest, strip.contentX - turn / 120 * strip.cellStride))
+            }
+        }
     }
 }

@@ -205,6 +205,56 @@ TEST_F(LibraryContentViewTest, TheStarredStripTakesRoomOnlyWhereItShows) {
 // A row's menu opens from the keyboard, by the Menu key or Shift+F10 while the row has it, and
 // by the row's show-menu action, which assistive technologies find beside its press and focus
 // actions; a secondary click still opens it too.
+// One list shows the presentations and the speeches in turn: each shown row is one of the
+// section's own, with its own name for assistive tools, however often the sections change and
+// whichever rows the other section left to be used again, also after the list was hidden (the
+// decks shown as a grid) with the decks' rows kept.
+TEST_F(LibraryContentViewTest, EachSectionsListShowsOnlyItsOwnRows) {
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    for (const char* name : {"Opening talk", "Closing talk"})
+        test::awaitTask(repos.scripts->createScript(QString::fromUtf8(name), "Hello", std::nullopt));
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    ASSERT_TRUE(test::runUntil([&] {
+        return libraryModel().lists().presentations().size() == 2 && libraryModel().lists().scripts().size() == 2 &&
+               !libraryModel().lists().isLoading();
+    }, 20000));
+    // "name (accessible name)" for each shown row.
+    const auto rows = [&] {
+        QStringList texts;
+        for (QQuickItem* item : visible("libraryItemRow")) {
+            const auto* model = item->property("model").value<QObject*>();
+            texts << QStringLiteral("%1 (%2)").arg(model ? model->property("name").toString() : QString(),
+                                                   QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name));
+        }
+        texts.sort();
+        return texts;
+    };
+    const QStringList decks{"Review (Review)", "Roadmap (Roadmap)"};
+    for (int round = 0; round < 4; ++round) {
+        view().setPresentationsViewMode("list");
+        view().setSelectedSectionText("all");
+        ASSERT_TRUE(test::runUntil([&] { return rows() == decks; }, 10000)) << rows().join(", ").toStdString();
+        // A search takes a row away and gives it back: the view keeps rows for reuse.
+        libraryModel().lists().setSearchQuery("Road");
+        ASSERT_TRUE(test::runUntil([&] { return rows() == QStringList{"Roadmap (Roadmap)"}; }, 10000));
+        libraryModel().lists().setSearchQuery("");
+        ASSERT_TRUE(test::runUntil([&] { return rows() == decks; }, 10000));
+        // Every other round the list goes first (the decks shown as a grid), keeping its rows.
+        if (round % 2 == 1) {
+            view().setPresentationsViewMode("grid");
+            ASSERT_TRUE(test::runUntil([&] { return rows().isEmpty(); }, 10000));
+        }
+        view().setSelectedSectionText("scripts");
+        ASSERT_TRUE(test::runUntil([&] { return rows().size() == 2; }, 10000)) << rows().join(", ").toStdString();
+        test::settle();
+        const QStringList speeches = rows();
+        ASSERT_EQ(speeches.size(), 2);
+        EXPECT_TRUE(speeches[0].startsWith("Closing talk (Closing talk")) << speeches.join(", ").toStdString();
+        EXPECT_TRUE(speeches[1].startsWith("Opening talk (Opening talk")) << speeches.join(", ").toStdString();
+    }
+}
+
 TEST_F(LibraryContentViewTest, ARowsMenuOpensByKeyAndByItsAccessibleAction) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);

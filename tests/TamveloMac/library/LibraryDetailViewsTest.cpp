@@ -175,6 +175,77 @@ TEST_F(LibraryDetailViewsTest, ThePagesLowerPartStandsWhereTheSlidesEndBeforeItI
     EXPECT_NEAR(add->mapToItem(content, QPointF(0, 0)).y(), unseen, 1);
 }
 
+// Each cell of the page's slides shows its own slide of the deck shown, from the page's top: after
+// another deck's page scrolled to its end, and after the page went (no deck selected) and came
+// back. The cells made for one deck are used again for the next.
+TEST_F(LibraryDetailViewsTest, EachSlideCellShowsItsOwnSlideAfterThePageCameBackWithAnotherDeck) {
+    const PresentationDTO first = makeDeck(QStringLiteral("First"), 30);
+    const PresentationDTO second = makeDeck(QStringLiteral("Second"), 30);
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    const PresentationDetail& detail = libraryModel().detail();
+    // "n: slide m of deck" for each cell in the grid, in the grid's order.
+    const auto cells = [&] {
+        QStringList shownCells;
+        QQuickItem* slides = find(*shown, "detailSlides");
+        if (!slides || !slides->isVisible()) return shownCells;
+        auto* content = qvariant_cast<QQuickItem*>(slides->property("contentItem"));
+        QList<QQuickItem*> drawn;
+        for (QQuickItem* cell : content->childItems())
+            if (cell->isVisible() && cell->property("index").isValid() && cell->property("index").toInt() >= 0) drawn << cell;
+        std::sort(drawn.begin(), drawn.end(),
+                  [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
+        for (QQuickItem* cell : drawn) {
+            const auto images = cell->findChildren<QQuickItem*>();
+            QString source;
+            for (QQuickItem* image : images)
+                if (image->inherits("QQuickImage")) source = image->property("source").toString();
+            shownCells << QStringLiteral("%1: %2 %3").arg(cell->property("index").toInt() + 1).arg(cell->property("label").toString(), source);
+        }
+        return shownCells;
+    };
+    const auto pageModelIdIs = [&](const PresentationDTO& deck) {
+        return detail.selectedPresentation() && detail.selectedPresentation()->id == deck.id;
+    };
+    // What each drawn cell should show: its own slide of `deck`, by its place in the grid.
+    const auto expected = [&](const PresentationDTO& deck, const QStringList& drawn) {
+        QStringList want;
+        for (const QString& cell : drawn)
+            want << QStringLiteral("%1: Slide %1 image://slidethumbnail/%2/%1?r=%3")
+                        .arg(cell.section(QLatin1Char(':'), 0, 0))
+                        .arg(upperUUIDString(deck.id))
+                        .arg(detail.thumbnailRevision());
+        return want;
+    };
+    // Each deck's page from its top, scrolled to its end before the next; the page goes (no
+    // deck selected) before the last one.
+    struct Visit {
+        PresentationDTO deck;
+        bool fromNone;
+    };
+    for (const Visit& visit : {Visit{first, false}, Visit{second, false}, Visit{first, true}}) {
+        if (visit.fromNone) {
+            libraryModel().lists().setSelectedPresentationId(std::nullopt);
+            ASSERT_TRUE(test::runUntil([&] { return find(*shown, "selectItemState")->isVisible(); }));
+            test::settle();
+        }
+        libraryModel().lists().setSelectedPresentationId(visit.deck.id);
+        ASSERT_TRUE(test::runUntil([&] {
+            return detail.selectedPresentationSlides().size() == 30 && pageModelIdIs(visit.deck) && cells().size() > 4;
+        }));
+        test::settle();
+        const QStringList drawn = cells();
+        EXPECT_EQ(drawn.join('\n'), expected(visit.deck, drawn).join('\n')) << visit.deck.name.toStdString();
+        EXPECT_TRUE(drawn.value(0).startsWith("1: ")) << drawn.value(0).toStdString();  // from the top
+        QMetaObject::invokeMethod(find(*shown, "detailSlides"), "positionViewAtEnd");
+        test::settle();
+        const QStringList scrolled = cells();
+        EXPECT_EQ(scrolled.join('\n'), expected(visit.deck, scrolled).join('\n')) << visit.deck.name.toStdString();
+    }
+}
+
 TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {
     auto shown = showMainView();
     ASSERT_TRUE(mainItem);

@@ -88,6 +88,12 @@ INSTANTIATE_TEST_SUITE_P(
         PaneCase{"keynoteReadyPowerPoint", Mode::ready, false, false, P::keynote, Section::powerpoint, Pane::externalApp},
         PaneCase{"keynoteReadyHome", Mode::ready, false, false, P::keynote, Section::home, Pane::home},
         PaneCase{"powerPointReadyPowerPoint", Mode::ready, false, false, P::powerpoint, Section::powerpoint, Pane::ready},
+        // The viewer holds a deck while no program is current (a detection found none): the
+        // Keynote and PowerPoint pages show their own program's state, not that deck.
+        PaneCase{"viewerDeckNoSoftwareKeynote", Mode::ready, false, false, P::unknown, Section::keynote, Pane::externalApp},
+        PaneCase{"viewerDeckNoSoftwarePowerPoint", Mode::ready, false, false, P::unknown, Section::powerpoint,
+                 Pane::externalApp},
+        PaneCase{"viewerDeckNoSoftwareHome", Mode::ready, false, false, P::unknown, Section::home, Pane::home},
         PaneCase{"browserDeckKeynote", Mode::ready, false, false, P::webBrowser, Section::keynote, Pane::ready},
         PaneCase{"browserDeckPowerPoint", Mode::ready, false, false, P::webBrowser, Section::powerpoint, Pane::ready},
         PaneCase{"browserDeckBrowser", Mode::ready, false, false, P::webBrowser, Section::browser, Pane::browser},

@@ -15,11 +15,13 @@
 #include "TamveloMac/presenting/MacAnnotationCanvas.h"
 #include "TamveloMac/presenting/MacNavigatorViewModel.h"
 #include "support/ImageChecks.h"
+#include "support/QuickItems.h"
 
 #include <QPainter>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 using namespace std::chrono_literals;
@@ -243,6 +245,40 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     shot.save(screenshotPath(QStringLiteral("main-ready-imported-pdf.png")));
     EXPECT_TRUE(drawn) << shot.pixelColor(probe).name().toStdString();
     EXPECT_GT(test::distinctColours(shot, 5), 20);
+}
+
+// A mouse's wheel, which turns vertically, moves the ready view's thumbnail strip along to its
+// last cell and back.
+TEST_F(MainWindowReadyTest, TheWheelMovesTheThumbnailStrip) {
+    opening.handleFileImport({pdfFile(QStringLiteral("Long deck.pdf"), 30)});
+    ASSERT_TRUE(test::runUntil([&] { return control->isBuiltInViewerActive(); }));
+    QQuickWindow window;
+    window.resize(900, 720);
+    auto object = create("MacMainReadyContent { width: 900; height: 720 }");
+    auto* view = qobject_cast<QQuickItem*>(object.get());
+    ASSERT_TRUE(view);
+    view->setParentItem(window.contentItem());
+    window.show();
+    auto* strip = view->findChild<QQuickItem*>("readyThumbnailStrip");
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(test::runUntil([&] { return strip->property("count").toInt() == 30 && strip->width() > 0; }));
+    test::settle();
+    const auto turn = [&](int delta) {
+        const QPointF over = strip->mapToScene(QPointF(strip->width() / 2, strip->height() / 2));
+        QWheelEvent wheel(over, window.mapToGlobal(over), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &wheel);
+    };
+    const double start = strip->property("contentX").toDouble();
+    const double end = strip->property("originX").toDouble() + strip->property("contentWidth").toDouble() +
+                       strip->property("rightMargin").toDouble() - strip->width();
+    ASSERT_GT(end, start + 100);  // thirty cells are wider than the strip
+    turn(-120);
+    EXPECT_GT(strip->property("contentX").toDouble(), start);
+    for (int notch = 0; notch < 60; ++notch) turn(-120);
+    EXPECT_NEAR(strip->property("contentX").toDouble(), end, 0.5);
+    for (int notch = 0; notch < 60; ++notch) turn(120);
+    EXPECT_NEAR(strip->property("contentX").toDouble(), start, 0.5);
 }
 
 TEST_F(MainWindowReadyTest, PresentingWithNavigatorAnnotationAndBubbleRenders) {

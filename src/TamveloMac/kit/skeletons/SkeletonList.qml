@@ -17,13 +17,19 @@ Item {
         anchors.leftMargin: 12
         anchors.rightMargin: 12
         spacing: 0
-        Repeater {
-            model: root.rowCount
-            delegate: ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Loader { sourceComponent: root.row; Layout.fillWidth: true }
-                Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.3 }
+        // A Qt 6.4 layout lays out a removed child until its next polish: repeated items stand in a
+        // positioner, never straight in a layout.
+        Column {
+            id: rows
+            Layout.fillWidth: true
+            Repeater {
+                model: root.rowCount
+                delegate: ColumnLayout {
+                    width: rows.width
+                    spacing: 0
+                    Loader { sourceComponent: root.row; Layout.fillWidth: true }
+                    Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: Theme.colors.border; opacity: 0.3 }
+                }
             }
         }
         Item { Layout.fillHeight: true }

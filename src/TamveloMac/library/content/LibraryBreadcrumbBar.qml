@@ -44,21 +44,28 @@ Rectangle {
                 }
             }
         }
-        Repeater {
-            model: bar.content && bar.currentFolder ? bar.content.breadcrumbPath() : []
-            delegate: RowLayout {
-                required property var modelData
-                spacing: 6
-                SymbolImage { name: "chevron.forward"; size: 8; color: bar.muted }
-                Text {
-                    text: modelData.name
-                    textFormat: Text.PlainText
-                    font: Theme.fonts.captionMedium
-                    color: Theme.brandAdaptive
-                    Accessible.role: Accessible.Button
-                    Accessible.name: text
-                    Accessible.onPressAction: bar.content.climbTo(modelData.id)
-                    MouseArea { anchors.fill: parent; onClicked: bar.content.climbTo(modelData.id) }
+        // The crumbs come and go as folders open: they stand in a Row, never straight in the
+        // layout, which under Qt 6.4 lays out a removed child until its next polish.
+        Row {
+            visible: crumbs.count > 0
+            spacing: 6
+            Repeater {
+                id: crumbs
+                model: bar.content && bar.currentFolder ? bar.content.breadcrumbPath() : []
+                delegate: RowLayout {
+                    required property var modelData
+                    spacing: 6
+                    SymbolImage { name: "chevron.forward"; size: 8; color: bar.muted }
+                    Text {
+                        text: modelData.name
+                        textFormat: Text.PlainText
+                        font: Theme.fonts.captionMedium
+                        color: Theme.brandAdaptive
+                        Accessible.role: Accessible.Button
+                        Accessible.name: text
+                        Accessible.onPressAction: bar.content.climbTo(modelData.id)
+                        MouseArea { anchors.fill: parent; onClicked: bar.content.climbTo(modelData.id) }
+                    }
                 }
             }
         }

@@ -160,10 +160,11 @@ Item {
             clip: true
             spacing: 2
             leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
-            model: visible ? root.items : null
             // Rows are reused: a search that changes every shown row creates none. A pooled row
             // hides, so that it leaves the accessibility tree.
             reuseItems: true
+            // The presentations or the speeches, or none while hidden.
+            ReusedViewModel { view: list; model: list.visible ? root.items : null }
             // Selection is the pane's own; a current row would only move an unseen highlight
             // after every change, drawing frames for nothing.
             currentIndex: -1
@@ -218,9 +219,10 @@ Item {
             leftMargin: 16; rightMargin: 16; topMargin: 16; bottomMargin: 16
             cellWidth: Math.min(308, (width - 32) / columns)
             cellHeight: 136
-            model: visible ? root.items : null
-            // Reused as the list's rows are; no current cell, as in the list.
+            // Reused as the list's rows are, and let go with each change of model; no current
+            // cell, as in the list.
             reuseItems: true
+            ReusedViewModel { view: grid; model: grid.visible ? root.items : null }
             currentIndex: -1
             keyNavigationEnabled: false  // the focused item's keys are its own
             ScrollBar.vertical: ScrollBar {}

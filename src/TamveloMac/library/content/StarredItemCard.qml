@@ -39,6 +39,7 @@ ContextMenuTarget {
         width: 140
         spacing: 8
         LibraryFormatSquare {
+            id: tile
             Layout.preferredWidth: 120
             Layout.preferredHeight: 72
             glyph: card.isScript ? 24 : 30
@@ -86,9 +87,9 @@ ContextMenuTarget {
     IconButton {
         objectName: "shareButton"
         visible: !card.isScript
-        anchors.top: parent.top
-        anchors.right: parent.right
-        anchors.margins: 6
+        // In the tile's top trailing corner (the tile lies inside the card's column).
+        x: column.x + tile.x + (card.LayoutMirroring.enabled ? 4 : tile.width - width - 4)
+        y: column.y + tile.y + 4
         icon: "person.badge.plus"
         size: 22
         Accessible.name: Localization.currentLocale, Localization.text("share.title")

@@ -23,6 +23,14 @@ FocusScope {
     readonly property color muted: Theme.dark ? "#6b7280" : "#9ca3af"
 
     PresentationDetailPage { id: pageModel; viewModel: root.viewModel }
+    // Another deck's page starts at its top, not where the last one was scrolled to: also once
+    // its slides come in (from the cache, then the backend), until the user scrolls it.
+    readonly property string shownDeck: pageModel.presentationId
+    property bool keepsTop: false
+    onShownDeckChanged: {
+        keepsTop = true
+        slides.positionViewAtBeginning()
+    }
 
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
 
@@ -44,8 +52,11 @@ FocusScope {
             cellWidth: Math.floor((width - 40) / columns)
             cellHeight: cellWidth * 9 / 16 + 30
             leftMargin: 20; rightMargin: 20
-            model: pageModel.hasPresentation && root.detail ? root.detail.selectedPresentationSlides : null
             reuseItems: true
+            ReusedViewModel {
+                view: slides
+                model: pageModel.hasPresentation && root.detail ? root.detail.selectedPresentationSlides : null
+            }
             cacheBuffer: cellHeight * 2
             ScrollBar.vertical: ScrollBar {}
             // The view moves its footer up only once it comes near: until then it would stay (for
@@ -55,6 +66,11 @@ FocusScope {
                 if (footerItem) footerItem.y = originY + contentHeight - footerItem.height
             }
             onContentHeightChanged: Qt.callLater(placeFooter)
+            onMovementStarted: root.keepsTop = false
+            Connections {
+                target: root.keepsTop && root.detail ? root.detail.selectedPresentationSlides : null
+                function onRowsInserted() { Qt.callLater(slides.positionViewAtBeginning) }
+            }
             onOriginYChanged: Qt.callLater(placeFooter)
 
             header: Column {

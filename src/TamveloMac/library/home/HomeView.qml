@@ -138,7 +138,9 @@ Item {
                     anchors.centerIn: parent
                     width: parent.width - 64
                     spacing: 20
-                    RowLayout {
+                    // A Qt 6.4 layout lays out a removed child until its next polish: repeated
+                    // items stand in a positioner, never straight in a layout.
+                    Row {
                         Layout.alignment: Qt.AlignHCenter
                         spacing: 16
                         Repeater {
