@@ -363,6 +363,9 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
     const std::vector<Case> cases{
         {"PlacesOfOneAddress", [](HttpLimits& l) { l.maxRequestsPerAddress = 3; },
          {{10, {}, "slow"}, {10, {}, "slow"}, {10, {}, "slow"}}, {10, {}, "slow"}, 429, {11, "owner", "body"}},
+        // Signed-in users at an address are not refused for the work without a user from there.
+        {"PlacesOfOneAddressBesideAUser", [](HttpLimits& l) { l.maxRequestsPerAddress = 3; },
+         {{10, {}, "slow"}, {10, {}, "slow"}, {10, {}, "slow"}}, {10, {}, "slow"}, 429, {10, "owner", "body"}},
         {"PlacesOfOneAccount", [](HttpLimits& l) { l.maxRequestsPerAccount = 3; },
          {{10, "hog", "slow"}, {11, "hog", "slow"}, {12, "hog", "slow"}}, {13, "hog", "slow"}, 429, {13, "owner", "body"}},
         {"PlacesWithoutAUser", [](HttpLimits& l) { l.maxUnprovenRequests = 4; },
