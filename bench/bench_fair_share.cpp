@@ -7,8 +7,10 @@
 // are answered. Throughout, the other user, from an address of its own, reads a row on a
 // kept-alive connection, opens a new connection and reads, signs in, refreshes its session and
 // joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
-// of ~19 MB), slow readers from eight addresses, and pairing guesses of throwaway accounts
-// from one address. Prints per-flood figures (the gateway's peak memory and spill bytes
+// of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
+// one address, whole 2 MB procedure calls without an account from four addresses whose senders
+// close at once, and, from five addresses without an account, connections kept busy with
+// made-up refresh grants beside heads half sent. Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed= and gateway_peak_rss_mb=.
@@ -489,6 +491,75 @@ std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
     };
 }
 
+// ---- Floods of the gate: whole bodies whose senders go at once, busy connections and half-sent heads ----
+
+const int kPostersPerAddress = bench::sized(4, 1);
+const int kBusyPerAddress = bench::sized(64, 2);
+const int kHalfHeadsPerAddress = bench::sized(140, 4);
+
+// A connection from `source` that has sent `bytes`, or an unconnected one.
+std::unique_ptr<QTcpSocket> sentFrom(const QUrl& url, int source, const QByteArray& bytes) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
+    socket->connectToHost(url.host(), quint16(url.port()));
+    if (!socket->waitForConnected(10000)) return socket;
+    socket->write(bytes);
+    while (socket->bytesToWrite() > 0 && socket->waitForBytesWritten(10000)) {
+    }
+    return socket;
+}
+
+std::vector<NamedFlood> gateFloods(const MemoryFloodSetup& setup) {
+    const QByteArray body = R"({"p_query":")" + QByteArray(2 * 1024 * 1024 - 16, 'q') + R"("})";
+    const QByteArray post = "POST /rest/v1/rpc/search_presentations" + setup.host +
+                            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    const QByteArray refresh = "POST /auth/v1/token?grant_type=refresh_token" + setup.host + "Content-Type: application/json\r\n";
+    return {
+        {"posts_then_close",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Whole 2 MB procedure calls without an account from four addresses, each connection
+             // closed as soon as its request is sent.
+             std::vector<std::thread> senders;
+             for (int i = 0; i < 4 * kPostersPerAddress; ++i)
+                 senders.emplace_back([&, i] {
+                     while (!stop) {
+                         const auto socket = sentFrom(setup.url, 30 + i % 4, post);
+                         if (socket->state() != QAbstractSocket::ConnectedState) ++refused;
+                         socket->close();
+                     }
+                 });
+             for (std::thread& sender : senders) sender.join();
+         }},
+        {"busy_connections_and_half_heads",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // From five addresses without an account: connections kept busy with made-up refresh
+             // grants, and heads half sent, sent again whenever the gateway closes them.
+             std::vector<std::thread> busy;
+             for (int a = 0; a < 5; ++a)
+                 busy.emplace_back([&, a] {
+                     onConnections(kBusyPerAddress, setup.url, "127.0.0." + QByteArray::number(40 + a), stop,
+                                   [&](bench::BenchConnection& connection, int, int) {
+                                       const QByteArray grant = jsonOf({{QStringLiteral("refresh_token"), QString::fromLatin1(madeUp())}});
+                                       if (connection.request(refresh, grant) == 0) ++refused;
+                                   });
+                 });
+             std::vector<std::unique_ptr<QTcpSocket>> halves(size_t(5 * kHalfHeadsPerAddress));
+             while (!stop) {
+                 for (size_t i = 0; i < halves.size() && !stop; ++i) {
+                     if (halves[i] && halves[i]->state() == QAbstractSocket::ConnectedState) {
+                         halves[i]->waitForReadyRead(0);
+                         continue;
+                     }
+                     if (halves[i]) ++refused;
+                     halves[i] = sentFrom(setup.url, 40 + int(i % 5), "GET /rest/v1/presentations HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+                 }
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
+             }
+             for (std::thread& thread : busy) thread.join();
+         }},
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -648,6 +719,8 @@ int main(int argc, char** argv) {
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))
+            floods.push_back({flood.name, std::move(flood.run)});
+        for (NamedFlood& flood : gateFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;

@@ -8,7 +8,11 @@ namespace tamvelo::backend {
 
 namespace {
 
-QByteArray addressKey(const QByteArray& address) { return "a:" + address; }
+// A signed-in user's requests count apart from the rest of their address's, so work without a
+// user from that address (anyone's, on loopback) never refuses them.
+QByteArray addressKey(const QByteArray& address, const QByteArray& account) {
+    return (account.isEmpty() ? "a:" : "p:") + address;
+}
 QByteArray accountKey(const QByteArray& account) { return "u:" + account; }
 
 HttpReply tryAgain(int status, const QString& message) {
@@ -27,7 +31,7 @@ HttpAdmission::HttpAdmission(const HttpLimits& limits)
 
 int HttpAdmission::refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
                               qint64 amount) {
-    if (book.byKey.value(addressKey(address)) + amount > caps.perAddress) return 429;
+    if (book.byKey.value(addressKey(address, account)) + amount > caps.perAddress) return 429;
     if (!account.isEmpty() && book.byKey.value(accountKey(account)) + amount > caps.perAccount) return 429;
     if (book.total + amount > caps.total) return 503;
     if (account.isEmpty() && book.unproven + amount > caps.unproven) return 503;
@@ -45,7 +49,7 @@ void HttpAdmission::add(Book& book, const QByteArray& address, const QByteArray&
             book.byKey.erase(it);
         }
     };
-    addTo(addressKey(address));
+    addTo(addressKey(address, account));
     if (!account.isEmpty()) addTo(accountKey(account));
 }
 

@@ -2,7 +2,8 @@
 // The gate's books of what admitted requests hold: a place among the requests in flight (their
 // bodies being read, waiting for a worker, or handled) and the bytes their bodies may take, in
 // memory or in an upload file. Each is counted in all, for work without a signed-in user over
-// all addresses, per client address and per account, against the server's limits; a request
+// all addresses, per account, and per client address (signed-in users' requests apart from
+// the others'), against the server's limits; a request
 // is admitted, before any byte of its body is read, only when every book has room for it, and
 // what it holds goes back when its ticket goes. Safe to use from any thread.
 #include "GatewayRequest.h"

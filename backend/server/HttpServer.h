@@ -1,7 +1,8 @@
 #pragma once
 // A small HTTP/1.1 server for the gateway. Sockets are served by a few I/O threads that never
 // wait for the database: a request's head is read and bounded, the gate admits or refuses it
-// before any body byte is read, the body is read (into memory, or into a file for uploads),
+// and the admission books (HttpAdmission) give it a place and room for its body before any
+// body byte is read, the body is read (into memory, or into a file for uploads),
 // and the handling runs on one of the worker threads, each with a handler of its own. Replies
 // that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
 // and more tightly for a connection that has not yet sent a whole request; connections that

@@ -24,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <cstdio>
+#include <malloc.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -103,6 +104,9 @@ struct AnswerBudgetOptions {
 };
 
 int main(int argc, char** argv) {
+    // Blocks of a quarter MB or more (request bodies, answers) get memory of their own, given
+    // back to the system when they go, so what a flood held does not stay with the gateway.
+    ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvelo-backend"));
     QCommandLineParser parser;

@@ -64,6 +64,17 @@ bool servingUntil(Done done) {
     return true;
 }
 
+// Polls, on a client thread, until `done` holds, for at most ten seconds; false when it never did.
+template <typename Done>
+bool pollUntil(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 class HttpServerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -173,8 +184,8 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
     }
 }
 
-// Connections that never carried a signed-in user's request cannot take every slot: the oldest
-// of them that waits for a request makes room, and users' connections are never closed for it.
+// Connections that never carried a signed-in user's request cannot take the slots kept for
+// those that did: one of them makes room, and users' connections are never closed for it.
 TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
     HttpLimits limits;
     limits.maxConnections = 8;
@@ -190,12 +201,10 @@ TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
     const std::vector<bool> answered = whileServing([&] {
         std::vector<std::unique_ptr<QTcpSocket>> users, idle;
         std::vector<bool> out;
-        for (int i = 0; i < 3; ++i) {
-            users.push_back(std::make_unique<QTcpSocket>());
-            users.back()->connectToHost(QHostAddress::LocalHost, port);
-            users.back()->waitForConnected(3000);
-            out.push_back(ask(*users.back(), "u" + QByteArray::number(i)));
-        }
+        users.push_back(std::make_unique<QTcpSocket>());
+        users.back()->connectToHost(QHostAddress::LocalHost, port);
+        users.back()->waitForConnected(3000);
+        out.push_back(ask(*users.back(), "u0"));
         for (int i = 0; i < 12; ++i) {
             idle.push_back(std::make_unique<QTcpSocket>());
             idle.back()->connectToHost(QHostAddress::LocalHost, port);
@@ -205,10 +214,12 @@ TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
         late.connectToHost(QHostAddress::LocalHost, port);
         late.waitForConnected(3000);
         out.push_back(ask(late, "late"));
+        // Two users hold two slots: the idle ones keep to the five not kept for users.
+        out.push_back(pollUntil([&] { return server->unprovenCount() <= 5; }));
         for (auto& user : users) out.push_back(ask(*user, "again"));
         return out;
     });
-    EXPECT_EQ(answered, std::vector<bool>(7, true));
+    EXPECT_EQ(answered, std::vector<bool>(4, true));
     EXPECT_LE(server->connectionCount(), 8);
 }
 
@@ -315,17 +326,6 @@ TEST_F(HttpServerTest, ConnectionsAreSharedByAddressAndByAccount) {
     }
 }
 
-// Polls, on a client thread, until `done` holds, for at most ten seconds; false when it never did.
-template <typename Done>
-bool pollUntil(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // A request head of a kind: "slow" (a GET the handler holds), "body" (a POST of 1000 bytes) or
 // "upload" (the same, written to a file); a signed-in user's unless `user` is empty.
 QByteArray headOf(const QByteArray& kind, const QByteArray& user) {
@@ -363,6 +363,9 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
     const std::vector<Case> cases{
         {"PlacesOfOneAddress", [](HttpLimits& l) { l.maxRequestsPerAddress = 3; },
          {{10, {}, "slow"}, {10, {}, "slow"}, {10, {}, "slow"}}, {10, {}, "slow"}, 429, {11, "owner", "body"}},
+        // Signed-in users at an address are not refused for the work without a user from there.
+        {"PlacesOfOneAddressBesideAUser", [](HttpLimits& l) { l.maxRequestsPerAddress = 3; },
+         {{10, {}, "slow"}, {10, {}, "slow"}, {10, {}, "slow"}}, {10, {}, "slow"}, 429, {10, "owner", "body"}},
         {"PlacesOfOneAccount", [](HttpLimits& l) { l.maxRequestsPerAccount = 3; },
          {{10, "hog", "slow"}, {11, "hog", "slow"}, {12, "hog", "slow"}}, {13, "hog", "slow"}, 429, {13, "owner", "body"}},
         {"PlacesWithoutAUser", [](HttpLimits& l) { l.maxUnprovenRequests = 4; },
