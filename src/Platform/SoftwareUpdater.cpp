@@ -1,5 +1,6 @@
 #include "Platform/SoftwareUpdater.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/UpdateArchive.h"
 
 #include <QDir>
@@ -241,7 +242,7 @@ bool SoftwareUpdater::installAndRestart(const UpdateItem& item) {
         QDir(staged).removeRecursively();  // the old files after a swap, the partial copy otherwise
         finishInstall(item, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(unpackAndSwap, archive, staged, folder, owned, executable));
+    watcher->setFuture(QtConcurrent::run(&BackgroundWork::shared().pool(), unpackAndSwap, archive, staged, folder, owned, executable));
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Bringing a deck into the viewer: importing a file and loading a library presentation.
 #include "TamveloServices/PresentViewerService.h"
 
+#include "Platform/BackgroundWork.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloServices/PdfRenderQueue.h"
 #include "TamveloServices/PowerPointSlideCounter.h"
@@ -56,7 +57,7 @@ int checkedPageCount(const QPdfDocument* document) {
 }
 
 QFuture<qint64> countPackageSlides(const QString& path, SourceFormat format) {
-    return QtConcurrent::run([path, format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
+    return QtConcurrent::run(&BackgroundWork::shared().pool(), [path, format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "TamveloMac/account/MacEditProfileSheetModel.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/Error.h"
 #include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
@@ -127,7 +128,7 @@ QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     // Decoding and re-encoding stay off the GUI thread.
     // Named values around co_await: g++ 12 may destroy temporaries there twice.
     QFuture<std::optional<DownsampledImage>> shrinking = QtConcurrent::run(
-        [data] { return ImageDownsampler::downsampleAndEncode(data, kAvatarMaxPixelSize, kAvatarJpegQuality); });
+        &BackgroundWork::shared().pool(), [data] { return ImageDownsampler::downsampleAndEncode(data, kAvatarMaxPixelSize, kAvatarJpegQuality); });
     const std::optional<DownsampledImage> image = co_await shrinking;
     if (!image) {
         MacEditProfileSheetModel* const sheet = self.get();

@@ -1,5 +1,6 @@
 #include "TamveloMac/app/UserSession.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/OwnerGuard.h"
 #include "TamveloData/SessionModeTracker.h"
 #include "TamveloData/SupportService.h"
@@ -92,6 +93,8 @@ QCoro::Task<> UserSession::stop(bool switching) {
     if (self->m_services.sharing) self->m_services.sharing->followUser(QString());
     CloudSyncController* sync = self->m_services.sync;
     if (sync) co_await sync->stop();
+    // Nothing drawn or cached for this user runs on into the next user's session.
+    BackgroundWork::shared().drain();
     const Services& services = self->m_services;
     if (services.library) services.library->close(switching);
     if (services.clearLocalCache) services.clearLocalCache();

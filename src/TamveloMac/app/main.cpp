@@ -1,3 +1,4 @@
+#include "Platform/BackgroundWork.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/AppearanceProvider.h"
@@ -38,6 +39,10 @@ int main(int argc, char* argv[]) {
     tamvelo::WebAuthenticationWindow::registerCallbackScheme(tamvelo::SecureConfiguration::googleRedirectURL());
     QtWebEngineQuick::initialize();
     QApplication app(argc, argv);
+    // The owner of every background job: at quit it stops them and waits, and it goes before
+    // the application object, so no job outlives the application.
+    tamvelo::BackgroundWork backgroundWork;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &backgroundWork, [&backgroundWork] { backgroundWork.stop(); });
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));
 

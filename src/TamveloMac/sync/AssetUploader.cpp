@@ -1,6 +1,7 @@
 #include "TamveloMac/sync/AssetUploader.h"
 
 #include "BackendClient/BackendClient.h"
+#include "Platform/BackgroundWork.h"
 #include "Platform/Clock.h"
 #include "Platform/Log.h"
 #include "TamveloCore/L10n.h"
@@ -120,7 +121,7 @@ QCoro::Task<QByteArray> AssetUploader::readFileData(QString path) {
     // unhandled-exception wrapper. They are worded here, on the calling thread, in the
     // program's language: the file system's own texts are in English only.
     enum class Failure { None, Missing, Denied, TooLarge, Unreadable };
-    QFuture<std::pair<QByteArray, Failure>> reading = QtConcurrent::run([path]() -> std::pair<QByteArray, Failure> {
+    QFuture<std::pair<QByteArray, Failure>> reading = QtConcurrent::run(&BackgroundWork::shared().pool(), [path]() -> std::pair<QByteArray, Failure> {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             if (!file.exists()) return {{}, Failure::Missing};

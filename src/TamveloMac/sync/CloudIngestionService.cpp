@@ -47,6 +47,38 @@ std::optional<QString> pdfToRender(const TamveloPresentation& presentation, cons
     return location->toLocalFile();
 }
 
+// The record kept in the cache for a deck whose own row is not known to be in the backend.
+PresentationDTO localRecord(const TamveloPresentation& presentation, const QUuid& ownerId) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    PresentationDTO record;
+    record.id = presentation.id;
+    record.userId = ownerId;
+    record.name = presentation.name;
+    record.sourceFormat = storedFormat(presentation.sourceFormat);
+    record.slideCount = presentation.slideCount();
+    record.createdAt = presentation.createdAt.isValid() ? presentation.createdAt : now;
+    record.updatedAt = now;
+    record.lastAccessedAt = now;
+    return record;
+}
+
+// The deck's slide list as a queued upload reads it back from the cache.
+QList<SlideDTO> slideList(const TamveloPresentation& presentation, const QUuid& id) {
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<SlideDTO> rows;
+    for (const TamveloSlide& slide : presentation.slides) {
+        SlideDTO row;
+        row.id = slide.id.isNull() ? QUuid::createUuid() : slide.id;
+        row.presentationId = id;
+        row.slideNumber = slide.number;
+        row.title = slide.title;
+        row.notes = presentation.notesFor(slide.number);
+        row.createdAt = row.updatedAt = now;
+        rows.append(row);
+    }
+    return rows;
+}
+
 }  // namespace
 
 // A request that never reached the backend: the network went away under a valid session.
@@ -152,6 +184,9 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
         m_activeTasks.erase(presentation.id);
         co_return;
     }
+    // Each step stays queued until it has landed, so that a quit (or a crash) part-way leaves a
+    // deck that the next start finishes from the cache, never one silently without its slides.
+    StoringWork due = queueUntilStored(presentation, source, *userId);
     QUuid recordId;
     std::exception_ptr createFailure;
     try {
@@ -162,20 +197,25 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     if (!self) co_return;
     if (createFailure) {
         bool unreachable = false;
+        bool cancelled = token.isCancelled();
         try {
             std::rethrow_exception(createFailure);
         } catch (const std::exception& error) {
-            unreachable = isUnreachable(error) && !token.isCancelled();
-            if (!unreachable) handleFailure(presentation, error, token.isCancelled());
+            cancelled = cancelled || dynamic_cast<const CancellationError*>(&error);
+            unreachable = isUnreachable(error) && !cancelled;
+            if (!unreachable) handleFailure(presentation, error, cancelled);
         }
+        // A refused deck leaves nothing behind; a cancelled one is finished by a later replay.
+        if (!unreachable && !cancelled) dropStoringWork(due, localId);
         if (!unreachable) co_return;
-        // The session was still valid but the network is not: keep the deck for later
-        // instead of failing the import.
+        // The session was still valid but the network is not: the deck waits for later, with
+        // its work already queued, instead of failing the import.
         setState(IngestionState::make(IngestionState::Kind::offline));
-        co_await queueOffline(std::move(presentation), std::move(source));
+        co_await keepForLater(std::move(presentation), std::move(source), localId, *userId, KeptWork::pictures);
         if (self && !token.isCancelled()) m_activeTasks.erase(localId);
         co_return;
     }
+    if (due.create) m_queue->complete(*due.create);
     // From here on the record exists: whatever does not get up is kept and queued under its id.
     bool sourcePending = false;
     std::set<qint64> slidesPending;
@@ -183,6 +223,7 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     try {
         if (source) sourcePending = !co_await uploadSource(*source, *userId, recordId);
         if (!self) co_return;
+        if (source && !sourcePending && due.source) m_queue->complete(*due.source);
         slidesPending = co_await uploadSlides(presentation, source, *userId, recordId);
     } catch (...) {
         uploadFailure = std::current_exception();
@@ -198,11 +239,11 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
             }
             ingestionLog().error(u"Slide upload failed, queuing: %@", errorText(error));
         }
-        co_await keepForLater(presentation, source, recordId, *userId, KeptWork::slides);
+        co_await keepForLater(presentation, source, recordId, *userId, KeptWork::pictures);
         if (!self) co_return;
         for (const TamveloSlide& slide : presentation.slides) slidesPending.insert(slide.number);
-    } else if (!slidesPending.empty()) {
-        m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, recordId, std::nullopt, *userId));
+    } else if (slidesPending.empty() && due.slides) {
+        m_queue->complete(*due.slides);
     }
     if (!slidesPending.empty() || sourcePending) {
         const QString message = !slidesPending.empty()
@@ -260,22 +301,49 @@ QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId,
         co_return true;
     } catch (const Error& error) {
         if (!self) co_return false;
+        // Its queued upload stays for the next replay.
         ingestionLog().error(u"Source upload failed, queuing: %@", error.localizedDescription());
     }
-    queueSourceUpload(source, recordId, userId);
     co_return false;
 }
 
-void CloudIngestionService::queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId) {
+std::optional<PendingOperation> CloudIngestionService::queueSourceUpload(const QUrl& source, const QUuid& id,
+                                                                         const QUuid& ownerId) {
     // A queued upload reads only the cache's own copy, never a path from elsewhere.
     try {
         m_cache->cacheSourceFile(source, id);
     } catch (const Error& error) {
         ingestionLog().error(u"Cannot keep the source file for a later upload: %@", error.localizedDescription());
-        return;
+        return std::nullopt;
     }
-    if (const auto copy = m_cache->cachedSourceFileURL(id, QFileInfo(source.path()).suffix()))
-        m_queue->enqueue(PendingOperation::makeSourceUpload(id, *copy, ownerId));
+    const auto copy = m_cache->cachedSourceFileURL(id, QFileInfo(source.path()).suffix());
+    if (!copy) return std::nullopt;
+    PendingOperation operation = PendingOperation::makeSourceUpload(id, *copy, ownerId);
+    m_queue->enqueue(operation);
+    return operation;
+}
+
+CloudIngestionService::StoringWork CloudIngestionService::queueUntilStored(const TamveloPresentation& presentation,
+                                                                           const std::optional<QUrl>& source,
+                                                                           const QUuid& ownerId) {
+    const QUuid id = presentation.id;
+    m_cache->cachePresentation(localRecord(presentation, ownerId));
+    m_cache->cacheSlides(slideList(presentation, id), id);
+    StoringWork due;
+    due.create = PendingOperation::make(PendingOperationType::createPresentation, id, std::nullopt, ownerId);
+    m_queue->enqueue(*due.create);
+    if (source) due.source = queueSourceUpload(*source, id, ownerId);
+    due.slides = PendingOperation::make(PendingOperationType::uploadAssets, id, std::nullopt, ownerId);
+    m_queue->enqueue(*due.slides);
+    // On disk at once: the program may be quit, or die, before the queue's own save comes.
+    m_queue->flush();
+    return due;
+}
+
+void CloudIngestionService::dropStoringWork(const StoringWork& due, const QUuid& id) {
+    for (const std::optional<PendingOperation>& step : {due.create, due.source, due.slides})
+        if (step) m_queue->remove(*step);
+    m_cache->deleteCache(id);
 }
 
 QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation,
@@ -381,24 +449,13 @@ QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentati
         co_return;
     }
     const QUuid localId = presentation.id;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    PresentationDTO record;
-    record.id = localId;
-    record.userId = user->id;
-    record.name = presentation.name;
-    record.sourceFormat = storedFormat(presentation.sourceFormat);
-    record.slideCount = presentation.slideCount();
-    record.createdAt = presentation.createdAt.isValid() ? presentation.createdAt : now;
-    record.updatedAt = now;
-    record.lastAccessedAt = now;
-    m_cache->cachePresentation(record);
+    m_cache->cachePresentation(localRecord(presentation, user->id));
     co_await keepForLater(std::move(presentation), std::move(source), localId, user->id, KeptWork::everything);
 }
 
 QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id,
                                                   QUuid ownerId, KeptWork work) {
     QPointer<CloudIngestionService> self(this);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     // Keep what the later upload needs in the cache: a queued upload reads nothing else.
     std::optional<QUrl> cachedSource;
     if (source && work == KeptWork::everything) {
@@ -409,18 +466,7 @@ QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentati
             ingestionLog().error(u"Cannot keep the source file for a later upload: %@", error.localizedDescription());
         }
     }
-    QList<SlideDTO> slideList;
-    for (const TamveloSlide& slide : presentation.slides) {
-        SlideDTO row;
-        row.id = slide.id.isNull() ? QUuid::createUuid() : slide.id;
-        row.presentationId = id;
-        row.slideNumber = slide.number;
-        row.title = slide.title;
-        row.notes = presentation.notesFor(slide.number);
-        row.createdAt = row.updatedAt = now;
-        slideList.append(row);
-    }
-    m_cache->cacheSlides(slideList, id);
+    m_cache->cacheSlides(slideList(presentation, id), id);
     if (const auto pdf = pdfToRender(presentation, source)) {
         AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(*pdf, presentation.slides);
         while (std::optional<TamveloSlide> slide = co_await stream.next()) {
@@ -438,8 +484,8 @@ QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentati
     if (work == KeptWork::everything) {
         m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, id, std::nullopt, ownerId));
         if (cachedSource) m_queue->enqueue(PendingOperation::makeSourceUpload(id, *cachedSource, ownerId));
+        m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, id, std::nullopt, ownerId));
     }
-    m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, id, std::nullopt, ownerId));
     ingestionLog().info(u"Queued presentation for later sync: %s", presentation.name);
     emit queuedForLater();
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Turns a deck imported into the built-in viewer into a presentation of the signed-in user's
 // backend library: record (under the deck's own id), source file, slide images and thumbnails
-// in storage, slide rows, and a local copy in the cache. Offline it caches the deck (record,
+// in storage, slide rows, and a local copy in the cache. Each of those steps is queued (with
+// what it needs kept in the cache) before the first request and completed as it lands, so an
+// import cut short by a quit is finished by the next start's replay. Offline it caches the deck (record,
 // slide list, images, thumbnails, source copy) under its local id and queues the work; it
 // replays the queue, oldest first, as soon as it starts connected (at sign-in) and whenever the
 // network comes back after a loss. GUI thread.
@@ -111,7 +113,18 @@ private:
     QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert insert);
     // Whether the source reached storage; when not, its upload is queued.
     QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId);
-    void queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);
+    // Keeps a copy of the source in the cache and queues its upload (none when it cannot be kept).
+    std::optional<PendingOperation> queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);
+    // The steps of an online import that have not landed yet, each queued (and written out)
+    // with what it needs kept in the cache, before the first request goes; each is completed
+    // as it lands.
+    struct StoringWork {
+        std::optional<PendingOperation> create, source, slides;
+    };
+    StoringWork queueUntilStored(const TamveloPresentation& presentation, const std::optional<QUrl>& source,
+                                 const QUuid& ownerId);
+    // The backend refused the deck: nothing of it is kept.
+    void dropStoringWork(const StoringWork& due, const QUuid& id);
     // The numbers of the slides whose pictures did not get up.
     QCoro::Task<std::set<qint64>> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
                                                QUuid userId, QUuid recordId);
@@ -121,9 +134,9 @@ private:
     void handleSuccess(const TamveloPresentation& presentation, QUuid recordId);
     void handleFailure(const TamveloPresentation& presentation, const std::exception& error, bool cancelled);
     QCoro::Task<> queueOffline(TamveloPresentation presentation, std::optional<QUrl> source);
-    // Caches the deck's slide list and pictures under `id` and queues their upload; with
-    // `everything`, also the record's create and the source upload (a deck made offline).
-    enum class KeptWork { slides, everything };
+    // Caches the deck's slide list and pictures under `id`; with `everything` (a deck made
+    // offline) also its source copy, and queues the record's create, the source and the slides.
+    enum class KeptWork { pictures, everything };
     QCoro::Task<> keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id, QUuid ownerId,
                                KeptWork work);
 

@@ -12,6 +12,7 @@
 #include "TamveloData/ScriptsRepository.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/sync/AssetUploader.h"
+#include "TamveloMac/sync/IngestionSlideRenderer.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 
@@ -28,6 +29,26 @@ const Logger& replayLog() {
     static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("CloudIngestion"));
     return logger;
 }
+
+// The pages of a cached source PDF drawn again, in page order, for the slides of `rows`.
+struct PictureRedraw {
+    std::optional<QUrl> source;
+    std::optional<AsyncStream<TamveloSlide>> pages;
+
+    // The drawn slide numbered `number` (none once the pages have run out or past it).
+    QCoro::Task<std::optional<TamveloSlide>> next(const QList<SlideDTO>& rows, qint64 number) {
+        if (!pages) {
+            std::vector<TamveloSlide> slides;
+            for (const SlideDTO& row : rows) slides.push_back(TamveloSlide{QUuid::createUuid(), row.slideNumber, {}, {}, row.title, {}});
+            pages = IngestionSlideRenderer::render(source->toLocalFile(), std::move(slides));
+        }
+        for (;;) {
+            std::optional<TamveloSlide> drawn = co_await pages->next();
+            if (!drawn || drawn->number > number) co_return std::nullopt;
+            if (drawn->number == number) co_return drawn;
+        }
+    }
+};
 
 }  // namespace
 
@@ -79,8 +100,10 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             m_queue->remove(operation);
             continue;
         }
-        // Another user's work waits for them, with its cached files.
+        // Another user's work waits for them, with its cached files; a deck still being
+        // imported completes its own work.
         if (*operation.ownerId != user->id) continue;
+        if (operation.entityId && !activeTask(*operation.entityId).isFinished()) continue;
         if (operation.entityId && notCreated.count(*operation.entityId)) {
             replayLog().info(u"Deferred operation %s until its presentation is created", upperUUIDString(operation.id));
             continue;
@@ -225,13 +248,23 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     auto index = std::make_shared<qsizetype>(0);
     auto withImages = std::make_shared<std::set<qint64>>();
     LocalCacheManager* cache = m_cache;
-    AssetUploader::SlideSource next = [self, cache, id, rows, index,
-                                       withImages]() -> QCoro::Task<std::optional<TamveloSlide>> {
+    // An import the program quit part-way had not drawn every page: those still missing are
+    // drawn again, in order, from the cached source.
+    auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{m_cache->cachedSourceFileURL(id, QStringLiteral("pdf")), {}});
+    AssetUploader::SlideSource next = [self, cache, id, rows, index, withImages,
+                                       redraw]() -> QCoro::Task<std::optional<TamveloSlide>> {
         if (!self || *index >= rows->size()) co_return std::nullopt;
         const SlideDTO row = (*rows)[(*index)++];
         const QList<qint64> numbers{row.slideNumber};
         std::map<qint64, CachedSlideImages> images = co_await cache->loadAllSlideImages(id, numbers);
         CachedSlideImages& found = images[row.slideNumber];
+        if (!found.imageData && redraw->source) {
+            std::optional<TamveloSlide> drawn = co_await redraw->next(*rows, row.slideNumber);
+            if (!self) co_return std::nullopt;
+            if (drawn && drawn->imageData) cache->saveSlideImage(*drawn->imageData, id, row.slideNumber);
+            if (drawn && drawn->thumbnailData) cache->saveThumbnail(*drawn->thumbnailData, id, row.slideNumber);
+            if (drawn) found = CachedSlideImages{row.slideNumber, drawn->imageData, drawn->thumbnailData};
+        }
         if (found.imageData || found.thumbnailData) withImages->insert(row.slideNumber);
         TamveloSlide slide{QUuid::createUuid(), row.slideNumber, std::move(found.imageData),
                            std::move(found.thumbnailData), row.title, std::nullopt};

@@ -1,5 +1,6 @@
 #include "TamveloMac/sync/IngestionSlideRenderer.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/MainThread.h"
 #include "TamveloServices/PdfRenderQueue.h"
 
@@ -8,7 +9,6 @@
 #include <QImageWriter>
 #include <QPdfDocument>
 #include <QSemaphore>
-#include <QThreadPool>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -36,6 +36,9 @@ struct RenderRun {
     // Main thread only: finished slides waiting for the ones before them.
     std::map<std::size_t, TamveloSlide> waiting;
     std::size_t nextToDeliver = 0;
+    // Main thread only: the stream ends once this many have been delivered (fewer than the
+    // slides when the program quits during the drawing).
+    std::size_t endAt = 0;
     std::vector<TamveloSlide> slides;
     std::optional<AsyncStream<TamveloSlide>::Continuation> output;
 
@@ -46,7 +49,14 @@ struct RenderRun {
             waiting.erase(waiting.begin());
             ++nextToDeliver;
         }
-        if (nextToDeliver == slides.size()) output->finish();
+        finishIfDone();
+    }
+    void endAfter(std::size_t count) {
+        endAt = count;
+        finishIfDone();
+    }
+    void finishIfDone() {
+        if (nextToDeliver >= endAt) output->finish();
     }
 };
 
@@ -56,23 +66,27 @@ AsyncStream<TamveloSlide> IngestionSlideRenderer::render(const QString& pdfPath,
     auto [stream, continuation] = AsyncStream<TamveloSlide>::make();
     auto run = std::make_shared<RenderRun>();
     run->slides = std::move(slides);
+    run->endAt = run->slides.size();
     run->output = continuation;
     continuation.setOnTermination([weak = std::weak_ptr<RenderRun>(run)] {
         if (auto alive = weak.lock()) alive->stopped = true;
     });
-    if (run->slides.empty()) {
+    BackgroundWork& work = BackgroundWork::shared();
+    // Once the program is quitting nothing is drawn: the stream ends at once.
+    if (run->slides.empty() || work.isStopped()) {
         continuation.finish();
         return std::move(stream);
     }
-    // One render worker for every import: QtPdf draws one page at a time process-wide anyway.
-    static QThreadPool renderWorker;
-    renderWorker.setMaxThreadCount(1);
-    renderWorker.start([run, pdfPath] {
+    work.rendering().start([run, pdfPath, &work, quitting = work.stopFlag()] {
+        const auto stopped = [&] { return run->stopped || *quitting; };
         QPdfDocument document;
         const bool loaded = document.load(pdfPath) == QPdfDocument::Error::None;
         for (std::size_t index = 0; index < run->slides.size(); ++index) {
             TamveloSlide slide = run->slides[index];
-            if (run->stopped) break;
+            if (stopped()) {
+                postToMainThread([run, index] { run->endAfter(index); });
+                break;
+            }
             std::optional<QImage> page;
             if (loaded) page = PdfRenderQueue::renderPage(document, int(index), QSizeF(kSlideImageSize));
             if (!page) {
@@ -80,7 +94,8 @@ AsyncStream<TamveloSlide> IngestionSlideRenderer::render(const QString& pdfPath,
                 continue;
             }
             run->inFlight.acquire();
-            QThreadPool::globalInstance()->start([run, index, slide, image = std::move(*page)]() mutable {
+            // The owner waits for this job before its short-job pool, so the pool is there.
+            work.pool().start([run, index, slide, image = std::move(*page)]() mutable {
                 slide.imageData = encodeSlideJpeg(image, 85);
                 const QImage small = image.scaled(kThumbnailWidth, kThumbnailHeight, Qt::KeepAspectRatio,
                                                   Qt::SmoothTransformation);

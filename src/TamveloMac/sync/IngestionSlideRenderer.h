@@ -1,9 +1,10 @@
 #pragma once
 // Renders the pages of an imported PDF off the GUI thread with the viewer's renderer, one
-// worker with its own document, and encodes each page as a JPEG slide image and thumbnail on
-// the thread pool. Slides arrive on the main thread in page order, as soon as each is ready,
-// so uploads can start while later pages are still being drawn. Memory stays bounded: only a
-// few decoded pages exist at a time.
+// job with its own document on the background owner's rendering pool, and encodes each page as
+// a JPEG slide image and thumbnail on its short-job pool. Slides arrive on the main thread in
+// page order, as soon as each is ready, so uploads can start while later pages are still being
+// drawn. Memory stays bounded: only a few decoded pages exist at a time. When the owner stops
+// (quit, sign-out) the drawing ends and so does the stream, after the slides drawn so far.
 #include "Platform/AsyncStream.h"
 #include "TamveloDomain/TamveloPresentation.h"
 

@@ -1,5 +1,6 @@
 #include "TamveloMac/sync/LocalCacheManager.h"
 
+#include "Platform/BackgroundWork.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
 #include "Platform/SystemKeychain.h"
@@ -63,18 +64,12 @@ std::optional<T> decodeJSON(const QByteArray& json) {
 }
 std::optional<QByteArray> asIs(const QByteArray& bytes) { return bytes; }
 
-// A whole read or batch waits for its per-file work, which runs on the global pool. If the
-// waiting jobs ran on that pool too, a machine with two threads in it could have both waiting
-// on work that no thread is left to run. The waiting jobs get threads of their own instead,
-// and nothing on the global pool ever waits for them.
-QThreadPool* cacheJobs() {
-    static QThreadPool* const pool = [] {
-        auto* jobs = new QThreadPool;
-        jobs->setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
-        return jobs;
-    }();
-    return pool;
-}
+// A whole read or batch waits for its per-file work, so the two run on separate pools of the
+// background owner: with both on one pool, a machine with two threads in it could have both
+// waiting on work that no thread is left to run. Nothing runs on Qt's global pool, which goes
+// with the application object.
+QThreadPool* cacheJobs() { return &BackgroundWork::shared().batches(); }
+QThreadPool* fileJobs() { return &BackgroundWork::shared().pool(); }
 
 template <typename T>
 struct CachedItem {
@@ -125,7 +120,7 @@ QList<PresentationDTO> readAllRecords(const QString& metadata, const CacheEncryp
     }
     const QList<std::optional<PresentationDTO>> decoded =
         QtConcurrent::blockingMapped<QList<std::optional<PresentationDTO>>>(
-            entries, [&key](const Entry& entry) -> std::optional<PresentationDTO> {
+            fileJobs(), entries, [&key](const Entry& entry) -> std::optional<PresentationDTO> {
                 std::optional<QByteArray> json = readCachedFile(entry.path);
                 if (json && entry.sealed) json = key ? CacheEncryption::decrypt(*json, *key) : std::nullopt;
                 return json ? decodeJSON<PresentationDTO>(*json) : std::nullopt;
@@ -340,7 +335,7 @@ QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> prese
         }
         std::atomic<qsizetype> count{0};
         QList<PresentationDTO> records = presentations;
-        QtConcurrent::blockingMap(records, [&](const PresentationDTO& presentation) {
+        QtConcurrent::blockingMap(fileJobs(), records, [&](const PresentationDTO& presentation) {
             try {
                 const std::optional<QByteArray> box =
                     CacheEncryption::encrypt(sharedJSONEncoder().encode(presentation), *key);
@@ -361,6 +356,7 @@ QCoro::Task<> LocalCacheManager::cachePresentations(QList<PresentationDTO> prese
         });
         return count.load();
     });
+    holdUntilDone(QFuture<void>(writing));
     const qsizetype written = co_await writing;
     {
         QMutexLocker locker(&gate->lock);
@@ -467,7 +463,7 @@ QCoro::Task<std::map<qint64, CachedSlideImages>> LocalCacheManager::loadAllSlide
     // The encryption object only reads the keychain, which serialises its own calls.
     const CacheEncryption* encryption = &m_encryption;
     QFuture<QList<CachedSlideImages>> reading = QtConcurrent::run(cacheJobs(), [encryption, slides, thumbnails, slideNumbers] {
-        return QtConcurrent::blockingMapped<QList<CachedSlideImages>>(slideNumbers, [&](qint64 number) {
+        return QtConcurrent::blockingMapped<QList<CachedSlideImages>>(fileJobs(), slideNumbers, [&](qint64 number) {
             const QString stem = slideFileStem(number);
             return CachedSlideImages{number, readSealedOrLegacy(*encryption, slides + stem, QLatin1String(".webp"), asIs).value,
                                      readSealedOrLegacy(*encryption, thumbnails + stem, QLatin1String(".webp"), asIs).value};

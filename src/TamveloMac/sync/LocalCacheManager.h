@@ -73,7 +73,7 @@ public:
     void cachePresentation(const PresentationDTO& presentation);
     std::optional<PresentationDTO> loadCachedPresentation(const QUuid& id) const;
     // Most recently accessed first. The key is looked up once for all records, which are read
-    // and opened in parallel on the shared thread pool.
+    // and opened in parallel on the background owner's pool.
     QList<PresentationDTO> loadAllCachedPresentations() const;
     // The same, with the whole read off the calling thread: a library of thousands of records
     // never holds up the window.
@@ -95,7 +95,7 @@ public:
     void saveThumbnail(const QByteArray& data, const QUuid& presentationId, qint64 slideNumber);
     std::optional<QByteArray> loadThumbnail(const QUuid& presentationId, qint64 slideNumber) const;
     // Every slide number asked for has an entry, empty when nothing was found. The files are
-    // read and opened in parallel on the shared thread pool.
+    // read and opened in parallel on the background owner's pool.
     QCoro::Task<std::map<qint64, CachedSlideImages>> loadAllSlideImages(QUuid presentationId,
                                                                         QList<qint64> slideNumbers) const;
     // Reads one cached thumbnail on any thread, for views that decode them off the GUI thread;

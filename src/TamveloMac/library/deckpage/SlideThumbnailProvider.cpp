@@ -1,5 +1,7 @@
 #include "TamveloMac/library/deckpage/SlideThumbnailProvider.h"
 
+#include "Platform/BackgroundWork.h"
+
 #include <QBuffer>
 #include <QFutureWatcher>
 #include <QImageReader>
@@ -47,7 +49,7 @@ QQuickImageResponse* SlideThumbnailProvider::requestImageResponse(const QString&
     const qint64 slideNumber = parts.size() == 2 ? parts[1].toLongLong(&numbered) : 0;
     const QUuid presentationId(parts.value(0));
     if (!numbered || presentationId.isNull() || !m_read) return new EmptyResponse;
-    return new SlideThumbnailResponse(QtConcurrent::run([read = m_read, presentationId, slideNumber, requestedSize] {
+    return new SlideThumbnailResponse(QtConcurrent::run(&BackgroundWork::shared().pool(), [read = m_read, presentationId, slideNumber, requestedSize] {
         const std::optional<QByteArray> bytes = read(presentationId, slideNumber);
         return bytes ? decode(*bytes, requestedSize) : QImage();
     }));

@@ -1,0 +1,98 @@
+// Test helper: a program that quits as the application does (its event loop ends, main
+// returns) while background work of the application's kinds is under way, with the same
+// background owner the application makes in main.
+//   quit_while_working render <folder>: quits once the first of 80 pages of an import is drawn.
+//   quit_while_working cache <folder>: quits at once after asking for many cache batch writes.
+// Prints "quitting" when it quits; ends with 0 unless some job outlived the application: a
+// pool thread still there once the application object is gone ends it with 4. (A pool thread
+// that is only ending is given a moment: one that kept a job, or that idles in a pool nobody
+// stopped, stays for half a minute at least.)
+#include "Platform/BackgroundWork.h"
+#include "Platform/MemoryKeychain.h"
+#include "TamveloMac/sync/IngestionSlideRenderer.h"
+#include "TamveloMac/sync/LocalCacheManager.h"
+#include "support/TestPdf.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QThread>
+#include <QTimer>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+void quitNow() {
+    std::puts("quitting");
+    std::fflush(stdout);
+    QCoreApplication::quit();
+}
+
+QCoro::Task<> drawThenQuit(QString pdf) {
+    std::vector<tamvelo::TamveloSlide> slides;
+    for (int n = 1; n <= 80; ++n) slides.push_back(tamvelo::TamveloSlide{QUuid::createUuid(), n, {}, {}, {}, {}});
+    tamvelo::AsyncStream<tamvelo::TamveloSlide> pages = tamvelo::IngestionSlideRenderer::render(pdf, std::move(slides));
+    std::optional<tamvelo::TamveloSlide> first = co_await pages.next();
+    if (first) quitNow();
+    else QCoreApplication::exit(3);
+}
+
+// Pool threads of this process (Qt names them so, or after their pool); Linux's task list.
+int poolThreads() {
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        count += name.contains("pooled") || name.startsWith("Background") || name.startsWith("Page rendering");
+    }
+    return count;
+}
+
+int run(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    tamvelo::BackgroundWork backgroundWork;
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &backgroundWork, [&backgroundWork] { backgroundWork.stop(); });
+    if (argc < 3) return 2;
+    const QString mode = QString::fromLocal8Bit(argv[1]);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    tamvelo::MemoryKeychain keychain;
+    tamvelo::LocalCacheManager cache(folder + QStringLiteral("/Cache"), keychain);
+    if (mode == QLatin1String("render")) {
+        const QString pdf = folder + QStringLiteral("/deck.pdf");
+        if (!tamvelo::test::writeSlideDeckPdf(pdf, 80)) return 2;
+        QTimer::singleShot(0, &app, [pdf] { drawThenQuit(pdf); });
+    } else if (mode == QLatin1String("cache")) {
+        // More batches than the batch threads: some are still waiting for a thread at quit.
+        for (int batch = 0; batch < 4 * QThread::idealThreadCount(); ++batch) {
+            QList<tamvelo::PresentationDTO> records;
+            for (int n = 0; n < 50; ++n) {
+                tamvelo::PresentationDTO record;
+                record.id = QUuid::createUuid();
+                record.userId = QUuid::createUuid();
+                record.name = QStringLiteral("Deck %1").arg(n);
+                record.createdAt = record.updatedAt = record.lastAccessedAt = QDateTime::currentDateTimeUtc();
+                records.append(record);
+            }
+            cache.cachePresentations(records);
+        }
+        QTimer::singleShot(0, &app, quitNow);
+    } else {
+        return 2;
+    }
+    return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = run(argc, argv);
+    for (int tries = 0; tries < 200 && poolThreads() > 0; ++tries) QThread::msleep(50);
+    if (poolThreads() > 0) {
+        std::puts("a pool thread outlived the application");
+        return 4;
+    }
+    return code;
+}
