@@ -40,13 +40,13 @@ BackgroundWork& BackgroundWork::shared() {
     locker.unlock();
     auto* fallback = new BackgroundWork;
     locker.relock();
-    currentIsFallback = current == fallback;
-    if (!currentIsFallback) {
+    if (current != fallback) {
         locker.unlock();
         delete fallback;  // another thread's came first
         locker.relock();
         return *current;
     }
+    currentIsFallback = true;
     // A test program's event loop may end many times: only the application object's end stops it.
     if (QCoreApplication* app = QCoreApplication::instance()) fallback->moveToThread(app->thread());
     qAddPostRoutine(deleteFallback);
