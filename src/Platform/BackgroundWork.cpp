@@ -11,45 +11,45 @@ namespace tamvelo {
 
 namespace {
 
-const Logger& workLog() {
+const Logger& backgroundWorkLog() {
     static const Logger logger(QStringLiteral("com.tamvelo"), QStringLiteral("BackgroundWork"));
     return logger;
 }
 
-QBasicMutex currentLock;
-BackgroundWork* current = nullptr;
-bool currentIsFallback = false;
+QBasicMutex sharedOwnerLock;
+BackgroundWork* sharedOwner = nullptr;
+bool sharedOwnerIsFallback = false;
 
-void deleteFallback() {
+void deleteFallbackOwner() {
     BackgroundWork* fallback = nullptr;
     {
-        QMutexLocker locker(&currentLock);
-        if (!currentIsFallback) return;
-        fallback = current;
+        QMutexLocker locker(&sharedOwnerLock);
+        if (!sharedOwnerIsFallback) return;
+        fallback = sharedOwner;
     }
-    delete fallback;  // clears `current`
+    delete fallback;  // clears `sharedOwner`
 }
 
 }  // namespace
 
 BackgroundWork& BackgroundWork::shared() {
-    QMutexLocker locker(&currentLock);
-    if (current) return *current;
+    QMutexLocker locker(&sharedOwnerLock);
+    if (sharedOwner) return *sharedOwner;
     // A test program without an owner of its own: this one goes while the application object
     // is being destroyed, before Qt's own pool.
     locker.unlock();
     auto* fallback = new BackgroundWork;
     locker.relock();
-    currentIsFallback = current == fallback;
-    if (!currentIsFallback) {
+    if (sharedOwner != fallback) {
         locker.unlock();
         delete fallback;  // another thread's came first
         locker.relock();
-        return *current;
+        return *sharedOwner;
     }
+    sharedOwnerIsFallback = true;
     // A test program's event loop may end many times: only the application object's end stops it.
     if (QCoreApplication* app = QCoreApplication::instance()) fallback->moveToThread(app->thread());
-    qAddPostRoutine(deleteFallback);
+    qAddPostRoutine(deleteFallbackOwner);
     return *fallback;
 }
 
@@ -61,8 +61,8 @@ BackgroundWork::BackgroundWork(QObject* parent)
     m_batches.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     m_rendering.setObjectName(QStringLiteral("Page rendering"));
     m_rendering.setMaxThreadCount(1);
-    QMutexLocker locker(&currentLock);
-    if (!current) current = this;
+    QMutexLocker locker(&sharedOwnerLock);
+    if (!sharedOwner) sharedOwner = this;
 }
 
 BackgroundWork::~BackgroundWork() {
@@ -71,10 +71,10 @@ BackgroundWork::~BackgroundWork() {
     m_rendering.waitForDone();
     m_batches.waitForDone();
     m_pool.waitForDone();
-    QMutexLocker locker(&currentLock);
-    if (current == this) {
-        current = nullptr;
-        currentIsFallback = false;
+    QMutexLocker locker(&sharedOwnerLock);
+    if (sharedOwner == this) {
+        sharedOwner = nullptr;
+        sharedOwnerIsFallback = false;
     }
 }
 
@@ -97,7 +97,7 @@ void BackgroundWork::finishRunning(std::chrono::milliseconds bound) {
     for (QThreadPool* pool : {&m_rendering, &m_batches, &m_pool})
         done = pool->waitForDone(int(qMax<qint64>(0, deadline.remainingTime()))) && done;
     if (done) return;
-    workLog().error(u"Background work still running after %ld ms", qint64(bound.count()));
+    backgroundWorkLog().error(u"Background work still running after %ld ms", qint64(bound.count()));
     emit overran();
 }
 

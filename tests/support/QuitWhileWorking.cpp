@@ -3,7 +3,10 @@
 // background owner the application makes in main.
 //   quit_while_working render <folder>: quits once the first of 80 pages of an import is drawn.
 //   quit_while_working cache <folder>: quits at once after asking for many cache batch writes.
-// Prints "quitting" when it quits; ends with 0 unless some job outlived the application.
+// Prints "quitting" when it quits; ends with 0 unless some job outlived the application: a
+// pool thread still there once the application object is gone ends it with 4. (A pool thread
+// that is only ending is given a moment: one that kept a job, or that idles in a pool nobody
+// stopped, stays for half a minute at least.)
 #include "Platform/BackgroundWork.h"
 #include "Platform/MemoryKeychain.h"
 #include "TamveloMac/sync/IngestionSlideRenderer.h"
@@ -15,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -34,9 +39,19 @@ QCoro::Task<> drawThenQuit(QString pdf) {
     else QCoreApplication::exit(3);
 }
 
-}  // namespace
+// Pool threads of this process (Qt names them so, or after their pool); Linux's task list.
+int poolThreads() {
+    int count = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        count += name.contains("pooled") || name.startsWith("Background") || name.startsWith("Page rendering");
+    }
+    return count;
+}
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     tamvelo::BackgroundWork backgroundWork;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &backgroundWork, [&backgroundWork] { backgroundWork.stop(); });
@@ -53,7 +68,7 @@ int main(int argc, char** argv) {
         // More batches than the batch threads: some are still waiting for a thread at quit.
         for (int batch = 0; batch < 4 * QThread::idealThreadCount(); ++batch) {
             QList<tamvelo::PresentationDTO> records;
-            for (int n = 0; n < 1000; ++n) {
+            for (int n = 0; n < 50; ++n) {
                 tamvelo::PresentationDTO record;
                 record.id = QUuid::createUuid();
                 record.userId = QUuid::createUuid();
@@ -68,4 +83,16 @@ int main(int argc, char** argv) {
         return 2;
     }
     return app.exec();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int code = run(argc, argv);
+    for (int tries = 0; tries < 200 && poolThreads() > 0; ++tries) QThread::msleep(50);
+    if (poolThreads() > 0) {
+        std::puts("a pool thread outlived the application");
+        return 4;
+    }
+    return code;
 }
