@@ -144,7 +144,10 @@ class Program:
         failure = None
         if process.poll() is None:
             try:
-                screen.activate(process.pid)
+                # The window manager hands the keyboard over in its own time: the key goes only
+                # once the program's window has it, never into another program's window.
+                again_until("the program's window to have the keyboard", lambda: screen.activate(process.pid),
+                            lambda: (screen.active() or (None,))[0] == process.pid)
                 screen.key("q", modifiers=("Control_L",))
                 process.wait(timeout)
             except (StepFailed, subprocess.TimeoutExpired) as error:
