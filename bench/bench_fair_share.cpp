@@ -57,42 +57,54 @@ const int kHeavyRows = bench::sized(20'000, 200);
 const int kSockets = bench::sized(2000, 16);
 const int kSignUpConnections = bench::sized(400, 4);
 
-// A realtime socket that joins one channel: the handshake, one masked text frame, one reply.
-// `source`: the loopback address to connect from; any when empty.
-bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& token,
-                  const QByteArray& topic, const QByteArray& source = {}) {
+QByteArray maskedTextFrame(const QByteArray& text) {
+    QByteArray frame;
+    frame += char(0x81);
+    if (text.size() < 126) {
+        frame += char(0x80 | text.size());
+    } else {
+        frame += char(0x80 | 126);
+        frame += char((text.size() >> 8) & 0xff);
+        frame += char(text.size() & 0xff);
+    }
+    const char mask[4] = {0x1a, 0x2b, 0x3c, 0x4d};
+    frame.append(mask, 4);
+    for (qsizetype i = 0; i < text.size(); ++i) frame += char(text[i] ^ mask[i % 4]);
+    return frame;
+}
+
+// Connects `socket` from `source` (any when empty) and upgrades it to a realtime socket;
+// `buffer` keeps what came after the handshake's answer.
+bool openRealtimeSocket(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& source,
+                        QByteArray& buffer) {
     if (!source.isEmpty() && !socket.bind(QHostAddress(QString::fromLatin1(source)))) return false;
     socket.connectToHost(url.host(), quint16(url.port()));
     if (!socket.waitForConnected(10000)) return false;
     socket.write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                  "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    QByteArray buffer;
     while (!buffer.contains("\r\n\r\n")) {
         if (!socket.waitForReadyRead(10000)) return false;
         buffer += socket.readAll();
     }
     if (!buffer.startsWith("HTTP/1.1 101")) return false;
+    buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
+    return true;
+}
+
+// A realtime socket that joins one channel: the handshake, one masked text frame, one reply.
+// `source`: the loopback address to connect from; any when empty.
+bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& token,
+                  const QByteArray& topic, const QByteArray& source = {}) {
+    QByteArray buffer;
+    if (!openRealtimeSocket(socket, url, anonKey, source, buffer)) return false;
     const QByteArray join = QJsonDocument(QJsonObject{
         {QStringLiteral("topic"), QString::fromLatin1("realtime:" + topic)},
         {QStringLiteral("event"), QStringLiteral("phx_join")},
         {QStringLiteral("payload"), QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(token)},
                                                 {QStringLiteral("config"), QJsonObject{}}}},
         {QStringLiteral("ref"), QStringLiteral("1")}}).toJson(QJsonDocument::Compact);
-    QByteArray frame;
-    frame += char(0x81);
-    if (join.size() < 126) {
-        frame += char(0x80 | join.size());
-    } else {
-        frame += char(0x80 | 126);
-        frame += char((join.size() >> 8) & 0xff);
-        frame += char(join.size() & 0xff);
-    }
-    const char mask[4] = {0x12, 0x34, 0x56, 0x78};
-    frame.append(mask, 4);
-    for (qsizetype i = 0; i < join.size(); ++i) frame += char(join[i] ^ mask[i % 4]);
-    socket.write(frame);
-    buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
+    socket.write(maskedTextFrame(join));
     while (!buffer.contains("phx_reply")) {
         if (!socket.waitForReadyRead(10000)) return false;
         buffer += socket.readAll();
@@ -402,37 +414,11 @@ struct RealtimeFloodSetup {
     QByteArray otherAddress;
 };
 
-QByteArray maskedTextFrame(const QByteArray& text) {
-    QByteArray frame;
-    frame += char(0x81);
-    if (text.size() < 126) {
-        frame += char(0x80 | text.size());
-    } else {
-        frame += char(0x80 | 126);
-        frame += char((text.size() >> 8) & 0xff);
-        frame += char(text.size() & 0xff);
-    }
-    const char mask[4] = {0x1a, 0x2b, 0x3c, 0x4d};
-    frame.append(mask, 4);
-    for (qsizetype i = 0; i < text.size(); ++i) frame += char(text[i] ^ mask[i % 4]);
-    return frame;
-}
-
 // A realtime socket from `source` past its handshake, or nullptr.
 std::unique_ptr<QTcpSocket> openRealtime(const QUrl& url, const QByteArray& anonKey, const QByteArray& source) {
     auto socket = std::make_unique<QTcpSocket>();
-    if (!socket->bind(QHostAddress(QString::fromLatin1(source)))) return nullptr;
-    socket->connectToHost(url.host(), quint16(url.port()));
-    if (!socket->waitForConnected(10000)) return nullptr;
-    socket->write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                  "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                  "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    QByteArray head;
-    while (!head.contains("\r\n\r\n")) {
-        if (!socket->waitForReadyRead(10000)) return nullptr;
-        head += socket->readAll();
-    }
-    return head.startsWith("HTTP/1.1 101") ? std::move(socket) : nullptr;
+    QByteArray rest;
+    return openRealtimeSocket(*socket, url, anonKey, source, rest) ? std::move(socket) : nullptr;
 }
 
 std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
