@@ -10,10 +10,10 @@ namespace {
 
 // A signed-in user's requests count apart from the rest of their address's, so work without a
 // user from that address (anyone's, on loopback) never refuses them.
-QByteArray addressKey(const QByteArray& address, const QByteArray& account) {
+QByteArray addressShareKey(const QByteArray& address, const QByteArray& account) {
     return (account.isEmpty() ? "a:" : "p:") + address;
 }
-QByteArray accountKey(const QByteArray& account) { return "u:" + account; }
+QByteArray accountShareKey(const QByteArray& account) { return "u:" + account; }
 
 HttpReply tryAgain(int status, const QString& message) {
     HttpReply reply = HttpReply::restError(status, QString::number(status), message);
@@ -31,8 +31,8 @@ HttpAdmission::HttpAdmission(const HttpLimits& limits)
 
 int HttpAdmission::refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
                               qint64 amount) {
-    if (book.byKey.value(addressKey(address, account)) + amount > caps.perAddress) return 429;
-    if (!account.isEmpty() && book.byKey.value(accountKey(account)) + amount > caps.perAccount) return 429;
+    if (book.byKey.value(addressShareKey(address, account)) + amount > caps.perAddress) return 429;
+    if (!account.isEmpty() && book.byKey.value(accountShareKey(account)) + amount > caps.perAccount) return 429;
     if (book.total + amount > caps.total) return 503;
     if (account.isEmpty() && book.unproven + amount > caps.unproven) return 503;
     return 0;
@@ -49,8 +49,8 @@ void HttpAdmission::add(Book& book, const QByteArray& address, const QByteArray&
             book.byKey.erase(it);
         }
     };
-    addTo(addressKey(address, account));
-    if (!account.isEmpty()) addTo(accountKey(account));
+    addTo(addressShareKey(address, account));
+    if (!account.isEmpty()) addTo(accountShareKey(account));
 }
 
 std::shared_ptr<HttpAdmission::Ticket> HttpAdmission::admit(const QByteArray& address, const QString& account, Body body,
