@@ -11,7 +11,7 @@ namespace tamvelo {
 
 namespace {
 
-const Logger& cacheLog() {
+const Logger& libraryCacheLog() {
     static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryCache"));
     return logger;
 }
@@ -76,7 +76,7 @@ void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& 
         try {
             m_cache.cacheSourceFile(QUrl::fromLocalFile(*source), copy);
         } catch (const Error& error) {
-            cacheLog().error(u"Cannot keep the source file for the copy's upload: %@", error.localizedDescription());
+            libraryCacheLog().error(u"Cannot keep the source file for the copy's upload: %@", error.localizedDescription());
             continue;
         }
         if (const auto kept = m_cache.cachedSourceFileURL(copy, QFileInfo(*source).suffix()))
