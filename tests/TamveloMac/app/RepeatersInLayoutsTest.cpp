@@ -108,14 +108,14 @@ TEST(RepeatersInLayoutsTest, NoViewFileOfTheModulePutsARepeaterStraightInALayout
 }
 
 // The reading of the files itself, on shapes the module's views use.
-struct SourceCase {
+struct LayoutSourceCase {
     const char* name;
     const char* qml;
     int found;
 };
-TAMVELO_PRINT_CASE_BY_NAME(SourceCase)
+TAMVELO_PRINT_CASE_BY_NAME(LayoutSourceCase)
 
-class RepeatersInLayoutsSourceTest : public testing::TestWithParam<SourceCase> {};
+class RepeatersInLayoutsSourceTest : public testing::TestWithParam<LayoutSourceCase> {};
 
 TEST_P(RepeatersInLayoutsSourceTest, FindsEachRepeaterStraightInALayout) {
     const QHash<QString, QString> files{{QStringLiteral("View.qml"), codeOf(QString::fromUtf8(GetParam().qml))},
@@ -126,31 +126,31 @@ TEST_P(RepeatersInLayoutsSourceTest, FindsEachRepeaterStraightInALayout) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RepeatersInLayoutsSourceTest,
     testing::Values(
-        SourceCase{"InAColumnLayout", "ColumnLayout { Text {} Repeater { model: 2; Text {} } }", 1},
-        SourceCase{"InAGridLayoutAsContentItem", "Pane { contentItem: GridLayout { Repeater { model: 2; Item {} } } }", 1},
-        SourceCase{"InAViewStandingOnALayout", "Strip { Repeater { model: 2; Item {} } }", 1},
-        SourceCase{"InAnInlineLayoutComponent", "Item { component Bar: RowLayout {} Bar { Repeater { model: 1; Item {} } } }", 1},
-        SourceCase{"BehindBracesInStringsAndComments",
+        LayoutSourceCase{"InAColumnLayout", "ColumnLayout { Text {} Repeater { model: 2; Text {} } }", 1},
+        LayoutSourceCase{"InAGridLayoutAsContentItem", "Pane { contentItem: GridLayout { Repeater { model: 2; Item {} } } }", 1},
+        LayoutSourceCase{"InAViewStandingOnALayout", "Strip { Repeater { model: 2; Item {} } }", 1},
+        LayoutSourceCase{"InAnInlineLayoutComponent", "Item { component Bar: RowLayout {} Bar { Repeater { model: 1; Item {} } } }", 1},
+        LayoutSourceCase{"BehindBracesInStringsAndComments",
                    "ColumnLayout { property string s: \"}}\" // }\n /* } */ Repeater { model: 1; Item {} } }", 1},
-        SourceCase{"InAColumnInALayout", "ColumnLayout { Column { Repeater { model: 2; Text {} } } }", 0},
-        SourceCase{"InAFlowAfterABlock", "RowLayout { function f() { if (1) { } } Flow { Repeater { model: 2 } } }", 0},
-        SourceCase{"InADelegateOfARepeaterInAColumn",
+        LayoutSourceCase{"InAColumnInALayout", "ColumnLayout { Column { Repeater { model: 2; Text {} } } }", 0},
+        LayoutSourceCase{"InAFlowAfterABlock", "RowLayout { function f() { if (1) { } } Flow { Repeater { model: 2 } } }", 0},
+        LayoutSourceCase{"InADelegateOfARepeaterInAColumn",
                    "ColumnLayout { Column { Repeater { model: 1; delegate: RowLayout { Repeater { model: 1 } } } } }", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The walk of shown windows: a Repeater straight in a layout is a QML warning at its line, so it
 // fails the test showing it; in a positioner it is none.
-struct ShownCase {
+struct LayoutShownCase {
     const char* name;
     const char* qml;
     const char* warning;  // none when empty
 };
-TAMVELO_PRINT_CASE_BY_NAME(ShownCase)
+TAMVELO_PRINT_CASE_BY_NAME(LayoutShownCase)
 
-class RepeatersInLayoutsShownTest : public testing::TestWithParam<ShownCase> {};
+class RepeatersInLayoutsShownTest : public testing::TestWithParam<LayoutShownCase> {};
 
 TEST_P(RepeatersInLayoutsShownTest, TheViewEngineReportsARepeaterStraightInALayout) {
-    const ShownCase& c = GetParam();
+    const LayoutShownCase& c = GetParam();
     std::optional<test::ExpectedQmlWarning> expected;
     if (*c.warning) expected.emplace(QString::fromLatin1(c.warning));
     test::ViewEngine engine;
@@ -172,12 +172,12 @@ TEST_P(RepeatersInLayoutsShownTest, TheViewEngineReportsARepeaterStraightInALayo
 INSTANTIATE_TEST_SUITE_P(
     Cases, RepeatersInLayoutsShownTest,
     testing::Values(
-        ShownCase{"InAColumnLayout", "ColumnLayout { Repeater { model: 2; Text { text: index } } }",
+        LayoutShownCase{"InAColumnLayout", "ColumnLayout { Repeater { model: 2; Text { text: index } } }",
                   R"(Repeated\.qml:3:16: .*a Repeater stands straight in a QQuickColumnLayout)"},
-        ShownCase{"DeepInAGridLayout", "Item { Item { GridLayout { columns: 2; Repeater { model: 3; Item {} } } } }",
+        LayoutShownCase{"DeepInAGridLayout", "Item { Item { GridLayout { columns: 2; Repeater { model: 3; Item {} } } } }",
                   R"(Repeated\.qml:3:40: .*straight in a QQuickGridLayout)"},
-        ShownCase{"InAColumnInAColumnLayout", "ColumnLayout { Column { Repeater { model: 2; Text { text: index } } } }", ""},
-        ShownCase{"InARowOutsideALayout", "Row { Repeater { model: 2; Text { text: index } } }", ""}),
+        LayoutShownCase{"InAColumnInAColumnLayout", "ColumnLayout { Column { Repeater { model: 2; Text { text: index } } } }", ""},
+        LayoutShownCase{"InARowOutsideALayout", "Row { Repeater { model: 2; Text { text: index } } }", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
