@@ -13,7 +13,7 @@
 // made-up refresh grants beside heads half sent. Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
-// other_realtime_joins_failed= and gateway_peak_rss_mb=.
+// other_realtime_joins_failed= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
 #include "BackendClient/BackendClient.h"
 #include "BenchConnection.h"
 #include "BenchSize.h"
@@ -710,7 +710,10 @@ int main(int argc, char** argv) {
             floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;
+        // TAMVELO_BENCH_FLOOD=<name> runs that flood alone.
+        const QByteArray only = qgetenv("TAMVELO_BENCH_FLOOD");
         for (const Flood& flood : floods) {
+            if (!only.isEmpty() && flood.name != only) continue;
             FloodMeter meter(standIn.process.processId(), scratch.path());
             std::atomic<bool> stop{false};
             std::atomic<int> refused{0};

@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <utility>
 
 namespace tamvelo::backend {
 
@@ -9,7 +10,8 @@ namespace {
 
 // What the socket may hold beyond our own queue: enough to keep the kernel busy.
 constexpr qint64 kSocketWindow = 64 * 1024;
-constexpr qint64 kReadChunk = 64 * 1024;
+// One read's bytes: small, so that a socket's read spends little past its address's budget.
+constexpr qint64 kReadChunk = 16 * 1024;
 
 }  // namespace
 
@@ -86,12 +88,12 @@ void RealtimeConnection::abort() {
     finish();
 }
 
-void RealtimeConnection::feed(const QByteArray& bytes) {
-    if (!m_open || m_closing || bytes.isEmpty()) return;
+qsizetype RealtimeConnection::feed(const QByteArray& bytes) {
+    if (!m_open || m_closing || bytes.isEmpty()) return 0;
     QList<WebSocketReader::Message> messages;
     const int failure = m_reader.feed(bytes, messages);
     for (const auto& message : messages) {
-        if (!m_open || m_closing) return;
+        if (!m_open || m_closing) return messages.size();
         switch (message.opcode) {
         case WsOpcode::Text:
             if (m_callbacks.text) m_callbacks.text(*this, message.payload);
@@ -99,7 +101,7 @@ void RealtimeConnection::feed(const QByteArray& bytes) {
         case WsOpcode::Binary:
             if (!m_callbacks.binary) {
                 closeWith(WsClose::Unsupported, "text frames only");
-                return;
+                return messages.size();
             }
             m_callbacks.binary(*this, message.payload);
             break;
@@ -111,12 +113,13 @@ void RealtimeConnection::feed(const QByteArray& bytes) {
             break;
         case WsOpcode::Close:
             closeWith(WsClose::Normal);
-            return;
+            return messages.size();
         default:
             break;
         }
     }
     if (failure) closeWith(WsClose(failure), failure == int(WsClose::TooBig) ? "message too big" : "protocol error");
+    return messages.size();
 }
 
 void RealtimeConnection::readSome() {
@@ -125,7 +128,20 @@ void RealtimeConnection::readSome() {
         m_socket->skip(m_socket->bytesAvailable());
         return;
     }
-    feed(m_socket->readAll());
+    // Unbuffered: a socket left unread is not signalled again until it is read, so the kernel
+    // holds what its peer sends and, once full, makes the peer wait.
+    if (m_held) return;
+    if (m_callbacks.mayRead && !m_callbacks.mayRead(*this)) {
+        m_held = true;
+        return;
+    }
+    const qsizetype messages = feed(m_socket->read(kReadChunk));
+    if (m_open && m_callbacks.read) m_callbacks.read(*this, messages);
+}
+
+void RealtimeConnection::resumeReading() {
+    if (!std::exchange(m_held, false) || !m_open) return;
+    readSome();
 }
 
 void RealtimeConnection::finish() {

@@ -27,6 +27,9 @@ public:
         std::function<void(RealtimeConnection&, const QByteArray&)> binary;  // none: binary frames end the socket
         std::function<void(RealtimeConnection&)> overflow;  // the queue passed its cap
         std::function<void(RealtimeConnection&)> closed;    // the socket is gone; delete later
+        // Asked before each read: false holds the socket unread until resumeReading().
+        std::function<bool(RealtimeConnection&)> mayRead;
+        std::function<void(RealtimeConnection&, qsizetype messages)> read;  // frames that a read brought
     };
     RealtimeConnection(quint64 id, qintptr descriptor, qint64 maxMessageBytes, qint64 maxQueuedBytes,
                        Callbacks callbacks, QObject* parent = nullptr);
@@ -50,8 +53,10 @@ public:
     // Ends the socket once what is queued (and sent raw) is written.
     void endAfterWrites(int graceMs = 2000);
     void abort();
-    // Feeds bytes that arrived before the hub took the socket.
-    void feed(const QByteArray& bytes);
+    // Feeds bytes that arrived before the hub took the socket; gives the frames they completed.
+    qsizetype feed(const QByteArray& bytes);
+    // Reads again a socket that mayRead held.
+    void resumeReading();
 
     // Protocol state the hub keeps per connection.
     RealtimeVersion version = RealtimeVersion::V1;
@@ -84,6 +89,7 @@ private:
     qint64 m_queued = 0;
     bool m_open = true;
     bool m_closing = false;
+    bool m_held = false;  // mayRead said no: not read until resumed
 };
 
 }  // namespace tamvelo::backend

@@ -71,7 +71,10 @@ struct RealtimeHub::PendingBatch {
 };
 
 RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits)
-    : m_shared(std::move(shared)), m_limits(limits), m_joinQueue(limits) {
+    : m_shared(std::move(shared)),
+      m_limits(limits),
+      m_joinQueue(limits),
+      m_readBudget(limits.addressMessagesPerSecond, limits.addressMessageBurst) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);
@@ -187,6 +190,8 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     callbacks.binary = [this](RealtimeConnection& c, const QByteArray& bytes) { onBinary(c, bytes); };
     callbacks.overflow = [this](RealtimeConnection& c) { onOverflow(c); };
     callbacks.closed = [this](RealtimeConnection& c) { onClosed(c); };
+    callbacks.mayRead = [this](RealtimeConnection& c) { return mayRead(c); };
+    callbacks.read = [this](RealtimeConnection& c, qsizetype messages) { m_readBudget.spend(c.address, messages); };
     const quint64 id = ++m_nextConnection;
     auto* connection = new RealtimeConnection(id, descriptor, m_limits.maxMessageBytes, m_limits.maxQueuedBytes,
                                               std::move(callbacks), m_host);
@@ -271,6 +276,26 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     if (connection.sendTokens < 1) return false;
     connection.sendTokens -= 1;
     return true;
+}
+
+bool RealtimeHub::mayRead(RealtimeConnection& connection) {
+    bool wake = false;
+    const qint64 now = m_shared->nowMs();
+    if (m_readBudget.mayRead(connection.address, connection.id(), now, wake)) return true;
+    if (wake) {
+        const QString address = connection.address;
+        QTimer::singleShot(m_readBudget.wakeInMs(address, now), m_host, [this, address] { wakeReaders(address); });
+    }
+    return false;
+}
+
+void RealtimeHub::wakeReaders(const QString& address) {
+    if (m_stopping) return;
+    // Each socket read spends from the budget, or has nothing to read and leaves the line.
+    while (const std::optional<quint64> next = m_readBudget.nextToRead(address, m_shared->nowMs()))
+        if (RealtimeConnection* connection = m_connections.value(*next)) connection->resumeReading();
+    if (const std::optional<qint64> again = m_readBudget.wakeAgainInMs(address, m_shared->nowMs()))
+        QTimer::singleShot(*again, m_host, [this, address] { wakeReaders(address); });
 }
 
 void RealtimeHub::onText(RealtimeConnection& connection, const QByteArray& text) {
@@ -667,6 +692,7 @@ void RealtimeHub::onClosed(RealtimeConnection& connection) {
     connection.pendingRechecks.clear();
     connection.waitingChecks.clear();
     if (std::exchange(connection.inJoinLine, false)) m_joinQueue.remove(connection.address, connection.id());
+    m_readBudget.forget(connection.address, connection.id());
     if (m_connections.remove(connection.id())) {
         --m_count;
         release(m_addressSockets, connection.address);
@@ -681,6 +707,7 @@ void RealtimeHub::onClosed(RealtimeConnection& connection) {
 void RealtimeHub::sweep() {
     const qint64 nowMs = m_shared->nowMs();
     const qint64 now = m_shared->now();
+    m_readBudget.prune(nowMs);
     const auto connections = m_connections;
     for (RealtimeConnection* connection : connections) {
         if (!connection->isOpen() || connection->dropped) continue;

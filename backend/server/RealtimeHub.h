@@ -12,6 +12,7 @@
 #include "GatewayRequest.h"
 #include "RealtimeJoinQueue.h"
 #include "RealtimeProtocol.h"
+#include "RealtimeReadBudget.h"
 
 #include <QHash>
 #include <QSet>
@@ -59,6 +60,10 @@ private:
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
+    // Whether the socket's address has budget left for reading; if not, the socket is held
+    // and read again once it has.
+    bool mayRead(RealtimeConnection& connection);
+    void wakeReaders(const QString& address);
     // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
     // their share, or every slot is taken, the oldest of them from the client address holding
     // the most sockets is closed; false when none is.
@@ -139,6 +144,7 @@ private:
     QList<std::shared_ptr<RealtimeMember>> m_changeMembers;           // members with row-change bindings
     QHash<quint64, std::shared_ptr<PendingJoin>> m_pendingJoins;
     RealtimeJoinQueue m_joinQueue;
+    RealtimeReadBudget m_readBudget;
     QHash<QString, QList<std::shared_ptr<PendingDelivery>>> m_waitingChanges;  // by table, not yet sent
     QHash<quint64, std::shared_ptr<PendingBatch>> m_batches;                  // sent for a decision
     QSet<QString> m_tablesInCheck;

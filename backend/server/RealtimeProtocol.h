@@ -23,6 +23,11 @@ struct RealtimeLimits {
     int maxChannelsPerConnection = 100;      // joined and joining topics of one socket
     double messagesPerSecond = 100;          // client messages of one socket, on average
     double messageBurst = 200;               // and at once
+    // Client messages of all the sockets of one client address together, on average and at
+    // once: past them the hub reads none of that address's sockets until the budget has
+    // refilled (what they send waits in the kernel; nothing is refused).
+    double addressMessagesPerSecond = 2'000;
+    double addressMessageBurst = 4'000;
     qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
     qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
     qsizetype maxWaitingChanges = 10'000;    // captured changes waiting for their visibility; more are dropped
