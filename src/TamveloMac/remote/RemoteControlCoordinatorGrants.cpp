@@ -33,6 +33,9 @@ QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
         failure = describeError(error);
     }
     if (!self) co_return;
+    // A list asked for before its session ended belongs to no session now: kept, it would
+    // show the ended session's controllers after the revoke had cleared them.
+    if (!m_session || m_session->controlSessionId != controlSessionId) co_return;
     if (failure) {
         m_logger.error(u"metric=rc.grants.poll_failed detail=%{public}s", *failure);
         co_return;
