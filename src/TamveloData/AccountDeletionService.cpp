@@ -88,6 +88,7 @@ std::vector<AccountDeletionService::KeychainItem> AccountDeletionService::applic
     std::vector<KeychainItem> items{
         {sessionService, sessionKey},
         {sessionService, sessionKey + QString::fromLatin1(kSessionVerifierSuffix)},
+        {sessionService, QString::fromLatin1(kDeviceTokenKey)},
         {QString::fromLatin1(kCacheKeyService), QString::fromLatin1(kCacheKeyAccount)},
     };
     if (userId && !userId->isNull()) {

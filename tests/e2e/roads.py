@@ -31,11 +31,14 @@ def check(condition, message):
         raise StepFailed(message)
 
 
-def sign_in(c, user):
-    """Through the stand-in's sign-in page in its small web window, by focus and keys only."""
+def sign_in(c, user, before_typing=None):
+    """Through the stand-in's sign-in page in its small web window, by focus and keys only;
+    `before_typing` runs once the page is there."""
     press(find(c.pid, name="Continue with Google", role_name=BUTTON))
     find(c.pid, name="Sign in", role_name="document web", timeout=60)
     c.shot("sign-in-page")
+    if before_typing:
+        before_typing()
     for label, value in (("E-mail", user[0]), ("Password", user[1]), ("Name (new accounts)", user[2])):
         field = find(c.pid, name=label, role_name=("text", "password text", "entry", "password field"))
         harness.focus(field)  # the page's own action: move the keyboard focus there
@@ -470,14 +473,25 @@ def password_grant_from(source, c, email, password):
 
 
 def road_stranger_cannot_lock_out(c):
-    """Someone elsewhere guessing the user's password does not keep the user out: the user signs
-    in at once on the sign-in page."""
+    """Strangers guessing the user's password from address after address, until the account
+    refuses everyone who never signed in to it, do not keep the user out: after a sign-out and a
+    restart of the program the user signs in at once on the sign-in page."""
     user = c.user
     sign_out(c)
-    for attempt in range(12):
-        status = password_grant_from("127.0.0.2", c, user[0], f"a stranger's guess {attempt}")
-        check(status in (400, 429), f"a stranger's guess was answered {status}")
-    sign_in(c, user)
+    c.restart_program()
+
+    def strangers_guess():
+        # While the user's page is open: five guesses from each address, what one address may
+        # make before its own back-off holds it.
+        for n in range(10, 70):
+            for attempt in range(5):
+                status = password_grant_from(f"127.0.0.{n}", c, user[0], f"a stranger's guess {attempt}")
+                if status == 429:
+                    return
+                check(status == 400, f"a stranger's guess was answered {status}")
+        raise StepFailed("the strangers' guesses were never refused")
+
+    sign_in(c, user, before_typing=strangers_guess)
     main_window_shows(c)
     c.sweep("signed-in-after-a-strangers-guesses")
 

@@ -1,6 +1,7 @@
 #include "TamveloMac/account/WebAuthenticationWindow.h"
 
 #include "Platform/MainThread.h"
+#include "TamveloMac/account/DeviceTokenKeeper.h"
 #include "TamveloCore/L10n.h"
 
 #include <QCoroSignal>
@@ -12,18 +13,25 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
 
 #include <algorithm>
+#include <chrono>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 
 namespace tamvelo {
 
 namespace {
+
+// How long the page waits for the cookie store to take the restored device token, should it
+// never report it: then the page opens without it.
+constexpr std::chrono::seconds kRestoreLimit{15};
 
 // The page may go anywhere the sign-in provider sends it; only a navigation to the callback
 // address is stopped and handed back. A server's redirect to it reaches the scheme handler.
@@ -38,12 +46,14 @@ Window {
     height: 680
     property url startUrl
     property string callbackScheme
+    property WebEngineProfile webProfile
     signal callbackReached(url address)
     signal pageLoaded(url address)
 
     WebEngineView {
         objectName: "view"
         anchors.fill: parent
+        profile: window.webProfile
         // Keys go to the page from the start: its fields take typing without a click first,
         // also when a screen reader moves the focus into them.
         focus: true
@@ -174,7 +184,8 @@ signals:
     void reached(const QUrl& address);
 };
 
-WebAuthenticationWindow::WebAuthenticationWindow() = default;
+WebAuthenticationWindow::WebAuthenticationWindow(Keychain& keychain) : m_keychain(keychain) {}
+
 WebAuthenticationWindow::~WebAuthenticationWindow() = default;
 
 void WebAuthenticationWindow::registerCallbackScheme(const std::optional<QUrl>& redirect) {
@@ -206,11 +217,24 @@ bool WebAuthenticationWindow::isCallback(const QUrl& candidate, const QString& c
 QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callbackScheme, CancellationToken token) {
     token.throwIfCancelled();
     if (!m_engine) m_engine = std::make_unique<QQmlEngine>();
+    if (!m_profile) {
+        m_profile = std::make_unique<QQuickWebEngineProfile>();
+        m_profile->setOffTheRecord(true);
+        QQmlEngine::setObjectOwnership(m_profile.get(), QQmlEngine::CppOwnership);
+        m_deviceToken = std::make_unique<DeviceTokenKeeper>(m_keychain, *m_profile->cookieStore(), url);
+        m_deviceToken->restore();
+        m_windows = std::make_unique<QObject>();
+    }
     QQmlComponent component(m_engine.get());
     component.setData(kWindowQml, QUrl(QStringLiteral("qrc:/WebAuthenticationWindow.qml")));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("startUrl"), url}, {QStringLiteral("callbackScheme"), callbackScheme}}));
-    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    const QVariantMap properties{{QStringLiteral("webProfile"), QVariant::fromValue(m_profile.get())},
+                                 {QStringLiteral("callbackScheme"), callbackScheme}};
+    const QPointer<QObject> root(component.createWithInitialProperties(properties));
+    if (root) root->setParent(m_windows.get());
+    const auto dispose = qScopeGuard([root] {
+        if (root) root->deleteLater();
+    });
+    auto* window = qobject_cast<QQuickWindow*>(root.data());
     if (!window) throw WebAuthenticationError(WebAuthenticationError::Code::PresentationContextInvalid);
     window->setTitle(L10n::localized(QStringLiteral("app.name")));
 
@@ -244,6 +268,14 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
             if (target) target->cancel();
         });
     });
+    // The page opens once the cookie store holds the device token, so that the form goes with it.
+    const auto open = [window, url] { window->setProperty("startUrl", url); };
+    if (m_deviceToken->isSettled()) {
+        open();
+    } else {
+        QObject::connect(m_deviceToken.get(), &DeviceTokenKeeper::settled, window, open, Qt::SingleShotConnection);
+        QTimer::singleShot(kRestoreLimit, window, open);
+    }
     placeOverOwnWindow(*window);
     window->show();
     window->raise();
@@ -252,7 +284,6 @@ QCoro::Task<QUrl> WebAuthenticationWindow::authenticate(QUrl url, QString callba
     token.removeCallback(cancelCallback);
     QDesktopServices::unsetUrlHandler(callbackScheme);
     window->hide();
-    root.release()->deleteLater();
     token.throwIfCancelled();
     if (!outcome.callback) throw WebAuthenticationError(WebAuthenticationError::Code::CanceledLogin);
     co_return *outcome.callback;

@@ -3,6 +3,8 @@
 // and completes when the page is sent to the callback address the flow asked for. The
 // callback never leaves the window: its scheme is registered with WebEngine at start-up and
 // answered by a handler on the view's profile. Closing the window is the user's cancel.
+// The window's web profile is its own and off the record: nothing the pages store reaches the
+// disk, except the backend's device token, which the keychain keeps (DeviceTokenKeeper).
 // Needs registerCallbackScheme() and QtWebEngineQuick::initialize() before the application
 // object. GUI thread.
 #include "BackendClient/WebAuthenticationSession.h"
@@ -11,14 +13,18 @@
 #include <optional>
 
 class QQmlEngine;
+class QQuickWebEngineProfile;
 
 namespace tamvelo {
 
 class CallbackSchemeHandler;
+class DeviceTokenKeeper;
+class Keychain;
 
 class WebAuthenticationWindow final : public WebAuthenticationSession {
 public:
-    WebAuthenticationWindow();
+    // `keychain` keeps the device token between runs; it must outlive the window.
+    explicit WebAuthenticationWindow(Keychain& keychain);
     ~WebAuthenticationWindow() override;
 
     QCoro::Task<QUrl> authenticate(QUrl url, QString callbackScheme, CancellationToken token) override;
@@ -39,8 +45,14 @@ public:
     static QUrl redirectOf(const QUrl& authorizeUrl);
 
 private:
+    Keychain& m_keychain;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<CallbackSchemeHandler> m_handler;
+    // Made at the first sign-in, and kept for the next ones of this run.
+    std::unique_ptr<QQuickWebEngineProfile> m_profile;
+    std::unique_ptr<DeviceTokenKeeper> m_deviceToken;
+    // Holds the windows until they are deleted: their pages go before the profile they use.
+    std::unique_ptr<QObject> m_windows;
 };
 
 }  // namespace tamvelo

@@ -21,7 +21,8 @@ BackendClient& client() {
                    url, anonKey, SecureConfiguration::googleRedirectURL(),
                    std::make_shared<KeychainSessionStorage>(
                        keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService)),
-                   QString::fromLatin1(ApplicationKeychainNames::kSessionKey), std::make_shared<WebAuthenticationWindow>())
+                   QString::fromLatin1(ApplicationKeychainNames::kSessionKey),
+                   std::make_shared<WebAuthenticationWindow>(keychain()))
             .release();
     }();
     return *shared;
