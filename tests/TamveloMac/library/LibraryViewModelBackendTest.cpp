@@ -15,6 +15,7 @@
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloData/LinksRepository.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
@@ -486,6 +487,28 @@ TEST(LibraryViewModelBackendTest, ALinkAddedForAnotherDeckStaysWithThatDeck) {
     ASSERT_TRUE(test::runUntil([&] { return library.vm.detail().selectedPresentationLinks().size() == 1; }));
     EXPECT_EQ(library.vm.detail().selectedPresentationLinks().first().title, "A");
     EXPECT_EQ(library.vm.detail().selectedPresentationLinks().first().presentationId, added.id);
+}
+
+// The deck's own detail load can read a new link's row before the insert's answer is back: the
+// link shows once, not once from the load and again from the insert.
+TEST(LibraryViewModelBackendTest, ALinkTheDetailLoadAlreadyReadShowsOnce) {
+    BackendLibrary library;
+    const PresentationDTO deck = library.makeDeck("Deck");
+    awaitTask(library.vm.lists().loadLibrary());
+    library.vm.lists().setSelectedPresentationId(deck.id);
+    awaitTask(library.vm.detail().loadPresentationDetail(deck.id));
+    PresentationLinkDTO::Insert insert;
+    insert.presentationId = deck.id;
+    insert.url = QStringLiteral("https://example.com/a");
+    insert.title = QStringLiteral("A");
+    insert.linkType = LinkType::resource;
+    const PresentationLinkDTO stored = awaitTask(library.repos.links->addLink(insert));
+    awaitTask(library.vm.detail().loadPresentationDetail(deck.id));
+    ASSERT_EQ(library.vm.detail().selectedPresentationLinks().size(), 1);
+
+    library.vm.detail().addStoredLink(stored);  // the insert's answer, arriving last
+    EXPECT_EQ(library.vm.detail().selectedPresentationLinks().size(), 1);
+    EXPECT_EQ(library.vm.detail().linksModel()->count(), 1);
 }
 
 TEST(LibraryViewModelBackendTest, LinksAndSavedWebDecks) {

@@ -183,7 +183,10 @@ void PresentationDetail::addStoredLink(const PresentationLinkDTO& link) {
     m_linksAddedDuringDetail << link;
     // The user may have moved on while the insert ran: the deck's own detail load shows it then.
     if (m_lists.selectedPresentationId() != link.presentationId) return;
-    setSelectedPresentationLinks(m_selectedPresentationLinks + QList<PresentationLinkDTO>{link});
+    // The detail's own fetch may have read the new row before the insert's answer came back.
+    QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
+    links.removeIf([&](const PresentationLinkDTO& shown) { return shown.id == link.id; });
+    setSelectedPresentationLinks(links << link);
 }
 
 void PresentationDetail::removeDeletedLink(const QUuid& linkId) {
