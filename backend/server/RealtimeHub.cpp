@@ -3,8 +3,6 @@
 #include "GatewayShared.h"
 #include "RealtimeConnection.h"
 #include "RealtimeDatabase.h"
-#include "RealtimeJoinChecker.h"
-#include "RealtimeVisibility.h"
 
 #include <QJsonDocument>
 #include <QTimer>
@@ -17,14 +15,6 @@ namespace {
 
 const QString kPhoenix = QStringLiteral("phoenix");
 constexpr int kSlowGraceMs = 10'000;
-
-void release(QHash<QString, int>& counts, const QString& key) {
-    const auto it = counts.find(key);
-    if (it != counts.end() && --*it <= 0) counts.erase(it);
-}
-// Changes of one table decided in one query per caller, and the threads that decide them.
-constexpr qsizetype kChangesPerBatch = 256;
-constexpr int kVisibilityThreads = 2;
 constexpr qsizetype kMaxTopicBytes = 255;
 
 QString topicKey(const RealtimeMember& member) {
@@ -42,38 +32,12 @@ QByteArray httpRefusal(int status, const QByteArray& reason, const QString& mess
 
 }  // namespace
 
-struct RealtimeHub::PendingJoin {
-    std::shared_ptr<RealtimeMember> member;
-    std::weak_ptr<RealtimeMember> recheckOf;  // set: a joined membership decided again
-    quint64 connection = 0;
-    QJsonValue ref;
-    // A join counts against the bounds of pending checks of its address and user until decided.
-    QString address;
-    QString userId;
-    bool counted = false;
-    bool running = false;  // with a checker
-};
-
-struct RealtimeHub::PendingDelivery {
-    struct Target {
-        std::weak_ptr<RealtimeMember> member;
-        QJsonArray ids;
-        QString key;
-    };
-    RealtimeChange change;
-    QList<Target> targets;
-    QHash<QString, Caller> callers;  // by key
-};
-
-struct RealtimeHub::PendingBatch {
-    QString table;
-    QList<std::shared_ptr<PendingDelivery>> deliveries;
-};
-
 RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits limits)
     : m_shared(std::move(shared)),
       m_limits(limits),
-      m_joinQueue(limits),
+      m_shares(limits),
+      m_joinChecks(limits, m_connections),
+      m_changes(limits.maxWaitingChanges),
       m_readBudget(limits.addressMessagesPerSecond, limits.addressMessageBurst) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
@@ -87,7 +51,7 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
 
     RealtimeDatabase::Hooks hooks;
     hooks.changeArrived = [this](RealtimeChange change) {
-        QMetaObject::invokeMethod(m_host, [this, change = std::move(change)] { changeArrived(change); });
+        QMetaObject::invokeMethod(m_host, [this, change = std::move(change)] { m_changes.changeArrived(change); });
     };
     hooks.sessionEnded = [this](QString sessionId) {
         QMetaObject::invokeMethod(m_host, [this, sessionId] { sessionEnded(sessionId); });
@@ -96,71 +60,34 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
         QMetaObject::invokeMethod(m_host, [this, name] { topicRightsChanged(name); });
     };
     hooks.listeningAgain = [this] { QMetaObject::invokeMethod(m_host, [this] { decideAllAgain(); }); };
-    m_subscribedTables = std::make_shared<SubscribedTables>();
-    m_database = new RealtimeDatabase(m_shared, m_subscribedTables, std::move(hooks));
-    m_database->moveToThread(&m_databaseThread);
-    m_databaseThread.setObjectName(QStringLiteral("realtime-db"));
-    m_databaseThread.start();
-    QMetaObject::invokeMethod(m_database, [database = m_database] { database->start(); });
-    const int checkers = std::max(1, m_limits.joinCheckers);
-    for (int i = 0; i < checkers; ++i) {
-        auto* checker = new RealtimeJoinChecker(m_shared, [this, i](RealtimeJoinVerdict verdict) {
-            QMetaObject::invokeMethod(m_host, [this, i, verdict] { checkerDone(size_t(i), verdict); });
-        });
-        auto thread = std::make_unique<QThread>();
-        thread->setObjectName(QStringLiteral("realtime-joins"));
-        checker->moveToThread(thread.get());
-        thread->start();
-        m_checkers.push_back(checker);
-        m_checkerThreads.push_back(std::move(thread));
-    }
-    m_checkerConnection.assign(m_checkers.size(), 0);
-    for (int i = 0; i < kVisibilityThreads; ++i) {
-        auto* visibility = new RealtimeVisibility(m_shared, [this](quint64 batch, QList<QSet<QString>> visible) {
-            QMetaObject::invokeMethod(m_host, [this, batch, visible = std::move(visible)] { visibilityDecided(batch, visible); });
-        });
-        auto thread = std::make_unique<QThread>();
-        thread->setObjectName(QStringLiteral("realtime-visibility"));
-        visibility->moveToThread(thread.get());
-        thread->start();
-        m_visibility.push_back(visibility);
-        m_visibilityThreads.push_back(std::move(thread));
-    }
+    RealtimeDatabase* database = m_database.add(new RealtimeDatabase(m_shared, m_changes.subscribedTables(), std::move(hooks)),
+                                                QStringLiteral("realtime-db"));
+    QMetaObject::invokeMethod(database, [database] { database->start(); });
+    m_joinChecks.start(m_shared, m_host, [this](const RealtimeJoinChecks::Attempt& attempt, const QString& error, bool canWrite) {
+        joinDecided(attempt, error, canWrite);
+    });
+    m_changes.start(m_shared, m_host);
 }
 
 RealtimeHub::~RealtimeHub() {
     // The database side first: nothing it posts may reach a hub being taken down.
-    QMetaObject::invokeMethod(m_database, [this] { delete m_database; }, Qt::BlockingQueuedConnection);
-    m_databaseThread.quit();
-    m_databaseThread.wait();
+    m_database.end();
     // Then no new join or visibility check: one could otherwise be posted to a worker deleted below.
     QMetaObject::invokeMethod(
         m_host,
         [this] {
             m_stopping = true;
-            m_joinQueue.clear();
-            m_waitingChanges.clear();
-            m_batches.clear();
+            m_joinChecks.stop();
+            m_changes.stop();
         },
         Qt::BlockingQueuedConnection);
-    for (size_t i = 0; i < m_checkers.size(); ++i) {
-        QMetaObject::invokeMethod(m_checkers[i], [checker = m_checkers[i]] { delete checker; }, Qt::BlockingQueuedConnection);
-        m_checkerThreads[i]->quit();
-        m_checkerThreads[i]->wait();
-    }
-    for (size_t i = 0; i < m_visibility.size(); ++i) {
-        QMetaObject::invokeMethod(m_visibility[i], [visibility = m_visibility[i]] { delete visibility; },
-                                  Qt::BlockingQueuedConnection);
-        m_visibilityThreads[i]->quit();
-        m_visibilityThreads[i]->wait();
-    }
+    m_joinChecks.endCheckers();
+    m_changes.endWorkers();
     QMetaObject::invokeMethod(
         m_host,
         [this] {
-            m_pendingJoins.clear();
-            m_waitingChanges.clear();
-            m_batches.clear();
-            m_changeMembers.clear();
+            m_joinChecks.clear();
+            m_changes.clear();
             m_topics.clear();
             for (RealtimeConnection* connection : std::as_const(m_connections)) connection->members.clear();
             qDeleteAll(m_connections);
@@ -197,7 +124,7 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
                                               std::move(callbacks), m_host);
     m_connections.insert(id, connection);
     connection->address = QString::fromLatin1(request.peerAddress);
-    const int fromAddress = ++m_addressSockets[connection->address];
+    const int fromAddress = m_shares.socketOpened(connection->address);
     if (!connection->isOpen()) return;  // closes itself
 
     const auto refuse = [&](int status, const QByteArray& reason, const QString& message) {
@@ -243,7 +170,7 @@ void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const 
 bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {
     int live = 0, unproven = 0;
     RealtimeConnection* fittest = nullptr;
-    const auto held = [this](const RealtimeConnection* connection) { return m_addressSockets.value(connection->address); };
+    const auto held = [this](const RealtimeConnection* connection) { return m_shares.socketsFrom(connection->address); };
     for (RealtimeConnection* connection : std::as_const(m_connections)) {
         if (connection->dropped || !connection->isOpen()) continue;
         ++live;
@@ -360,8 +287,7 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
     // A join of a topic already joined (or joining) replaces the earlier one, as a rejoin does;
     // the earlier one's check never runs if it still waits.
     if (const auto earlier = connection.members.value(topic)) removeMember(*earlier);
-    if (const quint64 attempt = connection.pendingJoins.take(topic)) dropAttempt(connection, attempt);
-    if (const quint64 attempt = connection.pendingRechecks.take(topic)) dropAttempt(connection, attempt);
+    m_joinChecks.dropTopic(connection, topic);
     if (connection.members.size() + connection.pendingJoins.size() >= m_limits.maxChannelsPerConnection)
         return fail(QStringLiteral("too many channels on this connection"));
 
@@ -388,120 +314,28 @@ void RealtimeHub::join(RealtimeConnection& connection, const QString& topic, con
         member->caller = connection.apiKeyCaller;
         member->expiresAt = qint64(connection.apiKeyCaller.claims.value(QStringLiteral("exp")).toDouble(0));
     }
-    if (const auto over = overShares(connection, member->caller)) return fail(*over);
-
-    const quint64 attempt = ++m_nextAttempt;
-    if (!member->caller.isUser() && !member->isPrivate && member->bindings.isEmpty()) {
-        m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{member, {}, connection.id(), ref}));
-        return joinDecided(attempt, {}, true);
-    }
-    const QString userId = member->caller.isUser() ? member->caller.userId : QString();
-    if (const auto refusal = m_joinQueue.admit(connection.address, userId)) return fail(*refusal);
-    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(
-                                       PendingJoin{member, {}, connection.id(), ref, connection.address, userId, true}));
-    connection.pendingJoins.insert(topic, attempt);
-    waitForCheck(connection, attempt);
+    if (const auto over = m_shares.overShares(connection, member->caller)) return fail(*over);
+    // Only a join that needs the database waits for a checker.
+    if (!member->caller.isUser() && !member->isPrivate && member->bindings.isEmpty())
+        return acceptJoin(connection, member, ref, {}, true);
+    if (const auto refusal = m_joinChecks.queueJoin(member, ref)) return fail(*refusal);
 }
 
-void RealtimeHub::waitForCheck(RealtimeConnection& connection, quint64 attempt) {
-    connection.waitingChecks.append(attempt);
-    if (!connection.inJoinLine && !connection.checkRunning) {
-        m_joinQueue.enqueue(connection.address, connection.id());
-        connection.inJoinLine = true;
-    }
-    dispatchChecks();
-}
-
-std::optional<RealtimeJoinCheck> RealtimeHub::takeCheck(RealtimeConnection& connection) {
-    while (!connection.waitingChecks.isEmpty()) {
-        const quint64 attempt = connection.waitingChecks.takeFirst();
-        const std::shared_ptr<PendingJoin> pending = m_pendingJoins.value(attempt);
-        if (!pending) continue;
-        std::shared_ptr<RealtimeMember> member = pending->member;
-        if (!member) {
-            // A decision again is made with the rights the channel has when its turn comes.
-            member = pending->recheckOf.lock();
-            if (!member || connection.members.value(member->topic) != member) {
-                forgetAttempt(attempt);
-                continue;
-            }
-        }
-        pending->running = true;
-        return RealtimeJoinCheck{attempt, member->caller, member->name, member->isPrivate,
-                                 pending->member ? member->bindings : QList<ChangeBinding>()};
-    }
-    return std::nullopt;
-}
-
-void RealtimeHub::dispatchChecks() {
-    if (m_stopping) return;
-    for (size_t i = 0; i < m_checkers.size(); ++i) {
-        while (m_checkerConnection[i] == 0) {
-            const std::optional<quint64> next = m_joinQueue.next();
-            if (!next) return;
-            RealtimeConnection* connection = m_connections.value(*next);
-            if (!connection) continue;
-            connection->inJoinLine = false;
-            if (connection->dropped || !connection->isOpen()) continue;  // its attempts go when it closes
-            std::optional<RealtimeJoinCheck> check = takeCheck(*connection);
-            if (!check) continue;
-            connection->checkRunning = true;
-            m_checkerConnection[i] = connection->id();
-            RealtimeJoinChecker* checker = m_checkers[i];
-            QMetaObject::invokeMethod(checker, [checker, check = std::move(*check)] { checker->check(check); });
-        }
-    }
-}
-
-void RealtimeHub::checkerDone(size_t checker, const RealtimeJoinVerdict& verdict) {
-    const quint64 id = std::exchange(m_checkerConnection[checker], 0);
-    if (RealtimeConnection* connection = m_connections.value(id)) {
-        connection->checkRunning = false;
-        // The socket's next attempt waits behind the other sockets of its address.
-        if (!connection->waitingChecks.isEmpty() && !connection->inJoinLine) {
-            m_joinQueue.enqueue(connection->address, connection->id());
-            connection->inJoinLine = true;
-        }
-    }
-    joinDecided(verdict.attempt, verdict.error, verdict.canWrite);
-    dispatchChecks();
-}
-
-void RealtimeHub::forgetAttempt(quint64 attempt) {
-    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.take(attempt);
-    if (pending && pending->counted) m_joinQueue.release(pending->address, pending->userId);
-}
-
-void RealtimeHub::dropAttempt(RealtimeConnection& connection, quint64 attempt) {
-    forgetAttempt(attempt);
-    connection.waitingChecks.removeOne(attempt);
-    if (connection.waitingChecks.isEmpty() && connection.inJoinLine) {
-        m_joinQueue.remove(connection.address, connection.id());
-        connection.inJoinLine = false;
-    }
-}
-
-void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWrite) {
-    const std::shared_ptr<PendingJoin> pending = m_pendingJoins.value(attempt);
-    if (!pending) return;
-    forgetAttempt(attempt);
-    if (const auto member = pending->recheckOf.lock()) {
-        if (member->connection->pendingRechecks.value(member->topic) == attempt)
-            member->connection->pendingRechecks.remove(member->topic);
-        if (member->connection->members.value(member->topic) != member) return;
+void RealtimeHub::joinDecided(const RealtimeJoinChecks::Attempt& attempt, const QString& error, bool canWrite) {
+    if (const auto member = attempt.recheckOf.lock()) {
         if (!error.isEmpty()) endMember(*member, error);
         else member->canWrite = canWrite;
         return;
     }
-    RealtimeConnection* connection = m_connections.value(pending->connection);
-    const std::shared_ptr<RealtimeMember>& member = pending->member;
-    if (!member || !connection || !connection->isOpen() || connection->dropped) return;
-    if (connection->pendingJoins.value(member->topic, attempt) != attempt) return;  // replaced by a later join
-    connection->pendingJoins.remove(member->topic);
+    acceptJoin(*m_connections.value(attempt.connection), attempt.member, attempt.ref, error, canWrite);
+}
+
+void RealtimeHub::acceptJoin(RealtimeConnection& connection, const std::shared_ptr<RealtimeMember>& member, const QJsonValue& ref,
+                             const QString& error, bool canWrite) {
     // Joins of one user decided meanwhile may have used up the share.
-    const std::optional<QString> refusal = error.isEmpty() ? overShares(*connection, member->caller) : error;
+    const std::optional<QString> refusal = error.isEmpty() ? m_shares.overShares(connection, member->caller) : error;
     if (refusal) {
-        connection->sendFrame(realtime::errorReply(member->topic, pending->ref, member->joinRef, *refusal));
+        connection.sendFrame(realtime::errorReply(member->topic, ref, member->joinRef, *refusal));
         return;
     }
     member->canWrite = canWrite;
@@ -516,46 +350,19 @@ void RealtimeHub::joinDecided(quint64 attempt, const QString& error, bool canWri
         bindings.append(item);
     }
     addMember(member);
-    if (member->caller.isUser()) own(*connection, member->caller.userId);
-    connection->sendFrame(realtime::reply(member->topic, pending->ref, member->joinRef,
-                                          QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
+    if (member->caller.isUser()) m_shares.own(connection, member->caller.userId);
+    connection.sendFrame(realtime::reply(member->topic, ref, member->joinRef,
+                                         QJsonObject{{QStringLiteral("postgres_changes"), bindings}}));
     if (!member->bindings.isEmpty())
-        connection->sendFrame(realtime::system(member->topic, QStringLiteral("postgres_changes"), QStringLiteral("ok"),
+        connection.sendFrame(realtime::system(member->topic, QStringLiteral("postgres_changes"), QStringLiteral("ok"),
                                                QStringLiteral("Subscribed to PostgreSQL")));
 }
 
-std::optional<QString> RealtimeHub::overShares(const RealtimeConnection& connection, const Caller& caller) const {
-    if (m_addressChannels.value(connection.address) >= m_limits.maxChannelsPerAddress)
-        return QStringLiteral("too many channels from this address");
-    return overUserShare(connection, caller);
-}
-
-std::optional<QString> RealtimeHub::overUserShare(const RealtimeConnection& connection, const Caller& caller) const {
-    if (!caller.isUser()) return std::nullopt;
-    if (connection.owner.isEmpty() && m_userSockets.value(caller.userId) >= m_limits.maxConnectionsPerUser)
-        return QStringLiteral("too many connections for this user");
-    if (connection.owner.isEmpty() && m_addressProven.value(connection.address) >= m_limits.maxProvenPerAddress)
-        return QStringLiteral("too many connections from this address");
-    if (m_userChannels.value(caller.userId) >= m_limits.maxChannelsPerUser)
-        return QStringLiteral("too many channels for this user");
-    return std::nullopt;
-}
-
-void RealtimeHub::own(RealtimeConnection& connection, const QString& userId) {
-    if (!connection.owner.isEmpty()) return;
-    connection.owner = userId;
-    connection.proven = true;
-    ++m_userSockets[userId];
-    ++m_addressProven[connection.address];
-}
-
 void RealtimeHub::addMember(const std::shared_ptr<RealtimeMember>& member) {
-    if (member->caller.isUser()) ++m_userChannels[member->caller.userId];
-    ++m_addressChannels[member->connection->address];
+    m_shares.channelJoined(*member);
     member->connection->members.insert(member->topic, member);
     m_topics[topicKey(*member)].append(member);
-    if (!member->bindings.isEmpty()) m_changeMembers.append(member);
-    m_subscribedTables->add(member->bindings);
+    m_changes.add(member);
 }
 
 void RealtimeHub::removeMember(RealtimeMember& member) {
@@ -564,16 +371,14 @@ void RealtimeHub::removeMember(RealtimeMember& member) {
         if (keep) member.connection->members.insert(member.topic, keep);
         return;
     }
-    if (member.caller.isUser()) release(m_userChannels, member.caller.userId);
-    release(m_addressChannels, member.connection->address);
+    m_shares.channelLeft(member);
     const QString key = topicKey(member);
     auto it = m_topics.find(key);
     if (it != m_topics.end()) {
         it->removeIf([&](const auto& m) { return m.get() == &member; });
         if (it->isEmpty()) m_topics.erase(it);
     }
-    if (!member.bindings.isEmpty()) m_changeMembers.removeIf([&](const auto& m) { return m.get() == &member; });
-    m_subscribedTables->remove(member.bindings);
+    m_changes.remove(member);
 }
 
 void RealtimeHub::endMember(RealtimeMember& member, const QString& message) {
@@ -637,40 +442,25 @@ void RealtimeHub::updateToken(RealtimeMember& member, const QJsonObject& payload
     // An anonymous public channel may become a user's (any other change of user ended it
     // above), within that user's shares as a join would be.
     if (!member.caller.isUser() && caller->isUser()) {
-        if (const auto over = overUserShare(*member.connection, *caller)) return endMember(member, *over);
-        ++m_userChannels[caller->userId];
-        own(*member.connection, caller->userId);
+        if (const auto over = m_shares.overUserShare(*member.connection, *caller)) return endMember(member, *over);
+        m_shares.channelTakenBy(caller->userId);
+        m_shares.own(*member.connection, caller->userId);
     }
     member.caller = *caller;
     member.expiresAt = expiresAt;
-    if (caller->isUser() || member.isPrivate) recheck(member.connection->members.value(member.topic));
-}
-
-void RealtimeHub::recheck(const std::shared_ptr<RealtimeMember>& member) {
-    if (!member) return;
-    RealtimeConnection& connection = *member->connection;
-    // One waiting decision of a channel is enough: it reads the rights when it runs. One that
-    // runs already may have read them before the change.
-    const quint64 earlier = connection.pendingRechecks.value(member->topic);
-    const std::shared_ptr<PendingJoin> waiting = m_pendingJoins.value(earlier);
-    if (waiting && !waiting->running) return;
-    if (earlier) dropAttempt(connection, earlier);
-    const quint64 attempt = ++m_nextAttempt;
-    m_pendingJoins.insert(attempt, std::make_shared<PendingJoin>(PendingJoin{{}, member, connection.id(), {}}));
-    connection.pendingRechecks.insert(member->topic, attempt);
-    waitForCheck(connection, attempt);
+    if (caller->isUser() || member.isPrivate) m_joinChecks.queueRecheck(member.connection->members.value(member.topic));
 }
 
 void RealtimeHub::topicRightsChanged(const QString& name) {
     const QString topic = QStringLiteral("realtime:") + name;
     const auto members = m_topics.value(QStringLiteral("private|") + topic);
-    for (const auto& member : members) recheck(member);
+    for (const auto& member : members) m_joinChecks.queueRecheck(member);
 }
 
 void RealtimeHub::decideAllAgain() {
     for (RealtimeConnection* connection : std::as_const(m_connections))
         for (const auto& member : std::as_const(connection->members))
-            if (member->caller.isUser() || member->isPrivate) recheck(member);
+            if (member->caller.isUser() || member->isPrivate) m_joinChecks.queueRecheck(member);
 }
 
 void RealtimeHub::onOverflow(RealtimeConnection& connection) {
@@ -686,20 +476,11 @@ void RealtimeHub::onOverflow(RealtimeConnection& connection) {
 void RealtimeHub::onClosed(RealtimeConnection& connection) {
     const auto members = connection.members;
     for (const auto& member : members) removeMember(*member);
-    for (const quint64 attempt : std::as_const(connection.pendingJoins)) forgetAttempt(attempt);
-    for (const quint64 attempt : std::as_const(connection.pendingRechecks)) forgetAttempt(attempt);
-    connection.pendingJoins.clear();
-    connection.pendingRechecks.clear();
-    connection.waitingChecks.clear();
-    if (std::exchange(connection.inJoinLine, false)) m_joinQueue.remove(connection.address, connection.id());
+    m_joinChecks.forget(connection);
     m_readBudget.forget(connection.address, connection.id());
     if (m_connections.remove(connection.id())) {
         --m_count;
-        release(m_addressSockets, connection.address);
-        if (!connection.owner.isEmpty()) {
-            release(m_userSockets, connection.owner);
-            release(m_addressProven, connection.address);
-        }
+        m_shares.socketClosed(connection);
     }
     connection.deleteLater();
 }
@@ -727,86 +508,6 @@ void RealtimeHub::sessionEnded(const QString& sessionId) {
         const auto members = connection->members;
         for (const auto& member : members)
             if (member->caller.sessionId == sessionId) endMember(*member, QStringLiteral("Invalid token: the session has ended"));
-    }
-}
-
-void RealtimeHub::changeArrived(const RealtimeChange& change) {
-    auto pending = std::make_shared<PendingDelivery>();
-    for (const auto& member : std::as_const(m_changeMembers)) {
-        QJsonArray ids;
-        for (const ChangeBinding& binding : member->bindings)
-            if (realtime::matches(binding, change)) ids.append(binding.id);
-        if (ids.isEmpty()) continue;
-        const QString key = realtime::callerKey(member->caller);
-        pending->callers.insert(key, member->caller);
-        pending->targets.append({member, ids, key});
-    }
-    if (pending->targets.isEmpty()) return;
-    if (m_waitingCount >= m_limits.maxWaitingChanges) return tellDropped(*pending);
-    pending->change = change;
-    const QString table = change.schema + QLatin1Char('.') + change.table;
-    m_waitingChanges[table].append(std::move(pending));
-    ++m_waitingCount;
-    checkNext(table);
-}
-
-void RealtimeHub::checkNext(const QString& table) {
-    if (m_stopping || m_tablesInCheck.contains(table)) return;
-    const auto waiting = m_waitingChanges.find(table);
-    if (waiting == m_waitingChanges.end()) return;
-    auto batch = std::make_shared<PendingBatch>();
-    batch->table = table;
-    const qsizetype taken = std::min(kChangesPerBatch, waiting->size());
-    batch->deliveries = waiting->mid(0, taken);
-    waiting->remove(0, taken);
-    if (waiting->isEmpty()) m_waitingChanges.erase(waiting);
-    QList<RealtimeChange> changes;
-    QHash<QString, Caller> callers;
-    for (const auto& pending : std::as_const(batch->deliveries)) {
-        changes.append(pending->change);
-        callers.insert(pending->callers);
-    }
-    const quint64 id = ++m_nextCheck;
-    m_batches.insert(id, batch);
-    m_tablesInCheck.insert(table);
-    RealtimeVisibility* visibility = m_visibility[m_nextVisibility++ % m_visibility.size()];
-    QMetaObject::invokeMethod(visibility, [visibility, id, changes = std::move(changes), callers = std::move(callers)] {
-        visibility->check(id, changes, callers);
-    });
-}
-
-void RealtimeHub::visibilityDecided(quint64 id, const QList<QSet<QString>>& visible) {
-    const std::shared_ptr<PendingBatch> batch = m_batches.take(id);
-    if (!batch) return;
-    m_tablesInCheck.remove(batch->table);
-    m_waitingCount -= batch->deliveries.size();
-    for (qsizetype i = 0; i < batch->deliveries.size(); ++i) deliver(*batch->deliveries[i], visible.value(i));
-    checkNext(batch->table);
-}
-
-void RealtimeHub::deliver(const PendingDelivery& pending, const QSet<QString>& visible) {
-    if (visible.isEmpty()) return;
-    // The row is encoded once; each subscriber's message differs only in topic and ids.
-    const QByteArray data = QJsonDocument(realtime::changeData(pending.change)).toJson(QJsonDocument::Compact);
-    for (const auto& target : pending.targets) {
-        const std::shared_ptr<RealtimeMember> member = target.member.lock();
-        if (!member || !visible.contains(target.key)) continue;
-        if (member->connection->members.value(member->topic) != member) continue;  // left since
-        member->toldOfDroppedChanges = false;
-        member->connection->sendFrame(
-            realtime::changeFrame(member->connection->version, member->topic, target.ids, data));
-    }
-}
-
-void RealtimeHub::tellDropped(const PendingDelivery& pending) {
-    for (const auto& target : pending.targets) {
-        const std::shared_ptr<RealtimeMember> member = target.member.lock();
-        if (!member || member->toldOfDroppedChanges) continue;
-        if (member->connection->members.value(member->topic) != member) continue;
-        member->toldOfDroppedChanges = true;
-        member->connection->sendFrame(realtime::system(
-            member->topic, QStringLiteral("postgres_changes"), QStringLiteral("error"),
-            QStringLiteral("Too many changes at once: some were not delivered; read the table again to catch up")));
     }
 }
 

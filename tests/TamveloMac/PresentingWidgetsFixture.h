@@ -26,6 +26,8 @@
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -57,6 +59,26 @@ protected:
         std::unique_ptr<QObject> object(component.create());
         EXPECT_TRUE(object) << component.errorString().toStdString();
         return object;
+    }
+
+    // A view of QML type `type`, as large as its shown window. The window is declared first, so
+    // the view goes before it.
+    struct ShownView {
+        QQuickWindow window;
+        std::unique_ptr<QObject> object;
+        QQuickItem* view = nullptr;
+    };
+    std::unique_ptr<ShownView> showView(const QByteArray& type, QSize size) {
+        auto shown = std::make_unique<ShownView>();
+        shown->window.resize(size);
+        shown->object = create(type + " { width: " + QByteArray::number(size.width()) +
+                               "; height: " + QByteArray::number(size.height()) + " }");
+        shown->view = qobject_cast<QQuickItem*>(shown->object.get());
+        EXPECT_TRUE(shown->view) << type.constData() << " is not an item";
+        if (!shown->view) return shown;
+        shown->view->setParentItem(shown->window.contentItem());
+        shown->window.show();
+        return shown;
     }
 
     static QString screenshotPath(const QString& name) {

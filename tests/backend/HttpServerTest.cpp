@@ -75,6 +75,36 @@ bool pollUntil(Done done) {
     return true;
 }
 
+// A connection from loopback address 127.0.0.<source>, for a client thread.
+std::unique_ptr<QTcpSocket> openFrom(int source, quint16 port) {
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
+    socket->connectToHost(QHostAddress::LocalHost, port);
+    socket->waitForConnected(3000);
+    return socket;
+}
+
+// The same, once it has sent `bytes`.
+std::unique_ptr<QTcpSocket> sentFrom(int source, quint16 port, const QByteArray& bytes) {
+    auto socket = openFrom(source, port);
+    socket->write(bytes);
+    socket->waitForBytesWritten(3000);
+    return socket;
+}
+
+// What the socket brings until `marker` has come, or until it brings nothing for `waitMs`.
+QByteArray readUntil(QTcpSocket& socket, const QByteArray& marker, int waitMs = 3000) {
+    QByteArray got;
+    while (!got.contains(marker) && socket.waitForReadyRead(waitMs)) got += socket.readAll();
+    return got;
+}
+
+// Sends a request (a signed-in user's unless `user` is empty) and waits for its answer.
+bool servedOn(QTcpSocket& socket, const QByteArray& user) {
+    socket.write("GET / HTTP/1.1\r\n" + (user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n") + "\r\n");
+    return readUntil(socket, "ok:").contains("ok:");
+}
+
 class HttpServerTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -185,94 +215,46 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
 }
 
 // Connections that never carried a signed-in user's request cannot take the slots kept for
-// those that did: one of them makes room, and users' connections are never closed for it.
-TEST_F(HttpServerTest, IdleConnectionsLeaveRoomForSignedInUsers) {
-    HttpLimits limits;
-    limits.maxConnections = 8;
-    limits.reservedConnections = 3;
-    start(limits);
-    const quint16 port = server->serverPort();
-    const auto ask = [](QTcpSocket& socket, const QByteArray& user) {
-        socket.write("GET / HTTP/1.1\r\nX-User: " + user + "\r\n\r\n");
-        QByteArray got;
-        while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
-        return got.contains("ok:");
+// those that did, and one signed-in user holding every connection it can open keeps only its
+// share proven: a newcomer, signed in or not, is served, one of the others makes room, and a
+// user's connection from before is never closed for it. Every client is at one address.
+TEST_F(HttpServerTest, ConnectionsBeyondTheProvenShareMakeRoomForOthers) {
+    struct Case {
+        const char* name;
+        int maxConnectionsPerUser;
+        QByteArray earlier;  // the user served before the flood and after it on the same connection
+        QByteArray flood;    // the user of the twelve connections that fill the slots; none: they stay idle
+        std::vector<QByteArray> newcomers;  // served after the flood; an empty one is not signed in
     };
-    const std::vector<bool> answered = whileServing([&] {
-        std::vector<std::unique_ptr<QTcpSocket>> users, idle;
-        std::vector<bool> out;
-        users.push_back(std::make_unique<QTcpSocket>());
-        users.back()->connectToHost(QHostAddress::LocalHost, port);
-        users.back()->waitForConnected(3000);
-        out.push_back(ask(*users.back(), "u0"));
-        for (int i = 0; i < 12; ++i) {
-            idle.push_back(std::make_unique<QTcpSocket>());
-            idle.back()->connectToHost(QHostAddress::LocalHost, port);
-            idle.back()->waitForConnected(3000);
-        }
-        QTcpSocket late;
-        late.connectToHost(QHostAddress::LocalHost, port);
-        late.waitForConnected(3000);
-        out.push_back(ask(late, "late"));
-        // Two users hold two slots: the idle ones keep to the five not kept for users.
-        out.push_back(pollUntil([&] { return server->unprovenCount() <= 5; }));
-        for (auto& user : users) out.push_back(ask(*user, "again"));
-        return out;
-    });
-    EXPECT_EQ(answered, std::vector<bool>(4, true));
-    EXPECT_LE(server->connectionCount(), 8);
-}
-
-// One signed-in user holding every connection it can open keeps only its share proven: the
-// rest make room for another user's new connection and for a client not signed in yet.
-TEST_F(HttpServerTest, OneUsersConnectionsLeaveRoomForOthers) {
-    HttpLimits limits;
-    limits.maxConnections = 8;
-    limits.reservedConnections = 3;
-    limits.maxConnectionsPerUser = 2;
-    start(limits);
-    const quint16 port = server->serverPort();
-    const auto open = [port] {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress::LocalHost, port);
-        socket->waitForConnected(3000);
-        return socket;
+    const std::vector<Case> cases{
+        {"IdleConnectionsLeaveRoomForSignedInUsers", HttpLimits().maxConnectionsPerUser, "u0", {}, {"late"}},
+        {"OneUsersConnectionsLeaveRoomForOthers", 2, "hog", "hog", {"other", {}}},
     };
-    const auto ask = [](QTcpSocket& socket, const QByteArray& user) {
-        socket.write("GET / HTTP/1.1\r\n" + (user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n") + "\r\n");
-        QByteArray got;
-        while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
-        return got.contains("ok:");
-    };
-    const std::vector<bool> answered = whileServing([&] {
-        std::vector<std::unique_ptr<QTcpSocket>> hog;
-        for (int i = 0; i < 12; ++i) {
-            hog.push_back(open());
-            ask(*hog.back(), "hog");
-        }
-        auto other = open();
-        auto signingIn = open();
-        return std::vector<bool>{ask(*other, "other"), ask(*signingIn, {}), ask(*hog.front(), "hog")};
-    });
-    EXPECT_EQ(answered, std::vector<bool>(3, true));
-    EXPECT_LE(server->connectionCount(), 8);
-}
-
-// A connection from loopback address 127.0.0.<source>, for a client thread.
-std::unique_ptr<QTcpSocket> openFrom(int source, quint16 port) {
-    auto socket = std::make_unique<QTcpSocket>();
-    socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
-    socket->connectToHost(QHostAddress::LocalHost, port);
-    socket->waitForConnected(3000);
-    return socket;
-}
-
-// Sends a request (a signed-in user's unless `user` is empty) and waits for its answer.
-bool servedOn(QTcpSocket& socket, const QByteArray& user) {
-    socket.write("GET / HTTP/1.1\r\n" + (user.isEmpty() ? QByteArray() : "X-User: " + user + "\r\n") + "\r\n");
-    QByteArray got;
-    while (!got.contains("ok:") && socket.waitForReadyRead(3000)) got += socket.readAll();
-    return got.contains("ok:");
+    for (const Case& c : cases) {
+        HttpLimits limits;
+        limits.maxConnections = 8;
+        limits.reservedConnections = 3;
+        limits.maxConnectionsPerUser = c.maxConnectionsPerUser;
+        start(limits);
+        const quint16 port = server->serverPort();
+        const std::vector<bool> answered = whileServing([&] {
+            auto earlier = openFrom(1, port);
+            std::vector<bool> out{servedOn(*earlier, c.earlier)};
+            std::vector<std::unique_ptr<QTcpSocket>> flood, newcomers;
+            for (int i = 0; i < 12; ++i) {
+                flood.push_back(openFrom(1, port));
+                if (!c.flood.isEmpty()) servedOn(*flood.back(), c.flood);
+            }
+            for (size_t i = 0; i < c.newcomers.size(); ++i) newcomers.push_back(openFrom(1, port));
+            for (size_t i = 0; i < c.newcomers.size(); ++i) out.push_back(servedOn(*newcomers[i], c.newcomers[i]));
+            // The connections without a proven user keep to the five slots not kept for users.
+            out.push_back(pollUntil([&] { return server->unprovenCount() <= 5; }));
+            out.push_back(servedOn(*earlier, c.earlier));
+            return out;
+        });
+        EXPECT_EQ(answered, std::vector<bool>(c.newcomers.size() + 3, true)) << c.name;
+        EXPECT_LE(server->connectionCount(), 8) << c.name;
+    }
 }
 
 // Connections count against their client address as well as their account: neither many
@@ -336,8 +318,7 @@ QByteArray headOf(const QByteArray& kind, const QByteArray& user) {
 
 // The head of the first answer on the socket, empty when none came.
 QByteArray answerHeadOn(QTcpSocket& socket) {
-    QByteArray got;
-    while (!got.contains("\r\n\r\n") && socket.waitForReadyRead(3000)) got += socket.readAll();
+    const QByteArray got = readUntil(socket, "\r\n\r\n");
     return got.left(got.indexOf("\r\n\r\n"));
 }
 
@@ -387,9 +368,7 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
         const auto [refusal, answered] = whileServing([&] {
             std::vector<std::unique_ptr<QTcpSocket>> held;
             for (const Sent& sent : c.held) {
-                held.push_back(openFrom(sent.source, port));
-                held.back()->write(headOf(sent.kind, sent.user));
-                held.back()->waitForBytesWritten(3000);
+                held.push_back(sentFrom(sent.source, port, headOf(sent.kind, sent.user)));
             }
             EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == int(c.held.size()); }));
             auto refused = openFrom(c.refused.source, port);
@@ -397,9 +376,7 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
             const QByteArray refusal = answerHeadOn(*refused);
             auto admitted = openFrom(c.admitted.source, port);
             admitted->write(headOf(c.admitted.kind, c.admitted.user) + QByteArray(1000, 'b'));
-            QByteArray got;
-            while (!got.contains("ok:") && admitted->waitForReadyRead(3000)) got += admitted->readAll();
-            return std::pair(refusal, got.contains("ok:"));
+            return std::pair(refusal, readUntil(*admitted, "ok:").contains("ok:"));
         });
         EXPECT_TRUE(refusal.startsWith("HTTP/1.1 " + QByteArray::number(c.status))) << c.name << ": " << refusal.constData();
         EXPECT_TRUE(refusal.contains("Retry-After: ")) << c.name;
@@ -414,9 +391,7 @@ TEST_F(HttpServerTest, RequestsOfAGoneClientAreDroppedBeforeTheyRun) {
     whileServing([&] {
         std::vector<std::unique_ptr<QTcpSocket>> flood;
         for (int i = 0; i < 6; ++i) {
-            flood.push_back(openFrom(10, port));
-            flood.back()->write("POST /slow HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'x'));
-            flood.back()->waitForBytesWritten(3000);
+            flood.push_back(sentFrom(10, port, "POST /slow HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(1000, 'x')));
         }
         // Work without a user runs on one of the four workers: one request runs, five wait.
         EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 6 && slowStarted == 1; }));
@@ -453,16 +428,12 @@ TEST_F(HttpServerTest, NewConnectionsDoNotWaitForABusyIoThread) {
             idle.push_back(openFrom(10, port));
             servedOn(*idle.back(), {});
         }
-        auto holding = openFrom(11, port);
-        holding->write("GET / HTTP/1.1\r\nX-Hold: 1\r\n\r\n");
-        holding->waitForBytesWritten(3000);
+        auto holding = sentFrom(11, port, "GET / HTTP/1.1\r\nX-Hold: 1\r\n\r\n");
         EXPECT_TRUE(pollUntil([&] { return gateHeld.load(); }));
         // Two in a row: one of them goes to the I/O thread that is not held.
         std::vector<std::unique_ptr<QTcpSocket>> newcomers;
         for (int i = 0; i < 2; ++i) {
-            newcomers.push_back(openFrom(12 + i, port));
-            newcomers.back()->write("GET / HTTP/1.1\r\nX-User: newcomer\r\n\r\n");
-            newcomers.back()->waitForBytesWritten(3000);
+            newcomers.push_back(sentFrom(12 + i, port, "GET / HTTP/1.1\r\nX-User: newcomer\r\n\r\n"));
         }
         const bool answered = firstAnswered(newcomers) >= 0;
         const bool held = gateHeld.load();
@@ -483,16 +454,12 @@ TEST_F(HttpServerTest, ANewcomerIsNotTheFirstClosedForRoom) {
     const bool served = whileServing([&] {
         std::vector<std::unique_ptr<QTcpSocket>> flood;
         for (int i = 0; i < 4; ++i) {
-            flood.push_back(openFrom(10 + i, port));
-            flood.back()->write("GET /slow HTTP/1.1\r\n\r\n");
-            flood.back()->waitForBytesWritten(3000);
+            flood.push_back(sentFrom(10 + i, port, "GET /slow HTTP/1.1\r\n\r\n"));
         }
         EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == 4; }));
         flood.push_back(openFrom(20, port));  // the owner's, not sending yet
         for (int i = 0; i < 2; ++i) {
-            flood.push_back(openFrom(10 + i, port));
-            flood.back()->write("GET /slow HTTP/1.1\r\n\r\n");
-            flood.back()->waitForBytesWritten(3000);
+            flood.push_back(sentFrom(10 + i, port, "GET /slow HTTP/1.1\r\n\r\n"));
         }
         // Each of the three newcomers made room by closing one connection.
         EXPECT_TRUE(pollUntil([&] {
@@ -518,9 +485,7 @@ TEST_F(HttpServerTest, HalfSentHeadsAreBoundedPerAddress) {
     const auto [refused, finished] = whileServing([&] {
         std::vector<std::unique_ptr<QTcpSocket>> halves;
         for (int i = 0; i < 6; ++i) {
-            halves.push_back(openFrom(i < 5 ? 10 : 11, port));
-            halves.back()->write("GET / HTTP/1.1\r\nHost: x\r\n");
-            halves.back()->waitForBytesWritten(3000);
+            halves.push_back(sentFrom(i < 5 ? 10 : 11, port, "GET / HTTP/1.1\r\nHost: x\r\n"));
         }
         // A refusal needs three heads begun already, so after two every half head is counted.
         std::vector<bool> answered(halves.size(), false);
@@ -537,9 +502,7 @@ TEST_F(HttpServerTest, HalfSentHeadsAreBoundedPerAddress) {
         for (size_t i = 0; i < halves.size(); ++i) {
             if (answered[i]) continue;
             halves[i]->write("\r\n");
-            QByteArray got;
-            while (!got.contains("ok:") && halves[i]->waitForReadyRead(3000)) got += halves[i]->readAll();
-            finished += got.contains("ok:");
+            finished += readUntil(*halves[i], "ok:").contains("ok:");
         }
         return std::pair(refusals, finished);
     });
@@ -564,9 +527,7 @@ TEST_F(HttpServerTest, ConnectionsUnderWayAreNotClosedWhileIdleOnesCanMakeRoom) 
         uploading->write("POST /upload HTTP/1.1\r\nX-User: hog\r\nExpect: 100-continue\r\nContent-Length: 8\r\n\r\nhalf");
         uploading->waitForReadyRead(3000);  // "100 Continue": the body is being read
         uploading->readAll();
-        auto answering = openFrom(2, port);
-        answering->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
-        answering->waitForBytesWritten(3000);
+        auto answering = sentFrom(2, port, "GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
         QElapsedTimer started;
         started.start();
         while (slowStarted == 0 && !started.hasExpired(5000)) std::this_thread::yield();
@@ -580,11 +541,8 @@ TEST_F(HttpServerTest, ConnectionsUnderWayAreNotClosedWhileIdleOnesCanMakeRoom) 
         out.push_back(servedOn(*newcomer, "newcomer"));
         uploading->write("rest");
         letSlowGo();
-        QByteArray upload, slow;
-        while (!upload.contains("ok:halfrest") && uploading->waitForReadyRead(3000)) upload += uploading->readAll();
-        while (!slow.contains("ok:") && answering->waitForReadyRead(3000)) slow += answering->readAll();
-        out.push_back(upload.contains("ok:halfrest"));
-        out.push_back(slow.contains("ok:"));
+        out.push_back(readUntil(*uploading, "ok:halfrest").contains("ok:halfrest"));
+        out.push_back(readUntil(*answering, "ok:").contains("ok:"));
         return out;
     });
     EXPECT_EQ(served, std::vector<bool>(6, true));
@@ -596,24 +554,12 @@ TEST_F(HttpServerTest, OneUsersSlowRequestsDoNotHoldUpAnother) {
     const quint16 port = server->serverPort();
     const bool otherAnswered = whileServing([&] {
         std::vector<std::unique_ptr<QTcpSocket>> slow;
-        for (int i = 0; i < 6; ++i) {
-            slow.push_back(std::make_unique<QTcpSocket>());
-            slow.back()->connectToHost(QHostAddress::LocalHost, port);
-            slow.back()->waitForConnected(3000);
-            slow.back()->write("GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n");
-            slow.back()->waitForBytesWritten(3000);
-        }
+        for (int i = 0; i < 6; ++i) slow.push_back(sentFrom(1, port, "GET /slow HTTP/1.1\r\nX-User: hog\r\n\r\n"));
         // Another user at the hog's address, and one at an address of their own.
         bool answered = true;
-        for (const char* source : {"127.0.0.1", "127.0.0.2"}) {
-            QTcpSocket other;
-            other.bind(QHostAddress(QString::fromLatin1(source)));
-            other.connectToHost(QHostAddress::LocalHost, port);
-            other.waitForConnected(3000);
-            other.write("GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
-            QByteArray got;
-            while (!got.contains("ok:") && other.waitForReadyRead(5000)) got += other.readAll();
-            answered = answered && got.contains("ok:");
+        for (const int source : {1, 2}) {
+            auto other = sentFrom(source, port, "GET /quick HTTP/1.1\r\nX-User: other\r\n\r\n");
+            answered = answered && readUntil(*other, "ok:", 5000).contains("ok:");
         }
         return answered;
     });

@@ -213,13 +213,10 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
     opening.handleFileImport({pdfFile(QStringLiteral("Imported deck.pdf"), 6)});
     ASSERT_TRUE(test::runUntil([&] { return control->isBuiltInViewerActive(); }));
     control->goToSlide(2);
-    QQuickWindow window;
-    window.resize(900, 720);
-    auto object = create("MacMainReadyContent { width: 900; height: 720 }");
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacMainReadyContent", {900, 720});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* ready = previewState(view);
     ASSERT_TRUE(ready);
     ASSERT_TRUE(test::runUntil([&] { return ready->hasPreviewImage(); }));
@@ -252,13 +249,10 @@ TEST_F(MainWindowReadyTest, ImportedPdfInTheReadyStateRendersItsSlide) {
 TEST_F(MainWindowReadyTest, TheWheelMovesTheThumbnailStrip) {
     opening.handleFileImport({pdfFile(QStringLiteral("Long deck.pdf"), 30)});
     ASSERT_TRUE(test::runUntil([&] { return control->isBuiltInViewerActive(); }));
-    QQuickWindow window;
-    window.resize(900, 720);
-    auto object = create("MacMainReadyContent { width: 900; height: 720 }");
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacMainReadyContent", {900, 720});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* strip = view->findChild<QQuickItem*>("readyThumbnailStrip");
     ASSERT_TRUE(strip);
     ASSERT_TRUE(test::runUntil([&] { return strip->property("count").toInt() == 30 && strip->width() > 0; }));
@@ -284,13 +278,10 @@ TEST_F(MainWindowReadyTest, TheWheelMovesTheThumbnailStrip) {
 TEST_F(MainWindowReadyTest, PresentingWithNavigatorAnnotationAndBubbleRenders) {
     loadDeck(12, {{2, QStringLiteral("Thank the team")}});
     control->goToSlide(2);
-    QQuickWindow window;
-    window.resize(1000, 760);
-    auto object = create("MacNavigatorView { width: 1000; height: 760 }");
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacNavigatorView", {1000, 760});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
     ASSERT_TRUE(navigator);
     ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 2; }));

@@ -160,13 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SlideNavigatorTest, AnnotationIsDrawnOverTheCurrentSlide) {
     loadDeck(24, {{3, QStringLiteral("Thank the team")}});
     control->goToSlide(3);
-    QQuickWindow window;
-    window.resize(1000, 760);
-    auto object = create("MacNavigatorView { width: 1000; height: 760 }");
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacNavigatorView", {1000, 760});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
     ASSERT_TRUE(navigator);
     ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 3; }));
@@ -224,13 +221,10 @@ TEST_F(SlideNavigatorTest, EndPresentationEndsAtOnce) {
         loadDeck(4);
         control->startPresentation();
         ASSERT_TRUE(viewer->isPresentationMode());
-        QQuickWindow window;
-        window.resize(1000, 760);
-        auto object = create("MacNavigatorView { width: 1000; height: 760 }");
-        auto* view = qobject_cast<QQuickItem*>(object.get());
+        const auto shown = showView("MacNavigatorView", {1000, 760});
+        QQuickWindow& window = shown->window;
+        QQuickItem* view = shown->view;
         ASSERT_TRUE(view);
-        view->setParentItem(window.contentItem());
-        window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         if (byKey) {
             window.requestActivate();
@@ -267,13 +261,9 @@ TEST_P(SlideFrames, TheImageFillsItsFrame) {
     for (int i = 1; i <= 30; ++i) deck.slides.push_back(TamveloSlide{QUuid::createUuid(), i, {}, {}, {}, {}});
     deck.setNotes(QStringLiteral("Thank the team.\nShow the numbers.\nAsk for questions.\nMention the pilot.\nClose."), 1);
     control->loadFromLibrary(deck);
-    QQuickWindow window;
-    window.resize(c.width, c.height);
-    auto object = create(QStringLiteral("MacNavigatorView { width: %1; height: %2 }").arg(c.width).arg(c.height).toUtf8());
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacNavigatorView", {c.width, c.height});
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* navigator = view->property("navigator").value<MacNavigatorViewModel*>();
     ASSERT_TRUE(test::runUntil([&] { return navigator->currentImageSlide() == 1 && navigator->nextImageSlide() == 2; }));
     test::settle();
@@ -317,13 +307,10 @@ class StripAndRail : public test::PresentingWidgetsFixture, public testing::With
 TEST_P(StripAndRail, CellsStayInsideAndUnderTheirSegments) {
     const StripCase& c = GetParam();
     loadDeck(c.slides);
-    QQuickWindow window;
-    window.resize(c.width, 760);
-    auto object = create(QStringLiteral("MacNavigatorView { width: %1; height: 760 }").arg(c.width).toUtf8());
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("MacNavigatorView", {c.width, 760});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     auto* strip = view->findChild<QQuickItem*>("thumbnailStrip");
     auto* rail = view->findChild<QQuickItem*>("navigatorRail");
     ASSERT_TRUE(strip && rail);

@@ -107,6 +107,14 @@ protected:
         EXPECT_TRUE(test::writeSlideDeckPdf(file, pages));
         return file;
     }
+    // Imports a PDF of `pages` pages and waits until the import has done what it can.
+    TamveloPresentation importPdf(CloudIngestionService& service, int pages) {
+        const QString file = writePdf(pages);
+        const TamveloPresentation deck = pdfDeck(file, pages);
+        service.ingest(deck, QUrl::fromLocalFile(file));
+        test::awaitTask(service.activeTask(deck.id).finished());
+        return deck;
+    }
     void setConnected(CloudIngestionService& service, bool connected) {
         network->deliver(path(connected));
         ASSERT_TRUE(QTest::qWaitFor([&] { return service.networkMonitor().isConnected() == connected; }, 5000));
@@ -129,14 +137,11 @@ protected:
 
 TEST_F(CloudIngestionBackendTest, AnOnlineImportStoresRecordSourceSlidesAndThumbnails) {
     auto service = makeService(*user.client);
-    const QString file = writePdf(3);
-    const TamveloPresentation deck = pdfDeck(file, 3);
     QStringList states;
     QObject::connect(service.get(), &CloudIngestionService::stateChanged, [&] {
         if (states.isEmpty() || states.last() != service->stateName()) states << service->stateName();
     });
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    test::awaitTask(service->activeTask(deck.id).finished());
+    const TamveloPresentation deck = importPdf(*service, 3);
     ASSERT_EQ(service->stateName(), QStringLiteral("synced")) << qPrintable(service->failureMessage());
     EXPECT_EQ(states, (QStringList{"creatingRecord", "uploadingSource", "uploadingAssets", "insertingSlides", "synced"}));
     const QUuid id = *service->lastSyncedPresentationId();
@@ -192,10 +197,7 @@ TEST_F(CloudIngestionBackendTest, ARehearsalOfAJustImportedDeckIsRecordedUnderIt
 TEST_F(CloudIngestionBackendTest, AnOfflineImportOfTwentyPagesEndsCompleteAndUnduplicated) {
     auto service = makeService(*user.client);
     setConnected(*service, false);
-    const QString file = writePdf(20);
-    const TamveloPresentation deck = pdfDeck(file, 20);
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    test::awaitTask(service->activeTask(deck.id).finished());
+    const TamveloPresentation deck = importPdf(*service, 20);
     EXPECT_EQ(service->stateName(), QStringLiteral("offline"));
     QStringList types;
     for (const PendingOperation& op : queue.pendingOperations()) {
@@ -238,10 +240,7 @@ TEST_F(CloudIngestionBackendTest, AnOfflineImportOfTwentyPagesEndsCompleteAndUnd
 TEST_F(CloudIngestionBackendTest, AfterAFailedCreateNothingIsUploadedForThatDeckInThePass) {
     auto service = makeService(*user.client);
     setConnected(*service, false);
-    const QString file = writePdf(3);
-    const TamveloPresentation deck = pdfDeck(file, 3);
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    test::awaitTask(service->activeTask(deck.id).finished());
+    const TamveloPresentation deck = importPdf(*service, 3);
     ASSERT_EQ(queue.pendingCount(), 3);
     // A name the backend refuses makes the create fail.
     PresentationDTO cached = *cache.loadCachedPresentation(deck.id);
@@ -280,14 +279,12 @@ TEST_F(CloudIngestionBackendTest, AfterAFailedCreateNothingIsUploadedForThatDeck
 // next sign-in (connected) uploads it.
 TEST_F(CloudIngestionBackendTest, QueuedWorkOutlivesSignOutAndWaitsForItsOwner) {
     cache.setEvictionGuard([this](const QUuid& id) { return queue.hasOperationsFor(id); });
-    const QString file = writePdf(2);
-    const TamveloPresentation deck = pdfDeck(file, 2);
+    TamveloPresentation deck;
     const PresentationDTO kept = test::deck(QStringLiteral("Uploaded earlier"));
     {
         auto service = makeService(*user.client);
         setConnected(*service, false);
-        service->ingest(deck, QUrl::fromLocalFile(file));
-        test::awaitTask(service->activeTask(deck.id).finished());
+        deck = importPdf(*service, 2);
         ASSERT_EQ(queue.pendingCount(), 3);
         test::awaitTask(service->shutDown());
     }
@@ -348,11 +345,8 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
         options.network = &network;
         test::TestUser dropping = test::makeSignedInUser(QStringLiteral("Dropping"), options);
         auto service = makeService(*dropping.client);
-        const QString file = writePdf(4);
-        const TamveloPresentation deck = pdfDeck(file, 4);
         network.dropped.setPattern(QString::fromLatin1(c.dropped));
-        service->ingest(deck, QUrl::fromLocalFile(file));
-        test::awaitTask(service->activeTask(deck.id).finished());
+        importPdf(*service, 4);
         EXPECT_EQ(service->stateName(), QStringLiteral("failed"));
         EXPECT_EQ(service->failureMessage(), c.message);
         ASSERT_TRUE(service->lastSyncedPresentationId());
@@ -391,11 +385,8 @@ TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTh
     options.network = &network;
     test::TestUser copier = test::makeSignedInUser(QStringLiteral("Copier"), options);
     auto service = makeService(*copier.client);
-    const QString file = writePdf(4);
-    const TamveloPresentation deck = pdfDeck(file, 4);
     network.dropped.setPattern(QStringLiteral("presentation-sources|/slides/00[34]\\.jpg"));
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    test::awaitTask(service->activeTask(deck.id).finished());
+    const TamveloPresentation deck = importPdf(*service, 4);
     ASSERT_EQ(queue.pendingCount(), 2);
     network.dropped.setPattern(QString());
 
@@ -527,10 +518,7 @@ TEST_F(CloudIngestionBackendTest, ShuttingDownDuringAReplayEndsItBeforeTheServic
 
 TEST_F(CloudIngestionBackendTest, TheDownloaderFillsAnEmptyCacheAndThenFetchesNothingMore) {
     auto service = makeService(*user.client);
-    const QString file = writePdf(3);
-    const TamveloPresentation deck = pdfDeck(file, 3);
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    test::awaitTask(service->activeTask(deck.id).finished());
+    importPdf(*service, 3);
     const PresentationDTO row = backendDecks().at(0);
     const QList<SlideDTO> slides = backendSlides(row.id);
 

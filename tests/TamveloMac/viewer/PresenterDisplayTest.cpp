@@ -121,13 +121,10 @@ TEST_F(PresenterDisplayTest, ClockAndControls) {
 TEST_F(PresenterDisplayTest, ViewShowsTheDeckAndFollowsTheViewer) {
     loadDeck(2, {{1, QStringLiteral("Open with the story")}});
     control->startPresentation();
-    QQuickWindow window;
-    window.resize(1100, 720);
-    auto object = create("PresenterDisplayView { width: 1100; height: 720 }");
-    auto* view = qobject_cast<QQuickItem*>(object.get());
+    const auto shown = showView("PresenterDisplayView", {1100, 720});
+    QQuickWindow& window = shown->window;
+    QQuickItem* view = shown->view;
     ASSERT_TRUE(view);
-    view->setParentItem(window.contentItem());
-    window.show();
     QCoreApplication::processEvents();
     auto* display = view->property("display").value<PresenterDisplayModel*>();
     ASSERT_TRUE(display);
