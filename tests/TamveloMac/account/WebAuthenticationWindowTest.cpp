@@ -81,7 +81,8 @@ std::optional<QUrl> signInThrough(WebAuthenticationWindow& window, const QUrl& a
 
 // A password grant for `email` with a wrong password, sent from the loopback address `source`:
 // the status of its answer.
-int wrongPasswordFrom(const QByteArray& source, const QString& email) {
+// The answer's status, and the answer in `answer` for a failure's message.
+int wrongPasswordFrom(const QByteArray& source, const QString& email, QByteArray& answer) {
     const test::BackendStandIn& standIn = test::BackendStandIn::shared();
     const QUrl target(standIn.url());
     QTcpSocket socket;
@@ -94,7 +95,7 @@ int wrongPasswordFrom(const QByteArray& source, const QString& email) {
     socket.write("POST /auth/v1/token?grant_type=password HTTP/1.1\r\nHost: " + target.authority().toLatin1() +
                  "\r\napikey: " + standIn.anonKey() + "\r\nContent-Type: application/json\r\nContent-Length: " +
                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    QByteArray answer;
+    answer.clear();
     while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(20'000)) answer += socket.readAll();
     answer += socket.readAll();
     return answer.startsWith("HTTP/1.1 ") ? answer.mid(9, 3).toInt() : 0;
@@ -178,12 +179,13 @@ TEST(WebAuthenticationWindowFlowTest, TheDeviceTokenOutlivesTheProgramAndLetsIts
     const auto strangersGuess = [&] {
         for (int n = 10; n < 70 && !refusedAfter; ++n)
             for (int guess = 0; guess < 5; ++guess) {
-                const int status = wrongPasswordFrom("127.0.0." + QByteArray::number(n), email);
+                QByteArray answer;
+                const int status = wrongPasswordFrom("127.0.0." + QByteArray::number(n), email, answer);
                 if (status == 429) {
                     refusedAfter = (n - 10) * 5 + guess;
                     break;
                 }
-                ASSERT_EQ(status, 400) << "from 127.0.0." << n;
+                ASSERT_EQ(status, 400) << "from 127.0.0." << n << ": " << answer.toStdString();
             }
     };
     const std::optional<QUrl> callback =
