@@ -475,9 +475,11 @@ TEST_P(RightToLeftScreensTest, ScreensReadOneWayAndInOneKindOfDigits) {
     QQuickItem* name = find("accountDisplayName");
     QQuickItem* email = find("accountEmail");
     ASSERT_TRUE(name && email);
-    EXPECT_EQ(email->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    const bool fromTheRight = email->property("effectiveHorizontalAlignment").toInt() == int(Qt::AlignRight);
+    EXPECT_TRUE(fromTheRight);
     const qreal nameStart = name->mapToScene(QPointF(name->width(), 0)).x();
-    const qreal emailStart = email->mapToScene(QPointF(email->width(), 0)).x();
+    const qreal emailStart =
+        email->mapToScene(QPointF(fromTheRight ? email->width() : email->property("contentWidth").toReal(), 0)).x();
     EXPECT_NEAR(emailStart, nameStart, 1) << "the e-mail does not start where the name does";
     check("account");
     appState.setIsShowingSettings(false);
