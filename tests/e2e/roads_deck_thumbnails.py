@@ -1,19 +1,19 @@
-"""A deck's page after a search in a folder: its slides' thumbnails are its own, numbered from 1
-in the grid's order and drawn, however the page went before (another deck's page scrolled to its
-end, a search typed and cleared)."""
+"""A deck's page after another deck's page was scrolled to its end, straight or after a folder's
+row was clicked and a search typed and cleared: its slides' thumbnails are its own, from the
+page's top, numbered from 1 in the grid's order and drawn with this deck's slides."""
 import os
 
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import COLOURS, write_pdf
-from roads import BUTTON, TEXT, check, import_file
-from roads_library import move_menu
+from roads import BUTTON, TEXT, check, colour_share, import_file
 from roads_library_split import in_list_mode, presentations, scroll_page_down, signed_in
 
-FOLDER = "Thirty slides"
-DECKS = ("thirtyone", "thirtytwo")  # the library shows a deck by its file's name; both of 30 slides
+FOLDER = "Archive"
+# At the top level, shown by their files' names; both of 30 slides, each slide coloured apart
+# from the other deck's slide of the same number (make_deck's colours from this first one).
+DECKS = {"thirty": 0, "closing": 3}
 SLIDES = 30
-QUERY = "thir"
 ITEM = "list item"
 
 EXPECTED_FAILURES = {}
@@ -45,14 +45,9 @@ def make_folder(c):
     folder_row(c)
 
 
-def open_folder(c):
-    at_top_level(c)
-    harness.act(folder_row(c))  # a screen reader's press opens it; a mouse's click only selects it
-    find(c.pid, "the open folder's crumb", name=FOLDER, role_name=TEXT, timeout=10)
-
-
-def ensure_folder_of_decks(c):
-    """Signed in, with the folder holding the two decks of 30 slides (the road may run alone)."""
+def ensure_decks_and_folder(c):
+    """Signed in, with the two decks of 30 slides and the folder at the top level (the road may
+    run alone)."""
     signed_in(c)
     presentations(c)
     in_list_mode(c)
@@ -60,33 +55,29 @@ def ensure_folder_of_decks(c):
     if not find_all(c.pid, name=FOLDER, role_name=BUTTON):
         make_folder(c)
     for name in DECKS:
-        open_folder(c)
+        at_top_level(c)
         if find_all(c.pid, name=name, role_name=ITEM):
             continue
+        deck = os.path.join(c.files, name + ".pdf")
+        write_pdf(deck, SLIDES, first_colour=DECKS[name])
+        import_file(c, deck)
+        find(c.pid, name=f"Slide 1 of {SLIDES}", role_name=TEXT, timeout=60)
         at_top_level(c)
-        if not find_all(c.pid, name=name, role_name=ITEM):
-            deck = os.path.join(c.files, name + ".pdf")
-            write_pdf(deck, SLIDES)
-            import_file(c, deck)
-            find(c.pid, name=f"Slide 1 of {SLIDES}", role_name=TEXT, timeout=60)
-            at_top_level(c)
-        # Filed at the top level: moved into the folder by its menu.
-        row = find(c.pid, f"{name!r} at the top level", name=name, role_name=ITEM, timeout=30)
-        press(move_menu(c, row, FOLDER))
-        gone(c.pid, f"{name!r} at the top level", name=name, role_name=ITEM)
-        open_folder(c)
-        find(c.pid, f"{name!r} in the folder", name=name, role_name=ITEM, timeout=20)
+        find(c.pid, f"{name!r} in the library", name=name, role_name=ITEM, timeout=30)
 
 
-def search_and_clear(c):
+def search_and_clear(c, query, found, hidden):
+    """The query typed in the search field finds `found` and not `hidden`; then it is cleared."""
     field = find(c.pid, "the search field", name="Search", role_name=("text", "entry"))
     harness.focus(field)
-    c.screen.type(QUERY)
-    wait_until("the query typed", lambda: harness.text_of_value(field) == QUERY, 10)
-    for name in DECKS:
-        find(c.pid, f"{name!r} found", name=name, role_name=ITEM)
+    c.screen.type(query)
+    wait_until("the query typed", lambda: harness.text_of_value(field) == query, 10)
+    find(c.pid, f"{found!r} found", name=found, role_name=ITEM)
+    gone(c.pid, f"{hidden!r} while searching", name=hidden, role_name=ITEM)
+    c.shot("searching")
     press(find(c.pid, name="Clear", role_name=BUTTON))
     wait_until("the search cleared", lambda: harness.text_of_value(field) == "", 10)
+    find(c.pid, f"{hidden!r} again", name=hidden, role_name=ITEM)
 
 
 def thumbnails(c):
@@ -99,17 +90,17 @@ def thumbnails(c):
     return sorted(shown, key=lambda t: (t[1][1], t[1][0]))
 
 
-def drawn_share(image, box, number):
-    """How much of the thumbnail's picture (inside its cell's frame) has its slide's colour."""
+def drawn_share(image, box, deck, number):
+    """How much of the thumbnail's picture (inside its cell's frame) has the colour of that slide
+    of that deck."""
     x, y, w, h = box
     frame = (x + 8, y + 8, w - 16, (w - 12) * 9 / 16 - 4)
-    from roads import colour_share
-    return colour_share(image, frame, COLOURS[(number - 1) % len(COLOURS)])
+    return colour_share(image, frame, COLOURS[(DECKS[deck] + number - 1) % len(COLOURS)])
 
 
 def page_shows_its_own_thumbnails(c, name):
     """The page of `name`: from its top, the thumbnails that show are slides 1, 2, 3 ... in the
-    grid's order, each drawn with its own slide."""
+    grid's order, each drawn with its own slide of this deck."""
     find(c.pid, f"the page of {name!r}", name=name, role_name="heading", timeout=20, visible=False)
     wait_until(f"the thumbnails of {name!r}", lambda: len(thumbnails(c)) >= 4, 20)
     numbers = lambda: [number for number, _ in thumbnails(c)]
@@ -122,30 +113,36 @@ def page_shows_its_own_thumbnails(c, name):
 
     def blank():
         image = c.screen.grab()
-        return [number for number, box in thumbnails(c) if drawn_share(image, box, number) < 0.25]
+        return [number for number, box in thumbnails(c) if drawn_share(image, box, name, number) < 0.25]
     try:
         wait_until(f"the thumbnails of {name!r} drawn", lambda: not blank(), 20)
     except StepFailed:
         c.shot("thumbnails-blank")
-        raise StepFailed(f"the page of {name!r} shows the thumbnails {blank()} without their slides")
+        raise StepFailed(f"the page of {name!r} shows the thumbnails {blank()} without its own slides")
 
 
 def road_deck_page_thumbnails_after_search_in_folder(c):
-    """In a folder, one deck's page scrolled to its end, a search typed and cleared, then the
-    other deck's row clicked, and again as a user comes to the folder afresh: each page shows its
-    own thumbnails, numbered from 1 and drawn."""
-    ensure_folder_of_decks(c)
-    first, second = DECKS
-    for _ in range(3):
-        open_folder(c)
-        row = find(c.pid, f"the row of {first!r}", name=first, role_name=ITEM, timeout=20)
+    """One deck's page shown and scrolled to its end, then the other deck's row clicked: straight
+    away, and (four times, back and forth) after a click on a folder's row took the page away and a
+    search for the other deck was typed and cleared. Each page shows its own thumbnails from its
+    top, numbered from 1 and drawn."""
+    ensure_decks_and_folder(c)
+    wanted, shown = DECKS
+    direct = True
+    for _ in range(5):
+        at_top_level(c)
+        row = find(c.pid, f"the row of {shown!r}", name=shown, role_name=ITEM, timeout=20)
         press(row)
-        page_shows_its_own_thumbnails(c, first)
-        scroll_page_down(c, row)  # the page's end: its last slides' cells
-        search_and_clear(c)
-        press(find(c.pid, f"the row of {second!r}", name=second, role_name=ITEM, timeout=20))
-        page_shows_its_own_thumbnails(c, second)
-        first, second = second, first
+        page_shows_its_own_thumbnails(c, shown)
+        scroll_page_down(c, row)  # to the page's end, where its last slides' cells show
+        if direct:  # straight from the scrolled page to the other deck's
+            direct = False
+        else:
+            press(folder_row(c))
+            search_and_clear(c, wanted[:4], found=wanted, hidden=shown)
+        press(find(c.pid, f"the row of {wanted!r}", name=wanted, role_name=ITEM, timeout=20))
+        page_shows_its_own_thumbnails(c, wanted)
+        shown, wanted = wanted, shown
     c.sweep("deck-page-after-search")
     check(not find_all(c.pid, name="No slides", role_name=TEXT), "a page says it has no slides")
 
