@@ -113,7 +113,7 @@ protected:
     struct SignedInState final : AuthState {
         void checkSession() override {}
         void signOut() override { setUser(std::nullopt); }
-        void signIn(const QString& id) { setUser(SignedInUser{id, QStringLiteral("ada@example.org"), {}, {}}); }
+        void signIn(const QString& id) { setUser(SignedInUser{id, QStringLiteral("ada@example.org"), {}}); }
     };
 
     void SetUp() override {
