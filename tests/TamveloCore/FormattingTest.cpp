@@ -2,6 +2,7 @@
 #include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/FeatureFlags.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/LocalizationManager.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "support/TestSupport.h"
@@ -157,6 +158,32 @@ TEST(RelativeDateFormatterTest, FollowsTheApplicationLanguageOnEachCall) {
     EXPECT_EQ(RelativeDateFormatter::format(fiveMinutesAgo, now), "vor 5 Min.");
     manager.setLocale("en");
     EXPECT_EQ(RelativeDateFormatter::format(fiveMinutesAgo, now), "5 min. ago");
+    manager.setLocale(original);
+}
+
+// A count shown beside a relative date is written in the date's digits: each language's own
+// where its dates use them, ASCII where they do; only the digits change.
+TEST(LocaleDigitsTest, CountsTakeTheDigitsOfTheRelativeDates) {
+    const QDateTime now(QDate(2026, 7, 15), QTime(12, 0), Qt::UTC);
+    struct Case {
+        const char* language;
+        QString expected;
+    };
+    const Case cases[] = {{"en", "30 slides \u2022 2 h 05"}, {"ar", "\u0663\u0660 slides \u2022 \u0662 h \u0660\u0665"},
+                          {"bn", "\u09e9\u09e6 slides \u2022 \u09e8 h \u09e6\u09eb"}, {"de", "30 slides \u2022 2 h 05"},
+                          {"zh-Hant", "30 slides \u2022 2 h 05"}, {"no-such", "30 slides \u2022 2 h 05"}};
+    for (const Case& c : cases) {
+        const QString language = QString::fromLatin1(c.language);
+        EXPECT_EQ(LocaleDigits::apply(QStringLiteral("30 slides \u2022 2 h 05"), language), c.expected) << c.language;
+        const QString date = RelativeDateFormatter::format(now.addSecs(-3 * kHour), now, language);
+        EXPECT_TRUE(date.contains(LocaleDigits::apply(QStringLiteral("3"), language))) << c.language << " " << date.toStdString();
+    }
+    LocalizationManager& manager = LocalizationManager::shared();
+    const QString original = manager.currentLocale();
+    manager.setLocale("ar");
+    EXPECT_EQ(LocaleDigits::count(QStringLiteral("common.slidesCount"), 30), QString::fromUtf8("\u0663\u0660 شريحة"));
+    manager.setLocale("en");
+    EXPECT_EQ(LocaleDigits::count(QStringLiteral("common.slidesCount"), 30), QStringLiteral("30 slides"));
     manager.setLocale(original);
 }
 

@@ -27,10 +27,12 @@ def picture(index):
     return ImageReader(data)
 
 
-def write_pdf(path, pages=12):
+def write_pdf(path, pages=12, first_colour=0):
+    """Slide n is coloured COLOURS[(first_colour + n - 1) % 12]: decks written with different first
+    colours tell their slides apart."""
     pdf = canvas.Canvas(path, pagesize=PAGE)
     for index in range(pages):
-        r, g, b = COLOURS[index % len(COLOURS)]
+        r, g, b = COLOURS[(first_colour + index) % len(COLOURS)]
         pdf.setFillColorRGB(r / 255, g / 255, b / 255)
         pdf.rect(0, 0, PAGE[0], PAGE[1], stroke=0, fill=1)
         pdf.setFillColorRGB(1, 1, 1)

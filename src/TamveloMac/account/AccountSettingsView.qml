@@ -72,20 +72,34 @@ Rectangle {
                             }
                         }
                         Text {
+                            objectName: "accountEmail"
                             Accessible.role: Accessible.StaticText
                             Accessible.name: text
                             visible: Auth.hasUserEmail
                             Layout.fillWidth: true
                             text: Auth.userEmail
                             textFormat: Text.PlainText
+                            // Under the name, whatever the address's script.
+                            horizontalAlignment: Text.AlignLeft
                             elide: Text.ElideMiddle
                             font.pixelSize: 12
                             color: page.secondaryText
                         }
                         RowLayout {
+                            objectName: "accountSignedInWith"
                             spacing: 4
-                            Text { Accessible.role: Accessible.StaticText; Accessible.name: text; text: page.tr("settings.account.signedInWith"); textFormat: Text.PlainText; font.pixelSize: 11; color: page.secondaryText }
-                            SymbolImage { name: "checkmark.seal.fill"; size: 11; color: page.secondaryText }
+                            Text {
+                                id: signedInWith
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
+                                text: [page.tr("settings.account.signedInWith"), (Localization.currentLocale, Auth.userProviderName)]
+                                      .filter(part => part.length > 0).join(" ")
+                                textFormat: Text.PlainText
+                                font.pixelSize: 11
+                                color: page.secondaryText
+                            }
+                            // As tall as its line of text.
+                            SymbolImage { name: "checkmark.seal.fill"; size: Math.ceil(signedInWith.implicitHeight); color: page.secondaryText }
                         }
                     }
                 }

@@ -15,6 +15,7 @@ struct SignedInUser {
     QString id;  // the backend user's identifier
     std::optional<QString> email;
     std::optional<QString> displayName;
+    std::optional<QString> provider;  // how the user signed in: "google", "apple", "email", ...
     bool operator==(const SignedInUser&) const = default;
 };
 
@@ -26,6 +27,7 @@ class AuthState : public QObject {
     Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
     Q_PROPERTY(QString userDisplayName READ userDisplayName NOTIFY userChanged)
     Q_PROPERTY(bool hasUserEmail READ hasUserEmail NOTIFY userChanged)
+    Q_PROPERTY(QString userProviderName READ userProviderName NOTIFY userChanged)
     Q_PROPERTY(QUrl userAvatarURL READ userAvatarURLValue NOTIFY userAvatarURLChanged)
 
 public:
@@ -38,6 +40,9 @@ public:
     QString userEmail() const { return m_user ? m_user->email.value_or(QString()) : QString(); }
     QString userDisplayName() const { return m_user ? m_user->displayName.value_or(QString()) : QString(); }
     bool hasUserEmail() const { return m_user && m_user->email.has_value(); }
+    // The name of the way the user signed in ("Google"), as the account page shows it after
+    // "Signed in with"; empty when the sign-in did not say.
+    QString userProviderName() const;
     // The signed-in user's picture; none unless the sign-in knows one.
     virtual QUrl userAvatarURLValue() const { return {}; }
 

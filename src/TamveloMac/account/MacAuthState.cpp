@@ -115,6 +115,12 @@ std::optional<QString> MacAuthState::displayName(const QJsonObject& metadata) {
     return std::nullopt;
 }
 
+std::optional<QString> MacAuthState::provider(const QJsonObject& appMetadata) {
+    const QJsonValue value = appMetadata.value(QLatin1String("provider"));
+    if (!value.isString() || value.toString().isEmpty()) return std::nullopt;
+    return value.toString();
+}
+
 std::optional<QUrl> MacAuthState::avatarURL(const QJsonObject& metadata) {
     for (const char* key : {"avatar_url", "picture"}) {
         const QJsonValue value = metadata.value(QLatin1String(key));
@@ -131,7 +137,8 @@ void MacAuthState::updateUser(const AuthUser& user) {
     const std::optional<QUrl> avatar = avatarURL(user.userMetadata);
     const bool avatarChanged = avatar != m_avatarURL;
     m_avatarURL = avatar;
-    setUser(SignedInUser{user.id.toString(QUuid::WithoutBraces), user.email, displayName(user.userMetadata)});
+    setUser(SignedInUser{user.id.toString(QUuid::WithoutBraces), user.email, displayName(user.userMetadata),
+                         provider(user.appMetadata)});
     if (avatarChanged) emit userAvatarURLChanged();
 }
 

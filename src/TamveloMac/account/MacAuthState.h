@@ -97,6 +97,8 @@ public:
     // The display name and avatar address that updateUser takes from a user's metadata.
     static std::optional<QString> displayName(const QJsonObject& metadata);
     static std::optional<QUrl> avatarURL(const QJsonObject& metadata);
+    // How the user signed in, from the session's app metadata ("provider").
+    static std::optional<QString> provider(const QJsonObject& appMetadata);
 
 private:
     BackendClient& m_client;

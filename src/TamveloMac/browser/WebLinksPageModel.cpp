@@ -2,6 +2,7 @@
 
 #include "Platform/Clock.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SourceFormatDTO.h"
 #include "TamveloData/UUIDString.h"
@@ -251,7 +252,7 @@ QString WebLinksPageModel::hostText(const std::optional<QString>& externalUrl) {
     return url.isValid() ? url.host() : QString();
 }
 
-QString WebLinksPageModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }
+QString WebLinksPageModel::itemCountText(int count) { return LocaleDigits::count(QStringLiteral("common.itemCount"), count); }
 
 QVariantMap WebLinksPageModel::cardTexts(const QString& presentationId) const {
     const auto link = presentation(presentationId);

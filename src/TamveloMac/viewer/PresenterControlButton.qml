@@ -52,6 +52,8 @@ Item {
             name: root.icon
             color: root.contentColor
             size: 15
+            // The deck's ends point the reading way, as the steps beside them do.
+            mirror: LayoutMirroring.enabled && /(^|\.)(forward|backward)(\.|$)/.test(root.icon)
         }
         Text {
             id: labelText

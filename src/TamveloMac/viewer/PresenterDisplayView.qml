@@ -359,9 +359,9 @@ Item {
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
                 spacing: 12
+                // Right to left the steps run from the right, first to last, and point that way.
                 Row {
                     spacing: 6
-                    LayoutMirroring.enabled: false  // slide navigation runs left to right in any language
                     PresenterControlButton { objectName: "first"; icon: "backward.end.fill"; label: root.tr("navigator.quickJump.first"); onClicked: display.goToFirstSlide() }
                     PresenterControlButton { objectName: "previous"; icon: "chevron.backward"; label: root.tr("common.button.previous"); onClicked: display.previousSlide() }
                     PresenterControlButton { objectName: "next"; icon: "chevron.forward"; label: root.tr("common.button.next"); onClicked: display.nextSlide() }

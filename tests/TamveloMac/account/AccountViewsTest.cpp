@@ -18,6 +18,7 @@
 #include "ViewStyleFixture.h"
 #include "support/TestSupport.h"
 
+#include <QJsonArray>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -86,6 +87,36 @@ TEST_F(AccountViewsTest, SettingsPageShowsNameAndEmailAsPlainText) {
     QObject* initials = page->findChild<QObject*>("avatarInitials");
     ASSERT_TRUE(initials);
     EXPECT_EQ(initials->property("text").toString(), "<S");
+}
+
+// "Signed in with" names the way the session came, its seal as tall as its line of text.
+TEST_F(AccountViewsTest, SettingsPageNamesTheSignInProvider) {
+    const std::pair<QJsonObject, QString> providers[] = {
+        {QJsonObject{{"provider", "google"}, {"providers", QJsonArray{"google"}}}, QStringLiteral(" Google")},
+        {QJsonObject{{"provider", "apple"}}, QStringLiteral(" Apple")},
+        {QJsonObject{{"provider", "email"}}, QStringLiteral(" ") + L10n::localized(QStringLiteral("settings.profile.email"))},
+        {QJsonObject{{"provider", "github"}}, QStringLiteral(" github")},
+        {QJsonObject{}, QString()},
+        {QJsonObject{{"provider", 3}}, QString()}};
+    auto page = create("AccountSettingsView { width: 600; height: 500 }");
+    ASSERT_TRUE(page);
+    QObject* row = page->findChild<QObject*>("accountSignedInWith");
+    ASSERT_TRUE(row);
+    QQuickItem* label = nullptr;
+    QQuickItem* seal = nullptr;
+    for (QQuickItem* part : row->findChildren<QQuickItem*>()) {
+        if (part->inherits("QQuickText")) label = part;
+        if (part->inherits("QQuickImage")) seal = part;
+    }
+    ASSERT_TRUE(label && seal);
+    for (const auto& [metadata, named] : providers) {
+        AuthUser user = *m_auth.backendUser();
+        user.appMetadata = metadata;
+        m_auth.updateUser(user);
+        EXPECT_EQ(label->property("text").toString(), L10n::localized(QStringLiteral("settings.account.signedInWith")) + named);
+        EXPECT_EQ(label->property("textFormat").toInt(), int(Qt::PlainText));
+    }
+    EXPECT_GE(seal->height(), label->height() - 0.5) << "the seal is smaller than its line of text";
 }
 
 TEST_F(AccountViewsTest, ProfileSheetFillsTheStoredNameAndShowsTheEmailAsPlainText) {

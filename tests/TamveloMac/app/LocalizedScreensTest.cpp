@@ -4,6 +4,8 @@
 // window in each of its states. No visible text may be cut off (elided or past its last line) or
 // run past its control, and right to left the window and its sheets lead from the right
 // while slide numbers and slide navigation keep their order.
+// Right to left, a screen also reads one way: chevrons, the account page, one kind of digits
+// in a row, and the language box across a change of language.
 // Pictures of the screens in German, Arabic, Japanese and Thai are kept for people to look at
 // (screenshots/l10n-<language>-<screen>.png).
 #include "MainWindowFixture.h"
@@ -19,9 +21,11 @@
 #include "support/ImageChecks.h"
 #include "support/QuickItems.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/RelativeDateFormatter.h"
 
 #include <QQmlExpression>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace tamvelo {
 namespace {
@@ -404,6 +408,120 @@ TEST_P(LocalizedScreensTest, NoTextIsCutOffOrOverflows) {
 INSTANTIATE_TEST_SUITE_P(Languages, LocalizedScreensTest, testing::ValuesIn(kLanguages),
                          [](const auto& info) { return std::string(info.param) == "zh-Hant" ? std::string("zhHant")
                                                                                            : std::string(info.param); });
+
+// The same window right to left, where a screen reads as one: a row's count and its date in
+// the same digits, disclosure chevrons pointing the way the list reads, the profile's e-mail
+// under the name at the reading side, and the language box showing the language just chosen
+// until the program restarts.
+class RightToLeftScreensTest : public LocalizedScreensTest {
+protected:
+    // The zero of each kind of decimal digit in `text` ('0' for ASCII, U+0660 for Arabic-Indic).
+    static QSet<char16_t> digitKinds(const QString& text) {
+        QSet<char16_t> kinds;
+        for (const QChar c : text)
+            if (c.isDigit()) kinds.insert(char16_t(c.unicode() - c.digitValue()));
+        return kinds;
+    }
+    static QList<QQuickItem*> shownNamed(QQuickItem* item, const QString& name) {
+        QList<QQuickItem*> found;
+        if (!item->isVisible()) return found;
+        if (item->objectName() == name) found << item;
+        for (QQuickItem* child : item->childItems()) found += shownNamed(child, name);
+        return found;
+    }
+};
+
+TEST_P(RightToLeftScreensTest, ScreensReadOneWayAndInOneKindOfDigits) {
+    localization.setLocale(QStringLiteral("en"));  // the language is chosen on the way
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    test::awaitTask(repos.folders->createFolder("Talks", std::nullopt, "folder.fill"));
+    PresentationDTO::Insert insert;
+    insert.userId = user.id();
+    insert.name = QStringLiteral("Roadmap");
+    const PresentationDTO deck = test::awaitTask(repos.presentations->create(insert));
+    PresentationDTO::Update opened;
+    opened.lastAccessedAt = QDateTime::currentDateTimeUtc().addSecs(-3 * 60);
+    test::awaitTask(repos.presentations->update(deck.id, opened));
+    ASSERT_TRUE(test::runUntil([&] { return library.viewModel() && !libraryModel().lists().isLoading(); }, 20000));
+    libraryModel().lists().startLoadLibrary();
+    showWindow();
+    ASSERT_TRUE(shown);
+
+    // Chosen in the settings, the language shows in its box until the program restarts, over
+    // the views the change rebuilt.
+    appState.setIsShowingSettings(true);
+    settings.setSelectedSection(QStringLiteral("general"));
+    ASSERT_TRUE(test::runUntil([&] { return find("languageCombo") && find("languageCombo")->isVisible(); }, 10000));
+    int arabic = -1;
+    for (int i = 0; i < localization.languages().size(); ++i)
+        if (localization.languages()[i].toMap().value("code") == QLatin1String(GetParam())) arabic = i;
+    ASSERT_GE(arabic, 0);
+    const QString arabicName = localization.languages()[arabic].toMap().value("nativeName").toString();
+    QMetaObject::invokeMethod(find("languageCombo"), "activated", Q_ARG(int, arabic));
+    ASSERT_EQ(localization.currentLocale(), QLatin1String(GetParam()));
+    ASSERT_TRUE(test::runUntil([&] { return find("dialogMessage") && find("dialogMessage")->isVisible(); }, 10000));
+    EXPECT_TRUE(settings.showRestartAlert());
+    test::settle();
+    ASSERT_TRUE(find("languageCombo"));
+    EXPECT_EQ(find("languageCombo")->property("displayText").toString(), arabicName);
+    EXPECT_EQ(find("languageCombo")->property("contentItem").value<QQuickItem*>()->property("text").toString(), arabicName);
+    EXPECT_EQ(find("languageCombo")->property("currentIndex").toInt(), arabic);
+    settings.setShowRestartAlert(false);
+
+    // The account page: the e-mail under the name, from the reading side.
+    settings.setSelectedSection(QStringLiteral("account"));
+    ASSERT_TRUE(test::runUntil([&] { return find("accountEmail") && find("accountEmail")->isVisible(); }, 10000));
+    test::settle();
+    QQuickItem* name = find("accountDisplayName");
+    QQuickItem* email = find("accountEmail");
+    ASSERT_TRUE(name && email);
+    const bool fromTheRight = email->property("effectiveHorizontalAlignment").toInt() == int(Qt::AlignRight);
+    EXPECT_TRUE(fromTheRight);
+    const qreal nameStart = name->mapToScene(QPointF(name->width(), 0)).x();
+    const qreal emailStart =
+        email->mapToScene(QPointF(fromTheRight ? email->width() : email->property("contentWidth").toReal(), 0)).x();
+    EXPECT_NEAR(emailStart, nameStart, 1) << "the e-mail does not start where the name does";
+    check("account");
+    appState.setIsShowingSettings(false);
+    ASSERT_TRUE(test::runUntil([&] { return !find("settingsOverlay")->isVisible(); }, 10000));
+
+    // The library: a deck's row reads its count and its date in the same digits, and the
+    // folder's row its count; the rows' chevrons point the way the list goes in.
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] {
+        return paneShown() && !libraryModel().lists().isLoading() && !shownNamed(shown->contentItem(), "libraryItemRow").isEmpty() &&
+               !shownNamed(shown->contentItem(), "inlineFolderRow").isEmpty();
+    }, 20000));
+    test::settle();
+    check("library");
+    QQuickItem* row = shownNamed(shown->contentItem(), "libraryItemRow").front();
+    const QString subtitle = row->property("subtitleText").toString();
+    const QString date = row->property("dateText").toString();
+    const QSet<char16_t> kinds = digitKinds(subtitle + date);
+    EXPECT_FALSE(digitKinds(subtitle).isEmpty() || digitKinds(date).isEmpty()) << (subtitle + " | " + date).toStdString();
+    EXPECT_EQ(kinds.size(), 1) << (subtitle + " | " + date).toStdString();
+    EXPECT_EQ(kinds.size() == 1 ? *kinds.begin() : char16_t(0), digitKinds(RelativeDateFormatter::format(
+        QDateTime::currentDateTimeUtc().addSecs(-180), QDateTime::currentDateTimeUtc())).values().value(0));
+    QQuickItem* folderRow = shownNamed(shown->contentItem(), "inlineFolderRow").front();
+    for (QQuickItem* text : allItems(folderRow)) {
+        if (!text->inherits("QQuickText")) continue;
+        const QSet<char16_t> folderKinds = digitKinds(text->property("text").toString());
+        EXPECT_TRUE(folderKinds.isEmpty() || folderKinds == kinds) << text->property("text").toString().toStdString();
+    }
+    // Every shown chevron in the window's lists points to the left, the way a row opens right
+    // to left.
+    int chevrons = 0;
+    for (QQuickItem* item : allItems(shown->contentItem())) {
+        if (!item->inherits("QQuickImage") || !shownOnScreen(*item)) continue;
+        const QString symbol = item->property("name").toString();
+        if (symbol != QLatin1String("chevron.forward")) continue;
+        ++chevrons;
+        EXPECT_TRUE(item->property("mirror").toBool()) << "a chevron points right in " << item->parentItem()->metaObject()->className();
+    }
+    EXPECT_GT(chevrons, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arabic, RightToLeftScreensTest, testing::Values("ar"));
 
 }  // namespace
 }  // namespace tamvelo

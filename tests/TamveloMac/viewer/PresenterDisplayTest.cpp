@@ -2,6 +2,7 @@
 // the end of the deck, its clock and controls, and the view over a real deck rendered by QtPdf.
 #include "PresentingWidgetsFixture.h"
 #include "TamveloMac/viewer/PresenterDisplayModel.h"
+#include "support/QuickItems.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -168,6 +169,41 @@ TEST_F(PresenterDisplayTest, ViewShowsTheDeckAndFollowsTheViewer) {
     QImage image = window.grabWindow();
     image.save(screenshotPath(QStringLiteral("presenter-display.png")));
     EXPECT_FALSE(image.isNull());
+}
+
+// The control bar's steps run from the reading side, first to last, and each symbol points the
+// way its step goes: right to left First and Previous stand at the right and point right, Next
+// and Last point left, away from them.
+TEST_F(PresenterDisplayTest, ControlBarStepsRunAndPointTheReadingWay) {
+    loadDeck(3);
+    for (const bool rightToLeft : {false, true}) {
+        QQuickWindow window;
+        window.resize(1100, 720);
+        auto object = create(QByteArray("Item { width: 1100; height: 720; LayoutMirroring.enabled: ") +
+                             (rightToLeft ? "true" : "false") +
+                             "; LayoutMirroring.childrenInherit: true\n  PresenterDisplayView { anchors.fill: parent } }");
+        auto* root = qobject_cast<QQuickItem*>(object.get());
+        ASSERT_TRUE(root);
+        root->setParentItem(window.contentItem());
+        window.show();
+        settle();
+        const auto button = [&](const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); };
+        const auto centre = [&](const char* name) {
+            QQuickItem* step = button(name);
+            return step->mapToScene(QPointF(step->width() / 2, 0)).x();
+        };
+        const auto pointsTurned = [&](const char* name) {
+            for (QQuickItem* part : button(name)->findChildren<QQuickItem*>())
+                if (part->inherits("QQuickImage")) return part->property("mirror").toBool();
+            ADD_FAILURE() << name << " has no symbol";
+            return false;
+        };
+        const char* const steps[] = {"first", "previous", "next", "last"};
+        for (const char* step : steps) ASSERT_TRUE(button(step)) << step;
+        for (int i = 0; i + 1 < 4; ++i)
+            EXPECT_EQ(centre(steps[i]) > centre(steps[i + 1]), rightToLeft) << steps[i] << " " << rightToLeft;
+        for (const char* step : steps) EXPECT_EQ(pointsTurned(step), rightToLeft) << step;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "Platform/OwnerGuard.h"
 #include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SourceFormatDTO.h"
 #include "TamveloData/UUIDString.h"
@@ -448,14 +449,14 @@ std::optional<ScriptDTO> LibraryContentModel::listedScript(const QString& id) co
 
 QString LibraryContentModel::subtitleText(const QString& id) const {
     if (const auto item = listedScript(id))
-        return L10n::localized(QStringLiteral("library.words.count"), {item->wordCount}) + QStringLiteral(" • ")
-               + DurationFormatter::format(item->estimatedDurationSeconds);
+        return LocaleDigits::count(QStringLiteral("library.words.count"), item->wordCount) + QStringLiteral(" • ")
+               + durationText(id);
     const auto item = listedPresentation(id);
     if (!item) return {};
     const QString format = SourceFormatDTOInfo::displayName(item->sourceFormat);
     if (!isFileFormat(item->sourceFormat))
         return format + QStringLiteral(" • ") + (item->externalUrl ? QUrl(*item->externalUrl).host() : QString());
-    return L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount}) + QStringLiteral(" • ") + format;
+    return LocaleDigits::count(QStringLiteral("common.slidesCount"), item->slideCount) + QStringLiteral(" • ") + format;
 }
 
 QString LibraryContentModel::dateText(const QString& id) const {
@@ -468,7 +469,7 @@ QString LibraryContentModel::detailText(const QString& id) const {
     const auto item = listedPresentation(id);
     if (!item) return {};
     if (!isFileFormat(item->sourceFormat)) return SourceFormatDTOInfo::displayName(item->sourceFormat);
-    return L10n::localized(QStringLiteral("common.slidesCount"), {item->slideCount});
+    return LocaleDigits::count(QStringLiteral("common.slidesCount"), item->slideCount);
 }
 
 QString LibraryContentModel::formatText(const QString& id) const {
@@ -490,7 +491,7 @@ QString LibraryContentModel::markText(const QString& id) const {
 
 QString LibraryContentModel::durationText(const QString& id) const {
     const auto item = listedScript(id);
-    return item ? DurationFormatter::format(item->estimatedDurationSeconds) : QString();
+    return item ? LocaleDigits::apply(DurationFormatter::format(item->estimatedDurationSeconds)) : QString();
 }
 
 QString LibraryContentModel::linkKey(const QString& id) const {
@@ -507,7 +508,7 @@ QString LibraryContentModel::labelText(const QString& id) const {
                            {item->name});
 }
 
-QString LibraryContentModel::itemCountText(int count) { return L10n::localized(QStringLiteral("common.itemCount"), {count}); }
+QString LibraryContentModel::itemCountText(int count) { return LocaleDigits::count(QStringLiteral("common.itemCount"), count); }
 
 std::optional<PresentationDTO> LibraryContentModel::presentation(const QUuid& id) const {
     return recordById(m_library->lists().presentations(), m_presentationRows, id);
