@@ -36,6 +36,7 @@ public:
         m_gate.start();
     }
     void open() { m_gate.finish(); }
+    bool heldRead = false;      // the held list has been read from the backend
     bool heldAnswered = false;
     bool heldFails = false;  // the held answer, once the gate opens, is an error
 
@@ -43,6 +44,7 @@ public:
         auto inner = m_inner;
         QList<ScriptDTO> scripts = co_await inner->fetchScriptsForPresentation(id);
         if (id == m_held) {
+            heldRead = true;
             co_await m_gate.future();
             heldAnswered = true;
             if (heldFails) throw std::runtime_error("The network connection was lost.");
@@ -221,6 +223,28 @@ TEST(LibraryDetailTest, ASpeechOfAnotherDeckChangingKeepsTheSelectedDecksLoad) {
     gated->open();
     EXPECT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentationScripts().size() == 1; }));
     EXPECT_EQ(test::namesOf(vm.detail().selectedPresentationScripts()), QStringList{"Second's script"});
+}
+
+// A speech made for the shown deck while the deck's page loads stays on the page when that load,
+// which read the deck's speeches before the speech was stored, answers after it.
+TEST(LibraryDetailTest, ASpeechMadeWhileThePageLoadsStaysOnIt) {
+    Detail detail;
+    const PresentationDTO deck = detail.makeDeck("Deck");
+    awaitTask(detail.repos.scripts->createScript("Earlier", "", deck.id));
+    auto gated = std::make_shared<GatedScripts>(detail.repos.scripts, deck.id);
+    LibraryRepositories repos = detail.repos;
+    repos.scripts = gated;
+    LibraryViewModel vm(repos, detail.cache);
+    awaitTask(vm.lists().loadLibrary());
+
+    vm.lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return gated->heldRead; }));
+    ASSERT_TRUE(awaitTask(vm.scriptManagement().createScript("Linked", "Hello", deck.id)));
+    EXPECT_EQ(test::namesOf(vm.detail().selectedPresentationScripts()), QStringList{"Linked"});
+    gated->open();
+    const auto shows = [&](const char* name) { return test::namesOf(vm.detail().selectedPresentationScripts()).contains(name); };
+    ASSERT_TRUE(test::runUntil([&] { return shows("Earlier"); }));  // the load has answered
+    EXPECT_EQ(test::namesOf(vm.detail().selectedPresentationScripts()), (QStringList{"Linked", "Earlier"}));
 }
 
 // The library of a user who signed out meanwhile never shows: a reset drops the running load.

@@ -67,6 +67,7 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
     const LatestLoad::Ticket load = m_loads.start();
     m_linksAddedDuringDetail.clear();
     m_linksDeletedDuringDetail.clear();
+    m_scriptsAddedDuringDetail.clear();
     if (!id) {
         reset();
         co_return;
@@ -125,7 +126,12 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
     setSelectedPresentationSlides(fetched->slides);
     setSelectedPresentationLinks(
         mergeFetchedLinks(fetched->links, presentationId, m_linksAddedDuringDetail, m_linksDeletedDuringDetail));
-    setSelectedPresentationScripts(fetched->scripts);
+    QList<ScriptDTO> scripts = fetched->scripts;
+    for (const ScriptDTO& added : m_scriptsAddedDuringDetail) {
+        const bool known = std::any_of(scripts.cbegin(), scripts.cend(), [&](const ScriptDTO& script) { return script.id == added.id; });
+        if (added.presentationId == presentationId && !known) scripts.prepend(added);  // the fetch read before the insert
+    }
+    setSelectedPresentationScripts(scripts);
     m_lists.cache().cacheSlides(fetched->slides, presentationId);
     if (m_selectedPresentation) {
         LibraryLists::startDetached([this, alive = m_downloads.join(), presentation = *m_selectedPresentation,
@@ -187,6 +193,15 @@ void PresentationDetail::addStoredLink(const PresentationLinkDTO& link) {
     QList<PresentationLinkDTO> links = m_selectedPresentationLinks;
     links.removeIf([&](const PresentationLinkDTO& shown) { return shown.id == link.id; });
     setSelectedPresentationLinks(links << link);
+}
+
+void PresentationDetail::addStoredScript(const ScriptDTO& script) {
+    m_scriptsAddedDuringDetail << script;
+    // A standalone speech never joins the page, also when nothing is selected.
+    if (!m_lists.selectedPresentationId() || script.presentationId != m_lists.selectedPresentationId()) return;
+    QList<ScriptDTO> scripts = m_selectedPresentationScripts;
+    scripts.removeIf([&](const ScriptDTO& shown) { return shown.id == script.id; });
+    setSelectedPresentationScripts(QList{script} + scripts);
 }
 
 void PresentationDetail::removeDeletedLink(const QUuid& linkId) {

@@ -47,6 +47,9 @@ public:
     // A link the backend stored or deleted for the shown presentation: the list changes now,
     // and a detail load already running keeps the change when it answers.
     void addStoredLink(const PresentationLinkDTO& link);
+    // A speech just stored for a deck: shown at the top of its page, also when the page's load
+    // in flight read the deck's speeches before it.
+    void addStoredScript(const ScriptDTO& script);
     void removeDeletedLink(const QUuid& linkId);
     // The links a detail fetch answered, brought up to date with what was added and deleted
     // while the fetch ran, by id: a late answer neither hides a new link nor brings back a
@@ -84,6 +87,7 @@ private:
     // Link changes made since the newest detail load started, merged into its answer.
     QList<PresentationLinkDTO> m_linksAddedDuringDetail;
     QSet<QUuid> m_linksDeletedDuringDetail;
+    QList<ScriptDTO> m_scriptsAddedDuringDetail;
     int m_thumbnailRevision = 0;
 
     RecordListModel<SlideDTO>* m_slidesModel;

@@ -118,9 +118,7 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::createScript(QString name,
     const bool succeeded = co_await m_lists.request(call, u"Failed to create script: %@");
     if (!succeeded) co_return std::nullopt;
     m_lists.setScripts(QList{stored} + m_lists.scripts());
-    // A standalone script never joins the detail list, also when nothing is selected.
-    if (m_lists.selectedPresentationId() && stored.presentationId == m_lists.selectedPresentationId())
-        m_detail.setSelectedPresentationScripts(QList{stored} + m_detail.selectedPresentationScripts());
+    m_detail.addStoredScript(stored);
     m_lists.logger().info(u"Created script: %s", stored.name);
     co_return stored;
 }
@@ -198,8 +196,7 @@ QCoro::Task<> LibraryScripts::duplicateScript(QUuid id) {
     if (!succeeded) co_return;
     if (copy) {
         m_lists.setScripts(QList{*copy} + m_lists.scripts());
-        if (m_lists.selectedPresentationId() && copy->presentationId == m_lists.selectedPresentationId())
-            m_detail.setSelectedPresentationScripts(QList{*copy} + m_detail.selectedPresentationScripts());
+        m_detail.addStoredScript(*copy);
         m_lists.setSelectedScriptId(copyId);
     }
     m_lists.logger().info(u"Duplicated script");
