@@ -306,12 +306,18 @@ TEST(LibraryDetailTest, CachesTheSlidesAndBringsTheMissingThumbnailsIntoTheCache
     cachedSlide.createdAt = cachedSlide.updatedAt = QDateTime::currentDateTimeUtc();
     detail.cache.manager.cacheSlides({cachedSlide}, deck.id);
 
-    LibraryViewModel vm(detail.repos, detail.cache);
+    // The backend's answer is held back until the cached list has been seen: a busy machine may
+    // otherwise bring it before the test looks.
+    auto gated = std::make_shared<GatedScripts>(detail.repos.scripts, deck.id);
+    LibraryRepositories repos = detail.repos;
+    repos.scripts = gated;
+    LibraryViewModel vm(repos, detail.cache);
     awaitTask(vm.lists().loadLibrary());
     LogCapture log;
     vm.lists().setSelectedPresentationId(deck.id);
     ASSERT_TRUE(test::runUntil([&] { return vm.detail().selectedPresentation().has_value(); }));
     EXPECT_EQ(vm.detail().selectedPresentationSlides().size(), 1);  // the cached list, at once
+    gated->open();
     const LocalCacheManager& cached = detail.cache.manager;
     ASSERT_TRUE(test::runUntil([&] { return !log.messages("LibraryVM").filter("Failed to download thumbnail").isEmpty(); }));
     ASSERT_TRUE(test::runUntil([&] { return cached.loadThumbnail(deck.id, 1) && cached.loadThumbnail(deck.id, 3); }));
