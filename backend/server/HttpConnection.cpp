@@ -218,6 +218,11 @@ void HttpConnection::readBodyInPlace() {
     // twice or allocated on its own, and bytes after the body stay in the socket for the next request.
     const qint64 want = std::min(m_bodyLeft, m_socket->bytesAvailable());
     if (want <= 0) return;
+    // What is left of the body of a client that has gone is not worth reading.
+    if (clientHasLeft()) {
+        close();
+        return;
+    }
     const qsizetype had = m_request.body.size();
     m_request.body.resize(had + want);
     const qint64 got = std::max<qint64>(0, m_socket->read(m_request.body.data() + had, want));
@@ -262,6 +267,11 @@ void HttpConnection::process() {
 }
 
 bool HttpConnection::startRequest(const QByteArray& headBytes) {
+    // Nobody waits for the answer to a request whose client has gone already.
+    if (clientHasLeft()) {
+        close();
+        return false;
+    }
     const HttpHead head = parseHead(headBytes, m_server.limits().maxHeaderCount);
     if (head.refusal) {
         refuse(head.refusal, "Malformed request");
@@ -364,9 +374,12 @@ void HttpConnection::takeBody() {
 }
 
 bool HttpConnection::clientHasLeft() const {
-    if (m_socket->bytesAvailable() > 0) return false;
-    char next = 0;
-    return ::recv(int(m_socket->socketDescriptor()), &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+    // The connection leaves its established state when the client's end arrives, after all it
+    // sent and before we have read that, or when the client resets it.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state != TCP_ESTABLISHED;
 }
 
 void HttpConnection::endBody() {

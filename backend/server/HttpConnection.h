@@ -63,7 +63,7 @@ private:
     void readBodyInPlace();
     // The whole body is in: the request goes to a worker.
     void endBody();
-    // The client has ended its side, and nothing it sent is left to read.
+    // The client has ended its side or reset the connection (what it sent may be unread still).
     bool clientHasLeft() const;
     // Gives the socket to the server's upgrade handler and forgets it.
     void handOver();
