@@ -7,10 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 #include <QUuid>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 namespace tamvelo::backend {
@@ -18,8 +23,11 @@ namespace tamvelo::backend {
 namespace {
 
 constexpr qint64 kChunk = 256 * 1024;
-constexpr qint64 kDrainBytes = 4 * 1024 * 1024;
-constexpr qint64 kDrainMs = 1000;
+// What one turn of the I/O thread reads from one socket: the smaller, the sooner every other
+// socket of the thread gets its turn while many bodies stream in.
+constexpr qint64 kReadChunk = 64 * 1024;
+// How long a refused request's connection waits for the client to acknowledge the reply.
+constexpr int kDrainMs = 1000;
 
 bool isToken(const QByteArray& text) {
     if (text.isEmpty()) return false;
@@ -143,7 +151,7 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray addres
         return;
     }
     // A bounded read buffer: a client sending faster than we take it is held back by TCP.
-    m_socket->setReadBufferSize(kChunk);
+    m_socket->setReadBufferSize(kReadChunk);
     // A reply goes out at once, not after the client's delayed acknowledgement of the last one.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readSome);
@@ -194,16 +202,33 @@ void HttpConnection::close() {
 
 void HttpConnection::readSome() {
     m_lastActivityMs = m_server.nowMs();
-    if (m_state == State::Draining) {
-        m_drainBytes += m_socket->skip(m_socket->bytesAvailable());
-        if (m_drainBytes > kDrainBytes) close();
+    // While a request is handled or answered, what comes next waits in the socket's bounded
+    // buffer (and then in the kernel), not in ours; a refused body is never read at all.
+    if (m_state != State::Head && m_state != State::Body) return;
+    if (m_state == State::Body && !m_bodyOut && m_buffer.isEmpty()) {
+        readBodyInPlace();
         return;
     }
-    // While a request is handled or answered, what comes next waits in the socket's bounded
-    // buffer (and then in the kernel), not in ours.
-    if (m_state != State::Head && m_state != State::Body) return;
     m_buffer += m_socket->readAll();
     process();
+}
+
+void HttpConnection::readBodyInPlace() {
+    // Straight from the socket's buffer into the room the body has: no piece of it is copied
+    // twice or allocated on its own, and bytes after the body stay in the socket for the next request.
+    const qint64 want = std::min(m_bodyLeft, m_socket->bytesAvailable());
+    if (want <= 0) return;
+    // What is left of the body of a client that has gone is not worth reading.
+    if (clientHasLeft()) {
+        close();
+        return;
+    }
+    const qsizetype had = m_request.body.size();
+    m_request.body.resize(had + want);
+    const qint64 got = std::max<qint64>(0, m_socket->read(m_request.body.data() + had, want));
+    m_request.body.resize(had + got);
+    m_bodyLeft -= got;
+    if (m_bodyLeft == 0) endBody();
 }
 
 void HttpConnection::process() {
@@ -242,6 +267,11 @@ void HttpConnection::process() {
 }
 
 bool HttpConnection::startRequest(const QByteArray& headBytes) {
+    // Nobody waits for the answer to a request whose client has gone already.
+    if (clientHasLeft()) {
+        close();
+        return false;
+    }
     const HttpHead head = parseHead(headBytes, m_server.limits().maxHeaderCount);
     if (head.refusal) {
         refuse(head.refusal, "Malformed request");
@@ -340,7 +370,25 @@ void HttpConnection::takeBody() {
         m_buffer.remove(0, take);
         m_bodyLeft -= take;
     }
-    if (m_bodyLeft > 0) return;
+    if (m_bodyLeft == 0) endBody();
+}
+
+bool HttpConnection::clientHasLeft() const {
+    // The connection leaves its established state when the client's end arrives, after all it
+    // sent and before we have read that, or when the client resets it.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    return ::getsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
+           info.tcpi_state != TCP_ESTABLISHED;
+}
+
+void HttpConnection::endBody() {
+    // A client that sent its request and left waits for no answer (nor could it be sent one):
+    // its request goes now, before it costs a worker anything.
+    if (clientHasLeft()) {
+        close();
+        return;
+    }
     if (m_bodyOut) {
         m_bodyOut->close();
         m_request.bodyFile = m_bodyOut->fileName();
@@ -437,6 +485,8 @@ void HttpConnection::send(HttpReply reply) {
     setState(State::Writing);
     m_lastActivityMs = m_server.nowMs();
     m_socket->write(out);
+    // Out now, not at this thread's next turn round its sockets.
+    m_socket->flush();
     pump();
 }
 
@@ -462,11 +512,14 @@ void HttpConnection::finishReply() {
     m_request = GatewayRequest();
     if (m_closeAfterReply) {
         if (m_bodyLeft > 0 || m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty()) {
-            // Unread body bytes would turn our close into a reset that can swallow the reply:
-            // end our side, then discard a bounded amount until the client closes.
+            // Unread body bytes turn our close into a reset, which drops whatever of the reply
+            // is still in our send queue: end our side, and close once the client's side has
+            // acknowledged all of it. What the client sends meanwhile stays unread, so a refused
+            // body costs this thread nothing however many of them come.
             ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
             setState(State::Draining);
             m_buffer.clear();
+            closeOnceAcknowledged(0);
             return;
         }
         m_socket->disconnectFromHost();
@@ -478,6 +531,24 @@ void HttpConnection::finishReply() {
     setState(State::Head);
     m_buffer += m_socket->readAll();
     if (!m_buffer.isEmpty()) process();
+}
+
+void HttpConnection::closeOnceAcknowledged(int waitedMs) {
+    if (m_state != State::Draining) return;
+    // Our end is sent last, after the reply: while it is not acknowledged the connection stays
+    // in one of these two states, and a client that has gone (a reset) ends it at once.
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const bool known = ::getsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
+    const bool waiting = known && (info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_LAST_ACK);
+    if (!waiting || waitedMs >= kDrainMs) {
+        close();
+        return;
+    }
+    // A client on the same machine acknowledges within a millisecond or so; one farther away
+    // takes a round trip: look again soon, then less often.
+    const int next = std::clamp(waitedMs, 2, 100);
+    QTimer::singleShot(next, this, [this, waitedMs, next] { closeOnceAcknowledged(waitedMs + next); });
 }
 
 void HttpConnection::checkTime(qint64 now) {
@@ -502,7 +573,7 @@ void HttpConnection::checkTime(qint64 now) {
         if (idle > std::min(limits.idleMs, limits.writeStallMs)) close();
         break;
     case State::Draining:
-        if (idle > kDrainMs || now - m_lastActivityMs > kDrainMs) close();
+        if (idle > kDrainMs) close();
         break;
     case State::Handling:
     case State::Closed:

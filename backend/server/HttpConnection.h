@@ -60,6 +60,11 @@ private:
     void process();
     bool startRequest(const QByteArray& headBytes);
     void takeBody();
+    void readBodyInPlace();
+    // The whole body is in: the request goes to a worker.
+    void endBody();
+    // The client has ended its side or reset the connection (what it sent may be unread still).
+    bool clientHasLeft() const;
     // Gives the socket to the server's upgrade handler and forgets it.
     void handOver();
     void dispatch();
@@ -70,6 +75,9 @@ private:
     void send(HttpReply reply);
     void pump();
     void finishReply();
+    // Closes a connection whose reply is out once the client has acknowledged all of it, or
+    // after a bounded wait.
+    void closeOnceAcknowledged(int waitedMs);
     void close();
 
     HttpServer& m_server;
@@ -99,7 +107,6 @@ private:
     QString m_owner;
     bool m_answeredOnce = false;
     qint64 m_lastActivityMs = 0;
-    qint64 m_drainBytes = 0;
 };
 
 }  // namespace tamvelo::backend

@@ -125,18 +125,20 @@ void HttpServer::incomingConnection(qintptr descriptor) {
 
 namespace {
 
-// How fit a connection is to be closed to make room, the fittest first: one not proven that
-// has been served before one still to send its first request (a newcomer gets its chance),
-// before a proven one; within each, one of the address or user holding the most connections,
-// then one waiting for a request before one reading a body or being answered, then the oldest.
+// How fit a connection is to be closed to make room, the fittest first: one not proven before
+// a proven one; then one of the address or user holding the most connections, so that a client
+// opening connections again and again pays with its own, newcomers among them, before another
+// client's served one; within that, one that has been served before one still to send its first
+// request (a newcomer gets its chance), one waiting for a request before one reading a body or
+// being answered, then the oldest.
 struct CloseRank {
     bool proven = false;
-    bool proving = false;
     int held = 0;
+    bool proving = false;
     bool busy = false;
     quint64 id = 0;
     bool operator<(const CloseRank& other) const {
-        return std::tuple(proven, proving, -held, busy, id) < std::tuple(other.proven, other.proving, -other.held, other.busy, other.id);
+        return std::tuple(proven, -held, proving, busy, id) < std::tuple(other.proven, -other.held, other.proving, other.busy, other.id);
     }
 };
 
@@ -149,7 +151,7 @@ quint64 HttpServer::fittestToCloseLocked(bool unprovenOnly) const {
         if (seat.leaving || (unprovenOnly && seat.proven)) continue;
         const int held = std::max(m_addresses.held.value(seat.address),
                                   seat.owner.isEmpty() ? 0 : m_users.held.value(seat.owner.toUtf8()));
-        const CloseRank rank{seat.proven, seat.proving, held, seat.busy, it.key()};
+        const CloseRank rank{seat.proven, held, seat.proving, seat.busy, it.key()};
         if (!best || rank < *best) best = rank;
     }
     return best ? best->id : 0;

@@ -475,6 +475,33 @@ TEST_F(HttpServerTest, ANewcomerIsNotTheFirstClosedForRoom) {
     EXPECT_TRUE(served);
 }
 
+// A client that keeps opening connections pays with its own, its newest among them, before
+// another client's served connection is closed for room.
+TEST_F(HttpServerTest, AFloodsNewConnectionsGoBeforeAnotherClientsServedOne) {
+    HttpLimits limits;
+    limits.maxConnections = 6;
+    limits.reservedConnections = 2;
+    start(limits);
+    const quint16 port = server->serverPort();
+    const bool kept = whileServing([&] {
+        auto owner = openFrom(20, port);
+        const bool first = servedOn(*owner, {});
+        // Three fill the slots without a user; each of the next two makes room.
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < 5; ++i) flood.push_back(openFrom(10, port));
+        EXPECT_TRUE(pollUntil([&] {
+            int closed = owner->state() != QAbstractSocket::ConnectedState;
+            for (auto& socket : flood) {
+                if (socket->state() == QAbstractSocket::ConnectedState) socket->waitForReadyRead(5);
+                closed += socket->state() != QAbstractSocket::ConnectedState;
+            }
+            return closed == 2;
+        }));
+        return first && servedOn(*owner, {});
+    });
+    EXPECT_TRUE(kept);
+}
+
 // One client address may have only so many heads half sent at once: its further ones are
 // refused, another address's are not, and its own finish once whole.
 TEST_F(HttpServerTest, HalfSentHeadsAreBoundedPerAddress) {
