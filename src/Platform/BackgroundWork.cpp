@@ -7,6 +7,9 @@
 #include <QMutex>
 #include <QThread>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace tamvelo {
 
 namespace {
@@ -53,8 +56,8 @@ BackgroundWork& BackgroundWork::shared() {
     return *fallback;
 }
 
-BackgroundWork::BackgroundWork(QObject* parent)
-    : QObject(parent), m_stopFlag(std::make_shared<std::atomic<bool>>(false)) {
+BackgroundWork::BackgroundWork(std::chrono::milliseconds stopBound, QObject* parent)
+    : QObject(parent), m_stopBound(stopBound), m_stopFlag(std::make_shared<std::atomic<bool>>(false)) {
     m_pool.setObjectName(QStringLiteral("Background jobs"));
     m_pool.setMaxThreadCount(qMax(2, QThread::idealThreadCount()));
     m_batches.setObjectName(QStringLiteral("Background batches"));
@@ -66,11 +69,14 @@ BackgroundWork::BackgroundWork(QObject* parent)
 }
 
 BackgroundWork::~BackgroundWork() {
-    stop();
-    // Whatever ran past the bound ends here, before the pools (and the application) go.
-    m_rendering.waitForDone();
-    m_batches.waitForDone();
-    m_pool.waitForDone();
+    m_stopped = true;
+    // Jobs may be waiting for the keychain: its thread ends after them.
+    if (!finishRunning() || !endKeychainThread()) {
+        backgroundWorkLog().error(u"Background work ignored its stop flag; the process ends now");
+        std::fflush(nullptr);
+        std::_Exit(kOverranStatus);
+    }
+    delete m_keychainThread;
     QMutexLocker locker(&sharedOwnerLock);
     if (sharedOwner == this) {
         sharedOwner = nullptr;
@@ -78,27 +84,61 @@ BackgroundWork::~BackgroundWork() {
     }
 }
 
-void BackgroundWork::drain(std::chrono::milliseconds bound) {
-    finishRunning(bound);
+bool BackgroundWork::runOnKeychainThread(std::function<void(QObject& context)> work) {
+    QMutexLocker locker(&m_keychainLock);
+    if (m_keychainClosed) return false;
+    if (!m_keychainThread) {
+        m_keychainThread = new QThread;
+        m_keychainThread->setObjectName(QStringLiteral("Keychain"));
+        m_keychainContext = new QObject;
+        m_keychainContext->moveToThread(m_keychainThread);
+        // It goes on its own thread once the loop there has ended, and with it the jobs made
+        // its children and the work still queued for it, whose callers then hear that the
+        // keychain is shut down.
+        QObject::connect(m_keychainThread, &QThread::finished, m_keychainContext, &QObject::deleteLater);
+        m_keychainThread->start();
+    }
+    QObject* context = m_keychainContext;
+    QMetaObject::invokeMethod(
+        context, [context, work = std::move(work)] { work(*context); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool BackgroundWork::endKeychainThread() {
+    {
+        QMutexLocker locker(&m_keychainLock);
+        m_keychainClosed = true;
+        if (!m_keychainThread) return true;
+        m_keychainContext = nullptr;
+        m_keychainThread->quit();
+    }
+    if (m_keychainThread->wait(QDeadlineTimer(m_stopBound))) return true;
+    backgroundWorkLog().error(u"The keychain's thread still running after %ld ms", qint64(m_stopBound.count()));
+    return false;
+}
+
+void BackgroundWork::drain() {
+    finishRunning();
     if (!m_stopped) m_stopFlag = std::make_shared<std::atomic<bool>>(false);
 }
 
-void BackgroundWork::stop(std::chrono::milliseconds bound) {
+void BackgroundWork::stop() {
     m_stopped = true;
-    finishRunning(bound);
+    finishRunning();
 }
 
-void BackgroundWork::finishRunning(std::chrono::milliseconds bound) {
+bool BackgroundWork::finishRunning() {
     m_stopFlag->store(true);
-    const QDeadlineTimer deadline(bound);
+    const QDeadlineTimer deadline(m_stopBound);
     // Long jobs feed batches and short jobs, and batches feed short jobs: each pool is waited
     // for once those that feed it are done.
     bool done = true;
     for (QThreadPool* pool : {&m_rendering, &m_batches, &m_pool})
         done = pool->waitForDone(int(qMax<qint64>(0, deadline.remainingTime()))) && done;
-    if (done) return;
-    backgroundWorkLog().error(u"Background work still running after %ld ms", qint64(bound.count()));
+    if (done) return true;
+    backgroundWorkLog().error(u"Background work still running after %ld ms", qint64(m_stopBound.count()));
     emit overran();
+    return false;
 }
 
 }  // namespace tamvelo

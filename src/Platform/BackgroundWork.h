@@ -2,16 +2,21 @@
 // The one owner of the program's background threads. Every pool job and long job (drawing an
 // import's pages, sealing and reading cache files, reading thumbnails, unpacking an update)
 // runs on one of its pools, never on Qt's global pool: Qt deletes that pool with the
-// application object, and a job that reaches for it afterwards crashes. At quit (and at
-// sign-out) the owner asks long jobs to stop, waits a bounded time for what is running, and
-// at quit takes no new long job; it is destroyed, waiting for the last short jobs, before the
-// application object. The program makes one in main; `shared` gives it to the code that starts
-// work. Pools are thread-safe; stop and drain are for the GUI thread.
+// application object, and a job that reaches for it afterwards crashes. The keychain's thread
+// is its too. At quit (and at sign-out) the owner asks long jobs to stop, waits a bounded time
+// for what is running, and at quit takes no new long job; it is destroyed before the
+// application object, waiting (bounded again) for the last jobs and then ending the keychain's
+// thread. The program makes one in main; `shared` gives it to the code that starts work.
+// Pools and the keychain's thread are thread-safe; stop and drain are for the GUI thread.
+#include <QMutex>
 #include <QObject>
 #include <QThreadPool>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+
+class QThread;
 
 namespace tamvelo {
 
@@ -26,10 +31,15 @@ public:
     // goes with the application object.
     static BackgroundWork& shared();
 
-    // The first one made becomes `shared` until it is destroyed.
-    explicit BackgroundWork(QObject* parent = nullptr);
-    // Stops, then waits for every job still running.
+    // The first one made becomes `shared` until it is destroyed. Each wait at stop, drain and
+    // destruction lasts up to `stopBound`.
+    explicit BackgroundWork(std::chrono::milliseconds stopBound = kStopBound, QObject* parent = nullptr);
+    // Stops, waits for the jobs still running, then ends the keychain's thread. A job that
+    // still runs after that wait ignores its stop flag: the pools cannot go under it, nor the
+    // application after them, and waiting longer could hang the quit for ever, so the process
+    // ends here at once, with status kOverranStatus.
     ~BackgroundWork() override;
+    static constexpr int kOverranStatus = 70;
 
     // Short jobs, one piece each: encoding a picture, reading or sealing one file.
     QThreadPool& pool() { return m_pool; }
@@ -39,29 +49,45 @@ public:
     // Long jobs that draw PDF pages; QtPdf draws one page at a time process-wide anyway.
     QThreadPool& rendering() { return m_rendering; }
 
+    // Runs `work` on the keychain's thread, started on first use: qtkeychain moves its
+    // process-wide job queue on only while the event loop of the thread that started its first
+    // job runs, so every job starts on this one thread. `work` is given the object that lives
+    // there; jobs made its children go with it when the thread ends. False, and `work` dropped
+    // unrun, once the owner is going; work still queued then is dropped unrun too.
+    bool runOnKeychainThread(std::function<void(QObject& context)> work);
+
     // The flag of the long jobs started now.
     StopFlag stopFlag() const { return m_stopFlag; }
     // After stop: no new long job may start.
     bool isStopped() const { return m_stopped; }
 
     // Sign-out: the long jobs under way are asked to stop and every job is waited for, up to
-    // `bound`; new work is taken afterwards.
-    void drain(std::chrono::milliseconds bound = kStopBound);
+    // the bound; new work is taken afterwards.
+    void drain();
     // Quit: the same, and no new long job starts any more.
-    void stop(std::chrono::milliseconds bound = kStopBound);
+    void stop();
 
 signals:
-    // A wait ran past its bound; the jobs left end before the owner is destroyed.
+    // A wait ran past its bound; the jobs left are waited for once more as the owner goes.
     void overran();
 
 private:
-    void finishRunning(std::chrono::milliseconds bound);
+    // Whether every job ended within the bound.
+    bool finishRunning();
+    // Whether the keychain's thread (if it was started) ended within the bound.
+    bool endKeychainThread();
+
+    const std::chrono::milliseconds m_stopBound;
 
     QThreadPool m_pool;
     QThreadPool m_batches;
     QThreadPool m_rendering;
     std::shared_ptr<std::atomic<bool>> m_stopFlag;
     bool m_stopped = false;
+    QMutex m_keychainLock;
+    QThread* m_keychainThread = nullptr;   // deleted once it has ended
+    QObject* m_keychainContext = nullptr;  // lives on m_keychainThread; goes as it ends
+    bool m_keychainClosed = false;
 };
 
 }  // namespace tamvelo

@@ -6,7 +6,8 @@
 namespace tamvelo {
 
 // Needs a QCoreApplication. Calls may come from any thread, the main thread included; each
-// blocks until the store answers.
+// blocks until the store answers. The jobs run on the background owner's keychain thread
+// (BackgroundWork): once the owner is going every call fails at once.
 class SystemKeychain final : public Keychain {
 public:
     // The process's one keychain, for the stores that outlive any window.

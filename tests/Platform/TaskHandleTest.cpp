@@ -1,4 +1,6 @@
+#include "Platform/AsyncStream.h"
 #include "Platform/Error.h"
+#include "Platform/MainThread.h"
 #include "Platform/ManualClock.h"
 #include "Platform/OwnerGuard.h"
 #include "Platform/SerialChain.h"
@@ -9,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -187,6 +190,46 @@ TEST(TaskHandleTest, OwnersThatGoLeaveNoTasksBehindOverALongRun) {
     for (int round = 0; round < 3; ++round) QCoreApplication::processEvents();
     EXPECT_EQ(TaskHandle::liveStates(), states);
     EXPECT_EQ(TaskHandle::runningBodies(), bodies);
+}
+
+// As the program quits its owners go after the event loop has ended: what they posted as they
+// went (the wake-ups of their cancelled tasks, the deletions they asked for) runs only when
+// asked for, and then nothing of theirs is left.
+TEST(TaskHandleTest, OwnersThatGoAfterTheEventLoopLeaveNothingOnceThePostedWorkRuns) {
+    class Owner {
+    public:
+        explicit Owner(std::shared_ptr<int> captured) {
+            auto [stream, continuation] = AsyncStream<int>::make();
+            m_continuation = std::make_unique<AsyncStream<int>::Continuation>(continuation);
+            m_task = startTask([captured, updates = std::make_shared<AsyncStream<int>>(std::move(stream))](
+                                   CancellationToken token) -> QCoro::Task<> {
+                while (const std::optional<int> value = co_await updates->next(token)) ++*captured;
+            });
+            m_socket = new QObject;
+        }
+        ~Owner() {
+            m_task.cancel();
+            m_socket->deleteLater();
+        }
+        QPointer<QObject> socket() const { return m_socket; }
+
+    private:
+        std::unique_ptr<AsyncStream<int>::Continuation> m_continuation;
+        TaskHandle m_task;
+        QObject* m_socket = nullptr;
+    };
+    const int bodies = TaskHandle::runningBodies();
+    auto captured = std::make_shared<int>(0);
+    QPointer<QObject> socket;
+    {
+        Owner owner(captured);
+        socket = owner.socket();
+    }
+    EXPECT_EQ(TaskHandle::runningBodies(), bodies + 1);  // its wake-up waits in the queue
+    runPostedWorkLeft();
+    EXPECT_EQ(TaskHandle::runningBodies(), bodies);
+    EXPECT_EQ(captured.use_count(), 1);
+    EXPECT_TRUE(socket.isNull());
 }
 
 TEST(OwnerGuardTest, TaskEndsQuietlyWhenItsOwnerIsGone) {

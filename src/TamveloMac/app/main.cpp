@@ -1,4 +1,5 @@
 #include "Platform/BackgroundWork.h"
+#include "Platform/MainThread.h"
 #include "Platform/TerminationSignal.h"
 #include "Platform/UserDefaults.h"
 #include "TamveloCore/L10n.h"
@@ -29,6 +30,11 @@ namespace {
 // Links handed over on the command line by the desktop's scheme handler.
 QStringList linkArguments(const QStringList& arguments) { return arguments.mid(1); }
 
+// Made before the objects whose tasks it lets end, so that it goes after them, as main returns.
+struct PostedWorkLeftAtExit {
+    ~PostedWorkLeftAtExit() { tamvelo::runPostedWorkLeft(); }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -44,6 +50,9 @@ int main(int argc, char* argv[]) {
     // the application object, so no job outlives the application.
     tamvelo::BackgroundWork backgroundWork;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &backgroundWork, [&backgroundWork] { backgroundWork.stop(); });
+    // The objects below cancel their tasks as they go, once the event loop has ended: the
+    // wake-ups they post run then, before the background owner and the application object.
+    const PostedWorkLeftAtExit postedWorkLeft;
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));
 

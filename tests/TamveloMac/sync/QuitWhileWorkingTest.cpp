@@ -1,5 +1,9 @@
-// Quitting while an import is being drawn or cache batches are being written ends the program
-// normally: no background job outlives the application object (and Qt's global pool with it).
+// Quitting while an import is being drawn, cache batches are being written or the keychain was
+// used ends the program normally: no background job or thread outlives its owner, and none
+// outlives the application object (and Qt's global pool with it). A job that ignores its stop
+// flag cannot hang the quit: the owner ends the process once its wait is over.
+#include "Platform/BackgroundWork.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -9,20 +13,30 @@ namespace tamvelo {
 namespace {
 
 TEST(QuitWhileWorking, NoBackgroundJobOutlivesTheApplication) {
-    for (const char* mode : {"render", "cache"}) {
-        SCOPED_TRACE(mode);
+    struct Case {
+        const char* mode;
+        int exitCode;
+        const char* logged;  // on the error output, when not null
+    };
+    for (const Case& c : {Case{"render", 0, nullptr}, Case{"cache", 0, nullptr}, Case{"keychain", 0, nullptr},
+                          Case{"stuck", BackgroundWork::kOverranStatus, "ignored its stop flag"}}) {
+        SCOPED_TRACE(c.mode);
         QTemporaryDir dir;
         QProcess program;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // No keychain service answers, and the user's own is out of reach.
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
         program.setProcessEnvironment(env);
-        program.start(QStringLiteral(TAMVELO_QUIT_WHILE_WORKING), {QString::fromLatin1(mode), dir.path()});
+        program.start(QStringLiteral(TAMVELO_QUIT_WHILE_WORKING), {QString::fromLatin1(c.mode), dir.path()});
         ASSERT_TRUE(program.waitForStarted());
         ASSERT_TRUE(program.waitForFinished(300000));
         const QByteArray output = program.readAllStandardOutput();
+        const QByteArray errors = program.readAllStandardError();
         EXPECT_TRUE(output.contains("quitting")) << output.constData();
-        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << program.readAllStandardError().constData();
-        EXPECT_EQ(program.exitCode(), 0);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
+        EXPECT_EQ(program.exitCode(), c.exitCode) << output.constData() << errors.constData();
+        if (c.logged) EXPECT_TRUE(errors.contains(c.logged)) << errors.constData();
     }
 }
 
