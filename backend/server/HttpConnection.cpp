@@ -25,7 +25,7 @@ namespace {
 constexpr qint64 kChunk = 256 * 1024;
 // What one turn of the I/O thread reads from one socket: the smaller, the sooner every other
 // socket of the thread gets its turn while many bodies stream in.
-constexpr qint64 kReadChunk = 64 * 1024;
+constexpr qint64 kHttpReadChunk = 64 * 1024;
 // How long a refused request's connection waits for the client to acknowledge the reply.
 constexpr int kDrainMs = 1000;
 
@@ -151,7 +151,7 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray addres
         return;
     }
     // A bounded read buffer: a client sending faster than we take it is held back by TCP.
-    m_socket->setReadBufferSize(kReadChunk);
+    m_socket->setReadBufferSize(kHttpReadChunk);
     // A reply goes out at once, not after the client's delayed acknowledgement of the last one.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readSome);
