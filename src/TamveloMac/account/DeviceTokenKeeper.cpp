@@ -12,7 +12,7 @@ namespace tamvelo {
 
 namespace {
 
-const Logger& logger() {
+const Logger& deviceTokenLogger() {
     static const Logger shared(QStringLiteral("com.tamvelo.macos"), QStringLiteral("DeviceToken"));
     return shared;
 }
@@ -40,7 +40,7 @@ void DeviceTokenKeeper::restore() {
     try {
         stored = m_keychain.read(service(), account());
     } catch (const KeychainError& error) {
-        logger().error(u"Reading the device token failed status=%d", error.status());
+        deviceTokenLogger().error(u"Reading the device token failed status=%d", error.status());
         return;
     }
     if (!stored) return;
@@ -52,7 +52,7 @@ void DeviceTokenKeeper::restore() {
         try {
             m_keychain.remove(service(), account());
         } catch (const KeychainError& error) {
-            logger().error(u"Removing an expired device token failed status=%d", error.status());
+            deviceTokenLogger().error(u"Removing an expired device token failed status=%d", error.status());
         }
         return;
     }
@@ -72,7 +72,7 @@ void DeviceTokenKeeper::added(const QNetworkCookie& cookie) {
             m_keychain.write(service(), account(), cookie.toRawForm(QNetworkCookie::Full));
             m_kept = cookie.value();
         } catch (const KeychainError& error) {
-            logger().error(u"Keeping the device token failed status=%d", error.status());
+            deviceTokenLogger().error(u"Keeping the device token failed status=%d", error.status());
         }
     }
     settle();
@@ -85,7 +85,7 @@ void DeviceTokenKeeper::removed(const QNetworkCookie& cookie) {
     try {
         m_keychain.remove(service(), account());
     } catch (const KeychainError& error) {
-        logger().error(u"Forgetting the device token failed status=%d", error.status());
+        deviceTokenLogger().error(u"Forgetting the device token failed status=%d", error.status());
     }
 }
 
