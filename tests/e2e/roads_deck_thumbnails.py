@@ -7,6 +7,7 @@ import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import COLOURS, write_pdf
 from roads import BUTTON, TEXT, check, colour_share, import_file
+from roads_library import create_folder
 from roads_library_split import in_list_mode, presentations, scroll_page_down, signed_in
 
 FOLDER = "Archive"
@@ -31,20 +32,6 @@ def at_top_level(c):
         press(homes[0])
 
 
-def make_folder(c):
-    """The header's add menu, then the new-folder sheet."""
-    press(find(c.pid, name="Add Presentation", role_name=BUTTON))
-    press(find(c.pid, name="New Folder", role_name="menu item"))
-    sheet = find(c.pid, "the new-folder sheet", role_name="dialog",
-                 predicate=lambda n: any(harness.name(child) == "New Folder" for child in harness.children(n)))
-    field = harness.find_in(sheet, "the folder's name field", role_name=("text", "entry"))
-    harness.focus(field)
-    c.screen.type(FOLDER)
-    wait_until("the name typed", lambda: harness.text_of_value(field) == FOLDER, 10)
-    press(harness.find_in(sheet, name="Save", role_name=BUTTON))
-    folder_row(c)
-
-
 def ensure_decks_and_folder(c):
     """Signed in, with the two decks of 30 slides and the folder at the top level (the road may
     run alone)."""
@@ -53,7 +40,7 @@ def ensure_decks_and_folder(c):
     in_list_mode(c)
     at_top_level(c)
     if not find_all(c.pid, name=FOLDER, role_name=BUTTON):
-        make_folder(c)
+        create_folder(c, FOLDER)
     for name in DECKS:
         at_top_level(c)
         if find_all(c.pid, name=name, role_name=ITEM):
@@ -145,6 +132,7 @@ def road_deck_page_thumbnails_after_search_in_folder(c):
         shown, wanted = wanted, shown
     c.sweep("deck-page-after-search")
     check(not find_all(c.pid, name="No slides", role_name=TEXT), "a page says it has no slides")
+    c.restart_program()  # a fresh window for the next road: home shows its own page, no open deck
 
 
 ROADS = [road_deck_page_thumbnails_after_search_in_folder]

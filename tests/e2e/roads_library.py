@@ -112,18 +112,18 @@ def ensure_library(c):
         presentations(c)
 
 
-def create_folder(c):
-    """The header's add menu, then the new-folder sheet."""
+def create_folder(c, name=FOLDER):
+    """The header's add menu, then the new-folder sheet; the new folder's row."""
     press(find(c.pid, name="Add Presentation", role_name=BUTTON))
     press(find(c.pid, name="New Folder", role_name="menu item"))
     sheet = find(c.pid, "the new-folder sheet", role_name="dialog",
                  predicate=lambda n: any(harness.name(child) == "New Folder" for child in harness.children(n)))
     field = harness.find_in(sheet, "the folder's name field", role_name=("text", "entry"))
     harness.focus(field)
-    c.screen.type(FOLDER)
-    wait_until("the name typed", lambda: harness.text_of_value(field) == FOLDER, 10)
+    c.screen.type(name)
+    wait_until("the name typed", lambda: harness.text_of_value(field) == name, 10)
     press(harness.find_in(sheet, name="Save", role_name=BUTTON))
-    return folder_row(c)
+    return find(c.pid, f"the folder {name!r}", name=name, role_name=BUTTON, timeout=20)
 
 
 def ensure_folder(c):
