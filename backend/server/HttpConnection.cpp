@@ -12,6 +12,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <optional>
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -28,6 +29,14 @@ constexpr qint64 kChunk = 256 * 1024;
 constexpr qint64 kHttpReadChunk = 64 * 1024;
 // How long a refused request's connection waits for the client to acknowledge the reply.
 constexpr int kDrainMs = 1000;
+
+// The kernel's state of the socket's TCP connection (TCP_ESTABLISHED, ...), when it can tell.
+std::optional<int> tcpStateOf(const QTcpSocket& socket) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    if (::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return std::nullopt;
+    return int(info.tcpi_state);
+}
 
 bool isToken(const QByteArray& text) {
     if (text.isEmpty()) return false;
@@ -376,10 +385,8 @@ void HttpConnection::takeBody() {
 bool HttpConnection::clientHasLeft() const {
     // The connection leaves its established state when the client's end arrives, after all it
     // sent and before we have read that, or when the client resets it.
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    return ::getsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0 &&
-           info.tcpi_state != TCP_ESTABLISHED;
+    const std::optional<int> state = tcpStateOf(*m_socket);
+    return state && *state != TCP_ESTABLISHED;
 }
 
 void HttpConnection::endBody() {
@@ -537,10 +544,8 @@ void HttpConnection::closeOnceAcknowledged(int waitedMs) {
     if (m_state != State::Draining) return;
     // Our end is sent last, after the reply: while it is not acknowledged the connection stays
     // in one of these two states, and a client that has gone (a reset) ends it at once.
-    tcp_info info{};
-    socklen_t size = sizeof info;
-    const bool known = ::getsockopt(int(m_socket->socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size) == 0;
-    const bool waiting = known && (info.tcpi_state == TCP_FIN_WAIT1 || info.tcpi_state == TCP_LAST_ACK);
+    const std::optional<int> state = tcpStateOf(*m_socket);
+    const bool waiting = state && (*state == TCP_FIN_WAIT1 || *state == TCP_LAST_ACK);
     if (!waiting || waitedMs >= kDrainMs) {
         close();
         return;
