@@ -500,8 +500,11 @@ TEST_P(RightToLeftScreensTest, ScreensReadOneWayAndInOneKindOfDigits) {
     const QSet<char16_t> kinds = digitKinds(subtitle + date);
     EXPECT_FALSE(digitKinds(subtitle).isEmpty() || digitKinds(date).isEmpty()) << (subtitle + " | " + date).toStdString();
     EXPECT_EQ(kinds.size(), 1) << (subtitle + " | " + date).toStdString();
-    EXPECT_EQ(kinds.size() == 1 ? *kinds.begin() : char16_t(0), digitKinds(RelativeDateFormatter::format(
-        QDateTime::currentDateTimeUtc().addSecs(-180), QDateTime::currentDateTimeUtc())).values().value(0));
+    // One instant for both ends: read twice, the span can come out a millisecond short of three
+    // minutes, and two minutes are written in Arabic as a word with no digit.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_EQ(kinds.size() == 1 ? *kinds.begin() : char16_t(0),
+              digitKinds(RelativeDateFormatter::format(now.addSecs(-180), now)).values().value(0));
     QQuickItem* folderRow = shownNamed(shown->contentItem(), "inlineFolderRow").front();
     for (QQuickItem* text : allItems(folderRow)) {
         if (!text->inherits("QQuickText")) continue;
