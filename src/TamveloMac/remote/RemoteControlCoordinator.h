@@ -131,9 +131,10 @@ private:
     void failGrantOperation(const char* metric, const QString& description);
     void setGrantError(QString message);
     // Revokes or releases a grant in the backend, then tells its controller and reloads.
-    QCoro::Task<> endGrant(PresentationControlGrantStatusDTO grant,
-                           QCoro::Task<> (PresentationControlRepository::*operation)(QUuid), const char* failureMetric,
-                           bool isRevoke);
+    QCoro::Task<> endGrant(PresentationControlGrantStatusDTO grant, bool isRevoke);
+    QCoro::Task<> sendGrantEnd(QUuid controlGrantId, bool isRevoke);
+    // Whether `controlSessionId` is the session held now (started and not yet revoked).
+    bool holdsSession(QUuid controlSessionId) const;
     QCoro::Task<> broadcastRevoke(std::optional<QUuid> grantId);
 
     PresentationControlService& m_pcs;

@@ -23,6 +23,10 @@ QList<PresentationControlGrantStatusDTO> RemoteControlCoordinator::pendingReques
     return pending;
 }
 
+bool RemoteControlCoordinator::holdsSession(QUuid controlSessionId) const {
+    return m_session && m_session->controlSessionId == controlSessionId;
+}
+
 QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
     const QPointer<RemoteControlCoordinator> self(this);
     QList<PresentationControlGrantStatusDTO> grants;
@@ -35,7 +39,7 @@ QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
     if (!self) co_return;
     // A list asked for before its session ended belongs to no session now: kept, it would
     // show the ended session's controllers after the revoke had cleared them.
-    if (!m_session || m_session->controlSessionId != controlSessionId) co_return;
+    if (!holdsSession(controlSessionId)) co_return;
     if (failure) {
         m_logger.error(u"metric=rc.grants.poll_failed detail=%{public}s", *failure);
         co_return;
@@ -77,6 +81,9 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
         failure = describeError(error);
     }
     if (!self) co_return;
+    // An answer for a session that ended meanwhile has nothing left to act on: its report, its
+    // revoke or its list would land on the session that came after it.
+    if (!holdsSession(grant.controlSessionId)) co_return;
     if (failure) {
         // The list shows what became of the request (withdrawn, say).
         failGrantOperation("metric=rc.grant.approve_failed", *failure);
@@ -93,20 +100,21 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
 }
 
 QCoro::Task<> RemoteControlCoordinator::revokeGrant(PresentationControlGrantStatusDTO grant) {
-    co_await endGrant(std::move(grant), &PresentationControlRepository::revokeControlGrant, "metric=rc.grant.revoke_failed",
-                      true);
+    co_await endGrant(std::move(grant), true);
 }
 
 QCoro::Task<> RemoteControlCoordinator::releaseGrant(PresentationControlGrantStatusDTO grant) {
-    co_await endGrant(std::move(grant), &PresentationControlRepository::releaseControl, "metric=rc.grant.release_failed",
-                      false);
+    co_await endGrant(std::move(grant), false);
 }
 
-QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant,
-                                                 QCoro::Task<> (PresentationControlRepository::*operation)(QUuid),
-                                                 const char* failureMetric, bool isRevoke) {
+QCoro::Task<> RemoteControlCoordinator::sendGrantEnd(QUuid controlGrantId, bool isRevoke) {
+    return isRevoke ? m_controlRepository->revokeControlGrant(controlGrantId)
+                    : m_controlRepository->releaseControl(controlGrantId);
+}
+
+QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant, bool isRevoke) {
     const QPointer<RemoteControlCoordinator> self(this);
-    QCoro::Task<> ending = (m_controlRepository.get()->*operation)(grant.controlGrantId);
+    QCoro::Task<> ending = sendGrantEnd(grant.controlGrantId, isRevoke);
     std::optional<QString> failure;
     try {
         co_await std::move(ending);
@@ -114,7 +122,10 @@ QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusD
         failure = describeError(error);
     }
     if (!self) co_return;
-    if (failure) failGrantOperation(failureMetric, *failure);
+    // The session the grant belonged to ended meanwhile: its controllers were told by that end,
+    // and the session after it has nothing to do with this grant.
+    if (!holdsSession(grant.controlSessionId)) co_return;
+    if (failure) failGrantOperation(isRevoke ? "metric=rc.grant.revoke_failed" : "metric=rc.grant.release_failed", *failure);
     else setGrantError({});
     if (failure && isRevoke) m_revokedHere.insert(grant.controlGrantId);
     // The controller is told once the backend has ended the grant, never before; a revoke the

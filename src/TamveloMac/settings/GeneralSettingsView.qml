@@ -66,6 +66,8 @@ SettingsContentContainer {
             title: page.c.tr("settings.language.appLanguage")
             subtitle: page.c.tr("settings.language.appLanguage.subtitle")
             LanguagePicker {
+                // The picker's box fills the picker, which makes a layout fill its row too.
+                Layout.fillWidth: false
                 Layout.preferredWidth: 180
                 showsTitle: false
                 onChosen: Settings.showRestartAlert = true

@@ -2,9 +2,11 @@
 // the grant check before and after the first grant list, requests from a paired device
 // through the real channel to the built-in viewer and back, grant operations, and the polls
 // and expiry on the manual clock.
+#include "HeldAnswerNetwork.h"
 #include "HostControlBench.h"
 #include "PgConnection.h"
 #include "Platform/Log.h"
+#include "TamveloData/BackendNames.h"
 #include "TamveloData/PresentationControlRepository.h"
 #include "TamveloData/RemoteControlBroadcastEvent.h"
 #include "TamveloData/UUIDString.h"
@@ -65,7 +67,8 @@ protected:
     }
 
     ControlBench bench;
-    TestUser host = makeSignedInUser(QStringLiteral("Host"));
+    HeldAnswerNetwork hostNetwork;
+    TestUser host = makeSignedInUser(QStringLiteral("Host"), {.network = &hostNetwork});
     TestUser device = makeSignedInUser(QStringLiteral("Glasses owner"));
     PresentationDTO deckRow = makeDeck(*host.client, host.id(), QStringLiteral("Deck"));
     PresenterContentCoordinator content{*bench.pcs, *host.client};
@@ -265,6 +268,61 @@ TEST_F(RemoteControlCoordinatorTest, AFailedGrantActionIsReportedOnItsOwn) {
     EXPECT_EQ(coordinator.status().kind, StatusKind::idle);
     EXPECT_EQ(coordinator.grantErrorMessage(), QString());
     EXPECT_FALSE(coordinator.heldSession());
+}
+
+// A grant action whose answer arrives after its session ended and the next one began leaves
+// the next session alone: neither the old action's report nor its clearing of one reaches it.
+TEST_F(RemoteControlCoordinatorTest, AGrantActionAnsweredAfterItsSessionEndedLeavesTheNextOneAlone) {
+    enum class Action { approve, revoke, release };
+    struct Case {
+        const char* name;
+        Action action;
+        QLatin1String procedure;
+        bool onAMissingGrant;  // the backend refuses it
+    };
+    const Case cases[] = {
+        {"approve", Action::approve, RPC::approveControlRequest, false},
+        {"approve refused", Action::approve, RPC::approveControlRequest, true},
+        {"revoke", Action::revoke, RPC::revokeControlGrant, false},
+        {"revoke refused", Action::revoke, RPC::revokeControlGrant, true},
+        {"release", Action::release, RPC::releaseControl, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RemoteControlSession first = start();
+        pairDevice(first);
+        ASSERT_TRUE(pollUntil([&] { return coordinator.activeGrant() && coordinator.activeGrant()->userId; }));
+        PresentationControlGrantStatusDTO grant = *coordinator.activeGrant();
+        if (c.onAMissingGrant) grant.controlGrantId = QUuid::createUuid();
+
+        hostNetwork.holdNext(c.procedure);
+        QCoro::Task<> acting = c.action == Action::approve ? coordinator.approveRequest(grant)
+                               : c.action == Action::revoke ? coordinator.revokeGrant(grant)
+                                                            : coordinator.releaseGrant(grant);
+        ASSERT_TRUE(spinUntil([&] { return hostNetwork.holdsArrivedAnswer(); }));
+        awaitTask(coordinator.revokeSession());
+        const RemoteControlSession second = start();
+        // The next session has a report of its own where the old action went through (which
+        // would clear it), none where the old action failed (which would set one).
+        if (!c.onAMissingGrant) {
+            PresentationControlGrantStatusDTO missing = grant;
+            missing.controlSessionId = second.controlSessionId;
+            missing.controlGrantId = QUuid::createUuid();
+            awaitTask(coordinator.approveRequest(missing));
+        }
+        const QString report = coordinator.grantErrorMessage();
+        ASSERT_EQ(report.isEmpty(), c.onAMissingGrant);
+
+        LogCapture log;
+        hostNetwork.letThrough();
+        awaitTask(std::move(acting));
+        ASSERT_TRUE(coordinator.activeSession());
+        EXPECT_EQ(coordinator.activeSession()->controlSessionId, second.controlSessionId);
+        EXPECT_EQ(coordinator.grantErrorMessage().toStdString(), report.toStdString());
+        EXPECT_FALSE(coordinatorLogged(log, u"metric=rc.grant."));
+        for (const auto& listed : coordinator.controlGrants()) EXPECT_EQ(listed.controlSessionId, second.controlSessionId);
+        awaitTask(coordinator.revokeSession());
+    }
 }
 
 TEST_F(RemoteControlCoordinatorTest, TheSessionEndsAtItsExpiry) {

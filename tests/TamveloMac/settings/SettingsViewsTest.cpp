@@ -18,6 +18,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -153,6 +154,15 @@ TEST_F(SettingsViewsTest, ChoosingTheLanguageInUseAsksForNoRestart) {
     QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, english));
     EXPECT_EQ(m_manager->currentLocale(), "en");
     EXPECT_FALSE(m_settings.showRestartAlert());
+}
+
+// The language box keeps its width however wide the row is, instead of taking half of it.
+TEST_F(SettingsViewsTest, TheLanguageBoxKeepsItsWidth) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    QQuickItem* combo = named("languageCombo");
+    ASSERT_TRUE(combo);
+    EXPECT_EQ(combo->width(), 180);
 }
 
 TEST_F(SettingsViewsTest, TheAppearanceMenuSwitchesTheTheme) {
