@@ -436,7 +436,7 @@ TEST_F(CloudIngestionBackendTest, AnImportStoppedPartWaySendsNothingMoreAndTheNe
         network.cutHeld();
         return stopped;
     }, 120000));
-    EXPECT_EQ(network.requested.mid(requestsBeforeStop), QStringList());
+    EXPECT_EQ(network.requested.mid(requestsBeforeStop).join(u' ').toStdString(), "") << "requested after the stop";
     EXPECT_TRUE(service->activeTask(deck.id).isFinished());
     QStringList types;
     for (const PendingOperation& op : queue.pendingOperations()) types << pendingOperationTypeName(op.type);
