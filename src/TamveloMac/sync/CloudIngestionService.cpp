@@ -353,6 +353,7 @@ void CloudIngestionService::dropStoringWork(const StoringWork& due, const QUuid&
 QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation,
                                                                    std::optional<QUrl> source, QUuid userId,
                                                                    QUuid recordId, CancellationToken token) {
+    token.throwIfCancelled();
     if (opensInExternalApp(presentation.sourceFormat)) {
         co_await insertSlides(presentation, recordId, {}, {}, false);
         co_return std::set<qint64>{};
