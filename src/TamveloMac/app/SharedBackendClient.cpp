@@ -13,7 +13,7 @@ namespace tamvelo::SharedBackend {
 
 namespace {
 
-std::unique_ptr<BackendClient>& shared() {
+std::unique_ptr<BackendClient>& processClient() {
     static std::unique_ptr<BackendClient> client;
     return client;
 }
@@ -23,7 +23,7 @@ std::unique_ptr<BackendClient>& shared() {
 Keychain& keychain() { return SystemKeychain::shared(); }
 
 BackendClient& client() {
-    std::unique_ptr<BackendClient>& client = shared();
+    std::unique_ptr<BackendClient>& client = processClient();
     if (!client) {
         const QUrl url = SecureConfiguration::supabaseURL();
         const QString anonKey = SecureConfiguration::supabaseAnonKey();
@@ -38,7 +38,7 @@ BackendClient& client() {
 }
 
 void end() {
-    shared().reset();
+    processClient().reset();
     runPostedWorkLeft();
 }
 
