@@ -1,6 +1,6 @@
 // Ingestion and replay against the running backend stand-in: an online import, the rehearsal
 // of a deck just imported, the offline import of a 20-page PDF that ends complete and
-// unduplicated, an online import whose uploads fail after its record exists, an import stopped
+// unduplicated, an online import whose uploads fail after its record exists, uploads stopped
 // part-way, every queued operation type, and a switch of users with work still queued.
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
@@ -409,48 +409,63 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
     }
 }
 
-// Stopping the service (sign-out, quit) while a slide picture is on its way up ends the import
-// there: no further upload, slide row or any other request goes after the stop, even once the
-// request in flight fails. The deck's work stays queued, and the next start finishes it.
-TEST_F(CloudIngestionBackendTest, AnImportStoppedPartWaySendsNothingMoreAndTheNextStartFinishesIt) {
-    HoldingNetwork network;
-    ASSERT_TRUE(network.silent.isListening());
+// Stopping the service (sign-out, quit) while a slide picture is on its way up ends the import,
+// or the replay of its queued work at the next start, there: no further upload, slide row or any
+// other request goes after the stop, even once the request in flight fails. The deck's work stays
+// queued, and a start that is not stopped finishes it.
+TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALaterStartFinishesIt) {
+    HoldingNetwork transport;
+    ASSERT_TRUE(transport.silent.isListening());
     BackendClientOptions options;
-    options.network = &network;
+    options.network = &transport;
     test::TestUser stopper = test::makeSignedInUser(QStringLiteral("Stopper"), options);
-    auto service = makeService(*stopper.client);
-    network.held.setPattern(QStringLiteral("/slides/002\\.jpg$"));
+    transport.held.setPattern(QStringLiteral("/slides/002\\.jpg$"));
     const QString file = writePdf(5);
     const TamveloPresentation deck = pdfDeck(file, 5);
-    service->ingest(deck, QUrl::fromLocalFile(file));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return network.silent.hasPendingConnections(); }, 120000));
-    const qsizetype requestsBeforeStop = network.requested.size();
-
-    bool stopped = false;
-    const auto stop = [&]() -> QCoro::Task<> {
-        co_await service->shutDown();
-        stopped = true;
+    // Stops `service` once its held request has reached the listener, then fails that request.
+    const auto stopWhileHeld = [&](std::unique_ptr<CloudIngestionService> service) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.silent.hasPendingConnections(); }, 120000));
+        const qsizetype requestsBeforeStop = transport.requested.size();
+        bool stopped = false;
+        const auto stop = [&]() -> QCoro::Task<> {
+            co_await service->shutDown();
+            stopped = true;
+        };
+        const QCoro::Task<> stopping = stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            transport.cutHeld();
+            return stopped;
+        }, 120000));
+        EXPECT_EQ(transport.requested.mid(requestsBeforeStop).join(u' ').toStdString(), "") << "requested after the stop";
+        EXPECT_TRUE(service->activeTask(deck.id).isFinished());
+        QStringList types;
+        for (const PendingOperation& op : queue.pendingOperations()) types << pendingOperationTypeName(op.type);
+        EXPECT_TRUE(types.contains(QStringLiteral("uploadAssets"))) << types.join(u' ').toStdString();
     };
-    const QCoro::Task<> stopping = stop();
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        network.cutHeld();
-        return stopped;
-    }, 120000));
-    EXPECT_EQ(network.requested.mid(requestsBeforeStop).join(u' ').toStdString(), "") << "requested after the stop";
-    EXPECT_TRUE(service->activeTask(deck.id).isFinished());
-    QStringList types;
-    for (const PendingOperation& op : queue.pendingOperations()) types << pendingOperationTypeName(op.type);
-    EXPECT_TRUE(types.contains(QStringLiteral("uploadAssets"))) << types.join(u' ').toStdString();
 
-    service.reset();
-    network.held.setPattern(QString());
-    auto restarted = makeService(*stopper.client);
-    test::awaitTask(restarted->processPendingOperations());
+    {
+        SCOPED_TRACE("the import");
+        auto importing = makeService(*stopper.client);
+        importing->ingest(deck, QUrl::fromLocalFile(file));
+        stopWhileHeld(std::move(importing));
+    }
+    {
+        SCOPED_TRACE("the replay at the next start");
+        transport.holding = false;
+        auto replaying = makeService(*stopper.client);
+        setConnected(*replaying, false);
+        network->deliver(path(true));  // the replay starts
+        stopWhileHeld(std::move(replaying));
+    }
+
+    transport.held.setPattern(QString());
+    auto finishing = makeService(*stopper.client);
+    test::awaitTask(finishing->processPendingOperations());
     EXPECT_EQ(queue.pendingCount(), 0);
     const QList<SlideDTO> stored = test::awaitTask(SlidesRepository(*stopper.client).fetchSlides(deck.id));
     ASSERT_EQ(stored.size(), 5);
     for (const SlideDTO& slide : stored) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
-    test::awaitTask(restarted->shutDown());
+    test::awaitTask(finishing->shutDown());
 }
 
 // A copy made in the library while the deck's slide pictures and source still wait to go up
