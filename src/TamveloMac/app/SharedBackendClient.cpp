@@ -2,6 +2,7 @@
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/KeychainSessionStorage.h"
+#include "Platform/MainThread.h"
 #include "Platform/SystemKeychain.h"
 #include "TamveloCore/SecureConfiguration.h"
 #include "TamveloData/ApplicationKeychainNames.h"
@@ -10,22 +11,35 @@
 
 namespace tamvelo::SharedBackend {
 
+namespace {
+
+std::unique_ptr<BackendClient>& processClient() {
+    static std::unique_ptr<BackendClient> client;
+    return client;
+}
+
+}  // namespace
+
 Keychain& keychain() { return SystemKeychain::shared(); }
 
 BackendClient& client() {
-    static BackendClient* const shared = [] {
+    std::unique_ptr<BackendClient>& client = processClient();
+    if (!client) {
         const QUrl url = SecureConfiguration::supabaseURL();
         const QString anonKey = SecureConfiguration::supabaseAnonKey();
-        // Lives as long as the process: repositories and services hold references to it.
-        return SupabaseClientFactory::makeClient(
-                   url, anonKey, SecureConfiguration::googleRedirectURL(),
-                   std::make_shared<KeychainSessionStorage>(
-                       keychain(), QString::fromLatin1(ApplicationKeychainNames::kSessionService)),
-                   QString::fromLatin1(ApplicationKeychainNames::kSessionKey),
-                   std::make_shared<WebAuthenticationWindow>(keychain()))
-            .release();
-    }();
-    return *shared;
+        client = SupabaseClientFactory::makeClient(
+            url, anonKey, SecureConfiguration::googleRedirectURL(),
+            std::make_shared<KeychainSessionStorage>(keychain(),
+                                                     QString::fromLatin1(ApplicationKeychainNames::kSessionService)),
+            QString::fromLatin1(ApplicationKeychainNames::kSessionKey),
+            std::make_shared<WebAuthenticationWindow>(keychain()));
+    }
+    return *client;
+}
+
+void end() {
+    processClient().reset();
+    runPostedWorkLeft();
 }
 
 }  // namespace tamvelo::SharedBackend

@@ -1,7 +1,9 @@
 #pragma once
 // The one backend client of the process, built on first use from the build configuration:
 // backend address and public key, the Google callback as default redirect, the session kept in
-// the keychain, and the web sign-in window. Never replaced. GUI thread (the client is).
+// the keychain, and the web sign-in window. Never replaced; the application ends it (end())
+// before its application object goes, as the sign-in window's views need. GUI thread (the
+// client is).
 namespace tamvelo {
 
 class BackendClient;
@@ -13,6 +15,9 @@ namespace SharedBackend {
 BackendClient& client();
 // The keychain the client keeps its session in.
 Keychain& keychain();
+// Deletes the client, once nothing that uses it is left, and runs the work its parts post as
+// they go; client() is not called again. Without it the client lives as long as the process.
+void end();
 
 }  // namespace SharedBackend
 

@@ -9,6 +9,7 @@
 #include "TamveloMac/account/WebAuthenticationWindow.h"
 #include "TamveloMac/app/QmlTypes.h"
 #include "TamveloMac/app/SceneGraphBackend.h"
+#include "TamveloMac/app/SharedBackendClient.h"
 #include "TamveloMac/app/SingleInstance.h"
 #include "TamveloMac/app/TamveloMacApp.h"
 #include "TamveloMac/updates/UpdateController.h"
@@ -35,6 +36,12 @@ struct PostedWorkLeftAtExit {
     ~PostedWorkLeftAtExit() { tamvelo::runPostedWorkLeft(); }
 };
 
+// Made before every user of the backend client, so that the client (and the sign-in window's
+// views it holds) goes after them and after the work they left, before the application object.
+struct BackendClientAtExit {
+    ~BackendClientAtExit() { tamvelo::SharedBackend::end(); }
+};
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -50,8 +57,10 @@ int main(int argc, char* argv[]) {
     // the application object, so no job outlives the application.
     tamvelo::BackgroundWork backgroundWork;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &backgroundWork, [&backgroundWork] { backgroundWork.stop(); });
+    const BackendClientAtExit backendClient;
     // The objects below cancel their tasks as they go, once the event loop has ended: the
-    // wake-ups they post run then, before the background owner and the application object.
+    // wake-ups they post run then, before the backend client, the background owner and the
+    // application object.
     const PostedWorkLeftAtExit postedWorkLeft;
     app.setOrganizationName(QStringLiteral("Tamvelo"));
     app.setApplicationName(QStringLiteral("Tamvelo"));

@@ -143,15 +143,18 @@ QCoro::Task<QByteArray> AssetUploader::readFileData(QString path) {
     co_return bytes;
 }
 
-QCoro::Task<> AssetUploader::upload(QString bucket, QString path, QByteArray data, QString type) {
+QCoro::Task<> AssetUploader::upload(QString bucket, QString path, QByteArray data, QString type,
+                                    CancellationToken token) {
     FileOptions options;
     options.cacheControl = QStringLiteral("3600");
     options.contentType = type;
     options.upsert = true;
-    co_await m_client->storage().from(bucket).upload(path, std::move(data), options);
+    co_await m_client->storage().from(bucket).upload(path, std::move(data), options, token);
 }
 
-QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QUuid presentationId) {
+QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QUuid presentationId,
+                                                 CancellationToken token) {
+    token.throwIfCancelled();
     QPointer<AssetUploader> self(this);
     const QString extension = QFileInfo(location.path()).suffix().toLower();
     const QString path = StorageURLBuilder::sourcePath(userId, presentationId, extension);
@@ -160,10 +163,18 @@ QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QU
     setProgress(0.0);
     try {
         QByteArray bytes = co_await readFileData(location.toLocalFile());
+        // The owner that cancelled may have deleted this uploader meanwhile.
+        token.throwIfCancelled();
         if (self) setProgress(0.1);
         const QString bucket(Bucket::presentationSources);
         const QString type = contentType(extension);
-        co_await upload(bucket, path, std::move(bytes), type);
+        co_await upload(bucket, path, std::move(bytes), type, token);
+    } catch (const CancellationError&) {
+        if (self) {
+            setUploading(false);
+            setMessage(QString());
+        }
+        throw;
     } catch (const Error& error) {
         const QString description = error.localizedDescription();
         if (self) {
@@ -185,14 +196,17 @@ QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QU
 }
 
 QCoro::Task<std::optional<QString>> AssetUploader::uploadSlideImage(const TamveloSlide& slide, QUuid userId,
-                                                                     QUuid presentationId) {
+                                                                     QUuid presentationId, CancellationToken token) {
     if (!slide.imageData) co_return std::nullopt;
     const QString path = StorageURLBuilder::slidePath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*slide.imageData, 0.85);
     if (!jpeg) co_return std::nullopt;
-    QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
+    QCoro::Task<> sending =
+        upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"), token);
     try {
         co_await std::move(sending);
+    } catch (const CancellationError&) {
+        throw;
     } catch (const Error& error) {
         uploaderLog().error(u"Failed to upload slide %ld: %@", slide.number, error.localizedDescription());
         co_return std::nullopt;
@@ -201,7 +215,7 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadSlideImage(const Tamvel
 }
 
 QCoro::Task<std::optional<QString>> AssetUploader::uploadThumbnail(const TamveloSlide& slide, QUuid userId,
-                                                                    QUuid presentationId) {
+                                                                    QUuid presentationId, CancellationToken token) {
     const std::optional<QByteArray> source =
         slide.thumbnailData ? slide.thumbnailData : makeThumbnail(slide.imageData, 240, 180);
     if (!source) co_return std::nullopt;
@@ -209,9 +223,12 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadThumbnail(const Tamvelo
         StorageURLBuilder::thumbnailPath(userId, presentationId, int(slide.number), SlideImageExtension::jpg);
     std::optional<QByteArray> jpeg = jpegData(*source, 0.85);
     if (!jpeg) co_return std::nullopt;
-    QCoro::Task<> sending = upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"));
+    QCoro::Task<> sending =
+        upload(QString(Bucket::presentationAssets), path, std::move(*jpeg), QStringLiteral("image/jpeg"), token);
     try {
         co_await std::move(sending);
+    } catch (const CancellationError&) {
+        throw;
     } catch (const Error& error) {
         uploaderLog().error(u"Failed to upload thumbnail %ld: %@", slide.number, error.localizedDescription());
         co_return std::nullopt;
@@ -220,7 +237,8 @@ QCoro::Task<std::optional<QString>> AssetUploader::uploadThumbnail(const Tamvelo
 }
 
 QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(std::vector<TamveloSlide> slides, QUuid userId,
-                                                              QUuid presentationId, ProgressCallback onProgress) {
+                                                              QUuid presentationId, ProgressCallback onProgress,
+                                                              CancellationToken token) {
     auto list = std::make_shared<std::vector<TamveloSlide>>(std::move(slides));
     auto next = std::make_shared<std::size_t>(0);
     SlideSource source = [list, next]() -> QCoro::Task<std::optional<TamveloSlide>> {
@@ -228,11 +246,12 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(std::vector<Tamvel
         co_return std::move((*list)[(*next)++]);
     };
     co_return co_await uploadAssets(std::move(source), qint64(list->size()), userId, presentationId,
-                                    std::move(onProgress));
+                                    std::move(onProgress), std::move(token));
 }
 
 QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSlide, qint64 total, QUuid userId,
-                                                              QUuid presentationId, ProgressCallback onProgress) {
+                                                              QUuid presentationId, ProgressCallback onProgress,
+                                                              CancellationToken token) {
     QPointer<AssetUploader> self(this);
     Clock* clock = m_clock;
     setUploading(true);
@@ -241,10 +260,14 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSl
     Paths paths;
     qint64 index = 0;
     while (std::optional<TamveloSlide> slide = co_await nextSlide()) {
-        const std::optional<QString> image = co_await uploadSlideImage(*slide, userId, presentationId);
+        // Checked after every wait: the owner that cancelled may have deleted this uploader.
+        token.throwIfCancelled();
+        const std::optional<QString> image = co_await uploadSlideImage(*slide, userId, presentationId, token);
+        token.throwIfCancelled();
         if (image) paths.slidePaths[slide->number] = *image;
         const bool slideOk = image || !slide->imageData;
-        const std::optional<QString> thumbnail = co_await uploadThumbnail(*slide, userId, presentationId);
+        const std::optional<QString> thumbnail = co_await uploadThumbnail(*slide, userId, presentationId, token);
+        token.throwIfCancelled();
         if (thumbnail) paths.thumbnailPaths[slide->number] = *thumbnail;
         const bool thumbOk = thumbnail || (!slide->thumbnailData && !slide->imageData);
         if (!slideOk || !thumbOk) paths.failedSlideNumbers.push_back(slide->number);
@@ -258,9 +281,10 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSl
         if (onProgress) onProgress(message, fraction);
         // Spaces the requests of a long deck.
         try {
-            co_await clock->sleep(kSlidePause);
+            co_await clock->sleep(kSlidePause, token);
         } catch (const std::exception&) {
         }
+        token.throwIfCancelled();
     }
     if (!paths.failedSlideNumbers.empty())
         uploaderLog().error(u"Failed to upload %ld slides: %s", qint64(paths.failedSlideNumbers.size()),

@@ -4,6 +4,9 @@
 // and thumbnail in "presentation-assets" under "/slides/NNN.jpg" and "/thumbnails/NNN.jpg".
 // Every object is written with cache control 3600 and upsert, so a second upload overwrites
 // in place. GUI thread; the whole-file read of a source runs on the thread pool.
+// A cancelled token aborts the request in flight and starts no further request or file work:
+// the upload then ends with CancellationError, and whatever it had not stored stays to do.
+#include "Platform/CancellationToken.h"
 #include "TamveloDomain/TamveloPresentation.h"
 
 #include <QCoroTask>
@@ -52,12 +55,13 @@ public:
     const QString& lastError() const { return m_lastError; }
 
     // The storage path of the uploaded file; throws RepositoryError::uploadFailed.
-    QCoro::Task<QString> uploadSource(QUrl location, QUuid userId, QUuid presentationId);
-    // Never fails as a whole: a slide whose upload failed is missing from the maps.
+    QCoro::Task<QString> uploadSource(QUrl location, QUuid userId, QUuid presentationId,
+                                      CancellationToken token = {});
+    // Fails as a whole only when cancelled: a slide whose upload failed is missing from the maps.
     QCoro::Task<Paths> uploadAssets(std::vector<TamveloSlide> slides, QUuid userId, QUuid presentationId,
-                                    ProgressCallback onProgress = {});
+                                    ProgressCallback onProgress = {}, CancellationToken token = {});
     QCoro::Task<Paths> uploadAssets(SlideSource nextSlide, qint64 total, QUuid userId, QUuid presentationId,
-                                    ProgressCallback onProgress = {});
+                                    ProgressCallback onProgress = {}, CancellationToken token = {});
 
     static QString contentType(const QString& fileExtension);
     // JPEG bytes at `quality` (0 to 1). Bytes that already are JPEG go through unchanged:
@@ -75,9 +79,11 @@ signals:
     void lastErrorChanged();
 
 private:
-    QCoro::Task<std::optional<QString>> uploadSlideImage(const TamveloSlide& slide, QUuid userId, QUuid presentationId);
-    QCoro::Task<std::optional<QString>> uploadThumbnail(const TamveloSlide& slide, QUuid userId, QUuid presentationId);
-    QCoro::Task<> upload(QString bucket, QString path, QByteArray data, QString contentType);
+    QCoro::Task<std::optional<QString>> uploadSlideImage(const TamveloSlide& slide, QUuid userId, QUuid presentationId,
+                                                         CancellationToken token);
+    QCoro::Task<std::optional<QString>> uploadThumbnail(const TamveloSlide& slide, QUuid userId, QUuid presentationId,
+                                                        CancellationToken token);
+    QCoro::Task<> upload(QString bucket, QString path, QByteArray data, QString contentType, CancellationToken token);
     void setUploading(bool value);
     void setProgress(double value);
     void setMessage(const QString& value);

@@ -221,10 +221,10 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     std::set<qint64> slidesPending;
     std::exception_ptr uploadFailure;
     try {
-        if (source) sourcePending = !co_await uploadSource(*source, *userId, recordId);
+        if (source) sourcePending = !co_await uploadSource(*source, *userId, recordId, token);
         if (!self) co_return;
         if (source && !sourcePending && due.source) m_queue->complete(*due.source);
-        slidesPending = co_await uploadSlides(presentation, source, *userId, recordId);
+        slidesPending = co_await uploadSlides(presentation, source, *userId, recordId, token);
     } catch (...) {
         uploadFailure = std::current_exception();
     }
@@ -285,11 +285,13 @@ QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, Presenta
     co_return *created;
 }
 
-QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId) {
+QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId,
+                                                     CancellationToken token) {
     QPointer<CloudIngestionService> self(this);
     setState(IngestionState::make(IngestionState::Kind::uploadingSource, 0.0));
     try {
-        const QString path = co_await m_assetUploader->uploadSource(source, userId, recordId);
+        const QString path = co_await m_assetUploader->uploadSource(source, userId, recordId, token);
+        token.throwIfCancelled();
         PresentationDTO::Update update;
         update.sourceStoragePath = path;
         co_await m_presentationsRepo.update(recordId, update);
@@ -299,6 +301,8 @@ QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId,
         } catch (const Error&) {
         }
         co_return true;
+    } catch (const CancellationError&) {
+        throw;
     } catch (const Error& error) {
         if (!self) co_return false;
         // Its queued upload stays for the next replay.
@@ -348,7 +352,8 @@ void CloudIngestionService::dropStoringWork(const StoringWork& due, const QUuid&
 
 QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloPresentation& presentation,
                                                                    std::optional<QUrl> source, QUuid userId,
-                                                                   QUuid recordId) {
+                                                                   QUuid recordId, CancellationToken token) {
+    token.throwIfCancelled();
     if (opensInExternalApp(presentation.sourceFormat)) {
         co_await insertSlides(presentation, recordId, {}, {}, false);
         co_return std::set<qint64>{};
@@ -361,7 +366,7 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
     AssetUploader::SlideSource next;
     if (const auto pdf = pdfToRender(presentation, source)) {
         auto stream = std::make_shared<AsyncStream<TamveloSlide>>(IngestionSlideRenderer::render(*pdf, presentation.slides));
-        next = [stream]() -> QCoro::Task<std::optional<TamveloSlide>> { co_return co_await stream->next(); };
+        next = [stream, token]() -> QCoro::Task<std::optional<TamveloSlide>> { co_return co_await stream->next(token); };
     } else {
         auto slides = std::make_shared<std::vector<TamveloSlide>>(presentation.slides);
         auto index = std::make_shared<std::size_t>(0);
@@ -372,8 +377,9 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
     }
     // Pictures go into the cache as they pass: the library shows them without a download, and a
     // slide whose upload fails goes up later from there.
-    AssetUploader::SlideSource caching = [next, cache, recordId, self]() -> QCoro::Task<std::optional<TamveloSlide>> {
+    AssetUploader::SlideSource caching = [next, cache, recordId, self, token]() -> QCoro::Task<std::optional<TamveloSlide>> {
         std::optional<TamveloSlide> slide = co_await next();
+        token.throwIfCancelled();
         if (!slide || !self) co_return slide;
         if (slide->imageData) cache->saveSlideImage(*slide->imageData, recordId, slide->number);
         if (slide->thumbnailData) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
@@ -385,7 +391,9 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
         const qint64 current = qint64(double(total) * fraction);
         if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
     };
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress);
+    const AssetUploader::Paths paths =
+        co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress, token);
+    token.throwIfCancelled();
     if (!self) co_return std::set<qint64>{};
     co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
     co_return std::set<qint64>(paths.failedSlideNumbers.begin(), paths.failedSlideNumbers.end());

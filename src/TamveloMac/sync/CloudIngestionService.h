@@ -111,8 +111,9 @@ private:
     // and queued work all name the one presentation; a row already there under that id (a create
     // whose answer was lost) is taken as it is.
     QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert insert);
-    // Whether the source reached storage; when not, its upload is queued.
-    QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId);
+    // Whether the source reached storage; when not, its upload is queued. Throws
+    // CancellationError once `token` is cancelled, as uploadSlides does.
+    QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId, CancellationToken token);
     // Keeps a copy of the source in the cache and queues its upload (none when it cannot be kept).
     std::optional<PendingOperation> queueSourceUpload(const QUrl& source, const QUuid& id, const QUuid& ownerId);
     // The steps of an online import that have not landed yet, each queued (and written out)
@@ -127,7 +128,7 @@ private:
     void dropStoringWork(const StoringWork& due, const QUuid& id);
     // The numbers of the slides whose pictures did not get up.
     QCoro::Task<std::set<qint64>> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
-                                               QUuid userId, QUuid recordId);
+                                               QUuid userId, QUuid recordId, CancellationToken token);
     QCoro::Task<> insertSlides(const TamveloPresentation& presentation, QUuid recordId,
                                const std::map<qint64, QString>& slidePaths,
                                const std::map<qint64, QString>& thumbnailPaths, bool withPaths);
@@ -140,11 +141,11 @@ private:
     QCoro::Task<> keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id, QUuid ownerId,
                                KeptWork work);
 
-    // Replay.
-    QCoro::Task<> retryOperation(PendingOperation operation);
+    // Replay. A cancelled `token` ends the uploads of a retry with CancellationError.
+    QCoro::Task<> retryOperation(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryCreatePresentation(PendingOperation operation);
-    QCoro::Task<> retrySourceUpload(PendingOperation operation);
-    QCoro::Task<> retryAssetUpload(PendingOperation operation);
+    QCoro::Task<> retrySourceUpload(PendingOperation operation, CancellationToken token);
+    QCoro::Task<> retryAssetUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryNotesSync(PendingOperation operation);
     QCoro::Task<> retryStar(PendingOperation operation);
     QCoro::Task<> retryScriptUpdate(PendingOperation operation);

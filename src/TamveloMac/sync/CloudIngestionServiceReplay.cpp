@@ -36,14 +36,14 @@ struct PictureRedraw {
     std::optional<AsyncStream<TamveloSlide>> pages;
 
     // The drawn slide numbered `number` (none once the pages have run out or past it).
-    QCoro::Task<std::optional<TamveloSlide>> next(const QList<SlideDTO>& rows, qint64 number) {
+    QCoro::Task<std::optional<TamveloSlide>> next(const QList<SlideDTO>& rows, qint64 number, CancellationToken token) {
         if (!pages) {
             std::vector<TamveloSlide> slides;
             for (const SlideDTO& row : rows) slides.push_back(TamveloSlide{QUuid::createUuid(), row.slideNumber, {}, {}, row.title, {}});
             pages = IngestionSlideRenderer::render(source->toLocalFile(), std::move(slides));
         }
         for (;;) {
-            std::optional<TamveloSlide> drawn = co_await pages->next();
+            std::optional<TamveloSlide> drawn = co_await pages->next(token);
             if (!drawn || drawn->number > number) co_return std::nullopt;
             if (drawn->number == number) co_return drawn;
         }
@@ -116,7 +116,7 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             continue;
         }
         try {
-            co_await retryOperation(operation);
+            co_await retryOperation(operation, token);
             if (!self) co_return;
             m_queue->complete(operation);
             if (creates) notCreated.erase(*operation.entityId);
@@ -141,11 +141,11 @@ QCoro::Task<QUuid> CloudIngestionService::requireUserId() {
     co_return *id;
 }
 
-QCoro::Task<> CloudIngestionService::retryOperation(PendingOperation operation) {
+QCoro::Task<> CloudIngestionService::retryOperation(PendingOperation operation, CancellationToken token) {
     switch (operation.type) {
     case PendingOperationType::createPresentation: co_await retryCreatePresentation(operation); co_return;
-    case PendingOperationType::uploadSource: co_await retrySourceUpload(operation); co_return;
-    case PendingOperationType::uploadAssets: co_await retryAssetUpload(operation); co_return;
+    case PendingOperationType::uploadSource: co_await retrySourceUpload(operation, token); co_return;
+    case PendingOperationType::uploadAssets: co_await retryAssetUpload(operation, token); co_return;
     case PendingOperationType::updateSlideNotes: co_await retryNotesSync(operation); co_return;
     case PendingOperationType::touchPresentation:
         if (operation.entityId) co_await m_presentationsRepo.touch(*operation.entityId);
@@ -195,7 +195,7 @@ std::optional<QString> CloudIngestionService::cachedSourcePath(const QString& pa
     return canonicalFile;
 }
 
-QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operation) {
+QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operation, CancellationToken token) {
     QPointer<CloudIngestionService> self(this);
     const std::optional<QString> url = operation.entityId ? operation.sourceUploadPath() : std::nullopt;
     if (!url) {
@@ -216,7 +216,8 @@ QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operatio
     }
     const QUuid userId = co_await requireUserId();
     const QUuid id = *operation.entityId;
-    const QString storagePath = co_await m_assetUploader->uploadSource(QUrl::fromLocalFile(*path), userId, id);
+    const QString storagePath = co_await m_assetUploader->uploadSource(QUrl::fromLocalFile(*path), userId, id, token);
+    token.throwIfCancelled();
     PresentationDTO::Update update;
     update.sourceStoragePath = storagePath;
     const PresentationDTO row = co_await m_presentationsRepo.update(id, update);
@@ -225,7 +226,7 @@ QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operatio
     replayLog().info(u"Retried source upload successfully for %s", upperUUIDString(id));
 }
 
-QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation) {
+QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation, CancellationToken token) {
     QPointer<CloudIngestionService> self(this);
     if (!operation.entityId) co_return;
     const QUuid id = *operation.entityId;
@@ -244,15 +245,17 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     // An import the program quit part-way had not drawn every page: those still missing are
     // drawn again, in order, from the cached source.
     auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{m_cache->cachedSourceFileURL(id, QStringLiteral("pdf")), {}});
-    AssetUploader::SlideSource next = [self, cache, id, rows, index, withImages,
-                                       redraw]() -> QCoro::Task<std::optional<TamveloSlide>> {
+    AssetUploader::SlideSource next = [self, cache, id, rows, index, withImages, redraw,
+                                       token]() -> QCoro::Task<std::optional<TamveloSlide>> {
         if (!self || *index >= rows->size()) co_return std::nullopt;
+        token.throwIfCancelled();
         const SlideDTO row = (*rows)[(*index)++];
         const QList<qint64> numbers{row.slideNumber};
         std::map<qint64, CachedSlideImages> images = co_await cache->loadAllSlideImages(id, numbers);
+        token.throwIfCancelled();
         CachedSlideImages& found = images[row.slideNumber];
         if (!found.imageData && redraw->source) {
-            std::optional<TamveloSlide> drawn = co_await redraw->next(*rows, row.slideNumber);
+            std::optional<TamveloSlide> drawn = co_await redraw->next(*rows, row.slideNumber, token);
             if (!self) co_return std::nullopt;
             if (drawn && drawn->imageData) cache->saveSlideImage(*drawn->imageData, id, row.slideNumber);
             if (drawn && drawn->thumbnailData) cache->saveThumbnail(*drawn->thumbnailData, id, row.slideNumber);
@@ -264,7 +267,9 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         co_return slide;
     };
     const qint64 total = cached.size();
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id);
+    const AssetUploader::ProgressCallback noProgress;
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, noProgress, token);
+    token.throwIfCancelled();
     if (!self) co_return;
 
     // Rows that exist get their paths; missing ones (a deck imported offline) are created,

@@ -1,7 +1,7 @@
 // Ingestion and replay against the running backend stand-in: an online import, the rehearsal
 // of a deck just imported, the offline import of a 20-page PDF that ends complete and
-// unduplicated, an online import whose uploads fail after its record exists, every queued
-// operation type, and a switch of users with work still queued.
+// unduplicated, an online import whose uploads fail after its record exists, uploads stopped
+// part-way, every queued operation type, and a switch of users with work still queued.
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
@@ -43,6 +43,8 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -83,6 +85,37 @@ protected:
         url.setPort(1);
         refused.setUrl(url);
         return QNetworkAccessManager::createRequest(op, refused, data);
+    }
+};
+
+// The network of a client that lists the path of every request it is given and holds the first
+// one to a matching address unanswered: it goes to a listener that never replies, until the test
+// cuts that connection.
+class HoldingNetwork final : public QNetworkAccessManager {
+public:
+    HoldingNetwork() { silent.listen(QHostAddress::LocalHost); }
+    QRegularExpression held;
+    QStringList requested;
+    bool holding = false;
+    QTcpServer silent;
+
+    // Cuts every connection that reached the listener: their requests fail.
+    void cutHeld() {
+        while (QTcpSocket* socket = silent.nextPendingConnection()) socket->abort();
+    }
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& request, QIODevice* data) override {
+        requested << request.url().path();
+        if (holding || held.pattern().isEmpty() || !held.match(request.url().path()).hasMatch())
+            return QNetworkAccessManager::createRequest(op, request, data);
+        holding = true;
+        QNetworkRequest parked(request);
+        QUrl url = request.url();
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(silent.serverPort());
+        parked.setUrl(url);
+        return QNetworkAccessManager::createRequest(op, parked, data);
     }
 };
 
@@ -374,6 +407,65 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
         EXPECT_TRUE(test::awaitTask(PresentationsRepository(*dropping.client).fetchOne(id))->sourceStoragePath);
         test::awaitTask(service->shutDown());
     }
+}
+
+// Stopping the service (sign-out, quit) while a slide picture is on its way up ends the import,
+// or the replay of its queued work at the next start, there: no further upload, slide row or any
+// other request goes after the stop, even once the request in flight fails. The deck's work stays
+// queued, and a start that is not stopped finishes it.
+TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALaterStartFinishesIt) {
+    HoldingNetwork transport;
+    ASSERT_TRUE(transport.silent.isListening());
+    BackendClientOptions options;
+    options.network = &transport;
+    test::TestUser stopper = test::makeSignedInUser(QStringLiteral("Stopper"), options);
+    transport.held.setPattern(QStringLiteral("/slides/002\\.jpg$"));
+    const QString file = writePdf(5);
+    const TamveloPresentation deck = pdfDeck(file, 5);
+    // Stops `service` once its held request has reached the listener, then fails that request.
+    const auto stopWhileHeld = [&](std::unique_ptr<CloudIngestionService> service) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.silent.hasPendingConnections(); }, 120000));
+        const qsizetype requestsBeforeStop = transport.requested.size();
+        bool stopped = false;
+        const auto stop = [&]() -> QCoro::Task<> {
+            co_await service->shutDown();
+            stopped = true;
+        };
+        const QCoro::Task<> stopping = stop();
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            transport.cutHeld();
+            return stopped;
+        }, 120000));
+        EXPECT_EQ(transport.requested.mid(requestsBeforeStop).join(u' ').toStdString(), "") << "requested after the stop";
+        EXPECT_TRUE(service->activeTask(deck.id).isFinished());
+        QStringList types;
+        for (const PendingOperation& op : queue.pendingOperations()) types << pendingOperationTypeName(op.type);
+        EXPECT_TRUE(types.contains(QStringLiteral("uploadAssets"))) << types.join(u' ').toStdString();
+    };
+
+    {
+        SCOPED_TRACE("the import");
+        auto importing = makeService(*stopper.client);
+        importing->ingest(deck, QUrl::fromLocalFile(file));
+        stopWhileHeld(std::move(importing));
+    }
+    {
+        SCOPED_TRACE("the replay at the next start");
+        transport.holding = false;
+        auto replaying = makeService(*stopper.client);
+        setConnected(*replaying, false);
+        network->deliver(path(true));  // the replay starts
+        stopWhileHeld(std::move(replaying));
+    }
+
+    transport.held.setPattern(QString());
+    auto finishing = makeService(*stopper.client);
+    test::awaitTask(finishing->processPendingOperations());
+    EXPECT_EQ(queue.pendingCount(), 0);
+    const QList<SlideDTO> stored = test::awaitTask(SlidesRepository(*stopper.client).fetchSlides(deck.id));
+    ASSERT_EQ(stored.size(), 5);
+    for (const SlideDTO& slide : stored) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+    test::awaitTask(finishing->shutDown());
 }
 
 // A copy made in the library while the deck's slide pictures and source still wait to go up
