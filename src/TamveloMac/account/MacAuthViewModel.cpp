@@ -20,6 +20,8 @@ constexpr auto kPlatform = EngagementPlatform::macos;
 MacAuthViewModel::MacAuthViewModel(BackendClient& client, CallbackURLSource callbackURL, QObject* parent)
     : QObject(parent), m_client(client), m_callbackURL(std::move(callbackURL)) {}
 
+MacAuthViewModel::~MacAuthViewModel() { m_attempt.cancel(); }
+
 QUrl MacAuthViewModel::termsURL() { return QUrl(QStringLiteral("https://tamvelo.app/terms")); }
 QUrl MacAuthViewModel::privacyURL() { return QUrl(QStringLiteral("https://tamvelo.app/privacy")); }
 
@@ -36,15 +38,17 @@ void MacAuthViewModel::signIn() {
     setErrorMessage(std::nullopt);
     EngagementAnalytics::signInStarted(kProvider, kPlatform);
 
-    startTask([self = OwnerGuard<MacAuthViewModel>(this), client = &m_client,
-               redirect = *callback](CancellationToken) -> QCoro::Task<> {
+    m_attempt = startTask([self = OwnerGuard<MacAuthViewModel>(this), client = &m_client,
+                           redirect = *callback](CancellationToken token) -> QCoro::Task<> {
         enum class Result { succeeded, cancelled, failed } result = Result::failed;
         try {
             // Named arguments only: g++ 12 may destroy temporaries around co_await twice.
             const QString provider = QStringLiteral("google");
             const std::optional<QUrl> redirectTo = redirect;
-            co_await client->auth().signInWithOAuth(provider, redirectTo);
+            co_await client->auth().signInWithOAuth(provider, redirectTo, token);
             result = Result::succeeded;
+        } catch (const CancellationError&) {
+            throw;  // the screen has gone
         } catch (const WebAuthenticationError& error) {
             result = error.code() == WebAuthenticationError::Code::CanceledLogin ? Result::cancelled : Result::failed;
         } catch (...) {

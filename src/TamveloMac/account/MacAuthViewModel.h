@@ -3,6 +3,8 @@
 // web sign-in window, a spinner while it runs and a line of text when it failed. It never
 // touches the sign-in state itself: the client reports "SIGNED_IN" and the state follows.
 // GUI thread.
+#include "Platform/TaskHandle.h"
+
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -27,6 +29,8 @@ public:
     // `callbackURL` gives the sign-in's redirect address (none when no client identifier is
     // configured).
     MacAuthViewModel(BackendClient& client, CallbackURLSource callbackURL, QObject* parent = nullptr);
+    // Stops an attempt still running: its sign-in window closes.
+    ~MacAuthViewModel() override;
 
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
@@ -52,6 +56,7 @@ private:
     CallbackURLSource m_callbackURL;
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
+    TaskHandle m_attempt;
 };
 
 }  // namespace tamvelo

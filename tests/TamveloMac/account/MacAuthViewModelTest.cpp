@@ -2,10 +2,12 @@
 // browser's part (fetches the authorize page, posts its form as a user would and follows to
 // the callback), the client exchanges the code, and the sign-in state follows the client.
 #include "Platform/Log.h"
+#include "Platform/ManualClock.h"
 #include "SignInTestSupport.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/account/MacAuthViewModel.h"
 #include "TamveloMac/account/WebAuthenticationWindow.h"
+#include "support/RunUntil.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -78,6 +80,43 @@ TEST(MacAuthViewModelTest, ClosingTheWindowShowsNothingAndEnablesTheButton) {
     EXPECT_FALSE(model.hasError());
     EXPECT_FALSE(rig.state->isAuthenticated());
     EXPECT_EQ(metricLines(logs).last(), "metric=auth.sign_in.cancelled provider=google platform=macos");
+}
+
+// A sign-in window the user leaves open: it waits until the attempt is stopped.
+class WindowLeftOpen final : public WebAuthenticationSession {
+public:
+    bool opened = false;
+    bool closedByStop = false;
+
+    QCoro::Task<QUrl> authenticate(QUrl, QString, CancellationToken token) override {
+        opened = true;
+        try {
+            co_await m_clock.sleep(std::chrono::hours(1), token);
+        } catch (const CancellationError&) {
+            closedByStop = true;
+            throw;
+        }
+        throw WebAuthenticationError(WebAuthenticationError::Code::CanceledLogin);
+    }
+
+private:
+    ManualClock m_clock;
+};
+
+TEST(MacAuthViewModelTest, TheScreenGoingStopsItsAttemptAndClosesTheWindow) {
+    const auto web = std::make_shared<WindowLeftOpen>();
+    BackendClientOptions options;
+    options.webAuthentication = web;
+    const std::unique_ptr<BackendClient> client = test::makeStandInClient(std::move(options));
+    const int running = TaskHandle::runningBodies();
+    {
+        MacAuthViewModel model(*client, [] { return std::optional(QUrl(QString::fromLatin1(test::kTestRedirect))); });
+        model.signIn();
+        ASSERT_TRUE(web->opened);
+    }
+    // As at quit: the screen goes with the window still open, and the attempt ends with it.
+    // (Tasks of the tests before may end meanwhile, so the count may go below where it was.)
+    EXPECT_TRUE(test::runUntil([&] { return web->closedByStop && TaskHandle::runningBodies() <= running; }, 10000));
 }
 
 TEST(MacAuthViewModelTest, WithoutClientIdentifierCannotStart) {
