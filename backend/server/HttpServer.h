@@ -49,8 +49,9 @@ struct HttpLimits {
     int maxConnectionsPerUser = 32;
     int maxProvenPerAddress = 128;
     // Workers one lane (one user, or one client address's work without a user) may occupy at
-    // once, and all lanes of one client address together; work without a user takes at most a
-    // quarter of the workers over all addresses.
+    // once, and all lanes of one client address together, the latter never more than half the
+    // processor cores the stand-in may run on (and at least one); work without a user takes at
+    // most a quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
     // Requests admitted at once (their bodies being read, waiting for a worker, or handled):
