@@ -59,8 +59,12 @@ QStringList describeLimits(const HttpLimits& l) {
         QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
                        "more than half the processor cores (%3 cores here), a quarter of them for work without a "
                        "signed-in user")
-            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(QThread::idealThreadCount()),
+            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
     };
+}
+
+int processorCoresOf(const HttpLimits& limits) {
+    return limits.processorCores > 0 ? limits.processorCores : QThread::idealThreadCount();
 }
 
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
@@ -71,7 +75,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
-          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, QThread::idealThreadCount()},
+          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits)},
           std::move(makeHandler))) {
     for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }

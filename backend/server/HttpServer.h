@@ -54,6 +54,9 @@ struct HttpLimits {
     // most a quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
+    // The processor cores the workers run on, for that bound; 0: those this process may run
+    // on (its CPU affinity).
+    int processorCores = 0;
     // Requests admitted at once (their bodies being read, waiting for a worker, or handled):
     // in all, those without a signed-in user over all addresses, per client address and per
     // account. Past a client's share its next request is 429, past everyone's 503.
@@ -75,6 +78,8 @@ struct HttpLimits {
 
 // The limits in words, one line each, as --help prints them.
 QStringList describeLimits(const HttpLimits& limits);
+// The processor cores the limits count with.
+int processorCoresOf(const HttpLimits& limits);
 
 // How the body of an admitted request is read.
 struct BodyPolicy {
