@@ -4,32 +4,32 @@
 // channel; sign-ups on 400 connections; sign-ins of 300 throwaway accounts from one address on
 // 64 connections; sign-ins, refreshes and code exchanges with no account (unknown addresses,
 // made-up tokens) from one address on 64 connections; 16 sessions refreshing as fast as they
-// are answered. Throughout, the other user, from an address of its own, reads a row on a
-// kept-alive connection, opens a new connection and reads, signs in, refreshes its session and
-// joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// are answered; 200 accounts reading from one address, each on a connection of its own, as
+// fast as they are answered. Throughout, the other user, from an address of its own, reads a
+// row on a kept-alive connection, opens a new connection and reads, signs in, refreshes its
+// session and joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
 // close at once, and, from five addresses without an account, connections kept busy with
 // made-up refresh grants beside heads half sent. Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
-// other_realtime_joins_failed= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
+// other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
 #include "BackendClient/BackendClient.h"
 #include "BenchConnection.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
+#include "FairShareProbes.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QRandomGenerator>
-#include <QStorageInfo>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -57,70 +57,6 @@ const int kHeavyRows = bench::sized(20'000, 200);
 const int kSockets = bench::sized(2000, 16);
 const int kSignUpConnections = bench::sized(400, 4);
 
-QByteArray maskedTextFrame(const QByteArray& text) {
-    QByteArray frame;
-    frame += char(0x81);
-    if (text.size() < 126) {
-        frame += char(0x80 | text.size());
-    } else {
-        frame += char(0x80 | 126);
-        frame += char((text.size() >> 8) & 0xff);
-        frame += char(text.size() & 0xff);
-    }
-    const char mask[4] = {0x1a, 0x2b, 0x3c, 0x4d};
-    frame.append(mask, 4);
-    for (qsizetype i = 0; i < text.size(); ++i) frame += char(text[i] ^ mask[i % 4]);
-    return frame;
-}
-
-// Connects `socket` from `source` (any when empty) and upgrades it to a realtime socket;
-// `buffer` keeps what came after the handshake's answer.
-bool openRealtimeSocket(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& source,
-                        QByteArray& buffer) {
-    if (!source.isEmpty() && !socket.bind(QHostAddress(QString::fromLatin1(source)))) return false;
-    socket.connectToHost(url.host(), quint16(url.port()));
-    if (!socket.waitForConnected(10000)) return false;
-    socket.write("GET /realtime/v1/websocket?apikey=" + anonKey + "&vsn=1.0.0 HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                 "Upgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
-                 "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n\r\n");
-    while (!buffer.contains("\r\n\r\n")) {
-        if (!socket.waitForReadyRead(10000)) return false;
-        buffer += socket.readAll();
-    }
-    if (!buffer.startsWith("HTTP/1.1 101")) return false;
-    buffer.remove(0, buffer.indexOf("\r\n\r\n") + 4);
-    return true;
-}
-
-// A realtime socket that joins one channel: the handshake, one masked text frame, one reply.
-// `source`: the loopback address to connect from; any when empty.
-bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey, const QByteArray& token,
-                  const QByteArray& topic, const QByteArray& source = {}) {
-    QByteArray buffer;
-    if (!openRealtimeSocket(socket, url, anonKey, source, buffer)) return false;
-    const QByteArray join = QJsonDocument(QJsonObject{
-        {QStringLiteral("topic"), QString::fromLatin1("realtime:" + topic)},
-        {QStringLiteral("event"), QStringLiteral("phx_join")},
-        {QStringLiteral("payload"), QJsonObject{{QStringLiteral("access_token"), QString::fromLatin1(token)},
-                                                {QStringLiteral("config"), QJsonObject{}}}},
-        {QStringLiteral("ref"), QStringLiteral("1")}}).toJson(QJsonDocument::Compact);
-    socket.write(maskedTextFrame(join));
-    while (!buffer.contains("phx_reply")) {
-        if (!socket.waitForReadyRead(10000)) return false;
-        buffer += socket.readAll();
-    }
-    return buffer.contains("\"status\":\"ok\"");
-}
-
-// The gateway's peak resident memory so far, in MB.
-double peakRssMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
-    return -1;
-}
-
 struct OtherUser {
     QByteArray userId;
     QByteArray email;
@@ -130,7 +66,7 @@ struct OtherUser {
 
 // What the other user saw during one flood.
 struct Seen {
-    std::vector<double> reads, signIns, refreshes;
+    std::vector<double> reads, signIns, refreshes, joinTimes;
     int newConnections = 0, newConnectionsFailed = 0, joins = 0, joinsFailed = 0, failures = 0;
 };
 
@@ -167,52 +103,6 @@ void addLargeRows(PGconn* db, const QByteArray& flooderId) {
     PQclear(made);
     if (!ok) throw std::runtime_error("could not prepare the large rows");
 }
-
-// The gateway's resident memory now, in MB.
-double rssMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
-    return -1;
-}
-
-// The used bytes of the disk holding `folder`: spill files count while they are open, even removed.
-qint64 usedBytes(const QString& folder) {
-    const QStorageInfo disk(folder);
-    return disk.bytesTotal() - disk.bytesFree();
-}
-
-// Samples the gateway's memory and the growth of the spill disk while one flood runs.
-class FloodMeter {
-public:
-    FloodMeter(qint64 pid, QString folder) : m_folder(std::move(folder)), m_baseline(usedBytes(m_folder)) {
-        m_sampler = std::thread([this, pid] {
-            while (!m_stop) {
-                m_peakRssMb = std::max(m_peakRssMb.load(), rssMb(pid));
-                m_peakSpill = std::max(m_peakSpill.load(), usedBytes(m_folder) - m_baseline);
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
-    }
-    ~FloodMeter() { stop(); }
-    void stop() {
-        m_stop = true;
-        if (m_sampler.joinable()) m_sampler.join();
-    }
-    void print(const QByteArray& name) const {
-        std::printf("%s_gateway_peak_rss_mb=%.0f\n%s_spill_mb=%.0f\n", name.constData(), m_peakRssMb.load(), name.constData(),
-                    double(std::max<qint64>(0, m_peakSpill.load())) / (1024.0 * 1024.0));
-    }
-
-private:
-    QString m_folder;
-    qint64 m_baseline;
-    std::atomic<bool> m_stop{false};
-    std::atomic<double> m_peakRssMb{0};
-    std::atomic<qint64> m_peakSpill{0};
-    std::thread m_sampler;
-};
 
 // A new account made through sign-up from `source`; its access token, empty when refused.
 QByteArray signUpFrom(const MemoryFloodSetup& setup, const QByteArray& source) {
@@ -401,6 +291,47 @@ std::vector<NamedFlood> authFloods(const QUrl& url, const QByteArray& host, cons
     };
 }
 
+// ---- Many accounts from one address, each reading ----
+
+const int kReadingAccounts = bench::sized(200, 4);
+
+// Access tokens of the first `count` throwaway accounts, each signed in from a crowd address of
+// its own: from one address the sign-in budget would take many seconds.
+std::vector<QByteArray> signInThrowaways(const QUrl& url, const QByteArray& host, int count) {
+    const QByteArray grant = "POST /auth/v1/token?grant_type=password" + host + "Content-Type: application/json\r\n";
+    std::vector<QByteArray> tokens(static_cast<size_t>(count));
+    constexpr int kAtOnce = 8;
+    std::vector<std::thread> threads;
+    for (int first = 0; first < kAtOnce; ++first)
+        threads.emplace_back([&, first] {
+            for (int i = first; i < count; i += kAtOnce) {
+                bench::BenchConnection connection(url, bench::crowdAddress(1 + i));
+                QByteArray answer;
+                if (connection.request(grant, grantBody(throwawayEmail(i)), &answer) == 200)
+                    tokens[size_t(i)] = QJsonDocument::fromJson(answer)[QStringLiteral("access_token")].toString().toLatin1();
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    if (std::count(tokens.begin(), tokens.end(), QByteArray()) > 0)
+        throw std::runtime_error("could not sign in the reading accounts");
+    return tokens;
+}
+
+std::vector<NamedFlood> accountReadFloods(const QUrl& url, const QByteArray& host, std::vector<QByteArray> tokens) {
+    return {
+        {"many_accounts_reading",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // The accounts all read from one address, each on a connection of its own, as fast as
+             // they are answered.
+             onConnections(int(tokens.size()), url, "127.0.0.24", stop, [&](bench::BenchConnection& connection, int thread, int) {
+                 const QByteArray read = "GET /rest/v1/presentations?select=*" + host + "Authorization: Bearer " +
+                                         tokens[size_t(thread)] + "\r\n";
+                 if (connection.request(read) != 200) ++refused;
+             });
+         }},
+    };
+}
+
 // ---- A flood of private realtime joins ----
 
 const int kJoinFloodSockets = bench::sized(300, 4);
@@ -418,7 +349,7 @@ struct RealtimeFloodSetup {
 std::unique_ptr<QTcpSocket> openRealtime(const QUrl& url, const QByteArray& anonKey, const QByteArray& source) {
     auto socket = std::make_unique<QTcpSocket>();
     QByteArray rest;
-    return openRealtimeSocket(*socket, url, anonKey, source, rest) ? std::move(socket) : nullptr;
+    return bench::openRealtimeSocket(*socket, url, anonKey, source, rest) ? std::move(socket) : nullptr;
 }
 
 std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
@@ -439,7 +370,7 @@ std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
                      QTcpSocket socket;
                      QElapsedTimer timer;
                      timer.start();
-                     if (joinRealtime(socket, setup.url, setup.anonKey, setup.otherToken, "joins-other-" + QByteArray::number(n),
+                     if (bench::joinRealtime(socket, setup.url, setup.anonKey, setup.otherToken, "joins-other-" + QByteArray::number(n),
                                       setup.otherAddress))
                          joins.push_back(double(timer.nsecsElapsed()) / 1e6);
                      else ++joinsFailed;
@@ -453,7 +384,7 @@ std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
                      QByteArray burst;
                      for (int k = 0; k < kJoinsPerTick; ++k) {
                          const qint64 n = tick * kJoinsPerTick + k;
-                         burst += maskedTextFrame(jsonOf(
+                         burst += bench::maskedTextFrame(jsonOf(
                              {{QStringLiteral("topic"),
                                QStringLiteral("realtime:flood-%1-%2").arg(s).arg(n % kFloodTopicsPerSocket)},
                               {QStringLiteral("event"), QStringLiteral("phx_join")},
@@ -630,8 +561,10 @@ int main(int argc, char** argv) {
                     }
                     QTcpSocket socket;
                     ++seen.joins;
-                    if (!joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name, otherAddress))
-                        ++seen.joinsFailed;
+                    timer.start();
+                    if (bench::joinRealtime(socket, url, standIn.anonKey, me.accessToken, "other-" + name, otherAddress))
+                        seen.joinTimes.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    else ++seen.joinsFailed;
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }
@@ -677,7 +610,7 @@ int main(int argc, char** argv) {
                  std::vector<std::unique_ptr<QTcpSocket>> sockets;
                  for (int i = 0; i < kSockets && !stop; ++i) {
                      sockets.push_back(std::make_unique<QTcpSocket>());
-                     if (!joinRealtime(*sockets.back(), url, standIn.anonKey, flooder.accessToken,
+                     if (!bench::joinRealtime(*sockets.back(), url, standIn.anonKey, flooder.accessToken,
                                        "flood-" + QByteArray::number(i)))
                          ++refused;
                  }
@@ -702,6 +635,8 @@ int main(int argc, char** argv) {
         };
 
         for (NamedFlood& flood : authFloods(url, host, "flood@example.com")) floods.push_back({flood.name, std::move(flood.run)});
+        for (NamedFlood& flood : accountReadFloods(url, host, signInThrowaways(url, host, kReadingAccounts)))
+            floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))
@@ -714,7 +649,7 @@ int main(int argc, char** argv) {
         const QByteArray only = qgetenv("TAMVELO_BENCH_FLOOD");
         for (const Flood& flood : floods) {
             if (!only.isEmpty() && flood.name != only) continue;
-            FloodMeter meter(standIn.process.processId(), scratch.path());
+            bench::FloodMeter meter(standIn.process.processId(), scratch.path());
             std::atomic<bool> stop{false};
             std::atomic<int> refused{0};
             Seen seen;
@@ -731,28 +666,30 @@ int main(int argc, char** argv) {
             meter.print(flood.name);
             std::printf("%s_flood_refused=%d\n%s_other_read_p95_ms=%.1f\n%s_other_signin_p95_ms=%.1f\n"
                         "%s_other_refresh_p95_ms=%.1f\n%s_other_new_connections_failed=%d/%d\n"
-                        "%s_other_realtime_joins_failed=%d/%d\n%s_other_failures=%d\n",
+                        "%s_other_realtime_joins_failed=%d/%d\n%s_other_join_p95_ms=%.1f\n%s_other_failures=%d\n",
                         flood.name.constData(), refused.load(), flood.name.constData(), bench::percentile(seen.reads, 95),
                         flood.name.constData(), bench::percentile(seen.signIns, 95), flood.name.constData(),
                         bench::percentile(seen.refreshes, 95), flood.name.constData(), seen.newConnectionsFailed,
                         seen.newConnections, flood.name.constData(), seen.joinsFailed, seen.joins,
-                        flood.name.constData(), seen.failures);
+                        flood.name.constData(), bench::percentile(seen.joinTimes, 95), flood.name.constData(), seen.failures);
             std::fflush(stdout);
             all.reads.insert(all.reads.end(), seen.reads.begin(), seen.reads.end());
             all.signIns.insert(all.signIns.end(), seen.signIns.begin(), seen.signIns.end());
             all.refreshes.insert(all.refreshes.end(), seen.refreshes.begin(), seen.refreshes.end());
+            all.joinTimes.insert(all.joinTimes.end(), seen.joinTimes.begin(), seen.joinTimes.end());
             all.newConnections += seen.newConnections;
             all.newConnectionsFailed += seen.newConnectionsFailed;
             all.joins += seen.joins;
             all.joinsFailed += seen.joinsFailed;
             all.failures += seen.failures;
         }
-        const double rss = peakRssMb(standIn.process.processId());
+        const double rss = bench::peakRssMb(standIn.process.processId());
         std::printf("other_read_p95_ms=%.1f\nother_signin_p95_ms=%.1f\nother_refresh_p95_ms=%.1f\n"
                     "other_failures=%d\nother_new_connections_failed=%d\nother_realtime_joins_failed=%d\n"
-                    "gateway_peak_rss_mb=%.0f\n",
+                    "other_join_p95_ms=%.1f\ngateway_peak_rss_mb=%.0f\n",
                     bench::percentile(all.reads, 95), bench::percentile(all.signIns, 95),
-                    bench::percentile(all.refreshes, 95), all.failures, all.newConnectionsFailed, all.joinsFailed, rss);
+                    bench::percentile(all.refreshes, 95), all.failures, all.newConnectionsFailed, all.joinsFailed,
+                    bench::percentile(all.joinTimes, 95), rss);
         const bool met = bench::percentile(all.reads, 95) <= 50 && bench::percentile(all.signIns, 95) <= 200 &&
                          bench::percentile(all.refreshes, 95) <= 200 && all.newConnectionsFailed == 0 &&
                          all.joinsFailed == 0 && rss < 1024;

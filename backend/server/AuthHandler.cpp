@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QJsonDocument>
+#include <QLoggingCategory>
 #include <QMessageAuthenticationCode>
 #include <QScopeGuard>
 #include <QUrl>
@@ -161,6 +162,24 @@ bool AuthHandler::isAllowedRedirect(const QString& text) {
     return host == QStringLiteral("127.0.0.1") || host == QStringLiteral("localhost") || host == QStringLiteral("::1");
 }
 
+namespace {
+
+Q_LOGGING_CATEGORY(lcAuth, "tamvelo.backend.auth")
+
+// The route a database error came from, for the log: the method and route name (a database is
+// reached only on routes the handler knows), and for a token the grant only when it is one the
+// handler knows.
+QString operationOf(const GatewayRequest& request, const QString& what) {
+    QString operation = request.method + QLatin1Char(' ') + what;
+    const QString grant = request.queryValue(QStringLiteral("grant_type")).value_or(QString());
+    if (what == QStringLiteral("token") &&
+        (grant == QStringLiteral("password") || grant == QStringLiteral("refresh_token") || grant == QStringLiteral("pkce")))
+        operation += QStringLiteral(" (") + grant + QLatin1Char(')');
+    return operation;
+}
+
+}  // namespace
+
 HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& segments) {
     const QString what = segments.value(0);
     const QString& method = request.method;
@@ -174,7 +193,10 @@ HttpReply AuthHandler::handle(const GatewayRequest& request, const QStringList& 
         if (what == QStringLiteral("user") && method == QStringLiteral("PUT")) return updateUser(request);
         if (what == QStringLiteral("logout") && method == QStringLiteral("POST")) return logout(request);
         return HttpReply::authError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
-    } catch (const PgError&) {
+    } catch (const PgError& error) {
+        // The code only, as the other handlers log: a database's message may quote what the
+        // client sent (a password, a token, an e-mail).
+        qCWarning(lcAuth).noquote() << "auth:" << operationOf(request, what) << "failed in the database:" << error.sqlState;
         return HttpReply::authError(500, QStringLiteral("unexpected_failure"), QStringLiteral("Database error"));
     }
 }

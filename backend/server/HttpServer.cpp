@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHostAddress>
+#include <QThread>
 
 #include <optional>
 #include <tuple>
@@ -55,10 +56,15 @@ QStringList describeLimits(const HttpLimits& l) {
                      mb(l.bodyMemoryBytesPerAccount)),
         QStringLiteral("uploads under way: ") +
             fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
-        QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address, a quarter "
-                       "of them for work without a signed-in user")
-            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress),
+        QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
+                       "more than half the processor cores (%3 cores here), a quarter of them for work without a "
+                       "signed-in user")
+            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
     };
+}
+
+int processorCoresOf(const HttpLimits& limits) {
+    return limits.processorCores > 0 ? limits.processorCores : QThread::idealThreadCount();
 }
 
 HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
@@ -69,7 +75,8 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
-          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress}, std::move(makeHandler))) {
+          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits)},
+          std::move(makeHandler))) {
     for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }
 

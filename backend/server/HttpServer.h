@@ -49,10 +49,14 @@ struct HttpLimits {
     int maxConnectionsPerUser = 32;
     int maxProvenPerAddress = 128;
     // Workers one lane (one user, or one client address's work without a user) may occupy at
-    // once, and all lanes of one client address together; work without a user takes at most a
-    // quarter of the workers over all addresses.
+    // once, and all lanes of one client address together, the latter never more than half the
+    // processor cores the stand-in may run on (and at least one); work without a user takes at
+    // most a quarter of the workers over all addresses.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
+    // The processor cores the workers run on, for that bound; 0: those this process may run
+    // on (its CPU affinity).
+    int processorCores = 0;
     // Requests admitted at once (their bodies being read, waiting for a worker, or handled):
     // in all, those without a signed-in user over all addresses, per client address and per
     // account. Past a client's share its next request is 429, past everyone's 503.
@@ -74,6 +78,8 @@ struct HttpLimits {
 
 // The limits in words, one line each, as --help prints them.
 QStringList describeLimits(const HttpLimits& limits);
+// The processor cores the limits count with.
+int processorCoresOf(const HttpLimits& limits);
 
 // How the body of an admitted request is read.
 struct BodyPolicy {

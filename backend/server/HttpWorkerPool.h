@@ -35,6 +35,12 @@ struct WorkerLane {
 struct WorkerShares {
     int perLane = 2;
     int perAddress = 8;
+    // The processor cores the pool's threads may run on; 0 when not known. The lanes of one
+    // address together run on at most half of them (and at least one): every job keeps a
+    // database session busy beside its thread, so an address holding more workers than that
+    // takes most of the processor, and everyone else's requests wait for it even with a
+    // worker of their own.
+    int cores = 0;
 };
 
 class HttpWorkerPool {

@@ -4,11 +4,13 @@
 #include "support/TestSupport.h"
 #include "AuthHandler.h"
 #include "GatewayClient.h"
+#include "GatewayShared.h"
 #include "JwtSigner.h"
 #include "PgConnection.h"
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace tamvelo::test;
@@ -189,3 +191,41 @@ TEST_F(AuthTest, BadTokensAndKeysGet401) {
 }
 
 }  // namespace
+
+namespace {
+
+QStringList g_authLog;
+
+void keepAuthLog(QtMsgType, const QMessageLogContext& context, const QString& message) {
+    if (context.category && QByteArray(context.category) == "tamvelo.backend.auth") g_authLog << message;
+}
+
+}  // namespace
+
+// A database failure on a sign-in route is answered 500 and leaves one line naming the route
+// and the database's error code, and nothing the client sent.
+TEST(AuthDatabaseFailureTest, IsLoggedWithTheRouteAndCodeOnly) {
+    using namespace tamvelo::backend;
+    // The requests' role may not read the accounts: the sign-in fails in the database.
+    PgConnection unprivileged(BackendStandIn::shared().connectionString(QStringLiteral("authenticator")));
+    GatewayShared shared(QByteArray(32, 's'), [] { return QDateTime::currentSecsSinceEpoch(); });
+    AuthHandler handler(unprivileged, shared);
+    GatewayRequest request;
+    request.method = QStringLiteral("POST");
+    request.query = {{QStringLiteral("grant_type"), QStringLiteral("password")}};
+    request.peerAddress = "127.0.0.9";
+    request.body = QJsonDocument(QJsonObject{{QStringLiteral("email"), QStringLiteral("logged-nowhere@example.com")},
+                                             {QStringLiteral("password"), QStringLiteral("secret-of-the-client")}})
+                       .toJson();
+    g_authLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepAuthLog);
+    const HttpReply reply = handler.handle(request, {QStringLiteral("token")});
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(reply.status, 500);
+    ASSERT_EQ(g_authLog.size(), 1) << g_authLog.join(QLatin1Char('\n')).toStdString();
+    const QString line = g_authLog.first();
+    EXPECT_TRUE(line.contains(QStringLiteral("POST token (password)"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(QStringLiteral("42501"))) << line.toStdString();  // permission denied
+    EXPECT_FALSE(line.contains(QStringLiteral("logged-nowhere"))) << line.toStdString();
+    EXPECT_FALSE(line.contains(QStringLiteral("secret-of-the-client"))) << line.toStdString();
+}

@@ -122,7 +122,9 @@ protected:
     }
     // A request with an "X-User" header counts as a signed-in user's; one to "/to-file" has its
     // body written to a file. The server before, if any, ends first, its slow requests let go.
-    void start(const HttpLimits& limits) {
+    void start(HttpLimits limits) {
+        // As on a machine of eight cores or more, so that the workers' shares below hold on any.
+        if (limits.processorCores == 0) limits.processorCores = 8;
         letSlowGo();
         server.reset();
         slowGoes = std::promise<void>();

@@ -116,18 +116,25 @@ TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
 
 // However many lanes a flood has (many addresses without a user, many accounts from one
 // address, one address without a user), it holds no more threads than its share, and another
-// user's job still runs meanwhile.
+// user's job still runs meanwhile. On a machine of few cores, many accounts from one address
+// hold no more than half of them, however many threads the pool has.
 TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
+    const auto manyAccounts = [](int i) { return WorkerLane{"user:" + QByteArray::number(i), "crowd", true}; };
     struct Case {
         const char* name;
         std::function<WorkerLane(int)> laneOf;
+        WorkerShares shares;
         int share;  // of 16 threads
     };
     const std::vector<Case> cases{
         {"ManyAddressesWithoutAUser",
-         [](int i) { return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false}; }, 4},
-        {"ManyAccountsFromOneAddress", [](int i) { return WorkerLane{"user:" + QByteArray::number(i), "crowd", true}; }, 8},
-        {"OneAddressWithoutAUser", [](int) { return WorkerLane{"address:crowd", "crowd", false}; }, 2},
+         [](int i) { return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false}; },
+         {2, 8}, 4},
+        {"ManyAccountsFromOneAddress", manyAccounts, {2, 8}, 8},
+        {"ManyAccountsFromOneAddressOnManyCores", manyAccounts, {2, 8, 32}, 8},
+        {"ManyAccountsFromOneAddressOnFourCores", manyAccounts, {2, 8, 4}, 2},
+        {"ManyAccountsFromOneAddressOnOneCore", manyAccounts, {2, 8, 1}, 1},
+        {"OneAddressWithoutAUser", [](int) { return WorkerLane{"address:crowd", "crowd", false}; }, {2, 8}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +144,7 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
         std::condition_variable changed;
         int running = 0, most = 0;
         std::promise<void> otherRan;
-        HttpWorkerPool pool(16, {2, 8}, [] { return std::make_unique<NoHandler>(); });
+        HttpWorkerPool pool(16, c.shares, [] { return std::make_unique<NoHandler>(); });
         for (int i = 0; i < 300; ++i)
             pool.post(c.laneOf(i), [&, released](HttpHandler*) {
                 {
