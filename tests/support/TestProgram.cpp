@@ -3,6 +3,7 @@
 #include "support/QmlWarnings.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -14,6 +15,16 @@
 #include <string>
 
 namespace {
+
+// Deletions queued outside any event loop (a case's body, its teardown, its fixture's
+// destructors) wait for a loop to run; processEvents alone never runs them. Left alone, one
+// case's run inside the next case's first await, after the fixture, windows and engine they
+// belonged to are gone, and the last case's never run at all. Each case's run as it ends.
+void runQueuedDeletions() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+class QueuedDeletionsPerCase final : public testing::EmptyTestEventListener {
+    void OnTestEnd(const testing::TestInfo&) override { runQueuedDeletions(); }
+};
 
 bool listingOnly(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
@@ -49,6 +60,7 @@ int tamvelo::test::runTestProgram(int argc, char** argv, void (*beforeApplicatio
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
+    testing::UnitTest::GetInstance()->listeners().Append(new QueuedDeletionsPerCase);
     const int result = RUN_ALL_TESTS();
     // The last test's tasks, cancelled as their owners went, are woken through posted work:
     // they end before the application, and the work it still holds, goes. Qt is then torn down
@@ -56,6 +68,7 @@ int tamvelo::test::runTestProgram(int argc, char** argv, void (*beforeApplicatio
     for (int round = 0; round < 16; ++round) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        runQueuedDeletions();
     }
     return result;
 }

@@ -57,9 +57,13 @@ TEST(LibrarySessionTest, FollowsTheSignedInUser) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(previous.isNull());
 
+    QPointer<LibraryViewModel> closed = session.viewModel();
     session.close(false);
     EXPECT_EQ(session.viewModel(), nullptr);
     EXPECT_EQ(changes.size(), 4);
+    // It goes here, while the cache and the client it reads still live.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull());
 
     // The next user signs in before the signed-in view appears again: nothing loads yet.
     current = &alice;
