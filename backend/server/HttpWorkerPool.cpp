@@ -48,7 +48,12 @@ quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     const quint64 id = ++m_lastId;
     queue.push_back({id, std::move(job), lane.name, lane.address, lane.signedIn});
     m_waitingIn.insert(id, key);
-    wakeOne();
+    // A job its shares hold back runs when one of the jobs holding them ends, on that job's
+    // thread: waking another for it would only put that one back to sleep.
+    const bool mayRunNow = m_runningPerLane.value(lane.name) < m_maxPerLane &&
+                           m_runningPerAddress.value(lane.address) < m_maxPerAddress &&
+                           (lane.signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
+    if (mayRunNow) wakeOne();
     return id;
 }
 
