@@ -64,10 +64,9 @@ TEST_F(UpdateControllerTest, OutcomesOfAUserCheck) {
     const QByteArray archive = test::programArchive("tamvelo", "new-program");
     QByteArray tampered = archive;
     tampered[tampered.size() / 2] = char(tampered[tampered.size() / 2] ^ 0x55);
-    QTcpServer closed;  // a port nothing listens on once closed
-    closed.listen(QHostAddress::LocalHost);
-    const QUrl nowhere(QStringLiteral("http://127.0.0.1:%1/feed.json").arg(closed.serverPort()));
-    closed.close();
+    // A port nothing listens on: below those the system hands out, so no test program running
+    // beside this one can be given it, as a port just closed can.
+    const QUrl nowhere(QStringLiteral("http://127.0.0.1:1/feed.json"));
     const test::TestRelease needsNewerSystem{.minimumSystemVersion = "999.0"};
     const test::TestRelease forOtherProcessor{.architectures = {"no-such-processor"}};
     struct Case {
