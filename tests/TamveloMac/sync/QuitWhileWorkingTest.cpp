@@ -36,7 +36,9 @@ TEST(QuitWhileWorking, NoBackgroundJobOutlivesTheApplication) {
         EXPECT_TRUE(output.contains("quitting")) << output.constData();
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors.constData();
         EXPECT_EQ(program.exitCode(), c.exitCode) << output.constData() << errors.constData();
-        if (c.logged) EXPECT_TRUE(errors.contains(c.logged)) << errors.constData();
+        if (c.logged) {
+            EXPECT_TRUE(errors.contains(c.logged)) << errors.constData();
+        }
     }
 }
 
