@@ -73,21 +73,22 @@ bool joinRealtime(QTcpSocket& socket, const QUrl& url, const QByteArray& anonKey
     return buffer.contains("\"status\":\"ok\"");
 }
 
-double peakRssMb(qint64 pid) {
+namespace {
+
+// One memory figure of the process's status ("VmHWM:", "VmRSS:"), in MB; -1 when unknown.
+double statusMb(qint64 pid, const QByteArray& field) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
+        if (line.startsWith(field))
+            return double(line.mid(field.size()).trimmed().split(' ').first().toLongLong()) / 1024.0;
     return -1;
 }
 
-double rssMb(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:")) return double(line.mid(6).trimmed().split(' ').first().toLongLong()) / 1024.0;
-    return -1;
-}
+}  // namespace
+
+double peakRssMb(qint64 pid) { return statusMb(pid, "VmHWM:"); }
+double rssMb(qint64 pid) { return statusMb(pid, "VmRSS:"); }
 
 FloodMeter::FloodMeter(qint64 pid, QString folder) : m_folder(std::move(folder)), m_baseline(usedBytes(m_folder)) {
     m_sampler = std::thread([this, pid] {
