@@ -169,8 +169,11 @@ TEST(WebAuthenticationWindowFlowTest, TheDeviceTokenOutlivesTheProgramAndLetsIts
             signInThrough(firstRun, client->auth().oauthSignInURL(QStringLiteral("google"), redirect), redirect.scheme(), email);
         ASSERT_TRUE(callback.has_value());
         EXPECT_EQ(test::awaitTask(client->auth().sessionFromCallback(*callback)).user.email, email);
+        // The web engine reports the page's cookie when it comes to it, which may be after the
+        // window took the callback: the program's sign-in window lives on and hears it then;
+        // this one must not end before.
+        ASSERT_TRUE(test::runUntil([&] { return keychain.itemCount() == 1; }, 10000)) << keychain.itemCount();
     }
-    ASSERT_EQ(keychain.itemCount(), 1);
 
     WebAuthenticationWindow nextRun(keychain);
     // The strangers guess while the page is open, just before the owner sends it, five times
