@@ -459,9 +459,10 @@ TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALate
     }
 
     transport.held.setPattern(QString());
+    // The start replays the queued work on its own, the network being there; a second replay
+    // asked for beside it would race it for the same work.
     auto finishing = makeService(*stopper.client);
-    test::awaitTask(finishing->processPendingOperations());
-    EXPECT_EQ(queue.pendingCount(), 0);
+    EXPECT_TRUE(test::runUntil([&] { return queue.pendingCount() == 0; }, 120000)) << queue.pendingCount();
     const QList<SlideDTO> stored = test::awaitTask(SlidesRepository(*stopper.client).fetchSlides(deck.id));
     ASSERT_EQ(stored.size(), 5);
     for (const SlideDTO& slide : stored) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
