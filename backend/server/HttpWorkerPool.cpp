@@ -50,10 +50,7 @@ quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     m_waitingIn.insert(id, key);
     // A job its shares hold back runs when one of the jobs holding them ends, on that job's
     // thread: waking another for it would only put that one back to sleep.
-    const bool mayRunNow = m_runningPerLane.value(lane.name) < m_maxPerLane &&
-                           m_runningPerAddress.value(lane.address) < m_maxPerAddress &&
-                           (lane.signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
-    if (mayRunNow) wakeOne();
+    if (hasRoomFor(lane.name, lane.address, lane.signedIn)) wakeOne();
     return id;
 }
 
@@ -94,15 +91,18 @@ void HttpWorkerPool::wakeOne() {
     sleeper->wake.notify_one();
 }
 
+bool HttpWorkerPool::hasRoomFor(const QByteArray& lane, const QByteArray& address, bool signedIn) const {
+    return m_runningPerLane.value(lane) < m_maxPerLane && m_runningPerAddress.value(address) < m_maxPerAddress &&
+           (signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
+}
+
 std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
     for (auto address = m_turns.begin(); address != m_turns.end(); ++address) {
         if (m_runningPerAddress.value(*address) >= m_maxPerAddress) continue;
         std::deque<QByteArray>& turns = m_addressTurns[*address];
         for (auto queue = turns.begin(); queue != turns.end(); ++queue) {
             const Waiting& next = m_queues[*queue].front();
-            if (m_runningPerLane.value(next.lane) < m_maxPerLane &&
-                (next.signedIn || m_runningUnauthenticated < m_maxUnauthenticated))
-                return Runnable{address, queue};
+            if (hasRoomFor(next.lane, next.address, next.signedIn)) return Runnable{address, queue};
         }
     }
     return std::nullopt;

@@ -89,6 +89,9 @@ private:
     void run();
     // Under the lock: wakes the thread that went idle last, if any.
     void wakeOne();
+    // Under the lock: whether a job of this lane, address and kind may start now, within the
+    // shares.
+    bool hasRoomFor(const QByteArray& lane, const QByteArray& address, bool signedIn) const;
     // Under the lock: the first address in turn, and its first queue in turn, whose next job
     // may run now, if any.
     std::optional<Runnable> nextRunnable();
