@@ -44,6 +44,17 @@ QByteArray cookieValue(const GatewayRequest& request, const char* name) {
     return {};
 }
 
+// The claims of a good device token in the request's cookie.
+std::optional<QJsonObject> deviceClaims(const GatewayRequest& request, const JwtSigner& signer, qint64 now) {
+    const QByteArray token = cookieValue(request, AuthHandler::kDeviceCookie);
+    if (token.isEmpty()) return std::nullopt;
+    auto claims = signer.verify(token, now);
+    if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("device") ||
+        claims->value(QStringLiteral("jti")).toString().isEmpty())
+        return std::nullopt;
+    return claims;
+}
+
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
 
 bool plausibleEmail(const QString& email) {
@@ -324,17 +335,17 @@ std::optional<HttpReply> AuthHandler::spendSignUp(const GatewayRequest& request)
     return tooManyRequests(waitMs);
 }
 
+QByteArray AuthHandler::deviceAccount(const GatewayRequest& request, const JwtSigner& signer, qint64 now) {
+    const auto claims = deviceClaims(request, signer, now);
+    return claims ? claims->value(QStringLiteral("account")).toString().toLatin1() : QByteArray();
+}
+
 std::optional<QByteArray> AuthHandler::provenDevice(const GatewayRequest& request, const QString& email) const {
-    const QByteArray token = cookieValue(request, kDeviceCookie);
-    if (token.isEmpty()) return std::nullopt;
-    const auto claims = m_shared.signer.verify(token, now());
+    const auto claims = deviceClaims(request, m_shared.signer, now());
     // Only the e-mail's hash is compared, the same work for an address with or without an account.
-    if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("device") ||
-        claims->value(QStringLiteral("account")).toString().toLatin1() != tokenHash(email.toUtf8()))
+    if (!claims || claims->value(QStringLiteral("account")).toString().toLatin1() != tokenHash(email.toUtf8()))
         return std::nullopt;
-    const QByteArray id = claims->value(QStringLiteral("jti")).toString().toLatin1();
-    if (id.isEmpty()) return std::nullopt;
-    return id;
+    return claims->value(QStringLiteral("jti")).toString().toLatin1();
 }
 
 void AuthHandler::giveDeviceToken(HttpReply& reply, const QString& email) const {

@@ -12,6 +12,7 @@
 namespace tamvelo::backend {
 
 class PgConnection;
+class JwtSigner;
 class RateLimiter;
 struct GatewayShared;
 
@@ -68,6 +69,9 @@ public:
     // Whether a sign-in may send its code to this address: the application's own scheme, its
     // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
     static bool isAllowedRedirect(const QString& url);
+    // The account (its e-mail's hash) that a good device token in the request's cookie names, or
+    // nothing.
+    static QByteArray deviceAccount(const GatewayRequest& request, const JwtSigner& signer, qint64 now);
 
 private:
     HttpReply authorizePage(const GatewayRequest& request);

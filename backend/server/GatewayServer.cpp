@@ -127,6 +127,9 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
     if (!open) {
         if (auto refused = authenticate(request)) return refused;
     }
+    // A client that signed in to an account before does not queue behind strangers' work.
+    if (area == QStringLiteral("auth"))
+        request.deviceAccount = AuthHandler::deviceAccount(request, m_shared->signer, m_shared->now());
     if (area == QStringLiteral("storage") && StorageHandler::isUpload(request.method, rest)) {
         // A signed upload's token stands for its signer; without a valid one no byte is taken.
         const bool signedUpload = StorageHandler::isSignedUpload(request.method, rest);

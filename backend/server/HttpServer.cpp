@@ -57,8 +57,8 @@ QStringList describeLimits(const HttpLimits& l) {
         QStringLiteral("uploads under way: ") +
             fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
         QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
-                       "more than half the processor cores (%3 cores here), a quarter of them for work without a "
-                       "signed-in user")
+                       "more than half the processor cores (%3 cores here); a quarter of them, and no more than half "
+                       "the cores, for work without a signed-in user")
             .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
     };
 }
@@ -166,6 +166,7 @@ quint64 HttpServer::fittestToCloseLocked(bool unprovenOnly) const {
 
 WorkerLane HttpServer::laneOf(const GatewayRequest& request) {
     if (request.caller.isUser()) return {"user:" + request.caller.userId.toUtf8(), request.peerAddress, true};
+    if (!request.deviceAccount.isEmpty()) return {"device:" + request.deviceAccount, request.peerAddress, true};
     return {"address:" + request.peerAddress, request.peerAddress, false};
 }
 

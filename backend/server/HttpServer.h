@@ -51,7 +51,7 @@ struct HttpLimits {
     // Workers one lane (one user, or one client address's work without a user) may occupy at
     // once, and all lanes of one client address together, the latter never more than half the
     // processor cores the stand-in may run on (and at least one); work without a user takes at
-    // most a quarter of the workers over all addresses.
+    // most a quarter of the workers over all addresses, and no more than half the cores.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
     // The processor cores the workers run on, for that bound; 0: those this process may run

@@ -10,10 +10,10 @@ HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<s
     : m_makeHandler(std::move(makeHandler)) {
     threads = std::max(1, threads);
     const int allButOne = std::max(1, threads - 1);
-    const int perAddress = shares.cores > 0 ? std::min(shares.perAddress, shares.cores / 2) : shares.perAddress;
-    m_maxPerAddress = std::clamp(perAddress, 1, allButOne);
+    const auto withinCores = [&](int share) { return shares.cores > 0 ? std::min(share, shares.cores / 2) : share; };
+    m_maxPerAddress = std::clamp(withinCores(shares.perAddress), 1, allButOne);
     m_maxPerLane = std::clamp(shares.perLane, 1, m_maxPerAddress);
-    m_maxUnauthenticated = std::max(1, threads / kUnauthenticatedDivisor);
+    m_maxUnauthenticated = std::max(1, withinCores(threads / kUnauthenticatedDivisor));
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 

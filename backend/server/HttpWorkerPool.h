@@ -29,24 +29,26 @@ class HttpHandler;
 struct WorkerLane {
     QByteArray name;       // jobs of one name run in the order they were posted
     QByteArray address;    // the client address the job came from
-    bool signedIn = false;  // false: work without a signed-in user
+    // false: work without a signed-in user, or a sign-in that proves no account
+    bool signedIn = false;
 };
 
 struct WorkerShares {
     int perLane = 2;
     int perAddress = 8;
     // The processor cores the pool's threads may run on; 0 when not known. The lanes of one
-    // address together run on at most half of them (and at least one): every job keeps a
-    // database session busy beside its thread, so an address holding more workers than that
-    // takes most of the processor, and everyone else's requests wait for it even with a
-    // worker of their own.
+    // address together, and the work without a user of all addresses together, run on at most
+    // half of them (and at least one): every job keeps a database session busy beside its
+    // thread, so work holding more workers than that takes most of the processor, and
+    // everyone else's requests wait for it even with a worker of their own.
     int cores = 0;
 };
 
 class HttpWorkerPool {
 public:
     using Job = std::function<void(HttpHandler* handler)>;
-    // Work without a signed-in user runs on at most this part of the threads (and at least one).
+    // Work without a signed-in user runs on at most this part of the threads (and at least one),
+    // and within the cores' bound.
     static constexpr int kUnauthenticatedDivisor = 4;
 
     // A lane, and the lanes of one address together, run on at most their share of the threads

@@ -417,12 +417,17 @@ TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
 }
 
 // Hundreds of sign-ins of throwaway addresses, each from a client address of its own, take only
-// the share of the workers that work without a user has: another user's read is answered while
-// most of them still wait. Were they let onto every worker, the read would wait for its turn
-// behind each address still waiting, and nearly all of them would be answered first.
+// the share of the workers that work without a user has: another user's read, and the sign-in of
+// a client that signed in to its account before, are answered while most of them still wait.
+// Were either let in only beside them, it would wait for its turn behind each address still
+// waiting, and nearly all of them would be answered first.
 TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
     const SignedInUser reader = GatewayClient().signInNewUser(QStringLiteral("reader"));
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
+    const SourceClient returning(SourceClient::loopback(3), gateway.url(), gateway.anonKey());
+    const QString ownersEmail = uniqueEmail(QStringLiteral("returning"));
+    const QByteArray ownersDevice = deviceCookie(postFrom(returning, "/auth/v1/signup", ownersEmail));
+    ASSERT_FALSE(ownersDevice.isEmpty());
     constexpr int kSignIns = 300;
     std::vector<std::unique_ptr<QTcpSocket>> flood;
     for (int i = 0; i < kSignIns; ++i) {
@@ -447,6 +452,10 @@ TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
     ASSERT_GT(waitingBefore, kSignIns / 3) << "the flood was over before the read";
     const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
     EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
+    const HttpResult signedIn =
+        returning.as(nullptr, "POST", "/auth/v1/token?grant_type=password",
+                     GatewayClient::body({{"email", ownersEmail}, {"password", "long enough 1"}}), {{"Cookie", ownersDevice}});
+    EXPECT_EQ(signedIn.status, 200) << signedIn.body.constData();
     const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
     EXPECT_LT(answeredMeanwhile, waitingBefore / 4) << waitingBefore;
 }

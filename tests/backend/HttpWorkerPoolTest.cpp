@@ -120,6 +120,9 @@ TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
 // hold no more than half of them, however many threads the pool has.
 TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
     const auto manyAccounts = [](int i) { return WorkerLane{"user:" + QByteArray::number(i), "crowd", true}; };
+    const auto manyAddresses = [](int i) {
+        return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false};
+    };
     struct Case {
         const char* name;
         std::function<WorkerLane(int)> laneOf;
@@ -127,9 +130,8 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
         int share;  // of 16 threads
     };
     const std::vector<Case> cases{
-        {"ManyAddressesWithoutAUser",
-         [](int i) { return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false}; },
-         {2, 8}, 4},
+        {"ManyAddressesWithoutAUser", manyAddresses, {2, 8}, 4},
+        {"ManyAddressesWithoutAUserOnFourCores", manyAddresses, {2, 8, 4}, 2},
         {"ManyAccountsFromOneAddress", manyAccounts, {2, 8}, 8},
         {"ManyAccountsFromOneAddressOnManyCores", manyAccounts, {2, 8, 32}, 8},
         {"ManyAccountsFromOneAddressOnFourCores", manyAccounts, {2, 8, 4}, 2},
