@@ -238,8 +238,12 @@ TEST(RestRangesTest, RangesAndStatusesFollowTheHostedLayer) {
         const HttpResult answer = client.as(&user, c.method, c.path, body, prefer);
         EXPECT_EQ(answer.status, c.status) << c.method.constData() << ' ' << c.path.constData();
         EXPECT_EQ(answer.headers.value("content-range"), c.range) << c.method.constData() << ' ' << c.path.constData();
-        if (!c.body.isEmpty()) EXPECT_EQ(answer.body, c.body) << c.path.constData();
-        if (c.status == 416) EXPECT_EQ(answer.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST103"));
+        if (!c.body.isEmpty()) {
+            EXPECT_EQ(answer.body, c.body) << c.path.constData();
+        }
+        if (c.status == 416) {
+            EXPECT_EQ(answer.json()[QStringLiteral("code")].toString(), QStringLiteral("PGRST103"));
+        }
     }
 }
 
