@@ -35,7 +35,9 @@ TEST_P(OpenPanelFolderTest, StartsInTheDocumentsOrAtHome) {
     test::ScratchDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    if (*c.make) ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromUtf8(c.make)));
+    if (*c.make) {
+        ASSERT_TRUE(QDir(home.path()).mkpath(QString::fromUtf8(c.make)));
+    }
     if (*c.userDirs) {
         ASSERT_TRUE(QDir(home.path()).mkpath(".config"));
         QFile dirs(home.file(".config/user-dirs.dirs"));

@@ -118,7 +118,9 @@ TEST(UpdateArchiveTest, UnpacksOnlyTheProgramsOwnPlainFilesInsideTheFolder) {
                   c.accepted)
             << c.name;
         EXPECT_FALSE(QFileInfo::exists(outside)) << c.name;
-        if (c.accepted) EXPECT_TRUE(QFileInfo(destination + "/tamvelo").isExecutable()) << c.name;
+        if (c.accepted) {
+            EXPECT_TRUE(QFileInfo(destination + "/tamvelo").isExecutable()) << c.name;
+        }
     }
     // Without the executable or the Info.plist, or not an archive at all.
     for (const QByteArray& bytes : {test::tarArchive({{"./tamvelo", "x", 0755}}), test::tarArchive({{"./Info.plist", "x"}}),
@@ -283,7 +285,9 @@ TEST_F(SoftwareUpdaterInstallTest, ANewerVersionThatCannotRunHereIsNotOffered) {
         ASSERT_TRUE(test::runUntil([&] { return !updater.sessionInProgress(); })) << c.name;
         EXPECT_EQ(found.size(), c.reason ? 0 : 1) << c.name;
         ASSERT_EQ(unsupported.size(), c.reason ? 1 : 0) << c.name;
-        if (c.reason) EXPECT_EQ(unsupported.at(0).at(1).value<I>(), *c.reason) << c.name;
+        if (c.reason) {
+            EXPECT_EQ(unsupported.at(0).at(1).value<I>(), *c.reason) << c.name;
+        }
     }
 }
 
@@ -298,7 +302,9 @@ TEST_F(SoftwareUpdaterInstallTest, RedirectsOnlyWhereAFeedMayComeFrom) {
         ASSERT_TRUE(test::runUntil([&] { return !updater.sessionInProgress(); })) << allowed;
         EXPECT_EQ(found.size(), allowed ? 1 : 0);
         ASSERT_EQ(failed.size(), allowed ? 0 : 1);
-        if (!allowed) EXPECT_EQ(failed.at(0).at(0).value<SoftwareUpdater::Failure>(), SoftwareUpdater::Failure::Network);
+        if (!allowed) {
+            EXPECT_EQ(failed.at(0).at(0).value<SoftwareUpdater::Failure>(), SoftwareUpdater::Failure::Network);
+        }
     }
 }
 

@@ -123,10 +123,11 @@ TEST_F(DuplicateTest, EachDeckStaysWholeWhateverHappensToTheOther) {
             SCOPED_TRACE(std::string(ending.name) + (shared ? ", shared deck" : ""));
             const SignedInUser owner = client.signInNewUser(QStringLiteral("owner"));
             const QString original = storedDeck(owner);
-            if (shared)
+            if (shared) {
                 ASSERT_EQ(client.as(&owner, "POST", "/rest/v1/presentation_shares",
                                     GatewayClient::body({{"presentation_id", original}, {"shared_with_user_id", recipient.userId},
                                                          {"role", "viewer"}, {"invited_by", owner.userId}})).status, 201);
+            }
             const HttpResult duplicated = rpc(owner, "duplicate_presentation", {{"p_presentation_id", original.toUpper()}});
             ASSERT_EQ(duplicated.status, 200) << duplicated.body.constData();
             const QString copy = QJsonDocument::fromJson("[" + duplicated.body + "]").array().at(0).toString();
