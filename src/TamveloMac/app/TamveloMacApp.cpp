@@ -100,6 +100,12 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
     connect(m_cloudSync.get(), &CloudSyncController::libraryChanged, this, [this] {
         if (LibraryViewModel* library = m_library->viewModel()) library->lists().startLoadLibrary();
     });
+    connect(m_cloudSync.get(), &CloudSyncController::uploadProgress, this, [this](const QUuid& id, double fraction) {
+        if (LibraryViewModel* library = m_library->viewModel()) library->lists().setUploadProgress(id, fraction);
+    });
+    connect(m_cloudSync.get(), &CloudSyncController::uploadEnded, this, [this](const QUuid& id) {
+        if (LibraryViewModel* library = m_library->viewModel()) library->lists().uploadEnded(id);
+    });
     m_sessionMode = std::make_unique<SessionModeTracker>();
     m_root = std::make_unique<RootViewModel>(*m_authState, m_defaults);
     m_commands = std::make_unique<AppCommands>(*m_appState, *this);

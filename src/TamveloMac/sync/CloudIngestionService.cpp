@@ -118,15 +118,18 @@ CloudIngestionService::CloudIngestionService(BackendClient& client, LocalCacheMa
       m_assetUploader(std::make_unique<AssetUploader>(client)),
       m_networkMonitor(std::move(networkMonitor)) {
     startNetworkObservation();
+    replayWhenAsked();
 }
 
 CloudIngestionService::~CloudIngestionService() {
     m_networkObservationTask.cancel();
+    m_askedReplayTask.cancel();
+    m_replayTask.cancel();
     for (const auto& [id, task] : m_activeTasks) task.cancel();
 }
 
 QCoro::Task<> CloudIngestionService::shutDown() {
-    std::vector<TaskHandle> running{m_networkObservationTask};
+    std::vector<TaskHandle> running{m_networkObservationTask, m_askedReplayTask, m_replayTask};
     for (const auto& [id, task] : m_activeTasks) running.push_back(task);
     for (const TaskHandle& task : running) task.cancel();
     for (const TaskHandle& task : running) co_await task.finished();
@@ -187,6 +190,8 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     // Each step stays queued until it has landed, so that a quit (or a crash) part-way leaves a
     // deck that the next start finishes from the cache, never one silently without its slides.
     StoringWork due = queueUntilStored(presentation, source, *userId);
+    // Listed at once, marked as uploading, not only once all of it has landed.
+    emit queuedForLater();
     QUuid recordId;
     std::exception_ptr createFailure;
     try {
@@ -255,6 +260,7 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     } else {
         handleSuccess(presentation, recordId);
     }
+    emit uploadEnded(recordId);
     if (!token.isCancelled()) m_activeTasks.erase(localId);
 }
 
@@ -385,11 +391,13 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
         if (slide->thumbnailData) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
         co_return slide;
     };
-    const AssetUploader::ProgressCallback progress = [self, total](const QString&, double fraction) {
+    const AssetUploader::ProgressCallback progress = [self, total, recordId](const QString&, double fraction) {
         // Reports come on the main thread between uploads; applied at once, none can arrive
         // after the run has moved on.
         const qint64 current = qint64(double(total) * fraction);
-        if (self) self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
+        if (!self) return;
+        self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
+        emit self->uploadProgress(recordId, fraction);
     };
     const AssetUploader::Paths paths =
         co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress, token);

@@ -64,7 +64,6 @@ public:
         bool isStarred = false;
         TAMVELO_JSON_FIELDS(StarPayload, isStarred)
     };
-    static constexpr qint64 kMaxRetries = 4;
 
     // Everything passed in outlives the service; it owns `networkMonitor` and starts watching
     // it at once for the replay.
@@ -90,7 +89,8 @@ public:
     // only then may the service be deleted, as their pending requests still refer to it.
     QCoro::Task<> shutDown();
 
-    // Tries every queued operation of the signed-in user once; never fails.
+    // Tries every queued operation of the signed-in user once; never fails. Called while a
+    // replay runs, it joins that one, which goes round once more.
     QCoro::Task<> processPendingOperations(CancellationToken token = {});
 
 signals:
@@ -100,6 +100,10 @@ signals:
     void replayFinished();
     // A deck's work was kept in the cache and queued: the library lists it as waiting.
     void queuedForLater();
+    // The slides of deck `id` are going up, this far (0 to 1).
+    void uploadProgress(const QUuid& id, double fraction);
+    // The upload of deck `id` has stopped: all of it landed, or its rest waits in the queue.
+    void uploadEnded(const QUuid& id);
 
 private:
     void setState(IngestionState state);
@@ -142,8 +146,17 @@ private:
                                KeptWork work);
 
     // Replay. A cancelled `token` ends the uploads of a retry with CancellationError.
+    QCoro::Task<> replayPass(CancellationToken token);
+    // Replays whenever the queue says work became due (a Retry, a copy made here).
+    void replayWhenAsked();
+    // Thrown by a retry whose work cannot be redone from anything kept: the operation stays,
+    // failed, until the user retries or deletes its deck.
+    struct WorkLost {
+        QString message;
+    };
     QCoro::Task<> retryOperation(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryCreatePresentation(PendingOperation operation);
+    QCoro::Task<> dropDeletedWhileCreating(QUuid id);
     QCoro::Task<> retrySourceUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryAssetUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryNotesSync(PendingOperation operation);
@@ -165,6 +178,9 @@ private:
     std::unique_ptr<NetworkMonitor> m_networkMonitor;
     std::map<QUuid, TaskHandle> m_activeTasks;
     TaskHandle m_networkObservationTask;
+    TaskHandle m_replayTask;
+    TaskHandle m_askedReplayTask;
+    bool m_replayAgain = false;
     IngestionState m_state;
     std::optional<QUuid> m_lastSyncedPresentationId;
 };

@@ -6,6 +6,7 @@
 #include "BackendClient/BackendError.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
+#include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/RepositoryError.h"
 #include "TamveloData/ScriptDTO.h"
@@ -17,6 +18,7 @@
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 
 #include <QDir>
+#include <QPdfDocument>
 #include <QFileInfo>
 #include <QPointer>
 #include <set>
@@ -50,6 +52,23 @@ struct PictureRedraw {
     }
 };
 
+// One row per page of the PDF at `source`, for a deck whose slide list is lost.
+QList<SlideDTO> slideRowsOf(const QUrl& source, const QUuid& id) {
+    QPdfDocument document;
+    if (document.load(source.toLocalFile()) != QPdfDocument::Error::None) return {};
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<SlideDTO> rows;
+    for (int page = 0; page < document.pageCount(); ++page) {
+        SlideDTO row;
+        row.id = QUuid::createUuid();
+        row.presentationId = id;
+        row.slideNumber = page + 1;
+        row.createdAt = row.updatedAt = now;
+        rows.append(row);
+    }
+    return rows;
+}
+
 }  // namespace
 
 void CloudIngestionService::startNetworkObservation() {
@@ -76,6 +95,37 @@ void CloudIngestionService::startNetworkObservation() {
 }
 
 QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken token) {
+    // One replay at a time: two would carry the same slides up side by side. One asked for
+    // meanwhile joins the running one, which goes round again for the work that became due.
+    if (m_replayTask.isFinished()) {
+        m_replayTask = startTask([self = QPointer<CloudIngestionService>(this)](CancellationToken own) -> QCoro::Task<> {
+            while (self && !own.isCancelled()) {
+                self->m_replayAgain = false;
+                co_await self->replayPass(own);
+                if (!self || !self->m_replayAgain) co_return;
+            }
+        });
+    } else {
+        m_replayAgain = true;
+    }
+    const TaskHandle replay = m_replayTask;
+    // The caller's own stop ends the replay it started or joined as well.
+    const CancellationToken::CallbackId stop = token.onCancel([replay] { replay.cancel(); });
+    co_await replay.finished();
+    token.removeCallback(stop);
+}
+
+void CloudIngestionService::replayWhenAsked() {
+    connect(m_queue, &PendingOperationsQueue::replayAsked, this, [this] {
+        m_askedReplayTask = startTask([self = QPointer<CloudIngestionService>(this)](CancellationToken) -> QCoro::Task<> {
+            if (!self) co_return;
+            co_await self->processPendingOperations();
+            if (self) emit self->replayFinished();
+        });
+    });
+}
+
+QCoro::Task<> CloudIngestionService::replayPass(CancellationToken token) {
     QPointer<CloudIngestionService> self(this);
     const QList<PendingOperation> snapshot = m_queue->pendingOperations();
     if (snapshot.isEmpty()) {
@@ -95,6 +145,8 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
     std::set<QUuid> notCreated;
     for (const PendingOperation& operation : snapshot) {
         if (!self || token.isCancelled()) co_return;
+        // Gone since the pass began: its deck was deleted meanwhile.
+        if (!m_queue->contains(operation)) continue;
         if (!operation.ownerId) {
             replayLog().error(u"Dropped pending operation without an owner: %s", upperUUIDString(operation.id));
             m_queue->remove(operation);
@@ -110,7 +162,9 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
         }
         const bool creates = operation.type == PendingOperationType::createPresentation && operation.entityId;
         if (creates) notCreated.insert(*operation.entityId);
-        if (operation.retryCount > kMaxRetries) {
+        if (m_queue->isGivenUp(operation)) {
+            // A deck's upload stays, shown as failed, until the user retries or deletes it.
+            if (operation.uploadsDeck()) continue;
             replayLog().error(u"Operation %s exceeded max retries, removing", upperUUIDString(operation.id));
             m_queue->remove(operation);
             continue;
@@ -118,10 +172,15 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
         try {
             co_await retryOperation(operation, token);
             if (!self) co_return;
+            if (creates && !m_queue->contains(operation)) co_await dropDeletedWhileCreating(*operation.entityId);
+            if (!self) co_return;
             m_queue->complete(operation);
             if (creates) notCreated.erase(*operation.entityId);
         } catch (const CancellationError&) {
             co_return;
+        } catch (const WorkLost& lost) {
+            if (!self) co_return;
+            m_queue->giveUp(operation, lost.message);
         } catch (const std::exception& error) {
             if (!self) co_return;
             // Without a network nothing else gets through either, and no try is counted
@@ -132,6 +191,20 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
             }
             m_queue->fail(operation, errorText(error));
         }
+        // The deck's row shows what the backend holds once the last of its work is up, and
+        // leaves its progress behind once its slides' turn is over.
+        const bool deckDone = operation.entityId && operation.uploadsDeck() &&
+                              (operation.type == PendingOperationType::uploadAssets || !m_queue->hasUploadsFor(*operation.entityId));
+        if (deckDone) emit uploadEnded(*operation.entityId);
+    }
+}
+
+QCoro::Task<> CloudIngestionService::dropDeletedWhileCreating(QUuid id) {
+    // The user deleted the deck here while its record was on its way: it goes there too.
+    try {
+        co_await m_presentationsRepo.softDelete(id);
+    } catch (const std::exception& error) {
+        replayLog().error(u"Could not delete a deck deleted while it was being created: %@", errorText(error));
     }
 }
 
@@ -230,11 +303,18 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     QPointer<CloudIngestionService> self(this);
     if (!operation.entityId) co_return;
     const QUuid id = *operation.entityId;
-    const QList<SlideDTO> cached = m_cache->loadCachedSlides(id);
+    QList<SlideDTO> cached = m_cache->loadCachedSlides(id);
+    const std::optional<QUrl> source = m_cache->cachedSourceFileURL(id, QStringLiteral("pdf"));
     if (cached.isEmpty()) {
-        replayLog().error(u"No cached slides found for %s", upperUUIDString(id));
-        m_queue->remove(operation);
-        co_return;
+        // The slide list is gone (an old fault wrote an empty one over it): it is drawn again
+        // from the stored source; without one, the deck is shown as failed, never emptied.
+        cached = source ? slideRowsOf(*source, id) : QList<SlideDTO>();
+        if (cached.isEmpty()) {
+            replayLog().error(u"No cached slides found for %s", upperUUIDString(id));
+            throw WorkLost{L10n::Sync::slidesLost()};
+        }
+        replayLog().info(u"Slide list of %s drawn again from its source", upperUUIDString(id));
+        m_cache->cacheSlides(cached, id);
     }
     const QUuid userId = co_await requireUserId();
     // Each slide's pictures are read as it goes up, so a long deck is never in memory whole.
@@ -244,7 +324,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     LocalCacheManager* cache = m_cache;
     // An import the program quit part-way had not drawn every page: those still missing are
     // drawn again, in order, from the cached source.
-    auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{m_cache->cachedSourceFileURL(id, QStringLiteral("pdf")), {}});
+    auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{source, {}});
     AssetUploader::SlideSource next = [self, cache, id, rows, index, withImages, redraw,
                                        token]() -> QCoro::Task<std::optional<TamveloSlide>> {
         if (!self || *index >= rows->size()) co_return std::nullopt;
@@ -267,8 +347,10 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         co_return slide;
     };
     const qint64 total = cached.size();
-    const AssetUploader::ProgressCallback noProgress;
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, noProgress, token);
+    const AssetUploader::ProgressCallback progress = [self, id](const QString&, double fraction) {
+        if (self) emit self->uploadProgress(id, fraction);
+    };
+    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, progress, token);
     token.throwIfCancelled();
     if (!self) co_return;
 

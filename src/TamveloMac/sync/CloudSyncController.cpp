@@ -34,6 +34,8 @@ void CloudSyncController::start() {
             &CloudSyncController::libraryChanged);
     connect(m_ingestion.get(), &CloudIngestionService::replayFinished, this, &CloudSyncController::libraryChanged);
     connect(m_ingestion.get(), &CloudIngestionService::queuedForLater, this, &CloudSyncController::libraryChanged);
+    connect(m_ingestion.get(), &CloudIngestionService::uploadProgress, this, &CloudSyncController::uploadProgress);
+    connect(m_ingestion.get(), &CloudIngestionService::uploadEnded, this, &CloudSyncController::uploadEnded);
     emit ingestionChanged();
 }
 

@@ -6,6 +6,7 @@
 // ingestion through the main window's opening routes. GUI thread.
 #include <QCoroTask>
 #include <QObject>
+#include <QUuid>
 #include <memory>
 
 namespace tamvelo {
@@ -41,6 +42,9 @@ signals:
     void libraryChanged();
     // The ingestion service came (sign-in) or went (sign-out).
     void ingestionChanged();
+    // A deck's slides are going up, this far (0 to 1); then its upload has stopped.
+    void uploadProgress(const QUuid& id, double fraction);
+    void uploadEnded(const QUuid& id);
 
 private:
     BackendClient& m_client;

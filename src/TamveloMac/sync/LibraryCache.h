@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
+#include <QSet>
+#include <QString>
 #include <QUuid>
 #include <optional>
 
@@ -22,7 +24,10 @@ public:
     // The same two for the whole library at once, off the GUI thread.
     virtual QCoro::Task<> cachePresentations(QList<PresentationDTO> presentations) = 0;
     virtual QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() = 0;
-    virtual void cacheSlides(const QList<SlideDTO>& slides, const QUuid& presentationId) = 0;
+    // The slides to show of a deck whose slide list the backend just gave: that list, kept in
+    // the cache; but while the deck has work still to go up, the local copy is the truth and
+    // stays as it is (the backend's list may be empty, or partial, until the work has landed).
+    virtual QList<SlideDTO> keepFetchedSlides(const QList<SlideDTO>& fetched, const QUuid& presentationId) = 0;
     // Empty when nothing is cached.
     virtual QList<SlideDTO> loadCachedSlides(const QUuid& presentationId) = 0;
     virtual void saveThumbnail(const QByteArray& data, const QUuid& presentationId, qint64 slideNumber) = 0;
@@ -30,8 +35,21 @@ public:
     // Everything cached for the presentation.
     virtual void deleteCache(const QUuid& presentationId) = 0;
     // Decks whose upload is still queued (made offline, or whose source or slides did not get
-    // up yet): the backend may not list them.
+    // up yet), as kept here, with the slide count of their local slides: the backend may not
+    // list them, or list them without their slides yet.
     virtual QList<PresentationDTO> waitingForUpload() = 0;
+    // Of those, the decks whose work is no longer tried by itself: the user retries or deletes.
+    virtual QSet<QUuid> failedUploads() = 0;
+    // The failed work of the deck is due again.
+    virtual void retryUploads(const QUuid& presentationId) = 0;
+    // Whether the deck's record is still to be made in the backend (it exists only here).
+    virtual bool awaitsCreation(const QUuid& presentationId) = 0;
+    // Deck `presentationId`, whose record is not in the backend yet, copied here under a new id
+    // and name `copyName`, with its slides, pictures and source, and all of it queued to go up as
+    // a deck of its own; none when nothing of the deck is kept here.
+    virtual std::optional<PresentationDTO> duplicateLocally(const QUuid& presentationId, const QString& copyName) = 0;
+    // The deck is deleted: its queued work goes with its cached files.
+    virtual void forgetDeck(const QUuid& presentationId) = 0;
     // Deck `copy` is a copy the backend just made of deck `original`: what of the original
     // still waits to go up (its slides' pictures, its source) is kept and queued for the copy
     // too, so that the copy is whole once that work lands.

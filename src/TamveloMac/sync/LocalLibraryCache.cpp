@@ -4,6 +4,7 @@
 
 #include "Platform/Log.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <set>
 
@@ -43,20 +44,62 @@ QList<PresentationDTO> LocalLibraryCache::ownRecords(QList<PresentationDTO> reco
     return recordsOf(std::move(records), bool(m_owner), m_owner ? m_owner() : std::nullopt);
 }
 
+QList<SlideDTO> LocalLibraryCache::keepFetchedSlides(const QList<SlideDTO>& fetched, const QUuid& id) {
+    if (m_queue && m_queue->hasUploadsFor(id)) {
+        QList<SlideDTO> local = m_cache.loadCachedSlides(id);
+        if (!local.isEmpty()) return local;
+    }
+    m_cache.cacheSlides(fetched, id);
+    return fetched;
+}
+
 QList<PresentationDTO> LocalLibraryCache::waitingForUpload() {
     if (!m_queue) return {};
     const std::optional<QUuid> owner = m_owner ? m_owner() : std::nullopt;
     std::set<QUuid> ids;
-    for (const PendingOperation& operation : m_queue->pendingOperations()) {
-        const bool uploads = operation.type == PendingOperationType::createPresentation ||
-                             operation.type == PendingOperationType::uploadSource ||
-                             operation.type == PendingOperationType::uploadAssets;
-        if (uploads && operation.entityId && (!m_owner || operation.ownerId == owner)) ids.insert(*operation.entityId);
-    }
+    for (const PendingOperation& operation : m_queue->pendingOperations())
+        if (operation.uploadsDeck() && operation.entityId && (!m_owner || operation.ownerId == owner))
+            ids.insert(*operation.entityId);
     QList<PresentationDTO> records;
-    for (const QUuid& id : ids)
-        if (std::optional<PresentationDTO> record = m_cache.loadCachedPresentation(id)) records.append(std::move(*record));
+    for (const QUuid& id : ids) {
+        std::optional<PresentationDTO> record = m_cache.loadCachedPresentation(id);
+        if (!record) continue;
+        // The backend counts only the slides that have landed; the deck has all of its own here.
+        if (const qsizetype local = m_cache.loadCachedSlides(id).size(); local > 0) record->slideCount = local;
+        records.append(std::move(*record));
+    }
     return ownRecords(std::move(records));
+}
+
+QSet<QUuid> LocalLibraryCache::failedUploads() { return m_queue ? m_queue->failedUploads() : QSet<QUuid>(); }
+
+void LocalLibraryCache::retryUploads(const QUuid& id) {
+    if (m_queue) m_queue->retryUploads(id);
+}
+
+bool LocalLibraryCache::awaitsCreation(const QUuid& id) { return m_queue && m_queue->awaitsCreation(id); }
+
+std::optional<PresentationDTO> LocalLibraryCache::duplicateLocally(const QUuid& id, const QString& copyName) {
+    if (!m_queue) return std::nullopt;
+    const std::optional<PresentationDTO> original = m_cache.loadCachedPresentation(id);
+    if (!original) return std::nullopt;
+    PresentationDTO copy = *original;
+    copy.id = QUuid::createUuid();
+    copy.name = copyName;
+    copy.sourceStoragePath.reset();
+    copy.createdAt = copy.updatedAt = copy.lastAccessedAt = QDateTime::currentDateTimeUtc();
+    m_cache.cachePresentation(copy);
+    // The copy's record is queued first, so its slides and source go up after it.
+    m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, copy.id, std::nullopt, original->userId));
+    carryWaitingUploads(id, copy.id);
+    m_queue->flush();
+    m_queue->askForReplay();
+    return copy;
+}
+
+void LocalLibraryCache::forgetDeck(const QUuid& id) {
+    m_cache.deleteCache(id);
+    if (m_queue) m_queue->removeAllFor(id);
 }
 
 void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& copy) {

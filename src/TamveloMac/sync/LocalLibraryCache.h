@@ -25,7 +25,7 @@ public:
         return m_cache.cachePresentations(std::move(presentations));
     }
     QCoro::Task<QList<PresentationDTO>> loadAllCachedPresentationsInBackground() override;
-    void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
+    QList<SlideDTO> keepFetchedSlides(const QList<SlideDTO>& fetched, const QUuid& id) override;
     QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
     void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 number) override {
         m_cache.saveThumbnail(data, id, number);
@@ -35,6 +35,11 @@ public:
     }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override;
+    QSet<QUuid> failedUploads() override;
+    void retryUploads(const QUuid& id) override;
+    bool awaitsCreation(const QUuid& id) override;
+    std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& copyName) override;
+    void forgetDeck(const QUuid& id) override;
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override;
 
 private:

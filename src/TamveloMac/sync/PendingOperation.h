@@ -56,6 +56,11 @@ struct PendingOperation {
                                              std::optional<QUuid> ownerId);
     // The file-system path a "uploadSource" reads; none when its payload names none.
     std::optional<QString> sourceUploadPath() const;
+    // Whether it carries a deck up: its record, its source or its slides.
+    bool uploadsDeck() const {
+        return type == PendingOperationType::createPresentation || type == PendingOperationType::uploadSource ||
+               type == PendingOperationType::uploadAssets;
+    }
 };
 
 }  // namespace tamvelo

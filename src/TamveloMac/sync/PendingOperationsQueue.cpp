@@ -100,6 +100,57 @@ bool PendingOperationsQueue::hasOperationsFor(const QUuid& entityId) const {
                        [&](const PendingOperation& operation) { return operation.entityId == entityId; });
 }
 
+bool PendingOperationsQueue::contains(const PendingOperation& operation) const {
+    return std::any_of(m_operations.begin(), m_operations.end(),
+                       [&](const PendingOperation& queued) { return queued.id == operation.id; });
+}
+
+bool PendingOperationsQueue::hasUploadsFor(const QUuid& presentationId) const {
+    return std::any_of(m_operations.begin(), m_operations.end(), [&](const PendingOperation& operation) {
+        return operation.entityId == presentationId && operation.uploadsDeck();
+    });
+}
+
+bool PendingOperationsQueue::awaitsCreation(const QUuid& presentationId) const {
+    return std::any_of(m_operations.begin(), m_operations.end(), [&](const PendingOperation& operation) {
+        return operation.entityId == presentationId && operation.type == PendingOperationType::createPresentation;
+    });
+}
+
+QSet<QUuid> PendingOperationsQueue::failedUploads() const {
+    QSet<QUuid> decks;
+    for (const PendingOperation& operation : m_operations)
+        if (operation.entityId && operation.uploadsDeck() && isGivenUp(operation)) decks.insert(*operation.entityId);
+    return decks;
+}
+
+void PendingOperationsQueue::giveUp(const PendingOperation& operation, const QString& errorDescription) {
+    const auto found = std::find_if(m_operations.begin(), m_operations.end(),
+                                    [&](const PendingOperation& queued) { return queued.id == operation.id; });
+    if (found == m_operations.end()) return;
+    found->retryCount = std::max(found->retryCount, kMaxRetries + 1);
+    found->lastError = errorDescription;
+    changed();
+    queueLog().error(u"Operation given up until retried: %@", errorDescription);
+}
+
+void PendingOperationsQueue::retryUploads(const QUuid& presentationId) {
+    bool any = false;
+    for (PendingOperation& operation : m_operations)
+        if (operation.entityId == presentationId && operation.uploadsDeck() && operation.retryCount > 0) {
+            operation.retryCount = 0;
+            any = true;
+        }
+    if (!any) return;
+    changed();
+    askForReplay();
+}
+
+void PendingOperationsQueue::removeAllFor(const QUuid& presentationId) {
+    if (m_operations.removeIf([&](const PendingOperation& queued) { return queued.entityId == presentationId; }) > 0)
+        changed();
+}
+
 void PendingOperationsQueue::enqueue(const PendingOperation& operation) {
     m_operations.append(operation);
     changed();

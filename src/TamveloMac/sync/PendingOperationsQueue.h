@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -22,6 +23,8 @@ class PendingOperationsQueue : public QObject {
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
 public:
     static constexpr auto kSaveDelay = std::chrono::milliseconds(100);
+    // Tries of one operation before the replay stops trying it by itself.
+    static constexpr qint64 kMaxRetries = 4;
 
     // The process's queue at its default file, made (and loaded) on first use.
     static PendingOperationsQueue& shared();
@@ -34,20 +37,42 @@ public:
     int pendingCount() const { return int(m_operations.size()); }
     // Oldest first by createdAt; equal times keep queue order.
     QList<PendingOperation> pendingOperations() const;
+    // Whether the operation is still queued (not completed or removed meanwhile).
+    bool contains(const PendingOperation& operation) const;
     // Whether any queued operation names `entityId` (its work is not in the backend yet).
     bool hasOperationsFor(const QUuid& entityId) const;
+    // Whether deck `presentationId` still has work to go up (its record, source or slides): while
+    // it has, the local copy of the deck is the truth and nothing fetched replaces it.
+    bool hasUploadsFor(const QUuid& presentationId) const;
+    // Whether the deck's record is still to be created in the backend.
+    bool awaitsCreation(const QUuid& presentationId) const;
+    // Decks with upload work the replay no longer tries by itself (tried too often, or with
+    // nothing left to redo it from): the user retries or deletes them.
+    QSet<QUuid> failedUploads() const;
+    // An operation is failed for good: kept, shown, and tried again only when the user asks.
+    bool isGivenUp(const PendingOperation& operation) const { return operation.retryCount > kMaxRetries; }
 
     void enqueue(const PendingOperation& operation);
     void complete(const PendingOperation& operation);
     void fail(const PendingOperation& operation, const QString& errorDescription);
     void remove(const PendingOperation& operation);
+    // Keeps the operation with `errorDescription`, out of the replay's own tries.
+    void giveUp(const PendingOperation& operation, const QString& errorDescription);
+    // The deck's given-up work becomes due again.
+    void retryUploads(const QUuid& presentationId);
+    // Every queued operation of the deck goes (the deck itself is being deleted).
+    void removeAllFor(const QUuid& presentationId);
 
     // Writes a pending save now.
     void flush();
     std::optional<QString> filePath() const { return m_filePath; }
 
+    // Asks the replay to run now, for work that became due (a Retry, a copy made here).
+    void askForReplay() { emit replayAsked(); }
+
 signals:
     void pendingCountChanged();
+    void replayAsked();
 
 private:
     void load();

@@ -168,12 +168,21 @@ public:
     void cachePresentation(const PresentationDTO& p) override { m_cache.cachePresentation(p); }
     QList<PresentationDTO> loadAllCachedPresentations() override { return m_cache.loadAllCachedPresentations(); }
     QCoro::Task<> cachePresentations(QList<PresentationDTO> list) override { return m_cache.cachePresentations(std::move(list)); }
-    void cacheSlides(const QList<SlideDTO>& slides, const QUuid& id) override { m_cache.cacheSlides(slides, id); }
+    QList<SlideDTO> keepFetchedSlides(const QList<SlideDTO>& slides, const QUuid& id) override {
+        return m_cache.keepFetchedSlides(slides, id);
+    }
     QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
     void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 n) override { m_cache.saveThumbnail(data, id, n); }
     std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 n) override { return m_cache.loadThumbnail(id, n); }
     void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override { return m_cache.waitingForUpload(); }
+    QSet<QUuid> failedUploads() override { return m_cache.failedUploads(); }
+    void retryUploads(const QUuid& id) override { m_cache.retryUploads(id); }
+    bool awaitsCreation(const QUuid& id) override { return m_cache.awaitsCreation(id); }
+    std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& name) override {
+        return m_cache.duplicateLocally(id, name);
+    }
+    void forgetDeck(const QUuid& id) override { m_cache.forgetDeck(id); }
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }
 
 private:

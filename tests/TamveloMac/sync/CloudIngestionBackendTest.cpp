@@ -512,6 +512,91 @@ TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTh
     test::awaitTask(service->shutDown());
 }
 
+// While a deck has work still to go up, its local copy is the truth: its page opened before
+// the replay shows and keeps its slides, a copy made then (the backend has no record to copy)
+// and the original deleted after, a slide list emptied by an earlier fault, all end with every
+// slide in the backend; with neither slides nor source left, the deck is kept, failed, and a
+// Retry makes it due again.
+TEST_F(CloudIngestionBackendTest, APendingDecksLocalCopyHoldsUntilItsWorkLands) {
+    constexpr int kPages = 5;
+    enum class Before { openItsPage, copyItThenDeleteIt, emptyItsSlideList, loseSlidesAndSource };
+    const struct {
+        const char* name;
+        Before before;
+        bool lands;
+    } cases[] = {
+        {"its page is opened", Before::openItsPage, true},
+        {"it is copied, then deleted", Before::copyItThenDeleteIt, true},
+        {"its slide list was emptied", Before::emptyItsSlideList, true},
+        {"its slides and source are gone", Before::loseSlidesAndSource, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TestUser owner = test::makeSignedInUser(QStringLiteral("Pending owner"));
+        auto service = makeService(*owner.client);
+        setConnected(*service, false);
+        const TamveloPresentation deck = importPdf(*service, kPages);
+        ASSERT_EQ(queue.pendingCount(), 3);
+        // The monitor still says offline, so no replay starts by itself: the test runs it.
+
+        Repositories bundle{*owner.client};
+        const QUuid ownerId = owner.id();
+        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
+        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        test::awaitTask(library.lists().loadLibrary());
+        QUuid expected = deck.id;
+        switch (c.before) {
+        case Before::openItsPage:
+            library.lists().setSelectedPresentationId(deck.id);
+            test::awaitTask(library.detail().loadPresentationDetail(deck.id));
+            EXPECT_EQ(library.detail().selectedPresentationSlides().size(), kPages);
+            break;
+        case Before::copyItThenDeleteIt: {
+            test::awaitTask(library.lists().duplicatePresentation(deck.id));
+            ASSERT_FALSE(library.lists().hasError()) << library.lists().errorText().toStdString();
+            expected = *library.lists().selectedPresentationId();
+            ASSERT_NE(expected, deck.id);
+            test::awaitTask(library.detail().loadPresentationDetail(expected));
+            EXPECT_EQ(library.detail().selectedPresentationSlides().size(), kPages);
+            test::awaitTask(library.lists().deletePresentation(deck.id));
+            ASSERT_FALSE(library.lists().hasError()) << library.lists().errorText().toStdString();
+            break;
+        }
+        case Before::emptyItsSlideList: cache.cacheSlides({}, deck.id); break;
+        case Before::loseSlidesAndSource:
+            cache.cacheSlides({}, deck.id);
+            QFile::remove(cache.cachedSourceFileURL(deck.id, QStringLiteral("pdf"))->toLocalFile());
+            break;
+        }
+        EXPECT_EQ(cache.loadCachedSlides(expected).size(), c.before == Before::openItsPage || c.before == Before::copyItThenDeleteIt ? kPages : 0);
+
+        test::awaitTask(service->processPendingOperations());
+        test::awaitTask(library.lists().loadLibrary());
+        const std::optional<PresentationDTO> stored = test::awaitTask(PresentationsRepository(*owner.client).fetchOne(expected));
+        if (c.lands) {
+            EXPECT_EQ(queue.pendingCount(), 0);
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->slideCount, kPages);
+            EXPECT_EQ(test::awaitTask(SlidesRepository(*owner.client).fetchSlides(expected)).size(), kPages);
+            EXPECT_FALSE(library.lists().isWaitingForUpload(upperUUIDString(expected)));
+        } else {
+            // The record went up, the slides could not: the deck stays listed, failed, not emptied.
+            EXPECT_EQ(queue.failedUploads(), QSet<QUuid>{deck.id});
+            EXPECT_TRUE(library.lists().hasFailedUpload(upperUUIDString(deck.id)));
+            // A Retry replays it at once; with still nothing to redo it from, it fails again.
+            QSignalSpy asked(&queue, &PendingOperationsQueue::replayAsked);
+            library.lists().retryUpload(upperUUIDString(deck.id));
+            EXPECT_EQ(asked.count(), 1);
+            test::awaitTask(service->processPendingOperations());
+            EXPECT_EQ(queue.failedUploads(), QSet<QUuid>{deck.id});
+            test::awaitTask(library.lists().deletePresentation(deck.id));
+            EXPECT_EQ(queue.pendingCount(), 0);
+        }
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
+        test::awaitTask(service->shutDown());
+    }
+}
+
 // A copy is given only the cache's own source copies to upload, as the replay reads nothing
 // else: a queued upload naming any other file (the queue's file edited) carries nothing over.
 TEST_F(CloudIngestionBackendTest, ACopyIsGivenOnlyTheCachesOwnSourceCopiesToUpload) {
@@ -570,7 +655,7 @@ TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
     queued(PendingOperationType::uploadSource, deck.id, R"({"url":"/etc/passwd"})");
     queued(PendingOperationType::updateSlideNotes, deck.id, R"({"slide":1})");
     queued(PendingOperationType::createPresentation, QUuid::createUuid());
-    queued(PendingOperationType::uploadAssets, QUuid::createUuid());
+    const auto lostSlides = queued(PendingOperationType::uploadAssets, QUuid::createUuid());
     const auto brokenScript = queued(PendingOperationType::updateScript, script.id, "not json");
     PendingOperation exhausted = PendingOperation::make(PendingOperationType::touchPresentation, deck.id, {}, user.id());
     exhausted.retryCount = 5;
@@ -592,10 +677,17 @@ TEST_F(CloudIngestionBackendTest, EveryOperationTypeReplaysAsItsHandlerSays) {
     EXPECT_GT(row->lastAccessedAt, deck.lastAccessedAt);
     EXPECT_EQ(backendSlides(deck.id)[0].notes, QStringLiteral("Queued note"));
     EXPECT_EQ(test::awaitTask(scripts.fetchScript(script.id))->name, QStringLiteral("Final"));
-    // Only the unreadable script update stays, counting its failed attempt.
-    ASSERT_EQ(queue.pendingCount(), 1);
-    EXPECT_EQ(queue.pendingOperations()[0].id, brokenScript.id);
-    EXPECT_EQ(queue.pendingOperations()[0].retryCount, 1);
+    // Only the unreadable script update stays, counting its failed attempt, and the slides
+    // that nothing is left to redo from: kept, failed, for the user's Retry or Delete.
+    ASSERT_EQ(queue.pendingCount(), 2);
+    const QList<PendingOperation> left = queue.pendingOperations();
+    const auto scriptLeft = std::find_if(left.begin(), left.end(), [&](const PendingOperation& op) { return op.id == brokenScript.id; });
+    ASSERT_NE(scriptLeft, left.end());
+    EXPECT_EQ(scriptLeft->retryCount, 1);
+    const auto slidesLeft = std::find_if(left.begin(), left.end(), [&](const PendingOperation& op) { return op.id == lostSlides.id; });
+    ASSERT_NE(slidesLeft, left.end());
+    EXPECT_TRUE(queue.isGivenUp(*slidesLeft));
+    EXPECT_EQ(queue.failedUploads(), QSet<QUuid>{*lostSlides.entityId});
 }
 
 TEST_F(CloudIngestionBackendTest, ShuttingDownDuringAReplayEndsItBeforeTheServiceGoes) {

@@ -27,6 +27,11 @@ PresentationDetail::PresentationDetail(LibraryLists& lists, QObject* parent) : Q
             co_await loadPresentationDetail(m_lists.selectedPresentationId());
         });
     }, Qt::QueuedConnection);
+    // The deck's work has landed: its page shows what the backend holds now.
+    connect(&lists, &LibraryLists::presentationUploaded, this, [this](const QUuid& id) {
+        if (m_lists.selectedPresentationId() != id) return;
+        LibraryLists::startDetached([this, id]() -> QCoro::Task<> { co_await loadPresentationDetail(id); });
+    });
     connect(&lists, &LibraryLists::presentationStarred, this, [this](const QUuid& id, bool starred) {
         if (!m_selectedPresentation || m_selectedPresentation->id != id) return;
         PresentationDTO selected = *m_selectedPresentation;
@@ -123,7 +128,8 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
             m_lists.logger().error(u"Failed to load presentation detail: %@", LibraryLists::errorDescriptionOf(failure));
         co_return;
     }
-    setSelectedPresentationSlides(fetched->slides);
+    const QList<SlideDTO> slides = m_lists.cache().keepFetchedSlides(fetched->slides, presentationId);
+    setSelectedPresentationSlides(slides);
     setSelectedPresentationLinks(
         mergeFetchedLinks(fetched->links, presentationId, m_linksAddedDuringDetail, m_linksDeletedDuringDetail));
     QList<ScriptDTO> scripts = fetched->scripts;
@@ -132,10 +138,9 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
         if (added.presentationId == presentationId && !known) scripts.prepend(added);  // the fetch read before the insert
     }
     setSelectedPresentationScripts(scripts);
-    m_lists.cache().cacheSlides(fetched->slides, presentationId);
     if (m_selectedPresentation) {
         LibraryLists::startDetached([this, alive = m_downloads.join(), presentation = *m_selectedPresentation,
-                                     slides = fetched->slides]() -> QCoro::Task<> {
+                                     slides]() -> QCoro::Task<> {
             if (alive.isCurrent()) co_await downloadMissingThumbnails(presentation, slides, alive);
         });
     }

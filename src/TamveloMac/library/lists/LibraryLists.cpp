@@ -10,6 +10,7 @@
 #include "Platform/UserDefaults.h"
 #include "TamveloData/PresentationFoldersRepositoryProtocol.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
+#include "TamveloData/RepositoryError.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
@@ -239,7 +240,8 @@ QCoro::Task<> LibraryLists::loadLibrary() {
         if (m_selectedSpeechFolderId && !hasFolder(m_speechFolders, m_selectedSpeechFolderId))
             setSelectedSpeechFolderId(std::nullopt);
         // One batch off the GUI thread: thousands of records never stall the window.
-        const QList<PresentationDTO> toCache = fetched->presentations;
+        // As listed: a deck with work still to go up keeps its own slides' count.
+        const QList<PresentationDTO> toCache = m_presentations;
         co_await m_cache.cachePresentations(toCache);
         if (!load.isCurrent()) co_return;
         m_logger.info(u"Loaded %ld presentations, %ld scripts, %ld folders, %ld speech folders", m_presentations.size(),
@@ -261,16 +263,49 @@ QCoro::Task<> LibraryLists::loadLibrary() {
 }
 
 // Decks made offline are not in the backend yet, and decks with uploads still queued may lack
-// slides there: both are listed, and marked, until their work has gone up.
+// slides there: both are listed, with their own slides' count, and marked, until their work has
+// gone up.
 QList<PresentationDTO> LibraryLists::withWaitingForUpload(QList<PresentationDTO> list) {
     const QList<PresentationDTO> waiting = m_cache.waitingForUpload();
+    const QSet<QUuid> failed = m_cache.failedUploads();
     m_waitingForUploadIds.clear();
+    m_failedUploadIds.clear();
     for (const PresentationDTO& deck : waiting) {
-        m_waitingForUploadIds << libraryTextOfId(deck.id);
-        if (std::none_of(list.begin(), list.end(), [&](const PresentationDTO& p) { return p.id == deck.id; }))
-            list.prepend(deck);
+        const QString id = libraryTextOfId(deck.id);
+        m_waitingForUploadIds << id;
+        if (failed.contains(deck.id)) m_failedUploadIds << id;
+        const auto listed = std::find_if(list.begin(), list.end(), [&](const PresentationDTO& p) { return p.id == deck.id; });
+        if (listed == list.end()) list.prepend(deck);
+        else listed->slideCount = std::max(listed->slideCount, deck.slideCount);
     }
     return list;
+}
+
+void LibraryLists::noteUploadState() {
+    ++m_uploadRevision;
+    emit uploadStateChanged();
+}
+
+void LibraryLists::setUploadProgress(const QUuid& id, double fraction) {
+    m_uploadProgress.insert(libraryTextOfId(id), std::clamp(fraction, 0.0, 1.0));
+    noteUploadState();
+}
+
+void LibraryLists::uploadEnded(const QUuid& id) {
+    m_uploadProgress.remove(libraryTextOfId(id));
+    noteUploadState();
+    startDetached([self = OwnerGuard<LibraryLists>(this), id]() -> QCoro::Task<> {
+        co_await self->loadLibrary();
+        emit self->presentationUploaded(id);
+    });
+}
+
+void LibraryLists::retryUpload(const QString& idText) {
+    const std::optional<QUuid> id = libraryIdFromText(idText);
+    if (!id || !m_failedUploadIds.contains(libraryTextOfId(id))) return;
+    m_cache.retryUploads(*id);
+    m_failedUploadIds.removeAll(libraryTextOfId(id));
+    noteUploadState();
 }
 
 void LibraryLists::startLoadLibrary() {
@@ -315,11 +350,19 @@ QCoro::Task<> LibraryLists::toggleStar(QUuid id) {
 QCoro::Task<> LibraryLists::deletePresentation(QUuid id) {
     const auto repo = m_repos.presentations;
     setError(nullptr);
-    const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
-    const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
-    if (!succeeded) co_return;
+    // A deck made here whose record never reached the backend has nothing there to delete.
+    if (!m_cache.awaitsCreation(id)) {
+        const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
+        const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
+        if (!succeeded) co_return;
+    }
     dropDeletedPresentations({id});
-    m_cache.deleteCache(id);
+    m_cache.forgetDeck(id);
+}
+
+QString LibraryLists::copyNameOf(const QString& name) {
+    // The name the backend gives a copy it makes.
+    return name + QStringLiteral(" (Copy)");
 }
 
 void LibraryLists::dropDeletedPresentations(const QSet<QUuid>& ids) {
@@ -335,10 +378,24 @@ QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {
     const auto repo = m_repos.presentations;
     setError(nullptr);
     QUuid copyId;
-    const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
-    const bool succeeded = co_await request(call, u"Failed to duplicate presentation: %@", true);
-    if (!succeeded) co_return;
-    m_cache.carryWaitingUploads(id, copyId);
+    if (m_cache.awaitsCreation(id)) {
+        // The backend has no record of the deck yet to copy: the copy is made here, from the
+        // deck's own files, and goes up after it as a deck of its own.
+        const auto original = std::find_if(m_presentations.cbegin(), m_presentations.cend(),
+                                           [&](const PresentationDTO& p) { return p.id == id; });
+        const QString name = original == m_presentations.cend() ? QString() : original->name;
+        const std::optional<PresentationDTO> copy = m_cache.duplicateLocally(id, copyNameOf(name));
+        if (!copy) {
+            fail(std::make_exception_ptr(RepositoryError::notFound()), u"Failed to duplicate presentation: %@");
+            co_return;
+        }
+        copyId = copy->id;
+    } else {
+        const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
+        const bool succeeded = co_await request(call, u"Failed to duplicate presentation: %@", true);
+        if (!succeeded) co_return;
+        m_cache.carryWaitingUploads(id, copyId);
+    }
     co_await loadLibrary();
     if (!self.isAlive()) co_return;
     setSelectedPresentationId(copyId);

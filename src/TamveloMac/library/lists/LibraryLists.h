@@ -15,6 +15,7 @@
 #include "TamveloMac/library/lists/LibraryRepositories.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QUuid>
@@ -71,6 +72,8 @@ class LibraryLists : public QObject {
     Q_PROPERTY(int listsRevision READ listsRevision NOTIFY listsChanged)
     // Decks whose upload is still queued, as upper-case identifiers: the views mark them.
     Q_PROPERTY(QStringList waitingForUploadIds READ waitingForUploadIds NOTIFY listsChanged)
+    // Changes whenever a deck's upload progress or failure changes, so the rows ask again.
+    Q_PROPERTY(int uploadRevision READ uploadRevision NOTIFY uploadStateChanged)
 
 public:
     LibraryLists(LibraryRepositories repositories, LibraryCache& cache, QObject* parent = nullptr);
@@ -176,6 +179,16 @@ public:
     QStringList waitingForUploadIds() const { return m_waitingForUploadIds; }
     // Whether a deck still waits in the upload queue; asked per row, so no list is handed to script.
     Q_INVOKABLE bool isWaitingForUpload(const QString& id) const { return m_waitingForUploadIds.contains(id); }
+    // Whether a deck's upload failed and waits for the user's Retry (or Delete).
+    Q_INVOKABLE bool hasFailedUpload(const QString& id) const { return m_failedUploadIds.contains(id); }
+    // How far the upload of a deck going up now has come, 0 to 1; -1 for a deck not going up now.
+    Q_INVOKABLE double uploadProgress(const QString& id) const { return m_uploadProgress.value(id, -1.0); }
+    // A deck's failed upload is tried again now.
+    Q_INVOKABLE void retryUpload(const QString& id);
+    // The upload of deck `id` has come this far (from the import or the replay of queued work).
+    void setUploadProgress(const QUuid& id, double fraction);
+    // The deck's work has all gone up (or stopped): its row shows what the backend holds now.
+    void uploadEnded(const QUuid& id);
     // Runs an operation for a view; it is not awaited.
     static void startDetached(std::function<QCoro::Task<>()> body);
     // The backend request of one operation; it writes the answer into the operation's locals.
@@ -229,6 +242,7 @@ public:
     QVariant currentPresentationFolderValue() const { return libraryRecordVariant(m_currentPresentationFolder); }
     QVariant currentSpeechFolderValue() const { return libraryRecordVariant(m_currentSpeechFolder); }
     int listsRevision() const { return m_listsRevision; }
+    int uploadRevision() const { return m_uploadRevision; }
 
     LibraryListModel* presentationsModel() const { return m_presentationsModel; }
     LibraryListModel* scriptsModel() const { return m_scriptsModel; }
@@ -271,6 +285,10 @@ signals:
     void presentationRenamed(const tamvelo::PresentationDTO& stored);
     // The backend deleted these decks; the lists no longer hold them.
     void presentationsDeleted(const QSet<QUuid>& ids);
+    // A row's upload state (progress, waiting, failed) changed.
+    void uploadStateChanged();
+    // The deck's queued work has all gone up.
+    void presentationUploaded(const QUuid& id);
 
 private:
     void setIsLoading(bool value);
@@ -297,10 +315,15 @@ private:
     void setLibrary(QList<PresentationDTO> presentations, QList<ScriptDTO> scripts, QList<FolderDTO> folders,
                     QList<FolderDTO> speechFolders);
     QList<PresentationDTO> withWaitingForUpload(QList<PresentationDTO> list);
+    static QString copyNameOf(const QString& name);
     QList<PresentationDTO> buildFilteredPresentations() const;
     QList<ScriptDTO> buildFilteredScripts() const;
 
     QStringList m_waitingForUploadIds;
+    QStringList m_failedUploadIds;
+    QHash<QString, double> m_uploadProgress;  // by identifier text
+    int m_uploadRevision = 0;
+    void noteUploadState();
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};
     LibraryRepositories m_repos;
     LibraryCache& m_cache;
