@@ -121,16 +121,12 @@ def road_import_listed_while_it_uploads(c):
     write_pdf(deck, pages)
     import_file(c, deck)
     press(find(c.pid, name="Presentations", role_name=BUTTON))
-    uploading = []
 
     def listed_uploading():
-        if [n for n in find_all(c.pid, contains="Uploading") if showing(n)]:
-            uploading.append(True)
-        return find_all(c.pid, name=name, role_name="list item")
-    wait_until(f"{name!r} listed", listed_uploading, 60)
-    log = c.program.log()
-    check("Successfully ingested presentation" not in log or uploading,
-          "the deck was listed only once all of its slides were up")
+        marks = [n for n in find_all(c.pid, contains="Uploading, ", role_name=TEXT) if showing(n)]
+        return marks and find_all(c.pid, name=name, role_name="list item")
+    wait_until(f"{name!r} listed, marked as uploading", listed_uploading, 60)
+    c.shot("listed-while-uploading")
     wait_until("its upload to end", lambda: "Successfully ingested presentation" in c.program.log(), 180)
     listed_with(c, name, pages, 30)
 
