@@ -20,7 +20,7 @@ bool BenchConnection::connect() {
     return m_socket.waitForConnected(10000);
 }
 
-int BenchConnection::request(const QByteArray& head, const QByteArray& body, QByteArray* answer) {
+int BenchConnection::request(const QByteArray& head, const QByteArray& body, QByteArray* answer, QByteArray* answerHead) {
     if (m_socket.state() != QAbstractSocket::ConnectedState && !connect()) return 0;
     m_socket.write(head + "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n");
     // A large body goes out a piece at a time, so that it never sits in memory twice.
@@ -40,6 +40,7 @@ int BenchConnection::request(const QByteArray& head, const QByteArray& body, QBy
         if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
     qint64 got = buffer.size() - headEnd - 4;
     if (answer) *answer = buffer.mid(headEnd + 4);
+    if (answerHead) *answerHead = buffer.left(headEnd);
     while (got < length) {
         if (!m_socket.waitForReadyRead(kWaitMs)) return 0;
         const QByteArray more = m_socket.readAll();

@@ -13,8 +13,10 @@ public:
     explicit BenchConnection(QUrl url, QByteArray source = {}) : m_url(std::move(url)), m_source(std::move(source)) {}
     bool connect();
     // Sends a request, `head` being its request line and headers up to the Content-Length this
-    // adds, and reads its whole answer: the status, or 0 when the connection failed.
-    int request(const QByteArray& head, const QByteArray& body = {}, QByteArray* answer = nullptr);
+    // adds, and reads its whole answer (its body into `answer`, its head into `answerHead`): the
+    // status, or 0 when the connection failed.
+    int request(const QByteArray& head, const QByteArray& body = {}, QByteArray* answer = nullptr,
+                QByteArray* answerHead = nullptr);
     QTcpSocket& socket() { return m_socket; }
 
 private:

@@ -84,14 +84,24 @@ SignedUp signUp(const QUrl& url, const QByteArray& anonKey, const QByteArray& so
                                                       {QStringLiteral("password"), QStringLiteral("bench-password")}})
                                 .toJson(QJsonDocument::Compact);
     QByteArray answer;
+    QByteArray answerHead;
     const int status = connection.request("POST /auth/v1/signup HTTP/1.1\r\nHost: " + url.host().toLatin1() +
                                               "\r\napikey: " + anonKey + "\r\nContent-Type: application/json\r\n",
-                                          body, &answer);
+                                          body, &answer, &answerHead);
     if (status != 200) throw std::runtime_error("a sign-up was refused (" + std::to_string(status) + "): " + answer.toStdString());
     const QJsonObject session = QJsonDocument::fromJson(answer).object();
     return {session[QStringLiteral("user")][QStringLiteral("id")].toString().toLatin1(),
             session[QStringLiteral("access_token")].toString().toLatin1(),
-            session[QStringLiteral("refresh_token")].toString().toLatin1()};
+            session[QStringLiteral("refresh_token")].toString().toLatin1(), deviceCookieOf(answerHead)};
+}
+
+QByteArray deviceCookieOf(const QByteArray& answerHead) {
+    for (const QByteArray& line : answerHead.split('\n')) {
+        if (!line.toLower().startsWith("set-cookie:")) continue;
+        const QByteArray cookie = line.mid(11).trimmed().split(';').value(0);
+        if (cookie.startsWith("tamvelo_device=")) return cookie;
+    }
+    return {};
 }
 
 }  // namespace tamvelo::bench

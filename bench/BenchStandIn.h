@@ -38,7 +38,11 @@ struct SignedUp {
     QByteArray userId;
     QByteArray accessToken;
     QByteArray refreshToken;
+    QByteArray deviceCookie;  // as a later sign-in brings it back: "tamvelo_device=..."
 };
+
+// The device token an answer's head sets, as the Cookie header brings it back, or empty.
+QByteArray deviceCookieOf(const QByteArray& answerHead);
 
 // A new account through the sign-up route, as the client libraries make one, from `source`
 // (any address when empty); blocks, and throws when the stand-in refuses it.

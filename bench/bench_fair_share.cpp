@@ -5,9 +5,12 @@
 // 64 connections; sign-ins, refreshes and code exchanges with no account (unknown addresses,
 // made-up tokens) from one address on 64 connections; 16 sessions refreshing as fast as they
 // are answered; 200 accounts reading from one address, each on a connection of its own, as
-// fast as they are answered. Throughout, the other user, from an address of its own, reads a
-// row on a kept-alive connection, opens a new connection and reads, signs in, refreshes its
-// session and joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// fast as they are answered; sign-ins from 64 addresses that bring the device tokens of 8
+// accounts the flood signed up itself, half of them to unknown e-mails and half to those
+// accounts with their passwords. Throughout, the other user, from an address of its own, reads a
+// row on a kept-alive connection, opens a new connection and reads, signs in (with the device
+// token of her earlier sign-in), refreshes its session and joins a realtime channel on a new
+// socket. Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
 // close at once, and, from five addresses without an account, connections kept busy with
@@ -62,6 +65,7 @@ struct OtherUser {
     QByteArray email;
     QByteArray accessToken;
     QByteArray refreshToken;
+    QByteArray deviceCookie;  // her client's device token
 };
 
 // What the other user saw during one flood.
@@ -332,6 +336,44 @@ std::vector<NamedFlood> accountReadFloods(const QUrl& url, const QByteArray& hos
     };
 }
 
+// ---- Sign-ins that bring device tokens of accounts the flood made itself ----
+
+const int kDeviceAccounts = bench::sized(8, 2);
+constexpr int kDeviceFloodFirstAddress = 300;  // of the crowd's, past the reading accounts'
+
+std::vector<NamedFlood> deviceTokenFloods(const QUrl& url, const QByteArray& anonKey, const QByteArray& host) {
+    // The flood's accounts, each signed up from an address of its own: e-mail and device token.
+    std::vector<std::pair<QByteArray, QByteArray>> accounts;
+    for (int i = 0; i < kDeviceAccounts; ++i) {
+        const QByteArray email = "device-flood-" + QByteArray::number(i) + "@example.com";
+        const bench::SignedUp made =
+            bench::signUp(url, anonKey, bench::crowdAddress(kDeviceFloodFirstAddress + i), QString::fromLatin1(email));
+        if (made.deviceCookie.isEmpty()) throw std::runtime_error("a sign-up gave no device token");
+        accounts.emplace_back(email, made.deviceCookie);
+    }
+    const QByteArray grant = "POST /auth/v1/token?grant_type=password" + host + "Content-Type: application/json\r\n";
+    return {
+        {"device_token_sign_ins",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // Each connection from an address of its own brings one account's token, every
+             // other time to an unknown e-mail and otherwise to that account with its password.
+             std::vector<std::thread> threads;
+             for (int i = 0; i < kAuthFloodConnections; ++i)
+                 threads.emplace_back([&, i] {
+                     const auto& [email, cookie] = accounts[size_t(i) % accounts.size()];
+                     bench::BenchConnection connection(url, bench::crowdAddress(kDeviceFloodFirstAddress + i));
+                     for (int round = 0; !stop; ++round) {
+                         const bool own = round % 2;
+                         const int status = connection.request(grant + "Cookie: " + cookie + "\r\n",
+                                                               grantBody(own ? email : "nobody-" + madeUp() + "@example.com"));
+                         if (status == 429 || status == 503 || (own && status != 200)) ++refused;
+                     }
+                 });
+             for (std::thread& thread : threads) thread.join();
+         }},
+    };
+}
+
 // ---- A flood of private realtime joins ----
 
 const int kJoinFloodSockets = bench::sized(300, 4);
@@ -524,6 +566,17 @@ int main(int argc, char** argv) {
         const QByteArray heavyRead = "GET /rest/v1/presentations?select=*,a:name,b:name,c:name,d:name,e:name,f:name"
                                      + bearer(flooder.accessToken);
         const QByteArray json = "Content-Type: application/json\r\n";
+        const QByteArray otherGrant = QJsonDocument(QJsonObject{{QStringLiteral("email"), QString::fromLatin1(me.email)},
+                                                                {QStringLiteral("password"), QStringLiteral("bench-password")}})
+                                          .toJson(QJsonDocument::Compact);
+        {
+            // Her client keeps the device token of a sign-in with her password.
+            bench::BenchConnection connection(url, otherAddress);
+            QByteArray answerHead;
+            connection.request("POST /auth/v1/token?grant_type=password" + host + json, otherGrant, nullptr, &answerHead);
+            me.deviceCookie = bench::deviceCookieOf(answerHead);
+            if (me.deviceCookie.isEmpty()) throw std::runtime_error("the other user's sign-in gave no device token");
+        }
 
         // The other user's work during one flood, until `stop`.
         const auto watch = [&](std::atomic<bool>& stop, Seen& seen, const QByteArray& name) {
@@ -542,11 +595,9 @@ int main(int argc, char** argv) {
                     bench::BenchConnection fresh(url, otherAddress);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
-                    const QByteArray grant = QJsonDocument(QJsonObject{{QStringLiteral("email"), QString::fromLatin1(me.email)},
-                                                                       {QStringLiteral("password"), QStringLiteral("bench-password")}})
-                                                 .toJson(QJsonDocument::Compact);
                     timer.start();
-                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json, grant) == 200)
+                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json + "Cookie: " + me.deviceCookie + "\r\n",
+                                     otherGrant) == 200)
                         seen.signIns.push_back(double(timer.nsecsElapsed()) / 1e6);
                     else ++seen.failures;
                     QByteArray answer;
@@ -637,6 +688,7 @@ int main(int argc, char** argv) {
         for (NamedFlood& flood : authFloods(url, host, "flood@example.com")) floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : accountReadFloods(url, host, signInThrowaways(url, host, kReadingAccounts)))
             floods.push_back({flood.name, std::move(flood.run)});
+        for (NamedFlood& flood : deviceTokenFloods(url, standIn.anonKey, host)) floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))

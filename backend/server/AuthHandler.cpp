@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -50,9 +51,32 @@ std::optional<QJsonObject> deviceClaims(const GatewayRequest& request, const Jwt
     if (token.isEmpty()) return std::nullopt;
     auto claims = signer.verify(token, now);
     if (!claims || claims->value(QStringLiteral("purpose")).toString() != QStringLiteral("device") ||
-        claims->value(QStringLiteral("jti")).toString().isEmpty())
+        claims->value(QStringLiteral("jti")).toString().isEmpty() || QUuid(claims->value(QStringLiteral("sub")).toString()).isNull())
         return std::nullopt;
     return claims;
+}
+
+// How a device token names its account's e-mail.
+QByteArray accountKey(const GatewayShared& shared, const QString& email) {
+    return QMessageAuthenticationCode::hash(email.toUtf8(), shared.deviceKey, QCryptographicHash::Sha256).toHex();
+}
+
+// The sign-in page's form fields; '+' stands for a space there.
+QUrlQuery formFields(const GatewayRequest& request) {
+    QByteArray form = request.body;
+    form.replace('+', ' ');
+    return QUrlQuery(QString::fromUtf8(form));
+}
+
+QString formValue(const QUrlQuery& fields, const char* key) {
+    return fields.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
+}
+
+// The e-mail a password sign-in names, as its handler reads it.
+QString signInEmail(const GatewayRequest& request) {
+    if (request.segments.value(2) == QStringLiteral("authorize"))
+        return formValue(formFields(request), "email").trimmed().left(254).toLower();
+    return QJsonDocument::fromJson(request.body)[QStringLiteral("email")].toString().trimmed().toLower();
 }
 
 QString htmlEscaped(const QString& text) { return text.toHtmlEscaped().replace(QLatin1Char('\''), QStringLiteral("&#39;")); }
@@ -263,13 +287,18 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
         return HttpReply::authError(400, QStringLiteral("weak_password"),
                                     QStringLiteral("A password has at least %1 characters").arg(PasswordHasher::kMinLength));
     // A client that proved this account before answers only for its own wrong passwords, so
-    // that strangers' guesses never lock its owner out. Any other client's back off per e-mail
+    // that strangers' guesses never lock its owner out; at each client address apart, so that
+    // a copy of its token tried elsewhere does not either. Any other client's back off per e-mail
     // and client address, so that a stranger's guesses slow only the stranger; until it ends, its
     // try also counts as wrong against its address over all e-mails and against the account from
     // every address: bounds that a stranger cannot reach from one address before the back-off
     // holds them, and that only clients without such proof meet.
-    const std::optional<QByteArray> device = provenDevice(request, email);
-    const QByteArray throttled = device ? "device " + *device : request.peerAddress + ' ' + email.toUtf8();
+    const PgResult found = m_admin.exec("SELECT id, encrypted_password FROM auth.users WHERE lower(email) = $1", {email.toUtf8()});
+    std::optional<DeviceProof> device = provenDevice(request, m_shared);
+    // The token's account must still hold the e-mail: after its deletion the e-mail may be another's.
+    if (device && (found.rows() != 1 || found.value(0, 0) != device->userId)) device.reset();
+    const QByteArray throttled =
+        device ? "device " + device->tokenId + ' ' + request.peerAddress : request.peerAddress + ' ' + email.toUtf8();
     if (const qint64 waitMs = m_shared.signInThrottle.begin(throttled); waitMs > 0) return tooManyFailures(waitMs);
     SignInThrottle::Outcome outcome = SignInThrottle::Outcome::NotTried;
     QByteArrayList bounds;
@@ -288,7 +317,6 @@ std::optional<HttpReply> AuthHandler::checkPassword(const GatewayRequest& reques
         outcome = SignInThrottle::Outcome::Failed;
         return HttpReply::authError(400, QStringLiteral("invalid_credentials"), QStringLiteral("Wrong e-mail or password"));
     };
-    const PgResult found = m_admin.exec("SELECT id, encrypted_password FROM auth.users WHERE lower(email) = $1", {email.toUtf8()});
     if (found.rows() == 1 && !found.isNull(0, 1)) {
         if (!PasswordHasher::verify(found.value(0, 1), password)) return fail();
         userId = found.value(0, 0);
@@ -335,22 +363,28 @@ std::optional<HttpReply> AuthHandler::spendSignUp(const GatewayRequest& request)
     return tooManyRequests(waitMs);
 }
 
-QByteArray AuthHandler::deviceAccount(const GatewayRequest& request, const JwtSigner& signer, qint64 now) {
-    const auto claims = deviceClaims(request, signer, now);
-    return claims ? claims->value(QStringLiteral("account")).toString().toLatin1() : QByteArray();
+bool AuthHandler::isPasswordSignIn(const GatewayRequest& request) {
+    const QStringList& s = request.segments;
+    if (request.method != QStringLiteral("POST") || s.size() != 3 || s[0] != QStringLiteral("auth") || s[1] != QStringLiteral("v1"))
+        return false;
+    return s[2] == QStringLiteral("authorize") ||
+           (s[2] == QStringLiteral("token") && request.queryValue(QStringLiteral("grant_type")) == QStringLiteral("password"));
 }
 
-std::optional<QByteArray> AuthHandler::provenDevice(const GatewayRequest& request, const QString& email) const {
-    const auto claims = deviceClaims(request, m_shared.signer, now());
-    // Only the e-mail's hash is compared, the same work for an address with or without an account.
-    if (!claims || claims->value(QStringLiteral("account")).toString().toLatin1() != tokenHash(email.toUtf8()))
+std::optional<AuthHandler::DeviceProof> AuthHandler::provenDevice(const GatewayRequest& request, const GatewayShared& shared) {
+    if (!isPasswordSignIn(request)) return std::nullopt;
+    const auto claims = deviceClaims(request, shared.signer, shared.now());
+    // Only keyed hashes are compared, the same work for an e-mail with or without an account.
+    if (!claims || claims->value(QStringLiteral("account")).toString().toLatin1() != accountKey(shared, signInEmail(request)))
         return std::nullopt;
-    return claims->value(QStringLiteral("jti")).toString().toLatin1();
+    return DeviceProof{QUuid(claims->value(QStringLiteral("sub")).toString()).toString(QUuid::WithoutBraces).toLatin1(),
+                       claims->value(QStringLiteral("jti")).toString().toLatin1()};
 }
 
-void AuthHandler::giveDeviceToken(HttpReply& reply, const QString& email) const {
+void AuthHandler::giveDeviceToken(HttpReply& reply, const QByteArray& userId, const QString& email) const {
     const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("device")},
-                                                              {QStringLiteral("account"), QString::fromLatin1(tokenHash(email.toUtf8()))},
+                                                              {QStringLiteral("sub"), QString::fromLatin1(userId)},
+                                                              {QStringLiteral("account"), QString::fromLatin1(accountKey(m_shared, email))},
                                                               {QStringLiteral("jti"), QString::fromLatin1(randomToken())},
                                                               {QStringLiteral("exp"), now() + kDeviceSeconds}});
     reply.addHeader("Set-Cookie", QByteArray(kDeviceCookie) + '=' + token + "; Path=/auth/v1; HttpOnly; SameSite=Strict; Max-Age=" +
@@ -359,10 +393,8 @@ void AuthHandler::giveDeviceToken(HttpReply& reply, const QString& email) const 
 
 HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     if (auto refused = checkFormOrigin(request)) return *refused;
-    QByteArray form = request.body;
-    form.replace('+', ' ');
-    const QUrlQuery fields{QString::fromUtf8(form)};
-    const auto value = [&](const char* key) { return fields.queryItemValue(QLatin1String(key), QUrl::FullyDecoded); };
+    const QUrlQuery fields = formFields(request);
+    const auto value = [&](const char* key) { return formValue(fields, key); };
     const AuthorizeFields f{value("provider"), value("redirect_to"), value("code_challenge"), value("code_challenge_method")};
     if (auto refused = checkAuthorize(f)) return *refused;
 
@@ -413,7 +445,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
     query.addQueryItem(QStringLiteral("code"), QString::fromLatin1(code));
     target.setQuery(query);
     HttpReply reply{303, {{"Location", target.toEncoded()}, {"Cache-Control", "no-store"}}, {}};
-    giveDeviceToken(reply, email);
+    giveDeviceToken(reply, userId, email);
     return reply;
 }
 
@@ -505,7 +537,7 @@ HttpReply AuthHandler::signUp(const GatewayRequest& request) {
     }
     HttpReply reply = startSession(QString::fromUtf8(userId));
     transaction.commit();
-    giveDeviceToken(reply, email);
+    giveDeviceToken(reply, userId, email);
     return reply;
 }
 
@@ -524,7 +556,7 @@ HttpReply AuthHandler::passwordGrant(const GatewayRequest& request, const QJsonO
     }
     HttpReply reply = startSession(QString::fromUtf8(userId));
     transaction.commit();
-    giveDeviceToken(reply, email);
+    giveDeviceToken(reply, userId, email);
     return reply;
 }
 

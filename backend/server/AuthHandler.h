@@ -2,7 +2,8 @@
 // Sign-in and sessions under /auth/v1/: a local sign-in page standing in for the identity
 // provider (local accounts with a password chosen at first sign-in; the form carries a token
 // tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
-// client address, or per device token of an earlier sign-in), the PKCE code exchange, rotating refresh tokens whose reuse ends the session
+// client address, or per device token of an earlier sign-in and client address), the PKCE code
+// exchange, rotating refresh tokens whose reuse ends the session
 // (unless it follows the rotation within a few seconds), the user and sign-out. The client
 // libraries' own password routes (sign-up and the password grant) keep the page's password
 // rules, back-off and sessions.
@@ -23,7 +24,7 @@ struct AuthLimits {
     double addressGrantBurst = 200;
     // Wrong passwords from one client address over all e-mails, and at one account from every
     // address, of clients without a device token for the account; wrong ones of one e-mail from
-    // one address, or of one device token, also back off (SignInThrottle).
+    // one address, or of one device token from one address, also back off (SignInThrottle).
     double wrongPasswordsPerSecond = 0.1;
     double wrongPasswordBurst = 100;
     // Token refreshes of one sign-in session, whichever of its tokens they bring.
@@ -50,7 +51,10 @@ public:
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";
     // Every sign-in with a password gives its client a device token in this cookie: a later
-    // sign-in to the same account that brings it answers only for its own wrong passwords.
+    // sign-in to the same account that brings it answers only for its own wrong passwords, and
+    // runs as that account's work. It names the account by its id and by a keyed hash of its
+    // e-mail, which only the gateway can make, so that the gate can compare it with the e-mail
+    // a sign-in names, and its holder learns nothing of the e-mail from it.
     static constexpr auto kDeviceCookie = "tamvelo_device";
     static constexpr qint64 kDeviceSeconds = 90 * 86400;
     // A session unused (not refreshed) this long ends; an account keeps its most recently used
@@ -69,9 +73,17 @@ public:
     // Whether a sign-in may send its code to this address: the application's own scheme, its
     // "com.googleusercontent.apps.<id>:" callback, or a loopback web address.
     static bool isAllowedRedirect(const QString& url);
-    // The account (its e-mail's hash) that a good device token in the request's cookie names, or
-    // nothing.
-    static QByteArray deviceAccount(const GatewayRequest& request, const JwtSigner& signer, qint64 now);
+    // What a device token proves of a password sign-in: its account's id, and the token's own.
+    struct DeviceProof {
+        QByteArray userId;
+        QByteArray tokenId;
+    };
+    // Whether the request is a password sign-in (the password grant, or the sign-in page's form).
+    static bool isPasswordSignIn(const GatewayRequest& request);
+    // The proof of a password sign-in whose cookie brings a good device token of the account
+    // whose e-mail its body names, or none. From the head and the (small) body alone, so the
+    // gate can choose the sign-in's lane by it before a worker takes it.
+    static std::optional<DeviceProof> provenDevice(const GatewayRequest& request, const GatewayShared& shared);
 
 private:
     HttpReply authorizePage(const GatewayRequest& request);
@@ -84,10 +96,8 @@ private:
                                            const QByteArray& password, QByteArray& userId, bool mayCreate = true);
     // The refusal when no new account may be made from the request's address now.
     std::optional<HttpReply> spendSignUp(const GatewayRequest& request);
-    // The id of the device token the request brings for this e-mail's account, if it brings a good one.
-    std::optional<QByteArray> provenDevice(const GatewayRequest& request, const QString& email) const;
-    // Adds a new device token for the e-mail's account to a sign-in's answer.
-    void giveDeviceToken(HttpReply& reply, const QString& email) const;
+    // Adds a new device token for the account to a sign-in's answer.
+    void giveDeviceToken(HttpReply& reply, const QByteArray& userId, const QString& email) const;
     HttpReply signUp(const GatewayRequest& request);
     HttpReply passwordGrant(const GatewayRequest& request, const QJsonObject& body);
     // A new sign-in session of the user and its token answer, in the caller's transaction.

@@ -33,9 +33,6 @@ struct GatewayRequest {
     qint64 bodyFileSize = 0;
     QByteArray peerAddress;                   // the client's IP address, for rate limits
     Caller caller;
-    // Of a sign-in request: the account that a device token of an earlier sign-in in it names.
-    // Its work runs in that account's share, not in that of work without a user.
-    QByteArray deviceAccount;
 
     QByteArray header(const QByteArray& lowerName) const { return headers.value(lowerName); }
     std::optional<QString> queryValue(const QString& key) const;

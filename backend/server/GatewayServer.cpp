@@ -55,6 +55,7 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     m_shared->broadcast = [hub = m_realtime.get()](const RealtimeInbound& message, bool isPrivate, const QString& sender) {
         hub->publish(message, isPrivate, sender);
     };
+    m_http->setLanes([this](const GatewayRequest& request) { return laneOf(request); });
     m_http->setUpgradeHandler({&RealtimeHub::isRealtimeRequest,
                                [hub = m_realtime.get()](GatewayRequest request, int descriptor, QByteArray early) {
                                    hub->adopt(std::move(request), descriptor, std::move(early));
@@ -114,6 +115,18 @@ std::optional<HttpReply> GatewayServer::authenticate(GatewayRequest& request) co
     return std::nullopt;
 }
 
+WorkerLane GatewayServer::laneOf(const GatewayRequest& request) const {
+    if (!AuthHandler::isPasswordSignIn(request)) return HttpServer::laneOf(request);
+    // A client that signed in to the account before, and names it again, does not queue behind
+    // strangers' sign-ins: it runs as that account's work (in the account's own bound), in a
+    // share of its own beside the rest of the work without a user. Any other sign-in is work
+    // without a user, whatever it brings: a user token, or a device token of another account,
+    // proves nothing of the account it signs in to.
+    if (const auto device = AuthHandler::provenDevice(request, *m_shared))
+        return {"user:" + device->userId, request.peerAddress, false, true};
+    return HttpServer::unprovenLaneOf(request.peerAddress);
+}
+
 std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolicy& policy) const {
     const QStringList& s = request.segments;
     if (s.size() < 2 || s[1] != QStringLiteral("v1"))
@@ -127,9 +140,6 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
     if (!open) {
         if (auto refused = authenticate(request)) return refused;
     }
-    // A client that signed in to an account before does not queue behind strangers' work.
-    if (area == QStringLiteral("auth"))
-        request.deviceAccount = AuthHandler::deviceAccount(request, m_shared->signer, m_shared->now());
     if (area == QStringLiteral("storage") && StorageHandler::isUpload(request.method, rest)) {
         // A signed upload's token stands for its signer; without a valid one no byte is taken.
         const bool signedUpload = StorageHandler::isSignedUpload(request.method, rest);

@@ -53,6 +53,8 @@ public:
     quint16 listen(const QHostAddress& address, quint16 port);
     // The public client key: a token of the "anon" role, stable for a data directory.
     QByteArray anonKey() const;
+    // Where a whole request queues for the workers (HttpServer::setLanes).
+    WorkerLane laneOf(const GatewayRequest& request) const;
 
 private:
     std::optional<HttpReply> admit(GatewayRequest& request, BodyPolicy& policy) const;

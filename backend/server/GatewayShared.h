@@ -35,13 +35,14 @@ struct GatewayShared {
           recentSignUps(nowMs, 1.0 / AuthHandler::kNewcomerSeconds, 1),
           signUpReserve(auth.signUpBurst / 2),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
+          deviceKey(QMessageAuthenticationCode::hash("device-token-account", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
     std::function<qint64()> nowMs;  // the same clock in milliseconds
     SessionRegistry sessions;
-    // Wrong passwords of one e-mail from one client address, or of one device token.
+    // Wrong passwords of one e-mail, or of one device token, from one client address.
     SignInThrottle signInThrottle;
     // Broadcasts sent over HTTP, per user (or client address): as many as a socket may send.
     RateLimiter broadcastLimiter;
@@ -59,6 +60,8 @@ struct GatewayShared {
     // Each rotated refresh token is derived from the one it replaces with this key, so the
     // holder of a just-rotated token can be given the current one without storing it.
     QByteArray refreshKey;
+    // A device token names its account's e-mail by its hash under this key.
+    QByteArray deviceKey;
     // A password tried for an e-mail without an account is checked against this hash of the
     // same cost, so that the answer takes as long as for an account's wrong password.
     const QByteArray unknownAccountHash;

@@ -410,7 +410,7 @@ void HttpConnection::dispatch() {
     setState(State::Handling);
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
-    const WorkerLane lane = HttpServer::laneOf(m_request);
+    const WorkerLane lane = m_server.m_lanes(m_request);
     if (!m_request.bodyFile.isEmpty()) m_ticket->removeWithTicket(m_request.bodyFile);
     m_queuedJob = m_server.m_workers->post(lane, [io, id, request = std::move(m_request), ticket = std::move(m_ticket),
                                                   spoolFolder = m_server.m_spoolFolder](HttpHandler* handler) mutable {

@@ -58,7 +58,8 @@ QStringList describeLimits(const HttpLimits& l) {
             fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
         QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
                        "more than half the processor cores (%3 cores here); a quarter of them, and no more than half "
-                       "the cores, for work without a signed-in user")
+                       "the cores, for work without a signed-in user, and as many again for sign-ins proven by a "
+                       "device token")
             .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
     };
 }
@@ -166,9 +167,10 @@ quint64 HttpServer::fittestToCloseLocked(bool unprovenOnly) const {
 
 WorkerLane HttpServer::laneOf(const GatewayRequest& request) {
     if (request.caller.isUser()) return {"user:" + request.caller.userId.toUtf8(), request.peerAddress, true};
-    if (!request.deviceAccount.isEmpty()) return {"device:" + request.deviceAccount, request.peerAddress, true};
-    return {"address:" + request.peerAddress, request.peerAddress, false};
+    return unprovenLaneOf(request.peerAddress);
 }
+
+WorkerLane HttpServer::unprovenLaneOf(const QByteArray& address) { return {"address:" + address, address, false}; }
 
 bool HttpServer::admitAddress(const QByteArray& address) {
     std::lock_guard lock(m_sharesMutex);

@@ -51,7 +51,8 @@ struct HttpLimits {
     // Workers one lane (one user, or one client address's work without a user) may occupy at
     // once, and all lanes of one client address together, the latter never more than half the
     // processor cores the stand-in may run on (and at least one); work without a user takes at
-    // most a quarter of the workers over all addresses, and no more than half the cores.
+    // most a quarter of the workers over all addresses, and no more than half the cores, and
+    // sign-ins proven by a device token as many of their own.
     int maxWorkersPerLane = 2;
     int maxWorkersPerAddress = 8;
     // The processor cores the workers run on, for that bound; 0: those this process may run
@@ -90,6 +91,8 @@ struct BodyPolicy {
 // Called on the I/O threads (concurrently) with a request whose head is complete: fills the
 // body policy, or returns the refusal. Must not block.
 using HttpGate = std::function<std::optional<HttpReply>(GatewayRequest& request, BodyPolicy& policy)>;
+
+using HttpLanes = std::function<WorkerLane(const GatewayRequest& request)>;
 
 // Handles whole requests on one worker thread; each worker makes its own.
 class HttpHandler {
@@ -136,9 +139,14 @@ public:
     void endHead(const QByteArray& address);
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
-    // Where a whole request queues for the workers: a signed-in user's requests share a lane,
-    // and others their client address's, whatever they name (an e-mail, a token).
+    // Where a whole request queues for the workers, chosen on its I/O thread once its body has
+    // arrived, from what the request proves (must not block). By default laneOf().
+    void setLanes(HttpLanes lanes) { m_lanes = std::move(lanes); }
+    // A signed-in user's requests share a lane, and others their client address's, whatever
+    // they name (an e-mail, a token).
     static WorkerLane laneOf(const GatewayRequest& request);
+    // The lane of work without a signed-in user from this client address.
+    static WorkerLane unprovenLaneOf(const QByteArray& address);
     // Where large answers wait for their clients (the system's temporary folder by default).
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
     // What the admitted requests hold now.
@@ -172,6 +180,7 @@ private:
 
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
+    HttpLanes m_lanes = &HttpServer::laneOf;
     std::mutex m_sharesMutex;
     Shares m_addresses;
     Shares m_users;

@@ -14,6 +14,7 @@ HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<s
     m_maxPerAddress = std::clamp(withinCores(shares.perAddress), 1, allButOne);
     m_maxPerLane = std::clamp(shares.perLane, 1, m_maxPerAddress);
     m_maxUnauthenticated = std::max(1, withinCores(threads / kUnauthenticatedDivisor));
+    m_maxDeviceSignIns = m_maxUnauthenticated;
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }
 
@@ -35,22 +36,29 @@ QByteArray queueKey(const WorkerLane& lane) { return lane.name + '\n' + lane.add
 
 }  // namespace
 
+QByteArray HttpWorkerPool::turnOf(const WorkerLane& lane) {
+    // A sign-in's address is anyone's to choose on a network of many: an account whose token is
+    // brought from hundreds of them still takes one turn.
+    return lane.deviceSignIn ? lane.name : lane.address;
+}
+
 quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     std::lock_guard lock(m_mutex);
     if (m_stopping) return 0;
     const QByteArray key = queueKey(lane);
     Queue& queue = m_queues[key];
     if (queue.empty()) {
-        std::deque<QByteArray>& turns = m_addressTurns[lane.address];
-        if (turns.empty()) m_turns.push_back(lane.address);
+        const QByteArray turn = turnOf(lane);
+        std::deque<QByteArray>& turns = m_queueTurns[turn];
+        if (turns.empty()) m_turns.push_back(turn);
         turns.push_back(key);
     }
     const quint64 id = ++m_lastId;
-    queue.push_back({id, std::move(job), lane.name, lane.address, lane.signedIn});
+    queue.push_back({id, std::move(job), lane});
     m_waitingIn.insert(id, key);
     // A job its shares hold back runs when one of the jobs holding them ends, on that job's
     // thread: waking another for it would only put that one back to sleep.
-    if (hasRoomFor(lane.name, lane.address, lane.signedIn)) wakeOne();
+    if (hasRoomFor(lane)) wakeOne();
     return id;
 }
 
@@ -64,18 +72,18 @@ bool HttpWorkerPool::cancel(quint64 id) {
     if (it == queue.end()) return false;
     dropped = std::move(*it);
     queue.erase(it);
-    if (queue.empty()) dropQueue(key, dropped.address);
+    if (queue.empty()) dropQueue(key, turnOf(dropped.lane));
     return true;
 }
 
-void HttpWorkerPool::dropQueue(const QByteArray& key, const QByteArray& address) {
+void HttpWorkerPool::dropQueue(const QByteArray& key, const QByteArray& turn) {
     m_queues.remove(key);
-    const auto turns = m_addressTurns.find(address);
-    if (turns == m_addressTurns.end()) return;
+    const auto turns = m_queueTurns.find(turn);
+    if (turns == m_queueTurns.end()) return;
     turns->erase(std::find(turns->begin(), turns->end(), key));
     if (!turns->empty()) return;
-    m_addressTurns.erase(turns);
-    m_turns.erase(std::find(m_turns.begin(), m_turns.end(), address));
+    m_queueTurns.erase(turns);
+    m_turns.erase(std::find(m_turns.begin(), m_turns.end(), turn));
 }
 
 int HttpWorkerPool::idleThreads() {
@@ -91,18 +99,20 @@ void HttpWorkerPool::wakeOne() {
     sleeper->wake.notify_one();
 }
 
-bool HttpWorkerPool::hasRoomFor(const QByteArray& lane, const QByteArray& address, bool signedIn) const {
-    return m_runningPerLane.value(lane) < m_maxPerLane && m_runningPerAddress.value(address) < m_maxPerAddress &&
-           (signedIn || m_runningUnauthenticated < m_maxUnauthenticated);
+bool HttpWorkerPool::hasRoomFor(const WorkerLane& lane) const {
+    if (m_runningPerLane.value(lane.name) >= m_maxPerLane || m_runningPerAddress.value(lane.address) >= m_maxPerAddress)
+        return false;
+    if (lane.signedIn) return true;
+    return lane.deviceSignIn ? m_runningDeviceSignIns < m_maxDeviceSignIns : m_runningUnauthenticated < m_maxUnauthenticated;
 }
 
 std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
-    for (auto address = m_turns.begin(); address != m_turns.end(); ++address) {
-        if (m_runningPerAddress.value(*address) >= m_maxPerAddress) continue;
-        std::deque<QByteArray>& turns = m_addressTurns[*address];
+    for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
+        // An address at its bound has no queue that may run (an account's turn is never one).
+        if (m_runningPerAddress.value(*turn) >= m_maxPerAddress) continue;
+        std::deque<QByteArray>& turns = m_queueTurns[*turn];
         for (auto queue = turns.begin(); queue != turns.end(); ++queue) {
-            const Waiting& next = m_queues[*queue].front();
-            if (hasRoomFor(next.lane, next.address, next.signedIn)) return Runnable{address, queue};
+            if (hasRoomFor(m_queues[*queue].front().lane)) return Runnable{turn, queue};
         }
     }
     return std::nullopt;
@@ -111,31 +121,33 @@ std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
 bool HttpWorkerPool::takeNext(Waiting& job) {
     const std::optional<Runnable> runnable = nextRunnable();
     if (!runnable) return false;
-    const QByteArray address = *runnable->address;
+    const QByteArray turn = *runnable->turn;
     const QByteArray key = *runnable->queue;
     Queue& queue = m_queues[key];
     job = std::move(queue.front());
     queue.pop_front();
     m_waitingIn.remove(job.id);
-    ++m_runningPerLane[job.lane];
-    ++m_runningPerAddress[job.address];
-    if (!job.signedIn) ++m_runningUnauthenticated;
+    ++m_runningPerLane[job.lane.name];
+    ++m_runningPerAddress[job.lane.address];
+    if (job.lane.deviceSignIn) ++m_runningDeviceSignIns;
+    else if (!job.lane.signedIn) ++m_runningUnauthenticated;
     // What has more to do waits for its next turn behind the others: the queue within its
-    // address, the address among all.
-    std::deque<QByteArray>& turns = m_addressTurns[address];
+    // turn, the turn among all.
+    std::deque<QByteArray>& turns = m_queueTurns[turn];
     turns.erase(runnable->queue);
     if (queue.empty()) m_queues.remove(key);
     else turns.push_back(key);
-    m_turns.erase(runnable->address);
-    if (turns.empty()) m_addressTurns.remove(address);
-    else m_turns.push_back(address);
+    m_turns.erase(runnable->turn);
+    if (turns.empty()) m_queueTurns.remove(turn);
+    else m_turns.push_back(turn);
     return true;
 }
 
 void HttpWorkerPool::finish(const Waiting& job) {
-    if (--m_runningPerLane[job.lane] <= 0) m_runningPerLane.remove(job.lane);
-    if (--m_runningPerAddress[job.address] <= 0) m_runningPerAddress.remove(job.address);
-    if (!job.signedIn) --m_runningUnauthenticated;
+    if (--m_runningPerLane[job.lane.name] <= 0) m_runningPerLane.remove(job.lane.name);
+    if (--m_runningPerAddress[job.lane.address] <= 0) m_runningPerAddress.remove(job.lane.address);
+    if (job.lane.deviceSignIn) --m_runningDeviceSignIns;
+    else if (!job.lane.signedIn) --m_runningUnauthenticated;
 }
 
 void HttpWorkerPool::run() {

@@ -5,7 +5,10 @@
 // one lane never runs on every thread at once, so one user's many or slow requests cannot hold
 // up another user's. The lanes of one client address together, and the work without a user of
 // all addresses together, run on a bounded part of the threads too, so neither many accounts
-// nor none at all can take them.
+// nor none at all can take them. Sign-ins that proved their account with a device token run in
+// their account's lane, on a bounded part of their own beside the other work without a user, and
+// take turns by account instead of by address: a returning client waits for one turn of each
+// other account signing in, however many addresses bring that account's token.
 // Each thread makes its own handler (with its own database connections) on first use and keeps
 // it; when the handler cannot be made (the database is down), the job gets none and the next
 // job tries again. The thread that went idle last is woken first, so a light load keeps to a
@@ -29,8 +32,9 @@ class HttpHandler;
 struct WorkerLane {
     QByteArray name;       // jobs of one name run in the order they were posted
     QByteArray address;    // the client address the job came from
-    // false: work without a signed-in user, or a sign-in that proves no account
-    bool signedIn = false;
+    bool signedIn = false;  // false: work without a signed-in user (every sign-in among it)
+    // Of work without a signed-in user: a sign-in that proved the account its lane names.
+    bool deviceSignIn = false;
 };
 
 struct WorkerShares {
@@ -48,7 +52,8 @@ class HttpWorkerPool {
 public:
     using Job = std::function<void(HttpHandler* handler)>;
     // Work without a signed-in user runs on at most this part of the threads (and at least one),
-    // and within the cores' bound.
+    // and within the cores' bound; sign-ins proven by a device token on as many of their own, so
+    // that neither takes more of the processor with its password checks than the other may.
     static constexpr int kUnauthenticatedDivisor = 4;
 
     // A lane, and the lanes of one address together, run on at most their share of the threads
@@ -71,9 +76,7 @@ private:
     struct Waiting {
         quint64 id = 0;
         Job job;
-        QByteArray lane;
-        QByteArray address;
-        bool signedIn = false;
+        WorkerLane lane;
     };
     // The waiting jobs of one lane from one address.
     using Queue = std::deque<Waiting>;
@@ -82,32 +85,34 @@ private:
         std::condition_variable wake;
         bool woken = false;
     };
-    // A queue whose next job may run now: its address's place in the turns, and its own
-    // place in that address's turns.
+    // A queue whose next job may run now: its turn's place in the turns (its address's, or its
+    // account's), and its own place in that turn's queues.
     struct Runnable {
-        std::deque<QByteArray>::iterator address;
+        std::deque<QByteArray>::iterator turn;
         std::deque<QByteArray>::iterator queue;
     };
     void run();
     // Under the lock: wakes the thread that went idle last, if any.
     void wakeOne();
-    // Under the lock: whether a job of this lane, address and kind may start now, within the
-    // shares.
-    bool hasRoomFor(const QByteArray& lane, const QByteArray& address, bool signedIn) const;
-    // Under the lock: the first address in turn, and its first queue in turn, whose next job
-    // may run now, if any.
+    // Who a job takes turns as: its client address, or the account of a device sign-in.
+    static QByteArray turnOf(const WorkerLane& lane);
+    // Under the lock: whether a job of this lane may start now, within the shares.
+    bool hasRoomFor(const WorkerLane& lane) const;
+    // Under the lock: the first turn, and its first queue in turn, whose next job may run now,
+    // if any.
     std::optional<Runnable> nextRunnable();
     // Under the lock: takes that queue's next job, if any, and counts it as running.
     bool takeNext(Waiting& job);
     // Under the lock: counts the job as ended.
     void finish(const Waiting& job);
-    // Under the lock: forgets an emptied queue, and its address when it has no other.
-    void dropQueue(const QByteArray& key, const QByteArray& address);
+    // Under the lock: forgets an emptied queue, and its turn when it has no other.
+    void dropQueue(const QByteArray& key, const QByteArray& turn);
 
     std::function<std::unique_ptr<HttpHandler>()> m_makeHandler;
     int m_maxPerLane;
     int m_maxPerAddress;
     int m_maxUnauthenticated;
+    int m_maxDeviceSignIns;
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back
     QHash<QByteArray, Queue> m_queues;  // by lane and address
@@ -116,10 +121,12 @@ private:
     QHash<QByteArray, int> m_runningPerLane;
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
-    // Addresses with waiting jobs in the order they are served, and each one's queues likewise:
-    // an address takes one turn however many lanes it has.
+    int m_runningDeviceSignIns = 0;
+    // Turns (addresses, and accounts signing in with a device token) with waiting jobs in the
+    // order they are served, and each one's queues likewise: a turn is one however many lanes
+    // or addresses it has.
     std::deque<QByteArray> m_turns;
-    QHash<QByteArray, std::deque<QByteArray>> m_addressTurns;
+    QHash<QByteArray, std::deque<QByteArray>> m_queueTurns;
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

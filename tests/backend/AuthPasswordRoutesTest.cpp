@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTcpSocket>
+#include <QUrl>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -291,9 +292,11 @@ TEST(AuthThrottleTest, WrongPasswordsAreBoundedPerAddressAndPerAccount) {
     QByteArray forged = ownersDevice;
     forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
     EXPECT_EQ(signIn(10, accounts[1], QStringLiteral("long enough 1"), forged), 429);
-    // The owner's own wrong passwords slow the owner's client.
+    // The owner's own wrong passwords slow the owner's client; those of a copy of its token
+    // tried elsewhere slow only the copy.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(11, accounts[1], wrong, renewed), 400) << i;
     EXPECT_EQ(signIn(11, accounts[1], QStringLiteral("long enough 1"), renewed), 429);
+    EXPECT_EQ(signIn(4, accounts[1], QStringLiteral("long enough 1"), renewed), 200);
     // Right passwords, many times over.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(signIn(8, accounts[2]), 200) << i;
 }
@@ -370,11 +373,29 @@ TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
     }
 }
 
-// Work without a user token queues by its client address, whatever e-mail or token it names;
-// a signed-in user's work queues as the user's from any address.
-TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
+// Work without a user token queues by its client address, whatever e-mail or token it names,
+// but a password sign-in that brings the device token of the account whose e-mail it names runs
+// as that account's work, in the account's own lane, from any address. A signed-in user's work
+// queues as the user's from any address, but a sign-in never does: a user token proves nothing
+// of the account it signs in to.
+TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
     using tamvelo::backend::WorkerLane;
-    const auto lane = [](const QByteArray& path, const QByteArray& body, const QByteArray& address, const QString& user = {}) {
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig&) {});
+    const SourceClient source(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
+    const QString email = uniqueEmail(QStringLiteral("lanes"));
+    const HttpResult made = postFrom(source, "/auth/v1/signup", email);
+    ASSERT_EQ(made.status, 200);
+    const QByteArray device = deviceCookie(made);
+    const QByteArray userId = made.json()[QStringLiteral("user")][QStringLiteral("id")].toString().toLatin1();
+    const QString other = uniqueEmail(QStringLiteral("lanes-other"));
+    const QByteArray othersDevice = deviceCookie(postFrom(source, "/auth/v1/signup", other));
+    ASSERT_FALSE(device.isEmpty());
+    ASSERT_FALSE(othersDevice.isEmpty());
+    QByteArray forged = device;
+    forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
+
+    const auto lane = [&](const QByteArray& path, const QByteArray& body, const QByteArray& address,
+                          const QByteArray& cookie = {}, const QString& user = {}) {
         tamvelo::backend::GatewayRequest request;
         request.method = QStringLiteral("POST");
         const QByteArray bare = path.split('?').first();
@@ -383,81 +404,141 @@ TEST(AuthThrottleTest, WorkWithoutAUserQueuesByItsClientAddress) {
             request.query.append({QStringLiteral("grant_type"), QString::fromLatin1(path.mid(path.indexOf('=') + 1))});
         request.body = body;
         request.peerAddress = address;
+        if (!cookie.isEmpty()) request.headers.insert("cookie", "theme=dark; " + cookie);
         if (!user.isEmpty()) {
             request.caller.role = QStringLiteral("authenticated");
             request.caller.userId = user;
         }
-        return tamvelo::backend::HttpServer::laneOf(request);
+        return gateway.server().laneOf(request);
     };
+    const QByteArray grant = "/auth/v1/token?grant_type=password";
+    const QByteArray asJson = R"({"email": ")" + email.toUtf8() + R"(", "password": "long enough 1"})";
+    const QByteArray othersJson = R"({"email": ")" + other.toUtf8() + R"(", "password": "long enough 1"})";
     const QByteArray here = "127.0.0.2";
     const std::vector<WorkerLane> fromHere{
         lane("/auth/v1/signup", R"({"email": "a@example.com"})", here),
         lane("/auth/v1/signup", R"({"email": "b@example.com"})", here),
-        lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", here),
-        lane("/auth/v1/token?grant_type=password", R"({"email": "b@example.com"})", here),
+        lane(grant, R"({"email": "a@example.com"})", here),
+        lane(grant, R"({"email": "b@example.com"})", here),
         lane("/auth/v1/authorize", "email=c%40example.com&password=x", here),
         lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})", here),
         lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "y"})", here),
         lane("/auth/v1/token?grant_type=pkce", R"({"auth_code": "z"})", here),
         lane("/rest/v1/decks", {}, here),
+        // A device token proves only the account it names, and only on a password sign-in.
+        lane(grant, othersJson, here, device),
+        lane(grant, R"({"email": "a@example.com"})", here, device),
+        lane("/auth/v1/authorize", "email=" + QUrl::toPercentEncoding(other) + "&password=x", here, device),
+        lane(grant, asJson, here, othersDevice),
+        lane(grant, asJson, here, forged),
+        lane("/auth/v1/signup", asJson, here, device),
+        lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})", here, device),
+        lane(grant, "not json", here, device),
+        lane(grant, othersJson, here, {}, QString::fromLatin1(userId)),
     };
     for (const WorkerLane& each : fromHere) {
         EXPECT_EQ(each.name, fromHere.front().name);
         EXPECT_EQ(each.address, here);
         EXPECT_FALSE(each.signedIn);
+        EXPECT_FALSE(each.deviceSignIn);
     }
-    EXPECT_NE(lane("/auth/v1/token?grant_type=password", R"({"email": "a@example.com"})", "127.0.0.3").name,
-              fromHere.front().name);
-    const WorkerLane user = lane("/auth/v1/logout", {}, here, QStringLiteral("u1"));
-    const WorkerLane sameUserElsewhere = lane("/auth/v1/logout", {}, "127.0.0.3", QStringLiteral("u1"));
-    EXPECT_EQ(user.name, "user:u1");
+    EXPECT_NE(lane(grant, R"({"email": "a@example.com"})", "127.0.0.3").name, fromHere.front().name);
+    const WorkerLane user = lane("/auth/v1/logout", {}, here, {}, QString::fromLatin1(userId));
+    const WorkerLane sameUserElsewhere = lane("/auth/v1/logout", {}, "127.0.0.3", {}, QString::fromLatin1(userId));
+    EXPECT_EQ(user.name, "user:" + userId);
     EXPECT_EQ(sameUserElsewhere.name, user.name);
     EXPECT_EQ(sameUserElsewhere.address, "127.0.0.3");
     EXPECT_TRUE(user.signedIn);
+
+    const std::vector<WorkerLane> proven{
+        lane(grant, asJson, here, device),
+        lane(grant, R"({"email": "  )" + email.toUpper().toUtf8() + R"( ", "password": "x"})", here, device),
+        lane("/auth/v1/authorize", "email=" + QUrl::toPercentEncoding(email) + "&password=x", here, device),
+        lane(grant, asJson, "127.0.0.3", device),
+    };
+    for (const WorkerLane& each : proven) {
+        EXPECT_EQ(each.name, user.name);  // the account's one bound
+        EXPECT_FALSE(each.signedIn);
+        EXPECT_TRUE(each.deviceSignIn);
+    }
+    EXPECT_EQ(proven.back().address, "127.0.0.3");
 }
 
-// Hundreds of sign-ins of throwaway addresses, each from a client address of its own, take only
-// the share of the workers that work without a user has: another user's read, and the sign-in of
-// a client that signed in to its account before, are answered while most of them still wait.
-// Were either let in only beside them, it would wait for its turn behind each address still
-// waiting, and nearly all of them would be answered first.
+// Hundreds of sign-ins, each from a client address of its own, take only their share of the
+// workers: another user's read, and the sign-in of a client that signed in to its account
+// before, are answered while most of them still wait. So they do when the flood brings device
+// tokens of accounts it made itself, on sign-ins to other e-mails (they prove nothing) or to
+// those accounts (their turns are by account, in a share of their own). Were either let in only
+// beside them, it would wait for its turn behind each address still waiting, and nearly all of
+// them would be answered first.
 TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
+    enum class Flood { Strangers, OtherAccountsTokens, OwnAccountsWithTheirTokens };
+    struct Case {
+        const char* name;
+        Flood flood;
+    };
+    const std::vector<Case> cases{
+        {"throwaway e-mails", Flood::Strangers},
+        {"throwaway e-mails with the tokens of eight accounts of the flood's own", Flood::OtherAccountsTokens},
+        {"the flood's own eight accounts with their tokens and passwords", Flood::OwnAccountsWithTheirTokens},
+    };
     const SignedInUser reader = GatewayClient().signInNewUser(QStringLiteral("reader"));
-    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
-    const SourceClient returning(SourceClient::loopback(3), gateway.url(), gateway.anonKey());
-    const QString ownersEmail = uniqueEmail(QStringLiteral("returning"));
-    const QByteArray ownersDevice = deviceCookie(postFrom(returning, "/auth/v1/signup", ownersEmail));
-    ASSERT_FALSE(ownersDevice.isEmpty());
-    constexpr int kSignIns = 300;
-    std::vector<std::unique_ptr<QTcpSocket>> flood;
-    for (int i = 0; i < kSignIns; ++i) {
-        const QByteArray address = "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(i % 250 + 1);
-        const SourceClient source(address, gateway.url(), gateway.anonKey());
-        const QJsonObject body{{QStringLiteral("email"), uniqueEmail(QStringLiteral("throwaway"))},
-                               {QStringLiteral("password"), QStringLiteral("any password")}};
-        flood.push_back(source.send(nullptr, "POST", "/auth/v1/token?grant_type=password", GatewayClient::body(body)));
+    const auto floodAddress = [](int i) {
+        return "127.1." + QByteArray::number(i / 250) + '.' + QByteArray::number(i % 250 + 1);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
+        const SourceClient returning(SourceClient::loopback(3), gateway.url(), gateway.anonKey());
+        const QString ownersEmail = uniqueEmail(QStringLiteral("returning"));
+        const QByteArray ownersDevice = deviceCookie(postFrom(returning, "/auth/v1/signup", ownersEmail));
+        ASSERT_FALSE(ownersDevice.isEmpty());
+        // The flood's accounts, signed up from its own addresses.
+        QStringList floodEmails;
+        QByteArrayList floodDevices;
+        for (int i = 0; c.flood != Flood::Strangers && i < 8; ++i) {
+            floodEmails << uniqueEmail(QStringLiteral("flood-account"));
+            floodDevices << deviceCookie(
+                postFrom(SourceClient(floodAddress(i), gateway.url(), gateway.anonKey()), "/auth/v1/signup", floodEmails.back()));
+            ASSERT_FALSE(floodDevices.back().isEmpty());
+        }
+        constexpr int kSignIns = 300;
+        std::vector<std::unique_ptr<QTcpSocket>> flood;
+        for (int i = 0; i < kSignIns; ++i) {
+            const SourceClient source(floodAddress(i), gateway.url(), gateway.anonKey());
+            const bool own = c.flood == Flood::OwnAccountsWithTheirTokens;
+            const QJsonObject body{
+                {QStringLiteral("email"), own ? floodEmails[i % 8] : uniqueEmail(QStringLiteral("throwaway"))},
+                {QStringLiteral("password"), own ? QStringLiteral("long enough 1") : QStringLiteral("any password")}};
+            Headers headers;
+            if (c.flood != Flood::Strangers) headers.append({"Cookie", floodDevices[i % 8]});
+            flood.push_back(
+                source.send(nullptr, "POST", "/auth/v1/token?grant_type=password", GatewayClient::body(body), headers));
+        }
+        const auto answeredSoFar = [&] {
+            QCoreApplication::processEvents();
+            return int(std::count_if(flood.begin(), flood.end(), [](const auto& socket) { return SourceClient::answered(*socket); }));
+        };
+        const auto sending = [](const auto& socket) {
+            return socket->state() == QAbstractSocket::ConnectingState || socket->bytesToWrite() > 0;
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (std::any_of(flood.begin(), flood.end(), sending) && !clock.hasExpired(30000))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        const int waitingBefore = kSignIns - answeredSoFar();
+        ASSERT_GT(waitingBefore, kSignIns / 3) << "the flood was over before the read";
+        const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
+        EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
+        const int answeredBeforeRead = answeredSoFar() - (kSignIns - waitingBefore);
+        EXPECT_LT(answeredBeforeRead, waitingBefore / 4) << waitingBefore;
+        const HttpResult signedIn =
+            returning.as(nullptr, "POST", "/auth/v1/token?grant_type=password",
+                         GatewayClient::body({{"email", ownersEmail}, {"password", "long enough 1"}}), {{"Cookie", ownersDevice}});
+        EXPECT_EQ(signedIn.status, 200) << signedIn.body.constData();
+        const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
+        EXPECT_LT(answeredMeanwhile, waitingBefore / 4) << waitingBefore;
     }
-    const auto answeredSoFar = [&] {
-        QCoreApplication::processEvents();
-        return int(std::count_if(flood.begin(), flood.end(), [](const auto& socket) { return SourceClient::answered(*socket); }));
-    };
-    const auto sending = [](const auto& socket) {
-        return socket->state() == QAbstractSocket::ConnectingState || socket->bytesToWrite() > 0;
-    };
-    QElapsedTimer clock;
-    clock.start();
-    while (std::any_of(flood.begin(), flood.end(), sending) && !clock.hasExpired(30000))
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    const int waitingBefore = kSignIns - answeredSoFar();
-    ASSERT_GT(waitingBefore, kSignIns / 3) << "the flood was over before the read";
-    const SourceClient elsewhere(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
-    EXPECT_EQ(elsewhere.as(&reader, "GET", "/rest/v1/user_profiles?limit=1").status, 200);
-    const HttpResult signedIn =
-        returning.as(nullptr, "POST", "/auth/v1/token?grant_type=password",
-                     GatewayClient::body({{"email", ownersEmail}, {"password", "long enough 1"}}), {{"Cookie", ownersDevice}});
-    EXPECT_EQ(signedIn.status, 200) << signedIn.body.constData();
-    const int answeredMeanwhile = answeredSoFar() - (kSignIns - waitingBefore);
-    EXPECT_LT(answeredMeanwhile, waitingBefore / 4) << waitingBefore;
 }
 
 // Sign-in codes never exchanged and sessions unused for long go, the oldest first, a few at each

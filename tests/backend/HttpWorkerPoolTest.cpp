@@ -115,14 +115,19 @@ TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
 }
 
 // However many lanes a flood has (many addresses without a user, many accounts from one
-// address, one address without a user), it holds no more threads than its share, and another
-// user's job still runs meanwhile. On a machine of few cores, many accounts from one address
-// hold no more than half of them, however many threads the pool has.
+// address, one address without a user, sign-ins of a few accounts proven from many addresses),
+// it holds no more threads than its share, and another user's job still runs meanwhile. On a
+// machine of few cores, many accounts from one address hold no more than half of them, however
+// many threads the pool has.
 TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
     const auto manyAccounts = [](int i) { return WorkerLane{"user:" + QByteArray::number(i), "crowd", true}; };
     const auto manyAddresses = [](int i) {
         return WorkerLane{"address:" + QByteArray::number(i % 30), QByteArray::number(i % 30), false};
     };
+    const auto provenSignIns = [](int i) {
+        return WorkerLane{"user:" + QByteArray::number(i % 8), QByteArray::number(i), false, true};
+    };
+    const auto strangersAndProvenSignIns = [&](int i) { return i % 2 ? manyAddresses(i) : provenSignIns(i); };
     struct Case {
         const char* name;
         std::function<WorkerLane(int)> laneOf;
@@ -137,6 +142,9 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
         {"ManyAccountsFromOneAddressOnFourCores", manyAccounts, {2, 8, 4}, 2},
         {"ManyAccountsFromOneAddressOnOneCore", manyAccounts, {2, 8, 1}, 1},
         {"OneAddressWithoutAUser", [](int) { return WorkerLane{"address:crowd", "crowd", false}; }, {2, 8}, 2},
+        {"ProvenSignInsFromManyAddresses", provenSignIns, {2, 8}, 4},
+        {"ProvenSignInsFromManyAddressesOnFourCores", provenSignIns, {2, 8, 4}, 2},
+        {"StrangersAndProvenSignInsEachInTheirShare", strangersAndProvenSignIns, {2, 8}, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,36 +182,53 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
 }
 
 // Client addresses take turns, and the lanes of one address share its turn: a new user at an
-// address of their own runs after one job of an address with fifty accounts waiting, not
-// after all fifty.
-TEST(HttpWorkerPoolTest, ANewUserWaitsForOneTurnOfAnAddressWithManyLanes) {
-    std::promise<void> release;
-    std::shared_future<void> released = release.get_future().share();
-    std::promise<void> blocking;
-    std::mutex mutex;
-    int crowdRan = 0;
-    int crowdBeforeNewcomer = -1;
-    std::promise<void> newcomerRan;
-    HttpWorkerPool pool(1, {1, 1}, [] { return std::make_unique<NoHandler>(); });
-    pool.post(user("blocker"), [&blocking, released](HttpHandler*) {
-        blocking.set_value();
-        released.wait();
-    });
-    blocking.get_future().wait();
-    for (int i = 0; i < 50; ++i)
-        pool.post(WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", true}, [&](HttpHandler*) {
-            std::lock_guard lock(mutex);
-            ++crowdRan;
+// address of their own runs after one job of an address with fifty accounts waiting, not after
+// all fifty. Sign-ins proven by a device token take turns by account: a returning client runs
+// after one sign-in of an account whose token fifty addresses bring, not after all fifty.
+TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
+    struct Case {
+        const char* name;
+        std::function<WorkerLane(int)> crowd;
+        WorkerLane newcomer;
+    };
+    const std::vector<Case> cases{
+        {"ManyAccountsOfOneAddress", [](int i) { return WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", true}; },
+         user("newcomer")},
+        {"OneAccountSigningInFromManyAddresses",
+         [](int i) { return WorkerLane{"user:crowd", "crowd-" + QByteArray::number(i), false, true}; },
+         WorkerLane{"user:newcomer", "address-of-newcomer", false, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::promise<void> release;
+        std::shared_future<void> released = release.get_future().share();
+        std::promise<void> blocking;
+        std::mutex mutex;
+        int crowdRan = 0;
+        int crowdBeforeNewcomer = -1;
+        std::promise<void> newcomerRan;
+        HttpWorkerPool pool(1, {1, 1}, [] { return std::make_unique<NoHandler>(); });
+        pool.post(user("blocker"), [&blocking, released](HttpHandler*) {
+            blocking.set_value();
+            released.wait();
         });
-    pool.post(user("newcomer"), [&](HttpHandler*) {
-        {
-            std::lock_guard lock(mutex);
-            crowdBeforeNewcomer = crowdRan;
-        }
-        newcomerRan.set_value();
-    });
-    release.set_value();
-    ASSERT_EQ(newcomerRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
-    std::lock_guard lock(mutex);
-    EXPECT_LE(crowdBeforeNewcomer, 1);
+        blocking.get_future().wait();
+        for (int i = 0; i < 50; ++i)
+            pool.post(c.crowd(i), [&](HttpHandler*) {
+                std::lock_guard lock(mutex);
+                ++crowdRan;
+            });
+        pool.post(c.newcomer, [&](HttpHandler*) {
+            {
+                std::lock_guard lock(mutex);
+                crowdBeforeNewcomer = crowdRan;
+            }
+            newcomerRan.set_value();
+        });
+        release.set_value();
+        ASSERT_EQ(newcomerRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+        pool.stop();
+        std::lock_guard lock(mutex);
+        EXPECT_LE(crowdBeforeNewcomer, 1);
+    }
 }

@@ -16,6 +16,7 @@ public:
     ~OwnGateway();
     QString url() const { return m_url; }
     QByteArray anonKey() const { return m_server->anonKey(); }
+    const backend::GatewayServer& server() const { return *m_server; }
 
 private:
     QTemporaryDir m_objects;
