@@ -32,8 +32,6 @@ public:
     virtual QList<SlideDTO> loadCachedSlides(const QUuid& presentationId) = 0;
     virtual void saveThumbnail(const QByteArray& data, const QUuid& presentationId, qint64 slideNumber) = 0;
     virtual std::optional<QByteArray> loadThumbnail(const QUuid& presentationId, qint64 slideNumber) = 0;
-    // Everything cached for the presentation.
-    virtual void deleteCache(const QUuid& presentationId) = 0;
     // Decks whose upload is still queued (made offline, or whose source or slides did not get
     // up yet), as kept here, with the slide count of their local slides: the backend may not
     // list them, or list them without their slides yet.

@@ -33,7 +33,6 @@ public:
     std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 number) override {
         return m_cache.loadThumbnail(id, number);
     }
-    void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override;
     QSet<QUuid> failedUploads() override;
     void retryUploads(const QUuid& id) override;

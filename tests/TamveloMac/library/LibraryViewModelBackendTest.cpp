@@ -174,7 +174,6 @@ public:
     QList<SlideDTO> loadCachedSlides(const QUuid& id) override { return m_cache.loadCachedSlides(id); }
     void saveThumbnail(const QByteArray& data, const QUuid& id, qint64 n) override { m_cache.saveThumbnail(data, id, n); }
     std::optional<QByteArray> loadThumbnail(const QUuid& id, qint64 n) override { return m_cache.loadThumbnail(id, n); }
-    void deleteCache(const QUuid& id) override { m_cache.deleteCache(id); }
     QList<PresentationDTO> waitingForUpload() override { return m_cache.waitingForUpload(); }
     QSet<QUuid> failedUploads() override { return m_cache.failedUploads(); }
     void retryUploads(const QUuid& id) override { m_cache.retryUploads(id); }

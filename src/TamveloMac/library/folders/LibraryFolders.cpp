@@ -208,7 +208,7 @@ QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderD
     m_lists.setPresentations(presentations);
     if (!deleted.isEmpty()) m_lists.dropDeletedPresentations(deleted);
     // As for a deck deleted on its own: a start without the backend must not list them again.
-    for (const QUuid& id : deleted) m_lists.cache().deleteCache(id);
+    for (const QUuid& id : deleted) m_lists.cache().forgetDeck(id);
     if (m_lists.selectedFolderId() == gone) m_lists.setSelectedFolderId(std::nullopt);
     const std::optional<FolderDTO>& current = m_lists.currentPresentationFolder();
     if (current && current->id == gone) m_lists.navigatePresentationFolderUp();
