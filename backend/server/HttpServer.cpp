@@ -60,6 +60,9 @@ QStringList describeLimits(const HttpLimits& l) {
                        "more than half the processor cores (%3 cores here); a quarter of them, and no more than half "
                        "the cores, for work without a signed-in user")
             .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
+        QStringLiteral("refusals answered by an I/O thread itself: a connection closed after %1 in a row; %2 a "
+                       "second per client address and %3 per I/O thread, past which a refusal closes its connection")
+            .arg(l.maxRefusalsInARow).arg(l.refusalsPerSecondPerAddress).arg(l.refusalsPerSecondPerIoThread),
     };
 }
 
@@ -73,6 +76,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_gate(std::move(gate)),
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_refusalAnswers(m_nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
           workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits)},
