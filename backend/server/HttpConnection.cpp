@@ -243,8 +243,8 @@ void HttpConnection::readBodyInPlace() {
 
 void HttpConnection::awaitTurn() {
     if (std::exchange(m_turnAwaited, true)) return;
-    // Posted to the back of the thread's queue: what others sent and what is posted meanwhile
-    // comes first. Dropped with the connection, if it goes before.
+    // Posted to the back of the thread's queue: the thread serves its other sockets, and what
+    // was posted before, first. Dropped with the connection, if it goes before.
     QMetaObject::invokeMethod(this, &HttpConnection::takeTurn, Qt::QueuedConnection);
 }
 
