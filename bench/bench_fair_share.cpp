@@ -14,7 +14,9 @@
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
 // close at once, and, from five addresses without an account, connections kept busy with
-// made-up refresh grants beside heads half sent. Prints per-flood figures (the gateway's peak memory and spill bytes
+// made-up refresh grants beside heads half sent; last, requests the gate refuses (no route, no API
+// key), pipelined 64 KB ahead, on two connections from one address and on eight from eight,
+// while the other user also opens a deck of twelve slides on a new connection every 50 ms. Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
@@ -36,6 +38,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUuid>
 
 #include <libpq-fe.h>
 
@@ -43,6 +46,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -519,6 +523,92 @@ std::vector<NamedFlood> gateFloods(const MemoryFloodSetup& setup) {
     };
 }
 
+// ---- Floods of pipelined refusals ----
+
+const int kSpreadRefusalConnections = bench::sized(8, 2);
+constexpr qsizetype kPipelinedBytes = 64 * 1024;  // sent ahead at a time, as one read of the gateway takes
+
+// What those floods need of the run: the other user's deck, opened on a new connection.
+struct RefusalFloodSetup {
+    QUrl url;
+    QByteArray otherAddress;
+    QByteArray deckRead;    // request heads, up to the Content-Length a BenchConnection adds
+    QByteArray slidesRead;
+};
+
+// Pipelines `request` from `source`, 64 KB ahead at a time, taking the answers as they come and
+// connecting again whenever the gateway closes the connection, until `stop`.
+void pipelineRefusals(const QUrl& url, const QByteArray& source, const QByteArray& request, std::atomic<bool>& stop,
+                      std::atomic<qint64>& answers, std::atomic<qint64>& connections) {
+    const QByteArray ahead = request.repeated(int(kPipelinedBytes / request.size()));
+    while (!stop) {
+        QTcpSocket socket;
+        socket.bind(QHostAddress(QString::fromLatin1(source)));
+        socket.connectToHost(url.host(), quint16(url.port()));
+        if (!socket.waitForConnected(10000)) continue;
+        ++connections;
+        QByteArray carry;  // the end of the last read, where a status line may have begun
+        while (!stop && socket.state() == QAbstractSocket::ConnectedState) {
+            if (socket.bytesToWrite() < ahead.size()) socket.write(ahead);
+            socket.waitForReadyRead(10);
+            const QByteArray got = carry + socket.readAll();
+            answers += got.count("HTTP/1.1 ");
+            carry = got.right(8);  // shorter than a status line's start: none is counted twice
+        }
+    }
+}
+
+// The other user's deck opened on a new connection every 50 ms until `stop`: its row, then its slides.
+std::vector<double> timeDeckOpens(const RefusalFloodSetup& setup, std::atomic<bool>& stop, int& failed) {
+    std::vector<double> times;
+    while (!stop) {
+        QElapsedTimer timer;
+        timer.start();
+        bench::BenchConnection connection(setup.url, setup.otherAddress);
+        if (connection.request(setup.deckRead) == 200 && connection.request(setup.slidesRead) == 200)
+            times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        else ++failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return times;
+}
+
+std::vector<NamedFlood> refusalFloods(const RefusalFloodSetup& setup) {
+    // Each refused at the gate before any worker: a route that is none (404), no API key (401).
+    const QByteArray noRoute = "GET / HTTP/1.1\r\n\r\n";
+    const QByteArray noKey = "GET /rest/v1/slides HTTP/1.1\r\n\r\n";
+    // Runs `connections` pipelining connections, from `source(i)` with `request(i)`, beside the
+    // other user opening its deck, and prints what each side saw.
+    const auto flood = [setup](QByteArray name, int connections, std::function<QByteArray(int)> source,
+                               std::function<QByteArray(int)> request) {
+        return NamedFlood{name, [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+            std::atomic<qint64> answers{0}, opened{0};
+            QElapsedTimer clock;
+            clock.start();
+            std::vector<std::thread> flooders;
+            for (int i = 0; i < connections; ++i)
+                flooders.emplace_back([&, i] { pipelineRefusals(setup.url, source(i), request(i), stop, answers, opened); });
+            int deckOpensFailed = 0;
+            const std::vector<double> deckOpens = timeDeckOpens(setup, stop, deckOpensFailed);
+            for (std::thread& flooder : flooders) flooder.join();
+            const double seconds = double(clock.elapsed()) / 1000.0;
+            refused = int(std::min<qint64>(answers, std::numeric_limits<int>::max()));
+            std::printf("%s_answers_per_s=%.0f\n%s_connections_per_s=%.0f\n%s_other_deck_open_p95_ms=%.1f\n"
+                        "%s_other_deck_opens_failed=%d/%zu\n",
+                        name.constData(), double(answers) / seconds, name.constData(), double(opened) / seconds,
+                        name.constData(), bench::percentile(deckOpens, 95), name.constData(), deckOpensFailed,
+                        deckOpens.size() + size_t(deckOpensFailed));
+        }};
+    };
+    return {
+        // Two connections from one address, of requests with no route.
+        flood("pipelined_refusals", 2, [](int) { return QByteArray("127.0.0.50"); }, [=](int) { return noRoute; }),
+        // Eight connections from eight addresses, half with no route and half with no API key.
+        flood("pipelined_refusals_spread", kSpreadRefusalConnections,
+              [](int i) { return "127.0.0." + QByteArray::number(51 + i); }, [=](int i) { return i % 2 ? noKey : noRoute; }),
+    };
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -540,13 +630,18 @@ int main(int argc, char** argv) {
                      other.refreshToken};
         // The other user works from an address of its own: the floods come from their flooder's.
         const QByteArray otherAddress = bench::crowdAddress(0);
+        // The other user's deck of twelve slides, which it opens under the floods of refusals.
+        const QByteArray deckId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
 
         PGconn* db = PQconnectdb(standIn.databaseConnection.toUtf8().constData());
         if (PQstatus(db) != CONNECTION_OK) throw std::runtime_error("no database connection");
         const QByteArray setup =
             "INSERT INTO public.user_profiles (user_id, display_name) VALUES ('" + me.userId + "', 'Other');"
             "INSERT INTO public.presentations (user_id, name) SELECT '" + flooderId + "', repeat('x', 480) || n "
-            "FROM generate_series(1, " + QByteArray::number(kHeavyRows) + ") n;";
+            "FROM generate_series(1, " + QByteArray::number(kHeavyRows) + ") n;"
+            "INSERT INTO public.presentations (id, user_id, name) VALUES ('" + deckId + "', '" + me.userId + "', 'Deck');"
+            "INSERT INTO public.slides (presentation_id, slide_number, title, notes) SELECT '" + deckId + "', n, "
+            "'Slide ' || n, repeat('n', 400) FROM generate_series(0, 11) n;";
         PGresult* made = PQexec(db, setup.constData());
         const bool madeOk = PQresultStatus(made) == PGRES_COMMAND_OK;
         PQclear(made);
@@ -695,6 +790,10 @@ int main(int argc, char** argv) {
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : gateFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
+        const RefusalFloodSetup refusals{url, otherAddress, "GET /rest/v1/presentations?select=*&id=eq." + deckId + bearer(me.accessToken),
+                                         "GET /rest/v1/slides?select=*&presentation_id=eq." + deckId + "&order=slide_number" +
+                                             bearer(me.accessToken)};
+        for (NamedFlood& flood : refusalFloods(refusals)) floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;
         // TAMVELO_BENCH_FLOOD=<name> runs that flood alone.

@@ -211,9 +211,10 @@ void HttpConnection::close() {
 
 void HttpConnection::readSome() {
     m_lastActivityMs = m_server.nowMs();
-    // While a request is handled or answered, what comes next waits in the socket's bounded
-    // buffer (and then in the kernel), not in ours; a refused body is never read at all.
-    if (m_state != State::Head && m_state != State::Body) return;
+    // While a request is handled or answered, or the connection waits for its turn, what comes
+    // next waits in the socket's bounded buffer (and then in the kernel), not in ours; a
+    // refused body is never read at all.
+    if (m_turnAwaited || (m_state != State::Head && m_state != State::Body)) return;
     if (m_state == State::Body && !m_bodyOut && m_buffer.isEmpty()) {
         readBodyInPlace();
         return;
@@ -238,6 +239,23 @@ void HttpConnection::readBodyInPlace() {
     m_request.body.resize(had + got);
     m_bodyLeft -= got;
     if (m_bodyLeft == 0) endBody();
+}
+
+void HttpConnection::awaitTurn() {
+    if (std::exchange(m_turnAwaited, true)) return;
+    // Posted to the back of the thread's queue: the thread serves its other sockets, and what
+    // was posted before, first. Dropped with the connection, if it goes before.
+    QMetaObject::invokeMethod(this, &HttpConnection::takeTurn, Qt::QueuedConnection);
+}
+
+void HttpConnection::takeTurn() {
+    m_turnAwaited = false;
+    if (m_state != State::Head) return;
+    // One request a turn: what is read stays within a read's worth beside a head at most, so
+    // many requests sent ahead cost this buffer no more than one large head does.
+    const qint64 room = std::max<qint64>(kHttpReadChunk, m_server.limits().maxHeadBytes + 4) - m_buffer.size();
+    if (room > 0) m_buffer += m_socket->read(room);
+    process();
 }
 
 void HttpConnection::process() {
@@ -407,6 +425,7 @@ void HttpConnection::endBody() {
 
 void HttpConnection::dispatch() {
     m_answeredOnce = true;  // a whole request: the first-request limit is over
+    m_refusalsInARow = 0;
     setState(State::Handling);
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
@@ -447,6 +466,11 @@ void HttpConnection::discard(const HttpReply& reply) {
 }
 
 void HttpConnection::answerUnread(HttpReply reply, qint64 length) {
+    if (!mayAnswerRefusal()) {
+        discard(reply);
+        close();
+        return;
+    }
     m_bodyLeft = length;
     if (length > 0) m_closeAfterReply = true;
     setState(State::Handling);
@@ -461,9 +485,19 @@ void HttpConnection::refuse(int status, const QByteArray& message) {
         QFile::remove(m_bodyOut->fileName());
         m_bodyOut.reset();
     }
+    if (!mayAnswerRefusal()) {
+        close();
+        return;
+    }
     m_closeAfterReply = true;
     setState(State::Handling);
     send(HttpReply::restError(status, QString::number(status), QString::fromLatin1(message)));
+}
+
+bool HttpConnection::mayAnswerRefusal() {
+    if (++m_refusalsInARow >= m_server.limits().maxRefusalsInARow) m_closeAfterReply = true;
+    // The address's answers first: one past its own share spends nothing of the thread's.
+    return m_server.mayAnswerRefusal(m_address) && m_io.mayAnswerRefusal();
 }
 
 void HttpConnection::send(HttpReply reply) {
@@ -536,8 +570,7 @@ void HttpConnection::finishReply() {
     }
     m_bodyLeft = 0;
     setState(State::Head);
-    m_buffer += m_socket->readAll();
-    if (!m_buffer.isEmpty()) process();
+    if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0) awaitTurn();
 }
 
 void HttpConnection::closeOnceAcknowledged(int waitedMs) {

@@ -1,7 +1,8 @@
 #pragma once
 // One client connection of the HTTP server, on its I/O thread: reads a bounded head, asks the
 // gate, reads the body within its cap (into memory or a file), hands the request to a worker,
-// and writes the reply; then the next request of a kept-alive connection.
+// and writes the reply; then, at its next turn on the thread, the next request of a kept-alive
+// connection.
 #include "GatewayRequest.h"
 #include "HttpServer.h"
 
@@ -57,6 +58,10 @@ private:
     void setState(State state);
     void endHead();
     void readSome();
+    // The connection's next turn on its thread comes after the thread has served every other
+    // connection once: the input it has sent ahead waits till then.
+    void awaitTurn();
+    void takeTurn();
     void process();
     bool startRequest(const QByteArray& headBytes);
     void takeBody();
@@ -70,6 +75,10 @@ private:
     void dispatch();
     // Refuses the request at hand; a body not read yet ends the connection after the reply.
     void refuse(int status, const QByteArray& message);
+    // Counts a refusal this thread answers itself, and whether it may be answered: false past
+    // the client address's or the thread's refusal answers, and the connection is to be closed
+    // instead. The last refusal of a connection's share in a row ends it after its answer.
+    bool mayAnswerRefusal();
     // Answers a request whose body of `length` bytes is not read; with one, the connection ends after.
     void answerUnread(HttpReply reply, qint64 length);
     void send(HttpReply reply);
@@ -107,6 +116,8 @@ private:
     QString m_owner;
     bool m_answeredOnce = false;
     qint64 m_lastActivityMs = 0;
+    bool m_turnAwaited = false;
+    int m_refusalsInARow = 0;  // answered here since the last request that went to a worker
 };
 
 }  // namespace tamvelo::backend

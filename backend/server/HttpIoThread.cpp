@@ -7,7 +7,10 @@
 
 namespace tamvelo::backend {
 
-HttpIoThread::HttpIoThread(HttpServer& server) : m_server(server) {
+HttpIoThread::HttpIoThread(HttpServer& server)
+    : m_server(server),
+      m_refusalAnswers([&server] { return server.nowMs(); }, server.limits().refusalsPerSecondPerIoThread,
+                       server.limits().refusalsPerSecondPerIoThread) {
     m_thread.setObjectName(QStringLiteral("http-io"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);

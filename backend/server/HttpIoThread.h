@@ -3,6 +3,7 @@
 // time limits every second. Everything but the constructor, destructor, adopt(), evict(),
 // deliver(), sweep() and the counts runs on the thread itself.
 #include "GatewayRequest.h"
+#include "RateLimiter.h"
 
 #include <QHash>
 #include <QThread>
@@ -33,6 +34,9 @@ public:
 
     // On the thread: a connection carried a signed-in user's request.
     void proven() { --m_unproven; }
+    // On the thread: takes one of the refusal answers the thread gives in a second; false when
+    // none is left.
+    bool mayAnswerRefusal() { return m_refusalAnswers.take({}, 1) == 0; }
     // On the thread: a connection has closed and deletes itself.
     void forget(quint64 id);
 
@@ -45,6 +49,7 @@ private:
     QHash<quint64, HttpConnection*> m_connections;
     std::atomic<int> m_count{0};
     std::atomic<int> m_unproven{0};
+    RateLimiter m_refusalAnswers;  // one bucket, for all the thread's connections
 };
 
 }  // namespace tamvelo::backend

@@ -61,6 +61,9 @@ QStringList describeLimits(const HttpLimits& l) {
                        "the cores, for work without a signed-in user, and as many again for sign-ins proven by a "
                        "device token")
             .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
+        QStringLiteral("refusals answered by an I/O thread itself: a connection closed after %1 in a row; %2 a "
+                       "second per client address and %3 per I/O thread, past which a refusal closes its connection")
+            .arg(l.maxRefusalsInARow).arg(l.refusalsPerSecondPerAddress).arg(l.refusalsPerSecondPerIoThread),
     };
 }
 
@@ -74,6 +77,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_gate(std::move(gate)),
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
+      m_refusalAnswers(m_nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
           workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits)},

@@ -9,9 +9,12 @@
 // never carried a signed-in user's request cannot take the slots kept for those that did, and
 // each user's and each client address's connections count as theirs only up to a share, so
 // neither one account from many addresses nor many accounts from one address can fill them.
+// The connections of an I/O thread take turns, one request each, and what the threads refuse
+// themselves costs them a bounded amount per connection, per client address and per thread.
 #include "GatewayRequest.h"
 #include "HttpAdmission.h"
 #include "HttpWorkerPool.h"
+#include "RateLimiter.h"
 
 #include <QTcpServer>
 #include <atomic>
@@ -75,6 +78,14 @@ struct HttpLimits {
     qint64 unprovenUploadBytes = 1024LL << 20;
     qint64 uploadBytesPerAddress = 512LL << 20;
     qint64 uploadBytesPerAccount = 512LL << 20;
+    // Refusals an I/O thread answers itself, before any worker (requests the gate or the books
+    // above refuse, heads it cannot take): a connection refused this many times in a row is
+    // closed after that answer; past the answers one client address, and one I/O thread over
+    // all its connections, may have in a second (a second's worth at once), a refusal is
+    // answered by closing its connection, which costs the thread next to nothing.
+    int maxRefusalsInARow = 16;
+    int refusalsPerSecondPerAddress = 100;
+    int refusalsPerSecondPerIoThread = 1000;
 };
 
 // The limits in words, one line each, as --help prints them.
@@ -151,6 +162,9 @@ public:
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
     // What the admitted requests hold now.
     const HttpAdmission& admission() const { return m_admission; }
+    // From an I/O thread: takes one of the client address's refusal answers; false when it has
+    // none left this second.
+    bool mayAnswerRefusal(const QByteArray& address) { return m_refusalAnswers.take(address, 1) == 0; }
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -190,6 +204,7 @@ private:
     QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
+    RateLimiter m_refusalAnswers;  // per client address
     HttpAdmission m_admission;  // outlives the jobs, which hold its tickets
     std::unique_ptr<HttpWorkerPool> m_workers;
     std::vector<std::unique_ptr<HttpIoThread>> m_io;

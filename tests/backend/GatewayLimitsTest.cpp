@@ -7,6 +7,8 @@
 #include "TestSchema.h"
 #include "GatewayClient.h"
 #include "PgConnection.h"
+#include "HttpServer.h"
+#include "support/SourceRelay.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -104,6 +106,40 @@ TEST_F(GatewayLimitsTest, OversizedHeadsAndBodiesAreRefusedBeforeTheyAreRead) {
         RawConnection connection;
         connection.send(c.head);  // no body byte is ever sent
         EXPECT_EQ(connection.status(), c.status) << c.name;
+    }
+    EXPECT_LT(timedRead(), 1000);
+}
+
+// Requests the gate refuses, sent ahead by the thousand on one connection, have only so many
+// answers before the gateway closes the connection: a route that is none, no API key, a token
+// that is not valid.
+TEST_F(GatewayLimitsTest, RequestsRefusedAgainAndAgainEndTheirConnection) {
+    const QByteArray host = " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    const QByteArray withKey = host + "apikey: " + BackendStandIn::shared().anonKey() + "\r\n";
+    struct Case {
+        const char* name;
+        QByteArray request;
+        QByteArray status;
+    };
+    const std::vector<Case> cases{
+        {"NoRoute", "GET /" + host + "\r\n", "404"},
+        {"NoApiKey", "GET /rest/v1/user_profiles" + host + "\r\n", "401"},
+        {"InvalidToken", "GET /rest/v1/user_profiles" + withKey + "Authorization: Bearer made-up\r\n\r\n", "401"},
+    };
+    const QUrl url(BackendStandIn::shared().url());
+    for (const Case& c : cases) {
+        // An address of its own: its refusals are counted against nobody else.
+        QTcpSocket socket;
+        socket.bind(QHostAddress(QString::fromLatin1(newClientAddress())));
+        socket.connectToHost(url.host(), quint16(url.port()));
+        ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
+        socket.write(c.request.repeated(1000));
+        QByteArray got;
+        while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(10000)) got += socket.readAll();
+        got += socket.readAll();
+        EXPECT_EQ(got.count("HTTP/1.1 "), tamvelo::backend::HttpLimits().maxRefusalsInARow) << c.name;
+        EXPECT_EQ(got.count("HTTP/1.1 " + c.status), got.count("HTTP/1.1 ")) << c.name;
+        EXPECT_NE(socket.state(), QAbstractSocket::ConnectedState) << c.name;
     }
     EXPECT_LT(timedRead(), 1000);
 }

@@ -12,6 +12,8 @@
 
 #include <atomic>
 #include <future>
+#include <mutex>
+#include <tuple>
 #include <thread>
 
 #include <netinet/in.h>
@@ -121,8 +123,9 @@ protected:
         if (!slowGone.exchange(true)) slowGoes.set_value();
     }
     // A request with an "X-User" header counts as a signed-in user's; one to "/to-file" has its
-    // body written to a file. The server before, if any, ends first, its slow requests let go.
-    void start(HttpLimits limits) {
+    // body written to a file; one to "/refused" the gate refuses (404). The server before, if
+    // any, ends first, its slow requests let go.
+    void start(HttpLimits limits, int ioThreads = 2) {
         // As on a machine of eight cores or more, so that the workers' shares below hold on any.
         if (limits.processorCores == 0) limits.processorCores = 8;
         letSlowGo();
@@ -131,8 +134,18 @@ protected:
         slowGoesSignal = slowGoes.get_future().share();
         slowGone = false;
         slowStarted = 0;
+        gated.clear();
+        onRefused = {};
         server = std::make_unique<HttpServer>(
             [this](GatewayRequest& request, BodyPolicy& policy) -> std::optional<HttpReply> {
+                {
+                    std::lock_guard lock(gatedMutex);
+                    gated.push_back(request.segments.value(0));
+                }
+                if (request.segments.value(0) == QStringLiteral("refused")) {
+                    if (onRefused) onRefused();
+                    return HttpReply::restError(404, QStringLiteral("not_found"), QStringLiteral("Not found"));
+                }
                 policy.maxBytes = 1024;
                 if (request.segments.value(0) == QStringLiteral("to-file")) policy.fileFolder = uploads.path();
                 // Holds the I/O thread that reads it, as a slow gate would.
@@ -149,7 +162,7 @@ protected:
             },
             // Four workers: one user's lane takes two, and its address leaves one more to the
             // others there.
-            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, 2, 4, limits,
+            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, ioThreads, 4, limits,
             [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }
@@ -158,6 +171,11 @@ protected:
     std::atomic<bool> slowGone{false};
     std::atomic<int> slowStarted{0};
     std::atomic<bool> gateHeld{false};
+    // The first path segment of each request the gate saw, in order; called, on its I/O
+    // thread, for each it refuses.
+    std::mutex gatedMutex;
+    QStringList gated;
+    std::function<void()> onRefused;
     std::atomic<qint64> now{1'000'000};
     QTemporaryDir uploads;
     std::unique_ptr<HttpServer> server;
@@ -652,6 +670,128 @@ TEST_F(HttpServerTest, LargeAnswersArriveWholeAndNonReadersAreDropped) {
     swept.set_value();
     const qsizetype taken = whileServing([&] { return client.get(); });
     EXPECT_LT(taken, kBigAnswerBytes);
+}
+
+// Refusals the I/O thread answers itself cost it a bounded amount: a connection refused again
+// and again is closed after its last answer, however many requests it sent ahead, and past the
+// answers one client address, or the thread over all its connections, may have, a refusal is
+// answered by closing its connection; a request that runs starts its connection's count again.
+// The clock stands still, so no budget refills. Another client is served after each.
+TEST_F(HttpServerTest, RefusalsCostABoundedAmount) {
+    const QByteArray refused = QByteArray("GET /refused HTTP/1.1\r\n\r\n");
+    struct Case {
+        const char* name;
+        std::function<void(HttpLimits&)> limit;
+        QByteArray sent;               // pipelined at once on each connection
+        std::vector<int> sources;      // one connection each, one after the other: 127.0.0.<source>
+        std::vector<int> answers;      // each had before the gateway closed it
+        bool closed;
+    };
+    const std::vector<Case> cases{
+        {"RefusedAgainAndAgain", [](HttpLimits& l) { l.maxRefusalsInARow = 8; }, refused.repeated(1000), {10}, {8}, true},
+        {"RefusalsBetweenServedRequests", [](HttpLimits& l) { l.maxRefusalsInARow = 8; },
+         (refused.repeated(7) + "GET /ok HTTP/1.1\r\n\r\n").repeated(4), {10}, {32}, false},
+        // The third connection has the last four of its address's answers; another address has its own.
+        {"OneAddressPastItsAnswers",
+         [](HttpLimits& l) {
+             l.maxRefusalsInARow = 8;
+             l.refusalsPerSecondPerAddress = 20;
+         },
+         refused.repeated(1000), {10, 10, 10, 10, 11}, {8, 8, 4, 0, 8}, true},
+        {"OneThreadPastItsAnswers",
+         [](HttpLimits& l) {
+             l.maxRefusalsInARow = 8;
+             l.refusalsPerSecondPerIoThread = 20;
+         },
+         refused.repeated(1000), {10, 11, 12, 13}, {8, 8, 4, 0}, true},
+    };
+    for (const Case& c : cases) {
+        HttpLimits limits;
+        c.limit(limits);
+        start(limits, 1);
+        const quint16 port = server->serverPort();
+        const auto [answers, closed, otherServed] = whileServing([&] {
+            std::vector<int> answers;
+            std::vector<bool> closed;
+            for (size_t i = 0; i < c.sources.size(); ++i) {
+                auto socket = sentFrom(c.sources[i], port, c.sent);
+                QByteArray got;
+                const auto count = [&] { return int(got.count("HTTP/1.1 ")); };
+                while (socket->state() == QAbstractSocket::ConnectedState && (c.closed || count() < c.answers[i]) &&
+                       socket->waitForReadyRead(10000))
+                    got += socket->readAll();
+                got += socket->readAll();
+                answers.push_back(count());
+                closed.push_back(socket->state() != QAbstractSocket::ConnectedState);
+                if (!c.closed) {
+                    EXPECT_TRUE(servedOn(*socket, {})) << c.name;
+                }
+            }
+            auto other = openFrom(3, port);
+            return std::tuple(answers, closed, servedOn(*other, {}));
+        });
+        EXPECT_EQ(answers, c.answers) << c.name;
+        EXPECT_EQ(closed, std::vector<bool>(c.sources.size(), c.closed)) << c.name;
+        EXPECT_TRUE(otherServed) << c.name;
+    }
+}
+
+// A connection's turn on its I/O thread is one request: while two connections pipeline
+// thousands of requests the gate refuses, another client's request on the same thread is taken
+// after a few of theirs, not after all they had sent ahead.
+TEST_F(HttpServerTest, PipelinedRefusalsTakeTurnsWithOtherConnections) {
+    HttpLimits limits;
+    // Refusals unbounded here: the turns alone keep the flood from holding the thread.
+    limits.maxRefusalsInARow = 1'000'000;
+    limits.refusalsPerSecondPerAddress = 1'000'000;
+    limits.refusalsPerSecondPerIoThread = 1'000'000;
+    start(limits, 1);
+    const quint16 port = server->serverPort();
+    // Each flooder's requests are more than one read of the thread takes.
+    const QByteArray flood = QByteArray("GET /refused HTTP/1.1\r\n\r\n").repeated(3000);
+    std::promise<void> underWay, otherSent;
+    std::future<void> underWaySignal = underWay.get_future();
+    std::shared_future<void> otherSentSignal = otherSent.get_future().share();
+    std::atomic<int> refusals{0};
+    qsizetype sentAt = -1;  // requests the gate had seen once the other client's was sent
+    // At the flood's hundredth refusal its thread waits until the other's request is in.
+    onRefused = [&] {
+        if (++refusals != 100) return;
+        underWay.set_value();
+        otherSentSignal.wait_for(std::chrono::seconds(10));
+        std::lock_guard lock(gatedMutex);
+        sentAt = gated.size();
+    };
+    const bool answered = whileServing([&] {
+        // Served once already, so that the thread has it and reads its next request when it comes.
+        auto other = openFrom(3, port);
+        const bool first = servedOn(*other, {});
+        std::atomic<bool> done{false};
+        std::vector<std::thread> flooders;
+        for (const int source : {10, 11})
+            flooders.emplace_back([&, source] {
+                auto socket = sentFrom(source, port, flood);
+                // Their answers are taken as they come, so that no answer waits for its flooder.
+                while (!done && socket->state() == QAbstractSocket::ConnectedState) {
+                    socket->waitForReadyRead(20);
+                    socket->readAll();
+                }
+            });
+        const bool floodUnderWay = underWaySignal.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        other->write("GET /other HTTP/1.1\r\n\r\n");
+        other->waitForBytesWritten(3000);
+        otherSent.set_value();
+        const bool second = readUntil(*other, "ok:").contains("ok:");
+        done = true;
+        for (std::thread& flooder : flooders) flooder.join();
+        return floodUnderWay && first && second;
+    });
+    server.reset();  // its thread goes before what the hook uses
+    EXPECT_TRUE(answered);
+    ASSERT_GE(sentAt, 0);
+    const qsizetype otherAt = gated.indexOf(QStringLiteral("other"));
+    EXPECT_GE(otherAt, sentAt);
+    EXPECT_LT(otherAt - sentAt, 32) << "flood requests taken before the other client's";
 }
 
 TEST_F(HttpServerTest, PipelinedRequestsAnswerInOrder) {
