@@ -481,9 +481,9 @@ std::vector<NamedFlood> gateFloods(const MemoryFloodSetup& setup) {
                                  held[i]->write(" ");
                                  held[i]->flush();
                                  held[i]->waitForReadyRead(0);
-                                 if (held[i]->readAll().startsWith("HTTP/1.1 ")) ++refused;
                                  continue;
                              }
+                             if (held[i]) ++refused;  // the gateway ended it (408 for its rate, or a refusal)
                              held[i] = sentFrom(setup.url, 50 + a, heads[i] + QByteArray(1024, ' '));
                          }
                          std::this_thread::sleep_for(std::chrono::milliseconds(250));

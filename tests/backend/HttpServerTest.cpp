@@ -514,6 +514,89 @@ TEST_F(HttpServerTest, ARefusedUploadGetsItsAnswer) {
     }
 }
 
+// A client of plain system calls, from 127.0.0.<source>: unlike a QTcpSocket, it keeps its side
+// open when the server ends its own, as a client still sending does.
+class PlainClient {
+public:
+    PlainClient(int source, quint16 port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const timeval wait{3, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + quint32(source) - 1);
+        ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    ~PlainClient() { ::close(m_fd); }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+    // Sends what the server takes of `bytes`, until it ends the connection.
+    void send(const QByteArray& bytes) {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += n;
+        }
+    }
+    // The head of the first answer, empty when none came.
+    QByteArray answerHead() {
+        QByteArray got;
+        char piece[4096];
+        while (!got.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(m_fd, piece, sizeof piece, 0);
+            if (n <= 0) return {};
+            got.append(piece, n);
+        }
+        return got.left(got.indexOf("\r\n\r\n"));
+    }
+
+private:
+    int m_fd;
+};
+
+// A refused request's connection lingers only within its bounds: it closes once it has
+// dropped its share of bytes, once its time is up, and at once (when the client has the
+// answer) while as many others linger as may.
+TEST_F(HttpServerTest, LingeringAfterARefusalIsBounded) {
+    struct Case {
+        const char* name;
+        std::function<void(HttpLimits&)> limit;
+        bool anotherLingers;  // a refused connection lingering already
+        QByteArray sentAfter;  // what the refused client sends once it has the answer
+        qint64 advanceMs;
+    };
+    const std::vector<Case> cases{
+        {"BytesOfOneConnection", [](HttpLimits& l) { l.lingerBytes = 64 * 1024; }, false, QByteArray(1 << 20, 'x'), 0},
+        {"TimeOfOneConnection", [](HttpLimits& l) { l.lingerMs = 1000; }, false, "abc", 1500},
+        {"ConnectionsAtOnce", [](HttpLimits& l) { l.maxLingering = 1; }, true, "abc", 0},
+    };
+    const QByteArray refused = "POST /forbidden HTTP/1.1\r\nContent-Length: 100000\r\n\r\n";
+    for (const Case& c : cases) {
+        HttpLimits limits;
+        c.limit(limits);
+        start(limits);
+        const quint16 port = server->serverPort();
+        const bool closed = whileServing([&] {
+            std::unique_ptr<PlainClient> other;
+            if (c.anotherLingers) {
+                other = std::make_unique<PlainClient>(10, port);
+                other->send(refused);
+                EXPECT_TRUE(other->answerHead().startsWith("HTTP/1.1 403")) << c.name;
+            }
+            PlainClient probe(11, port);
+            probe.send(refused);
+            EXPECT_TRUE(probe.answerHead().startsWith("HTTP/1.1 403")) << c.name;
+            probe.send(c.sentAfter);
+            now += c.advanceMs;
+            server->sweep();
+            return pollUntil([&] { return server->connectionCount() == (c.anotherLingers ? 1 : 0); });
+        });
+        EXPECT_TRUE(closed) << c.name;
+    }
+}
+
 // Serves events until one of the sockets has an answer, for at most ten seconds; which one, or -1.
 int firstAnswered(std::vector<std::unique_ptr<QTcpSocket>>& sockets) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
