@@ -13,7 +13,8 @@
 // socket. Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
-// close at once, and, from five addresses without an account, connections kept busy with
+// close at once, bodies announced large and sent a byte at a time from sixteen addresses (the
+// other user's writes and uploads timed beside them), and, from five addresses without an account, connections kept busy with
 // made-up refresh grants beside heads half sent; last, requests the gate refuses (no route, no API
 // key), pipelined 64 KB ahead, on two connections from one address and on eight from eight,
 // while the other user also opens a deck of twelve slides on a new connection every 50 ms. Prints per-flood figures (the gateway's peak memory and spill bytes
@@ -93,6 +94,8 @@ struct MemoryFloodSetup {
     QByteArray flooderToken;
     QByteArray otherToken;
     QByteArray host;  // " HTTP/1.1\r\nHost: ...\r\napikey: ...\r\n"
+    QByteArray otherId;  // the other user's id, for the floods that time its writes
+    QByteArray otherAddress;
 };
 
 const int kLargeRows = bench::sized(40, 2);
@@ -454,9 +457,12 @@ std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
     };
 }
 
-// ---- Floods of the gate: whole bodies whose senders go at once, busy connections and half-sent heads ----
+// ---- Floods of the gate: whole bodies whose senders go at once, bodies announced and sent slowly, busy connections and half-sent heads ----
 
 const int kPostersPerAddress = bench::sized(4, 1);
+const int kSlowBodyAddresses = bench::sized(16, 2);
+const int kSlowBodiesPerAddress = bench::sized(8, 1);  // of each kind: without an account, of the flooder
+const int kSlowUploadsPerAddress = bench::sized(4, 1);
 const int kBusyPerAddress = bench::sized(64, 2);
 const int kHalfHeadsPerAddress = bench::sized(140, 4);
 
@@ -492,6 +498,73 @@ std::vector<NamedFlood> gateFloods(const MemoryFloodSetup& setup) {
                      }
                  });
              for (std::thread& sender : senders) sender.join();
+         }},
+        {"slow_bodies",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // From sixteen addresses: procedure calls without an account and writes of one account
+             // announcing 2 MB, and its uploads announcing 50 MB, each sending 1 KB and then a byte
+             // every quarter second, announced again whenever the gateway ends one. Meanwhile the
+             // other user writes a row of its own every 50 ms and uploads 10 KB every tenth time.
+             const QByteArray announced = "Content-Type: application/json\r\nContent-Length: " +
+                                          QByteArray::number(2 * 1024 * 1024) + "\r\n\r\n";
+             const QByteArray asFlooder = "Authorization: Bearer " + setup.flooderToken + "\r\n";
+             std::vector<QByteArray> heads;
+             for (int i = 0; i < kSlowBodiesPerAddress; ++i) {
+                 heads.push_back("POST /rest/v1/rpc/search_presentations" + setup.host + announced);
+                 heads.push_back("PATCH /rest/v1/presentations?name=eq.none" + setup.host + asFlooder + announced);
+             }
+             for (int i = 0; i < kSlowUploadsPerAddress; ++i)
+                 heads.push_back("POST /storage/v1/object/presentation-sources/flood/held-" + QByteArray::number(i) + ".pdf" +
+                                 setup.host + asFlooder + "Content-Type: application/pdf\r\nContent-Length: " +
+                                 QByteArray::number(50 * 1024 * 1024) + "\r\n\r\n");
+             std::vector<std::thread> senders;
+             for (int a = 0; a < kSlowBodyAddresses; ++a)
+                 senders.emplace_back([&, a] {
+                     std::vector<std::unique_ptr<QTcpSocket>> held(heads.size());
+                     while (!stop) {
+                         for (size_t i = 0; i < held.size() && !stop; ++i) {
+                             if (held[i] && held[i]->state() == QAbstractSocket::ConnectedState) {
+                                 held[i]->write(" ");
+                                 held[i]->flush();
+                                 held[i]->waitForReadyRead(0);
+                                 continue;
+                             }
+                             if (held[i]) ++refused;  // the gateway ended it (408 for its rate, or a refusal)
+                             held[i] = sentFrom(setup.url, 50 + a, heads[i] + QByteArray(1024, ' '));
+                         }
+                         std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                     }
+                 });
+             std::vector<double> writes, uploads;
+             int writesFailed = 0, uploadsFailed = 0;
+             bench::BenchConnection own(setup.url, setup.otherAddress);
+             const QByteArray asOther = "Authorization: Bearer " + setup.otherToken + "\r\n";
+             for (int n = 0; !stop; ++n) {
+                 QElapsedTimer timer;
+                 timer.start();
+                 const bool upload = n % 10 == 9;
+                 const int status =
+                     upload ? own.request("POST /storage/v1/object/presentation-sources/" + setup.otherId + "/bench.pdf" +
+                                              setup.host + asOther + "Content-Type: application/pdf\r\nx-upsert: true\r\n",
+                                          QByteArray(10 * 1024, 'u'))
+                            : own.request("PATCH /rest/v1/user_profiles?user_id=eq." + setup.otherId + setup.host + asOther +
+                                              "Content-Type: application/json\r\n",
+                                          R"({"display_name":"Other )" + QByteArray::number(n) + "\"}");
+                 const double ms = double(timer.nsecsElapsed()) / 1e6;
+                 if (upload) {
+                     if (status == 200) uploads.push_back(ms);
+                     else ++uploadsFailed;
+                 } else {
+                     if (status == 200 || status == 204) writes.push_back(ms);
+                     else ++writesFailed;
+                 }
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+             }
+             for (std::thread& sender : senders) sender.join();
+             std::printf("slow_bodies_other_write_p95_ms=%.1f\nslow_bodies_other_writes_failed=%d/%zu\n"
+                         "slow_bodies_other_upload_p95_ms=%.1f\nslow_bodies_other_uploads_failed=%d/%zu\n",
+                         bench::percentile(writes, 95), writesFailed, writes.size() + size_t(writesFailed),
+                         bench::percentile(uploads, 95), uploadsFailed, uploads.size() + size_t(uploadsFailed));
          }},
         {"busy_connections_and_half_heads",
          [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
@@ -788,7 +861,7 @@ int main(int argc, char** argv) {
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))
             floods.push_back({flood.name, std::move(flood.run)});
-        for (NamedFlood& flood : gateFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
+        for (NamedFlood& flood : gateFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host, me.userId, otherAddress}))
             floods.push_back({flood.name, std::move(flood.run)});
         const RefusalFloodSetup refusals{url, otherAddress, "GET /rest/v1/presentations?select=*&id=eq." + deckId + bearer(me.accessToken),
                                          "GET /rest/v1/slides?select=*&presentation_id=eq." + deckId + "&order=slide_number" +

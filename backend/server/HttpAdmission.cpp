@@ -54,24 +54,32 @@ void HttpAdmission::add(Book& book, const QByteArray& address, const QByteArray&
 }
 
 std::shared_ptr<HttpAdmission::Ticket> HttpAdmission::admit(const QByteArray& address, const QString& account, Body body,
-                                                            qint64 bytes, HttpReply& refusal) {
+                                                            HttpReply& refusal) {
     const QByteArray user = account.toUtf8();
-    Book& bodies = m_bodies[int(body)];
     std::lock_guard lock(m_mutex);
     if (const int status = refusalFor(m_requests, m_places, address, user, 1)) {
         refusal = tryAgain(status, status == 429 ? QStringLiteral("Too many requests under way from this client; try again shortly")
                                                  : QStringLiteral("The gateway has as many requests under way as it may; try again shortly"));
         return nullptr;
     }
-    if (const int status = refusalFor(bodies, m_bodyCaps[int(body)], address, user, bytes)) {
+    add(m_requests, address, user, 1);
+    return std::shared_ptr<Ticket>(new Ticket(*this, address, user, body));
+}
+
+bool HttpAdmission::takeBodyBytes(Ticket& ticket, qint64 bytes, HttpReply& refusal) {
+    Book& bodies = m_bodies[int(ticket.m_body)];
+    std::lock_guard lock(m_mutex);
+    if (const int status = refusalFor(bodies, m_bodyCaps[int(ticket.m_body)], ticket.m_address, ticket.m_account, bytes)) {
         refusal = tryAgain(status, status == 429 ? QStringLiteral("This client's request bodies under way take all its room; try again shortly")
                                                  : QStringLiteral("The gateway holds as many request bodies as it may; try again shortly"));
-        return nullptr;
+        return false;
     }
-    add(m_requests, address, user, 1);
-    add(bodies, address, user, bytes);
-    return std::shared_ptr<Ticket>(new Ticket(*this, address, user, body, bytes));
+    add(bodies, ticket.m_address, ticket.m_account, bytes);
+    ticket.m_bytes += bytes;
+    return true;
 }
+
+bool HttpAdmission::Ticket::takeBodyBytes(qint64 bytes, HttpReply& refusal) { return m_books.takeBodyBytes(*this, bytes, refusal); }
 
 void HttpAdmission::giveBack(const Ticket& ticket) {
     std::lock_guard lock(m_mutex);

@@ -1,11 +1,12 @@
 #pragma once
 // The gate's books of what admitted requests hold: a place among the requests in flight (their
-// bodies being read, waiting for a worker, or handled) and the bytes their bodies may take, in
+// bodies being read, waiting for a worker, or handled) and the bytes their bodies take, in
 // memory or in an upload file. Each is counted in all, for work without a signed-in user over
 // all addresses, per account, and per client address (signed-in users' requests apart from
-// the others'), against the server's limits; a request
-// is admitted, before any byte of its body is read, only when every book has room for it, and
-// what it holds goes back when its ticket goes. Safe to use from any thread.
+// the others'), against the server's limits. A request is admitted to a place before any byte
+// of its body is read; its body's bytes are booked as they arrive, never by the length it
+// claims, so a body announced and not sent holds nothing. What a ticket holds goes back when it
+// goes. Safe to use from any thread.
 #include "GatewayRequest.h"
 
 #include <QByteArray>
@@ -32,24 +33,27 @@ public:
         Ticket& operator=(const Ticket&) = delete;
         // The file the body went to goes with the ticket, whether the request ran or not.
         void removeWithTicket(QString path) { m_file = std::move(path); }
+        // Books `bytes` more of the body, about to be read; false when a book has no room for
+        // them, and `refusal` says why, as admit() does.
+        bool takeBodyBytes(qint64 bytes, HttpReply& refusal);
 
     private:
         friend class HttpAdmission;
-        Ticket(HttpAdmission& books, QByteArray address, QByteArray account, Body body, qint64 bytes)
-            : m_books(books), m_address(std::move(address)), m_account(std::move(account)), m_body(body), m_bytes(bytes) {}
+        Ticket(HttpAdmission& books, QByteArray address, QByteArray account, Body body)
+            : m_books(books), m_address(std::move(address)), m_account(std::move(account)), m_body(body) {}
         HttpAdmission& m_books;
         QByteArray m_address;
         QByteArray m_account;  // empty: no signed-in user
         Body m_body;
-        qint64 m_bytes;
+        qint64 m_bytes = 0;  // of the body, booked so far
         QString m_file;
     };
 
     // A ticket for a request from `address` (of `account`, empty without a signed-in user)
-    // whose body takes `bytes`; or none, and `refusal` says why: 429 when the client's own
-    // share is spent, 503 when everyone's is, both with a Retry-After.
-    std::shared_ptr<Ticket> admit(const QByteArray& address, const QString& account, Body body, qint64 bytes,
-                                  HttpReply& refusal);
+    // whose body goes to `body`, holding a place and no body bytes yet; or none, and `refusal`
+    // says why: 429 when the client's own share is spent, 503 when everyone's is, both with a
+    // Retry-After.
+    std::shared_ptr<Ticket> admit(const QByteArray& address, const QString& account, Body body, HttpReply& refusal);
 
     int requestsInFlight() const;
     qint64 bodyBytesHeld(Body body) const;
@@ -68,6 +72,7 @@ private:
     static int refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
                           qint64 amount);
     static void add(Book& book, const QByteArray& address, const QByteArray& account, qint64 amount);
+    bool takeBodyBytes(Ticket& ticket, qint64 bytes, HttpReply& refusal);
     void giveBack(const Ticket& ticket);
 
     Caps m_places;

@@ -175,6 +175,7 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray addres
 }
 
 HttpConnection::~HttpConnection() {
+    if (std::exchange(m_lingering, false)) m_server.endLinger();
     if (m_bodyOut) {
         m_bodyOut->close();
         QFile::remove(m_bodyOut->fileName());
@@ -199,6 +200,7 @@ void HttpConnection::close() {
     if (m_state == State::Closed) return;
     m_state = State::Closed;
     endHead();
+    if (std::exchange(m_lingering, false)) m_server.endLinger();
     m_socket->abort();
     m_sendFile.reset();
     m_replyHold.reset();
@@ -211,9 +213,13 @@ void HttpConnection::close() {
 
 void HttpConnection::readSome() {
     m_lastActivityMs = m_server.nowMs();
+    if (m_lingering) {
+        dropWhileLingering();
+        return;
+    }
     // While a request is handled or answered, or the connection waits for its turn, what comes
     // next waits in the socket's bounded buffer (and then in the kernel), not in ours; a
-    // refused body is never read at all.
+    // refused body is read only to be dropped, while its connection lingers.
     if (m_turnAwaited || (m_state != State::Head && m_state != State::Body)) return;
     if (m_state == State::Body && !m_bodyOut && m_buffer.isEmpty()) {
         readBodyInPlace();
@@ -233,6 +239,7 @@ void HttpConnection::readBodyInPlace() {
         close();
         return;
     }
+    if (!bookBody(want)) return;
     const qsizetype had = m_request.body.size();
     m_request.body.resize(had + want);
     const qint64 got = std::max<qint64>(0, m_socket->read(m_request.body.data() + had, want));
@@ -349,12 +356,14 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
     HttpReply refusal;
     m_ticket = m_server.m_admission.admit(m_address, m_request.caller.isUser() ? m_request.caller.userId : QString(),
                                           policy.fileFolder.isEmpty() ? HttpAdmission::Body::Memory : HttpAdmission::Body::File,
-                                          length, refusal);
+                                          refusal);
     if (!m_ticket) {
         answerUnread(std::move(refusal), length);
         return false;
     }
-    m_bodyLeft = length;
+    // The body's room is booked as its bytes come (bookBody), and its rate counts from here.
+    m_bodyLeft = m_bodyLength = length;
+    m_bodyStartMs = m_server.nowMs();
     if (!policy.fileFolder.isEmpty()) {
         m_bodyOut = std::make_unique<QFile>(QDir(policy.fileFolder).filePath(
             QStringLiteral(".incoming-") + QUuid::createUuid().toString(QUuid::Id128)));
@@ -364,8 +373,6 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
             return false;
         }
         m_bodyOut->setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    } else {
-        m_request.body.reserve(length);
     }
     if (length > 0 && m_request.header("expect").toLower() == "100-continue")
         m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
@@ -386,6 +393,7 @@ void HttpConnection::handOver() {
 void HttpConnection::takeBody() {
     const qint64 take = std::min<qint64>(m_bodyLeft, m_buffer.size());
     if (take > 0) {
+        if (!bookBody(take)) return;
         if (m_bodyOut) {
             if (m_bodyOut->write(m_buffer.constData(), take) != take) {
                 refuse(500, "Cannot store the upload");
@@ -398,6 +406,13 @@ void HttpConnection::takeBody() {
         m_bodyLeft -= take;
     }
     if (m_bodyLeft == 0) endBody();
+}
+
+bool HttpConnection::bookBody(qint64 bytes) {
+    HttpReply refusal;
+    if (m_ticket->takeBodyBytes(bytes, refusal)) return true;
+    refuseWith(std::move(refusal));
+    return false;
 }
 
 bool HttpConnection::clientHasLeft() const {
@@ -478,6 +493,10 @@ void HttpConnection::answerUnread(HttpReply reply, qint64 length) {
 }
 
 void HttpConnection::refuse(int status, const QByteArray& message) {
+    refuseWith(HttpReply::restError(status, QString::number(status), QString::fromLatin1(message)));
+}
+
+void HttpConnection::refuseWith(HttpReply reply) {
     m_ticket.reset();
     endHead();
     if (m_bodyOut) {
@@ -491,7 +510,7 @@ void HttpConnection::refuse(int status, const QByteArray& message) {
     }
     m_closeAfterReply = true;
     setState(State::Handling);
-    send(HttpReply::restError(status, QString::number(status), QString::fromLatin1(message)));
+    send(std::move(reply));
 }
 
 bool HttpConnection::mayAnswerRefusal() {
@@ -553,14 +572,7 @@ void HttpConnection::finishReply() {
     m_request = GatewayRequest();
     if (m_closeAfterReply) {
         if (m_bodyLeft > 0 || m_socket->bytesAvailable() > 0 || !m_buffer.isEmpty()) {
-            // Unread body bytes turn our close into a reset, which drops whatever of the reply
-            // is still in our send queue: end our side, and close once the client's side has
-            // acknowledged all of it. What the client sends meanwhile stays unread, so a refused
-            // body costs this thread nothing however many of them come.
-            ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
-            setState(State::Draining);
-            m_buffer.clear();
-            closeOnceAcknowledged(0);
+            closeWithInputUnread();
             return;
         }
         m_socket->disconnectFromHost();
@@ -571,6 +583,31 @@ void HttpConnection::finishReply() {
     m_bodyLeft = 0;
     setState(State::Head);
     if (!m_buffer.isEmpty() || m_socket->bytesAvailable() > 0) awaitTurn();
+}
+
+void HttpConnection::closeWithInputUnread() {
+    // Unread bytes turn our close into a reset, which drops whatever of the reply is still in
+    // our send queue, and makes a client that is still sending lose the reply it has not read
+    // yet: end our side first. Then, while there is room among the lingering connections,
+    // read and drop what the client still sends until it closes (it has read the answer), or
+    // for a bounded time and number of bytes; else close once the client's side has
+    // acknowledged the reply, reading nothing more.
+    ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
+    setState(State::Draining);
+    m_buffer.clear();
+    m_lingering = m_server.beginLinger();
+    if (!m_lingering) {
+        closeOnceAcknowledged(0);
+        return;
+    }
+    m_lingerStartMs = m_server.nowMs();
+    m_lingerLeft = m_server.limits().lingerBytes;
+    dropWhileLingering();
+}
+
+void HttpConnection::dropWhileLingering() {
+    m_lingerLeft -= m_socket->skip(m_socket->bytesAvailable());
+    if (m_lingerLeft <= 0) close();
 }
 
 void HttpConnection::closeOnceAcknowledged(int waitedMs) {
@@ -599,19 +636,26 @@ void HttpConnection::checkTime(qint64 now) {
         else refuse(408, "Request timeout");
         return;
     }
+    // Past its grace, a head or body must have brought the minimum rate for each second after it.
+    const auto tooSlow = [&](qint64 sinceMs, qint64 arrived) {
+        return (now - sinceMs - limits.minRateGraceMs) * limits.minBytesPerSecond > arrived * 1000;
+    };
     switch (m_state) {
     case State::Head:
-        if (m_requestStartMs >= 0 && now - m_requestStartMs > limits.headMs) refuse(408, "Request timeout");
+        if (m_requestStartMs >= 0 && (now - m_requestStartMs > limits.headMs || tooSlow(m_requestStartMs, m_buffer.size())))
+            refuse(408, "Request timeout");
         else if (idle > limits.idleMs) close();
         break;
     case State::Body:
-        if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs) refuse(408, "Request timeout");
+        if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs ||
+            tooSlow(m_bodyStartMs, m_bodyLength - m_bodyLeft))
+            refuse(408, "Request timeout");
         break;
     case State::Writing:
         if (idle > std::min(limits.idleMs, limits.writeStallMs)) close();
         break;
     case State::Draining:
-        if (idle > kDrainMs) close();
+        if (m_lingering ? now - m_lingerStartMs > limits.lingerMs : idle > kDrainMs) close();
         break;
     case State::Handling:
     case State::Closed:

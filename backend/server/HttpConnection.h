@@ -66,6 +66,8 @@ private:
     bool startRequest(const QByteArray& headBytes);
     void takeBody();
     void readBodyInPlace();
+    // Books room for `bytes` of the body about to be read; false when it was refused for want of it.
+    bool bookBody(qint64 bytes);
     // The whole body is in: the request goes to a worker.
     void endBody();
     // The client has ended its side or reset the connection (what it sent may be unread still).
@@ -79,11 +81,15 @@ private:
     // the client address's or the thread's refusal answers, and the connection is to be closed
     // instead. The last refusal of a connection's share in a row ends it after its answer.
     bool mayAnswerRefusal();
+    void refuseWith(HttpReply reply);
     // Answers a request whose body of `length` bytes is not read; with one, the connection ends after.
     void answerUnread(HttpReply reply, qint64 length);
     void send(HttpReply reply);
     void pump();
     void finishReply();
+    // Ends a connection whose reply is out while the client may still be sending.
+    void closeWithInputUnread();
+    void dropWhileLingering();
     // Closes a connection whose reply is out once the client has acknowledged all of it, or
     // after a bounded wait.
     void closeOnceAcknowledged(int waitedMs);
@@ -102,6 +108,8 @@ private:
     bool m_toldProving = true;
     GatewayRequest m_request;
     qint64 m_bodyLeft = 0;
+    qint64 m_bodyLength = 0;
+    qint64 m_bodyStartMs = 0;  // when the head ended: the body's rate counts from here
     std::unique_ptr<QFile> m_bodyOut;
     std::unique_ptr<QFile> m_sendFile;
     std::shared_ptr<void> m_replyHold;  // the reply's part of the answer budget
@@ -115,6 +123,9 @@ private:
     bool m_proven = false;
     QString m_owner;
     bool m_answeredOnce = false;
+    bool m_lingering = false;  // holds one of the server's places for lingering connections
+    qint64 m_lingerStartMs = 0;
+    qint64 m_lingerLeft = 0;  // bytes it may still read and drop
     qint64 m_lastActivityMs = 0;
     bool m_turnAwaited = false;
     int m_refusalsInARow = 0;  // answered here since the last request that went to a worker

@@ -48,13 +48,18 @@ QStringList describeLimits(const HttpLimits& l) {
             .arg(l.maxHeadBytes / 1024).arg(l.maxHeaderCount).arg(s(l.headMs), s(l.firstRequestMs))
             .arg(l.maxHalfHeadsPerAddress),
         QStringLiteral("times: idle %1, an answer not taken %2, a whole request %3").arg(s(l.idleMs), s(l.writeStallMs), s(l.requestMs)),
+        QStringLiteral("rate: every request's head and body, after %1, at least %2 KB for each second past it")
+            .arg(s(l.minRateGraceMs)).arg(l.minBytesPerSecond / 1024),
+        QStringLiteral("after a refusal: what the client still sends is read and dropped for at most %1 and %2, "
+                       "by %3 connections at once")
+            .arg(s(l.lingerMs), mb(l.lingerBytes)).arg(l.maxLingering),
         QStringLiteral("requests under way: ") +
             fourWays(QString::number(l.maxRequests), QString::number(l.maxUnprovenRequests),
                      QString::number(l.maxRequestsPerAddress), QString::number(l.maxRequestsPerAccount)),
-        QStringLiteral("request bodies in memory: ") +
+        QStringLiteral("request bodies in memory, as their bytes arrive: ") +
             fourWays(mb(l.bodyMemoryBytes), mb(l.unprovenBodyMemoryBytes), mb(l.bodyMemoryBytesPerAddress),
                      mb(l.bodyMemoryBytesPerAccount)),
-        QStringLiteral("uploads under way: ") +
+        QStringLiteral("uploads under way, as their bytes arrive: ") +
             fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
         QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
                        "more than half the processor cores (%3 cores here); a quarter of them, and no more than half "
@@ -225,6 +230,14 @@ void HttpServer::endHead(const QByteArray& address) {
     std::lock_guard lock(m_sharesMutex);
     lower(m_halfHeads, address);
 }
+
+bool HttpServer::beginLinger() {
+    if (m_lingering.fetch_add(1) < m_limits.maxLingering) return true;
+    --m_lingering;
+    return false;
+}
+
+void HttpServer::endLinger() { --m_lingering; }
 
 void HttpServer::release(quint64 connection, const QByteArray& address, const QString& userId, bool proven) {
     std::lock_guard lock(m_sharesMutex);

@@ -1,11 +1,13 @@
 #pragma once
 // A small HTTP/1.1 server for the gateway. Sockets are served by a few I/O threads that never
 // wait for the database: a request's head is read and bounded, the gate admits or refuses it
-// and the admission books (HttpAdmission) give it a place and room for its body before any
-// body byte is read, the body is read (into memory, or into a file for uploads),
+// and the admission books (HttpAdmission) give it a place before any body byte is read and
+// room for its body's bytes as they come, the body is read (into memory, or into a file for uploads),
 // and the handling runs on one of the worker threads, each with a handler of its own. Replies
 // that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
-// and more tightly for a connection that has not yet sent a whole request; connections that
+// every head and body keeps a minimum rate, and times are tighter for a connection that has
+// not yet sent a whole request; a refused request's connection lingers a bounded while to let
+// its answer be read; connections that
 // never carried a signed-in user's request cannot take the slots kept for those that did, and
 // each user's and each client address's connections count as theirs only up to a share, so
 // neither one account from many addresses nor many accounts from one address can fill them.
@@ -68,15 +70,17 @@ struct HttpLimits {
     int maxUnprovenRequests = 1024;
     int maxRequestsPerAddress = 64;
     int maxRequestsPerAccount = 64;
-    // Bytes the bodies of admitted requests may take, by their Content-Length, in memory and
-    // in upload files, the same four ways.
+    // Bytes the bodies of admitted requests may take, in memory and in upload files, the same
+    // four ways, counted as they arrive (a stated Content-Length is only checked against the
+    // route's largest body): a body whose next bytes find no room is refused. An address's
+    // share is small enough that sixteen addresses together take at most half of each whole.
     qint64 bodyMemoryBytes = 256LL << 20;
     qint64 unprovenBodyMemoryBytes = 128LL << 20;
-    qint64 bodyMemoryBytesPerAddress = 16LL << 20;
+    qint64 bodyMemoryBytesPerAddress = 4LL << 20;
     qint64 bodyMemoryBytesPerAccount = 32LL << 20;
     qint64 uploadBytes = 2048LL << 20;
-    qint64 unprovenUploadBytes = 1024LL << 20;
-    qint64 uploadBytesPerAddress = 512LL << 20;
+    qint64 unprovenUploadBytes = 512LL << 20;
+    qint64 uploadBytesPerAddress = 64LL << 20;
     qint64 uploadBytesPerAccount = 512LL << 20;
     // Refusals an I/O thread answers itself, before any worker (requests the gate or the books
     // above refuse, heads it cannot take): a connection refused this many times in a row is
@@ -86,6 +90,20 @@ struct HttpLimits {
     int maxRefusalsInARow = 16;
     int refusalsPerSecondPerAddress = 100;
     int refusalsPerSecondPerIoThread = 1000;
+    // Every request's head, from its first byte, and its body, from the end of the head, must
+    // keep a minimum rate: after a grace time, at least minBytesPerSecond for each second past
+    // it. A slower one is answered 408 and its connection closed, so a slow client holds what
+    // little it sent for not long.
+    qint64 minRateGraceMs = 5'000;
+    qint64 minBytesPerSecond = 16 * 1024;
+    // A refused request's connection whose client may still be sending ends its side after the
+    // answer and reads and drops what comes, until the client closes, for at most lingerMs and
+    // lingerBytes: closing with bytes unread would reset the connection and lose the answer to
+    // a client still sending. At most maxLingering connections linger at once; the others close
+    // as soon as the client has acknowledged the answer.
+    qint64 lingerMs = 2'000;
+    qint64 lingerBytes = 8LL << 20;
+    int maxLingering = 64;
 };
 
 // The limits in words, one line each, as --help prints them.
@@ -148,6 +166,10 @@ public:
     // each true is ended by endHead().
     bool beginHead(const QByteArray& address);
     void endHead(const QByteArray& address);
+    // From an I/O thread: a place among the connections lingering after a refusal, or false
+    // when all are taken; each true is ended by endLinger().
+    bool beginLinger();
+    void endLinger();
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
     // Where a whole request queues for the workers, chosen on its I/O thread once its body has
@@ -206,6 +228,7 @@ private:
     std::function<qint64()> m_nowMs;
     RateLimiter m_refusalAnswers;  // per client address
     HttpAdmission m_admission;  // outlives the jobs, which hold its tickets
+    std::atomic<int> m_lingering{0};  // connections lingering after a refusal
     std::unique_ptr<HttpWorkerPool> m_workers;
     std::vector<std::unique_ptr<HttpIoThread>> m_io;
     size_t m_next = 0;

@@ -10,15 +10,19 @@
 #include "HttpServer.h"
 #include "support/SourceRelay.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHostAddress>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <future>
 
 using namespace tamvelo::test;
 
@@ -230,6 +234,90 @@ TEST(DataFolderTest, FilesACrashLeftBehindGoAtStart) {
     }
     const OwnGateway gateway([&](tamvelo::backend::GatewayConfig& config) { config.objectDirectory = objects; });
     for (const QString& path : leftOvers) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+}
+
+// Bodies are booked by the bytes that arrive, not by the length they announce: from sixteen
+// addresses of their own, connections without an account, of one account and its uploads
+// announce bodies of the largest size and send a kilobyte of each, far more by their announced
+// lengths than this gateway's memory and upload budgets; a newcomer still signs in, and
+// another user still writes and uploads. The flood's time limits are long here, so that it holds throughout however slow
+// the machine.
+TEST(SlowBodiesTest, AnnouncedBodiesSentSlowlyLockNobodyOut) {
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        tamvelo::backend::HttpLimits& limits = config.limits;
+        limits.bodyMemoryBytes = 32 << 20;
+        limits.unprovenBodyMemoryBytes = 16 << 20;
+        limits.bodyMemoryBytesPerAddress = 4 << 20;
+        limits.bodyMemoryBytesPerAccount = 256 << 20;
+        config.maxObjectBytes = 1 << 20;  // each address may always have one upload under way
+        limits.uploadBytes = 8 << 20;
+        limits.unprovenUploadBytes = 4 << 20;
+        limits.uploadBytesPerAddress = 1 << 20;
+        limits.uploadBytesPerAccount = 256 << 20;
+        limits.firstRequestMs = limits.idleMs = limits.minRateGraceMs = 600'000;
+    });
+    const GatewayClient standIn;
+    const SignedInUser flooder = standIn.signInNewUser(QStringLiteral("Flooder"));
+    const SignedInUser owner = standIn.signInNewUser(QStringLiteral("Owner"));
+    const QUrl url(gateway.url());
+    const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + gateway.anonKey() +
+                            "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n";
+    const QByteArray asFlooder = "Authorization: Bearer " + flooder.accessToken + "\r\n";
+    const QByteArray largest = "Content-Length: " + QByteArray::number(tamvelo::backend::GatewayServer::kTableBodyBytes) + "\r\n\r\n";
+    const QByteArray largestUpload = "Content-Length: " + QByteArray::number(1 << 20) + "\r\n\r\n";
+    std::vector<QByteArray> announced;
+    for (int i = 0; i < 2; ++i) {
+        announced.push_back("POST /rest/v1/rpc/search_presentations" + head + largest);
+        announced.push_back("PATCH /rest/v1/user_profiles?user_id=eq." + flooder.userId.toUtf8() + head + asFlooder + largest);
+    }
+    std::promise<void> ownerDone;
+    std::promise<int> placed;
+    std::future<int> placedSignal = placed.get_future();
+    auto flood = std::async(std::launch::async, [&, done = ownerDone.get_future()] {
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        int answered = 0;
+        for (int source = 2; source < 18; ++source) {
+            std::vector<QByteArray> heads = announced;
+            heads.push_back("POST /storage/v1/object/presentation-sources/" + flooder.userId.toUtf8() + "/held-" +
+                            QByteArray::number(source) + ".pdf" + head + asFlooder + largestUpload);
+            for (const QByteArray& request : heads) {
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
+                socket->connectToHost(url.host(), quint16(url.port()));
+                socket->waitForConnected(5000);
+                socket->write(request);
+                // Its admission, then a kilobyte of the body.
+                answered += socket->waitForReadyRead(10000) && socket->readAll().contains("100 Continue");
+                socket->write(QByteArray(1024, ' '));
+                socket->waitForBytesWritten(5000);
+                held.push_back(std::move(socket));
+            }
+        }
+        placed.set_value(answered);
+        done.wait();
+    });
+    while (placedSignal.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(placedSignal.get(), 16 * 5);
+
+    // What the others get: a newcomer signed in (200), the owner's row written (201) and file uploaded (200).
+    const GatewayClient own(gateway.url(), gateway.anonKey());
+    std::vector<int> seen;
+    try {
+        seen.push_back(own.signInNewUser(QStringLiteral("Newcomer")).accessToken.isEmpty() ? 0 : 200);
+    } catch (const std::exception& error) {
+        seen.push_back(0);
+        ADD_FAILURE() << error.what();
+    }
+    const QByteArray profile =
+        GatewayClient::body({{QStringLiteral("user_id"), owner.userId}, {QStringLiteral("display_name"), QStringLiteral("O")}});
+    seen.push_back(own.as(&owner, "POST", "/rest/v1/user_profiles", profile).status);
+    seen.push_back(own.as(&owner, "POST", "/storage/v1/object/presentation-sources/" + owner.userId.toUtf8() + "/mine.pdf",
+                          QByteArray(10 * 1024, 'm'), {{"Content-Type", "application/pdf"}})
+                       .status);
+    ownerDone.set_value();
+    flood.get();
+    EXPECT_EQ(seen, (std::vector<int>{200, 201, 200}));
 }
 
 // An answer longer than the gateway's bound is cut to the rows or bytes it allows, and its

@@ -6,6 +6,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include <thread>
 
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 using namespace tamvelo::backend;
@@ -116,6 +120,8 @@ protected:
         limits.requestMs = 20000;
         limits.firstRequestMs = 2000;
         limits.writeStallMs = 2000;
+        limits.minRateGraceMs = 3000;
+        limits.minBytesPerSecond = 100;
         start(limits);
     }
     void TearDown() override { letSlowGo(); }
@@ -123,8 +129,9 @@ protected:
         if (!slowGone.exchange(true)) slowGoes.set_value();
     }
     // A request with an "X-User" header counts as a signed-in user's; one to "/to-file" has its
-    // body written to a file; one to "/refused" the gate refuses (404). The server before, if
-    // any, ends first, its slow requests let go.
+    // body written to a file; one to "/refused" the gate refuses (404), one to "/forbidden"
+    // 403, and each with an "X-Counted" header is counted there. The server before, if any,
+    // ends first, its slow requests let go.
     void start(HttpLimits limits, int ioThreads = 2) {
         // As on a machine of eight cores or more, so that the workers' shares below hold on any.
         if (limits.processorCores == 0) limits.processorCores = 8;
@@ -148,6 +155,9 @@ protected:
                 }
                 policy.maxBytes = 1024;
                 if (request.segments.value(0) == QStringLiteral("to-file")) policy.fileFolder = uploads.path();
+                if (!request.header("x-counted").isEmpty()) ++gateCounted;
+                if (request.segments.value(0) == QStringLiteral("forbidden"))
+                    return HttpReply::restError(403, QStringLiteral("403"), QStringLiteral("Not yours"));
                 // Holds the I/O thread that reads it, as a slow gate would.
                 if (!request.header("x-hold").isEmpty()) {
                     gateHeld = true;
@@ -176,6 +186,7 @@ protected:
     std::mutex gatedMutex;
     QStringList gated;
     std::function<void()> onRefused;
+    std::atomic<int> gateCounted{0};
     std::atomic<qint64> now{1'000'000};
     QTemporaryDir uploads;
     std::unique_ptr<HttpServer> server;
@@ -187,6 +198,7 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         QByteArray sent;
         qint64 advanceMs;
         bool closed;
+        bool afterAnAnswer = false;  // sent once a first request on the connection was answered
     };
     const std::vector<Case> cases{
         {"HalfHeadInTime", "GET / HTTP/1.1\r\nHost: x\r\n", 500, false},
@@ -200,6 +212,10 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         {"SlowBodyPastFirstRequestTime", "POST / HTTP/1.1\r\nContent-Length: 100\r\n\r\nabc", 2500, true},
         {"UsersSlowBody", "POST / HTTP/1.1\r\nX-User: u\r\nContent-Length: 100\r\n\r\nabc", 2500, false},
         {"AnsweredThenQuiet", "GET / HTTP/1.1\r\n\r\n", 2500, false},
+        // Every request, not only a connection's first, keeps the minimum rate past its grace
+        // (100 bytes a second past 3 s here).
+        {"SlowBodyAfterAnAnswer", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\nabc", 3500, true, true},
+        {"SteadyBodyAfterAnAnswer", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(400, 'b'), 3500, false, true},
     };
     const quint16 port = server->serverPort();
     for (const Case& c : cases) {
@@ -210,6 +226,7 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
             QTcpSocket socket;
             socket.connectToHost(QHostAddress::LocalHost, port);
             socket.waitForConnected(3000);
+            if (c.afterAnAnswer) servedOn(socket, {});
             socket.write(c.sent);
             socket.waitForBytesWritten(3000);
             if (c.sent.endsWith("\r\n\r\n")) socket.waitForReadyRead(3000);  // the answer
@@ -224,6 +241,12 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         // before the clock moves. The previous case's connection may still be closing on a
         // busy machine, so count this one only once that one is gone.
         ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 1; })) << c.name;
+        // A body after an answer is under way, with what was sent of it read, before the clock moves.
+        const qsizetype bodySent = c.sent.size() - c.sent.indexOf("\r\n\r\n") - 4;
+        ASSERT_TRUE(servingUntil([&] {
+            return !c.afterAnAnswer || (server->admission().requestsInFlight() == 1 &&
+                                        server->admission().bodyBytesHeld(HttpAdmission::Body::Memory) == bodySent);
+        })) << c.name;
         for (int i = 0; i < 3; ++i) server->sweep();
         now += c.advanceMs;
         server->sweep();
@@ -343,11 +366,12 @@ QByteArray answerHeadOn(QTcpSocket& socket) {
 }
 
 // Each request is admitted, before its body is read, against places among the requests under
-// way and bytes for bodies (in memory or in upload files), per client address, per account,
-// and for work without a user over all addresses: past a client's share its next request is
-// refused at once with 429, past everyone's with 503, with no byte of its body sent, while
-// another user's request is admitted and answered.
-TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead) {
+// way, and its body's bytes as they arrive against bytes for bodies (in memory or in upload
+// files), per client address, per account, and for work without a user over all addresses:
+// past a client's share its request is refused with 429, past everyone's with 503, while
+// another user's request is admitted and answered. Bodies under way hold what they sent
+// (600 bytes of the 1,000 each announces), not what they announced.
+TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsAndBodiesAsTheyArrive) {
     struct Sent {
         int source;  // 127.0.0.<source>
         QByteArray user;
@@ -356,7 +380,7 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
     struct Case {
         const char* name;
         std::function<void(HttpLimits&)> limit;
-        std::vector<Sent> held;  // under way: held by the handler, or their bodies never sent
+        std::vector<Sent> held;  // under way: held by the handler, or their bodies sent in part
         Sent refused;
         int status;
         Sent admitted;  // sent whole, and answered
@@ -387,12 +411,19 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsBeforeTheirBodiesAreRead
         const quint16 port = server->serverPort();
         const auto [refusal, answered] = whileServing([&] {
             std::vector<std::unique_ptr<QTcpSocket>> held;
+            qint64 heldBytes = 0;
             for (const Sent& sent : c.held) {
-                held.push_back(sentFrom(sent.source, port, headOf(sent.kind, sent.user)));
+                const QByteArray part = sent.kind == "slow" ? QByteArray() : QByteArray(600, 'p');
+                held.push_back(sentFrom(sent.source, port, headOf(sent.kind, sent.user) + part));
+                heldBytes += part.size();
             }
-            EXPECT_TRUE(pollUntil([&] { return server->admission().requestsInFlight() == int(c.held.size()); }));
+            EXPECT_TRUE(pollUntil([&] {
+                const HttpAdmission& books = server->admission();
+                return books.requestsInFlight() == int(c.held.size()) &&
+                       books.bodyBytesHeld(HttpAdmission::Body::Memory) + books.bodyBytesHeld(HttpAdmission::Body::File) == heldBytes;
+            }));
             auto refused = openFrom(c.refused.source, port);
-            refused->write(headOf(c.refused.kind, c.refused.user));
+            refused->write(headOf(c.refused.kind, c.refused.user) + (c.refused.kind == "slow" ? QByteArray() : QByteArray(1000, 'r')));
             const QByteArray refusal = answerHeadOn(*refused);
             auto admitted = openFrom(c.admitted.source, port);
             admitted->write(headOf(c.admitted.kind, c.admitted.user) + QByteArray(1000, 'b'));
@@ -423,6 +454,165 @@ TEST_F(HttpServerTest, RequestsOfAGoneClientAreDroppedBeforeTheyRun) {
         return 0;
     });
     EXPECT_EQ(slowStarted.load(), 1);
+}
+
+// The kernel's TCP state of a client socket.
+int tcpStateOf(const QTcpSocket& socket) {
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    ::getsockopt(int(socket.socketDescriptor()), IPPROTO_TCP, TCP_INFO, &info, &size);
+    return info.tcpi_state;
+}
+
+// A request whose client has gone (here: ended its side, which the server's system has
+// acknowledged) before the server read its head, or its body, is dropped there: no worker
+// runs it, and for one gone before its head is read not even the gate looks at it. The I/O
+// thread that reads it is held meanwhile, so that it reads only once the client has gone.
+TEST_F(HttpServerTest, ARequestWhoseClientHasGoneIsDroppedBeforeItRuns) {
+    struct Case {
+        const char* name;
+        bool headReadFirst;  // the head is read while the client is there, the body after it went
+    };
+    const std::vector<Case> cases{{"GoneBeforeItsHeadIsRead", false}, {"GoneBeforeItsBodyIsRead", true}};
+    for (const Case& c : cases) {
+        start(HttpLimits());
+        const quint16 port = server->serverPort();
+        const QByteArray head = "POST /slow HTTP/1.1\r\nX-Counted: 1\r\nExpect: 100-continue\r\nContent-Length: 10\r\n\r\n";
+        const auto [counted, settled] = whileServing([&] {
+            // Connections take turns over the two I/O threads: the first and third share one.
+            std::unique_ptr<QTcpSocket> gone, other, holder;
+            if (c.headReadFirst) {
+                gone = sentFrom(10, port, head);
+                EXPECT_TRUE(readUntil(*gone, "100 Continue").contains("100 Continue"));
+                other = openFrom(11, port);
+                holder = sentFrom(12, port, "GET / HTTP/1.1\r\nX-Hold: 1\r\n\r\n");
+            } else {
+                holder = sentFrom(12, port, "GET / HTTP/1.1\r\nX-Hold: 1\r\n\r\n");
+                other = openFrom(11, port);
+                EXPECT_TRUE(pollUntil([&] { return gateHeld.load(); }));
+                gone = sentFrom(10, port, head);
+            }
+            EXPECT_TRUE(pollUntil([&] { return gateHeld.load(); }));
+            const int countedBefore = gateCounted.load();
+            gone->write("0123456789");
+            gone->waitForBytesWritten(3000);
+            ::shutdown(int(gone->socketDescriptor()), SHUT_WR);
+            EXPECT_TRUE(pollUntil([&] { return tcpStateOf(*gone) == TCP_FIN_WAIT2; }));
+            letSlowGo();
+            const bool answered = readUntil(*holder, "ok:").contains("ok:");
+            const bool settled = answered && pollUntil([&] {
+                return server->connectionCount() == 2 && server->admission().requestsInFlight() == 0;
+            });
+            return std::pair(gateCounted.load() - countedBefore, settled);
+        });
+        EXPECT_TRUE(settled) << c.name;
+        EXPECT_EQ(counted, 0) << c.name;
+        EXPECT_EQ(slowStarted.load(), 0) << c.name;
+        EXPECT_EQ(server->admission().bodyBytesHeld(HttpAdmission::Body::Memory), 0) << c.name;
+    }
+}
+
+// A request refused at the gate with its body unread still gets its answer in a client that
+// goes on sending its body meanwhile, as the application's own network client does: the
+// connection reads and drops the rest, then closes, and the client reads the refusal, not a
+// reset.
+TEST_F(HttpServerTest, ARefusedUploadGetsItsAnswer) {
+    const quint16 port = server->serverPort();
+    QNetworkAccessManager manager;
+    for (const qsizetype size : {qsizetype(256) << 10, qsizetype(1) << 20, qsizetype(4) << 20}) {
+        QNetworkRequest request(QUrl(QStringLiteral("http://127.0.0.1:%1/forbidden").arg(port)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/octet-stream"));
+        QNetworkReply* reply = manager.post(request, QByteArray(size, 'u'));
+        QEventLoop loop;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        if (!reply->isFinished()) loop.exec();
+        EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 403)
+            << size << " bytes: " << reply->errorString().toStdString();
+        reply->deleteLater();
+    }
+}
+
+// A client of plain system calls, from 127.0.0.<source>: unlike a QTcpSocket, it keeps its side
+// open when the server ends its own, as a client still sending does.
+class PlainClient {
+public:
+    PlainClient(int source, quint16 port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+        const timeval wait{3, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK + quint32(source) - 1);
+        ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    ~PlainClient() { ::close(m_fd); }
+    PlainClient(const PlainClient&) = delete;
+    PlainClient& operator=(const PlainClient&) = delete;
+    // Sends what the server takes of `bytes`, until it ends the connection.
+    void send(const QByteArray& bytes) {
+        for (qsizetype sent = 0; sent < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) return;
+            sent += n;
+        }
+    }
+    // The head of the first answer, empty when none came.
+    QByteArray answerHead() {
+        QByteArray got;
+        char piece[4096];
+        while (!got.contains("\r\n\r\n")) {
+            const ssize_t n = ::recv(m_fd, piece, sizeof piece, 0);
+            if (n <= 0) return {};
+            got.append(piece, n);
+        }
+        return got.left(got.indexOf("\r\n\r\n"));
+    }
+
+private:
+    int m_fd;
+};
+
+// A refused request's connection lingers only within its bounds: it closes once it has
+// dropped its share of bytes, once its time is up, and at once (when the client has the
+// answer) while as many others linger as may.
+TEST_F(HttpServerTest, LingeringAfterARefusalIsBounded) {
+    struct Case {
+        const char* name;
+        std::function<void(HttpLimits&)> limit;
+        bool anotherLingers;  // a refused connection lingering already
+        QByteArray sentAfter;  // what the refused client sends once it has the answer
+        qint64 advanceMs;
+    };
+    const std::vector<Case> cases{
+        {"BytesOfOneConnection", [](HttpLimits& l) { l.lingerBytes = 64 * 1024; }, false, QByteArray(1 << 20, 'x'), 0},
+        {"TimeOfOneConnection", [](HttpLimits& l) { l.lingerMs = 1000; }, false, "abc", 1500},
+        {"ConnectionsAtOnce", [](HttpLimits& l) { l.maxLingering = 1; }, true, "abc", 0},
+    };
+    const QByteArray refused = "POST /forbidden HTTP/1.1\r\nContent-Length: 100000\r\n\r\n";
+    for (const Case& c : cases) {
+        HttpLimits limits;
+        c.limit(limits);
+        start(limits);
+        const quint16 port = server->serverPort();
+        const bool closed = whileServing([&] {
+            std::unique_ptr<PlainClient> other;
+            if (c.anotherLingers) {
+                other = std::make_unique<PlainClient>(10, port);
+                other->send(refused);
+                EXPECT_TRUE(other->answerHead().startsWith("HTTP/1.1 403")) << c.name;
+            }
+            PlainClient probe(11, port);
+            probe.send(refused);
+            EXPECT_TRUE(probe.answerHead().startsWith("HTTP/1.1 403")) << c.name;
+            probe.send(c.sentAfter);
+            now += c.advanceMs;
+            server->sweep();
+            return pollUntil([&] { return server->connectionCount() == (c.anotherLingers ? 1 : 0); });
+        });
+        EXPECT_TRUE(closed) << c.name;
+    }
 }
 
 // Serves events until one of the sockets has an answer, for at most ten seconds; which one, or -1.
