@@ -8,6 +8,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineScript>
 #include <QtWebEngineQuick/qquickwebengineprofile.h>
 
@@ -218,15 +219,21 @@ void WebEnginePage::rendererTerminated(int, int) {
     emit renderProcessEnded();
 }
 
-void WebEnginePage::loadingChanged(int status, const QUrl&, int errorCode, const QString& errorString) {
+void WebEnginePage::loadingChanged(int status, const QUrl& url, int errorCode, int errorDomain,
+                                   const QString& errorString) {
     switch (status) {
     case statusStarted:
         m_rendererEnded = false;
         emit loadStarted();
         break;
     case statusSucceeded: emit loadSucceeded(); break;
-    case statusStopped: emit loadFailed(true, errorCode, errorString); break;
-    case statusFailed: emit loadFailed(errorCode == abortedErrorCode, errorCode, errorString); break;
+    case statusStopped: emit loadFailed(true, url, errorCode, errorString); break;
+    case statusFailed:
+        // The server answered, with an error status and the page it sent (a 404's body, say):
+        // the page loaded. The engine's text for it is a template of its own error page.
+        if (errorDomain == QWebEngineLoadingInfo::HttpStatusCodeDomain) emit loadSucceeded();
+        else emit loadFailed(errorCode == abortedErrorCode, url, errorCode, errorString);
+        break;
     default: break;
     }
 }

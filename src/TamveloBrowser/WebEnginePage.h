@@ -72,7 +72,7 @@ public:
     Q_INVOKABLE void chooseFile(QObject* request);
     Q_INVOKABLE void fullScreenChanged(bool on);
     Q_INVOKABLE void rendererTerminated(int status, int exitCode);
-    Q_INVOKABLE void loadingChanged(int status, const QUrl& url, int errorCode, const QString& errorString);
+    Q_INVOKABLE void loadingChanged(int status, const QUrl& url, int errorCode, int errorDomain, const QString& errorString);
     Q_INVOKABLE void evaluationFinished(const QVariant& ticket, const QVariant& result);
     Q_INVOKABLE void captureFinished(const QVariant& ticket, const QVariant& image);
 
@@ -81,8 +81,9 @@ signals:
     void navigationStateChanged();
     void loadStarted();
     void loadSucceeded();
-    // A load failed or was stopped; `cancelled` for one that was stopped or replaced.
-    void loadFailed(bool cancelled, int errorCode, const QString& description);
+    // A load of `url` failed or was stopped; `cancelled` for one that was stopped or replaced. A
+    // server's answer with an error status is no failure: its body shows, as a browser shows it.
+    void loadFailed(bool cancelled, const QUrl& url, int errorCode, const QString& description);
     void renderProcessEnded();
     void fullScreenRequested(bool on);
 

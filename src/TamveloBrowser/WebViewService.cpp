@@ -83,10 +83,13 @@ void WebViewService::observeWebView() {
             if (self) co_await self->afterFinishedNavigation();
         });
     });
-    connect(m_page.get(), &WebEnginePage::loadFailed, this, [this](bool cancelled, int, const QString& description) {
+    connect(m_page.get(), &WebEnginePage::loadFailed, this,
+            [this](bool cancelled, const QUrl& url, int, const QString& description) {
         if (cancelled) return;
         m_logger.error(u"Navigation failed: %@", description);
-        setError(BrowserError(BrowserError::LoadFailed{description}));
+        // The address as the user would type it, then the engine's reason.
+        const QString reason = url.toDisplayString() + QStringLiteral(" (") + description + QLatin1Char(')');
+        setError(BrowserError(BrowserError::LoadFailed{reason}));
     });
     connect(m_page.get(), &WebEnginePage::renderProcessEnded, this, [this] {
         m_logger.error(u"Web content process terminated");

@@ -17,6 +17,8 @@ struct ScriptDTO {
     QString name;
     QString content;
     TeleprompterSettingsDTO settings;
+    // The backend's own figures, from words between whitespace; the screens count the content
+    // with countWords (TamveloDomain/ScriptSection.h) instead, as they do while it is typed.
     qint64 wordCount = 0;
     qint64 estimatedDurationSeconds = 0;
     bool isStarred = false;

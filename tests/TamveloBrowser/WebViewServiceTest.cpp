@@ -2,9 +2,15 @@
 // script actions it accepts.
 #include "BrowserTestSupport.h"
 #include "Platform/Log.h"
+#include "TamveloBrowser/WebEnginePage.h"
 #include "TamveloBrowser/WebViewService.h"
+#include "support/AwaitTask.h"
 #include "support/TestSupport.h"
 
+#include <QHttpServer>
+#include <QHttpServerResponse>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace tamvelo {
@@ -47,6 +53,53 @@ TEST_F(WebViewServiceTest, TypedTextThatIsNoAddressIsIgnoredWithoutAnError) {
     service.loadURL(QStringLiteral("file:///tmp/x.html"));
     ASSERT_TRUE(service.error());
     EXPECT_EQ(service.error()->value(), BrowserError::Case(BrowserError::InvalidURL{QStringLiteral("file:///tmp/x.html")}));
+}
+
+// A server's answer with an error status and a body is a page, shown as a browser shows it; a
+// load that gets no answer at all is an error that names its address in plain words.
+TEST_F(WebViewServiceTest, AnErrorStatusWithABodyIsAPageAndANoAnswerIsAnErrorNamingTheAddress) {
+    QHttpServer answering;
+    answering.route(QStringLiteral("/"), [] {
+        return QHttpServerResponse("application/json", QByteArray(R"({"message":"no such record"})"),
+                                   QHttpServerResponse::StatusCode::NotFound);
+    });
+    const quint16 answeringPort = answering.listen(QHostAddress::LocalHost, 0);
+    QTcpServer hangingUp;  // takes each connection and closes it unanswered
+    ASSERT_TRUE(hangingUp.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&hangingUp, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = hangingUp.nextPendingConnection()) {
+            socket->close();
+            socket->deleteLater();
+        }
+    });
+    const struct {
+        const char* name;
+        QUrl url;
+        bool fails;
+    } cases[] = {
+        {"404 with a body", QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(answeringPort)), false},
+        {"no answer", QUrl(QStringLiteral("http://127.0.0.1:%1/deck").arg(hangingUp.serverPort())), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebViewService tab{test::sharedQmlEngine()};
+        bool ended = false;
+        QObject::connect(&tab.page(), &WebEnginePage::loadSucceeded, [&] { ended = true; });
+        QObject::connect(&tab.page(), &WebEnginePage::loadFailed, [&] { ended = true; });
+        tab.load(c.url);
+        ASSERT_TRUE(test::waitFor([&] { return ended; }));
+        if (!c.fails) {
+            EXPECT_FALSE(tab.error()) << tab.error()->errorDescription().toStdString();
+            const QString body = test::awaitTask(tab.page().evaluate(QStringLiteral("document.body.innerText"),
+                                                                     WebEnginePage::World::page)).toString();
+            EXPECT_TRUE(body.contains(QLatin1String("no such record"))) << body.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(tab.error());
+        const QString shown = tab.error()->errorDescription();
+        EXPECT_TRUE(shown.contains(c.url.toDisplayString())) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(QLatin1Char('<'))) << shown.toStdString();
+    }
 }
 
 TEST_F(WebViewServiceTest, TheSameScreenEffectTwiceIsLoggedOnce) {

@@ -368,7 +368,7 @@ def road_pairing(c):
     check(not [n for n in harness.walk(sheet) if harness.matches(n, name="Pairing Failed", role_name=TEXT)],
           "the sheet says a pairing failed where Bluetooth cannot be used")
     c.sweep("pairing")
-    press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
+    press(harness.find_in(sheet, name="Close", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")
     press(find(c.pid, name="Connect", role_name=BUTTON))
     press(find(c.pid, name="Smart Glasses", role_name="menu item"))

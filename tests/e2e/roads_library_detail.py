@@ -143,6 +143,16 @@ def road_home_address_opens_web(c):
     find(c.pid, "the page in the browser", name="Keys Deck", role_name="document web", timeout=30)
     c.shot("browser")
 
+    # A server's answer with an error status is a page too: the stand-in's JSON for an unknown
+    # address shows, and no error card covers it.
+    press(find(c.pid, name="Home", role_name=BUTTON))
+    field = find(c.pid, name="Enter a web address", role_name="text")
+    harness.focus(field)
+    c.screen.type(f"{c.stand_in.url.rstrip('/')}/\n")
+    find(c.pid, "the answer's body in the browser", contains="not_found", timeout=30)
+    check(not find_all(c.pid, name="The Page Couldn't Be Loaded"), "the error card covers a page that loaded")
+    c.shot("browser-error-status")
+
 
 ROADS = [road_library_detail_page, road_library_detail_rename, road_library_detail_open_in_viewer,
          road_library_deleting_the_open_deck_closes_it, road_library_add_web_presentation, road_home_address_opens_web]

@@ -98,6 +98,7 @@ def road_live_viewer(c):
 
     open_link(c, f"tamvelo://session/{code}")
     find(c.pid, "the join-session sheet", name="Join a Live Session", role_name=TEXT, timeout=30)
+    find(c.pid, "the code field by its name", name="Session code", role_name=("text", "entry"))
     c.sweep("join-sheet")
     press(find(c.pid, name="Join", role_name=BUTTON))
     find(c.pid, "the viewer's pane", name=TALK, role_name=TEXT, timeout=30)
@@ -183,7 +184,7 @@ def road_pairing_chosen_people(c):
     press(find(c.pid, name="Done", role_name=BUTTON))
     gone(c.pid, "the specific-people sheet", name="Specific People", role_name="heading")
     c.sweep("specific-people-chosen")
-    press(harness.find_in(sheet, name="Stops waiting for a device to pair", role_name=BUTTON))
+    press(harness.find_in(sheet, name="Close", role_name=BUTTON))
     gone(c.pid, "the pairing sheet", role_name="dialog")
 
 

@@ -60,8 +60,8 @@ def road_speech_write_deliver_teleprompter(c):
         c.screen.type(point)
         if i < len(POINTS) - 1:
             c.screen.key("Return")
-    # Line breaks separate no words here: the sheet counts words between spaces.
-    find(c.pid, name="Words: 7", role_name=TEXT)
+    # Line breaks part words as spaces do; the page and the editor count the same.
+    find(c.pid, name="Words: 9", role_name=TEXT)
     c.sweep("new-speech")
     press(create)
     gone(c.pid, "the new-speech sheet", name="New Speech", role_name="heading")
@@ -73,6 +73,7 @@ def road_speech_write_deliver_teleprompter(c):
     press(find(c.pid, name=f"{SPEECH}, linked to a presentation", role_name="list item", timeout=30))
     find(c.pid, name=f"Linked to {DECK_NAME}", role_name=TEXT)
     find(c.pid, name="Paragraphs: 3", role_name=TEXT)
+    find(c.pid, name="Words: 9", role_name=TEXT)
     c.sweep("speech-page")
     # Maximised, the page grows beside the list and still leaves the pane's toolbar free.
     c.screen.maximise(c.pid, "Tamvelo", True)
@@ -95,6 +96,7 @@ def road_speech_write_deliver_teleprompter(c):
         for _ in range(slide):
             c.screen.key("Down")
     find(c.pid, name="Unsaved changes", role_name=TEXT)
+    find(c.pid, name="Words: 9", role_name=TEXT)
     c.sweep("editor")
     press(find(c.pid, name="Save", role_name=BUTTON))
     gone(c.pid, "the editor", name="Edit Speech", role_name="heading", timeout=30)

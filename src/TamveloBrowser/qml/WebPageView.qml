@@ -28,6 +28,8 @@ WebEngineView {
     settings.fullScreenSupportEnabled: true
     settings.javascriptEnabled: true
     settings.javascriptCanOpenWindows: true
+    // A failed load shows the tab's own error card, never the engine's page behind it.
+    settings.errorPageEnabled: false
     webChannelWorld: 1
     webChannel: WebChannel { id: channel }
 
@@ -59,6 +61,6 @@ WebEngineView {
         if (view.host) view.host.rendererTerminated(status, exitCode)
     }
     onLoadingChanged: function (info) {
-        if (view.host) view.host.loadingChanged(info.status, info.url, info.errorCode, info.errorString)
+        if (view.host) view.host.loadingChanged(info.status, info.url, info.errorCode, info.errorDomain, info.errorString)
     }
 }

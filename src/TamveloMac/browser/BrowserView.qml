@@ -46,7 +46,9 @@ FocusScope {
         screen.service.loadURL(screen.initialURL)
         screen.initialURLHandled()
     }
-    onInitialURLChanged: openInitialURL()
+    // Taken after the change has settled: the owner's reset on `initialURLHandled` would
+    // otherwise change the address again while its binding is still being updated.
+    onInitialURLChanged: Qt.callLater(openInitialURL)
     // The address field doubles as the search field of the web-links page.
     onUrlTextChanged: if (screen.showingLinks && screen.library) screen.library.webDecks.webLinksSearchQuery = screen.urlText
     function toggleFullscreen() {

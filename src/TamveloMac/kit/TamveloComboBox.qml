@@ -65,6 +65,13 @@ T.ComboBox {
         topMargin: 6
         bottomMargin: 6
         padding: 4
+        // The control opens the list with the chosen option at its top, which hides the options
+        // above it even when they all fit: the list starts at its top instead, and moves only
+        // as far as the chosen option needs to show.
+        onOpened: {
+            contentItem.positionViewAtBeginning()
+            contentItem.positionViewAtIndex(control.currentIndex, ListView.Contain)
+        }
 
         contentItem: ListView {
             clip: true

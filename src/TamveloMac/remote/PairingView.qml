@@ -101,8 +101,9 @@ Rectangle {
                 IconButton {
                     objectName: "pairingCloseButton"
                     icon: "xmark"
-                    Accessible.name: Localization.currentLocale, Localization.text("pairing.button.stop.hint")
-                    TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.name }
+                    Accessible.name: Localization.currentLocale, Localization.text("common.button.close")
+                    Accessible.description: Localization.currentLocale, Localization.text("pairing.button.stop.hint")
+                    TamveloToolTip { visible: parent.isHovered; text: parent.Accessible.description }
                     onClicked: root.model.close()
                 }
             }

@@ -2,6 +2,7 @@
 
 #include "Platform/OwnerGuard.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloDomain/ScriptSection.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/scripts/ScriptText.h"
 
@@ -33,7 +34,7 @@ void NewScriptSheetModel::setIsCreating(bool value) {
     emit isCreatingChanged();
 }
 
-int NewScriptSheetModel::wordCount() const { return int(ScriptText::spaceSeparatedWordCount(m_content)); }
+int NewScriptSheetModel::wordCount() const { return int(countWords(m_content)); }
 
 QString NewScriptSheetModel::estimatedTime() const { return ScriptText::speakingTimeText(wordCount()); }
 

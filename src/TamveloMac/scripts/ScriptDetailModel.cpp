@@ -2,8 +2,8 @@
 
 #include "Platform/Clock.h"
 #include "Platform/OwnerGuard.h"
-#include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/L10n.h"
+#include "TamveloDomain/ScriptSection.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/scripts/ScriptText.h"
 
@@ -70,15 +70,11 @@ QString ScriptDetailModel::badgeText() const {
     return L10n::localized(QStringLiteral("scripts.detail.linked"));
 }
 
-QString ScriptDetailModel::wordCountText() const {
-    const auto s = script();
-    return QString::number(s ? s->wordCount : 0);
-}
+// Counted here from the text, as the sheets count it while it is typed: the stored row's own
+// count splits at spaces only and so disagrees with them.
+QString ScriptDetailModel::wordCountText() const { return QString::number(countWords(content())); }
 
-QString ScriptDetailModel::estimatedTime() const {
-    const auto s = script();
-    return DurationFormatter::format(s ? s->estimatedDurationSeconds : 0);
-}
+QString ScriptDetailModel::estimatedTime() const { return ScriptText::speakingTimeText(countWords(content())); }
 
 QString ScriptDetailModel::paragraphCountText() const { return QString::number(ScriptText::paragraphCount(content())); }
 

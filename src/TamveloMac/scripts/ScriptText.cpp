@@ -27,10 +27,6 @@ QStringList piecesBetweenLineBreaks(const QString& text) {
 
 }  // namespace
 
-qint64 spaceSeparatedWordCount(const QString& text) {
-    return text.split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
-}
-
 QString speakingTimeText(qint64 words) {
     // words / 150 minutes is words * 0.4 seconds; truncating the seconds keeps the minutes.
     return DurationFormatter::format(words * 2 / 5);

@@ -1,6 +1,7 @@
 #pragma once
-// The figures and conversions the script sheets and pages share: word counts, the speaking-time
-// estimate (150 words a minute), paragraphs, and talking points built from stored sections or,
+// The figures and conversions the script sheets and pages share: the speaking-time estimate
+// (150 words a minute) of a count of words (every screen counts them with countWords, of
+// TamveloDomain/ScriptSection.h), paragraphs, and talking points built from stored sections or,
 // without sections, from the lines of a script's text.
 #include "TamveloData/ScriptSectionDTO.h"
 #include "TamveloDomain/SpeechBullet.h"
@@ -13,8 +14,6 @@
 
 namespace tamvelo::ScriptText {
 
-// Words separated by the space character only (line breaks and tabs separate nothing).
-qint64 spaceSeparatedWordCount(const QString& text);
 // "Less than a minute", "N min" or "H h M min" for `words` at 150 words a minute.
 QString speakingTimeText(qint64 words);
 // Non-empty pieces of `text` between line breaks, untrimmed.

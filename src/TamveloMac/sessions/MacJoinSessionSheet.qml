@@ -74,6 +74,7 @@ Rectangle {
                 text: root.model.code
                 onTextEdited: root.model.code = text
                 placeholderText: Localization.currentLocale, Localization.text("session.codePlaceholder")
+                Accessible.name: Localization.currentLocale, Localization.text("session.sessionCode")
                 horizontalAlignment: TextInput.AlignHCenter
                 font.family: "monospace"
                 font.pixelSize: 20

@@ -470,9 +470,19 @@ TEST_F(BrowserViewsTest, TheOwnersInitialAddressOpensInTheFirstTab) {
         EXPECT_EQ(m_screen->property("urlText").toString(), c.initial);
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == c.initial; }, 20000));
         EXPECT_FALSE(named("webLinksPage")->isVisible());
-        // A later address from the owner loads in the active tab; no tab is added.
-        m_screen->setProperty("initialURL", url("tvl-deck.html"));
-        EXPECT_EQ(handled.count(), 1);
+        // A later address from the owner loads in the active tab; no tab is added. The owner
+        // binds the address and clears it once taken, as the window's browser pane does.
+        QQmlComponent ownerComponent(&m_engine);
+        ownerComponent.setData("import QtQuick\nQtObject { id: owner; property Item screen; property string address\n"
+                               "  Component.onCompleted: { screen.initialURL = Qt.binding(function() { return owner.address })\n"
+                               "    screen.initialURLHandled.connect(function() { owner.address = '' }) } }",
+                               QUrl(QStringLiteral("qrc:/tests/Owner.qml")));
+        std::unique_ptr<QObject> owner(ownerComponent.createWithInitialProperties(
+            {{QStringLiteral("screen"), QVariant::fromValue<QObject*>(m_screen.get())}}));
+        ASSERT_TRUE(owner) << ownerComponent.errorString().toStdString();
+        owner->setProperty("address", url("tvl-deck.html"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handled.count() == 1; }));
+        EXPECT_TRUE(owner->property("address").toString().isEmpty());
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageAddress(*tabs->activeWebService()) == url("tvl-deck.html"); }, 20000));
         EXPECT_EQ(tabs->tabCount(), 1);
         m_screen->setParentItem(nullptr);

@@ -224,6 +224,39 @@ TEST_F(KitViewsTest, AMenuOpensUnderItsButtonFromTheButtonsLeadingEdge) {
     }
 }
 
+// A picker's list longer than the window opens at its top when the chosen option shows there,
+// else scrolled just far enough to show it whole.
+TEST_F(KitViewsTest, APickersListOpensAtItsTopUnlessTheChosenOptionLiesBelow) {
+    const struct {
+        int chosen;
+        bool atTop;
+    } cases[] = {{0, true}, {1, true}, {25, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        auto root = create(QByteArray("Window { width: 400; height: 500; visible: true\n"
+                                      "  TamveloComboBox { objectName: \"picker\"; width: 180; y: 20; currentIndex: ") +
+                           QByteArray::number(c.chosen) +
+                           "\n    model: Array.from({ length: 30 }, (_, i) => \"Option \" + i) } }");
+        ASSERT_TRUE(root);
+        QObject* popup = named(root.get(), "picker")->property("popup").value<QObject*>();
+        auto* list = popup->property("contentItem").value<QQuickItem*>();
+        QMetaObject::invokeMethod(popup, "open");
+        ASSERT_TRUE(test::runUntil([&] { return popup->property("opened").toBool(); }));
+        const qreal top = list->property("contentY").toReal() - list->property("originY").toReal();
+        if (c.atTop) {
+            EXPECT_EQ(top, 0);
+            continue;
+        }
+        QQuickItem* chosen = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, chosen), Q_ARG(int, c.chosen));
+        ASSERT_TRUE(chosen);
+        const QRectF shown = chosen->mapRectToItem(list, QRectF(0, 0, chosen->width(), chosen->height()));
+        EXPECT_GE(shown.top(), -0.5);
+        EXPECT_LE(shown.bottom(), list->height() + 0.5);
+        EXPECT_GT(shown.top(), list->height() / 2);  // scrolled only as far as it needs
+    }
+}
+
 // The kit's tooltip shows a moment after it is asked for, as a caption on the theme's elevated
 // card, in either appearance; the library's icon buttons wear it.
 TEST_F(KitViewsTest, TheToolTipWearsTheTheme) {

@@ -1,4 +1,4 @@
-// The script sheets' figures and conversions: words by spaces and by word boundaries, the
+// The script sheets' figures and conversions: words of valid points by word boundaries, the
 // speaking-time estimate, paragraphs, and the talking points made from sections or lines.
 #include "TamveloMac/scripts/ScriptText.h"
 
@@ -20,25 +20,15 @@ ScriptSectionDTO storedSection(qint64 order, std::optional<QString> title, QStri
     return s;
 }
 
-TEST(ScriptTextTest, CountsWordsAndParagraphsAsEachScreenDoes) {
-    struct Case {
-        QString text;
-        qint64 bySpaces;
-        qint64 paragraphs;
+TEST(ScriptTextTest, CountsParagraphsBetweenLineBreaks) {
+    const std::pair<QString, qint64> cases[] = {
+        {"", 0},
+        {"   two    words   ", 1},
+        {"two\nlines", 2},
+        {"a\n\n  \nb", 3},          // a line of spaces is a paragraph
+        {"first\r\nsecond", 2},     // CR LF ends one paragraph, not two
     };
-    const Case cases[] = {
-        {"", 0, 0},
-        {"two words", 2, 1},
-        {"   two    words   ", 2, 1},
-        {"two\nlines", 1, 2},          // a line break alone separates no words
-        {"a\n\n  \nb", 2, 3},          // a line of spaces is a paragraph
-        {"first\r\nsecond", 1, 2},     // CR LF ends one paragraph, not two
-        {"tab\tseparated", 1, 1},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(ScriptText::spaceSeparatedWordCount(c.text), c.bySpaces) << c.text.toStdString();
-        EXPECT_EQ(ScriptText::paragraphCount(c.text), c.paragraphs) << c.text.toStdString();
-    }
+    for (const auto& [text, paragraphs] : cases) EXPECT_EQ(ScriptText::paragraphCount(text), paragraphs) << text.toStdString();
 }
 
 TEST(ScriptTextTest, SpeakingTimeIsWordsAtOneHundredFiftyAMinute) {

@@ -9,6 +9,7 @@
 #include "support/BackendTestUser.h"
 #include "support/QuickItems.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
+#include "TamveloMac/library/content/LibraryContentModel.h"
 #include "TamveloMac/scripts/ScriptDetailModel.h"
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
@@ -57,16 +58,14 @@ TEST_F(ScriptViewsTest, ScriptPageShowsItsBadgeFiguresAndDelivery) {
     const PresentationDTO deck = test::deck("Quarterly");
     ScriptDTO linked = test::script("Keynote talk");
     linked.presentationId = deck.id;
-    linked.content = "a\n\n  \nb";
-    linked.wordCount = 150;
-    linked.estimatedDurationSeconds = 60;
+    linked.content = QStringLiteral("word ").repeated(150) + "\n\n  \nb";
     m_library.lists().setPresentations({deck});
     m_library.lists().setScripts({linked});
     auto window = show("ScriptDetailView", "library: testLibrary; scriptId: '" + linked.id.toString(QUuid::WithoutBraces) + "'");
     ASSERT_TRUE(window);
     EXPECT_EQ(child(window.get(), "scriptName")->property("text").toString(), "Keynote talk");
     EXPECT_EQ(child(window.get(), "scriptBadge")->property("text").toString(), "Linked to Quarterly");
-    EXPECT_EQ(figure(window.get(), "wordsFigure"), "150");
+    EXPECT_EQ(figure(window.get(), "wordsFigure"), "151");
     EXPECT_EQ(figure(window.get(), "timeFigure"), "1 min");
     EXPECT_EQ(figure(window.get(), "paragraphsFigure"), "3");
 
@@ -129,12 +128,59 @@ TEST_F(ScriptViewsTest, NewScriptSheetCountsAsTheUserTypesAndCreatesOnlyWithANam
     EXPECT_FALSE(create->property("enabled").toBool());
     model->setProperty("name", " Talk ");
     EXPECT_TRUE(create->property("enabled").toBool());
-    model->setProperty("content", "  three   short words\nhere ");
+    model->setProperty("content", "  three   short words ");
     EXPECT_EQ(figure(window.get(), "wordsFigure"), "3");
     EXPECT_EQ(figure(window.get(), "timeFigure"), "Less than a minute");
     QMetaObject::invokeMethod(model, "loadSample");
     EXPECT_EQ(model->property("name").toString(), " Talk ");  // a typed name stays
     EXPECT_NE(figure(window.get(), "wordsFigure"), "3");
+}
+
+// A text counts the same words on the new-speech sheet while it is typed, on the speech's page
+// and in its row once stored, and in the editor: line breaks and tabs part words, punctuation
+// standing alone is none.
+TEST_F(ScriptViewsTest, EveryScriptScreenCountsTheSameWords) {
+    test::TestUser user = test::makeSignedInUser("Word counts");
+    Repositories bundle{*user.client};
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    LibraryViewModel library(repos, m_cache);
+    m_engine.rootContext()->setContextProperty(QStringLiteral("backedLibrary"), &library);
+    LibraryContentModel pane;
+    pane.setViewModel(&library);
+    pane.setSection(QStringLiteral("scripts"));
+    const struct {
+        QString text;
+        int words;
+    } cases[] = {
+        {"Good morning and welcome.\nToday we look back at the year.\n\nThen forward — to the next one.", 17},
+        {"tab\tseparated, words", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QString expected = QString::number(c.words);
+        auto sheet = show("NewScriptSheet", "library: backedLibrary");
+        ASSERT_TRUE(sheet);
+        child(sheet.get(), "view")->property("model").value<QObject*>()->setProperty("content", c.text);
+        EXPECT_EQ(figure(sheet.get(), "wordsFigure"), expected);
+        sheet.reset();
+
+        const ScriptDTO stored = test::awaitTask(repos.scripts->createScript("Talk", c.text, std::nullopt));
+        test::awaitTask(library.lists().loadLibrary());
+        const QString id = stored.id.toString(QUuid::WithoutBraces);
+        auto page = show("ScriptDetailView", "library: backedLibrary; scriptId: '" + id + "'");
+        ASSERT_TRUE(page);
+        EXPECT_EQ(figure(page.get(), "wordsFigure"), expected);
+        page.reset();
+        EXPECT_TRUE(pane.subtitleText(id).startsWith(expected + " words")) << pane.subtitleText(id).toStdString();
+
+        library.scriptManagement().setEditingScript(stored);
+        auto editorSheet = show("ScriptEditorSheet", "library: backedLibrary");
+        ASSERT_TRUE(editorSheet);
+        QObject* editor = child(editorSheet.get(), "view")->property("editor").value<QObject*>();
+        ASSERT_TRUE(test::runUntil([&] { return !editor->property("bulletIds").toStringList().isEmpty(); }));
+        EXPECT_EQ(editor->property("wordCount").toInt(), c.words);
+    }
+    m_engine.rootContext()->setContextProperty(QStringLiteral("backedLibrary"), nullptr);
 }
 
 TEST_F(ScriptViewsTest, EditorShowsARowPerPointAndTheUnsavedBadge) {
@@ -246,8 +292,6 @@ TEST_F(ScriptViewsTest, ScriptPreviewWrapsToItsColumn) {
 TEST_F(ScriptViewsTest, ScriptFiguresKeepToTheirEqualCells) {
     ScriptDTO script = test::script("Short talk");
     script.content = QStringLiteral("Hello there");
-    script.wordCount = 2;
-    script.estimatedDurationSeconds = 1;
     m_library.lists().setScripts({script});
     for (const int width : {260, 1600}) {
         SCOPED_TRACE(width);

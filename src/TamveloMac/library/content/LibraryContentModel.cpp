@@ -2,15 +2,16 @@
 
 #include "Platform/Clock.h"
 #include "Platform/OwnerGuard.h"
-#include "TamveloCore/DurationFormatter.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/RelativeDateFormatter.h"
 #include "TamveloData/SourceFormatDTO.h"
 #include "TamveloData/UUIDString.h"
+#include "TamveloDomain/ScriptSection.h"
 #include "TamveloMac/library/content/LibraryItemMenus.h"
 #include "TamveloMac/library/lists/LibraryListModel.h"
 #include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/scripts/ScriptText.h"
 
 #include <QUrl>
 
@@ -449,7 +450,7 @@ std::optional<ScriptDTO> LibraryContentModel::listedScript(const QString& id) co
 
 QString LibraryContentModel::subtitleText(const QString& id) const {
     if (const auto item = listedScript(id))
-        return LocaleDigits::count(QStringLiteral("library.words.count"), item->wordCount) + QStringLiteral(" • ")
+        return LocaleDigits::count(QStringLiteral("library.words.count"), countWords(item->content)) + QStringLiteral(" • ")
                + durationText(id);
     const auto item = listedPresentation(id);
     if (!item) return {};
@@ -491,7 +492,7 @@ QString LibraryContentModel::markText(const QString& id) const {
 
 QString LibraryContentModel::durationText(const QString& id) const {
     const auto item = listedScript(id);
-    return item ? LocaleDigits::apply(DurationFormatter::format(item->estimatedDurationSeconds)) : QString();
+    return item ? LocaleDigits::apply(ScriptText::speakingTimeText(countWords(item->content))) : QString();
 }
 
 QString LibraryContentModel::linkKey(const QString& id) const {
