@@ -48,6 +48,7 @@ QStringList describeLimits(const GatewayLimits& limits) {
     TAMVELO_DESCRIBE_GROUP("Answers of rows", limits.rest, TAMVELO_ROW_LIMITS)
     TAMVELO_DESCRIBE_GROUP("Realtime", limits.realtime, TAMVELO_REALTIME_LIMITS)
     TAMVELO_DESCRIBE_GROUP("Sign-ins, sign-ups and passwords", limits.auth, TAMVELO_AUTH_LIMITS)
+    TAMVELO_DESCRIBE_GROUP("Pairing codes", limits.pairing, TAMVELO_PAIRING_LIMITS)
 #undef TAMVELO_DESCRIBE_GROUP
 #undef TAMVELO_DESCRIBE_LIMIT
     return lines;

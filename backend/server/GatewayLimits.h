@@ -145,6 +145,8 @@ namespace tamvelo::backend {
     LIMIT(qint64, maxQueuedBytes, 1024 * 1024, Bytes, "waiting for one slow subscriber before it is dropped")        \
     LIMIT(qint64, idleMs, 60'000, Ms, "no message (heartbeats included) for this long ends a socket")                \
     LIMIT(qsizetype, maxWaitingChanges, 10'000, Count, "captured row changes waiting for their visibility; more are dropped") \
+    LIMIT(qint64, maxChangeRowBytes, 1024 * 1024, Bytes,                                                             \
+          "a change whose row (or old row) is larger comes with its short values only, as the hosted service's")     \
     LIMIT(int, joinCheckers, 4, Count,                                                                               \
           "checkers, each on its own database connection, deciding joins that need the database")                    \
     LIMIT(int, maxPendingChecksPerAddress, 100, Count, "joins waiting for their check from one client address")      \
@@ -179,6 +181,14 @@ namespace tamvelo::backend {
           "rotated refresh tokens a session keeps: a copy of one coming back ends the session")                      \
     LIMIT(int, maxSessionsPerUser, 50, Count, "sign-in sessions of one account; a new one ends the least recently used")
 
+// Wrong pairing codes of remote control, within one window: past any of these a code pairs only
+// with the caller's own sessions until the window has passed. No wrong code ends anyone's code.
+#define TAMVELO_PAIRING_LIMITS(LIMIT)                                                                                \
+    LIMIT(int, maxFailuresPerAccount, 10, Count, "wrong codes of one account")                                       \
+    LIMIT(int, maxFailuresPerAddress, 20, Count, "wrong codes from one client address")                              \
+    LIMIT(int, maxFailures, 120, Count, "wrong codes from everyone together")                                        \
+    LIMIT(int, failureWindowSeconds, 15 * 60, Seconds, "the window")
+
 #define TAMVELO_LIMIT_FIELD(type, field, value, unit, what) type field = value;
 
 // The HTTP gate's limits (HttpServer and its parts, and the gate's body caps).
@@ -205,6 +215,10 @@ struct AuthLimits {
     TAMVELO_AUTH_LIMITS(TAMVELO_LIMIT_FIELD)
 };
 
+struct PairingLimits {
+    TAMVELO_PAIRING_LIMITS(TAMVELO_LIMIT_FIELD)
+};
+
 struct GatewayLimits {
     HttpLimits http;
     StorageLimits storage;
@@ -212,6 +226,7 @@ struct GatewayLimits {
     RestLimits rest;
     RealtimeLimits realtime;
     AuthLimits auth;
+    PairingLimits pairing;
 };
 
 // The whole set in words, a heading for each group and one line for each limit, as --help

@@ -244,6 +244,7 @@ TEST(GatewayHelpTest, ListsEveryGroupOfLimitsWithItsDefaults) {
         {"Answers of rows", "maxRows = 100000:"},
         {"Realtime", "addressMessagesPerSecond = 2000 a second:"},
         {"Sign-ins, sign-ups and passwords", "wrongPasswordsPerSecond = 0.1 a second:"},
+        {"Pairing codes", "failureWindowSeconds = 900 s:"},
     };
     for (const Case& c : cases) {
         const qsizetype group = help.indexOf(QLatin1Char('\n') + QLatin1String(c.group) + QLatin1Char('\n'));
