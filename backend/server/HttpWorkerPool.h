@@ -49,7 +49,7 @@ struct WorkerShares {
     // thread, so work holding more workers than that takes most of the processor, and
     // everyone else's requests wait for it even with a worker of their own.
     int cores = 0;
-    // Work without a signed-in user runs on at most this part of the threads (and at least one),
+    // Work without a signed-in user runs on at most 1/unprovenDivisor of the threads (at least one),
     // and within the cores' bound; sign-ins proven by a device token on as many of their own, so
     // that neither takes more of the processor with its password checks than the other may.
     int unprovenDivisor = HttpLimits().unprovenWorkerDivisor;
