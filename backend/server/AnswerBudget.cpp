@@ -12,8 +12,8 @@ QByteArray addressKey(const QByteArray& address) { return "a:" + address; }
 
 }  // namespace
 
-AnswerBudget::AnswerBudget(AnswerBudgetLimits limits, FreeBytes freeBytes)
-    : m_limits(std::move(limits)), m_freeBytes(std::move(freeBytes)) {
+AnswerBudget::AnswerBudget(AnswerBudgetLimits limits, QString folder, FreeBytes freeBytes)
+    : m_limits(limits), m_folder(std::move(folder)), m_freeBytes(std::move(freeBytes)) {
     if (!m_freeBytes)
         m_freeBytes = [](const QString& folder) {
             return QStorageInfo(folder.isEmpty() ? QDir::tempPath() : folder).bytesAvailable();
@@ -35,7 +35,7 @@ bool AnswerBudget::take(Kind kind, const QByteArray& account, const QByteArray& 
     // Asked outside the lock: a slow disk must not stall every other answer. Unknown free
     // space (a folder that is not there) is left to the write, which then fails.
     if (kind == Kind::Disk) {
-        const qint64 free = m_freeBytes(m_limits.folder);
+        const qint64 free = m_freeBytes(m_folder);
         if (free >= 0 && free - bytes < m_limits.diskFloorBytes) return false;
     }
     const QByteArray keys[2] = {accountKey(account), addressKey(address)};

@@ -4,6 +4,8 @@
 // account and each client address may hold only a share of either, so one user cannot spend
 // everyone's; a spill file is never written when the disk would keep less than its floor free.
 // Shared by all worker threads.
+#include "GatewayLimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -13,23 +15,14 @@
 
 namespace tamvelo::backend {
 
-struct AnswerBudgetLimits {
-    qint64 memoryBytes = 256LL * 1024 * 1024;
-    qint64 diskBytes = 2048LL * 1024 * 1024;
-    // Spill files stop while their disk has less than this free, whatever the budget says.
-    qint64 diskFloorBytes = 1024LL * 1024 * 1024;
-    // One account's or address's part of each budget: 1/shareDivisor of it.
-    int shareDivisor = 4;
-    QString folder;  // where spill files go; empty: the system's temporary folder
-};
-
 class AnswerBudget {
 public:
     enum class Kind { Memory, Disk };
     // The free bytes of the disk holding a folder; the real disk's when not given.
     using FreeBytes = std::function<qint64(const QString& folder)>;
 
-    explicit AnswerBudget(AnswerBudgetLimits limits = {}, FreeBytes freeBytes = {});
+    // Spill files go to `folder`; empty: the system's temporary folder.
+    explicit AnswerBudget(AnswerBudgetLimits limits = {}, QString folder = {}, FreeBytes freeBytes = {});
 
     // One answer's part of the budget; what it holds goes back when the last copy goes.
     class Claim {
@@ -42,7 +35,7 @@ public:
         // Takes `bytes` more; false (and nothing taken) when a budget or a share is spent.
         bool take(Kind kind, qint64 bytes);
         void giveBack(Kind kind, qint64 bytes);
-        const QString& folder() const { return m_budget.m_limits.folder; }
+        const QString& folder() const { return m_budget.m_folder; }
 
     private:
         AnswerBudget& m_budget;
@@ -55,6 +48,7 @@ public:
 
     qint64 inUse(Kind kind) const;
     const AnswerBudgetLimits& limits() const { return m_limits; }
+    const QString& folder() const { return m_folder; }
 
 private:
     struct Usage {
@@ -65,6 +59,7 @@ private:
     void giveBack(Kind kind, const QByteArray& account, const QByteArray& address, qint64 bytes);
 
     AnswerBudgetLimits m_limits;
+    QString m_folder;
     FreeBytes m_freeBytes;
     mutable std::mutex m_mutex;
     Usage m_usage[2];

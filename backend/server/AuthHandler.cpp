@@ -503,7 +503,7 @@ void AuthHandler::dropStaleSessions(const QString& userId) {
     const PgResult crowded = m_admin.exec(
         "DELETE FROM auth.sessions WHERE id IN (SELECT id FROM auth.sessions WHERE user_id = $1 AND revoked_at IS NULL "
         "ORDER BY active_epoch DESC, created_at DESC OFFSET $2::int LIMIT 100 FOR UPDATE SKIP LOCKED) RETURNING id",
-        {userId.toUtf8(), QByteArray::number(kMaxSessionsPerUser)});
+        {userId.toUtf8(), QByteArray::number(m_shared.limits.auth.maxSessionsPerUser)});
     for (int row = 0; row < crowded.rows(); ++row) m_shared.sessions.forgetSession(crowded.text(row, 0));
     m_admin.exec("DELETE FROM auth.sessions WHERE id IN (SELECT id FROM auth.sessions WHERE revoked_at IS NOT NULL "
                  "ORDER BY revoked_at LIMIT 4 FOR UPDATE SKIP LOCKED)");
@@ -582,7 +582,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         // Two refreshes that raced (two windows, a retry) bring the same token shortly after
         // each other: the later one gets the session's current token, which follows from it.
         const qint64 age = now() - found.text(0, 4).toLongLong();
-        if (!found.isNull(0, 4) && age >= 0 && age <= m_shared.refreshReuseSeconds) {
+        if (!found.isNull(0, 4) && age >= 0 && age <= m_shared.limits.auth.refreshReuseSeconds) {
             QByteArray current = token;
             for (int step = 0; step < kMaxReuseSteps; ++step) {
                 current = nextRefreshToken(current);
@@ -611,7 +611,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
     m_admin.exec("DELETE FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked AND token_hash NOT IN "
                  "(SELECT token_hash FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked "
                  "ORDER BY revoked_epoch DESC, created_at DESC LIMIT $2::int)",
-                 {sessionId.toUtf8(), QByteArray::number(kKeptRotations)});
+                 {sessionId.toUtf8(), QByteArray::number(m_shared.limits.auth.keptRotations)});
     HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token));
     transaction.commit();
     return reply;

@@ -7,8 +7,8 @@
 // (unless it follows the rotation within a few seconds), the user and sign-out. The client
 // libraries' own password routes (sign-up and the password grant) keep the page's password
 // rules, back-off and sessions.
+#include "GatewayLimits.h"
 #include "GatewayRequest.h"
-
 
 namespace tamvelo::backend {
 
@@ -17,36 +17,12 @@ class JwtSigner;
 class RateLimiter;
 struct GatewayShared;
 
-// Each limit is a rate and how many may come at once.
-struct AuthLimits {
-    // Sign-ins, sign-ups, code exchanges and token refreshes from one client address.
-    double addressGrantsPerSecond = 20;
-    double addressGrantBurst = 200;
-    // Wrong passwords from one client address over all e-mails, and at one account from every
-    // address, of clients without a device token for the account; wrong ones of one e-mail from
-    // one address, or of one device token from one address, also back off (SignInThrottle).
-    double wrongPasswordsPerSecond = 0.1;
-    double wrongPasswordBurst = 100;
-    // Token refreshes of one sign-in session, whichever of its tokens they bring.
-    double sessionRefreshesPerSecond = 2;
-    double sessionRefreshBurst = 20;
-    // New accounts over all clients (half of them kept for addresses that made none in the last
-    // minute), and from one client address (a part of those).
-    double signUpsPerSecond = 20;
-    double signUpBurst = 100;
-    double addressSignUpsPerSecond = 5;
-    double addressSignUpBurst = 50;
-};
-
 class AuthHandler {
 public:
     static constexpr qint64 kAccessTokenSeconds = 3600;
     static constexpr qint64 kAuthCodeSeconds = 300;
     // How many rotations a just-rotated token may be behind the current one and still get it.
     static constexpr int kMaxReuseSteps = 5;
-    // How many rotated tokens a session keeps: a copy of one of them coming back ends the
-    // session; older ones are deleted and come back as unknown.
-    static constexpr int kKeptRotations = 20;
 
     static constexpr qint64 kFormSeconds = 900;
     static constexpr auto kFormCookie = "tamvelo_signin";
@@ -58,12 +34,8 @@ public:
     static constexpr auto kDeviceCookie = "tamvelo_device";
     static constexpr qint64 kDeviceSeconds = 90 * 86400;
     // A session unused (not refreshed) this long ends; an account keeps its most recently used
-    // sessions, and a new one ends the least recently used past these.
+    // sessions (AuthLimits::maxSessionsPerUser), and a new one ends the least recently used.
     static constexpr qint64 kSessionIdleSeconds = 90 * 86400;
-    static constexpr int kMaxSessionsPerUser = 50;
-    // An address that made no account this long draws on the whole sign-up budget over all
-    // clients; one that did leaves a part of it to the others.
-    static constexpr double kNewcomerSeconds = 60;
 
     AuthHandler(PgConnection& admin, GatewayShared& shared) : m_admin(admin), m_shared(shared) {}
 

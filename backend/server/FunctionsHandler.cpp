@@ -19,7 +19,7 @@ HttpReply FunctionsHandler::handle(const GatewayRequest& request, const QStringL
     if (segments.size() != 1) return envelope(404, QStringLiteral("function_not_found"));
     if (request.method != QStringLiteral("POST")) return envelope(405, QStringLiteral("method_not_allowed"));
     if (segments[0] == QStringLiteral("delete-account")) return deleteAccount(request);
-    if (PresentationControlFunctions::handles(segments[0])) return PresentationControlFunctions(m_admin).handle(request, segments[0]);
+    if (PresentationControlFunctions::handles(segments[0])) return PresentationControlFunctions(m_admin, m_shared.limits.pairing).handle(request, segments[0]);
     return envelope(404, QStringLiteral("function_not_found"));
 }
 

@@ -22,36 +22,34 @@ HttpReply unauthorized(const QString& message, bool authArea) {
     return reply;
 }
 
+// An upload's body: the largest object and the form around it.
+qint64 largestUploadBytes(const StorageLimits& storage) { return storage.maxObjectBytes + storage.multipartOverheadBytes; }
+
 }  // namespace
 
 GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QObject(parent) {
     auto now = config.now ? config.now : [] { return QDateTime::currentSecsSinceEpoch(); };
-    m_shared = std::make_shared<GatewayShared>(config.jwtSecret, now, config.auth);
+    m_shared = std::make_shared<GatewayShared>(config.jwtSecret, now, config.limits);
     m_shared->adminConnection = config.adminConnection;
     m_shared->requestConnection = config.requestConnection;
     m_shared->objectDirectory = config.objectDirectory;
-    m_shared->maxObjectBytes = config.maxObjectBytes;
-    m_shared->storageQuotaBytes = config.storageQuotaBytes;
-    m_shared->restLimits = config.rest;
-    AnswerBudgetLimits answers = config.answers;
-    if (answers.folder.isEmpty()) answers.folder = config.objectDirectory;
-    m_shared->answers = std::make_unique<AnswerBudget>(answers);
-    m_shared->refreshReuseSeconds = config.refreshReuseSeconds;
+    m_shared->answers = std::make_unique<AnswerBudget>(
+        config.limits.answers, config.answerFolder.isEmpty() ? config.objectDirectory : config.answerFolder);
     StorageHandler::prepareObjectDirectory(*m_shared);
     std::shared_ptr<GatewayShared> shared = m_shared;
     // Each client may always have an upload of the largest object under way.
-    HttpLimits limits = config.limits;
-    const qint64 largestUpload = config.maxObjectBytes + StorageHandler::kMultipartOverheadBytes;
+    HttpLimits limits = config.limits.http;
+    const qint64 largestUpload = largestUploadBytes(config.limits.storage);
     for (qint64* share : {&limits.uploadBytesPerAddress, &limits.uploadBytesPerAccount, &limits.unprovenUploadBytes,
                           &limits.uploadBytes})
         *share = std::max(*share, largestUpload);
     m_http = std::make_unique<HttpServer>(
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },
-        [shared] { return std::make_unique<GatewayWorker>(shared); }, config.ioThreads, config.workers, limits,
+        [shared] { return std::make_unique<GatewayWorker>(shared); }, limits,
         config.now ? std::function<qint64()>([now] { return now() * 1000; }) : std::function<qint64()>());
     // On the data's own disk, private to the gateway like the objects.
     m_http->setSpoolFolder(config.objectDirectory);
-    m_realtime = std::make_unique<RealtimeHub>(m_shared, config.realtime);
+    m_realtime = std::make_unique<RealtimeHub>(m_shared, config.limits.realtime);
     m_shared->broadcast = [hub = m_realtime.get()](const RealtimeInbound& message, bool isPrivate, const QString& sender) {
         hub->publish(message, isPrivate, sender);
     };
@@ -151,12 +149,12 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
             return HttpReply::json(403, QJsonObject{{QStringLiteral("statusCode"), QStringLiteral("403")},
                                                     {QStringLiteral("error"), QStringLiteral("Unauthorized")},
                                                     {QStringLiteral("message"), QStringLiteral("Sign in to upload")}});
-        policy.maxBytes = m_shared->maxObjectBytes + StorageHandler::kMultipartOverheadBytes;
+        policy.maxBytes = largestUploadBytes(m_shared->limits.storage);
         policy.fileFolder = m_shared->objectDirectory;
     } else if (area == QStringLiteral("rest")) {
-        policy.maxBytes = kTableBodyBytes;
+        policy.maxBytes = m_shared->limits.http.tableBodyBytes;
     } else {
-        policy.maxBytes = kSmallBodyBytes;
+        policy.maxBytes = m_shared->limits.http.smallBodyBytes;
     }
     return std::nullopt;
 }

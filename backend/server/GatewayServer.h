@@ -3,11 +3,8 @@
 // token and body cap, before any body byte is read), then a worker thread checks that the
 // token's session is live and hands the request to the table, auth, storage or edge-function
 // handler.
-#include "AnswerBudget.h"
-#include "AuthHandler.h"
+#include "GatewayLimits.h"
 #include "HttpServer.h"
-#include "RealtimeProtocol.h"
-#include "RestHandler.h"
 
 #include <QHostAddress>
 #include <QObject>
@@ -24,28 +21,14 @@ struct GatewayConfig {
     QString requestConnection;  // libpq connection string of the request role
     QByteArray jwtSecret;
     QString objectDirectory;    // object bytes live here, one file per stored version
-    qint64 maxObjectBytes = 50 * 1024 * 1024;
-    // What one account's stored objects may take together.
-    qint64 storageQuotaBytes = 5LL * 1024 * 1024 * 1024;
-    // How long after a refresh token was rotated it still gets the session (racing refreshes).
-    qint64 refreshReuseSeconds = 10;
-    int ioThreads = 2;
-    int workers = 16;
-    HttpLimits limits;
-    RealtimeLimits realtime;
-    AuthLimits auth;
-    RestLimits rest;
-    AnswerBudgetLimits answers;  // an empty folder: spill files go with the objects
+    QString answerFolder;       // spill files of large answers; empty: with the objects
+    GatewayLimits limits;
     std::function<qint64()> now;  // seconds since the epoch; the system clock when empty
 };
 
 class GatewayServer final : public QObject {
     Q_OBJECT
 public:
-    // Body caps of the routes other than storage uploads.
-    static constexpr qint64 kTableBodyBytes = 2 * 1024 * 1024;
-    static constexpr qint64 kSmallBodyBytes = 64 * 1024;
-
     explicit GatewayServer(const GatewayConfig& config, QObject* parent = nullptr);
     ~GatewayServer() override;
 

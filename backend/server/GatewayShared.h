@@ -3,6 +3,7 @@
 // registry, the sign-in throttles and the settings. Every member is safe to use from any thread.
 #include "AnswerBudget.h"
 #include "AuthHandler.h"
+#include "GatewayLimits.h"
 #include "JwtSigner.h"
 #include "PasswordHasher.h"
 #include "RateLimiter.h"
@@ -14,30 +15,33 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
 namespace tamvelo::backend {
 
 struct GatewayShared {
-    GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds, const AuthLimits& auth = {})
-        : signer(secret),
+    GatewayShared(QByteArray secret, std::function<qint64()> nowSeconds, const GatewayLimits& gatewayLimits = {})
+        : limits(gatewayLimits),
+          signer(secret),
           now(std::move(nowSeconds)),
           nowMs([n = now] { return n() * 1000; }),
           sessions(nowMs),
-          signInThrottle(nowMs, 5),
-          broadcastLimiter(nowMs, 100, 200),
-          grantLimiter(nowMs, auth.addressGrantsPerSecond, auth.addressGrantBurst),
-          wrongPasswords(nowMs, auth.wrongPasswordsPerSecond, auth.wrongPasswordBurst),
-          refreshLimiter(nowMs, auth.sessionRefreshesPerSecond, auth.sessionRefreshBurst),
-          signUpLimiter(nowMs, auth.signUpsPerSecond, auth.signUpBurst),
-          addressSignUpLimiter(nowMs, auth.addressSignUpsPerSecond, auth.addressSignUpBurst),
-          recentSignUps(nowMs, 1.0 / AuthHandler::kNewcomerSeconds, 1),
-          signUpReserve(auth.signUpBurst / 2),
+          signInThrottle(nowMs, limits.auth.freeWrongPasswords),
+          broadcastLimiter(nowMs, limits.realtime.httpBroadcastsPerSecond, limits.realtime.httpBroadcastBurst),
+          grantLimiter(nowMs, limits.auth.addressGrantsPerSecond, limits.auth.addressGrantBurst),
+          wrongPasswords(nowMs, limits.auth.wrongPasswordsPerSecond, limits.auth.wrongPasswordBurst),
+          refreshLimiter(nowMs, limits.auth.sessionRefreshesPerSecond, limits.auth.sessionRefreshBurst),
+          signUpLimiter(nowMs, limits.auth.signUpsPerSecond, limits.auth.signUpBurst),
+          addressSignUpLimiter(nowMs, limits.auth.addressSignUpsPerSecond, limits.auth.addressSignUpBurst),
+          recentSignUps(nowMs, 1.0 / limits.auth.newcomerSeconds, 1),
+          signUpReserve(limits.auth.signUpBurst / std::max(1, limits.auth.newcomerSignUpDivisor)),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           deviceKey(QMessageAuthenticationCode::hash("device-token-account", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
+    const GatewayLimits limits;
     JwtSigner signer;
     std::function<qint64()> now;    // seconds
     std::function<qint64()> nowMs;  // the same clock in milliseconds
@@ -65,15 +69,11 @@ struct GatewayShared {
     // A password tried for an e-mail without an account is checked against this hash of the
     // same cost, so that the answer takes as long as for an account's wrong password.
     const QByteArray unknownAccountHash;
-    qint64 refreshReuseSeconds = 10;
     // The origins of pages this gateway serves ("http://127.0.0.1:54321"); set before listening.
     QByteArrayList publicOrigins;
     QString adminConnection;
     QString requestConnection;
     QString objectDirectory;
-    qint64 maxObjectBytes = 0;
-    qint64 storageQuotaBytes = 0;
-    RestLimits restLimits;
     std::unique_ptr<AnswerBudget> answers;  // set once, before serving
     // Hands a broadcast sent over HTTP to the realtime hub (set once, before serving).
     std::function<void(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId)> broadcast;

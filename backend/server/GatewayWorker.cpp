@@ -16,7 +16,7 @@ GatewayWorker::GatewayWorker(std::shared_ptr<GatewayShared> shared)
       m_admin(std::make_unique<PgConnection>(m_shared->adminConnection)),
       m_requests(std::make_unique<PgConnection>(m_shared->requestConnection)),
       m_catalogue(std::make_unique<Catalogue>(*m_admin)),
-      m_rest(std::make_unique<RestHandler>(*m_requests, *m_catalogue, m_shared->answers.get(), m_shared->restLimits)),
+      m_rest(std::make_unique<RestHandler>(*m_requests, *m_catalogue, m_shared->answers.get(), m_shared->limits.rest)),
       m_auth(std::make_unique<AuthHandler>(*m_admin, *m_shared)),
       m_storage(std::make_unique<StorageHandler>(*m_requests, *m_admin, *m_shared)),
       m_functions(std::make_unique<FunctionsHandler>(*m_admin, *m_shared)),

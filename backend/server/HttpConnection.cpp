@@ -23,13 +23,6 @@ namespace tamvelo::backend {
 
 namespace {
 
-constexpr qint64 kChunk = 256 * 1024;
-// What one turn of the I/O thread reads from one socket: the smaller, the sooner every other
-// socket of the thread gets its turn while many bodies stream in.
-constexpr qint64 kHttpReadChunk = 64 * 1024;
-// How long a refused request's connection waits for the client to acknowledge the reply.
-constexpr int kDrainMs = 1000;
-
 // The kernel's state of the socket's TCP connection (TCP_ESTABLISHED, ...), when it can tell.
 std::optional<int> tcpStateOf(const QTcpSocket& socket) {
     tcp_info info{};
@@ -160,7 +153,7 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray addres
         return;
     }
     // A bounded read buffer: a client sending faster than we take it is held back by TCP.
-    m_socket->setReadBufferSize(kHttpReadChunk);
+    m_socket->setReadBufferSize(m_server.limits().turnReadBytes);
     // A reply goes out at once, not after the client's delayed acknowledgement of the last one.
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::readSome);
@@ -260,7 +253,7 @@ void HttpConnection::takeTurn() {
     if (m_state != State::Head) return;
     // One request a turn: what is read stays within a read's worth beside a head at most, so
     // many requests sent ahead cost this buffer no more than one large head does.
-    const qint64 room = std::max<qint64>(kHttpReadChunk, m_server.limits().maxHeadBytes + 4) - m_buffer.size();
+    const qint64 room = std::max<qint64>(m_server.limits().turnReadBytes, m_server.limits().maxHeadBytes + 4) - m_buffer.size();
     if (room > 0) m_buffer += m_socket->read(room);
     process();
 }
@@ -552,8 +545,9 @@ void HttpConnection::send(HttpReply reply) {
 
 void HttpConnection::pump() {
     if (m_state != State::Writing) return;
-    while (m_sendFile && m_sendLeft > 0 && m_socket->bytesToWrite() < kChunk) {
-        const QByteArray piece = m_sendFile->read(std::min(kChunk, m_sendLeft));
+    const qint64 pieceBytes = m_server.limits().answerPieceBytes;
+    while (m_sendFile && m_sendLeft > 0 && m_socket->bytesToWrite() < pieceBytes) {
+        const QByteArray piece = m_sendFile->read(std::min(pieceBytes, m_sendLeft));
         if (piece.isEmpty()) {
             close();  // the file shrank under us: the length already sent cannot be kept
             return;
@@ -616,7 +610,7 @@ void HttpConnection::closeOnceAcknowledged(int waitedMs) {
     // in one of these two states, and a client that has gone (a reset) ends it at once.
     const std::optional<int> state = tcpStateOf(*m_socket);
     const bool waiting = state && (*state == TCP_FIN_WAIT1 || *state == TCP_LAST_ACK);
-    if (!waiting || waitedMs >= kDrainMs) {
+    if (!waiting || waitedMs >= m_server.limits().refusalAckMs) {
         close();
         return;
     }
@@ -655,7 +649,7 @@ void HttpConnection::checkTime(qint64 now) {
         if (idle > std::min(limits.idleMs, limits.writeStallMs)) close();
         break;
     case State::Draining:
-        if (m_lingering ? now - m_lingerStartMs > limits.lingerMs : idle > kDrainMs) close();
+        if (m_lingering ? now - m_lingerStartMs > limits.lingerMs : idle > limits.refusalAckMs) close();
         break;
     case State::Handling:
     case State::Closed:

@@ -31,52 +31,11 @@ void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
 
 }  // namespace
 
-QStringList describeLimits(const HttpLimits& l) {
-    const auto mb = [](qint64 bytes) { return QString::number(bytes >> 20) + QStringLiteral(" MB"); };
-    const auto s = [](qint64 ms) { return QString::number(ms / 1000) + QStringLiteral(" s"); };
-    const auto fourWays = [](const QString& all, const QString& unproven, const QString& address, const QString& account) {
-        return QStringLiteral("%1 in all, %2 without a signed-in user, %3 per client address, %4 per account")
-            .arg(all, unproven, address, account);
-    };
-    return {
-        QStringLiteral("connections: %1 in all, %2 of them kept for proven users; %3 per client address, %4 of them "
-                       "proven; %5 proven per account")
-            .arg(l.maxConnections).arg(l.reservedConnections).arg(l.maxConnectionsPerAddress).arg(l.maxProvenPerAddress)
-            .arg(l.maxConnectionsPerUser),
-        QStringLiteral("heads: %1 KB and %2 headers, whole within %3 (a new connection's first request within %4); "
-                       "%5 half sent per client address")
-            .arg(l.maxHeadBytes / 1024).arg(l.maxHeaderCount).arg(s(l.headMs), s(l.firstRequestMs))
-            .arg(l.maxHalfHeadsPerAddress),
-        QStringLiteral("times: idle %1, an answer not taken %2, a whole request %3").arg(s(l.idleMs), s(l.writeStallMs), s(l.requestMs)),
-        QStringLiteral("rate: every request's head and body, after %1, at least %2 KB for each second past it")
-            .arg(s(l.minRateGraceMs)).arg(l.minBytesPerSecond / 1024),
-        QStringLiteral("after a refusal: what the client still sends is read and dropped for at most %1 and %2, "
-                       "by %3 connections at once")
-            .arg(s(l.lingerMs), mb(l.lingerBytes)).arg(l.maxLingering),
-        QStringLiteral("requests under way: ") +
-            fourWays(QString::number(l.maxRequests), QString::number(l.maxUnprovenRequests),
-                     QString::number(l.maxRequestsPerAddress), QString::number(l.maxRequestsPerAccount)),
-        QStringLiteral("request bodies in memory, as their bytes arrive: ") +
-            fourWays(mb(l.bodyMemoryBytes), mb(l.unprovenBodyMemoryBytes), mb(l.bodyMemoryBytesPerAddress),
-                     mb(l.bodyMemoryBytesPerAccount)),
-        QStringLiteral("uploads under way, as their bytes arrive: ") +
-            fourWays(mb(l.uploadBytes), mb(l.unprovenUploadBytes), mb(l.uploadBytesPerAddress), mb(l.uploadBytesPerAccount)),
-        QStringLiteral("workers: %1 per account (or per client address without one), %2 per client address but no "
-                       "more than half the processor cores (%3 cores here); a quarter of them, and no more than half "
-                       "the cores, for work without a signed-in user, and as many again for sign-ins proven by a "
-                       "device token")
-            .arg(l.maxWorkersPerLane).arg(l.maxWorkersPerAddress).arg(processorCoresOf(l)),
-        QStringLiteral("refusals answered by an I/O thread itself: a connection closed after %1 in a row; %2 a "
-                       "second per client address and %3 per I/O thread, past which a refusal closes its connection")
-            .arg(l.maxRefusalsInARow).arg(l.refusalsPerSecondPerAddress).arg(l.refusalsPerSecondPerIoThread),
-    };
-}
-
 int processorCoresOf(const HttpLimits& limits) {
     return limits.processorCores > 0 ? limits.processorCores : QThread::idealThreadCount();
 }
 
-HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
+HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, HttpLimits limits,
                        std::function<qint64()> nowMs, QObject* parent)
     : QTcpServer(parent),
       m_gate(std::move(gate)),
@@ -85,9 +44,10 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThre
       m_refusalAnswers(m_nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
-          workers, WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits)},
+          limits.workers,
+          WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits), limits.unprovenWorkerDivisor},
           std::move(makeHandler))) {
-    for (int i = 0; i < std::max(1, ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
+    for (int i = 0; i < std::max(1, limits.ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }
 
 HttpServer::~HttpServer() {

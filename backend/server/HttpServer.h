@@ -13,6 +13,7 @@
 // neither one account from many addresses nor many accounts from one address can fill them.
 // The connections of an I/O thread take turns, one request each, and what the threads refuse
 // themselves costs them a bounded amount per connection, per client address and per thread.
+#include "GatewayLimits.h"
 #include "GatewayRequest.h"
 #include "HttpAdmission.h"
 #include "HttpWorkerPool.h"
@@ -30,84 +31,6 @@ namespace tamvelo::backend {
 
 class HttpIoThread;
 
-struct HttpLimits {
-    qsizetype maxHeadBytes = 16 * 1024;  // request line and headers together
-    int maxHeaderCount = 100;
-    qint64 headMs = 10'000;      // from the first byte of a request to the end of its head
-    qint64 idleMs = 30'000;      // no byte moved while the server waits for the client
-    qint64 writeStallMs = 10'000;  // no byte of an answer taken by a client that does not read
-    qint64 requestMs = 600'000;  // from the first byte to the end of the body
-    // A new connection's first request must be whole within this time, unless its head shows a
-    // signed-in user; until then idle and slow connections cost little.
-    qint64 firstRequestMs = 5'000;
-    // Heads one client address may have begun and not ended at once; a connection that would
-    // begin one more is refused.
-    int maxHalfHeadsPerAddress = 16;
-    int maxConnections = 1024;
-    // Of those, slots that only connections proven to be a signed-in user's may take: when the
-    // others reach the rest, one of them makes room.
-    int reservedConnections = 256;
-    // Connections one client address may hold at once; it is refused further ones.
-    int maxConnectionsPerAddress = 256;
-    // Connections one user, and one client address, may hold as proven: beyond these, their
-    // connections are served but count as unproven, so neither fills the reserve.
-    int maxConnectionsPerUser = 32;
-    int maxProvenPerAddress = 128;
-    // Workers one lane (one user, or one client address's work without a user) may occupy at
-    // once, and all lanes of one client address together, the latter never more than half the
-    // processor cores the stand-in may run on (and at least one); work without a user takes at
-    // most a quarter of the workers over all addresses, and no more than half the cores, and
-    // sign-ins proven by a device token as many of their own.
-    int maxWorkersPerLane = 2;
-    int maxWorkersPerAddress = 8;
-    // The processor cores the workers run on, for that bound; 0: those this process may run
-    // on (its CPU affinity).
-    int processorCores = 0;
-    // Requests admitted at once (their bodies being read, waiting for a worker, or handled):
-    // in all, those without a signed-in user over all addresses, per client address and per
-    // account. Past a client's share its next request is 429, past everyone's 503.
-    int maxRequests = 2048;
-    int maxUnprovenRequests = 1024;
-    int maxRequestsPerAddress = 64;
-    int maxRequestsPerAccount = 64;
-    // Bytes the bodies of admitted requests may take, in memory and in upload files, the same
-    // four ways, counted as they arrive (a stated Content-Length is only checked against the
-    // route's largest body): a body whose next bytes find no room is refused. An address's
-    // share is small enough that sixteen addresses together take at most half of each whole.
-    qint64 bodyMemoryBytes = 256LL << 20;
-    qint64 unprovenBodyMemoryBytes = 128LL << 20;
-    qint64 bodyMemoryBytesPerAddress = 4LL << 20;
-    qint64 bodyMemoryBytesPerAccount = 32LL << 20;
-    qint64 uploadBytes = 2048LL << 20;
-    qint64 unprovenUploadBytes = 512LL << 20;
-    qint64 uploadBytesPerAddress = 64LL << 20;
-    qint64 uploadBytesPerAccount = 512LL << 20;
-    // Refusals an I/O thread answers itself, before any worker (requests the gate or the books
-    // above refuse, heads it cannot take): a connection refused this many times in a row is
-    // closed after that answer; past the answers one client address, and one I/O thread over
-    // all its connections, may have in a second (a second's worth at once), a refusal is
-    // answered by closing its connection, which costs the thread next to nothing.
-    int maxRefusalsInARow = 16;
-    int refusalsPerSecondPerAddress = 100;
-    int refusalsPerSecondPerIoThread = 1000;
-    // Every request's head, from its first byte, and its body, from the end of the head, must
-    // keep a minimum rate: after a grace time, at least minBytesPerSecond for each second past
-    // it. A slower one is answered 408 and its connection closed, so a slow client holds what
-    // little it sent for not long.
-    qint64 minRateGraceMs = 5'000;
-    qint64 minBytesPerSecond = 16 * 1024;
-    // A refused request's connection whose client may still be sending ends its side after the
-    // answer and reads and drops what comes, until the client closes, for at most lingerMs and
-    // lingerBytes: closing with bytes unread would reset the connection and lose the answer to
-    // a client still sending. At most maxLingering connections linger at once; the others close
-    // as soon as the client has acknowledged the answer.
-    qint64 lingerMs = 2'000;
-    qint64 lingerBytes = 8LL << 20;
-    int maxLingering = 64;
-};
-
-// The limits in words, one line each, as --help prints them.
-QStringList describeLimits(const HttpLimits& limits);
 // The processor cores the limits count with.
 int processorCoresOf(const HttpLimits& limits);
 
@@ -142,7 +65,7 @@ struct HttpUpgradeHandler {
 class HttpServer final : public QTcpServer {
     Q_OBJECT
 public:
-    HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, int ioThreads, int workers, HttpLimits limits,
+    HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, HttpLimits limits,
                std::function<qint64()> nowMs = {}, QObject* parent = nullptr);
     ~HttpServer() override;
 

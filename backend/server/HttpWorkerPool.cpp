@@ -13,7 +13,7 @@ HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<s
     const auto withinCores = [&](int share) { return shares.cores > 0 ? std::min(share, shares.cores / 2) : share; };
     m_maxPerAddress = std::clamp(withinCores(shares.perAddress), 1, allButOne);
     m_maxPerLane = std::clamp(shares.perLane, 1, m_maxPerAddress);
-    m_maxUnauthenticated = std::max(1, withinCores(threads / kUnauthenticatedDivisor));
+    m_maxUnauthenticated = std::max(1, withinCores(threads / std::max(1, shares.unprovenDivisor)));
     m_maxDeviceSignIns = m_maxUnauthenticated;
     for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
 }

@@ -13,6 +13,8 @@
 // it; when the handler cannot be made (the database is down), the job gets none and the next
 // job tries again. The thread that went idle last is woken first, so a light load keeps to a
 // few threads whose caches and database sessions are warm instead of visiting every thread in turn.
+#include "GatewayLimits.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <condition_variable>
@@ -37,25 +39,25 @@ struct WorkerLane {
     bool deviceSignIn = false;
 };
 
+// As HttpLimits: maxWorkersPerLane, maxWorkersPerAddress, processorCores, unprovenWorkerDivisor.
 struct WorkerShares {
-    int perLane = 2;
-    int perAddress = 8;
+    int perLane = HttpLimits().maxWorkersPerLane;
+    int perAddress = HttpLimits().maxWorkersPerAddress;
     // The processor cores the pool's threads may run on; 0 when not known. The lanes of one
     // address together, and the work without a user of all addresses together, run on at most
     // half of them (and at least one): every job keeps a database session busy beside its
     // thread, so work holding more workers than that takes most of the processor, and
     // everyone else's requests wait for it even with a worker of their own.
     int cores = 0;
+    // Work without a signed-in user runs on at most 1/unprovenDivisor of the threads (at least one),
+    // and within the cores' bound; sign-ins proven by a device token on as many of their own, so
+    // that neither takes more of the processor with its password checks than the other may.
+    int unprovenDivisor = HttpLimits().unprovenWorkerDivisor;
 };
 
 class HttpWorkerPool {
 public:
     using Job = std::function<void(HttpHandler* handler)>;
-    // Work without a signed-in user runs on at most this part of the threads (and at least one),
-    // and within the cores' bound; sign-ins proven by a device token on as many of their own, so
-    // that neither takes more of the processor with its password checks than the other may.
-    static constexpr int kUnauthenticatedDivisor = 4;
-
     // A lane, and the lanes of one address together, run on at most their share of the threads
     // (and always leave one for the others).
     HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler);

@@ -135,8 +135,8 @@ HttpReply PresentationControlFunctions::pair(const GatewayRequest& request, cons
         "SELECT private.pair_presentation_control($1::uuid, $2, sha256(convert_to($3, 'UTF8')), $4, $5, $6::int, $7::int, "
         "$8::int, make_interval(secs => $9::int))::text",
         {request.caller.userId.toUtf8(), request.peerAddress, typed, deviceType, displayName,
-         QByteArray::number(kMaxPairFailures), QByteArray::number(kMaxPairFailuresPerAddress),
-         QByteArray::number(kMaxPairFailuresOverall), QByteArray::number(kPairFailureWindowSeconds)});
+         QByteArray::number(m_limits.maxFailuresPerAccount), QByteArray::number(m_limits.maxFailuresPerAddress),
+         QByteArray::number(m_limits.maxFailures), QByteArray::number(m_limits.failureWindowSeconds)});
     transaction.commit();
     const QJsonObject reply = QJsonDocument::fromJson(result.value(0, 0)).object();
     const QString error = reply.value(QStringLiteral("error")).toString();

@@ -150,7 +150,7 @@ void RealtimeDatabase::takeChanges(const QList<QByteArray>& ids) {
     for (QString& table : tables)
         table = QLatin1Char('"') + table.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
                 QLatin1Char('"');
-    const QByteArray max = QByteArray::number(kMaxRecordBytes);
+    const QByteArray max = QByteArray::number(m_shared->limits.realtime.maxChangeRowBytes);
     const QByteArray shortValues = QByteArray::number(kShortValueBytes);
     const auto bounded = [&](const QByteArray& column) -> QByteArray {
         return "CASE WHEN NOT too_large THEN " + column + " ELSE (SELECT jsonb_object_agg(e.key, e.value) FROM jsonb_each(" +

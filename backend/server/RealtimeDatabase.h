@@ -78,9 +78,8 @@ public:
         // The listener was lost and is back: what was announced meanwhile is gone.
         std::function<void()> listeningAgain;
     };
-    // A change whose row (or old row) has more JSON bytes than this comes with its short values
-    // only, as the hosted service's default bound does.
-    static constexpr qint64 kMaxRecordBytes = 1024 * 1024;
+    // A change whose row is too large (RealtimeLimits::maxChangeRowBytes) comes with its values
+    // of up to this many bytes only, as the hosted service's default bound does.
     static constexpr int kShortValueBytes = 64;
 
     RealtimeDatabase(std::shared_ptr<GatewayShared> shared, std::shared_ptr<const SubscribedTables> subscribed, Hooks hooks);

@@ -4,6 +4,7 @@
 // {"topic", "event", "payload", "ref", "join_ref"}; 2.0.0 as a JSON array
 // [join_ref, ref, topic, event, payload], and user broadcasts as binary frames. Topics are
 // "realtime:" and a channel name.
+#include "GatewayLimits.h"
 #include "GatewayRequest.h"
 
 #include <QJsonArray>
@@ -17,44 +18,6 @@ namespace tamvelo::backend {
 
 class JwtSigner;
 class RealtimeConnection;
-
-struct RealtimeLimits {
-    qint64 maxMessageBytes = 256 * 1024;     // one client message, after reassembly
-    int maxChannelsPerConnection = 100;      // joined and joining topics of one socket
-    double messagesPerSecond = 100;          // client messages of one socket, on average
-    double messageBurst = 200;               // and at once
-    // Client messages of all the sockets of one client address together, on average and at
-    // once: past them the hub reads none of that address's sockets until the budget has
-    // refilled (what they send waits in the kernel; nothing is refused).
-    double addressMessagesPerSecond = 2'000;
-    double addressMessageBurst = 4'000;
-    qint64 maxQueuedBytes = 1024 * 1024;     // waiting for one slow subscriber before it is dropped
-    qint64 idleMs = 60'000;                  // no message (heartbeats included) for this long ends a socket
-    qsizetype maxWaitingChanges = 10'000;    // captured changes waiting for their visibility; more are dropped
-    int maxConnections = 2'000;
-    // Of those, slots that only sockets with a signed-in user's channel may take: when the
-    // others reach the rest, one of them is closed to make room.
-    int reservedConnections = 500;
-    // Sockets one client address may hold; further ones are refused.
-    int maxConnectionsPerAddress = 500;
-    // A socket counts as a user's from that user's first joined channel: one user's sockets,
-    // and one client address's, beyond these many stay unproven (their user channels are
-    // refused), so they make room first.
-    int maxConnectionsPerUser = 50;
-    int maxProvenPerAddress = 200;
-    // Joined channels of one user, and of one client address, over all sockets.
-    int maxChannelsPerUser = 500;
-    int maxChannelsPerAddress = 2'000;
-    // Joins that need the database (a signed-in user, a private topic or row changes) are
-    // decided by this many checkers, each on its own connection, beside the row changes.
-    int joinCheckers = 4;
-    // Joins waiting for their check (a socket hands one at a time to the checkers, addresses
-    // take turns): of one client address, of one user, and in all; a join past them is refused
-    // at once.
-    int maxPendingChecksPerAddress = 100;
-    int maxPendingChecksPerUser = 50;
-    int maxPendingChecks = 1'000;
-};
 
 // A row-change subscription of a joined channel; `id` is what the join reply and each
 // delivered change name it by.

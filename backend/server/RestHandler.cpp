@@ -39,7 +39,7 @@ public:
         : m_single(single),
           m_head(request.method == QStringLiteral("HEAD")),
           m_limits(limits),
-          m_body(budget ? budget->limits().folder : QString(),
+          m_body(budget ? budget->folder() : QString(),
                  budget ? budget->claim(request.caller.userId.toUtf8(), request.peerAddress) : nullptr) {}
 
     void add(QByteArrayView json, bool isNull) {

@@ -1,5 +1,6 @@
 #pragma once
 // Tables, views and remote procedures in the PostgREST style, under /rest/v1/.
+#include "GatewayLimits.h"
 #include "GatewayRequest.h"
 
 #include <optional>
@@ -12,16 +13,6 @@ class PgConnection;
 class PgError;
 struct CatalogueRelation;
 struct SqlStatement;
-
-// The bounds of one answer of rows, as the hosted REST layer's maximum rows: a longer answer
-// is cut to the range its Content-Range names. Large enough by default for every read the app
-// makes (a library of ten thousand decks included).
-struct RestLimits {
-    qint64 maxRows = 100'000;
-    qint64 maxBytes = 512LL * 1024 * 1024;
-    // A longer row is refused rather than held: libpq takes in a whole row at once.
-    qint64 maxRowBytes = 16LL * 1024 * 1024;
-};
 
 class RestHandler {
 public:

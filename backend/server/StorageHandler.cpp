@@ -183,7 +183,7 @@ HttpReply StorageHandler::upload(const GatewayRequest& request, const Caller& ca
     const auto cleanup = qScopeGuard([&] {
         if (!extracted.isEmpty()) QFile::remove(extracted);
     });
-    if (size > m_shared.maxObjectBytes)
+    if (size > m_shared.limits.storage.maxObjectBytes)
         return storageError(413, QStringLiteral("Payload too large"), QStringLiteral("The object exceeded the maximum allowed size"));
     if (cacheControl.isEmpty()) cacheControl = "max-age=3600";
     else if (!cacheControl.contains('=')) cacheControl = "max-age=" + cacheControl;
@@ -401,10 +401,10 @@ std::optional<HttpReply> StorageHandler::refusedType(const QString& bucket, cons
 
 std::optional<HttpReply> StorageHandler::refusedOverQuota() {
     const qint64 stored = m_requests.exec("SELECT gateway.stored_bytes()").text(0, 0).toLongLong();
-    if (stored <= m_shared.storageQuotaBytes) return std::nullopt;
+    if (stored <= m_shared.limits.storage.quotaBytes) return std::nullopt;
     return storageError(413, QStringLiteral("Payload too large"),
                         QStringLiteral("The account's objects would take more than its storage quota of %1 MB")
-                            .arg(m_shared.storageQuotaBytes / (1024 * 1024)));
+                            .arg(m_shared.limits.storage.quotaBytes / (1024 * 1024)));
 }
 
 HttpReply StorageHandler::downloadSigned(const GatewayRequest& request, const QString& bucket, const QString& path) {

@@ -16,7 +16,6 @@ struct GatewayShared;
 
 class StorageHandler {
 public:
-    static constexpr qint64 kMultipartOverheadBytes = 64 * 1024;
     static constexpr qint64 kMaxSignedSeconds = 7 * 24 * 3600;
     static constexpr qint64 kSignedUploadSeconds = 2 * 3600;
     static constexpr qsizetype kMaxSignedPaths = 1000;

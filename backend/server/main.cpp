@@ -73,19 +73,25 @@ void writeConnectionFile(const QString& path, const QString& url, const QByteArr
     file.commit();
 }
 
+// An option that sets a limit, with the limit's default.
+QCommandLineOption limitOption(const char* name, const char* what, const char* valueName, const QString& byDefault) {
+    return QCommandLineOption(QString::fromLatin1(name), QString::fromLatin1(what) + QStringLiteral(" (default %1).").arg(byDefault),
+                              QString::fromLatin1(valueName), byDefault);
+}
+
+QString megabytes(qint64 bytes) { return QString::number(bytes >> 20); }
+
 }  // namespace
 
 // What the answers in flight may hold together (see AnswerBudget), in MB.
 struct AnswerBudgetOptions {
-    QCommandLineOption memory{QStringLiteral("answer-memory-mb"),
-                              QStringLiteral("Memory the answers in flight may hold together (default 256)."),
-                              QStringLiteral("mb"), QStringLiteral("256")};
-    QCommandLineOption disk{QStringLiteral("answer-disk-mb"),
-                            QStringLiteral("Disk the spill files of large answers may take together (default 2048)."),
-                            QStringLiteral("mb"), QStringLiteral("2048")};
-    QCommandLineOption floor{QStringLiteral("answer-disk-floor-mb"),
-                             QStringLiteral("No answer is spilled while its disk has less free than this (default 1024)."),
-                             QStringLiteral("mb"), QStringLiteral("1024")};
+    const AnswerBudgetLimits defaults;
+    QCommandLineOption memory = limitOption("answer-memory-mb", "Memory the answers in flight may hold together", "mb",
+                                            megabytes(defaults.memoryBytes));
+    QCommandLineOption disk = limitOption("answer-disk-mb", "Disk the spill files of large answers may take together", "mb",
+                                          megabytes(defaults.diskBytes));
+    QCommandLineOption floor = limitOption("answer-disk-floor-mb", "No answer is spilled while its disk has less free than this",
+                                           "mb", megabytes(defaults.diskFloorBytes));
 
     void add(QCommandLineParser& parser) const { parser.addOptions({memory, disk, floor}); }
     void apply(const QCommandLineParser& parser, AnswerBudgetLimits& limits) const {
@@ -110,9 +116,10 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tamvelo-backend"));
     QCommandLineParser parser;
-    // Every limit of the HTTP gate, as the defaults set it (see the README on what they mean).
-    parser.setApplicationDescription(QStringLiteral("Private stand-in for the hosted backend.\n\nLimits of the gateway:\n  ") +
-                                     describeLimits(HttpLimits()).join(QStringLiteral("\n  ")));
+    const GatewayLimits defaults;
+    // Every limit of the gateway, with its default (the README tells how they work together).
+    parser.setApplicationDescription(QStringLiteral("Private stand-in for the hosted backend.\n\nLimits of the gateway:\n") +
+                                     describeLimits(defaults).join(QLatin1Char('\n')));
     parser.addHelpOption();
     const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data directory (created when missing)."),
                                      QStringLiteral("path"));
@@ -120,17 +127,14 @@ int main(int argc, char** argv) {
                                   QStringLiteral("port"), QStringLiteral("54321"));
     const QCommandLineOption initOnly(QStringLiteral("init-only"),
                                       QStringLiteral("Create the cluster and apply the schema, then stop."));
-    const QCommandLineOption maxObject(QStringLiteral("max-object-mb"),
-                                       QStringLiteral("Largest storage object in MB (default 50)."), QStringLiteral("mb"),
-                                       QStringLiteral("50"));
-    const QCommandLineOption storageQuota(QStringLiteral("storage-quota-mb"),
-                                          QStringLiteral("What one account's stored objects may take together, "
-                                                         "in MB (default 5120)."),
-                                          QStringLiteral("mb"), QStringLiteral("5120"));
-    const QCommandLineOption refreshReuse(QStringLiteral("refresh-reuse-seconds"),
-                                          QStringLiteral("How long a just-rotated refresh token still gets the "
-                                                         "session, for refreshes that race (default 10)."),
-                                          QStringLiteral("seconds"), QStringLiteral("10"));
+    const QCommandLineOption maxObject = limitOption("max-object-mb", "Largest storage object in MB", "mb",
+                                                     megabytes(defaults.storage.maxObjectBytes));
+    const QCommandLineOption storageQuota = limitOption("storage-quota-mb",
+                                                        "What one account's stored objects may take together, in MB", "mb",
+                                                        megabytes(defaults.storage.quotaBytes));
+    const QCommandLineOption refreshReuse = limitOption(
+        "refresh-reuse-seconds", "How long a just-rotated refresh token still gets the session, for refreshes that race",
+        "seconds", QString::number(defaults.auth.refreshReuseSeconds));
     const QCommandLineOption exitWithParent(QStringLiteral("exit-with-parent"),
                                             QStringLiteral("Shut down when the starting process ends."));
     const QCommandLineOption databaseHost(QStringLiteral("database-host"),
@@ -141,11 +145,11 @@ int main(int argc, char** argv) {
                                           QStringLiteral("port"), QStringLiteral("5432"));
     const QCommandLineOption databaseName(QStringLiteral("database-name"), QStringLiteral("The database to serve there."),
                                           QStringLiteral("name"), QStringLiteral("postgres"));
-    const QCommandLineOption signUpRate(QStringLiteral("sign-ups-per-second"),
-                                        QStringLiteral("New accounts a second over all clients, at most five seconds' "
-                                                       "worth at once (default 20). Raise it only for a crowd that "
-                                                       "signs up together, such as a benchmark's."),
-                                        QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption signUpRate = limitOption(
+        "sign-ups-per-second",
+        "New accounts a second over all clients, the burst in proportion; raise it only for a crowd that signs up "
+        "together, such as a benchmark's",
+        "n", QString::number(defaults.auth.signUpsPerSecond));
     parser.addOptions({dataDir, port, initOnly, maxObject, storageQuota, refreshReuse, exitWithParent, databaseHost, databasePort, databaseName,
                        signUpRate});
     const AnswerBudgetOptions answerBudget;
@@ -196,26 +200,28 @@ int main(int argc, char** argv) {
                                    QStringLiteral(" options='-c TimeZone=UTC -c statement_timeout=30000'");
         config.jwtSecret = secret;
         config.objectDirectory = root + QStringLiteral("/objects");
+        // The one set of limits: the defaults, and what the options change.
+        GatewayLimits& limits = config.limits;
         bool sizeOk = false;
         const qint64 maxMb = parser.value(maxObject).toLongLong(&sizeOk);
         if (!sizeOk || maxMb < 1 || maxMb > 100 * 1024) throw std::runtime_error("--max-object-mb must be between 1 and 102400");
-        config.maxObjectBytes = maxMb * 1024 * 1024;
+        limits.storage.maxObjectBytes = maxMb * 1024 * 1024;
         const qint64 quotaMb = parser.value(storageQuota).toLongLong(&sizeOk);
         if (!sizeOk || quotaMb < 1 || quotaMb > 1024 * 1024)
             throw std::runtime_error("--storage-quota-mb must be between 1 and 1048576");
-        config.storageQuotaBytes = quotaMb * 1024 * 1024;
+        limits.storage.quotaBytes = quotaMb * 1024 * 1024;
         bool reuseOk = false;
-        config.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
-        if (!reuseOk || config.refreshReuseSeconds < 0 || config.refreshReuseSeconds > 3600)
+        limits.auth.refreshReuseSeconds = parser.value(refreshReuse).toLongLong(&reuseOk);
+        if (!reuseOk || limits.auth.refreshReuseSeconds < 0 || limits.auth.refreshReuseSeconds > 3600)
             throw std::runtime_error("--refresh-reuse-seconds must be between 0 and 3600");
         bool rateOk = false;
         const double signUps = parser.value(signUpRate).toDouble(&rateOk);
         if (!rateOk || !(signUps > 0) || signUps > 100000)
             throw std::runtime_error("--sign-ups-per-second must be above 0 and at most 100000");
         // The burst stays the same seconds' worth of sign-ups.
-        config.auth.signUpBurst *= signUps / config.auth.signUpsPerSecond;
-        config.auth.signUpsPerSecond = signUps;
-        answerBudget.apply(parser, config.answers);
+        limits.auth.signUpBurst *= signUps / limits.auth.signUpsPerSecond;
+        limits.auth.signUpsPerSecond = signUps;
+        answerBudget.apply(parser, limits.answers);
         GatewayServer server(config);
         const quint16 chosen = server.listen(QHostAddress::LocalHost, quint16(parser.value(port).toUInt()));
         if (chosen == 0) throw std::runtime_error("the gateway port is taken");

@@ -45,7 +45,7 @@ void addNotes(const SignedInUser& user, int firstId, int count, int bytes) {
 
 TEST(AnswerBudgetTest, EachAccountAndAddressHoldsOnlyItsShare) {
     qint64 freeBytes = 100 * kMb;
-    AnswerBudget budget({400, 4000, 1000, 4, {}}, [&](const QString&) { return freeBytes; });
+    AnswerBudget budget({400, 4000, 1000, 4}, {}, [&](const QString&) { return freeBytes; });
     using Kind = AnswerBudget::Kind;
     auto alice = budget.claim("alice", "127.0.0.2");
     EXPECT_TRUE(alice->take(Kind::Memory, 100));
@@ -79,8 +79,8 @@ TEST(AnswerBudgetTest, SlowReadersOfOneAccountHoldOnlyItsShareOfTheDisk) {
     installAnswerProcedures();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
     const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        config.answers.diskBytes = 96 * kMb;  // a share of 24 MB
-        config.answers.diskFloorBytes = 0;
+        config.limits.answers.diskBytes = 96 * kMb;  // a share of 24 MB
+        config.limits.answers.diskFloorBytes = 0;
     });
     const GatewayClient signIns(gateway.url(), gateway.anonKey());
     const SignedInUser flooder = signIns.signInNewUser(QStringLiteral("flooder"));
@@ -113,7 +113,7 @@ TEST(AnswerBudgetTest, AWriteCommitsOnlyWhenItsAnswerIsHeld) {
     installAnswerProcedures();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
     const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        config.answers.memoryBytes = 256 * 1024;  // a share of 64 KB
+        config.limits.answers.memoryBytes = 256 * 1024;  // a share of 64 KB
     });
     const GatewayClient client(gateway.url(), gateway.anonKey());
     const SignedInUser user = client.signInNewUser(QStringLiteral("Writer"));
@@ -161,7 +161,7 @@ TEST(AnswerBudgetTest, AWriteCommitsOnlyWhenItsAnswerIsHeld) {
 TEST(RestRowBoundTest, ARowPastTheBoundIsRefused) {
     installAnswerProcedures();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
-    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.rest.maxRowBytes = 10'000; });
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.rest.maxRowBytes = 10'000; });
     const GatewayClient client(gateway.url(), gateway.anonKey());
     const SignedInUser user = client.signInNewUser(QStringLiteral("rows"));
     addNotes(user, 1, 1, 6'000);
@@ -204,7 +204,7 @@ TEST(RestRowBoundTest, ARowPastTheBoundIsRefused) {
 TEST(RestRangesTest, RangesAndStatusesFollowTheHostedLayer) {
     installAnswerProcedures();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
-    const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.rest.maxRows = 2; });
+    const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.limits.rest.maxRows = 2; });
     const GatewayClient client(byRows.url(), byRows.anonKey());
     const SignedInUser user = client.signInNewUser(QStringLiteral("Ranges"));
     addNotes(user, 1, 4, 1);
@@ -252,7 +252,7 @@ TEST(RestRangesTest, AnAnswerThatCannotBeStoredHasNoRangeAndAHeadStoresNone) {
     installAnswerProcedures();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
     const OwnGateway broken([](tamvelo::backend::GatewayConfig& config) {
-        config.answers.folder = QStringLiteral("/nonexistent-answer-folder");
+        config.answerFolder = QStringLiteral("/nonexistent-answer-folder");
     });
     const GatewayClient client(broken.url(), broken.anonKey());
     const SignedInUser user = client.signInNewUser(QStringLiteral("Unstored"));

@@ -175,7 +175,7 @@ struct SteppedGateway {
         : clock(std::make_shared<std::atomic<qint64>>(QDateTime::currentSecsSinceEpoch())),
           gateway([clock = clock, limit](tamvelo::backend::GatewayConfig& config) {
               config.now = [clock] { return clock->load(); };
-              limit(config.auth);
+              limit(config.limits.auth);
           }) {}
     SourceClient from(int n) const { return SourceClient(SourceClient::loopback(n), gateway.url(), gateway.anonKey()); }
     std::shared_ptr<std::atomic<qint64>> clock;
@@ -187,7 +187,7 @@ std::unique_ptr<OwnGateway> frozenGateway(const std::function<void(tamvelo::back
     const qint64 frozen = QDateTime::currentSecsSinceEpoch();
     return std::make_unique<OwnGateway>([frozen, limit](tamvelo::backend::GatewayConfig& config) {
         config.now = [frozen] { return frozen; };
-        limit(config.auth);
+        limit(config.limits.auth);
     });
 }
 
@@ -350,7 +350,7 @@ TEST(AuthThrottleTest, RefreshesAreLimitedPerSessionAndKeepFewTokens) {
         "SELECT count(*) FROM auth.refresh_tokens t JOIN auth.sessions s ON s.id = t.session_id "
         "JOIN auth.users u ON u.id = s.user_id WHERE u.email = $1 GROUP BY s.id ORDER BY count(*) DESC LIMIT 1",
         {email.toUtf8()});
-    EXPECT_EQ(rows.text(0, 0).toInt(), tamvelo::backend::AuthHandler::kKeptRotations + 1);
+    EXPECT_EQ(rows.text(0, 0).toInt(), tamvelo::backend::AuthLimits().keptRotations + 1);
 
     EXPECT_EQ(refreshAll(5, 6), (std::vector<int>{200, 200, 200, 200, 200, 429, 200}));
 }
@@ -488,7 +488,7 @@ TEST(AuthThrottleTest, ASignInFloodLeavesWorkersForAnotherUsersRead) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.workers = 8; });
+        OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.http.workers = 8; });
         const SourceClient returning(SourceClient::loopback(3), gateway.url(), gateway.anonKey());
         const QString ownersEmail = uniqueEmail(QStringLiteral("returning"));
         const QByteArray ownersDevice = deviceCookie(postFrom(returning, "/auth/v1/signup", ownersEmail));
@@ -592,7 +592,7 @@ TEST(AuthThrottleTest, StaleSessionsAndCodesGo) {
         return postFrom(stepped.from(2), "/auth/v1/token?grant_type=password", email, QString::fromLatin1(GatewayClient::kPassword));
     };
     QList<QByteArray> others;
-    for (int i = 1; i < AuthHandler::kMaxSessionsPerUser; ++i) {
+    for (int i = 1; i < tamvelo::backend::AuthLimits().maxSessionsPerUser; ++i) {
         const HttpResult next = grantRight();
         ASSERT_EQ(next.status, 200) << i;
         others << tokenOf(next);
@@ -602,7 +602,7 @@ TEST(AuthThrottleTest, StaleSessionsAndCodesGo) {
     ASSERT_EQ(used.status, 200);
     *stepped.clock += 1;
     for (int i = 0; i < 3; ++i) ASSERT_EQ(grantRight().status, 200) << i;
-    EXPECT_EQ(count("auth.sessions"), AuthHandler::kMaxSessionsPerUser);
+    EXPECT_EQ(count("auth.sessions"), tamvelo::backend::AuthLimits().maxSessionsPerUser);
     EXPECT_EQ(refresh(tokenOf(used)).status, 200);
     EXPECT_EQ(refresh(others.front()).status, 400);
     EXPECT_EQ(refresh(others.back()).status, 200);

@@ -87,7 +87,7 @@ QString nearMiss(const QString& code, int n) {
 TEST_F(ControlRightsTest, WrongCodesSpendOneBudgetSharedByAddressAndAccount) {
     tamvelo::backend::PgConnection& db = BackendStandIn::shared().database();
     db.exec("DELETE FROM private.presentation_control_pair_failures");
-    using Limits = tamvelo::backend::PresentationControlFunctions;
+    const tamvelo::backend::PairingLimits limits;
     const SignedInUser host = client.signInNewUser(QStringLiteral("host"));
     const QJsonObject session = startControl(host);
     const QString code = session.value(QStringLiteral("pairingCode")).toString();
@@ -100,12 +100,12 @@ TEST_F(ControlRightsTest, WrongCodesSpendOneBudgetSharedByAddressAndAccount) {
     const SourceClient crowd(SourceClient::loopback(2));
     QStringList answers;
     int guess = 0;
-    for (int account = 0; account <= Limits::kMaxPairFailuresPerAddress / Limits::kMaxPairFailures; ++account) {
+    for (int account = 0; account <= limits.maxFailuresPerAddress / limits.maxFailuresPerAccount; ++account) {
         const SignedInUser guesser = client.signInNewUser(QStringLiteral("guesser"));
-        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt) answers << pairFrom(crowd, guesser, nearMiss(code, guess++));
+        for (int attempt = 0; attempt < limits.maxFailuresPerAccount; ++attempt) answers << pairFrom(crowd, guesser, nearMiss(code, guess++));
     }
-    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), Limits::kMaxPairFailuresPerAddress);
-    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - Limits::kMaxPairFailuresPerAddress);
+    EXPECT_EQ(answers.count(QStringLiteral("invalid_pairing_code")), limits.maxFailuresPerAddress);
+    EXPECT_EQ(answers.count(QStringLiteral("too_many_attempts")), answers.size() - limits.maxFailuresPerAddress);
     const SignedInUser late = client.signInNewUser(QStringLiteral("late"));
     EXPECT_EQ(pairFrom(crowd, late, code), QStringLiteral("too_many_attempts"));  // a hit would tell
 
@@ -118,14 +118,14 @@ TEST_F(ControlRightsTest, WrongCodesSpendOneBudgetSharedByAddressAndAccount) {
     // Many addresses at once: the rest of the total is spent exactly, never passed.
     const QJsonObject second = startControl(host);
     const QString secondCode = second.value(QStringLiteral("pairingCode")).toString();
-    const int left = Limits::kMaxPairFailuresOverall - Limits::kMaxPairFailuresPerAddress;
-    const int addresses = left / Limits::kMaxPairFailuresPerAddress + 2;
+    const int left = limits.maxFailures - limits.maxFailuresPerAddress;
+    const int addresses = left / limits.maxFailuresPerAddress + 2;
     std::vector<SignedInUser> guessers;
     for (int i = 0; i < addresses * 2; ++i) guessers.push_back(client.signInNewUser(QStringLiteral("swarm")));
     std::vector<std::unique_ptr<QTcpSocket>> inFlight;
     for (int i = 0; i < addresses * 2; ++i) {
         const SourceClient source(SourceClient::loopback(10 + i / 2));
-        for (int attempt = 0; attempt < Limits::kMaxPairFailures; ++attempt)
+        for (int attempt = 0; attempt < limits.maxFailuresPerAccount; ++attempt)
             inFlight.push_back(source.start(&guessers[size_t(i)], "POST", "/functions/v1/presentation-control-pair",
                                             GatewayClient::body({{"pairingCode", nearMiss(secondCode, guess++)}})));
     }

@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QUrl>
@@ -221,6 +223,39 @@ TEST(DataFolderTest, OwnerOnlyFilesAndGivenFoldersKeepTheirMode) {
     QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), given});
 }
 
+// --help prints every group of the gateway's limits, each limit with its shipped default.
+TEST(GatewayHelpTest, ListsEveryGroupOfLimitsWithItsDefaults) {
+    QProcess program;
+    program.start(QStringLiteral(TAMVELO_BACKEND_PROGRAM), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QString help = QString::fromUtf8(program.readAllStandardOutput());
+    struct Case {
+        const char* group;
+        const char* limit;  // its line, up to the description
+    };
+    const std::vector<Case> cases{
+        {"Connections", "maxConnectionsPerAddress = 256:"},
+        {"Request heads and rates", "minBytesPerSecond = 16 KB:"},
+        {"Requests and bodies", "bodyMemoryBytesPerAddress = 4 MB:"},
+        {"Workers", "maxWorkersPerLane = 2:"},
+        {"Refusals", "maxRefusalsInARow = 16:"},
+        {"Storage", "quotaBytes = 5120 MB:"},
+        {"Answers in flight", "diskFloorBytes = 1024 MB:"},
+        {"Answers of rows", "maxRows = 100000:"},
+        {"Realtime", "addressMessagesPerSecond = 2000 a second:"},
+        {"Sign-ins, sign-ups and passwords", "wrongPasswordsPerSecond = 0.1 a second:"},
+        {"Pairing codes", "failureWindowSeconds = 900 s:"},
+    };
+    for (const Case& c : cases) {
+        const qsizetype group = help.indexOf(QLatin1Char('\n') + QLatin1String(c.group) + QLatin1Char('\n'));
+        ASSERT_GE(group, 0) << c.group << "\n" << help.toStdString();
+        // Under its own heading: before the next one.
+        const qsizetype next = help.indexOf(QRegularExpression(QStringLiteral("\n\\S")), group + 1);
+        const qsizetype line = help.indexOf(QStringLiteral("\n  ") + QLatin1String(c.limit), group);
+        EXPECT_TRUE(line > group && line < next) << c.group << ": " << c.limit;
+    }
+}
+
 // Upload and answer files a crash left half written in the object folder go when the gateway starts.
 TEST(DataFolderTest, FilesACrashLeftBehindGoAtStart) {
     QTemporaryDir folder;
@@ -244,12 +279,12 @@ TEST(DataFolderTest, FilesACrashLeftBehindGoAtStart) {
 // the machine.
 TEST(SlowBodiesTest, AnnouncedBodiesSentSlowlyLockNobodyOut) {
     const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        tamvelo::backend::HttpLimits& limits = config.limits;
+        tamvelo::backend::HttpLimits& limits = config.limits.http;
         limits.bodyMemoryBytes = 32 << 20;
         limits.unprovenBodyMemoryBytes = 16 << 20;
         limits.bodyMemoryBytesPerAddress = 4 << 20;
         limits.bodyMemoryBytesPerAccount = 256 << 20;
-        config.maxObjectBytes = 1 << 20;  // each address may always have one upload under way
+        config.limits.storage.maxObjectBytes = 1 << 20;  // each address may always have one upload under way
         limits.uploadBytes = 8 << 20;
         limits.unprovenUploadBytes = 4 << 20;
         limits.uploadBytesPerAddress = 1 << 20;
@@ -263,7 +298,7 @@ TEST(SlowBodiesTest, AnnouncedBodiesSentSlowlyLockNobodyOut) {
     const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + gateway.anonKey() +
                             "\r\nContent-Type: application/json\r\nExpect: 100-continue\r\n";
     const QByteArray asFlooder = "Authorization: Bearer " + flooder.accessToken + "\r\n";
-    const QByteArray largest = "Content-Length: " + QByteArray::number(tamvelo::backend::GatewayServer::kTableBodyBytes) + "\r\n\r\n";
+    const QByteArray largest = "Content-Length: " + QByteArray::number(tamvelo::backend::HttpLimits().tableBodyBytes) + "\r\n\r\n";
     const QByteArray largestUpload = "Content-Length: " + QByteArray::number(1 << 20) + "\r\n\r\n";
     std::vector<QByteArray> announced;
     for (int i = 0; i < 2; ++i) {
@@ -325,7 +360,7 @@ TEST(SlowBodiesTest, AnnouncedBodiesSentSlowlyLockNobodyOut) {
 TEST(RestAnswerBoundsTest, LongAnswersAreCutToANamedRange) {
     installTestSchema();
     BackendStandIn::shared().database().exec("DELETE FROM public.test_notes");
-    const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.rest.maxRows = 2; });
+    const OwnGateway byRows([](tamvelo::backend::GatewayConfig& config) { config.limits.rest.maxRows = 2; });
     const GatewayClient client(byRows.url(), byRows.anonKey());
     const SignedInUser user = client.signInNewUser(QStringLiteral("Bounds"));
     ASSERT_EQ(client.as(&user, "POST", "/rest/v1/test_notes", R"([{"id": 1}, {"id": 2}, {"id": 3}, {"id": 4}])").status, 201);
@@ -354,7 +389,7 @@ TEST(RestAnswerBoundsTest, LongAnswersAreCutToANamedRange) {
     EXPECT_EQ(client.as(&user, "GET", "/rest/v1/test_notes?select=id", {}, {{"Accept", "application/vnd.pgrst.object+json"}}).status,
               406);
 
-    const OwnGateway byBytes([](tamvelo::backend::GatewayConfig& config) { config.rest.maxBytes = 20; });
+    const OwnGateway byBytes([](tamvelo::backend::GatewayConfig& config) { config.limits.rest.maxBytes = 20; });
     const GatewayClient small(byBytes.url(), byBytes.anonKey());
     const HttpResult cut = small.as(&user, "GET", "/rest/v1/test_notes?select=id&order=id");
     EXPECT_EQ(cut.status, 200);

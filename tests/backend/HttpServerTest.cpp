@@ -133,6 +133,10 @@ protected:
     // 403, and each with an "X-Counted" header is counted there. The server before, if any,
     // ends first, its slow requests let go.
     void start(HttpLimits limits, int ioThreads = 2) {
+        limits.ioThreads = ioThreads;
+        // Four workers: one user's lane takes two, and its address leaves one more to the
+        // others there.
+        limits.workers = 4;
         // As on a machine of eight cores or more, so that the workers' shares below hold on any.
         if (limits.processorCores == 0) limits.processorCores = 8;
         letSlowGo();
@@ -170,9 +174,7 @@ protected:
                 }
                 return std::nullopt;
             },
-            // Four workers: one user's lane takes two, and its address leaves one more to the
-            // others there.
-            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, ioThreads, 4, limits,
+            [this] { return std::make_unique<TestHandler>(slowGoesSignal, slowStarted); }, limits,
             [this] { return now.load(); });
         ASSERT_TRUE(server->listen(QHostAddress::LocalHost, 0));
     }

@@ -13,8 +13,8 @@ OwnGateway::OwnGateway(const std::function<void(backend::GatewayConfig&)>& confi
     config.requestConnection = standIn.connectionString(QStringLiteral("authenticator"));
     config.jwtSecret = standIn.jwtSecret();
     config.objectDirectory = m_objects.filePath(QStringLiteral("objects"));
-    config.ioThreads = 1;
-    config.workers = 2;
+    config.limits.http.ioThreads = 1;
+    config.limits.http.workers = 2;
     configure(config);
     m_server = std::make_unique<backend::GatewayServer>(config);
     const quint16 port = m_server->listen(QHostAddress::LocalHost, 0);

@@ -493,8 +493,8 @@ TEST(RealtimeHubTest, AnonymousSocketsLeaveRoomForSignedInUsers) {
     const SignedInUser first = signIn(QStringLiteral("first"));
     const SignedInUser second = signIn(QStringLiteral("second"));
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        config.realtime.maxConnections = 6;
-        config.realtime.reservedConnections = 2;
+        config.limits.realtime.maxConnections = 6;
+        config.limits.realtime.reservedConnections = 2;
     });
     const QString topic = QStringLiteral("realtime:reserved-room");
     RealtimeTestClient member({}, QStringLiteral("1.0.0"), gateway.url());
@@ -517,10 +517,10 @@ TEST(RealtimeHubTest, OneUsersSocketsLeaveRoomForOthers) {
     const SignedInUser hog = signIn(QStringLiteral("socket-hog"));
     const SignedInUser other = signIn(QStringLiteral("socket-other"));
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        config.realtime.maxConnections = 6;
-        config.realtime.reservedConnections = 2;
-        config.realtime.maxConnectionsPerUser = 2;
-        config.realtime.maxChannelsPerUser = 3;
+        config.limits.realtime.maxConnections = 6;
+        config.limits.realtime.reservedConnections = 2;
+        config.limits.realtime.maxConnectionsPerUser = 2;
+        config.limits.realtime.maxChannelsPerUser = 3;
     });
     std::vector<std::unique_ptr<RealtimeTestClient>> hogs;
     QStringList refusals;
@@ -550,9 +550,9 @@ TEST(RealtimeHubTest, SocketsAndChannelsAreSharedByAddress) {
     for (int i = 0; i < 3; ++i) crowd.push_back(signIn(QStringLiteral("crowd-%1").arg(i)));
     const SignedInUser other = signIn(QStringLiteral("elsewhere"));
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
-        config.realtime.maxConnectionsPerAddress = 4;
-        config.realtime.maxProvenPerAddress = 2;
-        config.realtime.maxChannelsPerAddress = 4;
+        config.limits.realtime.maxConnectionsPerAddress = 4;
+        config.limits.realtime.maxProvenPerAddress = 2;
+        config.limits.realtime.maxChannelsPerAddress = 4;
     });
     const SourceRelay crowded(SourceClient::loopback(2), gateway.url());
     std::vector<std::unique_ptr<RealtimeTestClient>> sockets;
@@ -594,7 +594,7 @@ TEST(RealtimeHubTest, SocketsAndChannelsAreSharedByAddress) {
 // share of channels as a join would: past the share it ends.
 TEST(RealtimeHubTest, ATokenForAnAnonymousChannelKeepsToTheUsersShare) {
     const SignedInUser user = signIn(QStringLiteral("token-share"));
-    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.realtime.maxChannelsPerUser = 2; });
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.realtime.maxChannelsPerUser = 2; });
     RealtimeTestClient client({}, QStringLiteral("1.0.0"), gateway.url());
     for (const char* topic : {"realtime:share-0", "realtime:share-1"})
         ASSERT_EQ(status(client.join(QString::fromLatin1(topic), broadcastConfig(), user.accessToken)), QStringLiteral("ok"));
@@ -661,7 +661,7 @@ TEST(RealtimeHubTest, SubscribersAreToldWhenTheirChangesWereDropped) {
     installRealtimeTestSchema();
     clearTestItems();
     const SignedInUser owner = signIn(QStringLiteral("dropped"));
-    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.realtime.maxWaitingChanges = 5; });
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.realtime.maxWaitingChanges = 5; });
     RealtimeTestClient client({}, QStringLiteral("1.0.0"), gateway.url());
     const QString topic = QStringLiteral("realtime:dropped");
     ASSERT_EQ(status(client.join(topic, changesConfig({binding(QStringLiteral("INSERT"), QStringLiteral("test_items"))}),

@@ -180,7 +180,7 @@ TEST(RealtimeJoinChecksTest, PendingChecksAreBoundedByAddressUserAndInAll) {
     };
     int source = 5;
     for (const Case& c : cases) {
-        OwnGateway gateway([&](tamvelo::backend::GatewayConfig& config) { c.bound(config.realtime); });
+        OwnGateway gateway([&](tamvelo::backend::GatewayConfig& config) { c.bound(config.limits.realtime); });
         const SourceRelay relay(SourceClient::loopback(source++), gateway.url());
         RealtimeTestClient client({}, QStringLiteral("1.0.0"), relay.url());
         const QByteArray token = c.asUser ? user.accessToken : QByteArray();

@@ -35,8 +35,8 @@ TEST(RealtimeReadBudgetTest, AnAddressPastItsMessageBudgetIsReadLaterWhileAnothe
     const auto clock = std::make_shared<std::atomic<qint64>>(QDateTime::currentSecsSinceEpoch());
     OwnGateway gateway([clock](tamvelo::backend::GatewayConfig& config) {
         config.now = [clock] { return clock->load(); };
-        config.realtime.addressMessagesPerSecond = 100;
-        config.realtime.addressMessageBurst = kAddressBurst;
+        config.limits.realtime.addressMessagesPerSecond = 100;
+        config.limits.realtime.addressMessageBurst = kAddressBurst;
     });
     const SourceRelay flooding(SourceClient::loopback(7), gateway.url());
     const SourceRelay others(SourceClient::loopback(8), gateway.url());

@@ -127,7 +127,7 @@ TEST_F(StorageTest, ALinkSignedWithoutItsSignerIsServedWhileValid) {
 // removed one gives its room back, a copy counts like an upload, and another account is not
 // touched by the first one's use.
 TEST(StorageQuotaTest, AnAccountStoresNoMoreThanItsQuota) {
-    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.storageQuotaBytes = 1024 * 1024; });
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.storage.quotaBytes = 1024 * 1024; });
     const GatewayClient own(gateway.url(), gateway.anonKey());
     const SignedInUser user = own.signInNewUser(QStringLiteral("Quota"));
     const SignedInUser other = own.signInNewUser(QStringLiteral("Other"));
