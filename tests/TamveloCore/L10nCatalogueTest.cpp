@@ -131,8 +131,9 @@ TEST(L10nCatalogueTest, ManifestMatchesTheCatalogue) {
         EXPECT_FALSE(members.contains(row.namespaceName + "." + row.member)) << row.member.toStdString();
         members.insert(row.namespaceName + "." + row.member);
     }
-    // + the two texts of uploads left for later, + the two reasons a source file cannot be read
-    EXPECT_EQ(rows.size(), 6 + 377 + 505 + 606 + 2 + 2);
+    // + the two texts of uploads left for later, + the two reasons a source file cannot be read,
+    // + the text of a deck whose slides are gone
+    EXPECT_EQ(rows.size(), 6 + 377 + 505 + 606 + 2 + 2 + 1);
     EXPECT_EQ(nonisolated, 5 + 12 + 9);
     EXPECT_EQ(perNamespace.value("Errors"), 22);
     EXPECT_EQ(perNamespace.value("Settings"), 172);
