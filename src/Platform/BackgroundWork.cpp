@@ -21,39 +21,14 @@ const Logger& backgroundWorkLog() {
 
 QBasicMutex sharedOwnerLock;
 BackgroundWork* sharedOwner = nullptr;
-bool sharedOwnerIsFallback = false;
-
-void deleteFallbackOwner() {
-    BackgroundWork* fallback = nullptr;
-    {
-        QMutexLocker locker(&sharedOwnerLock);
-        if (!sharedOwnerIsFallback) return;
-        fallback = sharedOwner;
-    }
-    delete fallback;  // clears `sharedOwner`
-}
 
 }  // namespace
 
 BackgroundWork& BackgroundWork::shared() {
     QMutexLocker locker(&sharedOwnerLock);
-    if (sharedOwner) return *sharedOwner;
-    // A test program without an owner of its own: this one goes while the application object
-    // is being destroyed, before Qt's own pool.
-    locker.unlock();
-    auto* fallback = new BackgroundWork;
-    locker.relock();
-    if (sharedOwner != fallback) {
-        locker.unlock();
-        delete fallback;  // another thread's came first
-        locker.relock();
-        return *sharedOwner;
-    }
-    sharedOwnerIsFallback = true;
-    // A test program's event loop may end many times: only the application object's end stops it.
-    if (QCoreApplication* app = QCoreApplication::instance()) fallback->moveToThread(app->thread());
-    qAddPostRoutine(deleteFallbackOwner);
-    return *fallback;
+    // Work started without an owner would have nobody to stop it before the application goes.
+    if (!sharedOwner) qFatal("BackgroundWork::shared(): no owner of the background work; main makes one");
+    return *sharedOwner;
 }
 
 BackgroundWork::BackgroundWork(std::chrono::milliseconds stopBound, QObject* parent)
@@ -79,10 +54,7 @@ BackgroundWork::~BackgroundWork() {
     }
     delete m_keychainThread;
     QMutexLocker locker(&sharedOwnerLock);
-    if (sharedOwner == this) {
-        sharedOwner = nullptr;
-        sharedOwnerIsFallback = false;
-    }
+    if (sharedOwner == this) sharedOwner = nullptr;
 }
 
 bool BackgroundWork::runOnKeychainThread(std::function<void(QObject& context)> work) {

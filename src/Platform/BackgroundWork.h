@@ -6,7 +6,8 @@
 // is its too. At quit (and at sign-out) the owner asks long jobs to stop, waits a bounded time
 // for what is running, and at quit takes no new long job; it is destroyed before the
 // application object, waiting (bounded again) for the last jobs and then ending the keychain's
-// thread. The program makes one in main; `shared` gives it to the code that starts work.
+// thread. Every program (the application, each test program and benchmark) makes one in main;
+// `shared` gives it to the code that starts work.
 // Pools and the keychain's thread are thread-safe; stop and drain are for the GUI thread.
 #include <QDeadlineTimer>
 #include <QMutex>
@@ -28,8 +29,7 @@ public:
     // Read often by a long job: once true, it ends as soon as it can.
     using StopFlag = std::shared_ptr<const std::atomic<bool>>;
 
-    // The program's owner. Where none was made (a test program) one is made on first use and
-    // goes with the application object.
+    // The program's owner; asking while there is none stops the process.
     static BackgroundWork& shared();
 
     // The first one made becomes `shared` until it is destroyed. A drain waits up to
