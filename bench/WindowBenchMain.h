@@ -2,6 +2,8 @@
 // The entry of a benchmark that drives the real main window under GoogleTest: the test programs'
 // environment (offscreen, private folders, no session bus) without GoogleTest's own report, so
 // standard output carries the figures only, printed by `printFigures` after a run that passed.
+#include "BenchProgram.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -29,6 +31,7 @@ inline int runWindowBench(int argc, char** argv, const char* name, const std::fu
     auto& listeners = testing::UnitTest::GetInstance()->listeners();
     delete listeners.Release(listeners.default_result_printer());
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
     // One line per read would measure the terminal, not the reads.

@@ -4,6 +4,7 @@
 // sends 20 KB of notes. The radio adds no latency, so the
 // figures are the protocol's own cost on both ends (sealing, framing, reassembly, checks).
 // Prints command_p50_ms=, notes_ms= and, last, command_p95_ms=.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "Platform/LoopbackRadio.h"
 #include "Platform/ManualClock.h"
@@ -32,6 +33,7 @@ const int kCommands = bench::sized(1000, 20);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*=false"));
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.conf")));

@@ -21,6 +21,7 @@
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
+#include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BenchConnection.h"
 #include "BenchSize.h"
@@ -686,6 +687,7 @@ std::vector<NamedFlood> refusalFloods(const RefusalFloodSetup& setup) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QTemporaryDir scratch;
     bench::StandIn standIn;
     try {

@@ -2,6 +2,7 @@
 // direct libpq connection: 1,000 reads each, taking turns, on a private stand-in started for
 // this run. Prints gateway_median_ms=, direct_median_ms= and, last, added_ms=<median of the
 // per-pair differences>.
+#include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
@@ -102,6 +103,7 @@ QCoro::Task<Reads> interleavedReads(BackendClient& client, PGconn* db, QString u
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QTemporaryDir scratch;
     StandIn standIn;
     try {

@@ -3,6 +3,7 @@
 // person is an account of its own and comes from a loopback address of its own, with its own
 // connection (HTTP/1.1, kept alive) on its own thread.
 // Prints reads=, read_p50_ms=, uploads=, uploads_mb_s= and, last, read_p99_ms=<value>.
+#include "BenchProgram.h"
 #include "BenchConnection.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
@@ -51,6 +52,7 @@ Person arrive(const bench::StandIn& standIn, int index) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QTemporaryDir scratch;
     bench::StandIn standIn;
     try {

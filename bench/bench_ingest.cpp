@@ -4,6 +4,7 @@
 // draws the same pages at the same pixel size into JPEG files with `pdftoppm -jpeg`, the two
 // taking turns for 3 rounds. Prints ingest_s=, baseline_s= (medians), peak_rss_mb= (after
 // the first ingestion) and, last, ratio=<ingest/baseline, the median of the rounds' ratios>.
+#include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
@@ -68,6 +69,7 @@ double baselineSeconds(const QString& pdf, const QString& outputDirectory) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.debug=false\ncom.tamvelo.*.info=false"));
     QTemporaryDir scratch;
     bench::StandIn standIn;

@@ -2,6 +2,7 @@
 // on a private stand-in started for this run: the whole active presentation list, a
 // "search_presentations" call for one word, and one presentation's 200 slides, 50 times each.
 // Prints list_ms=, search_ms=, slides_ms= (medians) and, last, worst_ms=<largest median>.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
@@ -93,6 +94,7 @@ double measure(Read read, qsizetype expected) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     // One line per read would measure the terminal, not the library.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
     QTemporaryDir scratch;

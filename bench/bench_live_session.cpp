@@ -4,6 +4,7 @@
 // relay), each raising and then lowering a hand once, one after the other. Latency is
 // from the viewer's call to the moment the presenter's queue shows the change. Prints
 // viewers=, changes=, hand_p50_ms=, hand_p99_ms= and, last, hand_p95_ms=<value>.
+#include "BenchProgram.h"
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/PresentationsRepository.h"
@@ -83,6 +84,7 @@ bool queueHasRaisedHandOf(const HandRaisingService& hands, const QUuid& userId) 
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.info=false"));
     QTemporaryDir scratch;
     bench::StandIn standIn;

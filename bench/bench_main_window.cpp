@@ -4,6 +4,7 @@
 // cache). The median of 5 runs. Runs offscreen inside a keyring of its own (the session and the
 // cache key live there), started through tests/support/with-keyring.sh.
 // Output, one name=value per line; first_frame_ms=<median> is always the last line.
+#include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/KeychainSessionStorage.h"
 #include "BenchSize.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     try {
         return runInsideKeyring();
     } catch (const std::exception& error) {

@@ -6,6 +6,7 @@
 // do. Latency is from the send (or the commit) to each subscriber's receipt. Prints
 // broadcast_p50_ms=, broadcast_p99_ms=, row_change_p95_ms=, the memory figures and, last,
 // broadcast_p95_ms=<value>.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
@@ -318,6 +319,7 @@ void exec(PGconn* db, const QByteArray& sql, const std::vector<QByteArray>& para
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     g_clock.start();
     QTemporaryDir scratch;
     bench::StandIn standIn;

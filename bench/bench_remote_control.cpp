@@ -3,6 +3,7 @@
 // controller pairs with the session's code, joins its channel and sends 1,000 TVL requests one
 // after the other, each timed from its send to the controller receiving its response.
 // Prints requests=, request_p50_ms= and, last, request_p95_ms=<value>.
+#include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/RealtimeChannel.h"
 #include "BenchSize.h"
@@ -64,6 +65,7 @@ QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces); }
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     // One line per request would measure the terminal, not the road.
     QLoggingCategory::setFilterRules(QStringLiteral("com.tamvelo.*.debug=false\ncom.tamvelo.*.info=false"));
     QTemporaryDir scratch;

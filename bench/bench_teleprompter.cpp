@@ -3,6 +3,7 @@
 // speed for 10 seconds, the time each frame takes from the end of its animation step to the
 // swap of its buffer (frame_p99_ms, the 99th percentile; 16.7 ms keeps 60 frames a second).
 // The views come from the application's own QML module.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "BenchStats.h"
 #include "Platform/UserDefaults.h"
@@ -53,6 +54,7 @@ QString speechOf(int words) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("prefs.conf")));
     LocalizationManager manager(defaults, [] { return QStringList{QStringLiteral("en")}; });

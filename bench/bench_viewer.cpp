@@ -2,6 +2,7 @@
 // first renders against Poppler's Qt 6 binding on the same pages, page changes onto a slide
 // the viewer rendered ahead, and the peak memory of paging through the whole deck.
 // Prints one name=value line per measure.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "TamveloServices/PresentViewerService.h"
 
@@ -167,6 +168,7 @@ void importDeck(PresentViewerService& viewer, const QString& path) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deck.pdf"));
     writeDeck(path);

@@ -1,6 +1,7 @@
 // 1,000 TVL calls from the bridge service into the test deck and back (a notes query: the
 // request goes into the page's world, the deck answers through the relay, the isolated world's
 // channel and the message gate). Runs offscreen; prints call_p50_ms and, last, call_p95_ms.
+#include "BenchProgram.h"
 #include "BenchSize.h"
 #include "TamveloBrowser/TVLBridgeService.h"
 #include "TamveloBrowser/WebEnginePage.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     setenv("XDG_CONFIG_HOME", home.path().toUtf8().constData(), 1);
     QtWebEngineQuick::initialize();
     QGuiApplication app(argc, argv);
+    const tamvelo::bench::BenchProgram program;  // made first, so it goes last
 
     QHttpServer server;
     server.route(QStringLiteral("/<arg>"), [](const QString& name) {

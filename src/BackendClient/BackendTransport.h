@@ -37,7 +37,10 @@ public:
     static const QString& checkedSegment(const QString& name);
 
     // Sends the request and returns the answer of any status below 400. Throws BackendError
-    // (Transport, HttpStatus, NotSignedIn) or CancellationError.
+    // (Transport, HttpStatus, NotSignedIn) or CancellationError. Cancelling `token` aborts the
+    // request, and from then on its await throws CancellationError, even for an answer that had
+    // already arrived: the awaiting coroutine (its owner's, see Platform/Lifetime.h) resumes
+    // into nothing of an owner that has gone.
     QCoro::Task<BackendResponse> send(BackendRequest request, CancellationToken token = {});
 
 private:

@@ -92,7 +92,12 @@ void FilterBuilder::setHeader(const QByteArray& name, const QByteArray& value) {
 QCoro::Task<BackendResponse> FilterBuilder::execute(CancellationToken token) const {
     BackendRequest request = m_request;
     if (!m_order.isEmpty()) request.query.append({QStringLiteral("order"), m_order.join(QLatin1Char(','))});
-    return m_transport->send(std::move(request), std::move(token));
+    return m_transport->send(std::move(request), m_owner ? token.joined(*m_owner) : std::move(token));
+}
+
+FilterBuilder& FilterBuilder::ownedBy(const CancellationToken& lifetime) {
+    m_owner = lifetime;
+    return *this;
 }
 
 }  // namespace tamvelo

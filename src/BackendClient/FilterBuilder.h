@@ -68,7 +68,12 @@ public:
     // one row matches.
     FilterBuilder& single();
 
-    // Sends the request. Throws BackendError or CancellationError.
+    // Ties the request to its owner's lifetime (Platform/Lifetime.h): it is aborted when that
+    // ends, and its await throws CancellationError from then on.
+    FilterBuilder& ownedBy(const CancellationToken& lifetime);
+
+    // Sends the request. Throws BackendError or CancellationError (on `token`, or the end of
+    // the owner's lifetime).
     QCoro::Task<BackendResponse> execute(CancellationToken token = {}) const;
 
     // Sends the request and decodes the answer as T with the client's decoder.
@@ -91,6 +96,7 @@ private:
     BackendRequest m_request;
     const json::JSONDecoder* m_decoder;
     QStringList m_order;
+    std::optional<CancellationToken> m_owner;
 };
 
 }  // namespace tamvelo

@@ -41,7 +41,9 @@ FilterBuilder TableQuery::select(const QString& columns, SelectOptions options) 
     request.query.append({QStringLiteral("select"), compact});
     if (const QByteArray prefer = countPreference(options.count); !prefer.isEmpty())
         request.headers.append({QByteArray("Prefer"), QByteArray(prefer)});
-    return FilterBuilder(*m_transport, std::move(request), *m_decoder);
+    FilterBuilder builder(*m_transport, std::move(request), *m_decoder);
+    if (m_owner) builder.ownedBy(*m_owner);
+    return builder;
 }
 
 FilterBuilder TableQuery::write(QByteArray method, QByteArray json, Returning returning,
@@ -55,7 +57,14 @@ FilterBuilder TableQuery::write(QByteArray method, QByteArray json, Returning re
         {returning == Returning::Representation ? QByteArray("return=representation") : QByteArray("return=minimal"),
          countPreference(count), extraPreference});
     request.headers.append({QByteArray("Prefer"), QByteArray(prefer)});
-    return FilterBuilder(*m_transport, std::move(request), *m_decoder);
+    FilterBuilder builder(*m_transport, std::move(request), *m_decoder);
+    if (m_owner) builder.ownedBy(*m_owner);
+    return builder;
+}
+
+TableQuery& TableQuery::ownedBy(const CancellationToken& lifetime) {
+    m_owner = lifetime;
+    return *this;
 }
 
 FilterBuilder TableQuery::insertJson(QByteArray json, WriteOptions options) const {

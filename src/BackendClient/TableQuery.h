@@ -54,6 +54,8 @@ public:
     FilterBuilder remove(WriteOptions options = {}) const;
 
     const QString& table() const { return m_table; }
+    // Every request made from here is tied to its owner's lifetime (FilterBuilder::ownedBy).
+    TableQuery& ownedBy(const CancellationToken& lifetime);
 
 private:
     FilterBuilder write(QByteArray method, QByteArray json, Returning returning, std::optional<CountOption> count,
@@ -63,6 +65,7 @@ private:
     QString m_table;
     const json::JSONEncoder* m_encoder;
     const json::JSONDecoder* m_decoder;
+    std::optional<CancellationToken> m_owner;
 };
 
 }  // namespace tamvelo

@@ -21,39 +21,14 @@ const Logger& backgroundWorkLog() {
 
 QBasicMutex sharedOwnerLock;
 BackgroundWork* sharedOwner = nullptr;
-bool sharedOwnerIsFallback = false;
-
-void deleteFallbackOwner() {
-    BackgroundWork* fallback = nullptr;
-    {
-        QMutexLocker locker(&sharedOwnerLock);
-        if (!sharedOwnerIsFallback) return;
-        fallback = sharedOwner;
-    }
-    delete fallback;  // clears `sharedOwner`
-}
 
 }  // namespace
 
 BackgroundWork& BackgroundWork::shared() {
     QMutexLocker locker(&sharedOwnerLock);
-    if (sharedOwner) return *sharedOwner;
-    // A test program without an owner of its own: this one goes while the application object
-    // is being destroyed, before Qt's own pool.
-    locker.unlock();
-    auto* fallback = new BackgroundWork;
-    locker.relock();
-    if (sharedOwner != fallback) {
-        locker.unlock();
-        delete fallback;  // another thread's came first
-        locker.relock();
-        return *sharedOwner;
-    }
-    sharedOwnerIsFallback = true;
-    // A test program's event loop may end many times: only the application object's end stops it.
-    if (QCoreApplication* app = QCoreApplication::instance()) fallback->moveToThread(app->thread());
-    qAddPostRoutine(deleteFallbackOwner);
-    return *fallback;
+    // Work started without an owner would have nobody to stop it before the application goes.
+    if (!sharedOwner) qFatal("BackgroundWork::shared(): no owner of the background work; main makes one");
+    return *sharedOwner;
 }
 
 BackgroundWork::BackgroundWork(std::chrono::milliseconds stopBound, QObject* parent)
@@ -69,19 +44,17 @@ BackgroundWork::BackgroundWork(std::chrono::milliseconds stopBound, QObject* par
 }
 
 BackgroundWork::~BackgroundWork() {
-    m_stopped = true;
+    const QDeadlineTimer deadline = startTeardown();
     // Jobs may be waiting for the keychain: its thread ends after them.
-    if (!finishRunning() || !endKeychainThread()) {
-        backgroundWorkLog().error(u"Background work ignored its stop flag; the process ends now");
+    if (!finishRunning(deadline) || !endKeychainThread(deadline)) {
+        backgroundWorkLog().error(u"Background work ignored its stop flag for %ld ms; the process ends now",
+                                  qint64(m_stopBound.count()));
         std::fflush(nullptr);
         std::_Exit(kOverranStatus);
     }
     delete m_keychainThread;
     QMutexLocker locker(&sharedOwnerLock);
-    if (sharedOwner == this) {
-        sharedOwner = nullptr;
-        sharedOwnerIsFallback = false;
-    }
+    if (sharedOwner == this) sharedOwner = nullptr;
 }
 
 bool BackgroundWork::runOnKeychainThread(std::function<void(QObject& context)> work) {
@@ -104,7 +77,7 @@ bool BackgroundWork::runOnKeychainThread(std::function<void(QObject& context)> w
     return true;
 }
 
-bool BackgroundWork::endKeychainThread() {
+bool BackgroundWork::endKeychainThread(const QDeadlineTimer& deadline) {
     {
         QMutexLocker locker(&m_keychainLock);
         m_keychainClosed = true;
@@ -112,33 +85,38 @@ bool BackgroundWork::endKeychainThread() {
         m_keychainContext = nullptr;
         m_keychainThread->quit();
     }
-    if (m_keychainThread->wait(QDeadlineTimer(m_stopBound))) return true;
-    backgroundWorkLog().error(u"The keychain's thread still running after %ld ms", qint64(m_stopBound.count()));
-    return false;
+    return m_keychainThread->wait(deadline);
 }
 
 void BackgroundWork::drain() {
-    finishRunning();
+    if (!finishRunning(QDeadlineTimer(m_stopBound))) {
+        backgroundWorkLog().error(u"Background work still running after %ld ms", qint64(m_stopBound.count()));
+        emit overran();
+    }
     if (!m_stopped) m_stopFlag = std::make_shared<std::atomic<bool>>(false);
 }
 
 void BackgroundWork::stop() {
-    m_stopped = true;
-    finishRunning();
+    // Said once, as the owner goes and ends the process, should the jobs outlast the deadline.
+    if (!finishRunning(startTeardown())) emit overran();
 }
 
-bool BackgroundWork::finishRunning() {
+QDeadlineTimer BackgroundWork::startTeardown() {
+    if (!m_stopped) {
+        m_stopped = true;
+        m_teardown = QDeadlineTimer(m_stopBound);
+    }
+    return m_teardown;
+}
+
+bool BackgroundWork::finishRunning(const QDeadlineTimer& deadline) {
     m_stopFlag->store(true);
-    const QDeadlineTimer deadline(m_stopBound);
     // Long jobs feed batches and short jobs, and batches feed short jobs: each pool is waited
     // for once those that feed it are done.
     bool done = true;
     for (QThreadPool* pool : {&m_rendering, &m_batches, &m_pool})
         done = pool->waitForDone(int(qMax<qint64>(0, deadline.remainingTime()))) && done;
-    if (done) return true;
-    backgroundWorkLog().error(u"Background work still running after %ld ms", qint64(m_stopBound.count()));
-    emit overran();
-    return false;
+    return done;
 }
 
 }  // namespace tamvelo

@@ -6,8 +6,10 @@
 // is its too. At quit (and at sign-out) the owner asks long jobs to stop, waits a bounded time
 // for what is running, and at quit takes no new long job; it is destroyed before the
 // application object, waiting (bounded again) for the last jobs and then ending the keychain's
-// thread. The program makes one in main; `shared` gives it to the code that starts work.
+// thread. Every program (the application, each test program and benchmark) makes one in main;
+// `shared` gives it to the code that starts work.
 // Pools and the keychain's thread are thread-safe; stop and drain are for the GUI thread.
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QObject>
 #include <QThreadPool>
@@ -27,15 +29,15 @@ public:
     // Read often by a long job: once true, it ends as soon as it can.
     using StopFlag = std::shared_ptr<const std::atomic<bool>>;
 
-    // The program's owner. Where none was made (a test program) one is made on first use and
-    // goes with the application object.
+    // The program's owner; asking while there is none stops the process.
     static BackgroundWork& shared();
 
-    // The first one made becomes `shared` until it is destroyed. Each wait at stop, drain and
-    // destruction lasts up to `stopBound`.
+    // The first one made becomes `shared` until it is destroyed. A drain waits up to
+    // `stopBound`; the quit (stop, then destruction) waits up to `stopBound` in all, from the
+    // stop on.
     explicit BackgroundWork(std::chrono::milliseconds stopBound = kStopBound, QObject* parent = nullptr);
-    // Stops, waits for the jobs still running, then ends the keychain's thread. A job that
-    // still runs after that wait ignores its stop flag: the pools cannot go under it, nor the
+    // Stops, waits for the jobs still running, then ends the keychain's thread, within what is
+    // left of the quit's one deadline. A job that still runs after that ignores its stop flag: the pools cannot go under it, nor the
     // application after them, and waiting longer could hang the quit for ever, so the process
     // ends here at once, with status kOverranStatus.
     ~BackgroundWork() override;
@@ -68,16 +70,19 @@ public:
     void stop();
 
 signals:
-    // A wait ran past its bound; the jobs left are waited for once more as the owner goes.
+    // A wait ran past its bound; at quit the owner's end then ends the process at once.
     void overran();
 
 private:
-    // Whether every job ended within the bound.
-    bool finishRunning();
-    // Whether the keychain's thread (if it was started) ended within the bound.
-    bool endKeychainThread();
+    // Stops taking long jobs; the quit's one deadline, started by the first call.
+    QDeadlineTimer startTeardown();
+    // Whether every job ended by `deadline`.
+    bool finishRunning(const QDeadlineTimer& deadline);
+    // Whether the keychain's thread (if it was started) ended by `deadline`.
+    bool endKeychainThread(const QDeadlineTimer& deadline);
 
     const std::chrono::milliseconds m_stopBound;
+    QDeadlineTimer m_teardown;
 
     QThreadPool m_pool;
     QThreadPool m_batches;

@@ -9,12 +9,12 @@ namespace tamvelo {
 
 struct CancellationToken::State {
     ~State() {
-        if (detachFromParent) detachFromParent();
+        for (const auto& detach : detachFromParents) detach();
     }
     bool cancelled = false;
     CallbackId nextId = 1;
     std::vector<std::pair<CallbackId, std::function<void()>>> callbacks;
-    std::function<void()> detachFromParent;
+    std::vector<std::function<void()>> detachFromParents;
 };
 
 CancellationToken::CancellationToken() : m_state(std::make_shared<State>()) {}
@@ -38,25 +38,34 @@ void CancellationToken::throwIfCancelled() const {
 
 CancellationToken CancellationToken::child() const {
     CancellationToken token;
+    token.follow(*this);
+    return token;
+}
+
+CancellationToken CancellationToken::joined(const CancellationToken& other) const {
+    CancellationToken token = child();
+    if (other.m_state != m_state) token.follow(other);
+    return token;
+}
+
+void CancellationToken::follow(const CancellationToken& parent) const {
     // The parent holds the child weakly and forgets it when the child's state goes away, so
     // a long-lived parent does not collect entries of finished children.
-    std::weak_ptr<State> weakChild = token.m_state;
-    const CallbackId id = onCancel([weakChild] {
+    std::weak_ptr<State> weakChild = m_state;
+    const CallbackId id = parent.onCancel([weakChild] {
         if (auto state = weakChild.lock()) {
             CancellationToken alive;
             alive.m_state = std::move(state);
             alive.cancel();
         }
     });
-    if (id != 0) {
-        std::weak_ptr<State> weakParent = m_state;
-        token.m_state->detachFromParent = [weakParent, id] {
-            if (auto parent = weakParent.lock()) {
-                std::erase_if(parent->callbacks, [id](const auto& entry) { return entry.first == id; });
-            }
-        };
-    }
-    return token;
+    if (id == 0) return;
+    std::weak_ptr<State> weakParent = parent.m_state;
+    m_state->detachFromParents.push_back([weakParent, id] {
+        if (auto state = weakParent.lock()) {
+            std::erase_if(state->callbacks, [id](const auto& entry) { return entry.first == id; });
+        }
+    });
 }
 
 CancellationToken::CallbackId CancellationToken::onCancel(std::function<void()> callback) const {

@@ -21,6 +21,9 @@ public:
 
     // A token that is cancelled with this one, but can also be cancelled on its own.
     CancellationToken child() const;
+    // A token that is cancelled with this one or with `other`, whichever comes first (a task's
+    // own token joined with its owner's lifetime).
+    CancellationToken joined(const CancellationToken& other) const;
 
     // Runs `callback` when the token is cancelled (at once when it already is). Callbacks
     // must not resume coroutines directly; they post the wake-up (see MainThread.h).
@@ -28,6 +31,9 @@ public:
     void removeCallback(CallbackId id) const;
 
 private:
+    // Cancels this token with `parent`; the parent forgets it when this token's state goes.
+    void follow(const CancellationToken& parent) const;
+
     struct State;
     std::shared_ptr<State> m_state;
 };

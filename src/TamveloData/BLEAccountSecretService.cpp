@@ -7,8 +7,8 @@
 
 namespace tamvelo {
 
-BLEAccountSecretService::BLEAccountSecretService(BackendClient& client)
-    : m_client(&client), m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("BLEAccountSecret")) {}
+BLEAccountSecretService::BLEAccountSecretService(BackendClient& client, std::optional<CancellationToken> owner)
+    : m_client(&client), m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("BLEAccountSecret")), m_owner(std::move(owner)) {}
 
 std::optional<QByteArray> BLEAccountSecretService::secretFromResponse(const QByteArray& body, bool* undecodable) {
     if (undecodable) *undecodable = false;
@@ -26,7 +26,8 @@ std::optional<QByteArray> BLEAccountSecretService::secretFromResponse(const QByt
 }
 
 QCoro::Task<QByteArray> BLEAccountSecretService::fetchSecret() {
-    const FilterBuilder call = m_client->rpc(RPC::bleAccountSecret);
+    FilterBuilder call = m_client->rpc(RPC::bleAccountSecret);
+    if (m_owner) call.ownedBy(*m_owner);
     const BackendResponse response = co_await call.execute();
     bool undecodable = false;
     std::optional<QByteArray> secret = secretFromResponse(response.data, &undecodable);

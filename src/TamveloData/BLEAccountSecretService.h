@@ -1,6 +1,7 @@
 #pragma once
 // Fetches the signed-in account's Bluetooth secret (32 bytes) from the backend and checks its
 // form. Keeps nothing: caching and fallback belong to the Bluetooth secret provisioner.
+#include "Platform/CancellationToken.h"
 #include "Platform/Log.h"
 
 #include <QByteArray>
@@ -16,7 +17,8 @@ class BLEAccountSecretService : public std::enable_shared_from_this<BLEAccountSe
 public:
     static constexpr qsizetype kSecretLength = 32;
 
-    explicit BLEAccountSecretService(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (aborted when it ends).
+    explicit BLEAccountSecretService(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // Throws the procedure call's own error, or BLEAccountSecretInvalidResponseError when the
     // answer is not one JSON string holding the Base64 text of exactly 32 bytes. Main thread.
@@ -32,6 +34,7 @@ public:
 private:
     BackendClient* m_client;
     Logger m_logger;
+    std::optional<CancellationToken> m_owner;
 };
 
 }  // namespace tamvelo

@@ -37,8 +37,8 @@ void requireOpenable(const QString& url) {
 
 }  // namespace
 
-LinksRepository::LinksRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("LinksRepo")) {}
+LinksRepository::LinksRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("LinksRepo"), std::move(owner)) {}
 
 bool LinksRepository::isOpenableAddress(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
@@ -63,7 +63,7 @@ QCoro::Task<std::optional<PresentationLinkDTO>> LinksRepository::fetchLink(QUuid
 
 QCoro::Task<PresentationLinkDTO> LinksRepository::addLink(PresentationLinkDTO::Insert link) {
     requireOpenable(link.url);
-    FilterBuilder insert = client().from(Table::presentationLinks).insert(link, linkRowsBack());
+    FilterBuilder insert = from(Table::presentationLinks).insert(link, linkRowsBack());
     insert.single();
     const auto row = co_await insert.value<PresentationLinkDTO>();
     logger().info(u"Added link: %s", row.title);
@@ -75,7 +75,7 @@ QCoro::Task<PresentationLinkDTO> LinksRepository::updateLink(QUuid linkId, std::
                                                              std::optional<LinkType> linkType) {
     if (url) requireOpenable(*url);
     const LinkUpdate changes{std::move(title), std::move(url), linkType};
-    FilterBuilder write = client().from(Table::presentationLinks).update(changes, linkRowsBack());
+    FilterBuilder write = from(Table::presentationLinks).update(changes, linkRowsBack());
     write.eq(QStringLiteral("id"), linkId).single();
     const auto row = co_await write.value<PresentationLinkDTO>();
     logger().debug(u"Updated link: %s", upperUUIDString(linkId));
@@ -85,13 +85,13 @@ QCoro::Task<PresentationLinkDTO> LinksRepository::updateLink(QUuid linkId, std::
 QCoro::Task<> LinksRepository::reorderLinks(QUuid presentationId, QList<QUuid> orderedIds) {
     const qsizetype count = orderedIds.size();
     const ReorderParams params{presentationId, std::move(orderedIds)};
-    const FilterBuilder request = client().rpc(RPC::reorderLinks, params);
+    const FilterBuilder request = rpc(RPC::reorderLinks, params);
     co_await request.execute();
     logger().debug(u"Reordered %ld links for presentation %s", count, upperUUIDString(presentationId));
 }
 
 QCoro::Task<> LinksRepository::deleteLink(QUuid linkId) {
-    FilterBuilder remove = client().from(Table::presentationLinks).remove(linkRowsBack());
+    FilterBuilder remove = from(Table::presentationLinks).remove(linkRowsBack());
     remove.eq(QStringLiteral("id"), linkId);
     co_await remove.execute();
     logger().debug(u"Deleted link: %s", upperUUIDString(linkId));

@@ -12,7 +12,8 @@ namespace tamvelo {
 
 class LinksRepository final : public RepositoryBase {
 public:
-    explicit LinksRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit LinksRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // By display order.
     QCoro::Task<QList<PresentationLinkDTO>> fetchLinks(QUuid presentationId);

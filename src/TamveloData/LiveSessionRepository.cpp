@@ -46,8 +46,8 @@ void insertWhenSet(QJsonObject& params, const QString& key, const std::optional<
 
 }  // namespace
 
-LiveSessionRepository::LiveSessionRepository(BackendClient& client, Clock* clock)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("LiveSession")), m_clock(clock) {}
+LiveSessionRepository::LiveSessionRepository(BackendClient& client, Clock* clock, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("LiveSession"), std::move(owner)), m_clock(clock) {}
 
 QDateTime LiveSessionRepository::now() const { return (m_clock ? *m_clock : Clock::shared()).now(); }
 
@@ -59,7 +59,7 @@ QCoro::Task<> LiveSessionRepository::callProcedure(QLatin1String name, QJsonObje
 QCoro::Task<LiveSessionDTO> LiveSessionRepository::createSession(LiveSessionDTO::Insert insert) {
     WriteOptions options;
     options.returning = Returning::Representation;
-    FilterBuilder write = client().from(Table::presentationLiveSessions).insert(insert, options);
+    FilterBuilder write = from(Table::presentationLiveSessions).insert(insert, options);
     write.single();
     const auto session = co_await write.value<LiveSessionDTO>();
     logger().info(u"Created live session: %s", upperUUIDString(session.id));
@@ -94,7 +94,7 @@ QCoro::Task<std::pair<LiveSessionDTO, QString>> LiveSessionRepository::createSes
 QCoro::Task<> LiveSessionRepository::updateCurrentSlide(QUuid sessionId, qint64 currentSlide) {
     LiveSessionDTO::Update update;
     update.currentSlide = currentSlide;
-    FilterBuilder write = client().from(Table::presentationLiveSessions).update(update);
+    FilterBuilder write = from(Table::presentationLiveSessions).update(update);
     write.eq(kIdColumn, sessionId);
     co_await write.execute();
 }
@@ -108,25 +108,25 @@ QCoro::Task<> LiveSessionRepository::updatePresenterState(QUuid sessionId, std::
     update.isPlaying = isPlaying;
     update.totalSlides = totalSlides;
     update.presentationName = std::move(presentationName);
-    FilterBuilder write = client().from(Table::presentationLiveSessions).update(update);
+    FilterBuilder write = from(Table::presentationLiveSessions).update(update);
     write.eq(kIdColumn, sessionId);
     co_await write.execute();
 }
 
 QCoro::Task<> LiveSessionRepository::setJoiningAllowed(QUuid sessionId, bool allowed) {
-    const FilterBuilder call = client().rpc(RPC::toggleSessionJoining, ToggleJoiningParams{upperUUIDString(sessionId), allowed});
+    const FilterBuilder call = rpc(RPC::toggleSessionJoining, ToggleJoiningParams{upperUUIDString(sessionId), allowed});
     co_await call.execute();
     logger().info(u"Set joining_allowed=%{bool}d for session: %s", allowed, upperUUIDString(sessionId));
 }
 
 QCoro::Task<> LiveSessionRepository::setHandRaisingOpen(QUuid sessionId, bool open) {
-    const FilterBuilder call = client().rpc(RPC::toggleHandRaising, ToggleHandRaisingParams{upperUUIDString(sessionId), open});
+    const FilterBuilder call = rpc(RPC::toggleHandRaising, ToggleHandRaisingParams{upperUUIDString(sessionId), open});
     co_await call.execute();
     logger().info(u"Set hand_raising_open=%{bool}d for session: %s", open, upperUUIDString(sessionId));
 }
 
 QCoro::Task<> LiveSessionRepository::endSession(QUuid sessionId) {
-    FilterBuilder write = client().from(Table::presentationLiveSessions).update(EndUpdate{now()});
+    FilterBuilder write = from(Table::presentationLiveSessions).update(EndUpdate{now()});
     write.eq(kIdColumn, sessionId);
     co_await write.execute();
     logger().info(u"Ended live session: %s", upperUUIDString(sessionId));
@@ -165,7 +165,7 @@ QCoro::Task<> LiveSessionRepository::leaveSession(QUuid sessionId) {
 }
 
 QCoro::Task<> LiveSessionRepository::heartbeat(QUuid participantId) {
-    FilterBuilder write = client().from(Table::sessionParticipants).update(HeartbeatUpdate{now()});
+    FilterBuilder write = from(Table::sessionParticipants).update(HeartbeatUpdate{now()});
     write.eq(kIdColumn, participantId);
     co_await write.execute();
 }

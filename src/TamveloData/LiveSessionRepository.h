@@ -22,7 +22,9 @@ class LiveSessionRepository final : public RepositoryBase {
 public:
     // Logs under "com.tamvelo" / "LiveSession". `clock` gives the times the client writes
     // (the shared clock when null); the backend replaces them with its own.
-    explicit LiveSessionRepository(BackendClient& client, Clock* clock = nullptr);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit LiveSessionRepository(BackendClient& client, Clock* clock = nullptr,
+                           std::optional<CancellationToken> owner = std::nullopt);
 
     // The session row.
     QCoro::Task<LiveSessionDTO> createSession(LiveSessionDTO::Insert insert);

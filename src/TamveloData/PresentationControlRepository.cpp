@@ -69,20 +69,20 @@ GrantIdParams grantParams(const QUuid& id) { return {upperUUIDString(id)}; }
 
 }  // namespace
 
-PresentationControlRepository::PresentationControlRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationControl")) {}
+PresentationControlRepository::PresentationControlRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationControl"), std::move(owner)) {}
 
 QCoro::Task<CreatePresentationControlSessionResultDTO> PresentationControlRepository::createSession(
     std::optional<QUuid> presentationId, std::optional<QUuid> liveSessionId, PresentationControlEngine engine) {
     const CreateSessionParams params{controlIdText(presentationId), controlIdText(liveSessionId),
                                      json::rawValue(engine)};
-    const FilterBuilder call = client().rpc(RPC::createPresentationControlSession, params);
+    const FilterBuilder call = rpc(RPC::createPresentationControlSession, params);
     co_return co_await call.value<CreatePresentationControlSessionResultDTO>();
 }
 
 QCoro::Task<> PresentationControlRepository::endSession(QUuid controlSessionId) {
     const FilterBuilder call =
-        client().rpc(RPC::endPresentationControlSession, ControlSessionIdParams{upperUUIDString(controlSessionId)});
+        rpc(RPC::endPresentationControlSession, ControlSessionIdParams{upperUUIDString(controlSessionId)});
     co_await call.execute();
 }
 
@@ -94,54 +94,54 @@ QCoro::Task<PresentationControlSessionDTO> PresentationControlRepository::fetchS
 
 QCoro::Task<PresentationControlStatusDTO> PresentationControlRepository::getStatus(QUuid presentationId) {
     const FilterBuilder call =
-        client().rpc(RPC::getPresentationControlStatus, PresentationIdParams{upperUUIDString(presentationId)});
+        rpc(RPC::getPresentationControlStatus, PresentationIdParams{upperUUIDString(presentationId)});
     co_return co_await call.value<PresentationControlStatusDTO>();
 }
 
 QCoro::Task<PresentationControlGrantStatusDTO> PresentationControlRepository::getGrantStatus(QUuid controlGrantId) {
-    const FilterBuilder call = client().rpc(RPC::getControlGrantStatus, grantParams(controlGrantId));
+    const FilterBuilder call = rpc(RPC::getControlGrantStatus, grantParams(controlGrantId));
     co_return co_await call.value<PresentationControlGrantStatusDTO>();
 }
 
 QCoro::Task<QList<PresentationControlGrantStatusDTO>> PresentationControlRepository::listGrants(
     QUuid controlSessionId) {
     const FilterBuilder call =
-        client().rpc(RPC::listPresentationControlGrants, ControlSessionIdParams{upperUUIDString(controlSessionId)});
+        rpc(RPC::listPresentationControlGrants, ControlSessionIdParams{upperUUIDString(controlSessionId)});
     co_return co_await call.value<QList<PresentationControlGrantStatusDTO>>();
 }
 
 QCoro::Task<JoinControlSessionResultDTO> PresentationControlRepository::joinControlSession(
     QUuid controlSessionId, std::optional<QString> deviceType) {
-    const FilterBuilder call = client().rpc(RPC::joinControlSession,
+    const FilterBuilder call = rpc(RPC::joinControlSession,
                                             JoinControlParams{upperUUIDString(controlSessionId), std::move(deviceType)});
     co_return co_await call.value<JoinControlSessionResultDTO>();
 }
 
 QCoro::Task<RequestControlResultDTO> PresentationControlRepository::requestControl(QUuid controlGrantId) {
-    const FilterBuilder call = client().rpc(RPC::requestControl, grantParams(controlGrantId));
+    const FilterBuilder call = rpc(RPC::requestControl, grantParams(controlGrantId));
     co_return co_await call.value<RequestControlResultDTO>();
 }
 
 QCoro::Task<JoinControlSessionResultDTO> PresentationControlRepository::approveControlRequest(QUuid controlSessionId,
                                                                                                 QUuid controlGrantId) {
     const FilterBuilder call =
-        client().rpc(RPC::approveControlRequest,
+        rpc(RPC::approveControlRequest,
                      ApproveParams{upperUUIDString(controlSessionId), upperUUIDString(controlGrantId)});
     co_return co_await call.value<JoinControlSessionResultDTO>();
 }
 
 QCoro::Task<> PresentationControlRepository::releaseControl(QUuid controlGrantId) {
-    const FilterBuilder call = client().rpc(RPC::releaseControl, grantParams(controlGrantId));
+    const FilterBuilder call = rpc(RPC::releaseControl, grantParams(controlGrantId));
     co_await call.execute();
 }
 
 QCoro::Task<> PresentationControlRepository::revokeControlGrant(QUuid controlGrantId) {
-    const FilterBuilder call = client().rpc(RPC::revokeControlGrant, grantParams(controlGrantId));
+    const FilterBuilder call = rpc(RPC::revokeControlGrant, grantParams(controlGrantId));
     co_await call.execute();
 }
 
 QCoro::Task<> PresentationControlRepository::heartbeatControlGrant(QUuid controlGrantId) {
-    const FilterBuilder call = client().rpc(RPC::heartbeatControlGrant, grantParams(controlGrantId));
+    const FilterBuilder call = rpc(RPC::heartbeatControlGrant, grantParams(controlGrantId));
     co_await call.execute();
 }
 
@@ -155,7 +155,7 @@ QCoro::Task<> PresentationControlRepository::recordEvent(QUuid controlSessionId,
                                        std::move(clientRequestId),        std::move(method),
                                        json::rawValue(outcome),           std::move(errorCode),
                                        routingMs};
-        const FilterBuilder call = client().rpc(RPC::recordPresentationControlEvent, params);
+        const FilterBuilder call = rpc(RPC::recordPresentationControlEvent, params);
         co_await call.execute();
     } catch (const CancellationError&) {
         throw;

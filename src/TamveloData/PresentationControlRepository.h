@@ -20,7 +20,8 @@ namespace tamvelo {
 
 class PresentationControlRepository final : public RepositoryBase {
 public:
-    explicit PresentationControlRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit PresentationControlRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<CreatePresentationControlSessionResultDTO> createSession(std::optional<QUuid> presentationId,
                                                                           std::optional<QUuid> liveSessionId,

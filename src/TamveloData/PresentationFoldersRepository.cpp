@@ -7,8 +7,8 @@
 
 namespace tamvelo {
 
-PresentationFoldersRepository::PresentationFoldersRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationFoldersRepo")) {}
+PresentationFoldersRepository::PresentationFoldersRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationFoldersRepo"), std::move(owner)) {}
 
 QCoro::Task<QList<FolderDTO>> PresentationFoldersRepository::fetchFolders() {
     const QUuid userId = co_await requireUserId();

@@ -9,7 +9,8 @@ namespace tamvelo {
 
 class PresentationFoldersRepository final : public RepositoryBase, public PresentationFoldersRepositoryProtocol {
 public:
-    explicit PresentationFoldersRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit PresentationFoldersRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<QList<FolderDTO>> fetchFolders() override;
     QCoro::Task<FolderDTO> createFolder(QString name, std::optional<QUuid> parentFolderId, QString icon) override;

@@ -21,8 +21,8 @@ WriteOptions returningRows() {
 
 }  // namespace
 
-PresentationsRepository::PresentationsRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationsRepo")) {}
+PresentationsRepository::PresentationsRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("PresentationsRepo"), std::move(owner)) {}
 
 QCoro::Task<QUuid> PresentationsRepository::requireUserId() { return RepositoryBase::requireUserId(); }
 
@@ -94,7 +94,7 @@ QCoro::Task<QList<PresentationDTO>> PresentationsRepository::search(QString quer
 }
 
 QCoro::Task<PresentationDTO> PresentationsRepository::create(PresentationDTO::Insert presentation) {
-    FilterBuilder insert = client().from(Table::presentations).insert(presentation, returningRows());
+    FilterBuilder insert = from(Table::presentations).insert(presentation, returningRows());
     insert.single();
     const auto row = co_await insert.value<PresentationDTO>();
     logger().info(u"Created presentation '%s' (%s)", row.name, upperUUIDString(row.id));
@@ -102,7 +102,7 @@ QCoro::Task<PresentationDTO> PresentationsRepository::create(PresentationDTO::In
 }
 
 QCoro::Task<PresentationDTO> PresentationsRepository::update(QUuid id, PresentationDTO::Update changes) {
-    FilterBuilder write = client().from(Table::presentations).update(changes, returningRows());
+    FilterBuilder write = from(Table::presentations).update(changes, returningRows());
     write.eq(QStringLiteral("id"), id).single();
     const auto row = co_await write.value<PresentationDTO>();
     logger().info(u"Updated presentation %s", upperUUIDString(id));

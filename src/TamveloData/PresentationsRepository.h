@@ -8,7 +8,8 @@ namespace tamvelo {
 
 class PresentationsRepository final : public RepositoryBase, public PresentationsRepositoryProtocol {
 public:
-    explicit PresentationsRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit PresentationsRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<QUuid> requireUserId() override;
     QCoro::Task<QList<PresentationDTO>> fetchAll() override;

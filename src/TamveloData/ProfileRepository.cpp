@@ -31,13 +31,13 @@ bool isSafeSegment(const QString& segment) {
 
 }  // namespace
 
-ProfileRepository::ProfileRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("ProfileRepository")) {}
+ProfileRepository::ProfileRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("ProfileRepository"), std::move(owner)) {}
 
 QCoro::Task<AuthSession> ProfileRepository::currentSession() {
     QString failure;
     try {
-        co_return co_await client().auth().session();
+        co_return co_await session();
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
@@ -54,7 +54,7 @@ QCoro::Task<> ProfileRepository::upsertProfileRow(QUuid userId, std::optional<QS
     // Builders and arguments are locals: temporaries inside a co_await expression are not safe
     // with this compiler.
     const UserProfileUpsert row{userId, std::move(displayName), std::move(avatarUrl)};
-    const FilterBuilder upsert = client().from(Table::userProfiles).upsert(row, options);
+    const FilterBuilder upsert = from(Table::userProfiles).upsert(row, options);
     co_await upsert.execute();
 }
 
@@ -62,7 +62,8 @@ QCoro::Task<AuthUser> ProfileRepository::updateDisplayName(QString displayName) 
     const AuthSession session = co_await currentSession();
     const QJsonObject patched = ProfileMetadataPatch::displayName(displayName, session.user.userMetadata);
     const UserAttributes attributes{patched};
-    const AuthUser user = co_await client().auth().update(attributes);
+    const CancellationToken owner = ownerToken();
+    const AuthUser user = co_await client().auth().update(attributes, owner);
     const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(patched);
     const std::optional<QString> avatar = ProfileMetadataPatch::storedAvatarURL(patched);
     co_await upsertProfileRow(session.user.id, name, avatar);
@@ -75,6 +76,7 @@ QCoro::Task<AuthUser> ProfileRepository::uploadAvatar(QByteArray imageData) {
     const QString newPath = lowerUUIDString(userId) + u'/' + randomLowercaseUUIDString() + QString::fromLatin1(".jpg");
     const std::optional<QString> oldPath = storedAvatarPath(session.user);
     const StorageBucket bucket = client().storage().from(Bucket::profileAvatars);
+    const CancellationToken owner = ownerToken();
 
     AuthUser user;
     QString failure;
@@ -83,12 +85,12 @@ QCoro::Task<AuthUser> ProfileRepository::uploadAvatar(QByteArray imageData) {
         options.cacheControl = QString::fromLatin1("3600");
         options.contentType = QString::fromLatin1("image/jpeg");
         options.upsert = false;
-        co_await bucket.upload(newPath, imageData, options);
+        co_await bucket.upload(newPath, imageData, options, owner);
         const QString publicURL = bucket.publicURL(newPath).toString(QUrl::FullyEncoded);
         QJsonObject metadata = session.user.userMetadata;
         metadata.insert(QString::fromLatin1("avatar_url"), publicURL);
         const UserAttributes attributes{metadata};
-        user = co_await client().auth().update(attributes);
+        user = co_await client().auth().update(attributes, owner);
         const std::optional<QString> name = ProfileMetadataPatch::storedDisplayName(metadata);
         co_await upsertProfileRow(userId, name, publicURL);
     } catch (const CancellationError&) {

@@ -12,7 +12,8 @@ struct AuthSession;
 
 class ProfileRepository final : public RepositoryBase, public ProfileRepositoryProtocol {
 public:
-    explicit ProfileRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit ProfileRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // Throws RepositoryError (notAuthenticated, invalidData for an empty name) or the failure
     // of the user update or the row upsert, unchanged.

@@ -16,8 +16,12 @@ Repositories::Repositories(std::shared_ptr<PresentationsRepositoryProtocol> pres
       m_presentationFolders(std::move(presentationFolders)),
       m_profile(std::move(profile)) {}
 
-Repositories::Repositories(BackendClient& client)
-    : Repositories(std::make_shared<PresentationsRepository>(client), std::make_shared<ScriptsRepository>(client),
-                   std::make_shared<PresentationFoldersRepository>(client), std::make_shared<ProfileRepository>(client)) {}
+Repositories::Repositories(BackendClient& client) {
+    const CancellationToken owner = m_lifetime->token();
+    m_presentations = std::make_shared<PresentationsRepository>(client, owner);
+    m_scripts = std::make_shared<ScriptsRepository>(client, owner);
+    m_presentationFolders = std::make_shared<PresentationFoldersRepository>(client, owner);
+    m_profile = std::make_shared<ProfileRepository>(client, owner);
+}
 
 }  // namespace tamvelo

@@ -44,8 +44,8 @@ WriteOptions scriptRowsBack() {
 
 }  // namespace
 
-ScriptsRepository::ScriptsRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("ScriptsRepo")) {}
+ScriptsRepository::ScriptsRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("ScriptsRepo"), std::move(owner)) {}
 
 FilterBuilder ScriptsRepository::activeScriptsOfUser(const QUuid& userId) const {
     FilterBuilder query = selectAll(Table::scripts);
@@ -116,7 +116,7 @@ QCoro::Task<QList<ScriptDTO>> ScriptsRepository::searchScripts(QString query) {
 }
 
 QCoro::Task<ScriptDTO> ScriptsRepository::create(ScriptDTO::Insert script) {
-    FilterBuilder insert = client().from(Table::scripts).insert(script, scriptRowsBack());
+    FilterBuilder insert = from(Table::scripts).insert(script, scriptRowsBack());
     insert.single();
     const ScriptDTO row = co_await insert.value<ScriptDTO>();
     logger().info(u"Created script '%s' (%s)", row.name, upperUUIDString(row.id));
@@ -133,7 +133,7 @@ QCoro::Task<ScriptDTO> ScriptsRepository::createScript(QString name, QString con
 }
 
 QCoro::Task<ScriptDTO> ScriptsRepository::update(QUuid scriptId, ScriptDTO::Update changes) {
-    FilterBuilder write = client().from(Table::scripts).update(changes, scriptRowsBack());
+    FilterBuilder write = from(Table::scripts).update(changes, scriptRowsBack());
     write.eq(QStringLiteral("id"), scriptId).single();
     const ScriptDTO row = co_await write.value<ScriptDTO>();
     logger().info(u"Updated script %s", upperUUIDString(scriptId));
@@ -142,7 +142,7 @@ QCoro::Task<ScriptDTO> ScriptsRepository::update(QUuid scriptId, ScriptDTO::Upda
 
 QCoro::Task<ScriptDTO> ScriptsRepository::linkScript(QUuid scriptId, QUuid presentationId, bool makePrimary) {
     const LinkScriptParams params{scriptId, presentationId, makePrimary};
-    const FilterBuilder call = client().rpc(RPC::linkScript, params);
+    const FilterBuilder call = rpc(RPC::linkScript, params);
     const ScriptDTO row = co_await call.value<ScriptDTO>();
     logger().info(u"Linked script %s to presentation %s", upperUUIDString(scriptId), upperUUIDString(presentationId));
     co_return row;
@@ -150,7 +150,7 @@ QCoro::Task<ScriptDTO> ScriptsRepository::linkScript(QUuid scriptId, QUuid prese
 
 QCoro::Task<ScriptDTO> ScriptsRepository::unlinkScript(QUuid scriptId) {
     const UnlinkScriptParams params{scriptId};
-    const FilterBuilder call = client().rpc(RPC::unlinkScript, params);
+    const FilterBuilder call = rpc(RPC::unlinkScript, params);
     const ScriptDTO row = co_await call.value<ScriptDTO>();
     logger().info(u"Unlinked script %s", upperUUIDString(scriptId));
     co_return row;
@@ -158,7 +158,7 @@ QCoro::Task<ScriptDTO> ScriptsRepository::unlinkScript(QUuid scriptId) {
 
 QCoro::Task<ScriptDTO> ScriptsRepository::setPrimaryScript(QUuid scriptId) {
     const SetPrimaryScriptParams params{scriptId};
-    const FilterBuilder call = client().rpc(RPC::setPrimaryScript, params);
+    const FilterBuilder call = rpc(RPC::setPrimaryScript, params);
     const ScriptDTO row = co_await call.value<ScriptDTO>();
     logger().info(u"Set primary linked script %s", upperUUIDString(scriptId));
     co_return row;
@@ -209,13 +209,13 @@ QCoro::Task<QList<ScriptSectionDTO>> ScriptsRepository::fetchSections(QUuid scri
 QCoro::Task<> ScriptsRepository::replaceSections(QUuid scriptId, QList<ScriptSectionDTO::Insert> sections) {
     const qsizetype count = sections.size();
     const ReplaceSectionsParams params{scriptId, std::move(sections)};
-    const FilterBuilder request = client().rpc(RPC::replaceSections, params);
+    const FilterBuilder request = rpc(RPC::replaceSections, params);
     co_await request.execute();
     logger().info(u"Replaced %ld sections for script %s", count, upperUUIDString(scriptId));
 }
 
 QCoro::Task<ScriptSectionDTO> ScriptsRepository::createSection(ScriptSectionDTO::Insert section) {
-    FilterBuilder insert = client().from(Table::scriptSections).insert(section, scriptRowsBack());
+    FilterBuilder insert = from(Table::scriptSections).insert(section, scriptRowsBack());
     insert.single();
     const auto row = co_await insert.value<ScriptSectionDTO>();
     logger().info(u"Created section %s for script %s", upperUUIDString(row.id), upperUUIDString(row.scriptId));

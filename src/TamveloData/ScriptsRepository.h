@@ -9,7 +9,8 @@ namespace tamvelo {
 
 class ScriptsRepository final : public RepositoryBase, public ScriptsRepositoryProtocol {
 public:
-    explicit ScriptsRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit ScriptsRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<QList<ScriptDTO>> fetchScripts() override;
     QCoro::Task<QList<ScriptDTO>> fetchScriptsPage(qint64 offset, qint64 limit) override;

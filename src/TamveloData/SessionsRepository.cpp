@@ -39,8 +39,8 @@ Row firstOr(const QList<Row>& rows, Row empty) {
 
 }  // namespace
 
-SessionsRepository::SessionsRepository(BackendClient& client, Clock* clock)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SessionsRepo")), m_clock(clock) {}
+SessionsRepository::SessionsRepository(BackendClient& client, Clock* clock, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SessionsRepo"), std::move(owner)), m_clock(clock) {}
 
 QDateTime SessionsRepository::now() const { return (m_clock ? *m_clock : Clock::shared()).now(); }
 
@@ -50,7 +50,7 @@ QCoro::Task<PresentationSessionDTO> SessionsRepository::startSession(std::option
                                                                      std::optional<DeviceType> deviceType) {
     const QUuid userId = co_await requireUserId();
     const PresentationSessionDTO::Insert row{userId, presentationId, scriptId, sessionType, deviceType};
-    FilterBuilder insert = client().from(Table::presentationSessions).insert(row, sessionRowsBack());
+    FilterBuilder insert = from(Table::presentationSessions).insert(row, sessionRowsBack());
     insert.single();
     const auto session = co_await insert.value<PresentationSessionDTO>();
     logger().info(u"Started session: %s", upperUUIDString(session.id));
@@ -59,7 +59,7 @@ QCoro::Task<PresentationSessionDTO> SessionsRepository::startSession(std::option
 
 QCoro::Task<> SessionsRepository::endSession(QUuid sessionId, std::optional<qint64> durationSeconds) {
     const EndSessionParams params{upperUUIDString(sessionId), durationSeconds};
-    const FilterBuilder request = client().rpc(RPC::endPresentationSession, params);
+    const FilterBuilder request = rpc(RPC::endPresentationSession, params);
     co_await request.execute();
     logger().info(u"Ended session: %s", upperUUIDString(sessionId));
 }
@@ -86,7 +86,7 @@ QCoro::Task<QList<PresentationSessionDTO>> SessionsRepository::fetchRecentSessio
 
 QCoro::Task<SessionSlideTimingDTO> SessionsRepository::recordSlideEnter(QUuid sessionId, qint64 slideNumber) {
     const SessionSlideTimingDTO::Insert row{sessionId, slideNumber, now()};
-    FilterBuilder insert = client().from(Table::sessionSlideTimings).insert(row, sessionRowsBack());
+    FilterBuilder insert = from(Table::sessionSlideTimings).insert(row, sessionRowsBack());
     insert.single();
     const auto timing = co_await insert.value<SessionSlideTimingDTO>();
     logger().debug(u"Recorded slide enter: slide %ld in session %s", slideNumber, upperUUIDString(sessionId));
@@ -95,7 +95,7 @@ QCoro::Task<SessionSlideTimingDTO> SessionsRepository::recordSlideEnter(QUuid se
 
 QCoro::Task<> SessionsRepository::recordSlideExit(QUuid timingId) {
     const ExitPayload exit{now()};
-    FilterBuilder write = client().from(Table::sessionSlideTimings).update(exit, sessionRowsBack());
+    FilterBuilder write = from(Table::sessionSlideTimings).update(exit, sessionRowsBack());
     write.eq(QStringLiteral("id"), timingId);
     co_await write.execute();
     logger().debug(u"Recorded slide exit: %s", upperUUIDString(timingId));

@@ -17,7 +17,9 @@ class Clock;
 class SessionsRepository final : public RepositoryBase {
 public:
     // `clock` gives the entry and exit times of slide visits (the shared clock when null).
-    explicit SessionsRepository(BackendClient& client, Clock* clock = nullptr);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit SessionsRepository(BackendClient& client, Clock* clock = nullptr,
+                           std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<PresentationSessionDTO> startSession(std::optional<QUuid> presentationId, std::optional<QUuid> scriptId,
                                                      SessionType sessionType, std::optional<DeviceType> deviceType);

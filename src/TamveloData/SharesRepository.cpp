@@ -44,8 +44,8 @@ QByteArray singleColumn(const char* key, const QJsonValue& value) {
 
 }  // namespace
 
-SharesRepository::SharesRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SharesRepo")) {}
+SharesRepository::SharesRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SharesRepo"), std::move(owner)) {}
 
 void SharesRepository::requireInvitable(ShareRole role) {
     const auto& roles = ShareRoleInfo::invitableRoles;
@@ -55,7 +55,7 @@ void SharesRepository::requireInvitable(ShareRole role) {
 }
 
 QCoro::Task<QList<SharedWithMeItemDTO>> SharesRepository::fetchSharedWithMe() {
-    const auto items = co_await client().rpc(RPC::getSharedWithMeDetails).value<QList<SharedWithMeItemDTO>>();
+    const auto items = co_await rpc(RPC::getSharedWithMeDetails).value<QList<SharedWithMeItemDTO>>();
     logger().info(u"Fetched %ld shared-with-me items", items.size());
     co_return items;
 }
@@ -92,7 +92,7 @@ QCoro::Task<PresentationShareDTO> SharesRepository::createShare(QUuid presentati
     requireInvitable(role);
     const QUuid inviter = co_await requireUserId();
     const PresentationShareDTO::Insert insert{presentationId, userId, role, inviter};
-    FilterBuilder request = client().from(Table::presentationShares).insert(insert, rowBack());
+    FilterBuilder request = from(Table::presentationShares).insert(insert, rowBack());
     request.single();
     const auto share = co_await request.value<PresentationShareDTO>();
     logger().info(u"Created share for presentation %s with user %s", upperUUIDString(presentationId), upperUUIDString(userId));
@@ -102,14 +102,14 @@ QCoro::Task<PresentationShareDTO> SharesRepository::createShare(QUuid presentati
 QCoro::Task<> SharesRepository::acceptShare(QUuid shareId) {
     // The backend keeps its own clock's time in place of the one sent.
     const AcceptPayload payload{QDateTime::currentDateTimeUtc()};
-    FilterBuilder request = client().from(Table::presentationShares).update(payload);
+    FilterBuilder request = from(Table::presentationShares).update(payload);
     request.eq(QStringLiteral("id"), shareId);
     co_await request.execute();
     logger().info(u"Accepted share %s", upperUUIDString(shareId));
 }
 
 QCoro::Task<> SharesRepository::deleteShare(QUuid shareId) {
-    FilterBuilder request = client().from(Table::presentationShares).remove();
+    FilterBuilder request = from(Table::presentationShares).remove();
     request.eq(QStringLiteral("id"), shareId);
     co_await request.execute();
     logger().info(u"Deleted share %s", upperUUIDString(shareId));
@@ -117,7 +117,7 @@ QCoro::Task<> SharesRepository::deleteShare(QUuid shareId) {
 
 QCoro::Task<> SharesRepository::updateShareRole(QUuid shareId, ShareRole role) {
     requireInvitable(role);
-    FilterBuilder request = client().from(Table::presentationShares).updateJson(singleColumn("role", roleText(role)));
+    FilterBuilder request = from(Table::presentationShares).updateJson(singleColumn("role", roleText(role)));
     request.eq(QStringLiteral("id"), shareId);
     co_await request.execute();
     logger().info(u"Updated share %s role to %s", upperUUIDString(shareId), roleText(role));
@@ -156,7 +156,7 @@ QCoro::Task<PresentationShareLinkDTO> SharesRepository::createShareLink(QUuid pr
     requireInvitable(role);
     const QUuid creator = co_await requireUserId();
     const PresentationShareLinkDTO::Insert insert{presentationId, role, creator, std::move(expiresAt), maxUses};
-    FilterBuilder request = client().from(Table::presentationShareLinks).insert(insert, rowBack());
+    FilterBuilder request = from(Table::presentationShareLinks).insert(insert, rowBack());
     request.single();
     const auto link = co_await request.value<PresentationShareLinkDTO>();
     logger().info(u"Created share link for presentation %s with role %s", upperUUIDString(presentationId), roleText(role));
@@ -178,14 +178,14 @@ QCoro::Task<JoinShareLinkResultDTO> SharesRepository::joinViaShareLink(QString t
 }
 
 QCoro::Task<> SharesRepository::deactivateShareLink(QUuid linkId) {
-    FilterBuilder request = client().from(Table::presentationShareLinks).updateJson(singleColumn("is_active", false));
+    FilterBuilder request = from(Table::presentationShareLinks).updateJson(singleColumn("is_active", false));
     request.eq(QStringLiteral("id"), linkId);
     co_await request.execute();
     logger().info(u"Deactivated share link %s", upperUUIDString(linkId));
 }
 
 QCoro::Task<> SharesRepository::deleteShareLink(QUuid linkId) {
-    FilterBuilder request = client().from(Table::presentationShareLinks).remove();
+    FilterBuilder request = from(Table::presentationShareLinks).remove();
     request.eq(QStringLiteral("id"), linkId);
     co_await request.execute();
     logger().info(u"Deleted share link %s", upperUUIDString(linkId));

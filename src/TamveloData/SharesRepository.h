@@ -24,7 +24,8 @@ namespace tamvelo {
 
 class SharesRepository final : public RepositoryBase {
 public:
-    explicit SharesRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit SharesRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // Shares and share links. createShare, updateShareRole and createShareLink throw
     // RepositoryError::invalidData for a role that cannot be given (controller), sending nothing.

@@ -21,7 +21,7 @@ std::optional<T> firstOf(const QList<T>& rows) {
 QString SharesRepository::normalizedEmail(const QString& email) { return email.trimmed().toLower(); }
 
 QCoro::Task<QList<UserContactDTO>> SharesRepository::fetchContacts() {
-    const auto contacts = co_await client().rpc(RPC::getMyContacts).value<QList<UserContactDTO>>();
+    const auto contacts = co_await rpc(RPC::getMyContacts).value<QList<UserContactDTO>>();
     logger().info(u"Fetched %ld contacts", contacts.size());
     co_return contacts;
 }
@@ -32,20 +32,20 @@ QCoro::Task<> SharesRepository::sendContactRequest(QUuid contactUserId) {
 }
 
 QCoro::Task<> SharesRepository::removeContact(QUuid contactId) {
-    FilterBuilder request = client().from(Table::userContacts).remove();
+    FilterBuilder request = from(Table::userContacts).remove();
     request.eq(QStringLiteral("id"), contactId);
     co_await request.execute();
     logger().info(u"Removed contact %s", upperUUIDString(contactId));
 }
 
 QCoro::Task<QList<ContactRequestDTO>> SharesRepository::fetchPendingContactRequests() {
-    const auto requests = co_await client().rpc(RPC::getPendingContactRequests).value<QList<ContactRequestDTO>>();
+    const auto requests = co_await rpc(RPC::getPendingContactRequests).value<QList<ContactRequestDTO>>();
     logger().info(u"Fetched %ld pending contact requests", requests.size());
     co_return requests;
 }
 
 QCoro::Task<QList<SentContactRequestDTO>> SharesRepository::fetchSentContactRequests() {
-    const auto requests = co_await client().rpc(RPC::getSentContactRequests).value<QList<SentContactRequestDTO>>();
+    const auto requests = co_await rpc(RPC::getSentContactRequests).value<QList<SentContactRequestDTO>>();
     logger().info(u"Fetched %ld sent contact requests", requests.size());
     co_return requests;
 }
@@ -83,7 +83,7 @@ QCoro::Task<QList<PresentationShareDetailDTO>> SharesRepository::fetchShareDetai
 }
 
 QCoro::Task<qint64> SharesRepository::countOwned(QUuid presentationId, QUuid userId) {
-    FilterBuilder query = client().from(Table::presentations).select(QStringLiteral("id"), SelectOptions{true, CountOption::Exact});
+    FilterBuilder query = from(Table::presentations).select(QStringLiteral("id"), SelectOptions{true, CountOption::Exact});
     query.eq(QStringLiteral("id"), presentationId).eq(Column::userId, userId);
     const BackendResponse response = co_await query.execute();
     co_return response.count.value_or(0);
@@ -94,7 +94,7 @@ QCoro::Task<bool> SharesRepository::hasAccess(QUuid presentationId) {
     const qint64 owned = co_await countOwned(presentationId, userId);
     if (owned > 0) co_return true;
     FilterBuilder query =
-        client().from(Table::presentationShares).select(QStringLiteral("id"), SelectOptions{true, CountOption::Exact});
+        from(Table::presentationShares).select(QStringLiteral("id"), SelectOptions{true, CountOption::Exact});
     query.eq(Column::presentationId, presentationId)
         .eq(Column::sharedWithUserId, userId)
         .notFilter(Column::acceptedAt, QStringLiteral("is"), "null");

@@ -37,7 +37,7 @@ QCollator nameCollator() {
 
 SharingService::SharingService(BackendClient& client, DeviceType deviceType, QObject* parent)
     : QObject(parent),
-      m_repository(std::make_shared<SharesRepository>(client)),
+      m_repository(std::make_shared<SharesRepository>(client, m_lifetime.token())),
       m_logger(sharingLogSubsystem(deviceType), QStringLiteral("SharingVM")) {}
 
 SharingService::~SharingService() = default;

@@ -15,6 +15,7 @@
 #include "TamveloData/UserContactDTO.h"
 #include "TamveloData/UserSearchResultDTO.h"
 
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 
 #include <QCoroTask>
@@ -117,6 +118,7 @@ private:
     void setSentContactRequests(QList<SentContactRequestDTO> requests);
     void setExplicitContacts(QList<UserContactDTO> contacts);
 
+    Lifetime m_lifetime;  // every request of the service is tied to it
     std::shared_ptr<SharesRepository> m_repository;  // shared with running requests
     Logger m_logger;
     quint64 m_generation = 0;  // grows with every clearAll()

@@ -22,8 +22,8 @@ WriteOptions slideRowsBack() {
 
 }  // namespace
 
-SlidesRepository::SlidesRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SlidesRepo")) {}
+SlidesRepository::SlidesRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SlidesRepo"), std::move(owner)) {}
 
 QCoro::Task<QList<SlideDTO>> SlidesRepository::fetchSlides(QUuid presentationId) {
     FilterBuilder query = selectAll(Table::slides);
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<SlideDTO>> SlidesRepository::fetchSlideByNumber(QUuid 
 }
 
 QCoro::Task<SlideDTO> SlidesRepository::createSlide(SlideDTO::Insert slide) {
-    FilterBuilder insert = client().from(Table::slides).insert(slide, slideRowsBack());
+    FilterBuilder insert = from(Table::slides).insert(slide, slideRowsBack());
     insert.single();
     const auto row = co_await insert.value<SlideDTO>();
     logger().info(u"Created slide %ld for presentation %s", row.slideNumber, upperUUIDString(row.presentationId));
@@ -57,14 +57,14 @@ QCoro::Task<SlideDTO> SlidesRepository::createSlide(SlideDTO::Insert slide) {
 
 QCoro::Task<QList<SlideDTO>> SlidesRepository::createSlides(QList<SlideDTO::Insert> slides) {
     if (slides.isEmpty()) co_return QList<SlideDTO>{};
-    const FilterBuilder insert = client().from(Table::slides).insert(slides, slideRowsBack());
+    const FilterBuilder insert = from(Table::slides).insert(slides, slideRowsBack());
     const auto rows = co_await insert.value<QList<SlideDTO>>();
     logger().info(u"Batch created %ld slides", rows.size());
     co_return rows;
 }
 
 QCoro::Task<SlideDTO> SlidesRepository::updateSlide(QUuid slideId, SlideDTO::Update changes) {
-    FilterBuilder write = client().from(Table::slides).update(changes, slideRowsBack());
+    FilterBuilder write = from(Table::slides).update(changes, slideRowsBack());
     write.eq(QStringLiteral("id"), slideId).single();
     const auto row = co_await write.value<SlideDTO>();
     logger().info(u"Updated slide %s", upperUUIDString(slideId));
@@ -72,21 +72,21 @@ QCoro::Task<SlideDTO> SlidesRepository::updateSlide(QUuid slideId, SlideDTO::Upd
 }
 
 QCoro::Task<> SlidesRepository::deleteSlide(QUuid slideId) {
-    FilterBuilder remove = client().from(Table::slides).remove(slideRowsBack());
+    FilterBuilder remove = from(Table::slides).remove(slideRowsBack());
     remove.eq(QStringLiteral("id"), slideId);
     co_await remove.execute();
     logger().info(u"Deleted slide %s", upperUUIDString(slideId));
 }
 
 QCoro::Task<> SlidesRepository::deleteAllSlides(QUuid presentationId) {
-    FilterBuilder remove = client().from(Table::slides).remove(slideRowsBack());
+    FilterBuilder remove = from(Table::slides).remove(slideRowsBack());
     remove.eq(Column::presentationId, presentationId);
     co_await remove.execute();
     logger().info(u"Deleted all slides for presentation %s", upperUUIDString(presentationId));
 }
 
 QCoro::Task<> SlidesRepository::updateByNumber(QUuid presentationId, qint64 slideNumber, SlideDTO::Update changes) {
-    FilterBuilder write = client().from(Table::slides).update(changes, slideRowsBack());
+    FilterBuilder write = from(Table::slides).update(changes, slideRowsBack());
     write.eq(Column::presentationId, presentationId).eq(Column::slideNumber, slideNumber);
     co_await write.execute();
 }
@@ -119,7 +119,7 @@ QCoro::Task<> SlidesRepository::upsertSlides(QUuid presentationId, QList<SlideDT
     }
     const qsizetype count = slides.size();
     const UpsertSlidesParams params{presentationId, std::move(slides)};
-    const FilterBuilder request = client().rpc(RPC::upsertSlides, params);
+    const FilterBuilder request = rpc(RPC::upsertSlides, params);
     co_await request.execute();
     logger().info(u"Upserted %ld slides for presentation %s", count, upperUUIDString(presentationId));
 }

@@ -12,7 +12,8 @@ namespace tamvelo {
 
 class SlidesRepository final : public RepositoryBase {
 public:
-    explicit SlidesRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit SlidesRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // In slide-number order.
     QCoro::Task<QList<SlideDTO>> fetchSlides(QUuid presentationId);

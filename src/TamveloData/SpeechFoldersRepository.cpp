@@ -7,8 +7,8 @@
 
 namespace tamvelo {
 
-SpeechFoldersRepository::SpeechFoldersRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SpeechFoldersRepo")) {}
+SpeechFoldersRepository::SpeechFoldersRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SpeechFoldersRepo"), std::move(owner)) {}
 
 QCoro::Task<QList<FolderDTO>> SpeechFoldersRepository::fetchFolders() {
     const QUuid userId = co_await requireUserId();

@@ -11,7 +11,8 @@ namespace tamvelo {
 
 class SpeechFoldersRepository final : public RepositoryBase {
 public:
-    explicit SpeechFoldersRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit SpeechFoldersRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<QList<FolderDTO>> fetchFolders();
     QCoro::Task<FolderDTO> createFolder(QString name, std::optional<QUuid> parentFolderId, QString icon);

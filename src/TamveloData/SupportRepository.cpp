@@ -38,8 +38,8 @@ QJsonObject ticketParameters(const QString& subject, TicketCategory category, co
 
 }  // namespace
 
-SupportRepository::SupportRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SupportRepo")) {}
+SupportRepository::SupportRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("SupportRepo"), std::move(owner)) {}
 
 bool SupportRepository::isBareFileName(const QString& fileName) {
     if (fileName.isEmpty() || fileName.size() > 255 || fileName == u"." || fileName.contains(QStringLiteral("..")))
@@ -50,7 +50,7 @@ bool SupportRepository::isBareFileName(const QString& fileName) {
 }
 
 QCoro::Task<QList<SupportTicketListItemDTO>> SupportRepository::fetchMyTickets() {
-    const auto tickets = co_await client().rpc(RPC::getMySupportTickets).value<QList<SupportTicketListItemDTO>>();
+    const auto tickets = co_await rpc(RPC::getMySupportTickets).value<QList<SupportTicketListItemDTO>>();
     logger().info(u"Fetched %ld support tickets", tickets.size());
     co_return tickets;
 }
@@ -82,7 +82,7 @@ QCoro::Task<QList<TicketMessageDTO>> SupportRepository::fetchMessages(QUuid tick
 QCoro::Task<TicketMessageDTO> SupportRepository::sendMessage(QUuid ticketId, QString body) {
     const QUuid userId = co_await requireUserId();
     const TicketMessageDTO::Insert insert(ticketId, userId, std::move(body));
-    FilterBuilder request = client().from(Table::ticketMessages).insert(insert, storedRowBack());
+    FilterBuilder request = from(Table::ticketMessages).insert(insert, storedRowBack());
     request.single();
     const auto message = co_await request.value<TicketMessageDTO>();
     logger().info(u"Sent message on ticket %s", upperUUIDString(ticketId));
@@ -111,9 +111,10 @@ QCoro::Task<TicketAttachmentDTO> SupportRepository::uploadAttachment(QUuid ticke
     // A file left by a try whose row was never written is replaced; the backend refuses to
     // replace a file that an attachment row already describes.
     options.upsert = true;
-    co_await client().storage().from(Bucket::ticketAttachments).upload(path, std::move(data), options);
+    const CancellationToken owner = ownerToken();
+    co_await client().storage().from(Bucket::ticketAttachments).upload(path, std::move(data), options, owner);
     const TicketAttachmentDTO::Insert insert{ticketId, messageId, userId, fileName, size, contentType, path};
-    FilterBuilder request = client().from(Table::ticketAttachments).insert(insert, storedRowBack());
+    FilterBuilder request = from(Table::ticketAttachments).insert(insert, storedRowBack());
     request.single();
     const auto attachment = co_await request.value<TicketAttachmentDTO>();
     logger().info(u"Uploaded attachment '%s' for ticket %s", fileName, upperUUIDString(ticketId));
@@ -121,7 +122,8 @@ QCoro::Task<TicketAttachmentDTO> SupportRepository::uploadAttachment(QUuid ticke
 }
 
 QCoro::Task<QUrl> SupportRepository::attachmentSignedURL(QString storagePath) {
-    co_return co_await client().storage().from(Bucket::ticketAttachments).createSignedURL(std::move(storagePath), 3600);
+    const CancellationToken owner = ownerToken();
+    co_return co_await client().storage().from(Bucket::ticketAttachments).createSignedURL(std::move(storagePath), 3600, owner);
 }
 
 }  // namespace tamvelo

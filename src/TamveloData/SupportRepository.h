@@ -21,7 +21,8 @@ namespace tamvelo {
 
 class SupportRepository final : public RepositoryBase {
 public:
-    explicit SupportRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit SupportRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     QCoro::Task<QList<SupportTicketListItemDTO>> fetchMyTickets();
     QCoro::Task<SupportTicketDTO> fetchTicket(QUuid ticketId, CancellationToken token = {});

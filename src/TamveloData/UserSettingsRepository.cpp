@@ -6,8 +6,8 @@
 
 namespace tamvelo {
 
-UserSettingsRepository::UserSettingsRepository(BackendClient& client)
-    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("UserSettingsRepo")) {}
+UserSettingsRepository::UserSettingsRepository(BackendClient& client, std::optional<CancellationToken> owner)
+    : RepositoryBase(client, QStringLiteral("com.tamvelo"), QStringLiteral("UserSettingsRepo"), std::move(owner)) {}
 
 QCoro::Task<TeleprompterSettingsDTO> UserSettingsRepository::fetchTeleprompterSettings() {
     const QUuid userId = co_await requireUserId();
@@ -22,7 +22,7 @@ QCoro::Task<> UserSettingsRepository::saveTeleprompterSettings(TeleprompterSetti
     UpsertOptions options;
     options.returning = Returning::Representation;
     const UserTeleprompterSettingsDTO::Upsert row{userId, std::move(settings)};
-    const FilterBuilder request = client().from(Table::userTeleprompterSettings).upsert(row, options);
+    const FilterBuilder request = from(Table::userTeleprompterSettings).upsert(row, options);
     co_await request.execute();
     logger().info(u"Saved user teleprompter settings");
 }

@@ -8,7 +8,8 @@ namespace tamvelo {
 
 class UserSettingsRepository final : public RepositoryBase {
 public:
-    explicit UserSettingsRepository(BackendClient& client);
+    // With `owner`, its requests are tied to the owner's lifetime (RepositoryBase).
+    explicit UserSettingsRepository(BackendClient& client, std::optional<CancellationToken> owner = std::nullopt);
 
     // The stored settings, or the defaults when the user has stored none.
     QCoro::Task<TeleprompterSettingsDTO> fetchTeleprompterSettings();

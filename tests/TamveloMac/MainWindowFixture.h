@@ -98,8 +98,8 @@ protected:
         window->registerWithEngine(engine);
         wiring = std::make_unique<MacMainWindowWiring>(
             MacMainWindowWiring::Services{bluetooth, *control, viewer, appState, auth, clock, shell, &library, user.client.get()},
-            [this] {
-                auto secrets = std::make_shared<BLEAccountSecretService>(*user.client);
+            [this](const CancellationToken& lifetime) {
+                auto secrets = std::make_shared<BLEAccountSecretService>(*user.client, lifetime);
                 return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), keychain);
             });
         qmlRegisterSingletonInstance("Tamvelo", 1, 0, "MainWiring", wiring.get());

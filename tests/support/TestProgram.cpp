@@ -1,5 +1,6 @@
 #include "support/TestProgram.h"
 
+#include "Platform/BackgroundWork.h"
 #include "support/QmlWarnings.h"
 
 #include <QDir>
@@ -58,6 +59,9 @@ int tamvelo::test::runTestProgram(int argc, char** argv, void (*beforeApplicatio
     if (beforeApplication) beforeApplication();
     failTestsOnQmlWarnings();
     QGuiApplication app(argc, argv);
+    // The owner of the background jobs, as the program's main makes it: it goes (waiting for
+    // what still runs) before the application object.
+    tamvelo::BackgroundWork backgroundWork;
     QCoreApplication::setOrganizationName(QStringLiteral("Tamvelo"));
     QCoreApplication::setApplicationName(QStringLiteral("Tamvelo"));
     testing::UnitTest::GetInstance()->listeners().Append(new QueuedDeletionsPerCase);

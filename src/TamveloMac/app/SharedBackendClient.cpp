@@ -18,11 +18,19 @@ std::unique_ptr<BackendClient>& processClient() {
     return client;
 }
 
+// Set by end(): a client asked for afterwards would be a second one, with a session of its own,
+// made while the application goes; that is a defect of the caller's order, never a client to give.
+bool& processClientEnded() {
+    static bool ended = false;
+    return ended;
+}
+
 }  // namespace
 
 Keychain& keychain() { return SystemKeychain::shared(); }
 
 BackendClient& client() {
+    if (processClientEnded()) qFatal("SharedBackend::client() called after SharedBackend::end()");
     std::unique_ptr<BackendClient>& client = processClient();
     if (!client) {
         const QUrl url = SecureConfiguration::supabaseURL();
@@ -38,6 +46,7 @@ BackendClient& client() {
 }
 
 void end() {
+    processClientEnded() = true;
     processClient().reset();
     runPostedWorkLeft();
 }

@@ -16,7 +16,8 @@ BackendClient& client();
 // The keychain the client keeps its session in.
 Keychain& keychain();
 // Deletes the client, once nothing that uses it is left, and runs the work its parts post as
-// they go; client() is not called again. Without it the client lives as long as the process.
+// they go. client() stops the process when called after it. Without it the client lives as
+// long as the process.
 void end();
 
 }  // namespace SharedBackend

@@ -188,8 +188,8 @@ void TamveloMacApp::createBluetoothPeripheral() {
     m_mainWiring = std::make_unique<MacMainWindowWiring>(
         MacMainWindowWiring::Services{*m_bluetooth, *m_presentation, m_viewer, *m_appState, *m_authState, *m_clock, *this, m_library.get(),
                                       &sharedBackendClient()},
-        [] {
-            auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient());
+        [](const CancellationToken& lifetime) {
+            auto secrets = std::make_shared<BLEAccountSecretService>(sharedBackendClient(), lifetime);
             return std::make_shared<BLEAccountSecretProvisioner>(secrets->fetcher(), SharedBackend::keychain());
         });
     m_deepLinks->connectWindow(*m_mainWiring->deepLinks());

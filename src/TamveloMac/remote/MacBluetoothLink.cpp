@@ -58,10 +58,11 @@ void MacBluetoothLink::provisionBLEAccountSecret() {
     if (m_provisioning && m_provisioning->accountId == account) return;
     if (m_provisioning) m_provisioning->task.cancel();
     const QUuid generation = QUuid::createUuid();
-    std::shared_ptr<BLEAccountSecretProvisioner> provisioner = m_provisioners();
     // The record goes in first: a fetch that needs no wait ends inside startTask and clears it.
     m_provisioning = BLESecretProvisioning{generation, account, {}};
-    TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, provisioner](CancellationToken token) -> QCoro::Task<> {
+    TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, factory = m_provisioners](CancellationToken token) -> QCoro::Task<> {
+        // Made here, so that its request ends with the task, cancelled when the link goes.
+        const std::shared_ptr<BLEAccountSecretProvisioner> provisioner = factory(token);
         const std::function<bool()> isCancelled = [token] { return token.isCancelled(); };
         const bool ok = co_await self->m_service.resolveAccountSecret(*provisioner, isCancelled);
         if (!ok && !token.isCancelled())

@@ -27,8 +27,9 @@ class MacRemoteCommandHandler;
 class MacBluetoothLink : public QObject {
     Q_OBJECT
 public:
-    // Makes the provisioner for one fetch (over the backend's per-account secret).
-    using ProvisionerFactory = std::function<std::shared_ptr<BLEAccountSecretProvisioner>()>;
+    // Makes the provisioner for one fetch (over the backend's per-account secret), whose request
+    // is tied to `lifetime`: the provisioning's own cancellation, which the link's end cancels.
+    using ProvisionerFactory = std::function<std::shared_ptr<BLEAccountSecretProvisioner>(const CancellationToken& lifetime)>;
     // The user ids of the signed-in user's contacts, in list order.
     using ContactUserIds = std::function<QList<QUuid>()>;
 

@@ -13,7 +13,6 @@
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 
 #include <QFileInfo>
-#include <QPointer>
 #include <set>
 
 namespace tamvelo {
@@ -113,8 +112,8 @@ CloudIngestionService::CloudIngestionService(BackendClient& client, LocalCacheMa
       m_client(&client),
       m_cache(&cache),
       m_queue(&queue),
-      m_presentationsRepo(client),
-      m_slidesRepo(client),
+      m_presentationsRepo(client, m_lifetime.token()),
+      m_slidesRepo(client, m_lifetime.token()),
       m_assetUploader(std::make_unique<AssetUploader>(client)),
       m_networkMonitor(std::move(networkMonitor)) {
     startNetworkObservation();
@@ -122,6 +121,7 @@ CloudIngestionService::CloudIngestionService(BackendClient& client, LocalCacheMa
 }
 
 CloudIngestionService::~CloudIngestionService() {
+    m_lifetime.end();
     m_networkObservationTask.cancel();
     m_askedReplayTask.cancel();
     m_replayTask.cancel();
@@ -129,6 +129,7 @@ CloudIngestionService::~CloudIngestionService() {
 }
 
 QCoro::Task<> CloudIngestionService::shutDown() {
+    m_lifetime.end();
     std::vector<TaskHandle> running{m_networkObservationTask, m_askedReplayTask, m_replayTask};
     for (const auto& [id, task] : m_activeTasks) running.push_back(task);
     for (const TaskHandle& task : running) task.cancel();
@@ -148,38 +149,37 @@ TaskHandle CloudIngestionService::activeTask(const QUuid& presentationId) const 
 
 void CloudIngestionService::ingest(const TamveloPresentation& presentation, std::optional<QUrl> sourceLocation) {
     if (auto running = m_activeTasks.find(presentation.id); running != m_activeTasks.end()) running->second.cancel();
-    QPointer<CloudIngestionService> self(this);
+    // The body starts at once, while the service is there; every wait after that is tied to
+    // the service's lifetime as well as to the task's own cancellation.
+    const CancellationToken lifetime = m_lifetime.token();
     m_activeTasks[presentation.id] =
-        startTask([self, presentation, sourceLocation](CancellationToken token) -> QCoro::Task<> {
-            if (!self) co_return;
-            co_await self->performIngestion(presentation, sourceLocation, token);
+        startTask([this, lifetime, presentation, sourceLocation](CancellationToken token) -> QCoro::Task<> {
+            const CancellationToken owned = token.joined(lifetime);
+            co_await performIngestion(presentation, sourceLocation, owned);
         });
 }
 
 QCoro::Task<std::optional<QUuid>> CloudIngestionService::currentUserId() {
-    const AuthSession session = co_await m_client->auth().session();
+    const CancellationToken lifetime = m_lifetime.token();
+    const AuthSession session = co_await m_client->auth().session(lifetime);
     if (session.user.id.isNull()) co_return std::nullopt;
     co_return session.user.id;
 }
 
 QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presentation, std::optional<QUrl> source,
                                                       CancellationToken token) {
-    QPointer<CloudIngestionService> self(this);
     const QUuid localId = presentation.id;
     std::optional<QUuid> userId;
     bool offline = !m_networkMonitor->isConnected();
     if (!offline) {
-        try {
-            userId = co_await currentUserId();
-        } catch (const std::exception&) {
-            offline = true;
-        }
+        const TaskOutcome<std::optional<QUuid>> signedIn = co_await m_lifetime.attempt(currentUserId());
+        offline = !signedIn.succeeded();
+        if (signedIn.value) userId = *signedIn.value;
     }
-    if (!self) co_return;
     if (offline) {
         setState(IngestionState::make(IngestionState::Kind::offline));
         co_await queueOffline(std::move(presentation), std::move(source));
-        if (self && !token.isCancelled()) m_activeTasks.erase(localId);
+        if (!token.isCancelled()) m_activeTasks.erase(localId);
         co_return;
     }
     if (!userId) {
@@ -192,19 +192,12 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     StoringWork due = queueUntilStored(presentation, source, *userId);
     // Listed at once, marked as uploading, not only once all of it has landed.
     emit queuedForLater();
-    QUuid recordId;
-    std::exception_ptr createFailure;
-    try {
-        recordId = co_await createRecord(presentation, *userId);
-    } catch (...) {
-        createFailure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (createFailure) {
+    const TaskOutcome<QUuid> created = co_await m_lifetime.attempt(createRecord(presentation, *userId));
+    if (!created.succeeded()) {
         bool unreachable = false;
         bool cancelled = token.isCancelled();
         try {
-            std::rethrow_exception(createFailure);
+            std::rethrow_exception(created.failure);
         } catch (const std::exception& error) {
             cancelled = cancelled || dynamic_cast<const CancellationError*>(&error);
             unreachable = isUnreachable(error) && !cancelled;
@@ -217,26 +210,19 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
         // its work already queued, instead of failing the import.
         setState(IngestionState::make(IngestionState::Kind::offline));
         co_await keepForLater(std::move(presentation), std::move(source), localId, *userId, KeptWork::pictures);
-        if (self && !token.isCancelled()) m_activeTasks.erase(localId);
+        if (!token.isCancelled()) m_activeTasks.erase(localId);
         co_return;
     }
+    const QUuid recordId = *created.value;
     if (due.create) m_queue->complete(*due.create);
     // From here on the record exists: whatever does not get up is kept and queued under its id.
-    bool sourcePending = false;
-    std::set<qint64> slidesPending;
-    std::exception_ptr uploadFailure;
-    try {
-        if (source) sourcePending = !co_await uploadSource(*source, *userId, recordId, token);
-        if (!self) co_return;
-        if (source && !sourcePending && due.source) m_queue->complete(*due.source);
-        slidesPending = co_await uploadSlides(presentation, source, *userId, recordId, token);
-    } catch (...) {
-        uploadFailure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (uploadFailure) {
+    const TaskOutcome<StillPending> uploaded =
+        co_await m_lifetime.attempt(uploadFiles(presentation, source, *userId, recordId, due, token));
+    bool sourcePending = uploaded.value && uploaded.value->source;
+    std::set<qint64> slidesPending = uploaded.value ? uploaded.value->slides : std::set<qint64>{};
+    if (!uploaded.succeeded()) {
         try {
-            std::rethrow_exception(uploadFailure);
+            std::rethrow_exception(uploaded.failure);
         } catch (const std::exception& error) {
             if (token.isCancelled() || dynamic_cast<const CancellationError*>(&error)) {
                 handleFailure(presentation, error, true);
@@ -245,7 +231,6 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
             ingestionLog().error(u"Slide upload failed, queuing: %@", errorText(error));
         }
         co_await keepForLater(presentation, source, recordId, *userId, KeptWork::pictures);
-        if (!self) co_return;
         for (const TamveloSlide& slide : presentation.slides) slidesPending.insert(slide.number);
     } else if (slidesPending.empty() && due.slides) {
         m_queue->complete(*due.slides);
@@ -262,6 +247,16 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     }
     emit uploadEnded(recordId);
     if (!token.isCancelled()) m_activeTasks.erase(localId);
+}
+
+QCoro::Task<CloudIngestionService::StillPending> CloudIngestionService::uploadFiles(
+    const TamveloPresentation& presentation, std::optional<QUrl> source, QUuid userId, QUuid recordId, StoringWork due,
+    CancellationToken token) {
+    StillPending pending;
+    if (source) pending.source = !co_await uploadSource(*source, userId, recordId, token);
+    if (source && !pending.source && due.source) m_queue->complete(*due.source);
+    pending.slides = co_await uploadSlides(presentation, source, userId, recordId, token);
+    co_return pending;
 }
 
 QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation& presentation, QUuid userId) {
@@ -293,7 +288,6 @@ QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, Presenta
 
 QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId,
                                                      CancellationToken token) {
-    QPointer<CloudIngestionService> self(this);
     setState(IngestionState::make(IngestionState::Kind::uploadingSource, 0.0));
     try {
         const QString path = co_await m_assetUploader->uploadSource(source, userId, recordId, token);
@@ -301,7 +295,6 @@ QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId,
         PresentationDTO::Update update;
         update.sourceStoragePath = path;
         co_await m_presentationsRepo.update(recordId, update);
-        if (!self) co_return true;
         try {
             m_cache->cacheSourceFile(source, recordId);
         } catch (const Error&) {
@@ -310,7 +303,6 @@ QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId,
     } catch (const CancellationError&) {
         throw;
     } catch (const Error& error) {
-        if (!self) co_return false;
         // Its queued upload stays for the next replay.
         ingestionLog().error(u"Source upload failed, queuing: %@", error.localizedDescription());
     }
@@ -364,7 +356,6 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
         co_await insertSlides(presentation, recordId, {}, {}, false);
         co_return std::set<qint64>{};
     }
-    QPointer<CloudIngestionService> self(this);
     const qint64 total = presentation.slideCount();
     setState(IngestionState::make(IngestionState::Kind::uploadingAssets, 0.0, 0, total));
     LocalCacheManager* cache = m_cache;
@@ -383,26 +374,25 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
     }
     // Pictures go into the cache as they pass: the library shows them without a download, and a
     // slide whose upload fails goes up later from there.
-    AssetUploader::SlideSource caching = [next, cache, recordId, self, token]() -> QCoro::Task<std::optional<TamveloSlide>> {
+    AssetUploader::SlideSource caching = [next, cache, recordId, token]() -> QCoro::Task<std::optional<TamveloSlide>> {
         std::optional<TamveloSlide> slide = co_await next();
         token.throwIfCancelled();
-        if (!slide || !self) co_return slide;
+        if (!slide) co_return slide;
         if (slide->imageData) cache->saveSlideImage(*slide->imageData, recordId, slide->number);
         if (slide->thumbnailData) cache->saveThumbnail(*slide->thumbnailData, recordId, slide->number);
         co_return slide;
     };
-    const AssetUploader::ProgressCallback progress = [self, total, recordId](const QString&, double fraction) {
+    const AssetUploader::ProgressCallback progress = [this, total, recordId](const QString&, double fraction) {
         // Reports come on the main thread between uploads; applied at once, none can arrive
-        // after the run has moved on.
+        // after the run has moved on. The uploader checks `token` (which ends with the service)
+        // after each of its awaits, before it reports.
         const qint64 current = qint64(double(total) * fraction);
-        if (!self) return;
-        self->setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
-        emit self->uploadProgress(recordId, fraction);
+        setState(IngestionState::make(IngestionState::Kind::uploadingAssets, fraction, current, total));
+        emit uploadProgress(recordId, fraction);
     };
     const AssetUploader::Paths paths =
         co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress, token);
     token.throwIfCancelled();
-    if (!self) co_return std::set<qint64>{};
     co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
     co_return std::set<qint64>(paths.failedSlideNumbers.begin(), paths.failedSlideNumbers.end());
 }
@@ -410,7 +400,6 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
 QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& presentation, QUuid recordId,
                                                   const std::map<qint64, QString>& slidePaths,
                                                   const std::map<qint64, QString>& thumbnailPaths, bool withPaths) {
-    QPointer<CloudIngestionService> self(this);
     setState(IngestionState::make(IngestionState::Kind::insertingSlides));
     QList<SlideDTO::Insert> inserts;
     for (const TamveloSlide& slide : presentation.slides) {
@@ -426,7 +415,6 @@ QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& pre
         inserts.append(std::move(insert));
     }
     const QList<SlideDTO> rows = co_await m_slidesRepo.createSlides(inserts);
-    if (!self) co_return;
     m_cache->cacheSlides(rows, recordId);
     // Thumbnails the deck brought with it; drawn ones were cached on their way up.
     for (const TamveloSlide& slide : presentation.slides)
@@ -471,7 +459,7 @@ QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentati
 
 QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id,
                                                   QUuid ownerId, KeptWork work) {
-    QPointer<CloudIngestionService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     // Keep what the later upload needs in the cache: a queued upload reads nothing else.
     std::optional<QUrl> cachedSource;
     if (source && work == KeptWork::everything) {
@@ -485,8 +473,7 @@ QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentati
     m_cache->cacheSlides(slideList(presentation, id), id);
     if (const auto pdf = pdfToRender(presentation, source)) {
         AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(*pdf, presentation.slides);
-        while (std::optional<TamveloSlide> slide = co_await stream.next()) {
-            if (!self) co_return;
+        while (std::optional<TamveloSlide> slide = co_await stream.next(lifetime)) {
             if (slide->imageData) m_cache->saveSlideImage(*slide->imageData, id, slide->number);
             if (slide->thumbnailData) m_cache->saveThumbnail(*slide->thumbnailData, id, slide->number);
         }
@@ -496,7 +483,6 @@ QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentati
             if (slide.thumbnailData) m_cache->saveThumbnail(*slide.thumbnailData, id, slide.number);
         }
     }
-    if (!self) co_return;
     if (work == KeptWork::everything) {
         m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, id, std::nullopt, ownerId));
         if (cachedSource) m_queue->enqueue(PendingOperation::makeSourceUpload(id, *cachedSource, ownerId));

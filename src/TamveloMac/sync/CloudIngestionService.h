@@ -9,6 +9,7 @@
 // network comes back after a loss. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SlidesRepository.h"
@@ -85,8 +86,9 @@ public:
     AssetUploader& assetUploader() const { return *m_assetUploader; }
     NetworkMonitor& networkMonitor() const { return *m_networkMonitor; }
 
-    // Stops the replay and every ingestion, and completes once none of them runs any more:
-    // only then may the service be deleted, as their pending requests still refer to it.
+    // Stops the replay and every ingestion (their requests are aborted), and completes once
+    // none of them runs any more. Deleting the service stops it the same way at once: what
+    // was still waiting then ends without touching the service.
     QCoro::Task<> shutDown();
 
     // Tries every queued operation of the signed-in user once; never fails. Called while a
@@ -130,6 +132,13 @@ private:
                                  const QUuid& ownerId);
     // The backend refused the deck: nothing of it is kept.
     void dropStoringWork(const StoringWork& due, const QUuid& id);
+    // What of a deck whose record exists did not get up: the source, or slides by number.
+    struct StillPending {
+        bool source = false;
+        std::set<qint64> slides;
+    };
+    QCoro::Task<StillPending> uploadFiles(const TamveloPresentation& presentation, std::optional<QUrl> source,
+                                          QUuid userId, QUuid recordId, StoringWork due, CancellationToken token);
     // The numbers of the slides whose pictures did not get up.
     QCoro::Task<std::set<qint64>> uploadSlides(const TamveloPresentation& presentation, std::optional<QUrl> source,
                                                QUuid userId, QUuid recordId, CancellationToken token);
@@ -169,6 +178,9 @@ private:
     // A cached source copy that a queued upload may read: inside the cache's own folder.
     std::optional<QString> cachedSourcePath(const QString& path) const;
 
+    // Ends first as the service stops or goes: every request and wait of the service is tied
+    // to it, so nothing resumes into the service after that.
+    Lifetime m_lifetime;
     BackendClient* m_client;
     LocalCacheManager* m_cache;
     PendingOperationsQueue* m_queue;

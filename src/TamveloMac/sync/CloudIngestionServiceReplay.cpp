@@ -419,7 +419,7 @@ QCoro::Task<> CloudIngestionService::retryStar(PendingOperation operation) {
 QCoro::Task<> CloudIngestionService::retryScriptUpdate(PendingOperation operation) {
     if (!operation.entityId || !operation.payload) co_return;
     const ScriptDTO::Update update = sharedJSONDecoder().decode<ScriptDTO::Update>(*operation.payload);
-    ScriptsRepository scripts(*m_client);
+    ScriptsRepository scripts(*m_client, m_lifetime.token());
     co_await scripts.update(*operation.entityId, update);
 }
 

@@ -101,10 +101,10 @@ protected:
         // The account secret's fetch never ends within the test.
         wiring = std::make_unique<MacMainWindowWiring>(
             MacMainWindowWiring::Services{mac, *control, viewer, appState, auth, clock, shell, &library, client.get()},
-            [this] {
+            [this](const CancellationToken& lifetime) {
                 return std::make_shared<BLEAccountSecretProvisioner>(
-                    [this]() -> QCoro::Task<QByteArray> {
-                        co_await clock.sleep(1h);
+                    [this, lifetime]() -> QCoro::Task<QByteArray> {
+                        co_await clock.sleep(1h, lifetime);
                         co_return secretBytes(1);
                     },
                     keychain);

@@ -19,7 +19,7 @@ protected:
     MacBluetoothLinkTest() {
         mac.setKeychain(&keychain);
         // Each fetch answers after its own time: the first account's after 2 s, the next's after 5 s.
-        link = std::make_unique<MacBluetoothLink>(mac, *handler, auth, [this] {
+        link = std::make_unique<MacBluetoothLink>(mac, *handler, auth, [this](const CancellationToken&) {
             const int index = fetchesMade++;
             return std::make_shared<BLEAccountSecretProvisioner>(
                 [this, index]() -> QCoro::Task<QByteArray> {

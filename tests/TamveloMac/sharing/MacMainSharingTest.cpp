@@ -34,10 +34,11 @@ protected:
         mac.setKeychain(&keychain);
         // The account secret's fetch never ends within a test: the allow-list does not wait on it.
         wiring = std::make_unique<MacMainWindowWiring>(
-            MacMainWindowWiring::Services{mac, *control, viewer, appState, auth, clock, shell, nullptr, nullptr}, [this] {
+            MacMainWindowWiring::Services{mac, *control, viewer, appState, auth, clock, shell, nullptr, nullptr},
+            [this](const CancellationToken& lifetime) {
                 return std::make_shared<BLEAccountSecretProvisioner>(
-                    [this]() -> QCoro::Task<QByteArray> {
-                        co_await clock.sleep(1h);
+                    [this, lifetime]() -> QCoro::Task<QByteArray> {
+                        co_await clock.sleep(1h, lifetime);
                         co_return secretBytes(1);
                     },
                     keychain);

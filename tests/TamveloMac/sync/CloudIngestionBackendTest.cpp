@@ -36,6 +36,7 @@
 #include "support/BackendTestUser.h"
 #include "support/RunUntil.h"
 #include "support/TestPdf.h"
+#include "support/TestSupport.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -167,6 +168,73 @@ protected:
     QList<PresentationDTO> backendDecks() { return test::awaitTask(PresentationsRepository(*user.client).fetchAll()); }
     QList<SlideDTO> backendSlides(const QUuid& id) { return test::awaitTask(SlidesRepository(*user.client).fetchSlides(id)); }
 };
+
+// The program's quit deletes the service with the import's record still being created: that
+// request is aborted, and an answer that arrives all the same (already on its way, or sent
+// after the stop) resumes nothing of the service. (Before, the create went on into the freed
+// service and wrote the answered row into the cache.)
+struct StopCase {
+    const char* name;
+    bool answered;  // the held request is answered right after the stop
+};
+TAMVELO_PRINT_CASE_BY_NAME(StopCase)
+
+class CloudIngestionStopTest : public CloudIngestionBackendTest, public testing::WithParamInterface<StopCase> {};
+
+TEST_P(CloudIngestionStopTest, AServiceDeletedWithItsCreateInFlightIsResumedByNothing) {
+    HoldingNetwork transport;
+    ASSERT_TRUE(transport.silent.isListening());
+    BackendClientOptions options;
+    options.network = &transport;
+    test::TestUser quitter = test::makeSignedInUser(QStringLiteral("Quitter"), options);
+    transport.held.setPattern(QStringLiteral("^/rest/v1/presentations$"));
+    const QString file = writePdf(2);
+    const TamveloPresentation deck = pdfDeck(file, 2);
+    const int bodiesBefore = TaskHandle::runningBodies();
+    auto service = makeService(*quitter.client);
+    service->ingest(deck, QUrl::fromLocalFile(file));
+
+    // The whole create request has reached the listener.
+    QTcpSocket* held = nullptr;
+    QByteArray received;
+    const auto requestComplete = [&] {
+        if (!held && transport.silent.hasPendingConnections()) held = transport.silent.nextPendingConnection();
+        if (!held) return false;
+        received += held->readAll();
+        const qsizetype headEnd = received.indexOf("\r\n\r\n");
+        if (headEnd < 0) return false;
+        const QRegularExpression length(QStringLiteral("content-length: *(\\d+)"), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch match = length.match(QString::fromLatin1(received.left(headEnd)));
+        return match.hasMatch() && received.size() - headEnd - 4 >= match.captured(1).toLongLong();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(requestComplete, 120000));
+    ASSERT_TRUE(received.startsWith("POST "));
+
+    service.reset();
+    if (GetParam().answered) {
+        PresentationDTO answered = *cache.loadCachedPresentation(deck.id);
+        answered.name = QStringLiteral("Answered after the stop");
+        const QByteArray body = sharedJSONEncoder().encode(answered);
+        held->write("HTTP/1.1 201 Created\r\nContent-Type: application/json\r\nContent-Length: " +
+                    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        held->flush();
+    } else {
+        // Nothing but the service's stop can end the request now.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return held->state() == QAbstractSocket::UnconnectedState; }, 20000))
+            << "the create request outlived its service";
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TaskHandle::runningBodies() == bodiesBefore; }, 20000))
+        << "the service's tasks did not end";
+    EXPECT_EQ(cache.loadCachedPresentation(deck.id)->name.toStdString(), deck.name.toStdString());
+    // The import stays queued for the next start's replay.
+    QStringList types;
+    for (const PendingOperation& op : queue.pendingOperations()) types << pendingOperationTypeName(op.type);
+    EXPECT_EQ(types, (QStringList{"createPresentation", "uploadSource", "uploadAssets"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, CloudIngestionStopTest,
+                         testing::Values(StopCase{"Unanswered", false}, StopCase{"AnsweredAfterTheStop", true}),
+                         testing::PrintToStringParamName());
 
 TEST_F(CloudIngestionBackendTest, AnOnlineImportStoresRecordSourceSlidesAndThumbnails) {
     auto service = makeService(*user.client);

@@ -1,7 +1,7 @@
 // Quitting while an import is being drawn, cache batches are being written or the keychain was
 // used ends the program normally: no background job or thread outlives its owner, and none
 // outlives the application object (and Qt's global pool with it). A job that ignores its stop
-// flag cannot hang the quit: the owner ends the process once its wait is over.
+// flag cannot hang the quit: the owner ends the process once the quit's one wait is over.
 #include "Platform/BackgroundWork.h"
 
 #include <QProcess>
@@ -39,6 +39,8 @@ TEST(QuitWhileWorking, NoBackgroundJobOutlivesTheApplication) {
         if (c.logged) {
             EXPECT_TRUE(errors.contains(c.logged)) << errors.constData();
         }
+        // The quit has one deadline, from its stop to the owner's end, and says so once.
+        EXPECT_EQ(errors.count("com.tamvelo.BackgroundWork:"), c.logged ? 1 : 0) << errors.constData();
     }
 }
 

@@ -492,20 +492,10 @@ void LibraryLists::fail(const std::exception_ptr& failure, QStringView format, b
 }
 
 QCoro::Task<bool> LibraryLists::request(const Request& call, QStringView failureFormat, bool evenWhenCancelled) {
-    const OwnerGuard<LibraryLists> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await call();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    // Gone meanwhile: the operation ends quietly, as it never throws.
-    if (!self.isAlive()) co_return false;
-    if (failure) {
-        fail(failure, failureFormat, evenWhenCancelled);
-        co_return false;
-    }
-    co_return true;
+    const TaskOutcome<void> done = co_await m_lifetime.attempt(call());
+    if (done.succeeded()) co_return true;
+    fail(done.failure, failureFormat, evenWhenCancelled);
+    co_return false;
 }
 
 QString LibraryLists::errorText() const { return errorDescriptionOf(m_error); }

@@ -4,6 +4,7 @@
 // folder trees; search, filter and sort of the presentations and scripts and the lists derived
 // from them. It also holds what every library area shares: the repositories, the cache and the
 // last failure. GUI thread only.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
@@ -193,8 +194,8 @@ public:
     static void startDetached(std::function<QCoro::Task<>()> body);
     // The backend request of one operation; it writes the answer into the operation's locals.
     using Request = std::function<QCoro::Task<>()>;
-    // Awaits `call` and reports its failure through `fail`. True when the request succeeded and
-    // the library still exists, so the operation may go on to change the lists.
+    // Awaits `call` and reports its failure through `fail`. True when the request succeeded;
+    // once the lists have gone it ends the operation with CancellationError instead.
     QCoro::Task<bool> request(const Request& call, QStringView failureFormat, bool evenWhenCancelled = false);
     // Logs "<message>" with the failure and keeps it in `error`; a cancellation only when
     // `evenWhenCancelled` is set.
@@ -325,6 +326,7 @@ private:
     int m_uploadRevision = 0;
     void noteUploadState();
     Logger m_logger{QStringLiteral("com.tamvelo.macos"), QStringLiteral("LibraryVM")};
+    Lifetime m_lifetime;  // what the operations' awaits resume through
     LibraryRepositories m_repos;
     LibraryCache& m_cache;
 

@@ -14,13 +14,14 @@ LibraryRepositories LibraryRepositories::over(const Repositories& bundle, Backen
     LibraryRepositories result;
     result.presentations = bundle.presentations();
     result.folders = bundle.presentationFolders();
-    result.speechFolders = std::make_shared<SpeechFoldersRepository>(client);
-    result.slides = std::make_shared<SlidesRepository>(client);
+    const CancellationToken owner = bundle.lifetime();
+    result.speechFolders = std::make_shared<SpeechFoldersRepository>(client, owner);
+    result.slides = std::make_shared<SlidesRepository>(client, owner);
     result.scripts = bundle.scripts();
-    result.links = std::make_shared<LinksRepository>(client);
-    result.download = [&client](QString bucket, QString path) -> QCoro::Task<QByteArray> {
+    result.links = std::make_shared<LinksRepository>(client, owner);
+    result.download = [&client, owner](QString bucket, QString path) -> QCoro::Task<QByteArray> {
         const StorageBucket store = client.storage().from(bucket);
-        co_return co_await store.download(path);
+        co_return co_await store.download(path, owner);
     };
     return result;
 }

@@ -28,7 +28,8 @@ struct LibraryRepositories {
     // The bytes of one stored object: bucket, path.
     std::function<QCoro::Task<QByteArray>(QString, QString)> download;
 
-    // The bundle's repositories, and the others over the same client, which must outlive them.
+    // The bundle's repositories, and the others over the same client, which must outlive them;
+    // all tied to the bundle's lifetime.
     static LibraryRepositories over(const Repositories& bundle, BackendClient& client);
 };
 
