@@ -39,7 +39,8 @@ struct Owner {
             if (outcome.value) answer = *outcome.value;
         } else {
             try {
-                answer = co_await lifetime.guard(lateAnswer(clock, fails));
+                const int value = co_await lifetime.guard(lateAnswer(clock, fails));
+                answer = value;
             } catch (const LateFailure&) {
                 failed = true;
             }

@@ -253,9 +253,13 @@ QCoro::Task<CloudIngestionService::StillPending> CloudIngestionService::uploadFi
     const TamveloPresentation& presentation, std::optional<QUrl> source, QUuid userId, QUuid recordId, StoringWork due,
     CancellationToken token) {
     StillPending pending;
-    if (source) pending.source = !co_await uploadSource(*source, userId, recordId, token);
-    if (source && !pending.source && due.source) m_queue->complete(*due.source);
-    pending.slides = co_await uploadSlides(presentation, source, userId, recordId, token);
+    if (source) {
+        const bool stored = co_await uploadSource(*source, userId, recordId, token);
+        pending.source = !stored;
+        if (stored && due.source) m_queue->complete(*due.source);
+    }
+    std::set<qint64> slides = co_await uploadSlides(presentation, source, userId, recordId, token);
+    pending.slides = std::move(slides);
     co_return pending;
 }
 
