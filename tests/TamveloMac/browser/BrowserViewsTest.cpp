@@ -35,6 +35,7 @@
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "support/AwaitTask.h"
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
@@ -317,6 +318,20 @@ TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
     QStringList expected;
     for (const auto& platform : QuickAccessButton::platforms()) expected << platform.title;
     EXPECT_EQ(titles, expected);
+    // The panel shows whole inside the window, also in one as short as the main window's
+    // content at its default size.
+    for (const int height : {760, 560}) {
+        SCOPED_TRACE(height);
+        m_window.resize(1100, height);
+        m_screen->setHeight(height);
+        test::settle();
+        auto* panel = popover->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(panel);
+        const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), height);
+        EXPECT_GE(panel->height(), panel->implicitHeight());
+    }
     // The toolbar's button opens the same panel and closes it again.
     QQuickItem* button = named("quickAccessButton");
     ASSERT_TRUE(button);
