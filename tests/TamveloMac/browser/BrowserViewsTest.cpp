@@ -38,6 +38,7 @@
 #include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
@@ -211,6 +212,21 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
             card->property("presentation").value<QObject*>()->property("name").toString() == "Product pitch")
             pitch = card;
     ASSERT_TRUE(pitch);
+    // Each card is read as an item of the saved links, as the library's cards are, with its
+    // menu still at hand without the pointer.
+    for (const char* name : {"webLinkCard", "starredWebLinkCard"}) {
+        for (QQuickItem* card : itemsNamed(content, name)) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+            ASSERT_TRUE(read) << name;
+            EXPECT_EQ(read->role(), QAccessible::ListItem) << name;
+        }
+    }
+    auto* menu = pitch->findChild<QObject*>(QStringLiteral("webLinkContextMenu"));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(pitch, "requestMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
     QTest::mouseClick(&m_window, Qt::LeftButton, {}, pitch->mapToScene(QPointF(20, 20)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksPage")->isVisible(); }, 20000));
     EXPECT_EQ(pageAddress(*tabs->activeWebService()), url("plain-deck.html"));
