@@ -194,6 +194,18 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
     EXPECT_EQ(named("linksCount")->property("text").toString(), "3");
     EXPECT_FALSE(named("webLinksBreadcrumbBar")->isVisible());
     save("browser-links.png");
+    // The sort picker shows each of its options whole.
+    auto* sort = named("sortMenu");
+    ASSERT_TRUE(sort);
+    const int sorts = sort->property("count").toInt();
+    EXPECT_EQ(sorts, 3);
+    for (int i = 0; i < sorts; ++i) {
+        sort->setProperty("currentIndex", i);
+        test::settle();
+        auto* shown = sort->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->property("truncated").toBool()) << shown->property("text").toString().toStdString();
+    }
 
     // Typing in the address field searches the saved links; Return clears the search.
     auto* address = named("addressField");
