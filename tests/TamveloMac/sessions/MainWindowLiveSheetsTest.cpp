@@ -3,7 +3,8 @@
 // closing once joined), the hand-raise queue (order, names, acknowledge, dismiss and clear-all
 // reaching the backend), the remote-control pairing sheet (the session's code, its
 // countdown on the manual clock, the copy look, the controller rows and ending the session),
-// and, as drawn, the empty queue's panel and the session bar's button to it.
+// and, as drawn, the empty queue's panel, the session bar's button to it and the name of the
+// session code's QR code.
 #include "../TamveloData/LiveSessionTestSupport.h"
 #include "../TamveloData/RemoteControlTestSupport.h"
 #include "HostControlBench.h"
@@ -12,16 +13,19 @@
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
+#include "TamveloMac/kit/QRCodeImageProvider.h"
 #include "TamveloMac/remote/MacMainRemoteControl.h"
 #include "TamveloMac/remote/RemoteControlCoordinator.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
 #include "TamveloMac/sessions/HandRaiseQueueModel.h"
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
+#include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "support/QuickItems.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -211,6 +215,22 @@ TEST_F(SessionSheetsViewTest, EmptyQueueStandsInTheMiddleAndItsButtonIsBigEnough
     ASSERT_TRUE(button && other);
     EXPECT_GE(button->height(), other->height());
     EXPECT_GE(button->width(), 24);
+}
+
+// The session code's card names its QR code for what it is, apart from the sheet that joins.
+TEST_F(SessionSheetsViewTest, TheJoinQRCodeIsNamedAsACode) {
+    m_engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);
+    ManualClock clock;
+    SessionCodeOverlayModel overlay({[] { return std::optional<QString>(QStringLiteral("K7M2QX")); }, [] { return qint64(0); }}, clock);
+    const auto window = show(QStringLiteral("SessionCodeOverlay"), &overlay, QSize(420, 520));
+    QQuickItem* card = window->contentItem()->childItems().value(0);
+    ASSERT_TRUE(card);
+    QQuickItem* image = findItem(card, QStringLiteral("qrCodeImage"));
+    ASSERT_TRUE(image && image->isVisible());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(image);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("QR code to join the session"));
+    EXPECT_EQ(read->text(QAccessible::Description), overlay.joinLinkText());
 }
 
 TEST(RemoteControlPairingBackendTest, CodeCountdownControllersAndEndingTheSession) {
