@@ -113,7 +113,7 @@ def road_move_web_link_into_folder(c):
     press(find(c.pid, name="Save to Library", role_name=BUTTON))
     press(find(c.pid, name="New Tab", role_name=BUTTON))
     ensure_clippings(c)
-    link = dict(name="Plain Deck", role_name=BUTTON, predicate=in_links)
+    link = dict(name="Plain Deck", role_name="list item", predicate=in_links)
     find(c.pid, "the saved link's card", timeout=30, **link)
     before = folder_card_count(c)
     c.sweep("saved-link")

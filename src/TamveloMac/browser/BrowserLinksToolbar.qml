@@ -69,13 +69,16 @@ Item {
             }
         }
         TamveloComboBox {
+            id: sortMenu
             objectName: "sortMenu"
-            Layout.preferredWidth: 90
+            // As wide as its longest option, so none is cut and choosing one moves nothing.
+            Layout.preferredWidth: Math.ceil(Math.max(...model.map(text => sortMetrics.advanceWidth(text)))) + leftPadding + rightPadding
             implicitHeight: 24
             font.pixelSize: 11
             model: bar.sortEntries.map(function (entry) {
                 return Localization.currentLocale, Localization.text("sort." + entry)
             })
+            FontMetrics { id: sortMetrics; font: sortMenu.font }
             currentIndex: Math.max(0, bar.sortEntries.indexOf(bar.sort))
             Accessible.name: Localization.currentLocale, Localization.text("common.sort")
             onActivated: function (index) { bar.sortEdited(bar.sortEntries[index]) }

@@ -4,7 +4,7 @@ import Tamvelo
 
 // A starred web link in the starred row of the web-links page: its icon, name and format.
 // A click opens it; it carries the web-link context menu and can be dragged to a folder.
-Item {
+ContextMenuTarget {
     id: card
     objectName: "starredWebLinkCard"
     property var presentation: ({})
@@ -15,9 +15,12 @@ Item {
     readonly property var texts: (Localization.currentLocale, pageModel && presentation.id ? pageModel.cardTexts(presentation.id) : ({}))
     width: 200
     height: 64
-    Accessible.role: Accessible.Button
+    // Read as one item of the saved links, as the library's cards are: its press opens it and
+    // its show-menu action (or the Menu key) brings its context menu.
+    Accessible.role: Accessible.ListItem
     Accessible.name: presentation.name || ""
     Accessible.onPressAction: card.open()
+    onMenuRequested: function (position) { area.showMenu(position) }
 
     Rectangle {
         anchors.fill: parent

@@ -5,7 +5,7 @@ import Tamvelo
 // One saved web deck as a grid tile: its format's icon, its name, the host of its address, a
 // star when starred, the format's badge and when it was last opened. A click opens it; it
 // carries the web-link context menu and can be dragged to a folder.
-Item {
+ContextMenuTarget {
     id: card
     objectName: "webLinkCard"
     property var presentation: ({})
@@ -18,9 +18,12 @@ Item {
     readonly property color primaryText: Theme.dark ? "white" : "#1a1a1a"
 
     implicitHeight: Math.max(120, column.implicitHeight + 16)
-    Accessible.role: Accessible.Button
+    // Read as one item of the saved links, as the library's cards are: its press opens it and
+    // its show-menu action (or the Menu key) brings its context menu.
+    Accessible.role: Accessible.ListItem
     Accessible.name: presentation.name || ""
     Accessible.onPressAction: card.open()
+    onMenuRequested: function (position) { area.showMenu(position) }
     scale: isHovered ? 1.02 : 1.0
     Behavior on scale { NumberAnimation { duration: Theme.animations.springQuick; easing.type: Easing.OutQuad } }
 

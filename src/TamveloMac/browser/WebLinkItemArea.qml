@@ -13,6 +13,8 @@ MouseArea {
     signal open()
 
     readonly property string dragPayload: pageModel ? pageModel.dragPayload(presentationId) : ""
+    // The context menu asked for without the pointer (its owner's Menu key or show-menu action).
+    function showMenu(position) { menu.popup(position.x, position.y) }
     anchors.fill: parent
     hoverEnabled: true
     acceptedButtons: Qt.LeftButton | Qt.RightButton

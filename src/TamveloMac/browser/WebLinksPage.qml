@@ -47,7 +47,16 @@ Rectangle {
             objectName: "emptyQuickAccessPopover"
             visible: links.showQuickAccessFromEmpty && links.isEmpty
             x: (emptyState.width - width) / 2
-            y: emptyState.height
+            // Below the panel where the window has room for all of it, else raised over the
+            // panel's foot as far as it must be to end inside the window.
+            y: {
+                const edge = 12
+                const top = emptyState.parent.mapToItem(null, 0, 0).y + emptyState.y  // in the window
+                const bottom = (emptyState.Window.height || 0) - edge
+                if (top + emptyState.height + implicitHeight <= bottom) return emptyState.height
+                return Math.max(edge - top, bottom - top - implicitHeight)
+            }
+            margins: 12
             padding: 0
             contentWidth: 340
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -158,6 +158,12 @@ MacMainView::ContentPane MacMainView::contentPaneValue() const {
 }
 
 QString MacMainView::headerModePillText() const {
+    // The Keynote and PowerPoint pages speak for their own program: its deck while it holds
+    // one, else its name, whatever the built-in viewer holds.
+    if (contentPaneValue() == ContentPane::externalApp) {
+        const QString deck = externalAppConnected() ? m_state.presentation().presentationName() : QString();
+        return deck.isEmpty() ? externalAppName() : deck;
+    }
     return headerModePillTextFor(appMode(), openDeckName());
 }
 

@@ -198,28 +198,43 @@ Rectangle {
                                 { symbol: "textformat.abc", key: "stats.words", value: String(editor.wordCount), name: "wordsFigure" },
                                 { symbol: "clock", key: "stats.estimatedTime", value: editor.estimatedTime, name: "timeFigure" }
                             ]
+                            // The value stands under its label, so both keep the panel's whole width
+                            // and a long one wraps there instead of being cut.
                             delegate: RowLayout {
+                                id: figureRow
                                 required property var modelData
                                 objectName: modelData.name
                                 width: figures.width
+                                spacing: 8
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: label.text + ": " + modelData.value
-                                SymbolImage { name: parent.modelData.symbol; color: Theme.brandAdaptive; size: 13 }
-                                Text {
-                                    id: label
-                                    // The label gives way to the figure, so a long one stays inside the panel.
-                                    Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: Localization.currentLocale, Localization.text(parent.modelData.key)
-                                    font: Theme.fonts.caption
-                                    color: Theme.colors.textSecondary
+                                SymbolImage {
+                                    Layout.alignment: Qt.AlignTop
+                                    Layout.topMargin: 2
+                                    name: figureRow.modelData.symbol
+                                    color: Theme.brandAdaptive
+                                    size: 13
                                 }
-                                Text {
-                                    objectName: "value"
-                                    text: parent.modelData.value
-                                    font.pixelSize: 11
-                                    font.weight: Font.DemiBold
-                                    color: Theme.colors.textPrimary
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: 2
+                                    Text {
+                                        id: label
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: Localization.currentLocale, Localization.text(figureRow.modelData.key)
+                                        font: Theme.fonts.caption
+                                        color: Theme.colors.textSecondary
+                                    }
+                                    Text {
+                                        objectName: "value"
+                                        Layout.fillWidth: true
+                                        wrapMode: Text.Wrap
+                                        text: figureRow.modelData.value
+                                        font.pixelSize: 13
+                                        font.weight: Font.DemiBold
+                                        color: Theme.colors.textPrimary
+                                    }
                                 }
                             }
                         }

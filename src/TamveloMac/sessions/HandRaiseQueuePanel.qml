@@ -78,24 +78,29 @@ Rectangle {
             }
         }
 
-        ColumnLayout {
+        // With no hands up the panel's body shows so, in its middle.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
             visible: root.model.isEmpty
-            spacing: 8
-            Item { Layout.fillHeight: true }
-            SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "hand.raised.slash"; size: 32; color: Theme.colors.textSecondary }
-            Text {
-                objectName: "queueEmptyText"
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                Layout.alignment: Qt.AlignHCenter
-                text: Localization.currentLocale, Localization.text("session.queueEmpty")
-                textFormat: Text.PlainText
-                font.pixelSize: 13
-                color: Theme.colors.textSecondary
+            Column {
+                anchors.centerIn: parent
+                width: parent.width - 32
+                spacing: 8
+                SymbolImage { anchors.horizontalCenter: parent.horizontalCenter; name: "hand.raised.slash"; size: 32; color: Theme.colors.textSecondary }
+                Text {
+                    objectName: "queueEmptyText"
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: Localization.currentLocale, Localization.text("session.queueEmpty")
+                    textFormat: Text.PlainText
+                    font.pixelSize: 13
+                    color: Theme.colors.textSecondary
+                }
             }
-            Item { Layout.fillHeight: true }
         }
     }
 

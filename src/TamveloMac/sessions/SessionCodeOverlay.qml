@@ -72,7 +72,7 @@ Rectangle {
         QRCodeView {
             Layout.alignment: Qt.AlignHCenter
             url: root.model.joinLink
-            accessibleName: Localization.currentLocale, Localization.text("session.joinTitle")
+            accessibleName: Localization.currentLocale, Localization.text("session.joinQRCode")
             accessibleDescription: root.model.joinLink
         }
 

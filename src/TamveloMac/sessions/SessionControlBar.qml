@@ -98,25 +98,35 @@ Rectangle {
             }
         }
         Divider {}
-        RowLayout {
+        // Named like the bar's other actions, so it is as big to hit as they are.
+        Item {
             objectName: "handRaiseQueueButton"
-            spacing: 4
-            readonly property color tint: bar.model.raisedCount > 0 ? "#f97316" : Theme.colors.textSecondary
+            implicitWidth: queueRow.implicitWidth
+            implicitHeight: queueRow.implicitHeight
             Accessible.role: Accessible.Button
             Accessible.name: Localization.currentLocale, Localization.text("session.handRaiseQueue")
             Accessible.description: Localization.currentLocale, bar.model.raisedCount > 0 ? String(bar.model.raisedCount)
                                                                                            : Localization.text("session.queueEmpty")
-            SymbolImage { name: "hand.raised.fill"; size: 12; color: parent.tint }
-            Rectangle {
-                visible: bar.model.raisedCount > 0
-                implicitWidth: badge.implicitWidth + 10
-                implicitHeight: badge.implicitHeight + 2
-                radius: height / 2
-                color: "#f97316"
-                Text { Accessible.role: Accessible.StaticText; Accessible.name: text; id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
-            }
             Accessible.onPressAction: bar.showQueue()
-            TapHandler { onTapped: bar.showQueue() }
+            RowLayout {
+                id: queueRow
+                anchors.fill: parent
+                spacing: 4
+                BarLabel {
+                    symbol: "hand.raised.fill"
+                    label: Localization.currentLocale, Localization.text("session.handRaiseQueue")
+                    tint: bar.model.raisedCount > 0 ? "#f97316" : Theme.colors.textSecondary
+                }
+                Rectangle {
+                    visible: bar.model.raisedCount > 0
+                    implicitWidth: badge.implicitWidth + 10
+                    implicitHeight: badge.implicitHeight + 2
+                    radius: height / 2
+                    color: "#f97316"
+                    Text { Accessible.role: Accessible.StaticText; Accessible.name: text; id: badge; anchors.centerIn: parent; text: bar.model.raisedCount; font.pixelSize: 11; font.bold: true; color: "white" }
+                }
+            }
+            MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: bar.showQueue() }
         }
         Divider { visible: bar.offersRemoteControl }
         BarButton {

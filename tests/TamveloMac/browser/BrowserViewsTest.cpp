@@ -35,8 +35,10 @@
 #include "ViewEngine.h"
 #include "ViewStyleFixture.h"
 #include "support/AwaitTask.h"
+#include "support/QuickItems.h"
 #include "support/TestSupport.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QFile>
 #include <QHttpServer>
@@ -192,6 +194,18 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
     EXPECT_EQ(named("linksCount")->property("text").toString(), "3");
     EXPECT_FALSE(named("webLinksBreadcrumbBar")->isVisible());
     save("browser-links.png");
+    // The sort picker shows each of its options whole.
+    auto* sort = named("sortMenu");
+    ASSERT_TRUE(sort);
+    const int sorts = sort->property("count").toInt();
+    EXPECT_EQ(sorts, 3);
+    for (int i = 0; i < sorts; ++i) {
+        sort->setProperty("currentIndex", i);
+        test::settle();
+        auto* shown = sort->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(shown);
+        EXPECT_FALSE(shown->property("truncated").toBool()) << shown->property("text").toString().toStdString();
+    }
 
     // Typing in the address field searches the saved links; Return clears the search.
     auto* address = named("addressField");
@@ -210,6 +224,21 @@ TEST_F(BrowserViewsTest, AnEmptyTabOpensOntoTheSavedWebLinks) {
             card->property("presentation").value<QObject*>()->property("name").toString() == "Product pitch")
             pitch = card;
     ASSERT_TRUE(pitch);
+    // Each card is read as an item of the saved links, as the library's cards are, with its
+    // menu still at hand without the pointer.
+    for (const char* name : {"webLinkCard", "starredWebLinkCard"}) {
+        for (QQuickItem* card : itemsNamed(content, name)) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(card);
+            ASSERT_TRUE(read) << name;
+            EXPECT_EQ(read->role(), QAccessible::ListItem) << name;
+        }
+    }
+    auto* menu = pitch->findChild<QObject*>(QStringLiteral("webLinkContextMenu"));
+    ASSERT_TRUE(menu);
+    QMetaObject::invokeMethod(pitch, "requestMenu");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 5000));
+    QMetaObject::invokeMethod(menu, "close");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->property("visible").toBool(); }, 5000));
     QTest::mouseClick(&m_window, Qt::LeftButton, {}, pitch->mapToScene(QPointF(20, 20)).toPoint());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !named("webLinksPage")->isVisible(); }, 20000));
     EXPECT_EQ(pageAddress(*tabs->activeWebService()), url("plain-deck.html"));
@@ -317,6 +346,20 @@ TEST_F(BrowserViewsTest, TheScreenLoadsWithoutWarningsAndOffersQuickAccess) {
     QStringList expected;
     for (const auto& platform : QuickAccessButton::platforms()) expected << platform.title;
     EXPECT_EQ(titles, expected);
+    // The panel shows whole inside the window, also in one as short as the main window's
+    // content at its default size.
+    for (const int height : {760, 560}) {
+        SCOPED_TRACE(height);
+        m_window.resize(1100, height);
+        m_screen->setHeight(height);
+        test::settle();
+        auto* panel = popover->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(panel);
+        const QRectF shown = panel->mapRectToScene(QRectF(0, 0, panel->width(), panel->height()));
+        EXPECT_GE(shown.top(), 0);
+        EXPECT_LE(shown.bottom(), height);
+        EXPECT_GE(panel->height(), panel->implicitHeight());
+    }
     // The toolbar's button opens the same panel and closes it again.
     QQuickItem* button = named("quickAccessButton");
     ASSERT_TRUE(button);

@@ -78,8 +78,16 @@ TEST_F(MainWindowBehaviourTest, ModePaneAndPillFollowTheBuiltInViewer) {
     EXPECT_EQ(view().appMode(), MacMainView::AppMode::ready);
     EXPECT_EQ(view().contentPane(), "ready");
     EXPECT_EQ(view().headerModePillText(), "Deck");
+    // The Keynote and PowerPoint pages are titled by their own program while it holds no deck
+    // of theirs, never by the built-in viewer's deck.
+    for (const auto& [section, title] : {std::pair{"keynote", "Keynote"}, std::pair{"powerpoint", "PowerPoint"}}) {
+        view().setSelectedSectionText(section);
+        EXPECT_EQ(view().contentPane(), "externalApp");
+        EXPECT_EQ(view().headerModePillText(), title);
+    }
     view().setSelectedSectionText("all");
     EXPECT_EQ(view().contentPane(), "library");  // the header pill stays
+    EXPECT_EQ(view().headerModePillText(), "Deck");
     control->startPresentation();
     EXPECT_EQ(view().appMode(), MacMainView::AppMode::presenting);
     EXPECT_EQ(view().contentPane(), "viewerPresenting");

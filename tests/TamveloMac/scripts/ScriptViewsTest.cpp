@@ -198,6 +198,28 @@ TEST_F(ScriptViewsTest, EditorShowsARowPerPointAndTheUnsavedBadge) {
     EXPECT_FALSE(child(window.get(), "saveButton")->property("enabled").toBool());  // no name
 }
 
+// At the sheet's own size (as the window shows it) the editor's figures show their labels and
+// values whole, the longest value too.
+TEST_F(ScriptViewsTest, EditorFiguresShowWholeAtTheSheetsSize) {
+    auto window = show("ScriptEditorSheet", "library: testLibrary", QSize(750, 650));
+    ASSERT_TRUE(window);
+    test::settle();
+    EXPECT_EQ(child(window.get(), "view")->property("editor").value<QObject*>()->property("estimatedTime").toString(),
+              "Less than a minute");
+    QQuickItem* sheet = qobject_cast<QQuickWindow*>(window.get())->contentItem();
+    for (const char* name : {"bulletsFigure", "wordsFigure", "timeFigure"}) {
+        QQuickItem* figure = test::findItem(sheet, QString::fromLatin1(name));
+        ASSERT_TRUE(figure) << name;
+        for (QQuickItem* text : figure->findChildren<QQuickItem*>()) {
+            if (!text->inherits("QQuickText")) continue;
+            const std::string what = text->property("text").toString().toStdString();
+            EXPECT_FALSE(text->property("truncated").toBool()) << name << ": " << what;
+            const QRectF shown = text->mapRectToItem(figure, QRectF(0, 0, text->property("contentWidth").toDouble(), 1));
+            EXPECT_LE(shown.right(), figure->width() + 0.5) << name << ": " << what;
+        }
+    }
+}
+
 TEST_F(ScriptViewsTest, TeleprompterTakesItsSpeedAndMirrorFromItsSettings) {
     auto window = show("MacTeleprompterView", "scriptName: 'Talk'; scriptContent: 'One\\n\\nTwo\\nThree'");
     ASSERT_TRUE(window);

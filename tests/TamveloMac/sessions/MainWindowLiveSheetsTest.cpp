@@ -1,8 +1,10 @@
 // The sheets over the live audience session and remote control, against the running stand-in:
 // joining by code (the upper-cased code, one request per press, the service's failure text,
 // closing once joined), the hand-raise queue (order, names, acknowledge, dismiss and clear-all
-// reaching the backend), and the remote-control pairing sheet (the session's code, its
-// countdown on the manual clock, the copy look, the controller rows and ending the session).
+// reaching the backend), the remote-control pairing sheet (the session's code, its
+// countdown on the manual clock, the copy look, the controller rows and ending the session),
+// and, as drawn, the empty queue's panel, the session bar's button to it and the name of the
+// session code's QR code.
 #include "../TamveloData/LiveSessionTestSupport.h"
 #include "../TamveloData/RemoteControlTestSupport.h"
 #include "HostControlBench.h"
@@ -11,14 +13,23 @@
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
+#include "TamveloMac/kit/QRCodeImageProvider.h"
 #include "TamveloMac/remote/MacMainRemoteControl.h"
 #include "TamveloMac/remote/RemoteControlCoordinator.h"
 #include "TamveloMac/remote/RemoteControlPairingModel.h"
 #include "TamveloMac/sessions/HandRaiseQueueModel.h"
 #include "TamveloMac/sessions/MacJoinSessionSheetModel.h"
+#include "TamveloMac/sessions/SessionCodeOverlayModel.h"
 #include "TamveloMac/sessions/SessionControlBarModel.h"
+#include "ViewEngine.h"
+#include "ViewStyleFixture.h"
+#include "support/QuickItems.h"
 
+#include <QAccessible>
 #include <QClipboard>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -143,6 +154,83 @@ TEST(SessionControlBarBackendTest, SwitchesSendOneRequestAndFollowTheSessionRow)
     bar.updateHandRaising(true);
     EXPECT_FALSE(bar.isTogglingHands());
     awaitTask(viewer.unsubscribePresenter());
+}
+
+// The queue's panel with no hands up, and the session bar's button that opens it, as drawn: the
+// empty state stands in the panel's middle, and the button is as big to hit as the bar's others.
+class SessionSheetsViewTest : public ViewStyleFixture {
+protected:
+    void SetUp() override { registerViewStyle(m_engine); }
+    // `type` over `model` in a window of `size`; the window's content holds it.
+    std::unique_ptr<QQuickWindow> show(const QString& type, QObject* model, QSize size) {
+        QQmlComponent component(&m_engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Tamvelo\n%1 { }").arg(type).toUtf8(),
+                          QUrl(QStringLiteral("qrc:/tests/Test.qml")));
+        auto window = std::make_unique<QQuickWindow>();
+        window->resize(size);
+        auto* view = qobject_cast<QQuickItem*>(component.createWithInitialProperties({{"model", QVariant::fromValue(model)}}));
+        EXPECT_TRUE(view) << component.errorString().toStdString();
+        if (!view) return window;
+        view->setParentItem(window->contentItem());
+        view->setSize(size);
+        QObject::connect(window.get(), &QObject::destroyed, view, [view] { delete view; });
+        window->show();
+        settle();
+        return window;
+    }
+    static QRectF boxIn(QQuickItem* item, QQuickItem* in) { return item->mapRectToItem(in, QRectF(0, 0, item->width(), item->height())); }
+
+    ViewEngine m_engine;
+};
+
+TEST_F(SessionSheetsViewTest, EmptyQueueStandsInTheMiddleAndItsButtonIsBigEnoughToHit) {
+    TestUser presenter = makeSignedInUser(QStringLiteral("Presenter"));
+    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client);
+    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client);
+    LiveSessionRepository repository(*presenter.client);
+    ManualClock clock;
+    const std::optional<QUuid> sessionId = QUuid::createUuid();
+    HandRaiseQueueModel queue(hands, [&] { return sessionId; }, clock);
+
+    const auto panelWindow = show(QStringLiteral("HandRaiseQueuePanel"), &queue, QSize(280, 400));
+    QQuickItem* panel = panelWindow->contentItem()->childItems().value(0);
+    ASSERT_TRUE(panel);
+    QQuickItem* empty = findItem(panel, QStringLiteral("queueEmptyText"));
+    ASSERT_TRUE(empty && empty->isVisible());
+    for (QQuickItem* part : empty->parentItem()->childItems()) {
+        if (!part->isVisible() || part->width() == 0) continue;
+        // Where its drawing starts in its box: a text drawn narrower than its box keeps to its alignment.
+        const double drawn = part->inherits("QQuickText") ? part->property("contentWidth").toDouble() : part->width();
+        const int alignment = part->inherits("QQuickText") ? part->property("horizontalAlignment").toInt() : Qt::AlignHCenter;
+        const double start = alignment == Qt::AlignHCenter ? (part->width() - drawn) / 2 : alignment == Qt::AlignRight ? part->width() - drawn : 0;
+        EXPECT_NEAR(boxIn(part, panel).x() + start + drawn / 2, panel->width() / 2, 1) << part->metaObject()->className();
+    }
+
+    SessionControlBarModel barModel({viewer, hands, repository, [&] { return sessionId; }});
+    const auto barWindow = show(QStringLiteral("SessionControlBar"), &barModel, QSize(900, 40));
+    QQuickItem* bar = barWindow->contentItem()->childItems().value(0);
+    ASSERT_TRUE(bar);
+    QQuickItem* button = findItem(bar, QStringLiteral("handRaiseQueueButton"));
+    QQuickItem* other = findItem(bar, QStringLiteral("sessionViewerCountButton"));
+    ASSERT_TRUE(button && other);
+    EXPECT_GE(button->height(), other->height());
+    EXPECT_GE(button->width(), 24);
+}
+
+// The session code's card names its QR code for what it is, apart from the sheet that joins.
+TEST_F(SessionSheetsViewTest, TheJoinQRCodeIsNamedAsACode) {
+    m_engine.addImageProvider(QStringLiteral("qrcode"), new QRCodeImageProvider);
+    ManualClock clock;
+    SessionCodeOverlayModel overlay({[] { return std::optional<QString>(QStringLiteral("K7M2QX")); }, [] { return qint64(0); }}, clock);
+    const auto window = show(QStringLiteral("SessionCodeOverlay"), &overlay, QSize(420, 520));
+    QQuickItem* card = window->contentItem()->childItems().value(0);
+    ASSERT_TRUE(card);
+    QQuickItem* image = findItem(card, QStringLiteral("qrCodeImage"));
+    ASSERT_TRUE(image && image->isVisible());
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(image);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->text(QAccessible::Name), QStringLiteral("QR code to join the session"));
+    EXPECT_EQ(read->text(QAccessible::Description), overlay.joinLinkText());
 }
 
 TEST(RemoteControlPairingBackendTest, CodeCountdownControllersAndEndingTheSession) {
