@@ -119,6 +119,9 @@ def road_live_viewer(c):
 
     presenter.rest("PATCH", row, {"ended_at": datetime.datetime.now(datetime.timezone.utc).isoformat()})
     find(c.pid, "the session's end", name="The session has ended.", role_name=TEXT, timeout=30)
+    # An ended session has no line to stand in and no slide to follow.
+    gone(c.pid, "the hand after the end", name="Hand raised", role_name=TEXT)
+    gone(c.pid, "the slide after the end", name="Slide 3 of 5")
     c.shot("ended")
     press(find(c.pid, name="Leave Session", role_name=BUTTON))
     # The confirmation's own button comes after the pane's.

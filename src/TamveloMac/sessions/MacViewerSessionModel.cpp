@@ -16,8 +16,9 @@ MacViewerSessionModel::MacViewerSessionModel(ViewerSessionService& viewer, HandR
     connect(&m_hands, &HandRaisingService::stateChanged, this, &MacViewerSessionModel::changed);
 }
 
-QString MacViewerSessionModel::handAreaFor(bool handRaisingEnabled, bool handRaisingOpen, bool myHandRaised) {
-    if (!handRaisingEnabled) return QStringLiteral("none");
+QString MacViewerSessionModel::handAreaFor(bool sessionEnded, bool handRaisingEnabled, bool handRaisingOpen,
+                                          bool myHandRaised) {
+    if (sessionEnded || !handRaisingEnabled) return QStringLiteral("none");
     if (!handRaisingOpen) return QStringLiteral("closed");
     return myHandRaised ? QStringLiteral("raised") : QStringLiteral("button");
 }
@@ -40,7 +41,8 @@ bool MacViewerSessionModel::isLoweringHand() const { return m_hands.isLoweringHa
 bool MacViewerSessionModel::questionsAllowed() const { return m_viewer.questionsAllowed(); }
 
 QString MacViewerSessionModel::handArea() const {
-    return handAreaFor(m_viewer.handRaisingEnabled(), m_viewer.handRaisingOpen(), m_hands.myHandRaised());
+    return handAreaFor(m_viewer.sessionEnded(), m_viewer.handRaisingEnabled(), m_viewer.handRaisingOpen(),
+                       m_hands.myHandRaised());
 }
 
 void MacViewerSessionModel::setShowRaiseHandSheet(bool value) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the viewer's pane shows while the user follows someone else's live session: the deck's
 // name, the presenter's slide, whether the session ended, and the own hand (the hand area is
-// "none" while the session offers no hand raising, "closed" while the presenter closed it,
-// "raised" while the own hand is up, else "button"). The raise-hand sheet's question and its
+// "none" once the session ended or while it offers no hand raising, "closed" while the
+// presenter closed it, "raised" while the own hand is up, else "button"). The raise-hand sheet's question and its
 // shown flag live here so that a failed raise keeps both. Leaving is the owner's business
 // (`onLeave`): this model starts and stops no subscription. GUI thread.
 #include <QObject>
@@ -34,7 +34,7 @@ public:
                           QObject* parent = nullptr);
 
     // The hand area for the published state, as described above.
-    static QString handAreaFor(bool handRaisingEnabled, bool handRaisingOpen, bool myHandRaised);
+    static QString handAreaFor(bool sessionEnded, bool handRaisingEnabled, bool handRaisingOpen, bool myHandRaised);
 
     bool isJoined() const;
     QString displayName() const;

@@ -104,7 +104,9 @@ Item {
                     }
                 }
 
+                // The presenter's slide, while there is a presenter to follow.
                 ColumnLayout {
+                    visible: !root.model.sessionEnded
                     Layout.fillWidth: true
                     spacing: 12
                     SlideCounter {

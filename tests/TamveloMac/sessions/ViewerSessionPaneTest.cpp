@@ -19,20 +19,22 @@ namespace {
 
 TEST(ViewerSessionPaneRulesTest, HandAreaFollowsTheSwitchesThenTheOwnHand) {
     struct Case {
-        bool enabled, open, raised;
+        bool ended, enabled, open, raised;
         const char* area;
     };
     const Case cases[] = {
-        {false, true, true, "none"},     // no hand raising: nothing, whatever else holds
-        {false, false, false, "none"},
-        {true, false, true, "closed"},   // closed while the hand is up: no Lower-hand button
-        {true, false, false, "closed"},
-        {true, true, true, "raised"},
-        {true, true, false, "button"},
+        {false, false, true, true, "none"},     // no hand raising: nothing, whatever else holds
+        {false, false, false, false, "none"},
+        {false, true, false, true, "closed"},   // closed while the hand is up: no Lower-hand button
+        {false, true, false, false, "closed"},
+        {false, true, true, true, "raised"},
+        {false, true, true, false, "button"},
+        {true, true, true, true, "none"},       // an ended session has no line to stand in
+        {true, true, true, false, "none"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MacViewerSessionModel::handAreaFor(c.enabled, c.open, c.raised), QString::fromLatin1(c.area))
-            << c.enabled << c.open << c.raised;
+        EXPECT_EQ(MacViewerSessionModel::handAreaFor(c.ended, c.enabled, c.open, c.raised), QString::fromLatin1(c.area))
+            << c.ended << c.enabled << c.open << c.raised;
 }
 
 // A viewer who joined `setup`'s session by its code, with the window's two services and the pane.
@@ -167,6 +169,9 @@ TEST_F(ViewerSessionViewTest, ShowsTheSlideTheHandAndTheEndAndLeavesOnConfirmati
 
     awaitTask(presenter.endSession(setup.session.id));
     ASSERT_TRUE(waitUntil([&] { return shows("sessionEndedNotice"); }));
+    // The pane says only that it ended: no hand in a line, no slide the presenter left.
+    for (const char* gone : {"handRaisedPanel", "queuePosition", "raiseHandButton", "viewerSlideCounter"})
+        EXPECT_FALSE(shows(gone)) << gone;
 
     // Leave asks first; only the confirmation's button leaves.
     QMetaObject::invokeMethod(view->findChild<QQuickItem*>(QStringLiteral("leaveSessionButton")), "clicked");
