@@ -140,6 +140,16 @@ def import_file(c, path, from_home=False):
     gone(c.pid, "the open dialog", name="Import Presentation", role_name="dialog")
 
 
+def uploads_settled(c, timeout=120):
+    """Waits until no deck is marked as going up: a deck is listed while its slides go up and its
+    row may move once they have landed, so a click aimed at a row of a list still settling could
+    meet another deck."""
+    def marks():
+        return [n for n in find_all(c.pid, contains="Uploading, ") + find_all(c.pid, name="Waiting to upload")
+                if harness.showing(n)]
+    wait_until("the library's uploads to settle", lambda: not marks(), timeout)
+
+
 def colour_share(image, box, colour, tolerance=40):
     """The share of a region's pixels within tolerance of a colour."""
     region = harness.region(image, box).convert("RGB")

@@ -6,7 +6,7 @@ import os
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import COLOURS, write_pdf
-from roads import BUTTON, TEXT, check, colour_share, import_file
+from roads import BUTTON, TEXT, check, colour_share, import_file, uploads_settled
 from roads_library import create_folder
 from roads_library_split import in_list_mode, presentations, scroll_page_down, signed_in
 
@@ -51,6 +51,7 @@ def ensure_decks_and_folder(c):
         find(c.pid, name=f"Slide 1 of {SLIDES}", role_name=TEXT, timeout=60)
         at_top_level(c)
         find(c.pid, f"{name!r} in the library", name=name, role_name=ITEM, timeout=30)
+    uploads_settled(c)
 
 
 def search_and_clear(c, query, found, hidden):

@@ -9,7 +9,7 @@ import time
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, FIRST, TEXT, check, import_file, sign_in
+from roads import BUTTON, FIRST, TEXT, check, import_file, sign_in, uploads_settled
 
 DECK_NAME = "filed"  # the library shows a deck by its file's name
 FOLDER = "Talks"
@@ -110,6 +110,8 @@ def ensure_library(c):
         import_file(c, deck)
         find(c.pid, name="Slide 1 of 3", role_name=TEXT, timeout=60)
         presentations(c)
+        find(c.pid, name=DECK_NAME, role_name=ITEM, timeout=60)
+        uploads_settled(c)
 
 
 def create_folder(c, name=FOLDER):

@@ -7,7 +7,7 @@ import os
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, check, import_file, main_window_shows
+from roads import BUTTON, TEXT, check, import_file, main_window_shows, uploads_settled
 from roads_library import menu_of
 
 DETAIL_DECK = "detail"  # the library shows a deck by its file's name
@@ -43,6 +43,8 @@ def road_library_detail_page(c):
         deck = os.path.join(c.files, DETAIL_DECK + ".pdf")
         write_pdf(deck, 4)
         import_file(c, deck)  # through the add menu's sheet
+        find(c.pid, name=DETAIL_DECK, role_name="list item", timeout=60)
+        uploads_settled(c)
     open_page(c, DETAIL_DECK)
     find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
     find(c.pid, name="Slides", role_name="heading")

@@ -57,6 +57,9 @@ def ensure_decks(c, *more):
             find(c.pid, name=f"Slide 1 of {slides}", role_name=TEXT, timeout=60)
     presentations(c)
     in_list_mode(c)
+    for name, _ in ((ONE, 3), (TWO, 3)) + more:
+        find(c.pid, f"{name!r} in the library", name=name, role_name=ITEM, timeout=60)
+    roads.uploads_settled(c)
 
 
 def in_list_mode(c):
