@@ -43,7 +43,7 @@ def road_library_detail_page(c):
         deck = os.path.join(c.files, DETAIL_DECK + ".pdf")
         write_pdf(deck, 4)
         import_file(c, deck)  # through the add menu's sheet
-        find(c.pid, name=DETAIL_DECK, role_name="list item", timeout=60)
+        deck_row(c, DETAIL_DECK)
         uploads_settled(c)
     open_page(c, DETAIL_DECK)
     find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
