@@ -28,14 +28,16 @@ namespace tamvelo::backend {
     LIMIT(qint64, answerPieceBytes, 256 * 1024, Bytes, "a file answer's bytes a connection holds unsent")
 
 // Request heads, and the least rate of every request's head and body: after the grace time, at
-// least minBytesPerSecond for each second past it, or the request is answered 408 and its
-// connection closed. The connections of an I/O thread take turns, one request a turn.
+// least minBytesPerSecond for each second past it, and for a body over each last window too, or
+// the request is answered 408 and its connection closed. The connections of an I/O thread take
+// turns, one request a turn.
 #define TAMVELO_HEAD_LIMITS(LIMIT)                                                                                   \
     LIMIT(qsizetype, maxHeadBytes, 16 * 1024, Bytes, "request line and headers together")                            \
     LIMIT(int, maxHeaderCount, 100, Count, "headers of one request")                                                 \
     LIMIT(qint64, headMs, 10'000, Ms, "from the first byte of a request to the end of its head")                     \
     LIMIT(qint64, firstRequestMs, 5'000, Ms,                                                                         \
-          "a new connection's first request must be whole within this, unless its head shows a signed-in user")      \
+          "a new connection's first request must be whole within this, unless the connection is proven a signed-in " \
+          "user's (a user's head within that user's and its address's shares of proven connections)")               \
     LIMIT(qint64, requestMs, 600'000, Ms, "from the first byte of a request to the end of its body")                 \
     LIMIT(int, maxHalfHeadsPerAddress, 16, Count,                                                                    \
           "heads one client address may have begun and not ended at once; a connection beginning one more is "       \
@@ -43,6 +45,9 @@ namespace tamvelo::backend {
     LIMIT(qint64, minRateGraceMs, 5'000, Ms, "a head from its first byte, a body from the end of its head, before "  \
                                              "the least rate applies")                                               \
     LIMIT(qint64, minBytesPerSecond, 16 * 1024, Bytes, "the least a head or body brings for each second past that") \
+    LIMIT(qint64, minRateWindowMs, 5'000, Ms,                                                                        \
+          "past its grace a body keeps the least rate over every last window of this too (or brings all it has "     \
+          "left), so bytes sent early buy no stall")                                                                 \
     LIMIT(qint64, turnReadBytes, 64 * 1024, Bytes, "what one turn of an I/O thread reads from one connection")
 
 // Requests admitted at once (their bodies being read, waiting for a worker, or handled) and the
@@ -50,7 +55,10 @@ namespace tamvelo::backend {
 // per client address and per account: past a client's share its next request is 429, past
 // everyone's 503. Body bytes are counted as they arrive, never by the length a request states.
 // An address's share is small enough that sixteen addresses together take at most half of each
-// whole; an upload's shares are never less than the largest upload (see storage).
+// whole; an upload's shares are never less than the largest upload (see storage). Each whole
+// keeps a reserve that a client may take from only while what it holds of it stays light: at
+// most its light share and at most the room left free after it, so that however many clients
+// crowd in, one holding nothing still finds room for a small request and its body.
 #define TAMVELO_REQUEST_LIMITS(LIMIT)                                                                                \
     LIMIT(int, maxRequests, 2048, Count, "requests under way in all")                                                \
     LIMIT(int, maxUnprovenRequests, 1024, Count, "requests under way without a signed-in user")                      \
@@ -64,6 +72,16 @@ namespace tamvelo::backend {
     LIMIT(qint64, unprovenUploadBytes, 512LL << 20, Bytes, "uploads under way without a signed-in user")             \
     LIMIT(qint64, uploadBytesPerAddress, 64LL << 20, Bytes, "uploads under way of one client address")               \
     LIMIT(qint64, uploadBytesPerAccount, 512LL << 20, Bytes, "uploads under way of one account")                     \
+    LIMIT(int, reservedRequests, 256, Count,                                                                         \
+          "of the requests under way in all and of those without a user, kept for clients holding little of them")  \
+    LIMIT(int, lightRequests, 4, Count, "what a client (its address's share, its account) holds at most to use those")  \
+    LIMIT(qint64, reservedBodyMemoryBytes, 32LL << 20, Bytes,                                                        \
+          "of the body memory in all and of that without a user, kept for clients holding little of it")             \
+    LIMIT(qint64, lightBodyMemoryBytes, 256 * 1024, Bytes, "what a client holds at most to use that")                \
+    LIMIT(qint64, reservedUploadBytes, 512LL << 20, Bytes,                                                           \
+          "of the upload room in all and of that without a user, kept for clients holding little of it")             \
+    LIMIT(qint64, lightUploadBytes, 64LL << 20, Bytes,                                                               \
+          "what a client holds at most to use that (never less than the largest upload)")                            \
     LIMIT(qint64, tableBodyBytes, 2 * 1024 * 1024, Bytes, "the largest body of a table or procedure request")        \
     LIMIT(qint64, smallBodyBytes, 64 * 1024, Bytes, "the largest body of the other routes, uploads apart")
 
@@ -90,6 +108,10 @@ namespace tamvelo::backend {
           "refusals answered to one client address (a second's worth at once); past them a refusal closes its "      \
           "connection without an answer")                                                                            \
     LIMIT(int, refusalsPerSecondPerIoThread, 1000, PerSecond, "refusals answered by one I/O thread, the same way")   \
+    LIMIT(int, refusalReserveDivisor, 2, Count,                                                                      \
+          "1/this of a thread's refusal answers is kept for client addresses refused little this second")            \
+    LIMIT(int, lightRefusalsPerSecondPerAddress, 10, PerSecond,                                                      \
+          "refusals of one client address (a second's worth at once) that may take from that reserve")               \
     LIMIT(qint64, lingerMs, 2'000, Ms, "how long a refused connection reads and drops what its client still sends")  \
     LIMIT(qint64, lingerBytes, 8LL << 20, Bytes, "how much it reads and drops")                                      \
     LIMIT(int, maxLingering, 64, Count,                                                                              \

@@ -41,7 +41,7 @@ GatewayServer::GatewayServer(const GatewayConfig& config, QObject* parent) : QOb
     HttpLimits limits = config.limits.http;
     const qint64 largestUpload = largestUploadBytes(config.limits.storage);
     for (qint64* share : {&limits.uploadBytesPerAddress, &limits.uploadBytesPerAccount, &limits.unprovenUploadBytes,
-                          &limits.uploadBytes})
+                          &limits.uploadBytes, &limits.lightUploadBytes})
         *share = std::max(*share, largestUpload);
     m_http = std::make_unique<HttpServer>(
         [this](GatewayRequest& request, BodyPolicy& policy) { return admit(request, policy); },

@@ -38,6 +38,8 @@ public:
     QByteArray anonKey() const;
     // Where a whole request queues for the workers (HttpServer::setLanes).
     WorkerLane laneOf(const GatewayRequest& request) const;
+    // The HTTP server, for what its books hold.
+    const HttpServer& http() const { return *m_http; }
 
 private:
     std::optional<HttpReply> admit(GatewayRequest& request, BodyPolicy& policy) const;

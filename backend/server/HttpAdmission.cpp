@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace tamvelo::backend {
 
 namespace {
@@ -24,10 +26,12 @@ HttpReply tryAgain(int status, const QString& message) {
 }  // namespace
 
 HttpAdmission::HttpAdmission(const HttpLimits& limits)
-    : m_places{limits.maxRequests, limits.maxUnprovenRequests, limits.maxRequestsPerAddress, limits.maxRequestsPerAccount},
+    : m_places{limits.maxRequests,         limits.maxUnprovenRequests, limits.maxRequestsPerAddress,
+               limits.maxRequestsPerAccount, limits.reservedRequests,    limits.lightRequests},
       m_bodyCaps{{limits.bodyMemoryBytes, limits.unprovenBodyMemoryBytes, limits.bodyMemoryBytesPerAddress,
-                  limits.bodyMemoryBytesPerAccount},
-                 {limits.uploadBytes, limits.unprovenUploadBytes, limits.uploadBytesPerAddress, limits.uploadBytesPerAccount}} {}
+                  limits.bodyMemoryBytesPerAccount, limits.reservedBodyMemoryBytes, limits.lightBodyMemoryBytes},
+                 {limits.uploadBytes, limits.unprovenUploadBytes, limits.uploadBytesPerAddress, limits.uploadBytesPerAccount,
+                  limits.reservedUploadBytes, limits.lightUploadBytes}} {}
 
 int HttpAdmission::refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,
                               qint64 amount) {
@@ -35,7 +39,15 @@ int HttpAdmission::refusalFor(const Book& book, const Caps& caps, const QByteArr
     if (!account.isEmpty() && book.byKey.value(accountShareKey(account)) + amount > caps.perAccount) return 429;
     if (book.total + amount > caps.total) return 503;
     if (account.isEmpty() && book.unproven + amount > caps.unproven) return 503;
-    return 0;
+    // The last of the room is for clients holding little of it: at most their light share with
+    // this, and no more before it than the room it leaves, so that a crowd of them leaves room
+    // for the next one too.
+    qint64 left = caps.total - book.total - amount;
+    if (account.isEmpty()) left = std::min(left, caps.unproven - book.unproven - amount);
+    if (left >= caps.reserve) return 0;
+    qint64 held = book.byKey.value(addressShareKey(address, account));
+    if (!account.isEmpty()) held = std::max(held, book.byKey.value(accountShareKey(account)));
+    return held + amount <= caps.light && held <= left ? 0 : 503;
 }
 
 void HttpAdmission::add(Book& book, const QByteArray& address, const QByteArray& account, qint64 amount) {

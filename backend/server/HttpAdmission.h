@@ -5,8 +5,9 @@
 // all addresses, per account, and per client address (signed-in users' requests apart from
 // the others'), against the server's limits. A request is admitted to a place before any byte
 // of its body is read; its body's bytes are booked as they arrive, never by the length it
-// claims, so a body announced and not sent holds nothing. What a ticket holds goes back when it
-// goes. Safe to use from any thread.
+// claims, so a body announced and not sent holds nothing. The last of each whole is kept for
+// clients holding little of it, so a crowd filling the rest never keeps out one more small
+// request. What a ticket holds goes back when it goes. Safe to use from any thread.
 #include "GatewayRequest.h"
 
 #include <QByteArray>
@@ -67,6 +68,7 @@ private:
     };
     struct Caps {
         qint64 total, unproven, perAddress, perAccount;
+        qint64 reserve, light;  // of the total and of the unproven room, for clients holding at most `light`
     };
     // Under the lock: 0 when `amount` fits, else the status that refuses it.
     static int refusalFor(const Book& book, const Caps& caps, const QByteArray& address, const QByteArray& account,

@@ -119,6 +119,29 @@ HttpHead HttpConnection::parseHead(const QByteArray& head, int maxHeaderCount) {
     return out;
 }
 
+std::pair<qsizetype, qsizetype> HttpConnection::headEnd(const QByteArray& buffer, qsizetype from) {
+    // The head ends at its first empty line: a line feed followed by another, or by a carriage
+    // return and a line feed.
+    for (qsizetype i = buffer.indexOf('\n', from); i >= 0; i = buffer.indexOf('\n', i + 1)) {
+        const qsizetype head = i > 0 && buffer[i - 1] == '\r' ? i - 1 : i;
+        if (i + 1 < buffer.size() && buffer[i + 1] == '\n') return {head, i + 2};
+        if (i + 2 < buffer.size() && buffer[i + 1] == '\r' && buffer[i + 2] == '\n') return {head, i + 3};
+    }
+    return {-1, -1};
+}
+
+qint64 HttpConnection::contentLengthOf(const QByteArray& value) {
+    // Digits only (leading zeros are digits too): a sign, a space or an empty value may be read
+    // otherwise by a proxy in front, which would then see another request in the body.
+    if (value.isEmpty() || value.size() > 18) return -1;
+    qint64 length = 0;
+    for (const char c : value) {
+        if (c < '0' || c > '9') return -1;
+        length = length * 10 + (c - '0');
+    }
+    return length;
+}
+
 GatewayRequest HttpConnection::toRequest(const HttpHead& head) {
     GatewayRequest out;
     out.method = QString::fromLatin1(head.method);
@@ -268,7 +291,7 @@ void HttpConnection::process() {
         if (m_buffer.isEmpty()) return;
         if (m_requestStartMs < 0) m_requestStartMs = m_server.nowMs();
         // Each byte of a head is searched once, however the client cuts it up.
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n", std::max<qsizetype>(0, m_headScanned - 3));
+        const auto [end, consumed] = headEnd(m_buffer, std::max<qsizetype>(0, m_headScanned - 2));
         const qsizetype limit = m_server.limits().maxHeadBytes;
         if (end < 0) {
             m_headScanned = m_buffer.size();
@@ -282,12 +305,12 @@ void HttpConnection::process() {
             return;
         }
         endHead();
-        if (end + 4 > limit) {
+        if (consumed > limit) {
             refuse(431, "Request header fields too large");
             return;
         }
         const QByteArray head = m_buffer.left(end);
-        m_buffer.remove(0, end + 4);
+        m_buffer.remove(0, consumed);
         m_headScanned = 0;
         if (!startRequest(head)) return;
     }
@@ -317,10 +340,9 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
         refuse(501, "Chunked request bodies are not supported; send a Content-Length");
         return false;
     }
-    const QByteArray lengthText = m_request.header("content-length");
-    bool ok = true;
-    const qint64 length = lengthText.isEmpty() ? 0 : lengthText.toLongLong(&ok);
-    if (!ok || length < 0 || lengthText.contains(',')) {
+    const qint64 length =
+        m_request.headers.contains("content-length") ? contentLengthOf(m_request.header("content-length")) : 0;
+    if (length < 0) {
         refuse(400, "Invalid Content-Length");
         return false;
     }
@@ -357,6 +379,7 @@ bool HttpConnection::startRequest(const QByteArray& headBytes) {
     // The body's room is booked as its bytes come (bookBody), and its rate counts from here.
     m_bodyLeft = m_bodyLength = length;
     m_bodyStartMs = m_server.nowMs();
+    m_bodyMarks = {{m_bodyStartMs, 0}};
     if (!policy.fileFolder.isEmpty()) {
         m_bodyOut = std::make_unique<QFile>(QDir(policy.fileFolder).filePath(
             QStringLiteral(".incoming-") + QUuid::createUuid().toString(QUuid::Id128)));
@@ -433,7 +456,6 @@ void HttpConnection::endBody() {
 
 void HttpConnection::dispatch() {
     m_answeredOnce = true;  // a whole request: the first-request limit is over
-    m_refusalsInARow = 0;
     setState(State::Handling);
     HttpIoThread* io = &m_io;
     const quint64 id = m_id;
@@ -466,6 +488,9 @@ void HttpConnection::deliver(HttpReply reply) {
         discard(reply);
         return;
     }
+    // Only a request a worker served starts the count again: one it refused (a wrong token, a
+    // row not there) cost a worker and must not buy a pipelining client more refusals here.
+    if (reply.status < 400) m_refusalsInARow = 0;
     send(std::move(reply));
 }
 
@@ -508,8 +533,11 @@ void HttpConnection::refuseWith(HttpReply reply) {
 
 bool HttpConnection::mayAnswerRefusal() {
     if (++m_refusalsInARow >= m_server.limits().maxRefusalsInARow) m_closeAfterReply = true;
-    // The address's answers first: one past its own share spends nothing of the thread's.
-    return m_server.mayAnswerRefusal(m_address) && m_io.mayAnswerRefusal();
+    // The address's answers first: one past its own share spends nothing of the thread's. An
+    // address refused little lately may take the part of the thread's answers kept for such.
+    bool refusedLittle = false;
+    if (!m_server.mayAnswerRefusal(m_address, refusedLittle)) return false;
+    return m_io.mayAnswerRefusal(refusedLittle);
 }
 
 void HttpConnection::send(HttpReply reply) {
@@ -620,6 +648,23 @@ void HttpConnection::closeOnceAcknowledged(int waitedMs) {
     QTimer::singleShot(next, this, [this, waitedMs, next] { closeOnceAcknowledged(waitedMs + next); });
 }
 
+bool HttpConnection::tooSlowLately(qint64 now) {
+    const HttpLimits& limits = m_server.limits();
+    const qint64 arrived = m_bodyLength - m_bodyLeft;
+    // One mark a sweep: a sweep at the same moment as the last mark updates it, so bytes that
+    // came with the head count as the window's start, not as its progress.
+    if (m_bodyMarks.empty() || m_bodyMarks.back().ms < now) m_bodyMarks.push_back({now, arrived});
+    else m_bodyMarks.back().arrived = arrived;
+    const qint64 windowStart = now - limits.minRateWindowMs;
+    while (m_bodyMarks.size() > 1 && m_bodyMarks[1].ms <= windowStart) m_bodyMarks.pop_front();
+    // Once a whole window lies past the grace, the bytes since the newest mark a window old
+    // must keep the rate over that time, or be all the body had left then.
+    const BodyMark& base = m_bodyMarks.front();
+    if (windowStart < m_bodyStartMs + limits.minRateGraceMs || base.ms > windowStart) return false;
+    const qint64 owed = std::min((now - base.ms) * limits.minBytesPerSecond / 1000, m_bodyLength - base.arrived);
+    return arrived - base.arrived < owed;
+}
+
 void HttpConnection::checkTime(qint64 now) {
     const HttpLimits& limits = m_server.limits();
     const qint64 idle = now - m_lastActivityMs;
@@ -642,7 +687,7 @@ void HttpConnection::checkTime(qint64 now) {
         break;
     case State::Body:
         if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs ||
-            tooSlow(m_bodyStartMs, m_bodyLength - m_bodyLeft))
+            tooSlow(m_bodyStartMs, m_bodyLength - m_bodyLeft) || tooSlowLately(now))
             refuse(408, "Request timeout");
         break;
     case State::Writing:

@@ -7,7 +7,9 @@
 #include "HttpServer.h"
 
 #include <QObject>
+#include <deque>
 #include <memory>
+#include <utility>
 
 class QFile;
 class QTcpSocket;
@@ -35,6 +37,12 @@ public:
     // Removes what an answer nobody will send left behind.
     static void discard(const HttpReply& reply);
     void checkTime(qint64 nowMs);
+    // Where a request head ends in `buffer`, searching from `from`: the head's length without its
+    // last line end, and with the blank line that ends it, or -1 when it is not whole yet. A line
+    // may end in a bare line feed, as the standard lets a server accept.
+    static std::pair<qsizetype, qsizetype> headEnd(const QByteArray& buffer, qsizetype from);
+    // A Content-Length value: its digits, or -1 when it is anything else.
+    static qint64 contentLengthOf(const QByteArray& value);
     // Whether a request of a signed-in user came on this connection within that user's and the
     // client address's shares of proven connections.
     bool isProven() const { return m_proven; }
@@ -78,8 +86,9 @@ private:
     // Refuses the request at hand; a body not read yet ends the connection after the reply.
     void refuse(int status, const QByteArray& message);
     // Counts a refusal this thread answers itself, and whether it may be answered: false past
-    // the client address's or the thread's refusal answers, and the connection is to be closed
-    // instead. The last refusal of a connection's share in a row ends it after its answer.
+    // the client address's or the thread's refusal answers (the thread keeping a part for
+    // addresses refused little lately), and the connection is to be closed instead. The last
+    // refusal of a connection's share in a row ends it after its answer.
     bool mayAnswerRefusal();
     void refuseWith(HttpReply reply);
     // Answers a request whose body of `length` bytes is not read; with one, the connection ends after.
@@ -94,6 +103,9 @@ private:
     // after a bounded wait.
     void closeOnceAcknowledged(int waitedMs);
     void close();
+    // Records what the body has brought by `nowMs`, and whether it brought less than the least
+    // rate over the last window.
+    bool tooSlowLately(qint64 nowMs);
 
     HttpServer& m_server;
     HttpIoThread& m_io;
@@ -110,6 +122,13 @@ private:
     qint64 m_bodyLeft = 0;
     qint64 m_bodyLength = 0;
     qint64 m_bodyStartMs = 0;  // when the head ended: the body's rate counts from here
+    // What the body had brought at the sweeps of about the last window, oldest first: its rate
+    // over the recent past counts from these.
+    struct BodyMark {
+        qint64 ms;
+        qint64 arrived;
+    };
+    std::deque<BodyMark> m_bodyMarks;
     std::unique_ptr<QFile> m_bodyOut;
     std::unique_ptr<QFile> m_sendFile;
     std::shared_ptr<void> m_replyHold;  // the reply's part of the answer budget
@@ -128,7 +147,7 @@ private:
     qint64 m_lingerLeft = 0;  // bytes it may still read and drop
     qint64 m_lastActivityMs = 0;
     bool m_turnAwaited = false;
-    int m_refusalsInARow = 0;  // answered here since the last request that went to a worker
+    int m_refusalsInARow = 0;  // answered here since the last request a worker served
 };
 
 }  // namespace tamvelo::backend

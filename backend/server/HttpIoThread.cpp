@@ -5,12 +5,15 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace tamvelo::backend {
 
 HttpIoThread::HttpIoThread(HttpServer& server)
     : m_server(server),
       m_refusalAnswers([&server] { return server.nowMs(); }, server.limits().refusalsPerSecondPerIoThread,
-                       server.limits().refusalsPerSecondPerIoThread) {
+                       server.limits().refusalsPerSecondPerIoThread),
+      m_refusalReserve(double(server.limits().refusalsPerSecondPerIoThread) / std::max(1, server.limits().refusalReserveDivisor)) {
     m_thread.setObjectName(QStringLiteral("http-io"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);

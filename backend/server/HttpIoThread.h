@@ -35,8 +35,9 @@ public:
     // On the thread: a connection carried a signed-in user's request.
     void proven() { --m_unproven; }
     // On the thread: takes one of the refusal answers the thread gives in a second; false when
-    // none is left.
-    bool mayAnswerRefusal() { return m_refusalAnswers.take({}, 1) == 0; }
+    // none is left. Only an address refused little lately may take the part kept for such, so
+    // that others' refusals never leave it unanswered.
+    bool mayAnswerRefusal(bool refusedLittle) { return m_refusalAnswers.take({}, 1, refusedLittle ? 0 : m_refusalReserve) == 0; }
     // On the thread: a connection has closed and deletes itself.
     void forget(quint64 id);
 
@@ -50,6 +51,7 @@ private:
     std::atomic<int> m_count{0};
     std::atomic<int> m_unproven{0};
     RateLimiter m_refusalAnswers;  // one bucket, for all the thread's connections
+    double m_refusalReserve;       // of it, kept for addresses refused little
 };
 
 }  // namespace tamvelo::backend

@@ -7,8 +7,6 @@
 #include <QHostAddress>
 #include <QThread>
 
-#include <optional>
-#include <tuple>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -42,6 +40,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, HttpLimits
       m_limits(limits),
       m_nowMs(nowMs ? std::move(nowMs) : [] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_refusalAnswers(m_nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
+      m_lightRefusals(m_nowMs, limits.lightRefusalsPerSecondPerAddress, limits.lightRefusalsPerSecondPerAddress),
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
           limits.workers,
@@ -71,24 +70,13 @@ void HttpServer::incomingConnection(qintptr descriptor) {
     const bool full = unprovenFull || connectionCount() >= m_limits.maxConnections;
     HttpIoThread* io = m_io[m_next++ % m_io.size()].get();
     quint64 id = 0;
-    quint64 leaving = 0;
-    HttpIoThread* leavingIo = nullptr;
+    std::pair<quint64, HttpIoThread*> leaving{0, nullptr};
     {
         std::lock_guard lock(m_sharesMutex);
-        if (full) {
-            leaving = fittestToCloseLocked(unprovenFull);
-            if (leaving) {
-                Seat& seat = m_seats[leaving];
-                seat.leaving = true;
-                leavingIo = seat.io;
-            }
-        }
-        if (!full || leaving) {
+        if (full) leaving = m_seats.takeFittestToClose(unprovenFull);
+        if (!full || leaving.first) {
             id = ++m_nextConnectionId;
-            Seat seat;
-            seat.io = io;
-            seat.address = address;
-            m_seats.insert(id, seat);
+            m_seats.add(id, io, address);
         }
     }
     if (!id) {
@@ -96,42 +84,8 @@ void HttpServer::incomingConnection(qintptr descriptor) {
         ::close(int(descriptor));
         return;
     }
-    if (leavingIo) leavingIo->evict(leaving);
+    if (leaving.second) leaving.second->evict(leaving.first);
     io->adopt(descriptor, id, address);
-}
-
-namespace {
-
-// How fit a connection is to be closed to make room, the fittest first: one not proven before
-// a proven one; then one of the address or user holding the most connections, so that a client
-// opening connections again and again pays with its own, newcomers among them, before another
-// client's served one; within that, one that has been served before one still to send its first
-// request (a newcomer gets its chance), one waiting for a request before one reading a body or
-// being answered, then the oldest.
-struct CloseRank {
-    bool proven = false;
-    int held = 0;
-    bool proving = false;
-    bool busy = false;
-    quint64 id = 0;
-    bool operator<(const CloseRank& other) const {
-        return std::tuple(proven, -held, proving, busy, id) < std::tuple(other.proven, -other.held, other.proving, other.busy, other.id);
-    }
-};
-
-}  // namespace
-
-quint64 HttpServer::fittestToCloseLocked(bool unprovenOnly) const {
-    std::optional<CloseRank> best;
-    for (auto it = m_seats.cbegin(); it != m_seats.cend(); ++it) {
-        const Seat& seat = it.value();
-        if (seat.leaving || (unprovenOnly && seat.proven)) continue;
-        const int held = std::max(m_addresses.held.value(seat.address),
-                                  seat.owner.isEmpty() ? 0 : m_users.held.value(seat.owner.toUtf8()));
-        const CloseRank rank{seat.proven, held, seat.proving, seat.busy, it.key()};
-        if (!best || rank < *best) best = rank;
-    }
-    return best ? best->id : 0;
 }
 
 WorkerLane HttpServer::laneOf(const GatewayRequest& request) {
@@ -143,36 +97,34 @@ WorkerLane HttpServer::unprovenLaneOf(const QByteArray& address) { return {"addr
 
 bool HttpServer::admitAddress(const QByteArray& address) {
     std::lock_guard lock(m_sharesMutex);
-    int& held = m_addresses.held[address];
-    if (held >= m_limits.maxConnectionsPerAddress) return false;
-    ++held;
-    return true;
+    return m_seats.admitAddress(address, m_limits.maxConnectionsPerAddress);
 }
 
 void HttpServer::joinUser(quint64 connection, const QString& userId) {
+    const QByteArray user = userId.toUtf8();
     std::lock_guard lock(m_sharesMutex);
-    ++m_users.held[userId.toUtf8()];
-    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) seat->owner = userId;
+    m_seats.joinUser(connection, user);
 }
 
 bool HttpServer::claimProven(quint64 connection, const QString& userId, const QByteArray& address) {
     const QByteArray user = userId.toUtf8();
     std::lock_guard lock(m_sharesMutex);
-    if (m_users.proven.value(user) >= m_limits.maxConnectionsPerUser ||
-        m_addresses.proven.value(address) >= m_limits.maxProvenPerAddress)
-        return false;
-    ++m_users.proven[user];
-    ++m_addresses.proven[address];
-    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) seat->proven = true;
-    return true;
+    return m_seats.claimProven(connection, user, address, m_limits.maxConnectionsPerUser, m_limits.maxProvenPerAddress);
 }
 
 void HttpServer::describe(quint64 connection, bool busy, bool proving) {
     std::lock_guard lock(m_sharesMutex);
-    if (const auto seat = m_seats.find(connection); seat != m_seats.end()) {
-        seat->busy = busy;
-        seat->proving = proving;
-    }
+    m_seats.describe(connection, busy, proving);
+}
+
+int HttpServer::busyCount() const {
+    std::lock_guard lock(m_sharesMutex);
+    return m_seats.busyCount();
+}
+
+int HttpServer::halfHeadsOf(const QByteArray& address) const {
+    std::lock_guard lock(m_sharesMutex);
+    return m_halfHeads.value(address);
 }
 
 bool HttpServer::beginHead(const QByteArray& address) {
@@ -200,13 +152,15 @@ bool HttpServer::beginLinger() {
 void HttpServer::endLinger() { --m_lingering; }
 
 void HttpServer::release(quint64 connection, const QByteArray& address, const QString& userId, bool proven) {
+    const QByteArray user = userId.toUtf8();
     std::lock_guard lock(m_sharesMutex);
-    m_seats.remove(connection);
-    lower(m_addresses.held, address);
-    if (proven) lower(m_addresses.proven, address);
-    if (userId.isEmpty()) return;
-    lower(m_users.held, userId.toUtf8());
-    if (proven) lower(m_users.proven, userId.toUtf8());
+    m_seats.release(connection, address, user, proven);
+}
+
+bool HttpServer::mayAnswerRefusal(const QByteArray& address, bool& refusedLittle) {
+    if (m_refusalAnswers.take(address, 1) != 0) return false;
+    refusedLittle = m_lightRefusals.take(address, 1) == 0;
+    return true;
 }
 
 void HttpServer::sweep() {

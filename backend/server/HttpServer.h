@@ -16,6 +16,7 @@
 #include "GatewayLimits.h"
 #include "GatewayRequest.h"
 #include "HttpAdmission.h"
+#include "HttpSeats.h"
 #include "HttpWorkerPool.h"
 #include "RateLimiter.h"
 
@@ -93,6 +94,12 @@ public:
     // when all are taken; each true is ended by endLinger().
     bool beginLinger();
     void endLinger();
+    // What the connections are doing, as the I/O threads last told: those lingering after a
+    // refusal, those reading a body or handling or answering a request, and the heads half sent
+    // from one client address.
+    int lingeringCount() const { return m_lingering.load(); }
+    int busyCount() const;
+    int halfHeadsOf(const QByteArray& address) const;
     // Set before listening.
     void setUpgradeHandler(HttpUpgradeHandler handler) { m_upgrade = std::move(handler); }
     // Where a whole request queues for the workers, chosen on its I/O thread once its body has
@@ -108,8 +115,9 @@ public:
     // What the admitted requests hold now.
     const HttpAdmission& admission() const { return m_admission; }
     // From an I/O thread: takes one of the client address's refusal answers; false when it has
-    // none left this second.
-    bool mayAnswerRefusal(const QByteArray& address) { return m_refusalAnswers.take(address, 1) == 0; }
+    // none left this second. `refusedLittle` tells whether the address is within the few
+    // refusals a second that may take from the part of a thread's answers kept for such.
+    bool mayAnswerRefusal(const QByteArray& address, bool& refusedLittle);
 
 protected:
     void incomingConnection(qintptr descriptor) override;
@@ -117,39 +125,21 @@ protected:
 private:
     friend class HttpConnection;
     friend class HttpIoThread;
-    // Connections of each client address or user, and how many of them are proven.
-    struct Shares {
-        QHash<QByteArray, int> held;
-        QHash<QByteArray, int> proven;
-    };
-    // What makes an open connection more or less fit to be closed for a new one.
-    struct Seat {
-        HttpIoThread* io = nullptr;
-        QByteArray address;
-        QString owner;
-        bool proven = false;
-        bool proving = true;
-        bool busy = false;
-        bool leaving = false;  // chosen to make room already
-    };
     // False when the address holds its share of connections already.
     bool admitAddress(const QByteArray& address);
-    // Under the lock: the connection to close to make room, or none.
-    quint64 fittestToCloseLocked(bool unprovenOnly) const;
 
     HttpGate m_gate;
     HttpUpgradeHandler m_upgrade;
     HttpLanes m_lanes = &HttpServer::laneOf;
-    std::mutex m_sharesMutex;
-    Shares m_addresses;
-    Shares m_users;
-    QHash<quint64, Seat> m_seats;  // every open connection, by its number
+    mutable std::mutex m_sharesMutex;
+    HttpSeats m_seats;  // every open connection, and what each address and user holds of them
     QHash<QByteArray, int> m_halfHeads;  // heads begun and not whole, per client address
     quint64 m_nextConnectionId = 0;  // in the order connections came
     QString m_spoolFolder;
     HttpLimits m_limits;
     std::function<qint64()> m_nowMs;
     RateLimiter m_refusalAnswers;  // per client address
+    RateLimiter m_lightRefusals;   // per client address: its refusals that count as few
     HttpAdmission m_admission;  // outlives the jobs, which hold its tickets
     std::atomic<int> m_lingering{0};  // connections lingering after a refusal
     std::unique_ptr<HttpWorkerPool> m_workers;

@@ -30,7 +30,8 @@ namespace {
 constexpr qsizetype kBigAnswerBytes = 16 * 1024 * 1024;
 
 // Echoes the body; "/slow" counts itself started, then waits until the test lets it go; "/big"
-// answers 16 MB. A request with an "X-Hold" header holds its I/O thread in the gate likewise.
+// answers 16 MB; "/missing" is refused (404). A request with an "X-Hold" header holds its I/O
+// thread in the gate likewise.
 class TestHandler final : public HttpHandler {
 public:
     TestHandler(std::shared_future<void> slowGoes, std::atomic<int>& slowStarted)
@@ -41,6 +42,7 @@ public:
             m_slowGoes.wait_for(std::chrono::seconds(20));
         }
         if (request.segments.value(0) == QStringLiteral("big")) return HttpReply(200, {}, QByteArray(kBigAnswerBytes, 'b'));
+        if (request.segments.value(0) == QStringLiteral("missing")) return HttpReply(404, {}, "missing");
         return HttpReply(200, {}, "ok:" + request.body);
     }
 
@@ -121,6 +123,7 @@ protected:
         limits.firstRequestMs = 2000;
         limits.writeStallMs = 2000;
         limits.minRateGraceMs = 3000;
+        limits.minRateWindowMs = 1500;
         limits.minBytesPerSecond = 100;
         start(limits);
     }
@@ -218,6 +221,10 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
         // (100 bytes a second past 3 s here).
         {"SlowBodyAfterAnAnswer", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\nabc", 3500, true, true},
         {"SteadyBodyAfterAnAnswer", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(400, 'b'), 3500, false, true},
+        // Bytes sent early buy no stall: once a whole window (1.5 s) lies past the grace, a body
+        // that brought nothing in it is over, however much it sent before.
+        {"FrontLoadedBodyAfterAnAnswer", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(990, 'b'), 4800, true, true},
+        {"FrontLoadedBodyWithinItsWindow", "POST / HTTP/1.1\r\nContent-Length: 1000\r\n\r\n" + QByteArray(990, 'b'), 4400, false, true},
     };
     const quint16 port = server->serverPort();
     for (const Case& c : cases) {
@@ -239,15 +246,20 @@ TEST_F(HttpServerTest, ConnectionsWhoseTimeIsUpAreClosed) {
             return socket.state() != QAbstractSocket::ConnectedState;
         });
         whileServing([f = sent.get_future()]() mutable { f.wait(); return 0; });
-        // The server takes the connection, then (an event-loop turn later) what was sent,
-        // before the clock moves. The previous case's connection may still be closing on a
-        // busy machine, so count this one only once that one is gone.
+        // The server takes the connection, then what was sent, before the clock moves. The
+        // previous case's connection may still be closing on a busy machine, so count this one
+        // only once that one is gone.
         ASSERT_TRUE(servingUntil([&] { return server->connectionCount() == 1; })) << c.name;
-        // A body after an answer is under way, with what was sent of it read, before the clock moves.
-        const qsizetype bodySent = c.sent.size() - c.sent.indexOf("\r\n\r\n") - 4;
+        // What was sent is read before the clock moves: a body under way with what came of it,
+        // a head begun, or a request answered and its connection waiting for the next one.
+        const qsizetype headEnd = c.sent.indexOf("\r\n\r\n");
+        const qsizetype bodySent = c.sent.size() - headEnd - 4;
         ASSERT_TRUE(servingUntil([&] {
-            return !c.afterAnAnswer || (server->admission().requestsInFlight() == 1 &&
-                                        server->admission().bodyBytesHeld(HttpAdmission::Body::Memory) == bodySent);
+            if (c.sent.isEmpty()) return true;
+            if (headEnd < 0) return server->halfHeadsOf("127.0.0.1") == 1;
+            if (bodySent == 0) return server->busyCount() == 0;
+            return server->admission().requestsInFlight() == 1 &&
+                   server->admission().bodyBytesHeld(HttpAdmission::Body::Memory) == bodySent;
         })) << c.name;
         for (int i = 0; i < 3; ++i) server->sweep();
         now += c.advanceMs;
@@ -609,6 +621,9 @@ TEST_F(HttpServerTest, LingeringAfterARefusalIsBounded) {
             probe.send(refused);
             EXPECT_TRUE(probe.answerHead().startsWith("HTTP/1.1 403")) << c.name;
             probe.send(c.sentAfter);
+            // The clock moves only once the server has begun the probe's lingering, its start
+            // recorded; its answer is out a moment before that.
+            if (c.advanceMs > 0) EXPECT_TRUE(pollUntil([&] { return server->lingeringCount() == 1; })) << c.name;
             now += c.advanceMs;
             server->sweep();
             return pollUntil([&] { return server->connectionCount() == (c.anotherLingers ? 1 : 0); });
@@ -883,6 +898,10 @@ TEST_F(HttpServerTest, RefusalsCostABoundedAmount) {
         {"RefusedAgainAndAgain", [](HttpLimits& l) { l.maxRefusalsInARow = 8; }, refused.repeated(1000), {10}, {8}, true},
         {"RefusalsBetweenServedRequests", [](HttpLimits& l) { l.maxRefusalsInARow = 8; },
          (refused.repeated(7) + "GET /ok HTTP/1.1\r\n\r\n").repeated(4), {10}, {32}, false},
+        // A request a worker refuses does not start the count again: the eighth refusal here
+        // ends the connection.
+        {"RefusalsBetweenRequestsWorkersRefuse", [](HttpLimits& l) { l.maxRefusalsInARow = 8; },
+         (refused.repeated(4) + "GET /missing HTTP/1.1\r\n\r\n").repeated(4), {10}, {9}, true},
         // The third connection has the last four of its address's answers; another address has its own.
         {"OneAddressPastItsAnswers",
          [](HttpLimits& l) {
@@ -896,6 +915,16 @@ TEST_F(HttpServerTest, RefusalsCostABoundedAmount) {
              l.refusalsPerSecondPerIoThread = 20;
          },
          refused.repeated(1000), {10, 11, 12, 13}, {8, 8, 4, 0}, true},
+        // Half of the thread's answers are kept for addresses refused little this second (two
+        // here): the others spend the rest, and a fresh address still has its answers.
+        {"AFreshAddressPastTheThreadsAnswers",
+         [](HttpLimits& l) {
+             l.maxRefusalsInARow = 8;
+             l.refusalsPerSecondPerIoThread = 24;
+             l.refusalReserveDivisor = 2;
+             l.lightRefusalsPerSecondPerAddress = 2;
+         },
+         refused.repeated(1000), {10, 11, 12, 20}, {8, 4, 2, 2}, true},
     };
     for (const Case& c : cases) {
         HttpLimits limits;
@@ -1007,6 +1036,33 @@ struct HeadCase {
     QByteArray head;
     int refusal;
 };
+
+// A head may end its lines in bare line feeds, as the standard lets a server accept; a body's
+// length is digits only (leading zeros among them), else the request is refused with 400.
+TEST_F(HttpServerTest, HeadLineEndsAndLengthsAreReadAsTheStandardSays) {
+    struct Case {
+        const char* name;
+        QByteArray sent;
+        QByteArray answer;  // the start of the answer's status line or body
+    };
+    const std::vector<Case> cases{
+        {"BareLineFeeds", "POST /a HTTP/1.1\nContent-Length: 3\n\none", "ok:one"},
+        {"MixedLineEnds", "POST /a HTTP/1.1\r\nContent-Length: 3\n\r\none", "ok:one"},
+        {"LeadingZeros", "POST /a HTTP/1.1\r\nContent-Length: 003\r\n\r\none", "ok:one"},
+        {"PlusSign", "POST /a HTTP/1.1\r\nContent-Length: +3\r\n\r\none", "HTTP/1.1 400"},
+        {"SpaceInside", "POST /a HTTP/1.1\r\nContent-Length: 1 2\r\n\r\none", "HTTP/1.1 400"},
+        {"Empty", "POST /a HTTP/1.1\r\nContent-Length: \r\n\r\none", "HTTP/1.1 400"},
+        {"Negative", "POST /a HTTP/1.1\r\nContent-Length: -3\r\n\r\none", "HTTP/1.1 400"},
+    };
+    const quint16 port = server->serverPort();
+    for (const Case& c : cases) {
+        const QByteArray got = whileServing([&] {
+            auto socket = sentFrom(10, port, c.sent);
+            return readUntil(*socket, c.answer);
+        });
+        EXPECT_TRUE(got.contains(c.answer)) << c.name << ": " << got.constData();
+    }
+}
 
 TEST(HttpHeadTest, ParsesStrictlyAndDecodesForms) {
     const std::vector<HeadCase> cases{

@@ -1,0 +1,165 @@
+// Bodies sent almost whole at once, from many addresses of their own: they buy no long stall
+// (the least rate holds over the last window too), and while they hold what they sent, the
+// last of each room is kept for clients holding little of it, so another user's small sign-in
+// and upload get in.
+#include "GatewayClient.h"
+#include "OwnGateway.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace tamvelo::test;
+using tamvelo::backend::HttpAdmission;
+
+namespace {
+
+constexpr qint64 kKiB = 1024;
+constexpr int kFirstSource = 20;  // the flood's addresses: 127.0.0.20 and on
+constexpr int kSources = 12;
+
+// Small rooms, so that twelve addresses fill them: without a user 2 MB of body memory (256 KB
+// an address), uploads 4 MB (2 MB an account), a quarter of each kept in reserve; a largest
+// upload of 256 KB.
+void smallRooms(tamvelo::backend::GatewayConfig& config) {
+    tamvelo::backend::HttpLimits& limits = config.limits.http;
+    limits.unprovenBodyMemoryBytes = 2048 * kKiB;
+    limits.bodyMemoryBytesPerAddress = 256 * kKiB;
+    limits.reservedBodyMemoryBytes = 512 * kKiB;
+    limits.lightBodyMemoryBytes = 16 * kKiB;
+    config.limits.storage.maxObjectBytes = 256 * kKiB;
+    limits.uploadBytes = 4096 * kKiB;
+    limits.unprovenUploadBytes = 1024 * kKiB;
+    limits.uploadBytesPerAddress = 1024 * kKiB;
+    limits.uploadBytesPerAccount = 2048 * kKiB;
+    limits.reservedUploadBytes = 1024 * kKiB;
+    limits.lightUploadBytes = 512 * kKiB;
+    // Only the least rate ends a body here: a connection's first request and its idle time are long.
+    limits.firstRequestMs = limits.idleMs = 600'000;
+    limits.minBytesPerSecond = kKiB;
+}
+
+struct Held {
+    std::unique_ptr<QTcpSocket> socket;
+    QElapsedTimer since;  // its bytes were booked, or it was refused
+};
+
+qint64 bytesHeld(const OwnGateway& gateway) {
+    const HttpAdmission& books = gateway.server().http().admission();
+    return books.bodyBytesHeld(HttpAdmission::Body::Memory) + books.bodyBytesHeld(HttpAdmission::Body::File);
+}
+
+// Serves events until `done` holds, for at most `ms`; false when it never did.
+template <typename Done>
+bool servingUntil(Done done, int ms = 10'000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.hasExpired(ms)) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// From each flood address: two bodies without a user of 96 KB and smaller ones that close the
+// gaps they leave, and uploads of the largest size by turns of three accounts, each sent whole
+// but its last 16 bytes. Each is placed once the gateway has booked what it sent, or refused it.
+std::vector<Held> frontLoad(const OwnGateway& gateway, const std::vector<SignedInUser>& flooders) {
+    const QUrl url(gateway.url());
+    const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + gateway.anonKey() + "\r\nContent-Type: application/pdf\r\n";
+    std::vector<std::pair<QByteArray, qint64>> requests;  // a head without its length, and the length
+    for (const qint64 size : {96 * kKiB, 96 * kKiB, 16 * kKiB, 4 * kKiB, kKiB, qint64(256), qint64(64)})
+        requests.push_back({"POST /rest/v1/rpc/search_presentations" + head, size});
+    std::vector<Held> held;
+    for (int source = kFirstSource; source < kFirstSource + kSources; ++source) {
+        std::vector<std::pair<QByteArray, qint64>> mine = requests;
+        for (int i = 0; i < 2; ++i) {
+            const SignedInUser& flooder = flooders[size_t(source * 2 + i) % flooders.size()];
+            mine.push_back({"POST /storage/v1/object/presentation-sources/" + flooder.userId.toUtf8() + "/held-" +
+                                QByteArray::number(source * 2 + i) + ".pdf" + head + "Authorization: Bearer " +
+                                flooder.accessToken + "\r\n",
+                            320 * kKiB});
+        }
+        for (const auto& [request, length] : mine) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
+            socket->connectToHost(url.host(), quint16(url.port()));
+            const qint64 before = bytesHeld(gateway);
+            socket->write(request + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n" + QByteArray(length - 16, 'f'));
+            QTcpSocket* s = socket.get();
+            EXPECT_TRUE(servingUntil([&] {
+                return bytesHeld(gateway) == before + length - 16 || s->bytesAvailable() > 0 ||
+                       s->state() == QAbstractSocket::UnconnectedState;
+            }));
+            held.push_back({std::move(socket), {}});
+            held.back().since.start();
+        }
+    }
+    return held;
+}
+
+// Within the window past its grace, each front-loaded body is answered (408, or its refusal)
+// or closed; before, such a body was owed its whole length at the least rate (96 s and more here).
+TEST(FrontLoadedBodiesTest, EndWithinTheWindow) {
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        smallRooms(config);
+        config.limits.http.minRateGraceMs = 1000;
+        config.limits.http.minRateWindowMs = 1000;
+    });
+    const GatewayClient standIn;
+    std::vector<SignedInUser> flooders;
+    for (int i = 0; i < 3; ++i) flooders.push_back(standIn.signInNewUser(QStringLiteral("Flooder")));
+    std::vector<Held> held = frontLoad(gateway, flooders);
+    std::vector<qint64> endedAfter(held.size(), -1);
+    EXPECT_TRUE(servingUntil(
+        [&] {
+            for (size_t i = 0; i < held.size(); ++i) {
+                const QTcpSocket& s = *held[i].socket;
+                if (endedAfter[i] < 0 && (s.bytesAvailable() > 0 || s.state() == QAbstractSocket::UnconnectedState))
+                    endedAfter[i] = held[i].since.elapsed();
+            }
+            return std::count(endedAfter.begin(), endedAfter.end(), -1) == 0;
+        },
+        60'000));
+    EXPECT_LT(*std::max_element(endedAfter.begin(), endedAfter.end()), 20'000);
+    EXPECT_TRUE(servingUntil([&] { return bytesHeld(gateway) == 0; }));
+}
+
+// While the flood holds what it sent (its grace is long here), a newcomer signs in and another
+// user uploads: the flood takes all but the reserve, which only a client holding little may use.
+TEST(FrontLoadedBodiesTest, LeaveTheReserveToOthers) {
+    const OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        smallRooms(config);
+        config.limits.http.minRateGraceMs = 600'000;
+    });
+    const GatewayClient standIn;
+    std::vector<SignedInUser> flooders;
+    for (int i = 0; i < 3; ++i) flooders.push_back(standIn.signInNewUser(QStringLiteral("Flooder")));
+    const SignedInUser owner = standIn.signInNewUser(QStringLiteral("Owner"));
+    std::vector<Held> held = frontLoad(gateway, flooders);
+    // The rooms are full but for their reserves (and less than a few pieces read at once).
+    const HttpAdmission& books = gateway.server().http().admission();
+    EXPECT_GE(books.bodyBytesHeld(HttpAdmission::Body::Memory), (2048 - 512 - 256) * kKiB);
+    EXPECT_GE(books.bodyBytesHeld(HttpAdmission::Body::File), (4096 - 1024 - 256) * kKiB);
+
+    const GatewayClient own(gateway.url(), gateway.anonKey());
+    std::vector<int> seen;
+    try {
+        seen.push_back(own.signInNewUser(QStringLiteral("Newcomer")).accessToken.isEmpty() ? 0 : 200);
+    } catch (const std::exception& error) {
+        seen.push_back(0);
+        ADD_FAILURE() << error.what();
+    }
+    seen.push_back(own.as(&owner, "POST", "/storage/v1/object/presentation-sources/" + owner.userId.toUtf8() + "/mine.pdf",
+                          QByteArray(200 * 1000, 'm'), {{"Content-Type", "application/pdf"}})
+                       .status);
+    EXPECT_EQ(seen, (std::vector<int>{200, 200}));
+}
+
+}  // namespace
