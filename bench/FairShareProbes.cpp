@@ -90,7 +90,7 @@ double statusMb(qint64 pid, const QByteArray& field) {
 double peakRssMb(qint64 pid) { return statusMb(pid, "VmHWM:"); }
 double rssMb(qint64 pid) { return statusMb(pid, "VmRSS:"); }
 
-FloodMeter::FloodMeter(qint64 pid, QString folder) : m_folder(std::move(folder)), m_baseline(usedBytes(m_folder)) {
+FloodMeter::FloodMeter(qint64 pid, QString folder) : m_pid(pid), m_folder(std::move(folder)), m_baseline(usedBytes(m_folder)) {
     m_sampler = std::thread([this, pid] {
         while (!m_stop) {
             m_peakRssMb = std::max(m_peakRssMb.load(), rssMb(pid));
@@ -106,7 +106,8 @@ void FloodMeter::stop() {
 }
 
 void FloodMeter::print(const QByteArray& name) const {
-    std::printf("%s_gateway_peak_rss_mb=%.0f\n%s_spill_mb=%.0f\n", name.constData(), m_peakRssMb.load(), name.constData(),
+    std::printf("%s_gateway_peak_rss_mb=%.0f\n%s_gateway_rss_after_mb=%.0f\n%s_spill_mb=%.0f\n", name.constData(),
+                m_peakRssMb.load(), name.constData(), rssMb(m_pid), name.constData(),
                 double(std::max<qint64>(0, m_peakSpill.load())) / (1024.0 * 1024.0));
 }
 

@@ -36,6 +36,7 @@ public:
     void print(const QByteArray& name) const;
 
 private:
+    qint64 m_pid;
     QString m_folder;
     qint64 m_baseline;
     std::atomic<bool> m_stop{false};

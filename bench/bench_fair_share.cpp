@@ -17,8 +17,12 @@
 // other user's writes and uploads timed beside them), and, from five addresses without an account, connections kept busy with
 // made-up refresh grants beside heads half sent; last, requests the gate refuses (no route, no API
 // key), pipelined 64 KB ahead, on two connections from one address and on eight from eight,
-// while the other user also opens a deck of twelve slides on a new connection every 50 ms. Prints per-flood figures (the gateway's peak memory and spill bytes
-// among them) and, last, the summary lines
+// while the other user also opens a deck of twelve slides on a new connection every 50 ms; then
+// the gate's floods from many addresses (FairShareGateFloods.h): bodies sent almost whole at
+// once from 32 addresses (uploads of four throwaway accounts, and work without a user), churn
+// on a full server from 16, and one refused request per connection from 48. Throughout, the
+// other user also signs in without her device token. Prints per-flood figures (the gateway's
+// peak memory, what it held after, and spill bytes among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
 #include "BenchProgram.h"
@@ -27,6 +31,7 @@
 #include "BenchSize.h"
 #include "BenchStandIn.h"
 #include "BenchStats.h"
+#include "FairShareGateFloods.h"
 #include "FairShareProbes.h"
 #include "support/AwaitTask.h"
 
@@ -76,7 +81,7 @@ struct OtherUser {
 
 // What the other user saw during one flood.
 struct Seen {
-    std::vector<double> reads, signIns, refreshes, joinTimes;
+    std::vector<double> reads, signIns, signInsWithoutToken, refreshes, joinTimes;
     int newConnections = 0, newConnectionsFailed = 0, joins = 0, joinsFailed = 0, failures = 0;
 };
 
@@ -770,6 +775,10 @@ int main(int argc, char** argv) {
                                      otherGrant) == 200)
                         seen.signIns.push_back(double(timer.nsecsElapsed()) / 1e6);
                     else ++seen.failures;
+                    timer.start();
+                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json, otherGrant) == 200)
+                        seen.signInsWithoutToken.push_back(double(timer.nsecsElapsed()) / 1e6);
+                    else ++seen.failures;
                     QByteArray answer;
                     timer.start();
                     const int refreshed = auth.request("POST /auth/v1/token?grant_type=refresh_token" + host + json,
@@ -869,6 +878,9 @@ int main(int argc, char** argv) {
                                          "GET /rest/v1/slides?select=*&presentation_id=eq." + deckId + "&order=slide_number" +
                                              bearer(me.accessToken)};
         for (NamedFlood& flood : refusalFloods(refusals)) floods.push_back({flood.name, std::move(flood.run)});
+        const bench::GateFloodSetup gate{url, host, signInThrowaways(url, host, 4), me.accessToken, me.userId, otherAddress};
+        for (auto* floodsOf : {&bench::frontLoadedBodyFloods, &bench::fullServerChurnFloods, &bench::spreadRefusalFloods})
+            for (bench::GateFlood& flood : (*floodsOf)(gate)) floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;
         // TAMVELO_BENCH_FLOOD=<name> runs that flood alone.
@@ -890,6 +902,8 @@ int main(int argc, char** argv) {
             flooding.join();
             meter.stop();
             meter.print(flood.name);
+            std::printf("%s_other_signin_without_token_p95_ms=%.1f\n", flood.name.constData(),
+                        bench::percentile(seen.signInsWithoutToken, 95));
             std::printf("%s_flood_refused=%d\n%s_other_read_p95_ms=%.1f\n%s_other_signin_p95_ms=%.1f\n"
                         "%s_other_refresh_p95_ms=%.1f\n%s_other_new_connections_failed=%d/%d\n"
                         "%s_other_realtime_joins_failed=%d/%d\n%s_other_join_p95_ms=%.1f\n%s_other_failures=%d\n",
@@ -901,6 +915,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
             all.reads.insert(all.reads.end(), seen.reads.begin(), seen.reads.end());
             all.signIns.insert(all.signIns.end(), seen.signIns.begin(), seen.signIns.end());
+            all.signIns.insert(all.signIns.end(), seen.signInsWithoutToken.begin(), seen.signInsWithoutToken.end());
             all.refreshes.insert(all.refreshes.end(), seen.refreshes.begin(), seen.refreshes.end());
             all.joinTimes.insert(all.joinTimes.end(), seen.joinTimes.begin(), seen.joinTimes.end());
             all.newConnections += seen.newConnections;
