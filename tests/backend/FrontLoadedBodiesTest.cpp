@@ -67,34 +67,38 @@ bool servingUntil(Done done, int ms = 10'000) {
     return true;
 }
 
-// From each flood address: two bodies without a user of 96 KB and smaller ones that close the
-// gaps they leave, and uploads of the largest size by turns of three accounts, each sent whole
-// but its last 16 bytes. Each is placed once the gateway has booked what it sent, or refused it.
+// From each flood address: two bodies without a user of 96 KB and two uploads of the largest
+// size by turns of three accounts, then smaller ones of each kind that close the gaps they
+// leave, each sent whole but its last 16 bytes, every address's of one size before the next
+// size. Each is placed once the gateway has booked what it sent, or refused it.
 std::vector<Held> frontLoad(const OwnGateway& gateway, const std::vector<SignedInUser>& flooders) {
     const QUrl url(gateway.url());
     const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + gateway.anonKey() + "\r\nContent-Type: application/pdf\r\n";
-    std::vector<std::pair<QByteArray, qint64>> requests;  // a head without its length, and the length
-    for (const qint64 size : {96 * kKiB, 96 * kKiB, 16 * kKiB, 4 * kKiB, kKiB, qint64(256), qint64(64)})
-        requests.push_back({"POST /rest/v1/rpc/search_presentations" + head, size});
+    const auto upload = [&](int n) {
+        const SignedInUser& flooder = flooders[size_t(n) % flooders.size()];
+        return "POST /storage/v1/object/presentation-sources/" + flooder.userId.toUtf8() + "/held-" + QByteArray::number(n) +
+               ".pdf" + head + "Authorization: Bearer " + flooder.accessToken + "\r\n";
+    };
+    const QByteArray call = "POST /rest/v1/rpc/search_presentations" + head;
+    struct Kind {
+        bool upload;
+        qint64 size;
+    };
+    std::vector<Kind> kinds{{false, 96 * kKiB}, {false, 96 * kKiB}, {true, 320 * kKiB}, {true, 320 * kKiB}};
+    for (const qint64 size : {16 * kKiB, 4 * kKiB, kKiB, qint64(256), qint64(64)}) kinds.push_back({false, size});
+    for (const qint64 size : {64 * kKiB, 16 * kKiB, 4 * kKiB, kKiB, qint64(256)}) kinds.push_back({true, size});
     std::vector<Held> held;
-    for (int source = kFirstSource; source < kFirstSource + kSources; ++source) {
-        std::vector<std::pair<QByteArray, qint64>> mine = requests;
-        for (int i = 0; i < 2; ++i) {
-            const SignedInUser& flooder = flooders[size_t(source * 2 + i) % flooders.size()];
-            mine.push_back({"POST /storage/v1/object/presentation-sources/" + flooder.userId.toUtf8() + "/held-" +
-                                QByteArray::number(source * 2 + i) + ".pdf" + head + "Authorization: Bearer " +
-                                flooder.accessToken + "\r\n",
-                            320 * kKiB});
-        }
-        for (const auto& [request, length] : mine) {
+    for (const Kind& kind : kinds) {
+        for (int source = kFirstSource; source < kFirstSource + kSources; ++source) {
             auto socket = std::make_unique<QTcpSocket>();
             socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
             socket->connectToHost(url.host(), quint16(url.port()));
             const qint64 before = bytesHeld(gateway);
-            socket->write(request + "Content-Length: " + QByteArray::number(length) + "\r\n\r\n" + QByteArray(length - 16, 'f'));
+            socket->write((kind.upload ? upload(int(held.size())) : call) + "Content-Length: " + QByteArray::number(kind.size) +
+                          "\r\n\r\n" + QByteArray(kind.size - 16, 'f'));
             QTcpSocket* s = socket.get();
             EXPECT_TRUE(servingUntil([&] {
-                return bytesHeld(gateway) == before + length - 16 || s->bytesAvailable() > 0 ||
+                return bytesHeld(gateway) == before + kind.size - 16 || s->bytesAvailable() > 0 ||
                        s->state() == QAbstractSocket::UnconnectedState;
             }));
             held.push_back({std::move(socket), {}});
