@@ -617,13 +617,14 @@ void HttpConnection::closeWithInputUnread() {
     ::shutdown(int(m_socket->socketDescriptor()), SHUT_WR);
     setState(State::Draining);
     m_buffer.clear();
+    // Its start is known before the server counts it as lingering.
+    m_lingerStartMs = m_server.nowMs();
+    m_lingerLeft = m_server.limits().lingerBytes;
     m_lingering = m_server.beginLinger();
     if (!m_lingering) {
         closeOnceAcknowledged(0);
         return;
     }
-    m_lingerStartMs = m_server.nowMs();
-    m_lingerLeft = m_server.limits().lingerBytes;
     dropWhileLingering();
 }
 
