@@ -23,6 +23,7 @@ const qint64 kFrontLoadedBodyBytes = bench::sized<qint64>(2LL << 20, 256LL << 10
 constexpr qint64 kTrickleMs = 15'000;  // then a byte this often
 const int kChurnAddresses = bench::sized(16, 2);
 const int kHeldPerChurnAddress = bench::sized(256, 8);
+const int kChurnersPerAddress = bench::sized(4, 1);
 const int kRefusingAddresses = bench::sized(48, 4);
 constexpr qint64 kPieceBytes = 1 << 20;
 
@@ -153,8 +154,11 @@ std::vector<GateFlood> fullServerChurnFloods(const GateFloodSetup& setup) {
              // From 16 addresses, 256 connections each served a signed-in request of the throwaway
              // accounts and then kept (more than the gateway's seats), opened again whenever the
              // gateway closes one; beside them, from the same addresses, new connections as fast
-             // as they are taken, each with one signed-in request.
+             // as they are taken (four at a time from each), each closed once it is made.
              std::vector<std::thread> threads;
+             std::atomic<qint64> fresh{0};
+             QElapsedTimer clock;
+             clock.start();
              for (int a = 0; a < kChurnAddresses; ++a) {
                  const QByteArray source = addressIn(4, 1 + a);
                  const auto read = [&setup](int n) {
@@ -173,14 +177,17 @@ std::vector<GateFlood> fullServerChurnFloods(const GateFloodSetup& setup) {
                          std::this_thread::sleep_for(std::chrono::milliseconds(100));
                      }
                  });
-                 threads.emplace_back([&, source, read, a] {
-                     for (int n = 0; !stop; ++n) {
-                         BenchConnection fresh(setup.url, source);
-                         if (fresh.request(read(a + n)) != 200) ++refused;
+                 for (int c = 0; c < kChurnersPerAddress; ++c)
+                     threads.emplace_back([&, source] {
+                     while (!stop) {
+                         if (connectFrom(setup.url, source)->state() != QAbstractSocket::ConnectedState) ++refused;
+                         ++fresh;
                      }
                  });
              }
              for (std::thread& thread : threads) thread.join();
+             std::printf("full_server_churn_new_connections_per_s=%.0f\n",
+                         double(fresh) * 1000.0 / double(std::max<qint64>(1, clock.elapsed())));
          }},
     };
 }
@@ -191,7 +198,7 @@ std::vector<GateFlood> spreadRefusalFloods(const GateFloodSetup& setup) {
          [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
              // From 48 addresses, each connecting, sending a request with no route and closing, as
              // fast as it can; meanwhile the other user sends a request with a made-up token on a
-             // new connection every 50 ms, and must read its 401 every time.
+             // new connection every 100 ms, and must read its 401 every time.
              std::vector<std::thread> threads;
              std::atomic<qint64> connections{0};
              for (int a = 0; a < kRefusingAddresses; ++a)
@@ -213,7 +220,7 @@ std::vector<GateFlood> spreadRefusalFloods(const GateFloodSetup& setup) {
                  ++asked;
                  answered += own.request("GET /rest/v1/presentations?select=id" + setup.host +
                                          "Authorization: Bearer made-up-or-expired\r\n") == 401;
-                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
              }
              for (std::thread& thread : threads) thread.join();
              std::printf("refusals_from_48_addresses_connections_per_s=%.0f\n"

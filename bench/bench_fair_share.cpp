@@ -24,7 +24,7 @@
 // other user also signs in without her device token. Prints per-flood figures (the gateway's
 // peak memory, what it held after, and spill bytes among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
-// other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
+// other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name>[,<name>...] runs those floods alone.
 #include "BenchProgram.h"
 #include "BackendClient/BackendClient.h"
 #include "BenchConnection.h"
@@ -883,10 +883,10 @@ int main(int argc, char** argv) {
             for (bench::GateFlood& flood : (*floodsOf)(gate)) floods.push_back({flood.name, std::move(flood.run)});
 
         Seen all;
-        // TAMVELO_BENCH_FLOOD=<name> runs that flood alone.
-        const QByteArray only = qgetenv("TAMVELO_BENCH_FLOOD");
+        // TAMVELO_BENCH_FLOOD=<name>[,<name>...] runs those floods alone.
+        const QList<QByteArray> only = qgetenv("TAMVELO_BENCH_FLOOD").split(',');
         for (const Flood& flood : floods) {
-            if (!only.isEmpty() && flood.name != only) continue;
+            if (only != QList<QByteArray>{QByteArray()} && !only.contains(flood.name)) continue;
             bench::FloodMeter meter(standIn.process.processId(), scratch.path());
             std::atomic<bool> stop{false};
             std::atomic<int> refused{0};

@@ -72,9 +72,9 @@ namespace tamvelo::backend {
     LIMIT(qint64, unprovenUploadBytes, 512LL << 20, Bytes, "uploads under way without a signed-in user")             \
     LIMIT(qint64, uploadBytesPerAddress, 64LL << 20, Bytes, "uploads under way of one client address")               \
     LIMIT(qint64, uploadBytesPerAccount, 512LL << 20, Bytes, "uploads under way of one account")                     \
-    LIMIT(int, reservedRequests, 256, Count,                                                                         \
+    LIMIT(int, reservedRequests, 512, Count,                                                                         \
           "of the requests under way in all and of those without a user, kept for clients holding little of them")  \
-    LIMIT(int, lightRequests, 4, Count, "what a client (its address's share, its account) holds at most to use those")  \
+    LIMIT(int, lightRequests, 8, Count, "what a client (its address's share, its account) holds at most to use those")  \
     LIMIT(qint64, reservedBodyMemoryBytes, 32LL << 20, Bytes,                                                        \
           "of the body memory in all and of that without a user, kept for clients holding little of it")             \
     LIMIT(qint64, lightBodyMemoryBytes, 256 * 1024, Bytes, "what a client holds at most to use that")                \
@@ -110,7 +110,7 @@ namespace tamvelo::backend {
     LIMIT(int, refusalsPerSecondPerIoThread, 1000, PerSecond, "refusals answered by one I/O thread, the same way")   \
     LIMIT(int, refusalReserveDivisor, 2, Count,                                                                      \
           "1/this of a thread's refusal answers is kept for client addresses refused little this second")            \
-    LIMIT(int, lightRefusalsPerSecondPerAddress, 10, PerSecond,                                                      \
+    LIMIT(int, lightRefusalsPerSecondPerAddress, 20, PerSecond,                                                      \
           "refusals of one client address (a second's worth at once) that may take from that reserve")               \
     LIMIT(qint64, lingerMs, 2'000, Ms, "how long a refused connection reads and drops what its client still sends")  \
     LIMIT(qint64, lingerBytes, 8LL << 20, Bytes, "how much it reads and drops")                                      \
