@@ -417,6 +417,29 @@ TEST_F(HttpServerTest, RequestsAreAdmittedAgainstBudgetsAndBodiesAsTheyArrive) {
          {{10, {}, "body"}, {11, {}, "body"}}, {12, {}, "body"}, 503, {12, "owner", "body"}},
         {"UploadBytesOfOneAccount", [](HttpLimits& l) { l.uploadBytesPerAccount = 2000; },
          {{10, "hog", "upload"}, {11, "hog", "upload"}}, {12, "hog", "upload"}, 429, {12, "owner", "upload"}},
+        // The last of a room is kept for clients holding little of it: one holding much is refused
+        // there, another holding nothing is admitted.
+        {"ReservedPlacesWithoutAUser",
+         [](HttpLimits& l) {
+             l.maxUnprovenRequests = 6;
+             l.reservedRequests = 2;
+             l.lightRequests = 1;
+         },
+         {{10, {}, "body"}, {10, {}, "body"}, {10, {}, "body"}, {10, {}, "body"}}, {10, {}, "body"}, 503, {14, {}, "body"}},
+        {"ReservedBodyBytesWithoutAUser",
+         [](HttpLimits& l) {
+             l.unprovenBodyMemoryBytes = 3000;
+             l.reservedBodyMemoryBytes = 1500;
+             l.lightBodyMemoryBytes = 1000;
+         },
+         {{10, {}, "body"}, {10, {}, "body"}}, {10, {}, "body"}, 503, {11, {}, "body"}},
+        {"ReservedUploadBytes",
+         [](HttpLimits& l) {
+             l.uploadBytes = 3000;
+             l.reservedUploadBytes = 1500;
+             l.lightUploadBytes = 1000;
+         },
+         {{10, "hog", "upload"}, {11, "hog", "upload"}}, {12, "hog", "upload"}, 503, {12, "owner", "upload"}},
     };
     for (const Case& c : cases) {
         HttpLimits limits;
