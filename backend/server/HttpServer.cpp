@@ -123,12 +123,12 @@ int HttpServer::busyCount() const {
 }
 
 int HttpServer::halfHeadsOf(const QByteArray& address) const {
-    std::lock_guard lock(m_sharesMutex);
+    std::lock_guard lock(m_headsMutex);
     return m_halfHeads.value(address);
 }
 
 bool HttpServer::beginHead(const QByteArray& address) {
-    std::lock_guard lock(m_sharesMutex);
+    std::lock_guard lock(m_headsMutex);
     int& begun = m_halfHeads[address];
     if (begun >= m_limits.maxHalfHeadsPerAddress) {
         if (begun == 0) m_halfHeads.remove(address);
@@ -139,7 +139,7 @@ bool HttpServer::beginHead(const QByteArray& address) {
 }
 
 void HttpServer::endHead(const QByteArray& address) {
-    std::lock_guard lock(m_sharesMutex);
+    std::lock_guard lock(m_headsMutex);
     lower(m_halfHeads, address);
 }
 

@@ -133,6 +133,7 @@ private:
     HttpLanes m_lanes = &HttpServer::laneOf;
     mutable std::mutex m_sharesMutex;
     HttpSeats m_seats;  // every open connection, and what each address and user holds of them
+    mutable std::mutex m_headsMutex;  // apart, so that heads begun never wait for a connection's seat
     QHash<QByteArray, int> m_halfHeads;  // heads begun and not whole, per client address
     quint64 m_nextConnectionId = 0;  // in the order connections came
     QString m_spoolFolder;

@@ -646,7 +646,9 @@ TEST_F(HttpServerTest, LingeringAfterARefusalIsBounded) {
             probe.send(c.sentAfter);
             // The clock moves only once the server has begun the probe's lingering, its start
             // recorded; its answer is out a moment before that.
-            if (c.advanceMs > 0) EXPECT_TRUE(pollUntil([&] { return server->lingeringCount() == 1; })) << c.name;
+            if (c.advanceMs > 0) {
+                EXPECT_TRUE(pollUntil([&] { return server->lingeringCount() == 1; })) << c.name;
+            }
             now += c.advanceMs;
             server->sweep();
             return pollUntil([&] { return server->connectionCount() == (c.anotherLingers ? 1 : 0); });
