@@ -5,15 +5,6 @@
 
 namespace tamvelo::backend {
 
-namespace {
-
-void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
-    const auto it = counts.find(key);
-    if (it != counts.end() && --*it <= 0) counts.erase(it);
-}
-
-}  // namespace
-
 void HttpSeats::place(Holders& holders, const QByteArray& holder, int held, bool in) {
     const auto it = holders.seats.find(holder);
     if (it == holders.seats.end() || it->empty()) return;
@@ -131,10 +122,10 @@ void HttpSeats::release(quint64 id, const QByteArray& address, const QByteArray&
         m_seats.erase(it);
     }
     changeHeld(m_addresses, m_byAddress, address, -1);
-    if (proven) lower(m_addresses.proven, address);
+    if (proven) lowerCount(m_addresses.proven, address);
     if (user.isEmpty()) return;
     changeHeld(m_users, m_byOwner, user, -1);
-    if (proven) lower(m_users.proven, user);
+    if (proven) lowerCount(m_users.proven, user);
 }
 
 int HttpSeats::busyCount() const {

@@ -19,6 +19,12 @@ namespace tamvelo::backend {
 
 class HttpIoThread;
 
+// Counts one fewer for the key, and forgets a key whose count reaches nothing.
+inline void lowerCount(QHash<QByteArray, int>& counts, const QByteArray& key) {
+    const auto it = counts.find(key);
+    if (it != counts.end() && --*it <= 0) counts.erase(it);
+}
+
 class HttpSeats {
 public:
     struct Seat {

@@ -22,10 +22,6 @@ QByteArray peerAddressOf(qintptr descriptor) {
     return QHostAddress(reinterpret_cast<const sockaddr*>(&peer)).toString().toLatin1();
 }
 
-void lower(QHash<QByteArray, int>& counts, const QByteArray& key) {
-    const auto it = counts.find(key);
-    if (it != counts.end() && --*it <= 0) counts.erase(it);
-}
 
 }  // namespace
 
@@ -140,7 +136,7 @@ bool HttpServer::beginHead(const QByteArray& address) {
 
 void HttpServer::endHead(const QByteArray& address) {
     std::lock_guard lock(m_headsMutex);
-    lower(m_halfHeads, address);
+    lowerCount(m_halfHeads, address);
 }
 
 bool HttpServer::beginLinger() {

@@ -4,6 +4,7 @@
 // and upload get in.
 #include "GatewayClient.h"
 #include "OwnGateway.h"
+#include "support/RunUntil.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ namespace {
 
 constexpr qint64 kKiB = 1024;
 constexpr int kFirstSource = 20;  // the flood's addresses: 127.0.0.20 and on
-constexpr int kSources = 12;
+constexpr int kFloodAddresses = 12;
 
 // Small rooms, so that twelve addresses fill them: without a user 2 MB of body memory (256 KB
 // an address), uploads 4 MB (2 MB an account), a quarter of each kept in reserve; a largest
@@ -55,17 +56,6 @@ qint64 bytesHeld(const OwnGateway& gateway) {
     return books.bodyBytesHeld(HttpAdmission::Body::Memory) + books.bodyBytesHeld(HttpAdmission::Body::File);
 }
 
-// Serves events until `done` holds, for at most `ms`; false when it never did.
-template <typename Done>
-bool servingUntil(Done done, int ms = 10'000) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.hasExpired(ms)) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
 
 // From each flood address: two bodies without a user of 96 KB and two uploads of the largest
 // size by turns of three accounts, then smaller ones of each kind that close the gaps they
@@ -89,7 +79,7 @@ std::vector<Held> frontLoad(const OwnGateway& gateway, const std::vector<SignedI
     for (const qint64 size : {64 * kKiB, 16 * kKiB, 4 * kKiB, kKiB, qint64(256)}) kinds.push_back({true, size});
     std::vector<Held> held;
     for (const Kind& kind : kinds) {
-        for (int source = kFirstSource; source < kFirstSource + kSources; ++source) {
+        for (int source = kFirstSource; source < kFirstSource + kFloodAddresses; ++source) {
             auto socket = std::make_unique<QTcpSocket>();
             socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(source)));
             socket->connectToHost(url.host(), quint16(url.port()));
@@ -97,7 +87,7 @@ std::vector<Held> frontLoad(const OwnGateway& gateway, const std::vector<SignedI
             socket->write((kind.upload ? upload(int(held.size())) : call) + "Content-Length: " + QByteArray::number(kind.size) +
                           "\r\n\r\n" + QByteArray(kind.size - 16, 'f'));
             QTcpSocket* s = socket.get();
-            EXPECT_TRUE(servingUntil([&] {
+            EXPECT_TRUE(runUntil([&] {
                 return bytesHeld(gateway) == before + kind.size - 16 || s->bytesAvailable() > 0 ||
                        s->state() == QAbstractSocket::UnconnectedState;
             }));
@@ -121,7 +111,7 @@ TEST(FrontLoadedBodiesTest, EndWithinTheWindow) {
     for (int i = 0; i < 3; ++i) flooders.push_back(standIn.signInNewUser(QStringLiteral("Flooder")));
     std::vector<Held> held = frontLoad(gateway, flooders);
     std::vector<qint64> endedAfter(held.size(), -1);
-    EXPECT_TRUE(servingUntil(
+    EXPECT_TRUE(runUntil(
         [&] {
             for (size_t i = 0; i < held.size(); ++i) {
                 const QTcpSocket& s = *held[i].socket;
@@ -132,7 +122,7 @@ TEST(FrontLoadedBodiesTest, EndWithinTheWindow) {
         },
         60'000));
     EXPECT_LT(*std::max_element(endedAfter.begin(), endedAfter.end()), 20'000);
-    EXPECT_TRUE(servingUntil([&] { return bytesHeld(gateway) == 0; }));
+    EXPECT_TRUE(runUntil([&] { return bytesHeld(gateway) == 0; }));
 }
 
 // While the flood holds what it sent (its grace is long here), a newcomer signs in and another
