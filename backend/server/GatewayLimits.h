@@ -165,6 +165,10 @@ namespace tamvelo::backend {
     LIMIT(int, freeWrongPasswords, 5, Count,                                                                         \
           "wrong passwords in a row of one e-mail (or one device token) from one address before each further "       \
           "attempt waits, twice as long after every failure")                                                        \
+    LIMIT(double, provenSignInsPerSecond, 0.05, PerSecond,                                                           \
+          "sign-ins of one account that its device token proves and that run as its own work; past them its "      \
+          "sign-ins run as work without a user (a known device signs in rarely)")                                    \
+    LIMIT(double, provenSignInBurst, 5, Count, "and at once")                                                        \
     LIMIT(double, sessionRefreshesPerSecond, 2, PerSecond, "token refreshes of one sign-in session")                 \
     LIMIT(double, sessionRefreshBurst, 20, Count, "and at once")                                                     \
     LIMIT(double, signUpsPerSecond, 20, PerSecond,                                                                   \
