@@ -17,7 +17,8 @@
 // other user's writes and uploads timed beside them), and, from five addresses without an account, connections kept busy with
 // made-up refresh grants beside heads half sent; last, requests the gate refuses (no route, no API
 // key), pipelined 64 KB ahead, on two connections from one address and on eight from eight,
-// while the other user also opens a deck of twelve slides on a new connection every 50 ms. Prints per-flood figures (the gateway's peak memory and spill bytes
+// while the other user also opens a deck of twelve slides on a new connection every 50 ms; then
+// the floods of proven sign-ins (FairShareSignInFloods.h). Prints per-flood figures (the gateway's peak memory and spill bytes
 // among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name> runs one flood alone.
@@ -28,6 +29,7 @@
 #include "BenchStandIn.h"
 #include "BenchStats.h"
 #include "FairShareProbes.h"
+#include "FairShareSignInFloods.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -869,6 +871,10 @@ int main(int argc, char** argv) {
                                          "GET /rest/v1/slides?select=*&presentation_id=eq." + deckId + "&order=slide_number" +
                                              bearer(me.accessToken)};
         for (NamedFlood& flood : refusalFloods(refusals)) floods.push_back({flood.name, std::move(flood.run)});
+        const bench::SignInFloodSetup signIns{url, host, throwawayEmail, kThrowawayAccounts, "bench-password", me.email,
+                                              "bench-password", otherAddress};
+        for (auto& [name, run] : bench::sharedQueueCancelFloods(signIns)) floods.push_back({name, std::move(run)});
+        for (auto& [name, run] : bench::tokenSignInFloods(signIns)) floods.push_back({name, std::move(run)});
 
         Seen all;
         // TAMVELO_BENCH_FLOOD=<name> runs that flood alone.
