@@ -4,7 +4,8 @@
 // tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
 // client address, or per device token of an earlier sign-in and client address), the PKCE code
 // exchange, rotating refresh tokens whose reuse ends the session
-// (unless it follows the rotation within a few seconds), the user and sign-out. The client
+// (unless it follows the rotation within a few seconds; each names its account with the
+// gateway's tag, so the gate can queue a refresh as its account's work), the user and sign-out. The client
 // libraries' own password routes (sign-up and the password grant) keep the page's password
 // rules, back-off and sessions.
 #include "GatewayLimits.h"
