@@ -256,7 +256,7 @@ public:
             std::unique_lock lock(m_mutex);
             m_started.push_back(n);
             m_changed.notify_all();
-            m_changed.wait(lock, [&] { return std::find(m_released.begin(), m_released.end(), n) != m_released.end(); });
+            m_changed.wait(lock, [&] { return m_allReleased || std::find(m_released.begin(), m_released.end(), n) != m_released.end(); });
         };
     }
     bool waitStarted(int n) {
@@ -272,7 +272,7 @@ public:
     }
     void releaseAll() {
         std::lock_guard lock(m_mutex);
-        for (int n = 0; n < 1000; ++n) m_released.push_back(n);
+        m_allReleased = true;
         m_changed.notify_all();
     }
 
@@ -281,6 +281,7 @@ private:
     std::condition_variable m_changed;
     std::vector<int> m_started;
     std::vector<int> m_released;
+    bool m_allReleased = false;
 };
 
 }  // namespace
