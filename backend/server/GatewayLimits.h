@@ -169,7 +169,7 @@ namespace tamvelo::backend {
     LIMIT(double, provenSignInsPerSecond, 0.05, PerSecond,                                                           \
           "sign-ins of one account that its device token proves and that run as its own work; past them its "      \
           "sign-ins run as work without a user (a known device signs in rarely)")                                    \
-    LIMIT(double, provenSignInBurst, 5, Count, "and at once")                                                        \
+    LIMIT(double, provenSignInBurst, 3, Count, "and at once")                                                        \
     LIMIT(double, sessionRefreshesPerSecond, 2, PerSecond, "token refreshes of one sign-in session")                 \
     LIMIT(double, sessionRefreshBurst, 20, Count, "and at once")                                                     \
     LIMIT(double, signUpsPerSecond, 20, PerSecond,                                                                   \

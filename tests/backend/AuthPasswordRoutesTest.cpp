@@ -381,7 +381,8 @@ TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
 // of the account it signs in to.
 TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
     using tamvelo::backend::WorkerLane;
-    OwnGateway gateway([](tamvelo::backend::GatewayConfig&) {});
+    // The rate of proven sign-ins is another test's.
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.auth.provenSignInBurst = 100; });
     const SourceClient source(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
     const QString email = uniqueEmail(QStringLiteral("lanes"));
     const HttpResult made = postFrom(source, "/auth/v1/signup", email);

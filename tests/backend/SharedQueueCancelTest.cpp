@@ -24,10 +24,11 @@ void reset(QTcpSocket& socket) {
 
 TEST(SharedQueueCancelTest, ARequestCancelledBesideItsAccountsProvenSignInsLeavesTheGatewayServing) {
     // Four workers: one for proven sign-ins, one for the other work without a user; one for
-    // each account.
+    // each account; every round's sign-ins proven.
     OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
         config.limits.http.workers = 4;
         config.limits.http.maxWorkersPerLane = 1;
+        config.limits.auth.provenSignInBurst = 100;
     });
     const SourceClient client(SourceClient::loopback(31), gateway.url(), gateway.anonKey());
     const QString email = uniqueEmail(QStringLiteral("shared-queue"));
