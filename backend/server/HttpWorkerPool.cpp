@@ -35,19 +35,21 @@ void HttpWorkerPool::stop() {
 
 namespace {
 
-// Jobs of different kinds never share a queue: each kind has shares of its own, and a queue's
-// first job stands for all of it.
-QByteArray queueKey(const WorkerLane& lane) {
-    const char kind = lane.signedIn ? 's' : lane.deviceSignIn ? 'd' : 'u';
-    return kind + lane.name + '\n' + lane.address;
-}
+// The kinds of work, each with shares of its own: a signed-in user's, a proven sign-in, work
+// without a user.
+char kindOf(const WorkerLane& lane) { return lane.signedIn ? 's' : lane.deviceSignIn ? 'd' : 'u'; }
+
+// Jobs of different kinds never share a queue: a queue's first job stands for all of it.
+QByteArray queueKey(const WorkerLane& lane) { return kindOf(lane) + lane.name + '\n' + lane.address; }
 
 }  // namespace
 
 QByteArray HttpWorkerPool::turnOf(const WorkerLane& lane) {
     // Accounts cost nothing to make, addresses do: one address takes one turn however many
-    // accounts (or proven sign-ins) it brings.
-    return lane.address;
+    // accounts it brings. Its turns at each kind of work are apart, so that its jobs of a kind
+    // whose share has room (a signed-in user's reads) never send it behind the others where the
+    // share is full (its sign-ins among strangers').
+    return kindOf(lane) + lane.address;
 }
 
 quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
@@ -120,8 +122,6 @@ bool HttpWorkerPool::hasRoomFor(const WorkerLane& lane) const {
 
 std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
     for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
-        // An address at its bound has no queue that may run.
-        if (m_runningPerAddress.value(*turn) >= m_maxPerAddress) continue;
         std::deque<QByteArray>& queues = m_queueTurns[*turn];
         for (auto queue = queues.begin(); queue != queues.end(); ++queue) {
             if (hasRoomFor(m_queues.constFind(*queue)->jobs.front().lane)) return Runnable{turn, queue};

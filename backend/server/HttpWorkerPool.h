@@ -9,9 +9,11 @@
 // at all can take them. Proven sign-ins run on a bounded part of their own beside the other work
 // without a user, as large; the gate sends an account's sign-ins past a small rate there instead
 // (GatewayServer), so the proven part stays the quicker one.
+// An address takes its turns at each kind of work (signed-in, proven sign-ins, without a user)
+// apart, so that work of a kind with room never costs it its place where another kind waits.
 // Each queue holds the jobs of one lane and kind from one address, and is filed under exactly one
-// turn (its address), which it records: whatever empties it, a job taken or cancelled, takes it
-// out of that turn and no other.
+// turn (its address's at its kind), which it records: whatever empties it, a job taken or
+// cancelled, takes it out of that turn and no other.
 // Each thread makes its own handler (with its own database connections) on first use and keeps
 // it; when the handler cannot be made (the database is down), the job gets none and the next
 // job tries again. The thread that went idle last is woken first, so a light load keeps to a
@@ -118,7 +120,7 @@ private:
     void run();
     // Under the lock: wakes the thread that went idle last, if any.
     void wakeOne();
-    // Who a job takes turns as: its client address, whatever its lane.
+    // Who a job takes turns as: its client address, at its kind of work.
     static QByteArray turnOf(const WorkerLane& lane);
     // Under the lock: whether a job of this lane may start now, within the shares.
     bool hasRoomFor(const WorkerLane& lane) const;
@@ -148,8 +150,8 @@ private:
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
     int m_runningDeviceSignIns = 0;
-    // Turns (addresses) with waiting jobs in the order they are served, and each one's queues
-    // likewise: a turn is one however many lanes it has.
+    // Turns (addresses at a kind of work) with waiting jobs in the order they are served, and
+    // each one's queues likewise: a turn is one however many lanes it has.
     std::deque<QByteArray> m_turns;
     QHash<QByteArray, std::deque<QByteArray>> m_queueTurns;
     QHash<quint64, WorkerLane> m_steppedRunning;  // of a stepped pool: what startNext() took

@@ -195,6 +195,7 @@ TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
         const char* name;
         std::function<WorkerLane(int)> crowd;
         WorkerLane newcomer;
+        int crowdTurns = 1;
     };
     const std::vector<Case> cases{
         {"ManyAccountsOfOneAddress", [](int i) { return WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", true}; },
@@ -209,7 +210,7 @@ TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
                     : i % 3 == 1 ? WorkerLane{account, "crowd", false, true}
                                  : WorkerLane{"address:crowd", "crowd", false};
          },
-         user("newcomer")},
+         user("newcomer"), 3},  // one turn at each kind of work
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,8 +243,44 @@ TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
         ASSERT_EQ(newcomerRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
         pool.stop();
         std::lock_guard lock(mutex);
-        EXPECT_LE(crowdBeforeNewcomer, 1);
+        EXPECT_LE(crowdBeforeNewcomer, c.crowdTurns);
     }
+}
+
+// An address's work of a kind whose share has room (a signed-in user's reads) never costs it its
+// place where its work of another kind waits for a full share (its sign-in among strangers' that
+// come again as soon as they are answered): the sign-in runs after one turn of each stranger.
+TEST(HttpWorkerPoolTest, WorkWithRoomNeverCostsAnAddressItsPlaceWhereItWaits) {
+    HttpWorkerPool pool(HttpWorkerPool::Stepped{}, 8, {2, 4});  // work without a user: two at once
+    constexpr int kStrangers = 20;
+    const auto stranger = [](int i) {
+        const QByteArray address = "stranger-" + QByteArray::number(i);
+        return WorkerLane{"address:" + address, address, false};
+    };
+    QHash<quint64, int> strangerOf;
+    for (int i = 0; i < kStrangers; ++i) strangerOf.insert(pool.post(stranger(i), {}), i);
+    QList<quint64> running{pool.startNext(), pool.startNext()};
+    ASSERT_EQ(pool.startNext(), 0u);
+    const quint64 signIn = pool.post(WorkerLane{"address:owner", "owner", false}, {});
+    int strangersBefore = 0;
+    for (int round = 0; round < 10 * kStrangers; ++round) {
+        // The owner reads meanwhile: each read runs at once.
+        const quint64 read = pool.post(WorkerLane{"user:owner", "owner", true}, {});
+        ASSERT_EQ(pool.startNext(), read);
+        pool.end(read);
+        // A stranger's sign-in ends and it sends the next.
+        const quint64 ended = running.takeFirst();
+        pool.end(ended);
+        if (ended == signIn) break;
+        strangerOf.insert(pool.post(stranger(strangerOf.value(ended)), {}), strangerOf.value(ended));
+        const quint64 next = pool.startNext();
+        ASSERT_NE(next, 0u);
+        running.append(next);
+        if (next != signIn) ++strangersBefore;
+        else break;
+    }
+    ASSERT_TRUE(running.contains(signIn)) << "the sign-in never ran";
+    EXPECT_LE(strangersBefore, kStrangers);
 }
 
 namespace {
@@ -365,7 +402,7 @@ struct PoolModel {
     HttpWorkerPool::Books books() const {
         QSet<QByteArray> turns, queues;
         for (const auto& [id, lane] : waiting) {
-            turns.insert(lane.address);
+            turns.insert(queueOf(lane).left(1) + lane.address);  // an address at a kind of work
             queues.insert(queueOf(lane));
         }
         return {int(turns.size()), int(queues.size()), int(waiting.size())};
