@@ -67,9 +67,9 @@ namespace tamvelo::backend {
     LIMIT(qint64, tableBodyBytes, 2 * 1024 * 1024, Bytes, "the largest body of a table or procedure request")        \
     LIMIT(qint64, smallBodyBytes, 64 * 1024, Bytes, "the largest body of the other routes, uploads apart")
 
-// The worker threads that handle whole requests. Client addresses take turns in every lane, and
-// the lanes of one address (one per account, its proven sign-ins, and one for its work without a
-// user) share its turn.
+// The worker threads that handle whole requests. Client addresses take turns at each kind of
+// work (a signed-in user's, proven sign-ins, work without a user), and the lanes of one address at
+// a kind (one per account) share its turn.
 #define TAMVELO_WORKER_LIMITS(LIMIT)                                                                                 \
     LIMIT(int, ioThreads, 2, Count, "I/O threads that read and write the connections")                               \
     LIMIT(int, workers, 16, Count, "worker threads that handle whole requests")                                      \
