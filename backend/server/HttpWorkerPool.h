@@ -7,8 +7,8 @@
 // another user's. The lanes of one client address together, and the work without a user of all
 // addresses together, run on a bounded part of the threads too, so neither many accounts nor none
 // at all can take them. Proven sign-ins run on a bounded part of their own beside the other work
-// without a user, as large; the gate sends an account's sign-ins past a small rate there instead
-// (GatewayServer), so the proven part stays the quicker one.
+// without a user, as large; the gate queues an account's sign-ins past a small rate as work
+// without a user instead (GatewayServer), so that the proven part stays the quicker one.
 // An address takes its turns at each kind of work (signed-in, proven sign-ins, without a user)
 // apart, so that work of a kind with room never costs it its place where another kind waits.
 // Each queue holds the jobs of one lane and kind from one address, and is filed under exactly one
