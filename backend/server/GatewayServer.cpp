@@ -126,7 +126,8 @@ WorkerLane GatewayServer::laneOf(const GatewayRequest& request) const {
     // strangers' sign-ins: it runs as that account's work (in the account's own bound), in a
     // share of its own beside the rest of the work without a user. A known device signs in
     // rarely, so past a small rate an account's sign-ins queue as work without a user again:
-    // accounts made for a flood buy no share that is slower than having none. Any other
+    // accounts made for a flood cannot crowd the proven share, which stays no slower than
+    // having no proof at all. Any other
     // sign-in is work without a user, whatever it brings: a user token, or a device token of
     // another account, proves nothing of the account it signs in to.
     if (const auto device = AuthHandler::provenDevice(request, *m_shared);
