@@ -20,7 +20,8 @@
 // while the other user also opens a deck of twelve slides on a new connection every 50 ms; then
 // the gate's floods from many addresses (FairShareGateFloods.h): bodies sent almost whole at
 // once from 32 addresses (uploads of four throwaway accounts, and work without a user), churn
-// on a full server from 16, and one refused request per connection from 48. Throughout, the
+// on a full server from 16, and one refused request per connection from 48; then the floods of
+// proven sign-ins (FairShareSignInFloods.h). Throughout, the
 // other user also signs in without her device token. Prints per-flood figures (the gateway's
 // peak memory, what it held after, and spill bytes among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
@@ -33,6 +34,7 @@
 #include "BenchStats.h"
 #include "FairShareGateFloods.h"
 #include "FairShareProbes.h"
+#include "FairShareSignInFloods.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -881,6 +883,10 @@ int main(int argc, char** argv) {
         const bench::GateFloodSetup gate{url, host, signInThrowaways(url, host, 4), me.accessToken, me.userId, otherAddress};
         for (auto* floodsOf : {&bench::frontLoadedBodyFloods, &bench::fullServerChurnFloods, &bench::spreadRefusalFloods})
             for (bench::GateFlood& flood : (*floodsOf)(gate)) floods.push_back({flood.name, std::move(flood.run)});
+        const bench::SignInFloodSetup signIns{url, host, throwawayEmail, kThrowawayAccounts, "bench-password", me.email,
+                                              "bench-password", otherAddress};
+        for (auto& [name, run] : bench::sharedQueueCancelFloods(signIns)) floods.push_back({name, std::move(run)});
+        for (auto& [name, run] : bench::tokenSignInFloods(signIns)) floods.push_back({name, std::move(run)});
 
         Seen all;
         // TAMVELO_BENCH_FLOOD=<name>[,<name>...] runs those floods alone.

@@ -61,6 +61,20 @@ QByteArray accountKey(const GatewayShared& shared, const QString& email) {
     return QMessageAuthenticationCode::hash(email.toUtf8(), shared.deviceKey, QCryptographicHash::Sha256).toHex();
 }
 
+// A refresh token: a secret, and its account's id with the gateway's tag over both, so that the
+// gate can tell whose token a refresh brings without the database, and nobody can make one that
+// names another account.
+QByteArray refreshTag(const GatewayShared& shared, const QByteArray& secret, const QByteArray& userId) {
+    return QMessageAuthenticationCode::hash(secret + '.' + userId, shared.refreshAccountKey, QCryptographicHash::Sha256)
+        .left(16)
+        .toBase64(kBase64Url);
+}
+
+QByteArray taggedRefreshToken(const GatewayShared& shared, const QByteArray& secret, const QString& userId) {
+    const QByteArray id = userId.toLatin1();
+    return secret + '.' + id + '.' + refreshTag(shared, secret, id);
+}
+
 // The sign-in page's form fields; '+' stands for a space there.
 QUrlQuery formFields(const GatewayRequest& request) {
     QByteArray form = request.body;
@@ -381,6 +395,37 @@ std::optional<AuthHandler::DeviceProof> AuthHandler::provenDevice(const GatewayR
                        claims->value(QStringLiteral("jti")).toString().toLatin1()};
 }
 
+bool AuthHandler::isRefresh(const GatewayRequest& request) {
+    const QStringList& s = request.segments;
+    return request.method == QStringLiteral("POST") && s.size() == 3 && s[0] == QStringLiteral("auth") &&
+           s[1] == QStringLiteral("v1") && s[2] == QStringLiteral("token") &&
+           request.queryValue(QStringLiteral("grant_type")) == QStringLiteral("refresh_token");
+}
+
+std::optional<QByteArray> AuthHandler::refreshAccount(const GatewayRequest& request, const GatewayShared& shared) {
+    if (!isRefresh(request)) return std::nullopt;
+    const QByteArray token = QJsonDocument::fromJson(request.body)[QStringLiteral("refresh_token")].toString().toLatin1();
+    const QList<QByteArray> parts = token.split('.');
+    if (parts.size() != 3 || parts[0].isEmpty() || QUuid(QString::fromLatin1(parts[1])).isNull()) return std::nullopt;
+    const QByteArray expected = refreshTag(shared, parts[0], parts[1]);
+    if (parts[2].size() != expected.size() ||
+        CRYPTO_memcmp(parts[2].constData(), expected.constData(), size_t(expected.size())) != 0)
+        return std::nullopt;
+    return parts[1];
+}
+
+bool AuthHandler::spendsGrant(const GatewayRequest& request) {
+    const QStringList& s = request.segments;
+    // The sign-in page's form spends its own in the handler, which shows a refusal on the page.
+    return request.method == QStringLiteral("POST") && s.size() == 3 && s[0] == QStringLiteral("auth") &&
+           s[1] == QStringLiteral("v1") && (s[2] == QStringLiteral("token") || s[2] == QStringLiteral("signup"));
+}
+
+std::optional<HttpReply> AuthHandler::spendGrant(const GatewayRequest& request, GatewayShared& shared) {
+    if (!spendsGrant(request)) return std::nullopt;
+    return overRate(shared.grantLimiter, request.peerAddress);
+}
+
 void AuthHandler::giveDeviceToken(HttpReply& reply, const QByteArray& userId, const QString& email) const {
     const QByteArray token = m_shared.signer.sign(QJsonObject{{QStringLiteral("purpose"), QStringLiteral("device")},
                                                               {QStringLiteral("sub"), QString::fromLatin1(userId)},
@@ -450,7 +495,7 @@ HttpReply AuthHandler::authorizeSubmit(const GatewayRequest& request) {
 }
 
 HttpReply AuthHandler::token(const GatewayRequest& request) {
-    if (auto refused = overGrants(request)) return *refused;
+    // Its grant was spent at the gate.
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -513,7 +558,7 @@ void AuthHandler::dropStaleSessions(const QString& userId) {
 }
 
 HttpReply AuthHandler::signUp(const GatewayRequest& request) {
-    if (auto refused = overGrants(request)) return *refused;
+    // Its grant was spent at the gate.
     const QJsonDocument document = QJsonDocument::fromJson(request.body);
     if (!document.isObject())
         return HttpReply::authError(400, QStringLiteral("bad_json"), QStringLiteral("The body must be a JSON object"));
@@ -560,8 +605,9 @@ HttpReply AuthHandler::passwordGrant(const GatewayRequest& request, const QJsonO
     return reply;
 }
 
-QByteArray AuthHandler::nextRefreshToken(const QByteArray& token) const {
-    return QMessageAuthenticationCode::hash(token, m_shared.refreshKey, QCryptographicHash::Sha256).toBase64(kBase64Url);
+QByteArray AuthHandler::nextRefreshToken(const QByteArray& token, const QString& userId) const {
+    const QByteArray secret = QMessageAuthenticationCode::hash(token, m_shared.refreshKey, QCryptographicHash::Sha256).toBase64(kBase64Url);
+    return taggedRefreshToken(m_shared, secret, userId);
 }
 
 HttpReply AuthHandler::refresh(const QJsonObject& body) {
@@ -585,7 +631,7 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
         if (!found.isNull(0, 4) && age >= 0 && age <= m_shared.limits.auth.refreshReuseSeconds) {
             QByteArray current = token;
             for (int step = 0; step < kMaxReuseSteps; ++step) {
-                current = nextRefreshToken(current);
+                current = nextRefreshToken(current, userId);
                 const PgResult next = m_admin.exec(
                     "SELECT revoked FROM auth.refresh_tokens WHERE token_hash = $1 AND session_id = $2::uuid",
                     {tokenHash(current), sessionId.toUtf8()});
@@ -612,13 +658,13 @@ HttpReply AuthHandler::refresh(const QJsonObject& body) {
                  "(SELECT token_hash FROM auth.refresh_tokens WHERE session_id = $1::uuid AND revoked "
                  "ORDER BY revoked_epoch DESC, created_at DESC LIMIT $2::int)",
                  {sessionId.toUtf8(), QByteArray::number(m_shared.limits.auth.keptRotations)});
-    HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token));
+    HttpReply reply = issueSession(userId, sessionId, nextRefreshToken(token, userId));
     transaction.commit();
     return reply;
 }
 
 HttpReply AuthHandler::issueSession(const QString& userId, const QString& sessionId, QByteArray refreshToken) {
-    if (refreshToken.isEmpty()) refreshToken = randomToken();
+    if (refreshToken.isEmpty()) refreshToken = taggedRefreshToken(m_shared, randomToken(), userId);
     m_admin.exec("INSERT INTO auth.refresh_tokens (token_hash, session_id) VALUES ($1, $2)",
                  {tokenHash(refreshToken), sessionId.toUtf8()});
     return sessionAnswer(userId, sessionId, refreshToken);

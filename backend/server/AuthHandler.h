@@ -4,7 +4,8 @@
 // tied to a cookie of the page, its Origin is checked and failures back off per e-mail and
 // client address, or per device token of an earlier sign-in and client address), the PKCE code
 // exchange, rotating refresh tokens whose reuse ends the session
-// (unless it follows the rotation within a few seconds), the user and sign-out. The client
+// (unless it follows the rotation within a few seconds; each names its account with the
+// gateway's tag, so the gate can queue a refresh as its account's work), the user and sign-out. The client
 // libraries' own password routes (sign-up and the password grant) keep the page's password
 // rules, back-off and sessions.
 #include "GatewayLimits.h"
@@ -56,6 +57,16 @@ public:
     // whose e-mail its body names, or none. From the head and the (small) body alone, so the
     // gate can choose the sign-in's lane by it before a worker takes it.
     static std::optional<DeviceProof> provenDevice(const GatewayRequest& request, const GatewayShared& shared);
+    // Whether the request is a token refresh.
+    static bool isRefresh(const GatewayRequest& request);
+    // The account a refresh's token names with the gateway's tag, or none: from the (small)
+    // body alone, so the gate can choose its lane. It proves the client was given a token of
+    // that account; whether the token still holds a live session is the handler's to check.
+    static std::optional<QByteArray> refreshAccount(const GatewayRequest& request, const GatewayShared& shared);
+    // Whether the request spends one of its address's grants (sign-ups and token grants); the
+    // gate spends it before a worker takes the request, and gives the 429 when none is left.
+    static bool spendsGrant(const GatewayRequest& request);
+    static std::optional<HttpReply> spendGrant(const GatewayRequest& request, GatewayShared& shared);
 
 private:
     HttpReply authorizePage(const GatewayRequest& request);
@@ -93,8 +104,8 @@ private:
     // the whole token answer.
     HttpReply issueSession(const QString& userId, const QString& sessionId, QByteArray refreshToken = {});
     HttpReply sessionAnswer(const QString& userId, const QString& sessionId, const QByteArray& refreshToken);
-    // The token that replaces `token` when it is rotated.
-    QByteArray nextRefreshToken(const QByteArray& token) const;
+    // The token that replaces `token` of the user's session when it is rotated.
+    QByteArray nextRefreshToken(const QByteArray& token, const QString& userId) const;
     QByteArray userJson(const QString& userId);
     qint64 now() const;
 

@@ -85,8 +85,9 @@ namespace tamvelo::backend {
     LIMIT(qint64, tableBodyBytes, 2 * 1024 * 1024, Bytes, "the largest body of a table or procedure request")        \
     LIMIT(qint64, smallBodyBytes, 64 * 1024, Bytes, "the largest body of the other routes, uploads apart")
 
-// The worker threads that handle whole requests. Client addresses take turns, and the lanes of
-// one address (one per account, and one for its work without a user) share its turn.
+// The worker threads that handle whole requests. Client addresses take turns at each kind of
+// work (a signed-in user's, proven sign-ins, work without a user), and the lanes of one address at
+// a kind (one per account) share its turn.
 #define TAMVELO_WORKER_LIMITS(LIMIT)                                                                                 \
     LIMIT(int, ioThreads, 2, Count, "I/O threads that read and write the connections")                               \
     LIMIT(int, workers, 16, Count, "worker threads that handle whole requests")                                      \
@@ -187,6 +188,10 @@ namespace tamvelo::backend {
     LIMIT(int, freeWrongPasswords, 5, Count,                                                                         \
           "wrong passwords in a row of one e-mail (or one device token) from one address before each further "       \
           "attempt waits, twice as long after every failure")                                                        \
+    LIMIT(double, provenSignInsPerSecond, 0.05, PerSecond,                                                           \
+          "sign-ins of one account that its device token proves and that run as its own work; past them its "      \
+          "sign-ins run as work without a user (a known device signs in rarely)")                                    \
+    LIMIT(double, provenSignInBurst, 3, Count, "and at once")                                                        \
     LIMIT(double, sessionRefreshesPerSecond, 2, PerSecond, "token refreshes of one sign-in session")                 \
     LIMIT(double, sessionRefreshBurst, 20, Count, "and at once")                                                     \
     LIMIT(double, signUpsPerSecond, 20, PerSecond,                                                                   \

@@ -114,13 +114,24 @@ std::optional<HttpReply> GatewayServer::authenticate(GatewayRequest& request) co
 }
 
 WorkerLane GatewayServer::laneOf(const GatewayRequest& request) const {
+    // A refresh whose token names its account with the gateway's tag runs as that account's
+    // work, as its requests with an access token do: neither queues behind strangers.
+    if (AuthHandler::isRefresh(request)) {
+        if (const auto account = AuthHandler::refreshAccount(request, *m_shared))
+            return {"user:" + *account, request.peerAddress, true};
+        return HttpServer::laneOf(request);
+    }
     if (!AuthHandler::isPasswordSignIn(request)) return HttpServer::laneOf(request);
     // A client that signed in to the account before, and names it again, does not queue behind
     // strangers' sign-ins: it runs as that account's work (in the account's own bound), in a
-    // share of its own beside the rest of the work without a user. Any other sign-in is work
-    // without a user, whatever it brings: a user token, or a device token of another account,
-    // proves nothing of the account it signs in to.
-    if (const auto device = AuthHandler::provenDevice(request, *m_shared))
+    // share of its own beside the rest of the work without a user. A known device signs in
+    // rarely, so past a small rate an account's sign-ins queue as work without a user again:
+    // accounts made for a flood cannot crowd the proven share, which stays no slower than
+    // having no proof at all. Any other
+    // sign-in is work without a user, whatever it brings: a user token, or a device token of
+    // another account, proves nothing of the account it signs in to.
+    if (const auto device = AuthHandler::provenDevice(request, *m_shared);
+        device && m_shared->provenSignIns.take(device->userId, 1) == 0)
         return {"user:" + device->userId, request.peerAddress, false, true};
     return HttpServer::unprovenLaneOf(request.peerAddress);
 }
@@ -138,6 +149,9 @@ std::optional<HttpReply> GatewayServer::admit(GatewayRequest& request, BodyPolic
     if (!open) {
         if (auto refused = authenticate(request)) return refused;
     }
+    // A client past its grants is refused here, on the I/O thread and within its refusal
+    // budget, rather than by a worker.
+    if (auto refused = AuthHandler::spendGrant(request, *m_shared)) return refused;
     if (area == QStringLiteral("storage") && StorageHandler::isUpload(request.method, rest)) {
         // A signed upload's token stands for its signer; without a valid one no byte is taken.
         const bool signedUpload = StorageHandler::isSignedUpload(request.method, rest);

@@ -33,12 +33,14 @@ struct GatewayShared {
           grantLimiter(nowMs, limits.auth.addressGrantsPerSecond, limits.auth.addressGrantBurst),
           wrongPasswords(nowMs, limits.auth.wrongPasswordsPerSecond, limits.auth.wrongPasswordBurst),
           refreshLimiter(nowMs, limits.auth.sessionRefreshesPerSecond, limits.auth.sessionRefreshBurst),
+          provenSignIns(nowMs, limits.auth.provenSignInsPerSecond, limits.auth.provenSignInBurst),
           signUpLimiter(nowMs, limits.auth.signUpsPerSecond, limits.auth.signUpBurst),
           addressSignUpLimiter(nowMs, limits.auth.addressSignUpsPerSecond, limits.auth.addressSignUpBurst),
           recentSignUps(nowMs, 1.0 / limits.auth.newcomerSeconds, 1),
           signUpReserve(limits.auth.signUpBurst / std::max(1, limits.auth.newcomerSignUpDivisor)),
           refreshKey(QMessageAuthenticationCode::hash("refresh-token-rotation", secret, QCryptographicHash::Sha256)),
           deviceKey(QMessageAuthenticationCode::hash("device-token-account", secret, QCryptographicHash::Sha256)),
+          refreshAccountKey(QMessageAuthenticationCode::hash("refresh-token-account", secret, QCryptographicHash::Sha256)),
           unknownAccountHash(PasswordHasher::hash(QByteArray::number(QRandomGenerator::system()->generate64()))) {}
 
     const GatewayLimits limits;
@@ -55,6 +57,8 @@ struct GatewayShared {
     // clients without a device token for the account.
     RateLimiter wrongPasswords;
     RateLimiter refreshLimiter;  // per sign-in session
+    // Per account: the sign-ins its device token proves that run in its own lane.
+    RateLimiter provenSignIns;
     RateLimiter signUpLimiter;  // one key: all sign-ups
     RateLimiter addressSignUpLimiter;  // per client address
     // Per client address: empty while the address made an account within the last minute.
@@ -66,6 +70,9 @@ struct GatewayShared {
     QByteArray refreshKey;
     // A device token names its account's e-mail by its hash under this key.
     QByteArray deviceKey;
+    // A refresh token names its account with a tag under this key, so the gate can tell whose
+    // it is without the database.
+    QByteArray refreshAccountKey;
     // A password tried for an e-mail without an account is checked against this hash of the
     // same cost, so that the answer takes as long as for an account's wrong password.
     const QByteArray unknownAccountHash;

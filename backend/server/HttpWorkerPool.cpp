@@ -6,16 +6,19 @@
 
 namespace tamvelo::backend {
 
-HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
-    : m_makeHandler(std::move(makeHandler)) {
-    threads = std::max(1, threads);
-    const int allButOne = std::max(1, threads - 1);
+HttpWorkerPool::HttpWorkerPool(Stepped, int threads, WorkerShares shares) : m_threadCount(std::max(1, threads)) {
+    const int allButOne = std::max(1, m_threadCount - 1);
     const auto withinCores = [&](int share) { return shares.cores > 0 ? std::min(share, shares.cores / 2) : share; };
     m_maxPerAddress = std::clamp(withinCores(shares.perAddress), 1, allButOne);
     m_maxPerLane = std::clamp(shares.perLane, 1, m_maxPerAddress);
-    m_maxUnauthenticated = std::max(1, withinCores(threads / std::max(1, shares.unprovenDivisor)));
+    m_maxUnauthenticated = std::max(1, withinCores(m_threadCount / std::max(1, shares.unprovenDivisor)));
     m_maxDeviceSignIns = m_maxUnauthenticated;
-    for (int i = 0; i < threads; ++i) m_threads.emplace_back([this] { run(); });
+}
+
+HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler)
+    : HttpWorkerPool(Stepped{}, threads, shares) {
+    m_makeHandler = std::move(makeHandler);
+    for (int i = 0; i < m_threadCount; ++i) m_threads.emplace_back([this] { run(); });
 }
 
 HttpWorkerPool::~HttpWorkerPool() { stop(); }
@@ -32,14 +35,21 @@ void HttpWorkerPool::stop() {
 
 namespace {
 
-QByteArray queueKey(const WorkerLane& lane) { return lane.name + '\n' + lane.address; }
+// The kinds of work, each with shares of its own: a signed-in user's, a proven sign-in, work
+// without a user.
+char kindOf(const WorkerLane& lane) { return lane.signedIn ? 's' : lane.deviceSignIn ? 'd' : 'u'; }
+
+// Jobs of different kinds never share a queue: a queue's first job stands for all of it.
+QByteArray queueKey(const WorkerLane& lane) { return kindOf(lane) + lane.name + '\n' + lane.address; }
 
 }  // namespace
 
 QByteArray HttpWorkerPool::turnOf(const WorkerLane& lane) {
-    // A sign-in's address is anyone's to choose on a network of many: an account whose token is
-    // brought from hundreds of them still takes one turn.
-    return lane.deviceSignIn ? lane.name : lane.address;
+    // Accounts cost nothing to make, addresses do: one address takes one turn however many
+    // accounts it brings. Its turns at each kind of work are apart, so that its jobs of a kind
+    // whose share has room (a signed-in user's reads) never send it behind the others where the
+    // share is full (its sign-ins among strangers').
+    return kindOf(lane) + lane.address;
 }
 
 quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
@@ -47,14 +57,14 @@ quint64 HttpWorkerPool::post(const WorkerLane& lane, Job job) {
     if (m_stopping) return 0;
     const QByteArray key = queueKey(lane);
     Queue& queue = m_queues[key];
-    if (queue.empty()) {
-        const QByteArray turn = turnOf(lane);
-        std::deque<QByteArray>& turns = m_queueTurns[turn];
-        if (turns.empty()) m_turns.push_back(turn);
-        turns.push_back(key);
+    if (queue.jobs.empty()) {
+        queue.turn = turnOf(lane);
+        std::deque<QByteArray>& queues = m_queueTurns[queue.turn];
+        if (queues.empty()) m_turns.push_back(queue.turn);
+        queues.push_back(key);
     }
     const quint64 id = ++m_lastId;
-    queue.push_back({id, std::move(job), lane});
+    queue.jobs.push_back({id, std::move(job), lane});
     m_waitingIn.insert(id, key);
     // A job its shares hold back runs when one of the jobs holding them ends, on that job's
     // thread: waking another for it would only put that one back to sleep.
@@ -67,23 +77,27 @@ bool HttpWorkerPool::cancel(quint64 id) {
     std::lock_guard lock(m_mutex);
     const QByteArray key = m_waitingIn.take(id);
     if (key.isNull()) return false;
-    Queue& queue = m_queues[key];
-    const auto it = std::find_if(queue.begin(), queue.end(), [id](const Waiting& w) { return w.id == id; });
-    if (it == queue.end()) return false;
+    const auto queue = m_queues.find(key);
+    if (queue == m_queues.end()) return false;
+    std::deque<Waiting>& jobs = queue->jobs;
+    const auto it = std::find_if(jobs.begin(), jobs.end(), [id](const Waiting& w) { return w.id == id; });
+    if (it == jobs.end()) return false;
     dropped = std::move(*it);
-    queue.erase(it);
-    if (queue.empty()) dropQueue(key, turnOf(dropped.lane));
+    jobs.erase(it);
+    if (jobs.empty()) dropQueue(queue);
     return true;
 }
 
-void HttpWorkerPool::dropQueue(const QByteArray& key, const QByteArray& turn) {
-    m_queues.remove(key);
-    const auto turns = m_queueTurns.find(turn);
-    if (turns == m_queueTurns.end()) return;
-    turns->erase(std::find(turns->begin(), turns->end(), key));
-    if (!turns->empty()) return;
-    m_queueTurns.erase(turns);
-    m_turns.erase(std::find(m_turns.begin(), m_turns.end(), turn));
+void HttpWorkerPool::dropQueue(QHash<QByteArray, Queue>::iterator queue) {
+    const QByteArray key = queue.key();
+    const QByteArray turn = queue->turn;
+    m_queues.erase(queue);
+    const auto queues = m_queueTurns.find(turn);
+    if (queues == m_queueTurns.end()) return;
+    queues->erase(std::remove(queues->begin(), queues->end(), key), queues->end());
+    if (!queues->empty()) return;
+    m_queueTurns.erase(queues);
+    m_turns.erase(std::remove(m_turns.begin(), m_turns.end(), turn), m_turns.end());
 }
 
 int HttpWorkerPool::idleThreads() {
@@ -108,11 +122,9 @@ bool HttpWorkerPool::hasRoomFor(const WorkerLane& lane) const {
 
 std::optional<HttpWorkerPool::Runnable> HttpWorkerPool::nextRunnable() {
     for (auto turn = m_turns.begin(); turn != m_turns.end(); ++turn) {
-        // An address at its bound has no queue that may run (an account's turn is never one).
-        if (m_runningPerAddress.value(*turn) >= m_maxPerAddress) continue;
-        std::deque<QByteArray>& turns = m_queueTurns[*turn];
-        for (auto queue = turns.begin(); queue != turns.end(); ++queue) {
-            if (hasRoomFor(m_queues[*queue].front().lane)) return Runnable{turn, queue};
+        std::deque<QByteArray>& queues = m_queueTurns[*turn];
+        for (auto queue = queues.begin(); queue != queues.end(); ++queue) {
+            if (hasRoomFor(m_queues.constFind(*queue)->jobs.front().lane)) return Runnable{turn, queue};
         }
     }
     return std::nullopt;
@@ -123,9 +135,9 @@ bool HttpWorkerPool::takeNext(Waiting& job) {
     if (!runnable) return false;
     const QByteArray turn = *runnable->turn;
     const QByteArray key = *runnable->queue;
-    Queue& queue = m_queues[key];
-    job = std::move(queue.front());
-    queue.pop_front();
+    const auto queue = m_queues.find(key);
+    job = std::move(queue->jobs.front());
+    queue->jobs.pop_front();
     m_waitingIn.remove(job.id);
     ++m_runningPerLane[job.lane.name];
     ++m_runningPerAddress[job.lane.address];
@@ -133,21 +145,46 @@ bool HttpWorkerPool::takeNext(Waiting& job) {
     else if (!job.lane.signedIn) ++m_runningUnauthenticated;
     // What has more to do waits for its next turn behind the others: the queue within its
     // turn, the turn among all.
-    std::deque<QByteArray>& turns = m_queueTurns[turn];
-    turns.erase(runnable->queue);
-    if (queue.empty()) m_queues.remove(key);
-    else turns.push_back(key);
+    std::deque<QByteArray>& queues = m_queueTurns[turn];
+    queues.erase(runnable->queue);
+    if (queue->jobs.empty()) m_queues.erase(queue);
+    else queues.push_back(key);
     m_turns.erase(runnable->turn);
-    if (turns.empty()) m_queueTurns.remove(turn);
+    if (queues.empty()) m_queueTurns.remove(turn);
     else m_turns.push_back(turn);
     return true;
 }
 
-void HttpWorkerPool::finish(const Waiting& job) {
-    if (--m_runningPerLane[job.lane.name] <= 0) m_runningPerLane.remove(job.lane.name);
-    if (--m_runningPerAddress[job.lane.address] <= 0) m_runningPerAddress.remove(job.lane.address);
-    if (job.lane.deviceSignIn) --m_runningDeviceSignIns;
-    else if (!job.lane.signedIn) --m_runningUnauthenticated;
+void HttpWorkerPool::finish(const WorkerLane& lane) {
+    if (--m_runningPerLane[lane.name] <= 0) m_runningPerLane.remove(lane.name);
+    if (--m_runningPerAddress[lane.address] <= 0) m_runningPerAddress.remove(lane.address);
+    if (lane.deviceSignIn) --m_runningDeviceSignIns;
+    else if (!lane.signedIn) --m_runningUnauthenticated;
+}
+
+quint64 HttpWorkerPool::startNext() {
+    Waiting job;
+    std::lock_guard lock(m_mutex);
+    if (!takeNext(job)) return 0;
+    m_steppedRunning.insert(job.id, job.lane);
+    return job.id;
+}
+
+void HttpWorkerPool::end(quint64 job) {
+    std::lock_guard lock(m_mutex);
+    const auto running = m_steppedRunning.find(job);
+    if (running == m_steppedRunning.end()) return;
+    finish(*running);
+    m_steppedRunning.erase(running);
+}
+
+HttpWorkerPool::Books HttpWorkerPool::books() {
+    std::lock_guard lock(m_mutex);
+    Books books;
+    books.turns = int(m_turns.size());
+    for (const std::deque<QByteArray>& queues : std::as_const(m_queueTurns)) books.queues += int(queues.size());
+    books.waiting = int(m_waitingIn.size());
+    return books;
 }
 
 void HttpWorkerPool::run() {
@@ -177,7 +214,7 @@ void HttpWorkerPool::run() {
         job.job(handler.get());
         job.job = nullptr;  // what the job held goes before the next
         std::lock_guard lock(m_mutex);
-        finish(job);
+        finish(job.lane);
     }
 }
 

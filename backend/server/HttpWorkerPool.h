@@ -1,14 +1,19 @@
 #pragma once
-// A fixed set of worker threads. Jobs come in lanes (one per signed-in user, and one per client
-// address for work without a user): client addresses take turns, and within one address its
-// lanes do, so a new user waits for one turn of each other address, not of each of its lanes;
-// one lane never runs on every thread at once, so one user's many or slow requests cannot hold
-// up another user's. The lanes of one client address together, and the work without a user of
-// all addresses together, run on a bounded part of the threads too, so neither many accounts
-// nor none at all can take them. Sign-ins that proved their account with a device token run in
-// their account's lane, on a bounded part of their own beside the other work without a user, and
-// take turns by account instead of by address: a returning client waits for one turn of each
-// other account signing in, however many addresses bring that account's token.
+// A fixed set of worker threads. Jobs come in lanes (one per signed-in user, one per client
+// address for work without a user, and one per account for sign-ins a device token proved):
+// client addresses take turns, and within one address its lanes do, so a new user waits for one
+// turn of each other address, not of each of its lanes, and making accounts buys no turns. One
+// lane never runs on every thread at once, so one user's many or slow requests cannot hold up
+// another user's. The lanes of one client address together, and the work without a user of all
+// addresses together, run on a bounded part of the threads too, so neither many accounts nor none
+// at all can take them. Proven sign-ins run on a bounded part of their own beside the other work
+// without a user, as large; the gate queues an account's sign-ins past a small rate as work
+// without a user instead (GatewayServer), so that the proven part stays the quicker one.
+// An address takes its turns at each kind of work (signed-in, proven sign-ins, without a user)
+// apart, so that work of a kind with room never costs it its place where another kind waits.
+// Each queue holds the jobs of one lane and kind from one address, and is filed under exactly one
+// turn (its address's at its kind), which it records: whatever empties it, a job taken or
+// cancelled, takes it out of that turn and no other.
 // Each thread makes its own handler (with its own database connections) on first use and keeps
 // it; when the handler cannot be made (the database is down), the job gets none and the next
 // job tries again. The thread that went idle last is woken first, so a light load keeps to a
@@ -74,21 +79,40 @@ public:
     // How many threads wait for work now.
     int idleThreads();
 
+    // For tests of the books alone: a pool with the shares of `threads` threads that starts none
+    // of them. The test plays them: startNext() takes the job a free thread would take (without
+    // running it) and counts it as running until end().
+    struct Stepped {};
+    HttpWorkerPool(Stepped, int threads, WorkerShares shares);
+    quint64 startNext();  // 0 when no job may start now
+    void end(quint64 job);
+    // What stands in the books: turns with waiting jobs, the queues filed under them, waiting jobs.
+    struct Books {
+        int turns = 0;
+        int queues = 0;
+        int waiting = 0;
+    };
+    Books books();
+
 private:
     struct Waiting {
         quint64 id = 0;
         Job job;
         WorkerLane lane;
     };
-    // The waiting jobs of one lane from one address.
-    using Queue = std::deque<Waiting>;
+    // The waiting jobs of one lane and kind from one address, and the turn it is filed under
+    // while it has any.
+    struct Queue {
+        QByteArray turn;
+        std::deque<Waiting> jobs;
+    };
     // One waiting thread: woken on its own, so the pool chooses which one.
     struct Sleeper {
         std::condition_variable wake;
         bool woken = false;
     };
-    // A queue whose next job may run now: its turn's place in the turns (its address's, or its
-    // account's), and its own place in that turn's queues.
+    // A queue whose next job may run now: its turn's place in the turns, and its own place in
+    // that turn's queues.
     struct Runnable {
         std::deque<QByteArray>::iterator turn;
         std::deque<QByteArray>::iterator queue;
@@ -96,7 +120,7 @@ private:
     void run();
     // Under the lock: wakes the thread that went idle last, if any.
     void wakeOne();
-    // Who a job takes turns as: its client address, or the account of a device sign-in.
+    // Who a job takes turns as: its client address, at its kind of work.
     static QByteArray turnOf(const WorkerLane& lane);
     // Under the lock: whether a job of this lane may start now, within the shares.
     bool hasRoomFor(const WorkerLane& lane) const;
@@ -106,29 +130,31 @@ private:
     // Under the lock: takes that queue's next job, if any, and counts it as running.
     bool takeNext(Waiting& job);
     // Under the lock: counts the job as ended.
-    void finish(const Waiting& job);
-    // Under the lock: forgets an emptied queue, and its turn when it has no other.
-    void dropQueue(const QByteArray& key, const QByteArray& turn);
+    void finish(const WorkerLane& lane);
+    // Under the lock: forgets an emptied queue, and takes it out of the turn it is filed under
+    // (and that turn out of the turns when it has no other queue).
+    void dropQueue(QHash<QByteArray, Queue>::iterator queue);
 
     std::function<std::unique_ptr<HttpHandler>()> m_makeHandler;
+    int m_threadCount;
     int m_maxPerLane;
     int m_maxPerAddress;
     int m_maxUnauthenticated;
     int m_maxDeviceSignIns;
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back
-    QHash<QByteArray, Queue> m_queues;  // by lane and address
+    QHash<QByteArray, Queue> m_queues;  // by kind, lane and address; only queues with jobs
     QHash<quint64, QByteArray> m_waitingIn;  // the queue of each job that has not started
     quint64 m_lastId = 0;
     QHash<QByteArray, int> m_runningPerLane;
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
     int m_runningDeviceSignIns = 0;
-    // Turns (addresses, and accounts signing in with a device token) with waiting jobs in the
-    // order they are served, and each one's queues likewise: a turn is one however many lanes
-    // or addresses it has.
+    // Turns (addresses at a kind of work) with waiting jobs in the order they are served, and
+    // each one's queues likewise: a turn is one however many lanes it has.
     std::deque<QByteArray> m_turns;
     QHash<QByteArray, std::deque<QByteArray>> m_queueTurns;
+    QHash<quint64, WorkerLane> m_steppedRunning;  // of a stepped pool: what startNext() took
     bool m_stopping = false;
     std::vector<std::thread> m_threads;
 };

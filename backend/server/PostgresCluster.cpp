@@ -155,6 +155,29 @@ void PostgresCluster::start() {
         }
     }
     m_running = true;
+    try {
+        startWatchdog();
+    } catch (...) {
+        stop();
+        throw;
+    }
+}
+
+void PostgresCluster::startWatchdog() {
+    // The watchdog reads its standard input, whose writing end only this process holds (Qt's
+    // pipes are closed on exec), until it closes: then it stops the server, without waiting
+    // for its sessions. It runs in a session of its own, so that a terminal's Ctrl-C that
+    // reaches this process's group does not end it before it has done so.
+    m_watchdog = std::make_unique<QProcess>();
+    QStringList stopServer = command(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), clusterDirectory(), QStringLiteral("-m"),
+                                                                 QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("stop")});
+    m_watchdog->setStandardOutputFile(QProcess::nullDevice());
+    m_watchdog->setStandardErrorFile(QProcess::nullDevice());
+    m_watchdog->setWorkingDirectory(QDir::rootPath());
+    m_watchdog->setChildProcessModifier([] { ::setsid(); });
+    m_watchdog->start(QStringLiteral("/bin/sh"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("cat >/dev/null; exec \"$0\" \"$@\"")} + stopServer);
+    if (!m_watchdog->waitForStarted(10000)) throw std::runtime_error("cannot start the database's watchdog");
 }
 
 void PostgresCluster::stop() {
@@ -165,6 +188,12 @@ void PostgresCluster::stop() {
                                            QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")});
     } catch (const std::runtime_error&) {
         // Already gone: nothing left to stop.
+    }
+    if (m_watchdog) {
+        // Its stop finds no server left.
+        m_watchdog->closeWriteChannel();
+        m_watchdog->waitForFinished(30000);
+        m_watchdog.reset();
     }
 }
 

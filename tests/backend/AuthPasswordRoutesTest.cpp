@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QUrl>
+#include <QUuid>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -380,7 +381,8 @@ TEST(AuthThrottleTest, AnUnknownEmailCostsAPasswordCheck) {
 // of the account it signs in to.
 TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
     using tamvelo::backend::WorkerLane;
-    OwnGateway gateway([](tamvelo::backend::GatewayConfig&) {});
+    // The rate of proven sign-ins is another test's.
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) { config.limits.auth.provenSignInBurst = 100; });
     const SourceClient source(SourceClient::loopback(2), gateway.url(), gateway.anonKey());
     const QString email = uniqueEmail(QStringLiteral("lanes"));
     const HttpResult made = postFrom(source, "/auth/v1/signup", email);
@@ -393,6 +395,16 @@ TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
     ASSERT_FALSE(othersDevice.isEmpty());
     QByteArray forged = device;
     forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
+    // A refresh token names its account with the gateway's tag: another id, or another tag,
+    // proves nothing.
+    const QByteArray refreshToken = made.json()[QStringLiteral("refresh_token")].toString().toLatin1();
+    const QList<QByteArray> refreshParts = refreshToken.split('.');
+    ASSERT_EQ(refreshParts.size(), 3);
+    const QByteArray othersId = QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1();
+    const QByteArray renamedRefresh = refreshParts[0] + '.' + othersId + '.' + refreshParts[2];
+    QByteArray forgedRefresh = refreshToken;
+    forgedRefresh[forgedRefresh.size() - 2] = forgedRefresh[forgedRefresh.size() - 2] == 'A' ? 'B' : 'A';
+    const auto refreshBody = [](const QByteArray& token) { return R"({"refresh_token": ")" + token + R"("})"; };
 
     const auto lane = [&](const QByteArray& path, const QByteArray& body, const QByteArray& address,
                           const QByteArray& cookie = {}, const QString& user = {}) {
@@ -435,6 +447,10 @@ TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
         lane("/auth/v1/token?grant_type=refresh_token", R"({"refresh_token": "x"})", here, device),
         lane(grant, "not json", here, device),
         lane(grant, othersJson, here, {}, QString::fromLatin1(userId)),
+        lane("/auth/v1/token?grant_type=refresh_token", refreshBody(renamedRefresh), here),
+        lane("/auth/v1/token?grant_type=refresh_token", refreshBody(forgedRefresh), here),
+        lane("/auth/v1/token?grant_type=refresh_token", refreshBody(refreshParts[0]), here),
+        lane("/auth/v1/token?grant_type=pkce", refreshBody(refreshToken), here),
     };
     for (const WorkerLane& each : fromHere) {
         EXPECT_EQ(each.name, fromHere.front().name);
@@ -449,6 +465,13 @@ TEST(AuthThrottleTest, WorkQueuesByWhatItProves) {
     EXPECT_EQ(sameUserElsewhere.name, user.name);
     EXPECT_EQ(sameUserElsewhere.address, "127.0.0.3");
     EXPECT_TRUE(user.signedIn);
+    // A refresh with the account's own token runs as the account's work, from any address.
+    for (const QByteArray& address : {here, QByteArray("127.0.0.3")}) {
+        const WorkerLane refresh = lane("/auth/v1/token?grant_type=refresh_token", refreshBody(refreshToken), address);
+        EXPECT_EQ(refresh.name, user.name);
+        EXPECT_EQ(refresh.address, address);
+        EXPECT_TRUE(refresh.signedIn);
+    }
 
     const std::vector<WorkerLane> proven{
         lane(grant, asJson, here, device),

@@ -2,6 +2,7 @@
 #include "HttpServer.h"
 #include "HttpWorkerPool.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,7 +11,11 @@
 #include <functional>
 #include <future>
 #include <latch>
+
 #include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
 #include <thread>
 
 using namespace tamvelo::backend;
@@ -181,22 +186,31 @@ TEST(HttpWorkerPoolTest, FloodsTakeOnlyTheirShareOfThreads) {
     }
 }
 
-// Client addresses take turns, and the lanes of one address share its turn: a new user at an
-// address of their own runs after one job of an address with fifty accounts waiting, not after
-// all fifty. Sign-ins proven by a device token take turns by account: a returning client runs
-// after one sign-in of an account whose token fifty addresses bring, not after all fifty.
+// Client addresses take turns, and the lanes of one address share its turn, whatever kind they
+// are: a new user at an address of their own runs after one job of an address with fifty accounts
+// waiting, not after all fifty, and a returning client's proven sign-in after one of an address
+// bringing the device tokens of fifty accounts.
 TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
     struct Case {
         const char* name;
         std::function<WorkerLane(int)> crowd;
         WorkerLane newcomer;
+        int crowdTurns = 1;
     };
     const std::vector<Case> cases{
         {"ManyAccountsOfOneAddress", [](int i) { return WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", true}; },
          user("newcomer")},
-        {"OneAccountSigningInFromManyAddresses",
-         [](int i) { return WorkerLane{"user:crowd", "crowd-" + QByteArray::number(i), false, true}; },
+        {"ManyAccountsSigningInFromOneAddress",
+         [](int i) { return WorkerLane{"user:crowd-" + QByteArray::number(i), "crowd", false, true}; },
          WorkerLane{"user:newcomer", "address-of-newcomer", false, true}},
+        {"ManyAccountsOfOneAddressOfEveryKind",
+         [](int i) {
+             const QByteArray account = "user:crowd-" + QByteArray::number(i / 3);
+             return i % 3 == 0 ? WorkerLane{account, "crowd", true}
+                    : i % 3 == 1 ? WorkerLane{account, "crowd", false, true}
+                                 : WorkerLane{"address:crowd", "crowd", false};
+         },
+         user("newcomer"), 3},  // one turn at each kind of work
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +243,284 @@ TEST(HttpWorkerPoolTest, ANewcomerWaitsForOneTurnOfACrowd) {
         ASSERT_EQ(newcomerRan.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
         pool.stop();
         std::lock_guard lock(mutex);
-        EXPECT_LE(crowdBeforeNewcomer, 1);
+        EXPECT_LE(crowdBeforeNewcomer, c.crowdTurns);
+    }
+}
+
+// An address's work of a kind whose share has room (a signed-in user's reads) never costs it its
+// place where its work of another kind waits for a full share (its sign-in among strangers' that
+// come again as soon as they are answered): the sign-in runs after one turn of each stranger.
+TEST(HttpWorkerPoolTest, WorkWithRoomNeverCostsAnAddressItsPlaceWhereItWaits) {
+    HttpWorkerPool pool(HttpWorkerPool::Stepped{}, 8, {2, 4});  // work without a user: two at once
+    constexpr int kStrangers = 20;
+    const auto stranger = [](int i) {
+        const QByteArray address = "stranger-" + QByteArray::number(i);
+        return WorkerLane{"address:" + address, address, false};
+    };
+    QHash<quint64, int> strangerOf;
+    for (int i = 0; i < kStrangers; ++i) strangerOf.insert(pool.post(stranger(i), {}), i);
+    QList<quint64> running{pool.startNext(), pool.startNext()};
+    ASSERT_EQ(pool.startNext(), 0u);
+    const quint64 signIn = pool.post(WorkerLane{"address:owner", "owner", false}, {});
+    int strangersBefore = 0;
+    for (int round = 0; round < 10 * kStrangers; ++round) {
+        // The owner reads meanwhile: each read runs at once.
+        const quint64 read = pool.post(WorkerLane{"user:owner", "owner", true}, {});
+        ASSERT_EQ(pool.startNext(), read);
+        pool.end(read);
+        // A stranger's sign-in ends and it sends the next.
+        const quint64 ended = running.takeFirst();
+        pool.end(ended);
+        if (ended == signIn) break;
+        strangerOf.insert(pool.post(stranger(strangerOf.value(ended)), {}), strangerOf.value(ended));
+        const quint64 next = pool.startNext();
+        ASSERT_NE(next, 0u);
+        running.append(next);
+        if (next != signIn) ++strangersBefore;
+        else break;
+    }
+    ASSERT_TRUE(running.contains(signIn)) << "the sign-in never ran";
+    EXPECT_LE(strangersBefore, kStrangers);
+}
+
+namespace {
+
+// A job that runs until the test lets it end, and tells when it has started.
+class HeldJobs {
+public:
+    HttpWorkerPool::Job job(int n) {
+        return [this, n](HttpHandler*) {
+            std::unique_lock lock(m_mutex);
+            m_started.push_back(n);
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_allReleased || std::find(m_released.begin(), m_released.end(), n) != m_released.end(); });
+        };
+    }
+    bool waitStarted(int n) {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] {
+            return std::find(m_started.begin(), m_started.end(), n) != m_started.end();
+        });
+    }
+    void release(int n) {
+        std::lock_guard lock(m_mutex);
+        m_released.push_back(n);
+        m_changed.notify_all();
+    }
+    void releaseAll() {
+        std::lock_guard lock(m_mutex);
+        m_allReleased = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<int> m_started;
+    std::vector<int> m_released;
+    bool m_allReleased = false;
+};
+
+}  // namespace
+
+// An account's signed-in request and its device sign-in from the same address wait side by side;
+// one cancelled after the other has started leaves the books whole, and the pool goes on serving.
+TEST(HttpWorkerPoolTest, ACancelledSignInBesideTheSameAccountsRequestsLeavesTheBooksWhole) {
+    HeldJobs held;
+    HttpWorkerPool pool(4, {1, 4}, [] { return std::make_unique<NoHandler>(); });
+    const WorkerLane signedIn{"user:x", "127.0.0.5", true};
+    const WorkerLane deviceSignIn{"user:x", "127.0.0.5", false, true};
+    pool.post(signedIn, held.job(0));
+    ASSERT_TRUE(held.waitStarted(0));
+    pool.post(signedIn, held.job(1));  // waits: the account's share is one
+    const quint64 signIn = pool.post(deviceSignIn, held.job(2));
+    held.release(0);
+    ASSERT_TRUE(held.waitStarted(1));
+    EXPECT_TRUE(pool.cancel(signIn));
+    held.release(1);
+    // The thread that ran the first job looks for the next one in the books as they are now.
+    pool.post(user("later"), held.job(3));
+    EXPECT_TRUE(held.waitStarted(3));
+    held.releaseAll();
+    pool.stop();
+}
+
+namespace {
+
+// The plain model of the pool's books: which jobs wait, in the order each queue takes them,
+// which run, and what each share allows.
+struct PoolModel {
+    struct Shares {
+        int perLane, perAddress, unproven, device;
+    };
+    Shares shares;
+    std::vector<std::pair<quint64, WorkerLane>> waiting;  // in the order posted
+    QHash<quint64, WorkerLane> running;
+    QSet<quint64> ran, cancelled;
+
+    static QByteArray queueOf(const WorkerLane& lane) {
+        return QByteArray(lane.signedIn ? "s" : lane.deviceSignIn ? "d" : "u") + lane.name + '\n' + lane.address;
+    }
+    int runningWhere(const std::function<bool(const WorkerLane&)>& where) const {
+        int n = 0;
+        for (const WorkerLane& lane : running) n += where(lane) ? 1 : 0;
+        return n;
+    }
+    bool hasRoomFor(const WorkerLane& lane) const {
+        if (runningWhere([&](const WorkerLane& l) { return l.name == lane.name; }) >= shares.perLane) return false;
+        if (runningWhere([&](const WorkerLane& l) { return l.address == lane.address; }) >= shares.perAddress) return false;
+        if (lane.signedIn) return true;
+        if (lane.deviceSignIn) return runningWhere([](const WorkerLane& l) { return l.deviceSignIn; }) < shares.device;
+        return runningWhere([](const WorkerLane& l) { return !l.signedIn && !l.deviceSignIn; }) < shares.unproven;
+    }
+    bool firstOfItsQueue(quint64 id) const {
+        for (const auto& [other, lane] : waiting)
+            if (queueOf(lane) == queueOf(waitingLane(id))) return other == id;
+        return false;
+    }
+    WorkerLane waitingLane(quint64 id) const {
+        for (const auto& [other, lane] : waiting)
+            if (other == id) return lane;
+        return {};
+    }
+    bool isWaiting(quint64 id) const {
+        return std::any_of(waiting.begin(), waiting.end(), [id](const auto& w) { return w.first == id; });
+    }
+    bool anyMayStart() const {
+        QSet<QByteArray> seen;  // queues whose first job was looked at
+        for (const auto& [id, lane] : waiting) {
+            const QByteArray queue = queueOf(lane);
+            if (seen.contains(queue)) continue;
+            seen.insert(queue);
+            if (hasRoomFor(lane)) return true;
+        }
+        return false;
+    }
+    void forget(quint64 id) {
+        waiting.erase(std::find_if(waiting.begin(), waiting.end(), [id](const auto& w) { return w.first == id; }));
+    }
+    HttpWorkerPool::Books books() const {
+        QSet<QByteArray> turns, queues;
+        for (const auto& [id, lane] : waiting) {
+            turns.insert(queueOf(lane).left(1) + lane.address);  // an address at a kind of work
+            queues.insert(queueOf(lane));
+        }
+        return {int(turns.size()), int(queues.size()), int(waiting.size())};
+    }
+};
+
+std::string describe(const HttpWorkerPool::Books& books) {
+    return std::to_string(books.turns) + " turns, " + std::to_string(books.queues) + " queues, " +
+           std::to_string(books.waiting) + " waiting";
+}
+
+}  // namespace
+
+// Thousands of random sequences of posts, starts, ends and cancels over every lane kind (signed
+// in, device sign-in, without a user), from a few accounts and addresses, each step checked
+// against the plain model: a job starts only when it is first of its queue and within every
+// share, a job that may start always does, a cancel succeeds exactly for a waiting job, the books
+// hold exactly the waiting jobs' turns and queues (no emptied queue stands in a turn), and in the
+// end every job has run or been cancelled, exactly once.
+TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
+    struct Case {
+        const char* name;
+        int threads;
+        WorkerShares shares;
+        PoolModel::Shares expected;
+    };
+    const std::vector<Case> cases{
+        {"LaneShareOne", 4, {1, 4}, {1, 3, 1, 1}},
+        {"LaneShareTwo", 8, {2, 3}, {2, 3, 2, 2}},
+        {"OneThread", 1, {2, 2}, {1, 1, 1, 1}},
+        {"FewCores", 16, {2, 8, 4}, {2, 2, 2, 2}},
+    };
+    const QByteArrayList accounts{"a", "b", "c"};
+    const QByteArrayList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+            std::mt19937 random(seed);
+            const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
+            HttpWorkerPool pool(HttpWorkerPool::Stepped{}, c.threads, c.shares);
+            PoolModel model{c.expected, {}, {}, {}, {}};
+            std::vector<quint64> posted;
+            const auto check = [&](int step) {
+                const HttpWorkerPool::Books books = pool.books(), expected = model.books();
+                ASSERT_TRUE(books.turns == expected.turns && books.queues == expected.queues &&
+                            books.waiting == expected.waiting)
+                    << "seed " << seed << " step " << step << ": " << describe(books) << ", the model " << describe(expected);
+            };
+            // Takes the next job as a free thread would; `started` says whether there was one.
+            const auto start = [&](int step, bool& started) {
+                const quint64 id = pool.startNext();
+                started = id != 0;
+                if (!started) {
+                    ASSERT_FALSE(model.anyMayStart()) << "seed " << seed << " step " << step << ": a job may start";
+                    return;
+                }
+                ASSERT_TRUE(model.isWaiting(id)) << "seed " << seed << " step " << step << ": job " << id;
+                ASSERT_TRUE(model.firstOfItsQueue(id)) << "seed " << seed << " step " << step << ": job " << id;
+                const WorkerLane lane = model.waitingLane(id);
+                ASSERT_TRUE(model.hasRoomFor(lane)) << "seed " << seed << " step " << step << ": past a share";
+                model.forget(id);
+                model.running.insert(id, lane);
+            };
+            for (int step = 0; step < 200; ++step) {
+                const std::size_t action = pick(10);
+                if (action < 3) {
+                    const QByteArray account = "user:" + accounts[qsizetype(pick(accounts.size()))];
+                    const QByteArray address = addresses[qsizetype(pick(addresses.size()))];
+                    const std::size_t kind = pick(3);
+                    const WorkerLane lane = kind == 0   ? WorkerLane{account, address, true}
+                                            : kind == 1 ? WorkerLane{account, address, false, true}
+                                                        : WorkerLane{"address:" + address, address, false};
+                    const quint64 id = pool.post(lane, [](HttpHandler*) {});
+                    ASSERT_NE(id, 0u);
+                    posted.push_back(id);
+                    model.waiting.emplace_back(id, lane);
+                } else if (action < 6) {
+                    bool started = false;
+                    start(step, started);
+                    if (HasFatalFailure()) return;
+                } else if (action < 8) {
+                    if (model.running.isEmpty()) continue;
+                    const quint64 id = model.running.keys()[qsizetype(pick(std::size_t(model.running.size())))];
+                    pool.end(id);
+                    model.running.remove(id);
+                    model.ran.insert(id);
+                } else if (!posted.empty()) {
+                    const quint64 id = posted[pick(posted.size())];
+                    const bool waiting = model.isWaiting(id);
+                    ASSERT_EQ(pool.cancel(id), waiting) << "seed " << seed << " step " << step << ": job " << id;
+                    if (waiting) {
+                        model.forget(id);
+                        model.cancelled.insert(id);
+                    }
+                }
+                check(step);
+                if (HasFatalFailure()) return;
+            }
+            // Whatever is left runs to its end.
+            for (int step = 200;; ++step) {
+                for (const quint64 id : model.running.keys()) {
+                    pool.end(id);
+                    model.running.remove(id);
+                    model.ran.insert(id);
+                }
+                bool started = false;
+                for (bool one = true; one;) {
+                    start(step, one);
+                    if (HasFatalFailure()) return;
+                    started = started || one;
+                }
+                check(step);
+                if (HasFatalFailure()) return;
+                if (!started) break;
+            }
+            ASSERT_TRUE(model.waiting.empty()) << "seed " << seed;
+            for (const quint64 id : posted)
+                ASSERT_NE(model.ran.contains(id), model.cancelled.contains(id)) << "seed " << seed << ": job " << id;
+        }
     }
 }
