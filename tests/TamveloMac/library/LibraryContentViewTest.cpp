@@ -392,6 +392,23 @@ TEST_F(LibraryContentViewTest, TheTreeHoldsOnlyTheShownCardsAndRows) {
     m_defaults.remove("presentationsViewMode");
 }
 
+// The header's starred toggle keeps its name, "Starred", and tells assistive tools whether it is
+// on by its checked state; the name says what it shows, not the menu's "Remove Star".
+TEST_F(LibraryContentViewTest, TheStarredToggleSaysItIsOnByItsState) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return named("starredToggle") && named("starredToggle")->isVisible(); }, 20000));
+    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(named("starredToggle"));
+    ASSERT_TRUE(toggle);
+    for (const bool on : {false, true, false}) {
+        EXPECT_EQ(toggle->text(QAccessible::Name), "Starred") << on;
+        EXPECT_TRUE(toggle->state().checkable);
+        EXPECT_EQ(toggle->state().checked, on);
+        QMetaObject::invokeMethod(named("starredToggle"), "clicked");
+    }
+}
+
 // Each panel keeps its own layout under its own key; anything but "grid" or "list" (letter case
 // counts) reads as the list. The header's toggle flips the shown panel's only.
 TEST_F(LibraryContentViewTest, EachPanelStoresItsOwnViewMode) {
