@@ -1,6 +1,7 @@
 #include "TamveloCore/LocalizationEnvironment.h"
 
 #include "TamveloCore/L10n.h"
+#include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/LocalizationManager.h"
 
 #include <QVariantMap>
@@ -38,6 +39,10 @@ QString LocalizationEnvironment::text(const QString& key) const {
 
 QString LocalizationEnvironment::format(const QString& key, const QVariantList& values) const {
     return L10n::lookupFormatted(key, m_manager.currentLocale(), L10n::argumentsFromValues(values));
+}
+
+QString LocalizationEnvironment::digits(const QString& text) const {
+    return LocaleDigits::apply(text, m_manager.currentLocale());
 }
 
 void LocalizationEnvironment::setLocale(const QString& code) { m_manager.setLocale(code); }

@@ -37,6 +37,8 @@ public:
     // The format text of a key filled with `values` by the program's formatter (a view never
     // substitutes placeholders itself: plural and number rules live there).
     Q_INVOKABLE QString format(const QString& key, const QVariantList& values) const;
+    // `text` (a number, or a text holding numbers) in the digits of the application language.
+    Q_INVOKABLE QString digits(const QString& text) const;
     Q_INVOKABLE void setLocale(const QString& code);
     Q_INVOKABLE QString nativeDisplayName(const QString& code) const;
     Q_INVOKABLE QString displayName(const QString& code) const;

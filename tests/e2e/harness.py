@@ -975,6 +975,11 @@ class Screen:
         self._tell_wm(self._client(pid, title), "_NET_WM_STATE",
                       [1 if on else 0, atom("_NET_WM_STATE_MAXIMIZED_VERT"), atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 2])
 
+    def resize(self, pid, title, width, height):
+        """Gives a window of the process that size, as dragging its corner does."""
+        flags = (1 << 10) | (1 << 11) | (2 << 12)  # width and height given, by a user's pager
+        self._tell_wm(self._client(pid, title), "_NET_MOVERESIZE_WINDOW", [flags, 0, 0, width, height])
+
     def keep_above(self, pid, title, above, size=None):
         """Puts a window into or out of the always-on-top layer, as the desktop's window menu
         does: the audience window and the presenter display share one screen here, where a

@@ -1,5 +1,5 @@
-"""The layout sweep beyond the default window: the main screens maximised, and in Arabic (right to
-left, after a restart) at the default size. Every showing control must lie in the window, be big
+"""The layout sweep beyond the default window: the main screens maximised, at the smallest size
+the window allows, and in Arabic (right to left, after a restart) at the default size. Every showing control must lie in the window, be big
 enough to click and be what lies at its centre; no text may be drawn wider than its box."""
 import glob
 import os
@@ -67,6 +67,27 @@ def road_layout_maximised(c):
         c.screen.maximise(c.pid, "Tamvelo", False)
 
 
+def road_layout_smallest_window(c):
+    """At the smallest size the window allows, 640 x 480, the presentations, a deck's page and
+    the speeches lay out within it: the toolbar's actions take a second row, and a click on a
+    deck's row shows its page in place of the list, with the way back above it."""
+    ensure_deck(c)
+    with c.sized(640, 480):
+        press(find(c.pid, name="Presentations", role_name=BUTTON, timeout=60))
+        row = find(c.pid, "the deck's row", name=DECK_NAME, role_name="list item", timeout=60)
+        find(c.pid, "the add menu", name="Add Presentation", role_name=BUTTON)
+        c.sweep("presentations-smallest")
+        harness.click(row)
+        find(c.pid, "the deck's page", name=DECK_NAME, role_name="heading", timeout=20)
+        find(c.pid, "the page's Add Link", name="Add Link", role_name=BUTTON, visible=False)
+        c.sweep("deck-page-smallest")
+        press(find(c.pid, "the way back to the list", name="Library", role_name=BUTTON))
+        find(c.pid, "the deck's row again", name=DECK_NAME, role_name="list item", timeout=20)
+        press(find(c.pid, name="Speeches", role_name=BUTTON))
+        find(c.pid, "the speeches' add menu", name="New Speech", role_name=BUTTON)
+        c.sweep("speeches-smallest")
+
+
 def choose_language(c, texts, language, then):
     """Chooses the language in the settings' combo box (named in `texts`); returns the restart
     prompt's Later button (named in `then`, the chosen language's texts)."""
@@ -107,5 +128,5 @@ def road_layout_arabic(c):
         find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON, timeout=60)
 
 
-ROADS = [road_layout_maximised, road_layout_arabic]
+ROADS = [road_layout_maximised, road_layout_smallest_window, road_layout_arabic]
 EXPECTED_FAILURES = {}

@@ -2,7 +2,7 @@
 context menu and by dragging it onto the folder (and back onto the home crumb), is starred from
 its menu and shows in the starred strip, and is found by the header's search field from outside
 its folder; the deck's menu opens from the keyboard, and deleting its folder with it takes its
-page away."""
+page away; a deck's Delete asks first, and a search that finds nothing says so."""
 import os
 import time
 
@@ -82,6 +82,18 @@ def menu_of(c, node, entry, choose=True):
     if choose:
         press(item)
     return item
+
+
+def delete_question(c):
+    """The question a deck's Delete asks before the deck goes."""
+    return find(c.pid, "the question before the delete", role_name="dialog",
+                predicate=lambda n: any(harness.name(d) == "Delete Presentation?" for d in harness.walk(n)))
+
+
+def delete_by_menu(c, node):
+    """The node's menu's Delete, and the Delete of the question it asks."""
+    menu_of(c, node, "Delete")
+    press(harness.find_in(delete_question(c), "the question's Delete", name="Delete", role_name=BUTTON))
 
 
 def at_top_level(c):
@@ -264,8 +276,50 @@ def road_library_folder_deleted_with_the_selected_deck(c):
     c.sweep("library-folder-deleted-with-its-decks")
 
 
+def road_library_delete_asks_first(c):
+    """A deck's Delete asks first, saying it goes from every device: Cancel keeps the deck, the
+    question's Delete takes it away."""
+    ensure_library(c)
+    name = "doomed"
+    deck = os.path.join(c.files, name + ".pdf")
+    write_pdf(deck, 2)
+    import_file(c, deck)
+    find(c.pid, name="Slide 1 of 2", role_name=TEXT, timeout=60)
+    at_top_level(c)
+    row = find(c.pid, f"the row of {name!r}", name=name, role_name=ITEM, timeout=60)
+    uploads_settled(c)
+    menu_of(c, row, "Delete")
+    question = delete_question(c)
+    harness.find_in(question, "the question's warning", role_name=TEXT,
+                    name="This presentation will be deleted from all your devices. This can't be undone.")
+    c.sweep("library-delete-question")
+    press(harness.find_in(question, "the question's Cancel", name="Cancel", role_name=BUTTON))
+    gone(c.pid, "the question", role_name="dialog", predicate=lambda n: harness.same(n, question))
+    check(bool(find_all(c.pid, name=name, role_name=ITEM)), "Cancel deleted the deck")
+    delete_by_menu(c, find(c.pid, f"the row of {name!r}", name=name, role_name=ITEM))
+    gone(c.pid, "the deleted deck's row", name=name, role_name=ITEM)
+
+
+def road_library_search_without_match(c):
+    """A search that finds nothing says so, not that the library is empty; cleared, the decks
+    come back."""
+    ensure_library(c)
+    at_top_level(c)
+    field = find(c.pid, "the search field", name="Search", role_name=("text", "entry"))
+    harness.focus(field)
+    c.screen.type("zzqx")
+    wait_until("the query typed", lambda: harness.text_of_value(field) == "zzqx", 10)
+    find(c.pid, "the search's answer", name="No Results", role_name=TEXT)
+    find(c.pid, "the search's hint", name="Try a different search.", role_name=TEXT)
+    check(not find_all(c.pid, name="No Presentations Yet", role_name=TEXT), "the search says the library is empty")
+    c.sweep("library-search-without-match")
+    press(find(c.pid, name="Clear", role_name=BUTTON))
+    gone(c.pid, "the search's answer", name="No Results", role_name=TEXT)
+
+
 ROADS = [road_library_folder_by_menu, road_library_folder_by_drag, road_library_star_and_search,
-         road_library_folder_double_click, road_library_menu_by_key, road_library_folder_deleted_with_the_selected_deck]
+         road_library_folder_double_click, road_library_menu_by_key, road_library_folder_deleted_with_the_selected_deck,
+         road_library_delete_asks_first, road_library_search_without_match]
 # Walked by the keyboard and accessible actions, as a screen-reader user does.
 SCREEN_READER_ROADS = {"road_library_menu_by_key"}
 EXPECTED_FAILURES = {}

@@ -8,7 +8,7 @@ import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
 from roads import BUTTON, TEXT, check, import_file, main_window_shows, uploads_settled
-from roads_library import menu_of
+from roads_library import delete_by_menu
 
 DETAIL_DECK = "detail"  # the library shows a deck by its file's name
 RENAMED = "Detail review"
@@ -91,7 +91,7 @@ def road_library_deleting_the_open_deck_closes_it(c):
     """The renamed deck open in the viewer, deleted from its row's menu: home shows its own page
     again, not the deck."""
     row = deck_row(c, RENAMED)
-    menu_of(c, row, "Delete")
+    delete_by_menu(c, row)
     gone(c.pid, "the deleted deck's row", name=RENAMED, role_name="list item")
     press(find(c.pid, name="Home", role_name=BUTTON))
     find(c.pid, "home's import button", name="Import", role_name=BUTTON, timeout=20)

@@ -4,7 +4,7 @@ import os
 from harness import StepFailed, find, find_all, gone, press, showing, wait_until
 from make_deck import write_pdf
 from roads import BUTTON, TEXT, check, dismiss_alerts, import_file, main_window_shows
-from roads_library import menu_of
+from roads_library import delete_by_menu, menu_of
 from roads_library_detail import deck_row, open_page
 
 
@@ -101,7 +101,7 @@ def road_pending_deck_duplicated_ends_whole(c):
         check(not c.program.log().count("Failed to duplicate presentation"), "the duplicate failed")
     finally:
         quit_and_start_with_the_stand_in(c)
-    menu_of(c, deck_row(c, name), "Delete")
+    delete_by_menu(c, deck_row(c, name))
     gone(c.pid, "the original's row", name=name, role_name="list item")
     wait_until("the waiting mark to go", lambda: not waiting_markers(c), 120)
     listed_with(c, copy, pages, 30)

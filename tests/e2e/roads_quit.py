@@ -9,7 +9,7 @@ from Xlib import X
 from harness import StepFailed, find, find_all, press, wait_until
 from make_deck import write_pdf
 from roads import BUTTON, TEXT, check, import_file, main_window_shows
-from roads_library import menu_of
+from roads_library import delete_by_menu, menu_of
 from roads_library_detail import deck_row, open_page
 
 WAYS = ("Ctrl+Q", "Quit Tamvelo", "the close button")
@@ -75,7 +75,7 @@ def road_quit_right_after_duplicate(c):
 def road_quit_right_after_delete(c):
     """Each way of quitting, right after a deck is deleted, ends the program with 0."""
     for number, way in enumerate(WAYS, 1):
-        menu_of(c, deck_row(c, f"quit-import-{number}"), "Delete")
+        delete_by_menu(c, deck_row(c, f"quit-import-{number}"))
         quit_by(c, way)
         start_again(c)
 

@@ -101,6 +101,25 @@ class Context:
                                 lambda: self.screen.maximise(self.pid, "Tamvelo", False),
                                 lambda: harness.extents(frame)[2] <= width + 2)
 
+    @contextlib.contextmanager
+    def sized(self, width, height):
+        """The main window at that size for the block, as dragging its corner does, then given
+        back its size."""
+        frame = self._main_frame()
+        _, _, old_width, old_height = harness.extents(frame)
+
+        def at(w, h):
+            return lambda: all(abs(got - wanted) <= 2 for got, wanted in zip(harness.extents(frame)[2:], (w, h)))
+        harness.again_until(f"the window at {width} x {height}",
+                            lambda: self.screen.resize(self.pid, "Tamvelo", width, height), at(width, height))
+        try:
+            time.sleep(0.2)  # the views lay out to the new size on their next frame
+            yield
+        finally:
+            harness.again_until("the window back to its size",
+                                lambda: self.screen.resize(self.pid, "Tamvelo", old_width, old_height),
+                                at(old_width, old_height))
+
     def _main_frame(self):
         """The program's main window when it shows, else None."""
         try:

@@ -20,7 +20,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: row.title
     Accessible.onPressAction: row.tapped()
-    Accessible.description: row.badge >= 0 ? String(row.badge) : ""
+    Accessible.description: row.badge >= 0 ? (Localization.currentLocale, Localization.digits(String(row.badge))) : ""
     Accessible.selected: row.isSelected
 
     Rectangle {
@@ -100,7 +100,7 @@ Item {
                 Accessible.role: Accessible.StaticText
                 Accessible.name: text
                 anchors.centerIn: parent
-                text: String(row.badge)
+                text: Localization.currentLocale, Localization.digits(String(row.badge))
                 font.pixelSize: 10
                 font.bold: true
                 color: "white"

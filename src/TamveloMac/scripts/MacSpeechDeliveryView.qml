@@ -202,7 +202,7 @@ Rectangle {
         }
     }
 
-    ScriptConfirmDialog {
+    TamveloConfirmDialog {
         id: endConfirmation
         objectName: "endConfirmation"
         title: Localization.currentLocale, Localization.text("scripts.speech.endTitle")
@@ -210,7 +210,7 @@ Rectangle {
         confirmTitle: Localization.currentLocale, Localization.text("scripts.speech.endSpeech")
         onConfirmed: view.endRequested()
     }
-    ScriptConfirmDialog {
+    TamveloConfirmDialog {
         id: restartConfirmation
         title: Localization.currentLocale, Localization.text("scripts.speech.restartTitle")
         message: Localization.currentLocale, Localization.text("scripts.speech.restartConfirmation")

@@ -231,7 +231,7 @@ Item {
         }
     }
 
-    ScriptConfirmDialog {
+    TamveloConfirmDialog {
         id: deleteConfirmation
         objectName: "deleteConfirmation"
         title: Localization.currentLocale, Localization.text("scripts.delete.title")

@@ -245,7 +245,7 @@ Rectangle {
         }
     }
 
-    ScriptConfirmDialog {
+    TamveloConfirmDialog {
         id: discardAlert
         objectName: "discardAlert"
         title: Localization.currentLocale, Localization.text("scripts.edit.discardTitle")

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/ManualClock.h"
+
 #include <QMetaEnum>
+#include <QSignalSpy>
 #include <algorithm>
 
 using namespace tamvelo;
@@ -95,12 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"work holds a file deck and a subfolder", "all", {"Work"}, "", false, "content", true, true, true, false},
         // Empty, yet starred decks elsewhere keep the panel's content: the empty-folder note shows.
         PanelCase{"empty folder", "all", {"Home"}, "", false, "content", true, true, false, true},
-        PanelCase{"no result in an open folder with subfolders", "all", {"Work"}, "nothing", false, "content", true, false, false, false},
+        // A search that finds nothing says so, instead of the empty library or folder.
+        PanelCase{"no result in an open folder with subfolders", "all", {"Work"}, "nothing", false, "noResults", true, false, false, false},
+        PanelCase{"no result at the top", "all", {}, "nothing", false, "noResults", false, false, false, false},
+        PanelCase{"no result in an empty folder", "all", {"Home"}, "nothing", false, "noResults", true, false, false, false},
         PanelCase{"recent section", "recent", {}, "", false, "content", false, false, false, false},
         PanelCase{"speeches", "scripts", {}, "", false, "content", false, false, true, false},
         PanelCase{"empty speech folder without starred speeches", "scripts", {"Drafts"}, "", false, "empty", true, false, false, true},
-        // The subfolders count for the empty test even while the search hides them.
-        PanelCase{"speeches search without result", "scripts", {}, "zzz", false, "content", false, false, false, false}),
+        PanelCase{"speeches search without result", "scripts", {}, "zzz", false, "noResults", false, false, false, false},
+        PanelCase{"speeches search with a result", "scripts", {}, "opening", false, "content", false, false, false, false}),
     [](const auto& info) {
         std::string name = info.param.name;
         for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
@@ -118,6 +124,32 @@ TEST(LibraryContentModelTest, AnEmptyLibraryShowsTheEmptyPanelInBothSections) {
     // A speech folder alone is something to show.
     vm.lists().setSpeechFolders({test::folder("Drafts")});
     EXPECT_EQ(pane.panelState(), "content");
+}
+
+// The starred filter takes away the page of a deck it hides: that selection goes, a starred
+// deck's stays.
+TEST(LibraryContentModelTest, TheStarredFilterDropsTheSelectionItHides) {
+    PaneLibrary library;
+    for (const auto& [selected, kept] : {std::pair{library.top, false}, std::pair{library.starred, true}}) {
+        library.vm.lists().setSelectedPresentationId(selected.id);
+        library.pane.toggleStarred();
+        EXPECT_EQ(library.vm.lists().selectedPresentationId().has_value(), kept) << selected.name.toStdString();
+        library.pane.toggleStarred();
+    }
+}
+
+// Relative dates are read again as time passes, on the pane's clock: a row's "8 sec. ago" does
+// not stay so 50 seconds later.
+TEST(LibraryContentModelTest, RelativeDatesFollowTheClock) {
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1'700'000'008, Qt::UTC));
+    PaneLibrary library;
+    library.pane.setClock(clock);
+    const QString id = contentIdText(library.top.id);
+    const QString before = library.pane.dateText(id);
+    QSignalSpy ticks(&library.pane, &LibraryContentModel::clockRevisionChanged);
+    clock.advance(std::chrono::seconds(50));
+    EXPECT_GE(ticks.count(), 1);
+    EXPECT_NE(library.pane.dateText(id), before);
 }
 
 TEST(LibraryContentModelTest, SectionsSetTheFilterAndLeaveTheGridDetail) {

@@ -307,6 +307,108 @@ TEST_F(LibraryContentViewTest, ARowsMenuOpensByKeyAndByItsAccessibleAction) {
     EXPECT_TRUE(test::runUntil([&] { return libraryModel().lists().selectedPresentationId() == idOf("Review"); }));
 }
 
+// What a screen reader finds of the grid and the list is what they show: the cards and rows the
+// accessibility tree calls showing are the listed decks, each once, and its hit test where no
+// card or row lies now answers none, after a folder opens, the way back home and a search.
+TEST_F(LibraryContentViewTest, TheTreeHoldsOnlyTheShownCardsAndRows) {
+    const LibraryRepositories repos = LibraryRepositories::over(bundle, *user.client);
+    PresentationDTO::Insert filed;
+    filed.userId = user.id();
+    filed.name = "Filed";
+    filed.folderId = work.id;
+    test::awaitTask(repos.presentations->create(filed));
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return libraryModel().lists().presentations().size() == 3 && !libraryModel().lists().isLoading(); }, 20000));
+    auto* content = named<QObject>("libraryContentView")->property("content").value<LibraryContentModel*>();
+    ASSERT_TRUE(content);
+    for (const QString mode : {"grid", "list"}) {
+        SCOPED_TRACE(mode.toStdString());
+        const QLatin1String kind(mode == "grid" ? "libraryItemCard" : "libraryItemRow");
+        view().setPresentationsViewMode(mode);
+        const auto count = [&] { return named(mode == "grid" ? "libraryGrid" : "libraryList")->property("count").toInt(); };
+        // The items of the kind the tree calls showing, whether or not the scene shows them.
+        const auto inTree = [&] {
+            QList<QQuickItem*> found;
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (item->objectName() == kind && !QAccessible::queryAccessibleInterface(item)->state().invisible) found << item;
+                for (QQuickItem* child : item->childItems()) walk(child);
+            };
+            walk(mainItem);
+            return found;
+        };
+        const auto names = [&] {
+            QStringList texts;
+            for (QQuickItem* item : inTree()) texts << QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name);
+            texts.sort();
+            return texts;
+        };
+        // The card or row the tree's hit test answers at a point of the scene, down to its
+        // deepest element, as a screen reader's pointer asks; empty where none lies.
+        const auto hitAt = [&](const QPoint& point) {
+            const QPoint global = shown->mapToGlobal(point);
+            QAccessibleInterface* hit = QAccessible::queryAccessibleInterface(shown.get());
+            while (QAccessibleInterface* child = hit ? hit->childAt(global.x(), global.y()) : nullptr) hit = child;
+            for (QAccessibleInterface* up = hit; up; up = up->parent())
+                if (up->object() && up->object()->objectName() == kind) return up->text(QAccessible::Name);
+            return QString();
+        };
+        const auto centres = [&] {
+            QHash<QString, QPoint> found;
+            for (QQuickItem* item : inTree())
+                found.insert(QAccessible::queryAccessibleInterface(item)->text(QAccessible::Name),
+                             item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+            return found;
+        };
+        const QStringList home{"Review", "Roadmap"};
+        ASSERT_TRUE(test::runUntil([&] { return names() == home; }, 10000)) << names().join(", ").toStdString();
+        test::settle();
+        const QHash<QString, QPoint> atHome = centres();
+
+        content->openFolder(upperUUIDString(work.id));
+        ASSERT_TRUE(test::runUntil([&] { return count() == 1 && names() == QStringList{"Filed"}; }, 10000))
+            << names().join(", ").toStdString();
+        test::settle();
+        const QPoint filedAt = centres().value("Filed");
+        for (const QPoint& point : atHome)
+            if ((point - filedAt).manhattanLength() > 20) EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+
+        // Back by the home crumb, then a search that finds one deck.
+        auto* crumb = named<QQuickItem>("homeCrumb");
+        ASSERT_TRUE(crumb && test::runUntil([&] { return crumb->isVisible() && crumb->width() > 0; }));
+        test::settle();
+        QTest::mouseClick(shown.get(), Qt::LeftButton, {}, crumb->mapToScene(QPointF(crumb->width() / 2, crumb->height() / 2)).toPoint());
+        EXPECT_TRUE(test::runUntil([&] { return count() == 2 && names() == home; }, 10000)) << names().join(", ").toStdString();
+        libraryModel().lists().setSearchQuery("Road");
+        ASSERT_TRUE(test::runUntil([&] { return count() == 1 && names() == QStringList{"Roadmap"}; }, 10000))
+            << names().join(", ").toStdString();
+        test::settle();
+        const QHash<QString, QPoint> searched = centres();
+        for (const QPoint& point : atHome)
+            if ((point - searched.value("Roadmap")).manhattanLength() > 20) EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+        libraryModel().lists().setSearchQuery("");
+    }
+    m_defaults.remove("presentationsViewMode");
+}
+
+// The header's starred toggle keeps its name, "Starred", and tells assistive tools whether it is
+// on by its checked state; the name says what it shows, not the menu's "Remove Star".
+TEST_F(LibraryContentViewTest, TheStarredToggleSaysItIsOnByItsState) {
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText("all");
+    ASSERT_TRUE(test::runUntil([&] { return named("starredToggle") && named("starredToggle")->isVisible(); }, 20000));
+    QAccessibleInterface* toggle = QAccessible::queryAccessibleInterface(named("starredToggle"));
+    ASSERT_TRUE(toggle);
+    for (const bool on : {false, true, false}) {
+        EXPECT_EQ(toggle->text(QAccessible::Name), "Starred") << on;
+        EXPECT_TRUE(toggle->state().checkable);
+        EXPECT_EQ(toggle->state().checked, on);
+        QMetaObject::invokeMethod(named("starredToggle"), "clicked");
+    }
+}
+
 // Each panel keeps its own layout under its own key; anything but "grid" or "list" (letter case
 // counts) reads as the list. The header's toggle flips the shown panel's only.
 TEST_F(LibraryContentViewTest, EachPanelStoresItsOwnViewMode) {

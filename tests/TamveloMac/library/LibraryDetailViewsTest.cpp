@@ -11,7 +11,12 @@
 #include "TamveloData/UUIDString.h"
 #include "support/AwaitTask.h"
 #include "support/ImageChecks.h"
+#include "support/BackendStandIn.h"
 #include "support/QuickItems.h"
+#include "TamveloMac/library/deckpage/PresentationDetailPage.h"
+
+#include <QAccessible>
+#include <QTest>
 
 namespace tamvelo {
 namespace {
@@ -244,6 +249,118 @@ TEST_F(LibraryDetailViewsTest, EachSlideCellShowsItsOwnSlideAfterThePageCameBack
         const QStringList scrolled = cells();
         EXPECT_EQ(scrolled.join('\n'), expected(visit.deck, scrolled).join('\n')) << visit.deck.name.toStdString();
     }
+}
+
+// What is typed into the page's new-link fields stays there until Add: while the library loads
+// again, also when a reload lists the deck only a moment later (its page empty in between), and
+// when the address came in other than by keys (an input method, a paste, assistive tools) and
+// the title is typed after it.
+TEST_F(LibraryDetailViewsTest, TheNewLinksTypedAddressOutlivesAReloadOfTheLibrary) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Linked"), 2);
+    makeDeck(QStringLiteral("Other"));
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return find(*shown, "detailLinkURLField") && find(*shown, "detailLinkTitleField"); }));
+    test::settle();
+    QQuickItem* address = find(*shown, "detailLinkURLField");
+    QQuickItem* title = find(*shown, "detailLinkTitleField");
+    auto* page = find(*shown, "presentationDetailView")->findChild<PresentationDetailPage*>();
+    const auto typeInto = [&](QQuickItem* field, const QString& text) {
+        field->forceActiveFocus();
+        for (const QChar ch : text) QTest::keyClick(shown.get(), ch.toLatin1());
+    };
+    const auto both = [&] { return address->property("text").toString() + " | " + title->property("text").toString(); };
+
+    typeInto(address, QStringLiteral("example.com/notes"));
+    load();
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    test::settle();
+    EXPECT_EQ(both(), "example.com/notes | ");
+    // A reload that lists the deck a moment later.
+    const QList<PresentationDTO> listed = libraryModel().lists().presentations();
+    QList<PresentationDTO> without = listed;
+    without.removeIf([&](const PresentationDTO& p) { return p.id == deck.id; });
+    libraryModel().lists().setPresentations(without);
+    test::awaitTask(libraryModel().detail().loadPresentationDetail(deck.id));
+    libraryModel().lists().setPresentations(listed);
+    test::awaitTask(libraryModel().detail().loadPresentationDetail(deck.id));
+    test::settle();
+    typeInto(title, QStringLiteral("Notes"));
+    EXPECT_EQ(both(), "example.com/notes | Notes");
+
+    // Put in without keys, then the title typed.
+    QMetaObject::invokeMethod(address, "clear");
+    QMetaObject::invokeMethod(title, "clear");
+    QMetaObject::invokeMethod(address, "insert", Q_ARG(int, 0), Q_ARG(QString, QStringLiteral("example.com/handout")));
+    typeInto(title, QStringLiteral("Handout"));
+    EXPECT_EQ(both(), "example.com/handout | Handout");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->linkAddress(), "example.com/handout");
+}
+
+// While an added link waits on a stalled backend the page says it is saving, beside the greyed
+// Add button; once the backend answers the note goes and the button takes presses again.
+TEST_F(LibraryDetailViewsTest, AnAddInFlightSaysSo) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Linked"), 1);
+    load();
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    ASSERT_TRUE(test::runUntil([&] { return find(*shown, "detailAddLinkButton") && find(*shown, "detailLinkURLField"); }));
+    QQuickItem* add = find(*shown, "detailAddLinkButton");
+    QQuickItem* note = find(*shown, "detailLinkSaving");
+    auto* page = find(*shown, "presentationDetailView")->findChild<PresentationDetailPage*>();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(test::runUntil([&] { return page->presentationId() == upperUUIDString(deck.id); }));
+    page->setLinkAddress(QStringLiteral("example.com/notes"));
+    struct Resume {
+        ~Resume() { test::BackendStandIn::shared().pauseGateway(false); }
+    } resume;
+    test::BackendStandIn::shared().pauseGateway(true);
+    ASSERT_TRUE(page->addLink());
+    test::settle();
+    EXPECT_FALSE(add->isEnabled());
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(note)->text(QAccessible::Name), "Saving…");
+    test::BackendStandIn::shared().pauseGateway(false);
+    ASSERT_TRUE(test::runUntil([&] { return !page->isAddingLink(); }, 20000));
+    test::settle();
+    EXPECT_TRUE(add->isEnabled());
+    EXPECT_FALSE(note->isVisible());
+}
+
+// In Arabic the numbers under the page's slides are written in Arabic digits, as its other
+// numbers are.
+TEST_F(LibraryDetailViewsTest, SlideNumbersTakeTheLanguagesDigits) {
+    const PresentationDTO deck = makeDeck(QStringLiteral("Numbered"), 2);
+    load();
+    m_localization->setLocale("ar");
+    struct BackToEnglish {
+        LocalizationEnvironment& localization;
+        ~BackToEnglish() { localization.setLocale("en"); }
+    } backToEnglish{*m_localization};
+    auto shown = showMainView();
+    ASSERT_TRUE(mainItem);
+    view().setSelectedSectionText(QStringLiteral("all"));
+    libraryModel().lists().setSelectedPresentationId(deck.id);
+    const auto numbers = [&] {
+        QStringList texts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == QLatin1String("detailSlideNumber")) texts << item->property("text").toString();
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(shown->contentItem());
+        texts.sort();
+        return texts;
+    };
+    const QStringList arabic{QString::fromUtf8("\u0661"), QString::fromUtf8("\u0662")};
+    EXPECT_TRUE(test::runUntil([&] { return numbers() == arabic; })) << numbers().join(", ").toStdString();
 }
 
 TEST_F(LibraryDetailViewsTest, TheHomeAddressFieldOpensTheTrimmedAddressInTheBrowser) {

@@ -14,6 +14,7 @@
 #include "TamveloMac/scripts/ScriptText.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace tamvelo {
 
@@ -49,7 +50,18 @@ void startOn(Area& area, std::function<QCoro::Task<>(Area&)> operation) {
 }
 }  // namespace
 
-LibraryContentModel::LibraryContentModel(QObject* parent) : QObject(parent) {}
+LibraryContentModel::LibraryContentModel(QObject* parent) : QObject(parent) { setClock(Clock::shared()); }
+
+LibraryContentModel::~LibraryContentModel() = default;
+
+void LibraryContentModel::setClock(Clock& clock) {
+    m_clock = &clock;
+    m_dateTicks = std::make_unique<RepeatingTimer>(clock);
+    m_dateTicks->start(std::chrono::seconds(10), [this] {
+        ++m_clockRevision;
+        emit clockRevisionChanged();
+    });
+}
 
 QObject* LibraryContentModel::viewModel() const { return m_library; }
 
@@ -95,15 +107,14 @@ void LibraryContentModel::syncFilterWithSection() {
 
 QString LibraryContentModel::panelState() const {
     if (!m_library) return QStringLiteral("loading");
-    if (isScripts()) {
-        if (m_library->lists().isLoading() && m_library->lists().scripts().isEmpty()) return QStringLiteral("loading");
-        const bool empty = m_library->lists().filteredScripts().isEmpty() && m_library->lists().starredScripts().isEmpty()
-                           && m_library->lists().currentSpeechSubfolders().isEmpty();
-        return empty ? QStringLiteral("empty") : QStringLiteral("content");
-    }
-    if (m_library->lists().isLoading() && m_library->lists().presentations().isEmpty()) return QStringLiteral("loading");
-    const bool empty = m_library->lists().filteredPresentations().isEmpty() && m_library->lists().starredPresentations().isEmpty()
-                       && m_library->lists().currentPresentationSubfolders().isEmpty();
+    const LibraryLists& lists = m_library->lists();
+    const bool scripts = isScripts();
+    if (lists.isLoading() && (scripts ? lists.scripts().isEmpty() : lists.presentations().isEmpty())) return QStringLiteral("loading");
+    const bool noItem = scripts ? lists.filteredScripts().isEmpty() : lists.filteredPresentations().isEmpty();
+    // A search shows only what it found, so finding nothing is its own state.
+    if (noItem && !lists.searchQuery().isEmpty()) return QStringLiteral("noResults");
+    const bool empty = noItem && (scripts ? lists.starredScripts().isEmpty() && lists.currentSpeechSubfolders().isEmpty()
+                                          : lists.starredPresentations().isEmpty() && lists.currentPresentationSubfolders().isEmpty());
     return empty ? QStringLiteral("empty") : QStringLiteral("content");
 }
 
@@ -128,7 +139,7 @@ bool LibraryContentModel::showsFolders() const {
 }
 
 bool LibraryContentModel::showsFolderEmptyState() const {
-    if (!showsBreadcrumb()) return false;
+    if (!showsBreadcrumb() || !m_library->lists().searchQuery().isEmpty()) return false;
     return isScripts() ? m_library->lists().filteredScripts().isEmpty() && m_library->lists().currentSpeechSubfolders().isEmpty()
                        : m_library->lists().filteredPresentations().isEmpty() && m_library->lists().currentPresentationSubfolders().isEmpty();
 }
@@ -142,8 +153,19 @@ bool LibraryContentModel::starredActive() const {
 
 void LibraryContentModel::toggleStarred() {
     if (!m_library) return;
-    if (isScripts()) m_library->lists().setStarredScriptsOnly(!m_library->lists().starredScriptsOnly());
-    else m_library->lists().setFilter(m_library->lists().filter() == LibraryFilter::starred ? LibraryFilter::all : LibraryFilter::starred);
+    LibraryLists& lists = m_library->lists();
+    if (isScripts()) {
+        lists.setStarredScriptsOnly(!lists.starredScriptsOnly());
+        return;
+    }
+    const bool starring = lists.filter() != LibraryFilter::starred;
+    lists.setFilter(starring ? LibraryFilter::starred : LibraryFilter::all);
+    if (!starring) return;
+    // The page beside the list does not keep a deck the filter hides.
+    const std::optional<QUuid> selected = lists.selectedPresentationId();
+    const QList<PresentationDTO>& shown = lists.filteredPresentations();
+    if (selected && std::none_of(shown.cbegin(), shown.cend(), [&](const PresentationDTO& p) { return p.id == *selected; }))
+        lists.setSelectedPresentationId(std::nullopt);
 }
 
 QVariantList LibraryContentModel::sortOptions() const {
@@ -461,9 +483,9 @@ QString LibraryContentModel::subtitleText(const QString& id) const {
 }
 
 QString LibraryContentModel::dateText(const QString& id) const {
-    if (const auto item = listedScript(id)) return RelativeDateFormatter::format(item->updatedAt, Clock::shared().now());
+    if (const auto item = listedScript(id)) return RelativeDateFormatter::format(item->updatedAt, m_clock->now());
     const auto item = listedPresentation(id);
-    return item ? RelativeDateFormatter::format(item->lastAccessedAt, Clock::shared().now()) : QString();
+    return item ? RelativeDateFormatter::format(item->lastAccessedAt, m_clock->now()) : QString();
 }
 
 QString LibraryContentModel::detailText(const QString& id) const {

@@ -13,9 +13,13 @@
 #include "TamveloMac/library/content/LibraryItemMenus.h"
 #include "TamveloMac/library/content/PresentationDragItem.h"
 
+#include "Platform/Clock.h"
+#include "Platform/RepeatingTimer.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <memory>
 #include <optional>
 
 namespace tamvelo {
@@ -41,8 +45,15 @@ class LibraryContentModel : public QObject {
     Q_PROPERTY(QString folderDropTargetId READ folderDropTargetId NOTIFY viewStateChanged)
     Q_PROPERTY(bool breadcrumbDropTargeted READ breadcrumbDropTargeted WRITE setBreadcrumbDropTargeted NOTIFY viewStateChanged)
     Q_PROPERTY(bool showingGridDetail READ showingGridDetail WRITE setShowingGridDetail NOTIFY viewStateChanged)
+    // Goes up every ten seconds: rows read their relative dates ("8 sec. ago") again.
+    Q_PROPERTY(int clockRevision READ clockRevision NOTIFY clockRevisionChanged)
 public:
     explicit LibraryContentModel(QObject* parent = nullptr);
+    ~LibraryContentModel() override;
+
+    // The clock the dates are told on and ticked by (the application's unless a test gives one).
+    void setClock(Clock& clock);
+    int clockRevision() const { return m_clockRevision; }
 
     QObject* viewModel() const;
     void setViewModel(QObject* viewModel);
@@ -52,14 +63,15 @@ public:
     void setSection(const QString& section);
     bool isScripts() const { return m_section == QLatin1String("scripts"); }
 
-    // "loading" while an empty list loads, "empty" when the panel has nothing at all to show
-    // (no item, no starred item, no subfolder), else "content".
+    // "loading" while an empty list loads, "noResults" when a search found nothing, "empty"
+    // when the panel has nothing at all to show (no item, no starred item, no subfolder), else
+    // "content".
     QString panelState() const;
     bool showsBreadcrumb() const;
     // Starred strip and folders show only unfiltered and without a search.
     bool showsStarred() const;
     bool showsFolders() const;
-    // An open folder with neither items nor subfolders.
+    // An open folder with neither items nor subfolders, while no search runs.
     bool showsFolderEmptyState() const;
 
     // --- Header ---
@@ -138,6 +150,7 @@ signals:
     void sectionChanged();
     void libraryChanged();
     void viewStateChanged();
+    void clockRevisionChanged();
 
 private:
     struct PanelMemory {
@@ -167,6 +180,9 @@ private:
     PanelMemory m_presentationsPanel;
     PanelMemory m_scriptsPanel;
     bool m_showingGridDetail = false;
+    Clock* m_clock;
+    std::unique_ptr<RepeatingTimer> m_dateTicks;
+    int m_clockRevision = 0;
 };
 
 }  // namespace tamvelo

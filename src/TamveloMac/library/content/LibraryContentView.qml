@@ -7,9 +7,10 @@ import Tamvelo
 // folder's breadcrumb over the loading placeholder, the empty state, or the starred strip, the
 // folders and the items) and the selected item's page. In list mode the page stands beside the
 // list, whose column the user drags between 280 and 400 wide; in grid mode a double click shows
-// the page in place of the header and the grid, under a bar leading back. One click selects;
-// no click opens a presentation: its menu's open entry and its page's buttons do. What shows and
-// what every click, drag and menu entry does is the pane model's; opening a presentation goes
+// the page in place of the header and the grid, under a bar leading back, as a click does in a
+// list too narrow for the page beside it. One click selects; no click opens a presentation: its
+// menu's open entry and its page's buttons do. What shows and what every click, drag and menu
+// entry does is the pane model's (a deck's Delete asks first); opening a presentation goes
 // through the main window.
 Item {
     id: root
@@ -18,7 +19,11 @@ Item {
     property string section: MainView.selectedSection
     readonly property bool isScripts: pane.isScripts
     readonly property string viewMode: isScripts ? MainView.scriptsViewMode : MainView.presentationsViewMode
-    readonly property bool showsGridDetail: viewMode === "grid" && pane.showingGridDetail
+    // Too narrow for the page beside the list (the smallest windows): the list takes the pane,
+    // and a click on a row shows its page in place of the list, as the grid's double click does.
+    readonly property bool narrow: width < 640
+    readonly property bool pageBesideList: viewMode === "list" && !narrow
+    readonly property bool showsGridDetail: (viewMode === "grid" || narrow) && pane.showingGridDetail
     readonly property var currentFolder: viewModel ? (isScripts ? viewModel.lists.currentSpeechFolder : viewModel.lists.currentPresentationFolder) : null
     readonly property var folders: viewModel ? (isScripts ? viewModel.lists.currentSpeechSubfolders : viewModel.lists.currentPresentationSubfolders) : null
     readonly property var items: viewModel ? (isScripts ? viewModel.lists.filteredScripts : viewModel.lists.filteredPresentations) : null
@@ -43,17 +48,22 @@ Item {
         else MainView.presentationsViewMode = next
     }
     // A click selects the item (and takes the highlight off the folders).
-    function selectItem(id) { pane.selectItem(id) }
+    function selectItem(id) {
+        pane.selectItem(id)
+        if (viewMode === "list" && narrow) pane.showingGridDetail = true
+    }
     // A click on a starred card selects it and leaves the folder highlight alone.
     function selectStarred(id) {
         if (isScripts) viewModel.lists.selectedScriptId = id
         else viewModel.lists.selectedPresentationId = id
+        if (viewMode === "list" && narrow) pane.showingGridDetail = true
     }
     // A double click in the grid shows the item's page in place of the grid.
     function openItem(id) { pane.openItemDetail(id) }
     function runItemAction(id, name, action, folderId) {
         if (action === LibraryMenu.Open) MainView.openPresentation(id)
         else if (action === LibraryMenu.Share) ShareSheet.open(id, name)
+        else if (action === LibraryMenu.Delete && !isScripts) deleteConfirmation.ask(id)
         else pane.runItemAction(id, action, folderId)
     }
     // A menu opens where it was asked for: at the pointer, or on the item from the keyboard.
@@ -74,6 +84,20 @@ Item {
         submenuTitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.folder.moveTo" : "library.folder.moveTo")
         entries: function () { return pane.itemMenu(itemMenu.itemId) }
         onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, itemMenu.itemName, action, folderId) }
+    }
+    // A deck goes from every device and cannot come back: its menu's Delete asks first.
+    TamveloConfirmDialog {
+        id: deleteConfirmation
+        objectName: "deleteDeckConfirmation"
+        property string deckId
+        function ask(id) {
+            deckId = id
+            open()
+        }
+        title: Localization.currentLocale, Localization.text("library.delete.confirm.title")
+        message: Localization.currentLocale, Localization.text("library.delete.confirm.message")
+        confirmTitle: Localization.currentLocale, Localization.text("common.button.delete")
+        onConfirmed: pane.runItemAction(deckId, LibraryMenu.Delete, "")
     }
     LibraryItemMenu {
         id: folderMenu
@@ -115,8 +139,8 @@ Item {
         ColumnLayout {
             id: panel
             Layout.fillHeight: true
-            Layout.fillWidth: root.viewMode === "grid"
-            Layout.preferredWidth: root.viewMode === "list" ? root.listWidth : -1
+            Layout.fillWidth: !root.pageBesideList
+            Layout.preferredWidth: root.pageBesideList ? root.listWidth : -1
             spacing: 0
 
         LibraryBreadcrumbBar {
@@ -150,6 +174,17 @@ Item {
             }
         }
 
+        // A search that found nothing says so; the library is not empty.
+        TamveloEmptyState {
+            objectName: "librarySearchEmptyState"
+            visible: pane.panelState === "noResults"
+            Layout.fillWidth: true
+            Layout.fillHeight: visible
+            icon: "magnifyingglass"
+            title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.search.noResults" : "library.search.noResults")
+            subtitle: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.search.tryDifferent" : "library.search.tryDifferent")
+        }
+
         // Items, as a list, under the starred strip and the folder rows.
         ListView {
             id: list
@@ -160,8 +195,7 @@ Item {
             clip: true
             spacing: 2
             leftMargin: 4; rightMargin: 4; topMargin: 6; bottomMargin: 6
-            // Rows are reused: a search that changes every shown row creates none. A pooled row
-            // hides, so that it leaves the accessibility tree.
+            // Rows are reused: a search that changes every shown row creates none.
             reuseItems: true
             // The presentations or the speeches, or none while hidden.
             ReusedViewModel { view: list; model: list.visible ? root.items : null }
@@ -201,8 +235,14 @@ Item {
                 isSelected: root.selectedId === itemId
                 onSelected: root.selectItem(itemId)
                 onMenuRequested: function (position) { root.showItemMenu(itemId, itemName, itemRow, position) }
-                ListView.onPooled: visible = false
-                ListView.onReused: visible = true
+                // A row whose item left the list (another folder, a search) may linger, culled,
+                // until the view lets it go: hidden, as a pooled one, it also leaves the
+                // accessibility tree and its hit test.
+                required property int index
+                property bool pooled: false
+                visible: !pooled && index >= 0
+                ListView.onPooled: pooled = true
+                ListView.onReused: pooled = false
             }
             footer: folderEmptyState
         }
@@ -253,10 +293,14 @@ Item {
             }
             delegate: Item {
                 required property var model
+                required property int index
                 width: grid.cellWidth
                 height: grid.cellHeight
-                GridView.onPooled: visible = false
-                GridView.onReused: visible = true
+                // As the list's rows: a card left behind, culled, or pooled is hidden.
+                property bool pooled: false
+                visible: !pooled && index >= 0
+                GridView.onPooled: pooled = true
+                GridView.onReused: pooled = false
                 LibraryItemCard {
                     id: itemCard
                     anchors.fill: parent
@@ -278,7 +322,7 @@ Item {
 
         // The list column's edge: dragged, it keeps the column between 280 and 400 wide.
         Rectangle {
-            visible: root.viewMode === "list"
+            visible: root.pageBesideList
             Layout.fillHeight: true
             implicitWidth: 1
             color: Theme.colors.borderSubtle
@@ -300,7 +344,7 @@ Item {
         }
         Loader {
             objectName: "libraryDetailPanel"
-            visible: root.viewMode === "list"
+            visible: root.pageBesideList
             active: visible
             Layout.fillWidth: true
             Layout.fillHeight: true
@@ -308,7 +352,8 @@ Item {
         }
         }
 
-        // Grid mode's page of the opened item: the bar back to the grid, then the page.
+        // The opened item's page in place of the panel (grid mode, or a list too narrow for the
+        // page beside it): the bar back, then the page.
         Rectangle {
             objectName: "gridDetailBar"
             visible: root.showsGridDetail
@@ -350,8 +395,8 @@ Item {
                 Item { visible: !root.hasSelection; Layout.fillWidth: true }
                 LibraryIconToggleButton {
                     objectName: "gridDetailViewModeToggle"
-                    systemImage: "list.bullet"
-                    help: Localization.currentLocale, Localization.text("library.listView")
+                    systemImage: root.viewMode === "grid" ? "list.bullet" : "square.grid.2x2"
+                    help: Localization.currentLocale, Localization.text(root.viewMode === "grid" ? "library.listView" : "library.gridView")
                     onClicked: root.toggleViewMode()
                 }
             }

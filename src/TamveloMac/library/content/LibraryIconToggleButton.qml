@@ -10,6 +10,9 @@ Item {
     property color foreground: Theme.colors.textSecondary
     property string help
     property bool dark: Theme.dark  // the scheme of the theme the caller gives
+    // A toggle says whether it is on through its checked state; its name stays what it turns on.
+    property bool checkable: false
+    property bool checked: false
     signal clicked()
 
     implicitWidth: 30
@@ -17,6 +20,8 @@ Item {
     TamveloToolTip { visible: mouse.containsMouse && root.help.length > 0; text: root.help }
     Accessible.role: Accessible.Button
     Accessible.name: help
+    Accessible.checkable: checkable
+    Accessible.checked: checked
     Accessible.onPressAction: root.clicked()
 
     Rectangle {

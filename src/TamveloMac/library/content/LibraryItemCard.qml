@@ -22,7 +22,7 @@ ContextMenuTarget {
     readonly property string subtitleText: (textsRevision, content ? content.subtitleText(model.id) : "")
     readonly property string symbolName: (textsRevision, content ? content.symbolName(model.id) : "")
     readonly property string markText: (textsRevision, content ? content.markText(model.id) : "")
-    readonly property string dateText: (textsRevision, content ? content.dateText(model.id) : "")
+    readonly property string dateText: (textsRevision, content ? (content.clockRevision, content.dateText(model.id)) : "")
     readonly property string formatText: (textsRevision, content ? content.formatText(model.id) : "")
     readonly property string linkKey: (textsRevision, content ? content.linkKey(model.id) : "")
     readonly property string labelText: (textsRevision, content && isScript ? content.labelText(model.id) : "")

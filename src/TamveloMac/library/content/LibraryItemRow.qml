@@ -25,7 +25,7 @@ ContextMenuTarget {
     readonly property string subtitleText: (textsRevision, content ? content.subtitleText(itemId) : "")
     readonly property string symbolName: (textsRevision, content ? content.symbolName(itemId) : "")
     readonly property string markText: (textsRevision, content ? content.markText(itemId) : "")
-    readonly property string dateText: (textsRevision, content ? content.dateText(itemId) : "")
+    readonly property string dateText: (textsRevision, content ? (content.clockRevision, content.dateText(itemId)) : "")
     readonly property string labelText: (textsRevision, content && isScript ? content.labelText(itemId) : "")
     readonly property color selectedBrand: Theme.dark ? "#60a5fa" : "#2563eb"
     implicitHeight: Math.max(square.implicitHeight, texts.implicitHeight) + 16
@@ -112,13 +112,17 @@ ContextMenuTarget {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 12
         UploadWaitingMarker {
+            id: upload
             anchors.verticalCenter: parent.verticalCenter
             presentationId: row.isScript ? "" : row.itemId
             viewModel: row.content ? row.content.viewModel : null
         }
+        // While the deck goes up its mark takes the date's place (the date says "now" then), so
+        // that its name and counts keep their room.
         Text {
+            objectName: "libraryItemDate"
             anchors.verticalCenter: parent.verticalCenter
-            visible: !row.isScript
+            visible: !row.isScript && !upload.visible
             text: row.dateText
             textFormat: Text.PlainText
             font: Theme.fonts.caption2Medium

@@ -12,6 +12,8 @@ TamveloComboBox {
     property string value
     signal picked(string value)
     Layout.preferredWidth: Math.max(110, implicitContentWidth + leftPadding + rightPadding)
+    // Narrowed by a narrow bar down to what its chosen title needs, never below.
+    Layout.minimumWidth: implicitContentWidth + leftPadding + rightPadding
     Layout.preferredHeight: 30
     model: options
     displayText: Localization.currentLocale, currentIndex >= 0 && options.length > currentIndex

@@ -47,7 +47,7 @@ ColumnLayout {
             Accessible.name: header.tr("common.name")
             font.pixelSize: 18
             text: header.page.editedName
-            onTextEdited: header.page.editedName = text
+            onTextChanged: header.page.editedName = text
             onAccepted: header.page.commitName()
             Keys.onEscapePressed: header.page.cancelEditingName()
             onVisibleChanged: if (visible) { forceActiveFocus(); selectAll() }

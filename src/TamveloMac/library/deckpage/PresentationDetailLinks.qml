@@ -94,7 +94,9 @@ ColumnLayout {
     }
 
     // A new link: its address, an optional title, and the add button (Return in either field
-    // adds; the button rests while an add is in flight).
+    // adds; the button rests while an add is in flight). Each field hands the page every change
+    // of its text, however it came (keys, an input method, a paste, assistive tools): the page's
+    // copy is what the field shows again whenever the form changes.
     RowLayout {
         Layout.fillWidth: true
         spacing: 8
@@ -105,7 +107,7 @@ ColumnLayout {
             Accessible.name: section.tr("library.detail.url")
             placeholderText: section.tr("library.detail.url.placeholder")
             text: section.page.linkAddress
-            onTextEdited: section.page.linkAddress = text
+            onTextChanged: section.page.linkAddress = text
             onAccepted: section.page.addLink()
         }
         TamveloTextField {
@@ -115,7 +117,7 @@ ColumnLayout {
             Accessible.name: section.tr("library.detail.title")
             placeholderText: section.tr("library.detail.title.placeholder")
             text: section.page.linkTitle
-            onTextEdited: section.page.linkTitle = text
+            onTextChanged: section.page.linkTitle = text
             onAccepted: section.page.addLink()
         }
         TamveloButton {
@@ -127,6 +129,19 @@ ColumnLayout {
             title: section.tr("library.detail.addLink.title")
             onClicked: section.page.addLink()
         }
+    }
+    // An add waiting on the backend says so: the button rests meanwhile.
+    Text {
+        objectName: "detailLinkSaving"
+        visible: section.page.isAddingLink
+        Layout.fillWidth: true
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
+        text: section.tr("sync.status.saving")
+        textFormat: Text.PlainText
+        wrapMode: Text.WordWrap
+        font.pixelSize: 11
+        color: section.muted
     }
     Text {
         objectName: "detailLinkError"

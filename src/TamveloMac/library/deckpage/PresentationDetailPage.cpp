@@ -52,13 +52,15 @@ void PresentationDetailPage::setViewModelObject(QObject* value) {
     m_viewModel = model;
     if (model)
         connect(&model->detail(), &PresentationDetail::selectedPresentationChanged, this, [this] {
-            // Another presentation starts with an empty page; the same one keeps an edit going.
-            if (presentationId() != m_shownId) {
+            // Another presentation starts with an empty page; the same one keeps an edit going,
+            // also when a reload left the page without it for a moment.
+            const QString shown = presentationId();
+            if (!shown.isEmpty() && shown != m_shownId) {
                 cancelEditingName();
                 m_linkAdds.dropRunning();
                 setLinkForm({});
             }
-            m_shownId = presentationId();
+            if (!shown.isEmpty()) m_shownId = shown;
             emit presentationChanged();
         });
     m_shownId = presentationId();

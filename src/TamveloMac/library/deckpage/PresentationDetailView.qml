@@ -119,7 +119,7 @@ FocusScope {
                 visible: index >= 0
                 width: slides.cellWidth
                 height: slides.cellHeight
-                readonly property string label: Localization.currentLocale, Localization.format("library.slide.label", [cell.model.slideNumber])
+                readonly property string label: Localization.currentLocale, Localization.digits(Localization.format("library.slide.label", [cell.model.slideNumber]))
                 Accessible.role: Accessible.Graphic
                 Accessible.name: label
                 Rectangle {
@@ -144,10 +144,11 @@ FocusScope {
                     }
                 }
                 Text {
+                    objectName: "detailSlideNumber"
                     anchors.top: frame.bottom
                     anchors.topMargin: 4
                     anchors.horizontalCenter: frame.horizontalCenter
-                    text: cell.model.slideNumber
+                    text: Localization.currentLocale, Localization.digits(String(cell.model.slideNumber))
                     textFormat: Text.PlainText
                     font.pixelSize: 11
                     color: root.muted

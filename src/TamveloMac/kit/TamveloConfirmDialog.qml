@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Tamvelo
 
-// A two-button question over a script screen: the confirming (destructive) choice first, then
+// A two-button question over a screen: the confirming (destructive) choice first, then
 // Cancel. Either choice, Escape and a click outside close it.
 Popup {
     id: dialog
