@@ -107,7 +107,7 @@ private:
     // began before cannot know of the hand, so its answer does not lower it.
     quint64 m_queueReads = 0;
     quint64 m_queueReadsBeforeMyHand = 0;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

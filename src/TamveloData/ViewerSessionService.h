@@ -134,7 +134,7 @@ private:
     std::vector<TaskHandle> m_realtimeTasks;
     // Moves on every reset: loads that started before drop their answers.
     quint64 m_generation = 0;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

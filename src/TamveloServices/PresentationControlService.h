@@ -211,7 +211,7 @@ private:
 
     Environment m_env;
     Logger m_logger;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 
     bool m_isPresenting = false;
     bool m_isSlideshowActive = false;

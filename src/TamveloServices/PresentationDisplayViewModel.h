@@ -59,7 +59,7 @@ private:
     double m_height = 0;
     std::optional<SlideRenderKey> m_key;
     TaskHandle m_loading;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
     std::optional<QImage> m_slideImage;
 };
 

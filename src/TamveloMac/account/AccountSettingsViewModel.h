@@ -43,7 +43,7 @@ private:
     BackendClient& m_client;
     ImagePicker m_pickImage;
     bool m_isSigningOut = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

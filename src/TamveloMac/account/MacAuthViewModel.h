@@ -58,7 +58,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     TaskHandle m_attempt;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

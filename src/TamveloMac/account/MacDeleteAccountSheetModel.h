@@ -77,7 +77,7 @@ private:
     QString m_input;
     bool m_isDeleting = false;
     std::optional<QString> m_error;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -89,7 +89,7 @@ private:
     bool m_isUploadingAvatar = false;
     bool m_isSavingDisplayName = false;
     std::optional<QString> m_errorMessage;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

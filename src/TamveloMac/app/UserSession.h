@@ -72,7 +72,7 @@ private:
     Services m_services;
     QString m_userId;
     SerialChain m_chain;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -134,7 +134,7 @@ private:
     void chooseAppLater(PresentationSoftware software);
 
     Environment m_env;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

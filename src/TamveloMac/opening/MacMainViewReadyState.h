@@ -81,7 +81,7 @@ private:
     quint64 m_generation = 0;
     int m_droppedResults = 0;
     bool m_showsPreview = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -69,7 +69,7 @@ private:
     ProvisionerFactory m_provisioners;
     ContactUserIds m_contacts;
     std::optional<BLESecretProvisioning> m_provisioning;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -81,7 +81,7 @@ private:
     Hooks m_hooks;
     std::optional<TaskHandle> m_changeTask;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("MacMainActions")};
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

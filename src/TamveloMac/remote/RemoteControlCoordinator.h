@@ -162,7 +162,7 @@ private:
     QString m_grantError;
     // Grants the presenter revoked while the backend failed to: refused here all the same.
     QSet<QUuid> m_revokedHere;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -82,7 +82,7 @@ private:
     TaskHandle m_drainTask;
     std::vector<QMetaObject::Connection> m_observations;
     bool m_attached = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

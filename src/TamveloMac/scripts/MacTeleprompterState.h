@@ -126,7 +126,7 @@ private:
     bool m_storedKnown = false;
     bool m_reading = false;
     std::vector<Change> m_changesBeforeRead;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

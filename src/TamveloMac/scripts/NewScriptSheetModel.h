@@ -57,7 +57,7 @@ private:
     QString m_name;
     QString m_content;
     bool m_isCreating = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

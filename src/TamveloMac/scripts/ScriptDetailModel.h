@@ -76,7 +76,7 @@ private:
     std::optional<QUuid> m_scriptId;
     MacSpeechDeliveryService m_delivery;
     QMetaObject::Connection m_listsConnection;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

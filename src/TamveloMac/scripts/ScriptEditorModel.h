@@ -106,7 +106,7 @@ private:
     QList<qint64> m_linkedSlideNumbers;
     bool m_isSaving = false;
     int m_revision = 0;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -52,7 +52,7 @@ private:
     QString m_lastServiceError;
     bool m_wasJoined = false;
     int m_generation = 0;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

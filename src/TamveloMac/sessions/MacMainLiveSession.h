@@ -62,7 +62,7 @@ private:
     std::optional<QUuid> m_sessionId;
     std::optional<QString> m_sessionCode;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("MacMainActions")};
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

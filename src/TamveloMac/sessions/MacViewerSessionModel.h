@@ -74,7 +74,7 @@ private:
     std::function<void()> m_onLeave;
     bool m_showRaiseHandSheet = false;
     QString m_question;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

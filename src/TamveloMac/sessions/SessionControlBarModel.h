@@ -64,7 +64,7 @@ private:
     bool m_isTogglingJoining = false;
     bool m_isTogglingHands = false;
     std::optional<QString> m_toggleError;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

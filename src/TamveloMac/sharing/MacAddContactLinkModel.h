@@ -65,7 +65,7 @@ private:
     QPointer<SharingService> m_sharing;
     bool m_isAdding = false;
     bool m_lookupStarted = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -72,7 +72,7 @@ private:
     bool m_isAdding = false;
     std::optional<QUuid> m_currentUserId;
     int m_searches = 0;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -66,7 +66,7 @@ private:
     QPointer<SharingService> m_sharing;
     QString m_selectedContactId;
     QSet<QString> m_processing;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -91,7 +91,7 @@ private:
     bool m_showInviteSuccess = false;
     ClockTimer m_copiedTimer;
     ClockTimer m_inviteTimer;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

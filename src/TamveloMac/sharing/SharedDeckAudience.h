@@ -42,7 +42,7 @@ private:
     ViewerSessionService* m_session;  // a child
     bool m_busy = false;
     bool m_pageGone = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

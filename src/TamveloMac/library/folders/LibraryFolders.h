@@ -122,7 +122,7 @@ private:
     bool m_isShowingNewSpeechFolder = false;
     std::optional<FolderDTO> m_speechFolderToDelete;
     std::optional<FolderDTO> m_speechFolderToRename;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -92,7 +92,7 @@ private:
     bool m_isShowingNewScript = false;
     std::optional<QUuid> m_newScriptPresentationId;
     bool m_openEditorInAddBulletMode = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -53,7 +53,7 @@ private:
     RecordListModel<ScriptDTO>* m_scriptsModel;
     bool m_isLoading = false;
     bool m_isLinking = false;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -70,7 +70,7 @@ private:
     QString m_title;
     bool m_isAdding = false;
     QString m_errorMessage;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

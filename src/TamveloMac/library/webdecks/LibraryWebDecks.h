@@ -118,7 +118,7 @@ private:
     RecordListModel<PresentationDTO>* m_webLinksModel;
     RecordListModel<PresentationDTO>* m_starredWebLinksModel;
     RecordListModel<FolderDTO>* m_webLinksSubfoldersModel;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -47,7 +47,7 @@ signals:
 private:
     Router m_router;
     Reloads m_reloads;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -40,7 +40,7 @@ private:
     LibraryViewModel* library() const;
 
     MacMainView& m_window;
-    Lifetime m_lifetime;  // what every await of its coroutines resumes through
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo
