@@ -97,9 +97,10 @@ void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeCha
         // The handler is called outside the coroutine: g++ 12 with the vptr check miscompiles a
         // call through a pointer to member inside one.
         const auto handle = [this, handler](QJsonObject message) { return (this->*handler)(std::move(message)); };
-        // The listeners end with the service: it cancels them as it goes.
-        return startTask([this, stream, channel, handle](CancellationToken token) -> QCoro::Task<> {
-            while (std::optional<QJsonObject> received = co_await stream->next(token)) {
+        // The listeners end with the service: their waits take its lifetime's token too.
+        return startTask([this, lifetime = m_lifetime.token(), stream, channel, handle](CancellationToken token) -> QCoro::Task<> {
+            const CancellationToken owned = token.joined(lifetime);
+            while (std::optional<QJsonObject> received = co_await stream->next(owned)) {
                 QCoro::Task<> handling = handle(std::move(*received));
                 co_await m_lifetime.guard(std::move(handling));
             }
@@ -111,8 +112,9 @@ void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeCha
     // The backend puts a revoked co-presenter off the channel at once, often before the host's
     // revoke message could reach it: a channel closed from the other side ends control too.
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(channel->statusChanges());
-    m_closedTask = startTask([this, statuses, channel](CancellationToken token) -> QCoro::Task<> {
-        while (std::optional<RealtimeChannelStatus> status = co_await statuses->next(token)) {
+    m_closedTask = startTask([this, lifetime = m_lifetime.token(), statuses, channel](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(lifetime);
+        while (std::optional<RealtimeChannelStatus> status = co_await statuses->next(owned)) {
             if (*status == RealtimeChannelStatus::Unsubscribed && m_channel == channel) {
                 co_await m_lifetime.guard(handleChannelClosed());
                 co_return;

@@ -84,9 +84,8 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
     co_await awaitKeepingFirstFailure(std::move(contactsRequest), contacts, failure);
     co_await awaitKeepingFirstFailure(std::move(receivedRequest), received, failure);
     co_await awaitKeepingFirstFailure(std::move(sentRequest), sent, failure);
-    lifetime.throwIfCancelled();
-    // Emptied for another user meanwhile: what came back belongs to nobody now.
-    if (m_generation != generation) co_return;
+    // Gone, or emptied for another user meanwhile: what came back belongs to nobody now.
+    if (lifetime.isCancelled() || m_generation != generation) co_return;
     if (failure) {
         fail(failure, u"Failed to load shared-with-me: %@", {});
     } else {

@@ -124,8 +124,7 @@ QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading,
     co_await awaitKeepingFirstFailure(std::move(ticketRequest), ticket, failure);
     co_await awaitKeepingFirstFailure(std::move(messagesRequest), messages, failure);
     co_await awaitKeepingFirstFailure(std::move(attachmentsRequest), attachments, failure);
-    lifetime.throwIfCancelled();
-    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (lifetime.isCancelled() || !TAMVELO_SUPPORT_STILL_CURRENT) co_return;
     // Another ticket was asked for meanwhile: its thread, not this one, is the one to show.
     if (m_detailRequest != request) co_return;
     if (failure) fail(failure, u"Failed to load ticket detail: %@", {});
