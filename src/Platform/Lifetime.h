@@ -6,10 +6,14 @@
 //   aborted when it ends and their awaits throw CancellationError from then on, even for an
 //   answer that had already arrived;
 // - every other await of the object's coroutines goes through guard() or attempt(), which
-//   resume the awaiting coroutine with CancellationError once the lifetime has ended.
-// Either way a coroutine resumed after its owner has gone unwinds before control returns into
-// the owner's code, and touches nothing of it. Cancellation is the one failure the owner's
-// code never swallows: a catch-all in it lets CancellationError through, or uses attempt().
+//   resume the awaiting coroutine with CancellationError once the lifetime has ended;
+// - a callback that may run after the object has gone (a timer of a longer-lived clock, a
+//   posted call), and code that goes on after a catch-all, capture a copy of token() and read
+//   it (`if (lifetime.isCancelled()) return;`) before they touch the object.
+// So a coroutine resumed after its owner has gone unwinds before control returns into the
+// owner's code, and touches nothing of it. Cancellation is the one failure the owner's code
+// never takes for another: a catch-all in it lets CancellationError through, uses attempt(),
+// or reads the token's copy before it goes on.
 // Main thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/Error.h"

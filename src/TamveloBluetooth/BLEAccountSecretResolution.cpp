@@ -1,16 +1,14 @@
 #include "TamveloBluetooth/BLEAccountSecretResolution.h"
 
 #include "Platform/Error.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 
 namespace tamvelo {
 
-QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(QObject* owner,
+QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(CancellationToken ownerLifetime,
                                                                           std::function<std::optional<QString>()> configuredAccount,
                                                                           const BLEAccountSecretProvisioner& provisioner,
                                                                           std::function<bool()> isCancelled, Logger logger) {
-    const OwnerGuard<QObject> guard(owner);
     const std::optional<QString> requested = configuredAccount();
     if (!requested) {
         logger.error(u"Cannot provision BLE secret: user not configured");
@@ -22,7 +20,7 @@ QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(QObje
     } catch (const CancellationError&) {
         answer.secret.reset();
     }
-    if (!guard.isAlive()) co_return std::nullopt;
+    if (ownerLifetime.isCancelled()) co_return std::nullopt;
     if (isCancelled && isCancelled()) {
         logger.info(u"Discarding canceled BLE secret resolution");
         co_return std::nullopt;

@@ -3,6 +3,7 @@
 // for the configured account, then keep the answer only if it still applies when it arrives
 // (the role still exists, the caller did not cancel, the same account is still configured).
 // A cancelled fetch counts as "no secret".
+#include "Platform/CancellationToken.h"
 #include "Platform/Log.h"
 
 #include <QByteArray>
@@ -20,10 +21,11 @@ struct BLEAccountSecretAnswer {
     std::optional<QByteArray> secret;  // none: no secret could be obtained
 };
 
-// Resolves the secret of `owner`'s configured account. `configuredAccount` reads the account
-// the owner holds now; it is called only while the owner is alive. Gives no answer when the
+// Resolves the secret of the owner's configured account; `ownerLifetime` is the token of the
+// owner's Lifetime. `configuredAccount` reads the account the owner holds now; it is called
+// only while the owner's lifetime holds. Gives no answer when the
 // result must be dropped (and logs why).
-QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(QObject* owner,
+QCoro::Task<std::optional<BLEAccountSecretAnswer>> resolveBLEAccountSecret(CancellationToken ownerLifetime,
                                                                           std::function<std::optional<QString>()> configuredAccount,
                                                                           const BLEAccountSecretProvisioner& provisioner,
                                                                           std::function<bool()> isCancelled, Logger logger);

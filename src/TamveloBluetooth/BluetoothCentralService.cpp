@@ -81,7 +81,7 @@ QCoro::Task<bool> BluetoothCentralService::provisionAccountSecret(const BLEAccou
                                                                   std::function<bool()> isCancelled) {
     const std::function<std::optional<QString>()> configuredAccount = [this] { return m_userId; };
     const std::optional<BLEAccountSecretAnswer> answer =
-        co_await resolveBLEAccountSecret(this, configuredAccount, provisioner, std::move(isCancelled), m_logger);
+        co_await resolveBLEAccountSecret(m_lifetime.token(), configuredAccount, provisioner, std::move(isCancelled), m_logger);
     if (!answer) co_return false;
     m_securityManager.setAccountKey(answer->secret);
     m_isAccountSecretResolutionComplete = true;

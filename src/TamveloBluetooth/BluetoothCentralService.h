@@ -12,6 +12,7 @@
 #include "Platform/CentralManager.h"
 #include "Platform/Clock.h"
 #include "Platform/ClockTimer.h"
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/RepeatingTimer.h"
 #include "TamveloBluetooth/BLEAuthMessage.h"
@@ -260,6 +261,7 @@ private:
     std::optional<QDateTime> m_lastStateTimestamp;
     std::optional<BLEConnectionState> m_pendingDisconnectFailureState;
     std::optional<QUuid> m_pendingDisconnectPeripheralId;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -13,6 +13,7 @@
 // Main thread only; every timer runs on the injected clock.
 #include "Platform/Clock.h"
 #include "Platform/ClockTimer.h"
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/PeripheralManager.h"
 #include "TamveloBluetooth/BLEAuthMessage.h"
@@ -327,6 +328,7 @@ private:
     // Terminal frames of a signed-out or replaced account, sent before the service goes.
     std::deque<PendingNotification> m_farewellUpdates;
     ClockTimer m_farewellTimer{m_clock};
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -74,7 +74,7 @@ QCoro::Task<bool> BluetoothPeripheralService::resolveAccountSecret(const BLEAcco
                                                                    std::function<bool()> isCancelled) {
     const std::function<std::optional<QString>()> configuredAccount = [this] { return m_userId; };
     const std::optional<BLEAccountSecretAnswer> answer =
-        co_await resolveBLEAccountSecret(this, configuredAccount, provisioner, std::move(isCancelled), m_logger);
+        co_await resolveBLEAccountSecret(m_lifetime.token(), configuredAccount, provisioner, std::move(isCancelled), m_logger);
     if (!answer) co_return false;
     applyAccountSecret(answer->secret);
     co_return answer->secret.has_value();

@@ -64,18 +64,18 @@ TVLBridgeService::~TVLBridgeService() {
 QCoro::Task<bool> TVLBridgeService::detectSupport() {
     QPointer<WebEnginePage> page = m_page;
     if (!page) co_return false;
-    QPointer<TVLBridgeService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     try {
         const QVariant value = co_await page->evaluate(
             QStringLiteral("typeof window.Tamvelo !== 'undefined' && typeof window.__tvl_version !== 'undefined'"),
             WebEnginePage::World::page);
-        if (!self) co_return false;
+        if (lifetime.isCancelled()) co_return false;
         if (value.metaType() == QMetaType::fromType<bool>() && value.toBool()) {
             m_logger.info(u"TVL support detected in web presentation");
             co_return true;
         }
     } catch (const ScriptEvaluationError& error) {
-        if (self) m_logger.debug(u"TVL detection check failed: %s", error.localizedDescription());
+        if (!lifetime.isCancelled()) m_logger.debug(u"TVL detection check failed: %s", error.localizedDescription());
     }
     co_return false;
 }
@@ -90,9 +90,9 @@ QCoro::Task<> TVLBridgeService::initialize() {
     } catch (const std::exception&) {
         throw TVLBridgeError(TVLBridgeError::Kind::encodingFailed);
     }
-    QPointer<TVLBridgeService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     co_await page->evaluate(deliveryScript(json), WebEnginePage::World::page);
-    if (self) m_logger.info(u"TVL initialize request sent, awaiting response via message handler");
+    if (!lifetime.isCancelled()) m_logger.info(u"TVL initialize request sent, awaiting response via message handler");
 }
 
 QCoro::Task<> TVLBridgeService::sendRequest(qint64 id, QString method, std::optional<AnyCodableObject> params) {
@@ -105,11 +105,11 @@ QCoro::Task<> TVLBridgeService::sendRequest(qint64 id, QString method, std::opti
         m_logger.error(u"Failed to encode TVL request: %s", method);
         co_return;
     }
-    QPointer<TVLBridgeService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     try {
         co_await page->evaluate(deliveryScript(json), WebEnginePage::World::page);
     } catch (const ScriptEvaluationError& error) {
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         m_logger.error(u"TVL request failed: %s, %s", method, error.localizedDescription());
         if (error.code() == ScriptEvaluationError::Code::webContentProcessTerminated ||
             error.code() == ScriptEvaluationError::Code::javaScriptExceptionOccurred) {
@@ -119,7 +119,7 @@ QCoro::Task<> TVLBridgeService::sendRequest(qint64 id, QString method, std::opti
         }
         co_return;
     }
-    if (self) m_logger.debug(u"TVL request sent: %s (id: %ld)", method, id);
+    if (!lifetime.isCancelled()) m_logger.debug(u"TVL request sent: %s (id: %ld)", method, id);
 }
 
 QCoro::Task<> TVLBridgeService::sendCommand(QString method, std::optional<AnyCodableObject> params) {
@@ -143,22 +143,22 @@ QCoro::Task<AnyCodableObject> TVLBridgeService::query(QString method, std::optio
     const qint64 id = takeRequestId();
     Reply reply;
     m_pendingCallbacks.emplace(id, reply);
-    QPointer<TVLBridgeService> self(this);
-    startTask([self, id, method, params](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->sendRequest(id, method, params);
+    const CancellationToken lifetime = m_lifetime.token();
+    startTask([this, lifetime, id, method, params](CancellationToken) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await sendRequest(id, method, params);
     });
     // Stopped once the reply is in: a time-out left waiting would outlive every answered query.
-    const TaskHandle timeout = startTask([self, id](CancellationToken token) -> QCoro::Task<> {
+    const TaskHandle timeout = startTask([this, lifetime, id](CancellationToken token) -> QCoro::Task<> {
         try {
             auto wait = Clock::shared().sleep(queryTimeout, token);
             co_await wait;
         } catch (const std::exception&) {
         }
-        if (!self) co_return;
-        const auto found = self->m_pendingCallbacks.find(id);
-        if (found == self->m_pendingCallbacks.end()) co_return;
+        if (lifetime.isCancelled()) co_return;
+        const auto found = m_pendingCallbacks.find(id);
+        if (found == m_pendingCallbacks.end()) co_return;
         const Reply waiting = found->second;
-        self->m_pendingCallbacks.erase(found);
+        m_pendingCallbacks.erase(found);
         waiting.deliver({});
     });
     auto awaiter = reply.awaiter();
@@ -179,9 +179,9 @@ QCoro::Task<std::optional<TVLMetadataResult>> TVLBridgeService::requestMetadata(
 }
 
 QCoro::Task<> TVLBridgeService::shutdown() {
-    QPointer<TVLBridgeService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     co_await sendRequest(takeRequestId(), TVLMethod::shutdown, std::nullopt);
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     for (auto& [id, reply] : std::exchange(m_pendingCallbacks, {})) reply.deliver({});
     m_isConnected = false;
     m_capabilities.reset();

@@ -3,6 +3,7 @@
 // the page speaks TVL, sends JSON-RPC requests into the page's world, takes the deck's
 // relayed answers and notifications, and publishes what it learned, with short notes excerpts
 // of the current and next slide. The page is held weakly. Main thread only.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloBrowser/OneShot.h"
@@ -131,6 +132,7 @@ private:
     std::optional<TVLNotesRequestKey> m_lastRequestedNotesKey;
     qint64 m_notesRequestGeneration = 0;
     TaskHandle m_notesRequestTask;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -48,27 +48,27 @@ void TVLBridgeService::refreshNotes() {
     m_notesError.reset();
     emit changed();
     const NotesTicket ticket{key, m_notesRequestGeneration, m_currentNotesRevision, m_nextNotesRevision};
-    QPointer<TVLBridgeService> self(this);
-    m_notesRequestTask = startTask([self, ticket](CancellationToken token) -> QCoro::Task<> {
-        if (self) co_await self->loadNotes(ticket, token);
+    const CancellationToken lifetime = m_lifetime.token();
+    m_notesRequestTask = startTask([this, lifetime, ticket](CancellationToken token) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await loadNotes(ticket, token);
     });
 }
 
 QCoro::Task<> TVLBridgeService::loadNotes(NotesTicket ticket, CancellationToken token) {
-    QPointer<TVLBridgeService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     // Both queries are in flight at once; their results are applied current first.
     OneShot<std::optional<TVLNotesResult>> nextResult;
     if (ticket.key.nextSlide) {
-        startTask([self, slide = *ticket.key.nextSlide, nextResult](CancellationToken) -> QCoro::Task<> {
+        startTask([this, lifetime, slide = *ticket.key.nextSlide, nextResult](CancellationToken) -> QCoro::Task<> {
             std::optional<TVLNotesResult> result;
-            if (self) result = co_await self->requestNotes(slide);
+            if (!lifetime.isCancelled()) result = co_await requestNotes(slide);
             nextResult.deliver(result);
         });
     } else {
         nextResult.deliver(std::nullopt);
     }
     const std::optional<TVLNotesResult> current = co_await requestNotes(ticket.key.currentSlide);
-    if (!self || !isCurrentNotesRequest(ticket, token)) co_return;
+    if (lifetime.isCancelled() || !isCurrentNotesRequest(ticket, token)) co_return;
     if (m_currentNotesRevision == ticket.currentRevision) {
         setNotesExcerpt(false, (current && current->slide == ticket.key.currentSlide) ? excerpt(current->notes)
                                                                                       : std::nullopt);
@@ -76,7 +76,7 @@ QCoro::Task<> TVLBridgeService::loadNotes(NotesTicket ticket, CancellationToken 
     }
     auto nextAwaiter = nextResult.awaiter();
     const std::optional<TVLNotesResult> following = co_await nextAwaiter;
-    if (!self || !isCurrentNotesRequest(ticket, token)) co_return;
+    if (lifetime.isCancelled() || !isCurrentNotesRequest(ticket, token)) co_return;
     if (m_nextNotesRevision == ticket.nextRevision) {
         std::optional<QString> text;
         if (ticket.key.nextSlide && following && following->slide == *ticket.key.nextSlide) text = excerpt(following->notes);

@@ -78,9 +78,9 @@ void WebViewService::observeWebView() {
     });
     connect(m_page.get(), &WebEnginePage::loadSucceeded, this, [this] {
         m_logger.debug(u"Finished navigation");
-        QPointer<WebViewService> self(this);
-        startTask([self](CancellationToken) -> QCoro::Task<> {
-            if (self) co_await self->afterFinishedNavigation();
+        const CancellationToken lifetime = m_lifetime.token();
+        startTask([this, lifetime](CancellationToken) -> QCoro::Task<> {
+            if (!lifetime.isCancelled()) co_await afterFinishedNavigation();
         });
     });
     connect(m_page.get(), &WebEnginePage::loadFailed, this,
@@ -103,10 +103,10 @@ void WebViewService::observeWebView() {
     });
     connect(&UserDefaults::standard(), &UserDefaults::changed, this, [this](const QString& key) {
         if (key != tvlEnabledKey) return;
-        QPointer<WebViewService> self(this);
+        const CancellationToken lifetime = m_lifetime.token();
         const bool value = isTVLSettingEnabled();
-        startTask([self, value](CancellationToken) -> QCoro::Task<> {
-            if (self) co_await self->handleTVLSettingChange(value);
+        startTask([this, lifetime, value](CancellationToken) -> QCoro::Task<> {
+            if (!lifetime.isCancelled()) co_await handleTVLSettingChange(value);
         });
     }, Qt::QueuedConnection);
 }
@@ -236,15 +236,15 @@ QCoro::Task<> WebViewService::simulateKey(QString key, int keyCode) {
         m_logger.error(u"Blocked unknown key: %s", key);
         co_return;
     }
-    QPointer<WebViewService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     try {
         co_await m_page->evaluate(QStringLiteral("window.TamveloBridge?.simulateKey(%1, %2)")
                                       .arg(TVLBridgeService::javaScriptStringLiteral(key))
                                       .arg(keyCode),
                                   WebEnginePage::World::bridge);
-        if (self) m_logger.debug(u"Simulated key press: %s", key);
+        if (!lifetime.isCancelled()) m_logger.debug(u"Simulated key press: %s", key);
     } catch (const ScriptEvaluationError& error) {
-        if (self) m_logger.error(u"Failed to simulate key '%s': %@", key, error.localizedDescription());
+        if (!lifetime.isCancelled()) m_logger.error(u"Failed to simulate key '%s': %@", key, error.localizedDescription());
     }
 }
 
@@ -306,18 +306,18 @@ QCoro::Task<> WebViewService::initializeTVLBridge() {
     if (m_initializingGeneration == m_tvlGeneration) co_return;
     const qint64 generation = m_tvlGeneration;
     m_initializingGeneration = generation;
-    QPointer<WebViewService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QPointer<TVLBridgeService> bridge = new TVLBridgeService(m_page.get(), this);
     bridge->onWatchStateSnapshotChanged = m_onTVLWatchStateSnapshotChanged;
-    const auto stale = [&] { return !self || !bridge || m_tvlGeneration != generation; };
+    const auto stale = [&] { return lifetime.isCancelled() || !bridge || m_tvlGeneration != generation; };
     const auto finish = [&] {
-        if (self && m_initializingGeneration == generation) m_initializingGeneration = -1;
+        if (!lifetime.isCancelled() && m_initializingGeneration == generation) m_initializingGeneration = -1;
     };
 
     const bool supported = co_await bridge->detectSupport();
     if (stale() || !supported) {
         if (bridge) bridge->deleteLater();
-        if (self && m_tvlGeneration == generation) {
+        if (!lifetime.isCancelled() && m_tvlGeneration == generation) {
             setTVLBridge(nullptr);
             m_isTVLEnabled = false;
         }
@@ -328,7 +328,7 @@ QCoro::Task<> WebViewService::initializeTVLBridge() {
     try {
         co_await bridge->initialize();
     } catch (const std::exception& error) {
-        if (self && bridge && m_tvlGeneration == generation) {
+        if (!lifetime.isCancelled() && bridge && m_tvlGeneration == generation) {
             m_logger.error(u"TVL initialization failed: %s", QString::fromUtf8(error.what()));
             setTVLBridge(nullptr);
             m_isTVLEnabled = false;
@@ -356,10 +356,10 @@ QCoro::Task<> WebViewService::handleTVLSettingChange(bool value) {
     // Switching off wins over a set-up that is still running: it ends off.
     ++m_tvlGeneration;
     m_initializingGeneration = -1;
-    QPointer<WebViewService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QPointer<TVLBridgeService> bridge = m_tvlBridge;
     if (bridge) co_await bridge->shutdown();
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     m_isTVLEnabled = false;
     if (m_tvlBridge == bridge) setTVLBridge(nullptr);
     emit changed();

@@ -3,6 +3,7 @@
 // and the TVL relay in the page's world), its published navigation state, the deck platform
 // the page reported, the slide number, the last error, the screen effect and the tab's TVL
 // bridge with its life cycle. Main thread only.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "TamveloBrowser/BridgeMessageGate.h"
 #include "TamveloBrowser/ScreenEffect.h"
@@ -150,6 +151,7 @@ private:
     // Counts the navigations the page started; the document whose tvlReady was answered.
     qint64 m_documentSerial = 0;
     qint64 m_tvlReadyAnsweredDocument = -1;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

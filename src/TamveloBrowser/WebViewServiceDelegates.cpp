@@ -36,20 +36,20 @@ void WebViewService::openNewWindow(const QUrl& url) {
 }
 
 QCoro::Task<> WebViewService::afterFinishedNavigation() {
-    QPointer<WebViewService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     co_await waitForBridgeReadiness();
-    if (!self) co_return;
-    startTask([self](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->notifyPlatform();
+    if (lifetime.isCancelled()) co_return;
+    startTask([this, lifetime](CancellationToken) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await notifyPlatform();
     });
     co_await initializeTVLBridge();
 }
 
 QCoro::Task<> WebViewService::waitForBridgeReadiness() {
-    QPointer<WebViewService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     Clock& clock = Clock::shared();
     const auto deadline = clock.monotonicNow() + readinessWait;
-    while (self) {
+    while (!lifetime.isCancelled()) {
         if (clock.monotonicNow() >= deadline) {
             m_logger.debug(u"Bridge readiness timed out, proceeding anyway");
             co_return;
@@ -62,7 +62,7 @@ QCoro::Task<> WebViewService::waitForBridgeReadiness() {
         } catch (const ScriptEvaluationError&) {
             // not ready
         }
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         try {
             auto pause = clock.sleep(readinessPoll);
             co_await pause;
@@ -99,7 +99,7 @@ void WebViewService::handleBridgeAction(const QString& handlerName, const QStrin
         // document gets one answer.
         if (m_tvlReadyAnsweredDocument == m_documentSerial) return;
         m_tvlReadyAnsweredDocument = m_documentSerial;
-        QPointer<WebViewService> self(this);
+        const CancellationToken lifetime = m_lifetime.token();
         if (m_tvlBridge && !m_tvlBridge->isConnected()) {
             // The deck hooked its relay on after the first request went in: its answer was lost,
             // so the handshake is sent again now that the answer can come back.
@@ -112,8 +112,8 @@ void WebViewService::handleBridgeAction(const QString& handlerName, const QStrin
             });
             return;
         }
-        startTask([self](CancellationToken) -> QCoro::Task<> {
-            if (self) co_await self->initializeTVLBridge();
+        startTask([this, lifetime](CancellationToken) -> QCoro::Task<> {
+            if (!lifetime.isCancelled()) co_await initializeTVLBridge();
         });
         return;
     }

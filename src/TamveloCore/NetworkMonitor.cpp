@@ -5,7 +5,6 @@
 #include "Platform/NetworkPathSource.h"
 #include "Platform/SystemNetworkPathSource.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -32,11 +31,12 @@ NetworkMonitor::~NetworkMonitor() {
 }
 
 void NetworkMonitor::startMonitoring() {
-    m_source->start([weak = QPointer<NetworkMonitor>(this)](const NetworkPath& path) {
+    // The update is applied on the main thread, and only while the monitor's lifetime holds.
+    m_source->start([this, lifetime = m_lifetime.token()](const NetworkPath& path) {
         const bool connected = path.status == NetworkPath::Status::Satisfied;
         const ConnectionType type = connectionTypeFor(path);
-        postToMainThread([weak, connected, type] {
-            if (weak) weak->applyPathUpdate(connected, type);
+        postToMainThread([this, lifetime, connected, type] {
+            if (!lifetime.isCancelled()) applyPathUpdate(connected, type);
         });
     });
     networkLogger().info(u"Network monitoring started");
@@ -69,9 +69,9 @@ AsyncStream<bool> NetworkMonitor::connectivityUpdates() {
         return std::move(stream);
     }
     const QUuid key = QUuid::createUuid();
-    continuation.setOnTermination([weak = QPointer<NetworkMonitor>(this), key] {
-        postToMainThread([weak, key] {
-            if (weak) weak->m_continuations.erase(key);
+    continuation.setOnTermination([this, lifetime = m_lifetime.token(), key] {
+        postToMainThread([this, lifetime, key] {
+            if (!lifetime.isCancelled()) m_continuations.erase(key);
         });
     });
     m_continuations.emplace(key, continuation);

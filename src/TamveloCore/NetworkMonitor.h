@@ -3,6 +3,7 @@
 // arrive from the platform's path source and are applied on the main thread; services that
 // must act when the network comes back read connectivityUpdates().
 #include "Platform/AsyncStream.h"
+#include "Platform/Lifetime.h"
 
 #include <QObject>
 #include <QString>
@@ -62,6 +63,7 @@ private:
     bool m_tornDown = false;
     std::unique_ptr<NetworkPathSource> m_source;
     std::map<QUuid, AsyncStream<bool>::Continuation> m_continuations;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

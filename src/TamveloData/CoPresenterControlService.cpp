@@ -13,7 +13,7 @@ CoPresenterControlService::CoPresenterControlService(BackendClient& client, QStr
                                                      QObject* parent)
     : QObject(parent),
       m_client(&client),
-      m_repository(client),
+      m_repository(client, m_lifetime.token()),
       m_logger(QStringLiteral("com.tamvelo"), QStringLiteral("CoPresenterControl")),
       m_clock(clock ? clock : &Clock::shared()),
       m_deviceType(std::move(deviceType)) {}
@@ -99,48 +99,38 @@ void CoPresenterControlService::applyStatus(const PresentationControlStatusDTO& 
 void CoPresenterControlService::applyGrantStatus(const PresentationControlGrantStatusDTO& grant) {
     m_grantStatus = grant;
     announce();
-    QPointer<CoPresenterControlService> self(this);
     if (grant.revokedAt) {
         setError(L10n::RemoteControl::errorControlAccessRevoked());
-        runDetached([self]() -> QCoro::Task<> {
-            if (self) co_await self->unsubscribe();
-        });
+        runDetached([this]() -> QCoro::Task<> { co_await m_lifetime.guard(unsubscribe()); });
     } else if (!grant.isActive) {
-        runDetached([self]() -> QCoro::Task<> {
-            if (self) co_await self->unsubscribe();
-        });
+        runDetached([this]() -> QCoro::Task<> { co_await m_lifetime.guard(unsubscribe()); });
     } else {
-        runDetached([self, topic = grant.channelTopic]() -> QCoro::Task<> {
-            if (self) co_await self->subscribe(topic);
+        runDetached([this, topic = grant.channelTopic]() -> QCoro::Task<> {
+            co_await m_lifetime.guard(subscribe(topic));
         });
     }
 }
 
 QCoro::Task<> CoPresenterControlService::loadStatus(QUuid presentationId, bool showLoading) {
-    QPointer<CoPresenterControlService> self(this);
     if (showLoading) setLoading(true);
     std::optional<QString> failure;
     try {
         const PresentationControlStatusDTO status = co_await m_repository.getStatus(presentationId);
-        if (!self) co_return;
         setError(std::nullopt);
         applyStatus(status);
         if (status.myGrantId) {
             const QUuid grantId = *status.myGrantId;
             const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
-            if (!self) co_return;
-            applyGrantStatus(grant);
+                applyGrantStatus(grant);
             startGrantPolling(grantId);
         } else {
-            co_await resetGrant();
-            if (!self) co_return;
+            co_await m_lifetime.guard(resetGrant());
         }
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
     if (failure) {
         setError(failure);
         m_logger.error(u"metric=copresenter.status_failed detail=%{public}s", *failure);
@@ -157,13 +147,11 @@ QCoro::Task<> CoPresenterControlService::resetGrant() {
 }
 
 QCoro::Task<> CoPresenterControlService::requestControl(QUuid presentationId) {
-    QPointer<CoPresenterControlService> self(this);
     setLoading(true);
     setError(std::nullopt);
     std::optional<QString> failure;
     try {
         const PresentationControlStatusDTO status = co_await m_repository.getStatus(presentationId);
-        if (!self) co_return;
         applyStatus(status);
         if (!status.canControl || !status.controlSessionId) {
             setError(!status.canControl ? L10n::RemoteControl::errorCoPresenterRequired()
@@ -175,12 +163,9 @@ QCoro::Task<> CoPresenterControlService::requestControl(QUuid presentationId) {
         std::optional<QString> deviceType = m_deviceType;
         const JoinControlSessionResultDTO join =
             co_await m_repository.joinControlSession(controlSessionId, std::move(deviceType));
-        if (!self) co_return;
         const QUuid grantId = join.controlGrantId;
         co_await m_repository.requestControl(grantId);
-        if (!self) co_return;
         const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
-        if (!self) co_return;
         applyGrantStatus(grant);
         startGrantPolling(grantId);
     } catch (const CancellationError&) {
@@ -188,7 +173,6 @@ QCoro::Task<> CoPresenterControlService::requestControl(QUuid presentationId) {
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
     if (failure) {
         setError(failure);
         m_logger.error(u"metric=copresenter.request_failed detail=%{public}s", *failure);
@@ -198,7 +182,6 @@ QCoro::Task<> CoPresenterControlService::requestControl(QUuid presentationId) {
 
 QCoro::Task<> CoPresenterControlService::releaseControl() {
     if (!m_grantStatus) co_return;
-    QPointer<CoPresenterControlService> self(this);
     setError(std::nullopt);
     const QUuid grantId = m_grantStatus->controlGrantId;
     std::optional<QString> failure;
@@ -209,20 +192,16 @@ QCoro::Task<> CoPresenterControlService::releaseControl() {
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
     if (!failure) {
-        co_await unsubscribe();
-        if (!self) co_return;
+        co_await m_lifetime.guard(unsubscribe());
         try {
             const PresentationControlGrantStatusDTO grant = co_await m_repository.getGrantStatus(grantId);
-            if (!self) co_return;
-            applyGrantStatus(grant);
+                applyGrantStatus(grant);
         } catch (const CancellationError&) {
             throw;
         } catch (const std::exception& error) {
             failure = describeError(error);
         }
-        if (!self) co_return;
     }
     if (failure) {
         setError(failure);
@@ -231,29 +210,24 @@ QCoro::Task<> CoPresenterControlService::releaseControl() {
 }
 
 QCoro::Task<> CoPresenterControlService::leave() {
-    QPointer<CoPresenterControlService> self(this);
     m_grantPollTask.cancel();
     m_grantPollTask = {};
-    co_await unsubscribe();
-    if (!self) co_return;
+    co_await m_lifetime.guard(unsubscribe());
     m_grantStatus.reset();
     announce();
 }
 
 void CoPresenterControlService::startGrantPolling(QUuid grantId) {
     m_grantPollTask.cancel();
-    QPointer<CoPresenterControlService> self(this);
-    m_grantPollTask = startTask([self, grantId, clock = m_clock](CancellationToken token) -> QCoro::Task<> {
-        while (!token.isCancelled() && self) {
-            co_await self->pollGrant(grantId);
-            if (!self) co_return;
+    m_grantPollTask = startTask([this, grantId, clock = m_clock](CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled()) {
+            co_await m_lifetime.guard(pollGrant(grantId));
             co_await clock->sleep(kGrantPollInterval, token);
         }
     });
 }
 
 QCoro::Task<> CoPresenterControlService::pollGrant(QUuid grantId) {
-    QPointer<CoPresenterControlService> self(this);
     std::optional<QString> failure;
     std::optional<PresentationControlGrantStatusDTO> grant;
     try {
@@ -263,7 +237,6 @@ QCoro::Task<> CoPresenterControlService::pollGrant(QUuid grantId) {
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
     if (failure) {
         setError(failure);
         m_logger.error(u"metric=copresenter.grant_poll_failed detail=%{public}s", *failure);
@@ -283,19 +256,13 @@ QCoro::Task<> CoPresenterControlService::pollGrant(QUuid grantId) {
 void CoPresenterControlService::loadStatusFor(const QString& presentationId, bool showLoading) {
     const QUuid id = QUuid::fromString(presentationId);
     if (id.isNull()) return;
-    QPointer<CoPresenterControlService> self(this);
-    runDetached([self, id, showLoading]() -> QCoro::Task<> {
-        if (self) co_await self->loadStatus(id, showLoading);
-    });
+    runDetached([this, id, showLoading]() -> QCoro::Task<> { co_await m_lifetime.guard(loadStatus(id, showLoading)); });
 }
 
 void CoPresenterControlService::requestControlFor(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
     if (id.isNull()) return;
-    QPointer<CoPresenterControlService> self(this);
-    runDetached([self, id]() -> QCoro::Task<> {
-        if (self) co_await self->requestControl(id);
-    });
+    runDetached([this, id]() -> QCoro::Task<> { co_await m_lifetime.guard(requestControl(id)); });
 }
 
 void CoPresenterControlService::releaseControlNow() { runOnSelf(&CoPresenterControlService::releaseControl); }
@@ -305,14 +272,12 @@ void CoPresenterControlService::nextSlide() { runOnSelf(&CoPresenterControlServi
 void CoPresenterControlService::previousSlide() { runOnSelf(&CoPresenterControlService::previous); }
 
 void CoPresenterControlService::runOnSelf(QCoro::Task<> (CoPresenterControlService::*operation)()) {
-    QPointer<CoPresenterControlService> self(this);
     // Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
     // pointer to member inside one.
-    const auto start = [self, operation] { return (self.data()->*operation)(); };
-    runDetached([self, start]() -> QCoro::Task<> {
-        if (!self) co_return;
+    const auto start = [this, operation] { return (this->*operation)(); };
+    runDetached([this, start]() -> QCoro::Task<> {
         QCoro::Task<> running = start();
-        co_await std::move(running);
+        co_await m_lifetime.guard(std::move(running));
     });
 }
 

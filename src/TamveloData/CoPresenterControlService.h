@@ -4,6 +4,7 @@
 // keeps its grant read and alive every 2 s, and while the grant is active sends TVL requests on
 // the session's channel and follows the host's state. Failures land in errorMessage and the
 // log; nothing throws. Main thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/PresentationControlRepository.h"
@@ -139,6 +140,7 @@ private:
     std::optional<qint64> m_totalSlides;
     std::optional<bool> m_isPlaying;
     BackendClient* m_client;
+    Lifetime m_lifetime;  // every request of the service is tied to it
     PresentationControlRepository m_repository;
     Logger m_logger;
     Clock* m_clock;

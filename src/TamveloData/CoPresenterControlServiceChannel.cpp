@@ -27,10 +27,10 @@ QJsonObject copresenterMessage(const QJsonObject& received) {
 
 QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
     if (m_isSubscribed && m_channelTopic == topic) co_return;
-    QPointer<CoPresenterControlService> self(this);
+    // A copy: a channel made after the service has gone is still removed from the client.
+    const CancellationToken lifetime = m_lifetime.token();
     BackendClient* client = m_client;
-    co_await unsubscribe();
-    if (!self) co_return;
+    co_await m_lifetime.guard(unsubscribe());
     // The session's host, the one member whose messages count on this channel.
     std::optional<QUuid> hostUserId;
     std::optional<QString> failure;
@@ -44,7 +44,6 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
         } catch (const std::exception& error) {
             failure = describeError(error);
         }
-        if (!self) co_return;
     }
     if (!hostUserId) {
         setError(failure.value_or(L10n::RemoteControl::errorControlNotActive()));
@@ -61,9 +60,9 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (failure || !self) {
+    if (failure || lifetime.isCancelled()) {
         co_await client->realtime().removeChannel(channel);
-        if (!self || !failure) co_return;
+        if (lifetime.isCancelled() || !failure) co_return;
         setError(failure);
         m_logger.error(u"metric=copresenter.subscribe_failed detail=%{public}s", *failure);
         co_return;
@@ -74,19 +73,17 @@ QCoro::Task<> CoPresenterControlService::subscribe(QString topic) {
     m_hostUserId = hostUserId;
     setSubscribed(true);
     startListeners(channel);
-    co_await requestResync();
+    co_await m_lifetime.guard(requestResync());
 }
 
 QCoro::Task<> CoPresenterControlService::unsubscribe() {
-    QPointer<CoPresenterControlService> self(this);
     for (TaskHandle* task : {&m_notificationTask, &m_responseTask, &m_revokeTask, &m_closedTask}) {
         task->cancel();
         *task = {};
     }
     if (std::shared_ptr<RealtimeChannel> channel = std::exchange(m_channel, nullptr)) {
         BackendClient* client = m_client;
-        co_await client->realtime().removeChannel(channel);
-        if (!self) co_return;
+        co_await m_lifetime.guard(client->realtime().removeChannel(channel));
     }
     m_channelTopic.reset();
     m_hostUserId.reset();
@@ -94,18 +91,18 @@ QCoro::Task<> CoPresenterControlService::unsubscribe() {
 }
 
 void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeChannel>& channel) {
-    QPointer<CoPresenterControlService> self(this);
     using Handler = QCoro::Task<> (CoPresenterControlService::*)(QJsonObject);
     const auto listen = [&](const QString& event, Handler handler) {
         auto stream = std::make_shared<AsyncStream<QJsonObject>>(channel->broadcastStream(event));
         // The handler is called outside the coroutine: g++ 12 with the vptr check miscompiles a
         // call through a pointer to member inside one.
-        const auto handle = [self, handler](QJsonObject message) { return (self.data()->*handler)(std::move(message)); };
-        return startTask([self, stream, channel, handle](CancellationToken token) -> QCoro::Task<> {
-            while (std::optional<QJsonObject> received = co_await stream->next(token)) {
-                if (!self) co_return;
+        const auto handle = [this, handler](QJsonObject message) { return (this->*handler)(std::move(message)); };
+        // The listeners end with the service: their waits take its lifetime's token too.
+        return startTask([this, lifetime = m_lifetime.token(), stream, channel, handle](CancellationToken token) -> QCoro::Task<> {
+            const CancellationToken owned = token.joined(lifetime);
+            while (std::optional<QJsonObject> received = co_await stream->next(owned)) {
                 QCoro::Task<> handling = handle(std::move(*received));
-                co_await std::move(handling);
+                co_await m_lifetime.guard(std::move(handling));
             }
         });
     };
@@ -115,11 +112,11 @@ void CoPresenterControlService::startListeners(const std::shared_ptr<RealtimeCha
     // The backend puts a revoked co-presenter off the channel at once, often before the host's
     // revoke message could reach it: a channel closed from the other side ends control too.
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(channel->statusChanges());
-    m_closedTask = startTask([self, statuses, channel](CancellationToken token) -> QCoro::Task<> {
-        while (std::optional<RealtimeChannelStatus> status = co_await statuses->next(token)) {
-            if (!self) co_return;
-            if (*status == RealtimeChannelStatus::Unsubscribed && self->m_channel == channel) {
-                co_await self->handleChannelClosed();
+    m_closedTask = startTask([this, lifetime = m_lifetime.token(), statuses, channel](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(lifetime);
+        while (std::optional<RealtimeChannelStatus> status = co_await statuses->next(owned)) {
+            if (*status == RealtimeChannelStatus::Unsubscribed && m_channel == channel) {
+                co_await m_lifetime.guard(handleChannelClosed());
                 co_return;
             }
         }
@@ -229,41 +226,34 @@ QCoro::Task<> CoPresenterControlService::handleRevoke(QJsonObject received) {
     if (grantId.isString() &&
         (!m_grantStatus || grantId.toString().toLower() != lowerUUIDString(m_grantStatus->controlGrantId)))
         co_return;
-    co_await endRevokedControl();
+    co_await m_lifetime.guard(endRevokedControl());
 }
 
 QCoro::Task<> CoPresenterControlService::handleChannelClosed() {
-    QPointer<CoPresenterControlService> self(this);
     std::optional<PresentationControlGrantStatusDTO> grant;
     if (m_grantStatus) {
         const QUuid controlGrantId = m_grantStatus->controlGrantId;
-        try {
-            grant = co_await m_repository.getGrantStatus(controlGrantId);
-        } catch (const std::exception&) {
-        }
+        TaskOutcome<PresentationControlGrantStatusDTO> read =
+            co_await m_lifetime.attempt(m_repository.getGrantStatus(controlGrantId));
+        grant = std::move(read.value);
     }
-    if (!self) co_return;
     if (grant && grant->revokedAt) {
-        co_await endRevokedControl();
+        co_await m_lifetime.guard(endRevokedControl());
         co_return;
     }
     // Closed for another reason: the grant poll subscribes again while control is held.
-    co_await unsubscribe();
+    co_await m_lifetime.guard(unsubscribe());
 }
 
 QCoro::Task<> CoPresenterControlService::endRevokedControl() {
-    QPointer<CoPresenterControlService> self(this);
     setError(L10n::RemoteControl::errorControlAccessRevoked());
-    co_await unsubscribe();
-    if (!self || !m_grantStatus) co_return;
+    co_await m_lifetime.guard(unsubscribe());
+    if (!m_grantStatus) co_return;
     const QUuid controlGrantId = m_grantStatus->controlGrantId;
-    std::optional<PresentationControlGrantStatusDTO> grant;
-    try {
-        grant = co_await m_repository.getGrantStatus(controlGrantId);
-    } catch (const std::exception&) {
-        // The grant poll reads it again within 2 s.
-    }
-    if (self && grant) applyGrantStatus(*grant);
+    // A failed read is left to the grant poll, which reads it again within 2 s.
+    const TaskOutcome<PresentationControlGrantStatusDTO> grant =
+        co_await m_lifetime.attempt(m_repository.getGrantStatus(controlGrantId));
+    if (grant.value) applyGrantStatus(*grant.value);
 }
 
 }  // namespace tamvelo

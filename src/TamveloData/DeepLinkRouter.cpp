@@ -56,7 +56,7 @@ QString roleCaseName(ShareRole role) {
 }  // namespace
 
 DeepLinkRouter::DeepLinkRouter(BackendClient& client, QObject* parent)
-    : QObject(parent), m_client(client), m_sharesRepository(std::make_shared<SharesRepository>(client)) {}
+    : QObject(parent), m_client(client), m_sharesRepository(std::make_shared<SharesRepository>(client, m_lifetime.token())) {}
 
 DeepLinkRouter::~DeepLinkRouter() { m_previewTask.cancel(); }
 

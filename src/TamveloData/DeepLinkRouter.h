@@ -8,6 +8,7 @@
 // windows react to also through their own signal when they change. Never throws: failures
 // end in `error`/`showError` and the log. GUI thread. Logger "com.tamvelo" / "DeepLinkRouter".
 #include "Platform/CancellationToken.h"
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/DeepLinkError.h"
@@ -156,6 +157,7 @@ private:
     bool m_didCompleteSessionJoin = false;
 
     BackendClient& m_client;
+    Lifetime m_lifetime;  // every request of the router is tied to it
     // Shared with the running flows, which may outlive the router.
     std::shared_ptr<SharesRepository> m_sharesRepository;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("DeepLinkRouter")};

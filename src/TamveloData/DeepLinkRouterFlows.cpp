@@ -2,7 +2,6 @@
 // look-up and the live-session join.
 #include "TamveloData/DeepLinkRouter.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/SharesRepository.h"
@@ -33,19 +32,19 @@ QCoro::Task<> DeepLinkRouter::loadJoinPreview(CancellationToken cancel) {
     if (!canStart(PendingAction::Kind::joinPresentation) || m_joinPreview) co_return;
     const QString token = m_pendingAction->token;
     setProcessing(true);
-    const OwnerGuard<DeepLinkRouter> guard(this);
+    const CancellationToken lifetime = m_lifetime.token();  // its requests end with it
     const auto shares = m_sharesRepository;
     try {
         std::optional<ShareLinkPreviewDTO> preview = co_await shares->fetchShareLinkPreview(token);
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        if (preview) guard->publish(m_joinPreview, std::move(preview));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        if (preview) publish(m_joinPreview, std::move(preview));
         else refuse(DeepLinkError::Kind::linkExpired, true);
         setProcessing(false);
     } catch (const CancellationError&) {
-        if (guard.isAlive()) setProcessing(false);
+        if (!lifetime.isCancelled()) setProcessing(false);
     } catch (const std::exception& error) {
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->fail(error, u"Failed to load share-link preview: %@", QString());
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        fail(error, u"Failed to load share-link preview: %@", QString());
     }
 }
 
@@ -53,35 +52,35 @@ QCoro::Task<> DeepLinkRouter::joinPresentation(CancellationToken cancel) {
     if (!canStart(PendingAction::Kind::joinPresentation)) co_return;
     const QString token = m_pendingAction->token;
     setProcessing(true);
-    const OwnerGuard<DeepLinkRouter> guard(this);
+    const CancellationToken lifetime = m_lifetime.token();  // its requests end with it
     const auto shares = m_sharesRepository;
     try {
         const std::optional<PresentationShareLinkDTO> link = co_await shares->fetchShareLink(token);
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
+        if (cancel.isCancelled()) co_return setProcessing(false);
         if (!link) {
-            guard->m_logger.info(u"Share link not found or expired for token");
+            m_logger.info(u"Share link not found or expired for token");
             refuse(DeepLinkError::Kind::linkExpired, true);
             co_return setProcessing(false);
         }
         const bool hasAccess = co_await shares->hasAccess(link->presentationId);
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
+        if (cancel.isCancelled()) co_return setProcessing(false);
         if (hasAccess) {
             m_logger.info(u"User already has access to this presentation");
-            guard->refuse(DeepLinkError::Kind::alreadyHasAccess, true);
+            refuse(DeepLinkError::Kind::alreadyHasAccess, true);
             co_return setProcessing(false);
         }
         JoinShareLinkResultDTO result = co_await shares->joinViaShareLink(token);
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->publish(m_joinResult, std::optional(std::move(result)));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        publish(m_joinResult, std::optional(std::move(result)));
         publish(m_pendingAction, std::optional<PendingAction>());
         setDidCompleteJoin(true);
         m_logger.info(u"Successfully joined presentation via share link");
         setProcessing(false);
     } catch (const CancellationError&) {
-        if (guard.isAlive()) setProcessing(false);
+        if (!lifetime.isCancelled()) setProcessing(false);
     } catch (const std::exception& error) {
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->fail(error, u"Failed to join via share link: %@", QStringLiteral("join-share-link"));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        fail(error, u"Failed to join via share link: %@", QStringLiteral("join-share-link"));
     }
 }
 
@@ -89,19 +88,19 @@ QCoro::Task<> DeepLinkRouter::lookupContact(CancellationToken cancel) {
     if (!canStart(PendingAction::Kind::addContact)) co_return;
     const QUuid userId = m_pendingAction->userId;
     setProcessing(true);
-    const OwnerGuard<DeepLinkRouter> guard(this);
+    const CancellationToken lifetime = m_lifetime.token();  // its requests end with it
     const auto shares = m_sharesRepository;
     try {
         std::optional<UserSearchResultDTO> user = co_await shares->searchUserById(userId);
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        if (user) guard->publish(m_contactResult, std::move(user));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        if (user) publish(m_contactResult, std::move(user));
         else refuse(DeepLinkError::Kind::contactNotFound, false);
         setProcessing(false);
     } catch (const CancellationError&) {
-        if (guard.isAlive()) setProcessing(false);
+        if (!lifetime.isCancelled()) setProcessing(false);
     } catch (const std::exception& error) {
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->fail(error, u"Failed to look up contact: %@", QString());
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        fail(error, u"Failed to look up contact: %@", QString());
     }
 }
 
@@ -109,22 +108,22 @@ QCoro::Task<> DeepLinkRouter::joinLiveSession(std::optional<QString> deviceType,
     if (!canStart(PendingAction::Kind::joinSession)) co_return;
     const QString code = m_pendingAction->code;
     setProcessing(true);
-    const OwnerGuard<DeepLinkRouter> guard(this);
+    const CancellationToken lifetime = m_lifetime.token();  // its requests end with it
     // A repository for this call only, released when the join ends.
-    const auto repository = std::make_shared<LiveSessionRepository>(m_client);
+    const auto repository = std::make_shared<LiveSessionRepository>(m_client, nullptr, lifetime);
     try {
         JoinSessionResultDTO result = co_await repository->joinSession(code.toUpper(), std::move(deviceType));
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->publish(m_sessionJoinResult, std::optional(std::move(result)));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        publish(m_sessionJoinResult, std::optional(std::move(result)));
         publish(m_pendingAction, std::optional<PendingAction>());
         publish(m_didCompleteSessionJoin, true);
         m_logger.info(u"Successfully joined live session via code");
         setProcessing(false);
     } catch (const CancellationError&) {
-        if (guard.isAlive()) setProcessing(false);
+        if (!lifetime.isCancelled()) setProcessing(false);
     } catch (const std::exception& error) {
-        if (cancel.isCancelled()) co_return guard->setProcessing(false);
-        guard->fail(error, u"Failed to join live session: %@", QStringLiteral("join-live-session"));
+        if (cancel.isCancelled()) co_return setProcessing(false);
+        fail(error, u"Failed to join live session: %@", QStringLiteral("join-live-session"));
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/JSONCoding.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/BackendNames.h"
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/LiveSessionRepository.h"
@@ -71,13 +70,12 @@ QCoro::Task<> HandRaisingService::raiseHand(QUuid sessionId, std::optional<QStri
                                             std::optional<QString> deviceType) {
     if (m_isRaisingHand || m_myHandRaised) co_return;
     publish(m_isRaisingHand, true);
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     try {
-        const RaiseHandResultDTO result = co_await repository->raiseHand(sessionId, question, deviceType);
-        if (guard->m_generation != generation) co_return;
-        guard->m_queueReadsBeforeMyHand = guard->m_queueReads;
+        const RaiseHandResultDTO result = co_await m_lifetime.guard(repository->raiseHand(sessionId, question, deviceType));
+        if (m_generation != generation) co_return;
+        m_queueReadsBeforeMyHand = m_queueReads;
         publish(m_myHandRaised, true);
         publish(m_myHandId, std::optional(result.handId));
         publish(m_myPosition, result.position);
@@ -86,7 +84,7 @@ QCoro::Task<> HandRaisingService::raiseHand(QUuid sessionId, std::optional<QStri
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (guard->m_generation != generation) co_return;
+        if (m_generation != generation) co_return;
         fail(error, u"Failed to raise hand: %@");
     }
     publish(m_isRaisingHand, false);
@@ -95,82 +93,77 @@ QCoro::Task<> HandRaisingService::raiseHand(QUuid sessionId, std::optional<QStri
 QCoro::Task<> HandRaisingService::lowerHand(QUuid sessionId) {
     if (m_isLoweringHand || !m_myHandRaised) co_return;
     publish(m_isLoweringHand, true);
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     try {
-        co_await repository->lowerHand(sessionId);
-        if (guard->m_generation != generation) co_return;
+        co_await m_lifetime.guard(repository->lowerHand(sessionId));
+        if (m_generation != generation) co_return;
         clearMyHand();
         publish(m_error, std::exception_ptr());
         m_logger.info(u"Hand lowered");
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (guard->m_generation != generation) co_return;
+        if (m_generation != generation) co_return;
         fail(error, u"Failed to lower hand: %@");
     }
     publish(m_isLoweringHand, false);
 }
 
 QCoro::Task<> HandRaisingService::acknowledge(QUuid handId) {
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     try {
-        co_await repository->acknowledgeHand(handId);
-        guard->publish(m_error, std::exception_ptr());
+        co_await m_lifetime.guard(repository->acknowledgeHand(handId));
+        publish(m_error, std::exception_ptr());
         m_logger.info(u"Acknowledged hand: %s", upperUUIDString(handId));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        guard->fail(error, u"Failed to acknowledge hand: %@");
+        fail(error, u"Failed to acknowledge hand: %@");
     }
 }
 
 QCoro::Task<> HandRaisingService::dismiss(QUuid handId) {
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     try {
-        co_await repository->dismissHand(handId);
-        guard->publish(m_error, std::exception_ptr());
+        co_await m_lifetime.guard(repository->dismissHand(handId));
+        publish(m_error, std::exception_ptr());
         m_logger.info(u"Dismissed hand: %s", upperUUIDString(handId));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        guard->fail(error, u"Failed to dismiss hand: %@");
+        fail(error, u"Failed to dismiss hand: %@");
     }
 }
 
 QCoro::Task<> HandRaisingService::clearAll(QUuid sessionId) {
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     try {
-        co_await repository->clearAllHands(sessionId);
-        guard->publish(m_queue, QList<RaisedHandDTO>());
+        co_await m_lifetime.guard(repository->clearAllHands(sessionId));
+        publish(m_queue, QList<RaisedHandDTO>());
         publish(m_error, std::exception_ptr());
         m_logger.info(u"Cleared all hands");
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        guard->fail(error, u"Failed to clear all hands: %@");
+        fail(error, u"Failed to clear all hands: %@");
     }
 }
 
 QCoro::Task<> HandRaisingService::loadQueue(QUuid sessionId) {
-    const OwnerGuard<HandRaisingService> guard(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     const quint64 read = ++m_queueReads;
     try {
-        QList<RaisedHandDTO> hands = co_await repository->fetchRaisedHands(sessionId);
-        if (guard->m_generation != generation) co_return;
+        QList<RaisedHandDTO> hands = co_await m_lifetime.guard(repository->fetchRaisedHands(sessionId));
+        if (m_generation != generation) co_return;
         publish(m_queue, std::move(hands));
         refreshMyHandState(read);
         publish(m_error, std::exception_ptr());
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (guard->m_generation == generation) fail(error, u"Failed to load hand queue: %@");
+        if (m_generation == generation) fail(error, u"Failed to load hand queue: %@");
     }
 }
 
@@ -219,9 +212,8 @@ QCoro::Task<> HandRaisingService::subscribe(QUuid sessionId) {
     // A subscription still on its way counts as held.
     if (m_handsChannel || m_isSubscribing) co_return;
     m_isSubscribing = true;
-    const OwnerGuard<HandRaisingService> guard(this);
-    co_await subscribeChannel(sessionId);
-    guard->m_isSubscribing = false;
+    co_await m_lifetime.guard(subscribeChannel(sessionId));
+    m_isSubscribing = false;
 }
 
 QCoro::Task<> HandRaisingService::subscribeChannel(QUuid sessionId) {
@@ -240,11 +232,10 @@ QCoro::Task<> HandRaisingService::subscribeChannel(QUuid sessionId) {
         channel->postgresChanges(RealtimeChangeAction::Delete, schema, Table::sessionRaisedHands, filter));
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(channel->statusChanges());
 
-    const OwnerGuard<HandRaisingService> guard(this);
     BackendClient& client = m_client;
     std::exception_ptr failure;
     try {
-        co_await channel->subscribe();
+        co_await m_lifetime.guard(channel->subscribe());
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception&) {
@@ -252,38 +243,38 @@ QCoro::Task<> HandRaisingService::subscribeChannel(QUuid sessionId) {
     }
     if (failure) {
         // Dropped from the client as well, so that a later subscribe makes it anew.
-        co_await client.removeChannel(channel);
+        co_await m_lifetime.guard(client.removeChannel(channel));
         try {
             std::rethrow_exception(failure);
         } catch (const std::exception& error) {
-            guard->m_logger.error(u"Failed to subscribe to hands channel: %@", describeError(error));
+            m_logger.error(u"Failed to subscribe to hands channel: %@", describeError(error));
             reportHandledError(error, QStringLiteral("live-session"), QStringLiteral("hands-subscribe"));
             publish(m_error, failure);
         }
         co_return;
     }
-    guard->m_handsChannel = channel;
+    m_handsChannel = channel;
 
     // Each change task takes its next event only after the one before is handled, reloads
     // included.
-    const auto changeTask = [guard, sessionId](std::shared_ptr<Stream> stream, RealtimeChangeAction action) {
-        return startTask([guard, sessionId, stream, action](CancellationToken token) -> QCoro::Task<> {
+    const auto changeTask = [this, sessionId](std::shared_ptr<Stream> stream, RealtimeChangeAction action) {
+        return startTask([this, sessionId, stream, action](CancellationToken token) -> QCoro::Task<> {
             while (const auto change = co_await stream->next(token)) {
                 if (action == RealtimeChangeAction::Delete) {
                     // A delete carries the row's key only, which is all it needs.
                     const QUuid id = QUuid::fromString(change->oldRecord.value(QStringLiteral("id")).toString());
                     if (!id.isNull()) {
-                        guard->handleDeletedHand(id);
+                        handleDeletedHand(id);
                         continue;
                     }
                 }
                 const auto hand = action == RealtimeChangeAction::Delete ? std::nullopt : decodeHand(change->record);
                 if (!hand) {
-                    co_await guard->loadQueue(sessionId);
+                    co_await m_lifetime.guard(loadQueue(sessionId));
                     continue;
                 }
-                if (action == RealtimeChangeAction::Insert) guard->handleInsertedHand(*hand);
-                else guard->handleUpdatedHand(*hand);
+                if (action == RealtimeChangeAction::Insert) handleInsertedHand(*hand);
+                else handleUpdatedHand(*hand);
             }
         });
     };
@@ -291,16 +282,16 @@ QCoro::Task<> HandRaisingService::subscribeChannel(QUuid sessionId) {
     tasks.push_back(changeTask(inserts, RealtimeChangeAction::Insert));
     tasks.push_back(changeTask(updates, RealtimeChangeAction::Update));
     tasks.push_back(changeTask(deletes, RealtimeChangeAction::Delete));
-    tasks.push_back(startTask([guard, sessionId, statuses](CancellationToken token) -> QCoro::Task<> {
+    tasks.push_back(startTask([this, sessionId, statuses](CancellationToken token) -> QCoro::Task<> {
         bool seenSubscribed = false;
         while (const auto status = co_await statuses->next(token)) {
             if (*status != RealtimeChannelStatus::Subscribed) continue;
-            if (seenSubscribed) co_await guard->loadQueue(sessionId);
+            if (seenSubscribed) co_await m_lifetime.guard(loadQueue(sessionId));
             seenSubscribed = true;
         }
     }));
     m_realtimeTasks = std::move(tasks);
-    co_await loadQueue(sessionId);
+    co_await m_lifetime.guard(loadQueue(sessionId));
 }
 
 void HandRaisingService::cancelRealtimeTasks() {
@@ -313,7 +304,7 @@ QCoro::Task<> HandRaisingService::unsubscribe() {
     auto channel = std::exchange(m_handsChannel, nullptr);
     if (!channel) co_return;
     BackendClient& client = m_client;
-    co_await client.removeChannel(std::move(channel));
+    co_await m_lifetime.guard(client.removeChannel(std::move(channel)));
 }
 
 void HandRaisingService::reset() {

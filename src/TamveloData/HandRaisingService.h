@@ -4,6 +4,7 @@
 // The queue follows the raised-hands table over the private channel "hands-<ID>". Every
 // assignment of a published field is announced through stateChanged(). Never throws:
 // failures end in `error` and the log. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/RaisedHandDTO.h"
@@ -106,6 +107,7 @@ private:
     // began before cannot know of the hand, so its answer does not lower it.
     quint64 m_queueReads = 0;
     quint64 m_queueReadsBeforeMyHand = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -44,16 +44,14 @@ RemoteControlSubscription::RemoteControlSubscription(std::shared_ptr<RealtimeCha
 RemoteControlSubscription::~RemoteControlSubscription() { stop(); }
 
 void RemoteControlSubscription::start() {
-    QPointer<RemoteControlSubscription> self(this);
-    m_pumpTask = startTask([self, channel = m_channel, handler = m_requestHandler](CancellationToken token) {
-        return pump(self, channel, handler, std::move(token));
+    // Both tasks end with the subscription (stop() cancels them as it goes): their waits throw
+    // from then on.
+    m_pumpTask = startTask([channel = m_channel, handler = m_requestHandler](CancellationToken token) {
+        return pump(channel, handler, std::move(token));
     });
     auto resyncs = std::make_shared<AsyncStream<QJsonObject>>(m_channel->broadcastStream(RemoteControlBroadcastEvent::stateRequest));
-    m_resyncTask = startTask([self, resyncs](CancellationToken token) -> QCoro::Task<> {
-        while (std::optional<QJsonObject> received = co_await resyncs->next(token)) {
-            if (!self) co_return;
-            self->handleResyncRequest();
-        }
+    m_resyncTask = startTask([this, resyncs](CancellationToken token) -> QCoro::Task<> {
+        while (std::optional<QJsonObject> received = co_await resyncs->next(token)) handleResyncRequest();
     });
 }
 
@@ -64,13 +62,11 @@ void RemoteControlSubscription::stop() {
     m_resyncTask = {};
 }
 
-QCoro::Task<> RemoteControlSubscription::pump(QPointer<RemoteControlSubscription> self,
-                                              std::shared_ptr<RealtimeChannel> channel, RequestHandler handler,
+QCoro::Task<> RemoteControlSubscription::pump(std::shared_ptr<RealtimeChannel> channel, RequestHandler handler,
                                               CancellationToken token) {
     AsyncStream<QJsonObject> requests = channel->broadcastStream(RemoteControlBroadcastEvent::request);
     const Logger logger(QStringLiteral("com.tamvelo"), QStringLiteral("RemoteControlSub"));
     while (std::optional<QJsonObject> received = co_await requests.next(token)) {
-        if (!self) co_return;
         co_await handleRequest(*channel, handler, logger, std::move(*received));
     }
 }

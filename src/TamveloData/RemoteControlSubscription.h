@@ -11,7 +11,6 @@
 #include "TamveloDomain/PresentationControlEnvelopes.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QUuid>
 #include <chrono>
 #include <functional>
@@ -53,8 +52,7 @@ public:
     qint64 notificationSequence() const { return m_notificationSequence; }
 
 private:
-    static QCoro::Task<> pump(QPointer<RemoteControlSubscription> self, std::shared_ptr<RealtimeChannel> channel,
-                              RequestHandler handler, CancellationToken token);
+    static QCoro::Task<> pump(std::shared_ptr<RealtimeChannel> channel, RequestHandler handler, CancellationToken token);
     static QCoro::Task<> handleRequest(RealtimeChannel& channel, const RequestHandler& handler,
                                        const Logger& logger, QJsonObject received);
     static void answerMalformed(RealtimeChannel& channel, const Logger& logger, const QJsonObject& message,

@@ -1,7 +1,6 @@
 #include "TamveloData/SharePresentationViewModel.h"
 
 #include "Platform/Error.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/PrivacyLogger.h"
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/SharesRepository.h"
@@ -11,7 +10,7 @@ namespace tamvelo {
 
 SharePresentationViewModel::SharePresentationViewModel(BackendClient& client, QObject* parent)
     : QObject(parent),
-      m_repository(std::make_shared<SharesRepository>(client)),
+      m_repository(std::make_shared<SharesRepository>(client, m_lifetime.token())),
       // The same subsystem on every platform: the model is shared with the phone's sheet.
       m_logger(QStringLiteral("com.tamvelo.ios"), QStringLiteral("SharePresVM")) {}
 
@@ -69,17 +68,9 @@ QCoro::Task<> SharePresentationViewModel::loadShareLinks(QUuid presentationId) {
 template <typename Item>
 QCoro::Task<> SharePresentationViewModel::loadList(QCoro::Task<QList<Item>> request, QList<Item>& list,
                                                    bool& isLoading, QStringView logFormat) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
-    std::optional<QList<Item>> loaded;
-    std::exception_ptr failure;
-    try {
-        loaded = co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self.isAlive()) co_return;
-    if (loaded) list = std::move(*loaded);
-    else fail(failure, logFormat, {});
+    TaskOutcome<QList<Item>> loaded = co_await m_lifetime.attempt(std::move(request));
+    if (loaded.value) list = std::move(*loaded.value);
+    else fail(loaded.failure, logFormat, {});
     isLoading = false;
     emit changed();
 }
@@ -87,7 +78,6 @@ QCoro::Task<> SharePresentationViewModel::loadList(QCoro::Task<QList<Item>> requ
 QCoro::Task<> SharePresentationViewModel::searchUser() {
     const QString email = m_searchEmail.trimmed();
     if (email.isEmpty()) co_return;
-    const OwnerGuard<SharePresentationViewModel> self(this);
     const auto repository = m_repository;
     m_isSearching = true;
     m_searchNotFound = false;
@@ -96,28 +86,17 @@ QCoro::Task<> SharePresentationViewModel::searchUser() {
     m_searchResult.reset();
     emit changed();
     auto request = repository->searchUserByEmail(email);
-    std::optional<UserSearchResultDTO> found;
-    std::exception_ptr failure;
-    try {
-        found = co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self.isAlive()) co_return;
-    if (failure) {
-        fail(failure, u"User search failed: %@", {});
+    TaskOutcome<std::optional<UserSearchResultDTO>> searched = co_await m_lifetime.attempt(std::move(request));
+    std::optional<UserSearchResultDTO> found = searched.value ? std::move(*searched.value) : std::nullopt;
+    if (!searched.succeeded()) {
+        fail(searched.failure, u"User search failed: %@", {});
     } else if (!found) {
         m_searchNotFound = true;
     } else {
         // Not knowing who is signed in never stops the search: the person is offered.
-        std::optional<QUuid> me;
         auto whoAmI = repository->requireUserId();
-        try {
-            me = co_await std::move(whoAmI);
-        } catch (...) {
-        }
-        if (!self.isAlive()) co_return;
-        if (me == found->userId) m_isCurrentUser = true;
+        const TaskOutcome<QUuid> me = co_await m_lifetime.attempt(std::move(whoAmI));
+        if (me.value == found->userId) m_isCurrentUser = true;
         else m_searchResult = std::move(found);
     }
     m_isSearching = false;
@@ -151,16 +130,9 @@ bool SharePresentationViewModel::isAlreadyShared(const QUuid& userId) const {
 template <typename T>
 QCoro::Task<bool> SharePresentationViewModel::awaitChange(QCoro::Task<T> request, QStringView failureFormat,
                                                           QString operation) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
-    std::exception_ptr failure;
-    try {
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self.isAlive()) co_return false;
-    if (failure) fail(failure, failureFormat, operation);
-    co_return !failure;
+    const TaskOutcome<T> outcome = co_await m_lifetime.attempt(std::move(request));
+    if (!outcome.succeeded()) fail(outcome.failure, failureFormat, operation);
+    co_return outcome.succeeded();
 }
 
 QCoro::Task<bool> SharePresentationViewModel::inviteUser(QUuid presentationId) {
@@ -172,20 +144,17 @@ QCoro::Task<bool> SharePresentationViewModel::inviteUser(QUuid presentationId) {
         emit changed();
         co_return false;
     }
-    const OwnerGuard<SharePresentationViewModel> self(this);
     const auto repository = m_repository;
     m_isInviting = true;
     emit changed();
     auto request = repository->createShare(presentationId, user.userId, m_selectedRole);
     const bool invited = co_await awaitChange(std::move(request), u"Failed to invite user: %@",
                                               QStringLiteral("invite-user"));
-    if (!self.isAlive()) co_return invited;
     if (invited) {
         m_logger.info(u"Invited user %s to presentation %s", PrivacyLogger::redactUuid(user.userId),
                       upperUUIDString(presentationId));
         clearSearch();
         co_await loadShares(presentationId);
-        if (!self.isAlive()) co_return true;
     }
     m_isInviting = false;
     emit changed();
@@ -193,60 +162,53 @@ QCoro::Task<bool> SharePresentationViewModel::inviteUser(QUuid presentationId) {
 }
 
 QCoro::Task<> SharePresentationViewModel::updateRole(QUuid shareId, ShareRole role, QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
     auto request = m_repository->updateShareRole(shareId, role);
     const bool done = co_await awaitChange(std::move(request), u"Failed to update share role: %@",
                                            QStringLiteral("update-role"));
     if (!done) co_return;
     m_logger.info(u"Updated share %s role to %s", upperUUIDString(shareId), json::rawValue(role));
-    co_await self->loadShares(presentationId);
+    co_await loadShares(presentationId);
 }
 
 QCoro::Task<> SharePresentationViewModel::removeShare(QUuid shareId, QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
     auto request = m_repository->deleteShare(shareId);
     const bool done = co_await awaitChange(std::move(request), u"Failed to remove share: %@",
                                            QStringLiteral("remove-share"));
     if (!done) co_return;
     m_logger.info(u"Removed share %s", upperUUIDString(shareId));
-    co_await self->loadShares(presentationId);
+    co_await loadShares(presentationId);
 }
 
 QCoro::Task<> SharePresentationViewModel::createShareLink(QUuid presentationId, ShareRole role) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
     m_isCreatingLink = true;
     emit changed();
     auto request = m_repository->createShareLink(presentationId, role, std::nullopt, std::nullopt);
     const bool done = co_await awaitChange(std::move(request), u"Failed to create share link: %@",
                                            QStringLiteral("create-link"));
-    if (!self.isAlive()) co_return;
     if (done) {
         m_logger.info(u"Created share link for presentation %s", upperUUIDString(presentationId));
         co_await loadShareLinks(presentationId);
-        if (!self.isAlive()) co_return;
     }
     m_isCreatingLink = false;
     emit changed();
 }
 
 QCoro::Task<> SharePresentationViewModel::deactivateShareLink(QUuid linkId, QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
     auto request = m_repository->deactivateShareLink(linkId);
     const bool done = co_await awaitChange(std::move(request), u"Failed to deactivate share link: %@",
                                            QStringLiteral("deactivate-link"));
     if (!done) co_return;
     m_logger.info(u"Deactivated share link %s", upperUUIDString(linkId));
-    co_await self->loadShareLinks(presentationId);
+    co_await loadShareLinks(presentationId);
 }
 
 QCoro::Task<> SharePresentationViewModel::deleteShareLink(QUuid linkId, QUuid presentationId) {
-    const OwnerGuard<SharePresentationViewModel> self(this);
     auto request = m_repository->deleteShareLink(linkId);
     const bool done = co_await awaitChange(std::move(request), u"Failed to delete share link: %@",
                                            QStringLiteral("delete-link"));
     if (!done) co_return;
     m_logger.info(u"Deleted share link %s", upperUUIDString(linkId));
-    co_await self->loadShareLinks(presentationId);
+    co_await loadShareLinks(presentationId);
 }
 
 }  // namespace tamvelo

@@ -5,6 +5,7 @@
 // failures end in `error` with `showError` raised (changes are also reported); every change is
 // followed by a reload of the list it touched, never by a local edit. `changed` announces every
 // write. One per opened sheet; main thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationShareDetailDTO.h"
 #include "TamveloData/PresentationShareLinkDTO.h"
@@ -79,12 +80,13 @@ signals:
 
 private:
     // Awaits one change's request; on a failure logs, reports and publishes it. Whether it succeeded
-    // (false too once the model is gone).
+    // (CancellationError once the model has ended).
     template <typename T>
     QCoro::Task<bool> awaitChange(QCoro::Task<T> request, QStringView failureFormat, QString operation);
     // Logs and, when `operation` is given, reports; publishes unless it ends a cancelled task.
     void fail(const std::exception_ptr& failure, QStringView logFormat, const QString& operation);
 
+    Lifetime m_lifetime;  // every request of the model is tied to it
     std::shared_ptr<SharesRepository> m_repository;  // shared with running requests
     Logger m_logger;
     QList<PresentationShareDetailDTO> m_shares;

@@ -2,7 +2,6 @@
 
 #include "Platform/Error.h"
 #include "Platform/FirstFailure.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloData/HandledErrorReporting.h"
@@ -66,7 +65,7 @@ void SharingService::setExplicitContacts(QList<UserContactDTO> contacts) {
 }
 
 QCoro::Task<> SharingService::loadAll(bool showLoading) {
-    const OwnerGuard<SharingService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();  // read once every request has ended
     const auto repository = m_repository;  // kept alive across the awaits
     const quint64 generation = m_generation;
     if (showLoading) setLoading(true);
@@ -86,7 +85,7 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
     co_await awaitKeepingFirstFailure(std::move(receivedRequest), received, failure);
     co_await awaitKeepingFirstFailure(std::move(sentRequest), sent, failure);
     // Gone, or emptied for another user meanwhile: what came back belongs to nobody now.
-    if (!self.isAlive() || m_generation != generation) co_return;
+    if (lifetime.isCancelled() || m_generation != generation) co_return;
     if (failure) {
         fail(failure, u"Failed to load shared-with-me: %@", {});
     } else {
@@ -126,8 +125,8 @@ void SharingService::clearAll() {
 }
 
 void SharingService::reload() {
-    startTask([self = OwnerGuard<SharingService>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->loadAll(true);
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await loadAll(true);
     });
 }
 

@@ -2,7 +2,6 @@
 // contacts) and its look-ups.
 #include "TamveloData/SharingService.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/PrivacyLogger.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/UUIDString.h"
@@ -31,20 +30,14 @@ QCoro::Task<> sendChange(SharesRepository& repository, const Change& change, QUu
 }  // namespace
 
 QCoro::Task<> SharingService::runChange(Change change, QUuid id) {
-    const OwnerGuard<SharingService> self(this);
     const auto repository = m_repository;  // kept alive across the awaits
     const quint64 generation = m_generation;
-    const auto stillCurrent = [&self, generation] { return self.isAlive() && self->m_generation == generation; };
-    std::exception_ptr failure;
+    const auto stillCurrent = [this, generation] { return m_generation == generation; };
     auto request = sendChange(*repository, change, id);
-    try {
-        co_await std::move(request);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskOutcome<void> sent = co_await m_lifetime.attempt(std::move(request));
     if (!stillCurrent()) co_return;
-    if (failure) {
-        fail(failure, change.failureFormat, change.operation);
+    if (!sent.succeeded()) {
+        fail(sent.failure, change.failureFormat, change.operation);
         co_return;
     }
     m_logger.info(change.successFormat, change.shortenedId ? PrivacyLogger::redactUuid(id) : upperUUIDString(id));
@@ -55,26 +48,17 @@ QCoro::Task<> SharingService::runChange(Change change, QUuid id) {
     case Refresh::sentRequests: {
         // A failed refresh keeps the list as it was (announced again) and is no failure of the send.
         auto fetch = repository->fetchSentContactRequests();
-        std::optional<QList<SentContactRequestDTO>> fetched;
-        try {
-            fetched = co_await std::move(fetch);
-        } catch (...) {
-        }
+        TaskOutcome<QList<SentContactRequestDTO>> fetched = co_await m_lifetime.attempt(std::move(fetch));
         if (!stillCurrent()) co_return;
-        setSentContactRequests(fetched ? std::move(*fetched) : m_sentContactRequests);
+        setSentContactRequests(fetched.value ? std::move(*fetched.value) : m_sentContactRequests);
         break;
     }
     case Refresh::contacts: {
         auto fetch = repository->fetchContacts();
-        QList<UserContactDTO> contacts;
-        try {
-            contacts = co_await std::move(fetch);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        TaskOutcome<QList<UserContactDTO>> contacts = co_await m_lifetime.attempt(std::move(fetch));
         if (!stillCurrent()) co_return;
-        if (failure) fail(failure, change.failureFormat, change.operation);
-        else setExplicitContacts(std::move(contacts));
+        if (!contacts.succeeded()) fail(contacts.failure, change.failureFormat, change.operation);
+        else setExplicitContacts(std::move(*contacts.value));
         break;
     }
     }

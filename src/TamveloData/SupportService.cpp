@@ -2,7 +2,6 @@
 
 #include "Platform/Error.h"
 #include "Platform/FirstFailure.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/SupportRepository.h"
@@ -27,7 +26,7 @@ bool isOpenStatus(TicketStatus status) {
 
 SupportService::SupportService(BackendClient& client, DeviceType deviceType, QObject* parent)
     : QObject(parent),
-      m_repository(std::make_shared<SupportRepository>(client)),
+      m_repository(std::make_shared<SupportRepository>(client, m_lifetime.token())),
       m_logger(logSubsystem(deviceType), QStringLiteral("SupportVM")),
       m_deviceType(deviceType) {}
 
@@ -84,34 +83,28 @@ void SupportService::setThread(std::optional<SupportTicketDTO> ticket, QList<Tic
     emit attachmentsChanged();
 }
 
-// Each operation keeps the repository alive across its awaits and, after each, goes on only
-// while the service exists and has not been cleared since the operation began.
-#define TAMVELO_SUPPORT_STILL_CURRENT (self.isAlive() && self->m_generation == generation)
+// Each operation keeps the repository alive across its awaits, which end with the service's
+// lifetime, and after each goes on only while the service has not been cleared since the
+// operation began.
+#define TAMVELO_SUPPORT_STILL_CURRENT (m_generation == generation)
 
 QCoro::Task<> SupportService::loadTickets(bool showLoading) {
-    const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     if (showLoading) setLoadingList(true);
-    std::exception_ptr failure;
-    QList<SupportTicketListItemDTO> tickets;
-    try {
-        tickets = co_await repository->fetchMyTickets();
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    TaskOutcome<QList<SupportTicketListItemDTO>> tickets = co_await m_lifetime.attempt(repository->fetchMyTickets());
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
-    if (failure) {
-        fail(failure, u"Failed to load tickets: %@", {});
+    if (!tickets.succeeded()) {
+        fail(tickets.failure, u"Failed to load tickets: %@", {});
     } else {
-        m_tickets = std::move(tickets);
+        m_tickets = std::move(*tickets.value);
         emit ticketsChanged();
     }
     if (showLoading) setLoadingList(false);
 }
 
 QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading, CancellationToken token) {
-    const OwnerGuard<SupportService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();  // read once every request has ended
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     const quint64 request = ++m_detailRequest;
@@ -131,9 +124,9 @@ QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading,
     co_await awaitKeepingFirstFailure(std::move(ticketRequest), ticket, failure);
     co_await awaitKeepingFirstFailure(std::move(messagesRequest), messages, failure);
     co_await awaitKeepingFirstFailure(std::move(attachmentsRequest), attachments, failure);
-    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
+    if (lifetime.isCancelled() || !TAMVELO_SUPPORT_STILL_CURRENT) co_return;
     // Another ticket was asked for meanwhile: its thread, not this one, is the one to show.
-    if (self->m_detailRequest != request) co_return;
+    if (m_detailRequest != request) co_return;
     if (failure) fail(failure, u"Failed to load ticket detail: %@", {});
     else setThread(std::move(ticket), std::move(messages), std::move(attachments));
     if (showLoading) setLoadingDetail(false);
@@ -142,47 +135,33 @@ QCoro::Task<> SupportService::loadTicketDetail(QUuid ticketId, bool showLoading,
 QCoro::Task<std::optional<QUuid>> SupportService::createTicket(QString subject, TicketCategory category, QString body,
                                                                std::optional<QString> appVersion,
                                                                std::optional<QString> osVersion) {
-    const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     setSending(true);
-    std::exception_ptr failure;
-    std::optional<QUuid> created;
-    try {
-        created = co_await repository->createTicket(std::move(subject), category, std::move(body), m_deviceType,
-                                                    std::move(appVersion), std::move(osVersion));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskOutcome<QUuid> created = co_await m_lifetime.attempt(repository->createTicket(
+        std::move(subject), category, std::move(body), m_deviceType, std::move(appVersion), std::move(osVersion)));
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return std::nullopt;
-    if (failure) {
-        fail(failure, u"Failed to create ticket: %@", QStringLiteral("create-ticket"));
+    if (!created.succeeded()) {
+        fail(created.failure, u"Failed to create ticket: %@", QStringLiteral("create-ticket"));
         setSending(false);
         co_return std::nullopt;
     }
     co_await loadTickets(false);
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return std::nullopt;
     setSending(false);
-    co_return created;
+    co_return created.value;
 }
 
 QCoro::Task<> SupportService::sendReply(QUuid ticketId, QString body) {
-    const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
     setSending(true);
-    std::exception_ptr failure;
-    std::optional<TicketMessageDTO> sent;
-    try {
-        sent = co_await repository->sendMessage(ticketId, std::move(body));
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const TaskOutcome<TicketMessageDTO> sent = co_await m_lifetime.attempt(repository->sendMessage(ticketId, std::move(body)));
     if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return;
-    if (failure) {
-        fail(failure, u"Failed to send reply: %@", QStringLiteral("send-reply"));
+    if (!sent.succeeded()) {
+        fail(sent.failure, u"Failed to send reply: %@", QStringLiteral("send-reply"));
     } else if (showsThreadOf(ticketId)) {
-        m_messages.append(*sent);
+        m_messages.append(*sent.value);
         emit messagesChanged();
     }
     setSending(false);
@@ -190,24 +169,17 @@ QCoro::Task<> SupportService::sendReply(QUuid ticketId, QString body) {
 
 QCoro::Task<bool> SupportService::uploadAttachment(QUuid ticketId, std::optional<QUuid> messageId, QByteArray data,
                                                    QString fileName, QString contentType) {
-    const OwnerGuard<SupportService> self(this);
     const auto repository = m_repository;
     const quint64 generation = m_generation;
-    std::exception_ptr failure;
-    std::optional<TicketAttachmentDTO> stored;
-    try {
-        stored = co_await repository->uploadAttachment(ticketId, messageId, std::move(data), std::move(fileName),
-                                                       std::move(contentType));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return !failure;
-    if (failure) {
-        fail(failure, u"Failed to upload attachment: %@", QStringLiteral("upload-attachment"));
+    const TaskOutcome<TicketAttachmentDTO> stored = co_await m_lifetime.attempt(
+        repository->uploadAttachment(ticketId, messageId, std::move(data), std::move(fileName), std::move(contentType)));
+    if (!TAMVELO_SUPPORT_STILL_CURRENT) co_return stored.succeeded();
+    if (!stored.succeeded()) {
+        fail(stored.failure, u"Failed to upload attachment: %@", QStringLiteral("upload-attachment"));
         co_return false;
     }
     if (showsThreadOf(ticketId)) {
-        m_attachments.append(*stored);
+        m_attachments.append(*stored.value);
         emit attachmentsChanged();
     }
     co_return true;
@@ -225,8 +197,8 @@ QCoro::Task<std::optional<QUrl>> SupportService::attachmentURL(QString storagePa
 #undef TAMVELO_SUPPORT_STILL_CURRENT
 
 void SupportService::reload() {
-    startTask([self = OwnerGuard<SupportService>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->loadTickets(true);
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await loadTickets(true);
     });
 }
 

@@ -6,6 +6,7 @@
 // user's data and drops whatever its running loads bring back, so one user's tickets never
 // reach the next. Main thread.
 #include "Platform/CancellationToken.h"
+#include "Platform/Lifetime.h"
 #include "TamveloData/DeviceType.h"
 #include "TamveloData/SupportTicketDTO.h"
 #include "TamveloData/SupportTicketListItemDTO.h"
@@ -102,6 +103,7 @@ private:
     void setThread(std::optional<SupportTicketDTO> ticket, QList<TicketMessageDTO> messages,
                    QList<TicketAttachmentDTO> attachments);
 
+    Lifetime m_lifetime;  // every request of the service is tied to it
     std::shared_ptr<SupportRepository> m_repository;  // shared with running requests
     Logger m_logger;
     DeviceType m_deviceType;

@@ -4,7 +4,6 @@
 
 #include "BackendClient/BackendClient.h"
 #include "Platform/Clock.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/BackendNames.h"
 #include "TamveloData/HandledErrorReporting.h"
 #include "TamveloData/LiveSessionRepository.h"
@@ -71,22 +70,20 @@ QCoro::Task<> ViewerSessionService::joinByPresentation(QUuid presentationId, std
 
 QCoro::Task<> ViewerSessionService::joinWith(QCoro::Task<JoinSessionResultDTO> request, const char* failureLine,
                                              const char* operation, std::optional<QUuid> presentationId) {
-    const OwnerGuard<ViewerSessionService> guard(this);
     std::optional<JoinSessionResultDTO> result;
     try {
-        result = co_await std::move(request);
+        result = co_await m_lifetime.guard(std::move(request));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& failure) {
-        guard.get();
         publish(m_error, std::current_exception());
         m_logger.error(QString::fromLatin1(failureLine), describeError(failure));
         reportHandledError(failure, kLiveSessionFeature, QString::fromLatin1(operation));
         co_return;
     }
-    guard->applyJoinResult(*result);
-    co_await subscribeToRealtime(result->sessionId);
-    if (guard->m_error) {
+    applyJoinResult(*result);
+    co_await m_lifetime.guard(subscribeToRealtime(result->sessionId));
+    if (m_error) {
         publish(m_isJoined, false);
         co_return;
     }
@@ -136,40 +133,39 @@ QCoro::Task<> ViewerSessionService::subscribeToRealtime(QUuid sessionId) {
     }
     auto statuses = std::make_shared<AsyncStream<RealtimeChannelStatus>>(sessionChannel->statusChanges());
 
-    const OwnerGuard<ViewerSessionService> guard(this);
-    const bool subscribed = co_await subscribeChannels(sessionChannel, participantsChannel);
+    const bool subscribed = co_await m_lifetime.guard(subscribeChannels(sessionChannel, participantsChannel));
     if (!subscribed) co_return;
-    guard->m_sessionChannel = sessionChannel;
+    m_sessionChannel = sessionChannel;
     m_participantsChannel = participantsChannel;
 
     std::vector<TaskHandle> tasks;
-    tasks.push_back(startTask([guard, updates](CancellationToken token) -> QCoro::Task<> {
-        while (const auto change = co_await updates->next(token)) guard->handleSessionUpdate(change->record);
+    // The tasks end with the service (their tokens are cancelled as it goes).
+    tasks.push_back(startTask([this, updates](CancellationToken token) -> QCoro::Task<> {
+        while (const auto change = co_await updates->next(token)) handleSessionUpdate(change->record);
     }));
     for (const auto& stream : {inserts, deletes}) {
-        tasks.push_back(startTask([guard, stream](CancellationToken token) -> QCoro::Task<> {
-            while (const auto change = co_await stream->next(token)) co_await guard->refreshParticipantCount();
+        tasks.push_back(startTask([this, stream](CancellationToken token) -> QCoro::Task<> {
+            while (const auto change = co_await stream->next(token)) co_await m_lifetime.guard(refreshParticipantCount());
         }));
     }
-    tasks.push_back(startTask([guard, statuses](CancellationToken token) -> QCoro::Task<> {
+    tasks.push_back(startTask([this, statuses](CancellationToken token) -> QCoro::Task<> {
         bool seenSubscribed = false;
         while (const auto status = co_await statuses->next(token)) {
             if (*status != RealtimeChannelStatus::Subscribed) continue;
-            if (seenSubscribed) co_await guard->rehydrate();
+            if (seenSubscribed) co_await m_lifetime.guard(rehydrate());
             seenSubscribed = true;
         }
     }));
     m_realtimeTasks = std::move(tasks);
-    co_await refreshParticipantCount();
+    co_await m_lifetime.guard(refreshParticipantCount());
 }
 
 QCoro::Task<bool> ViewerSessionService::subscribeChannels(std::shared_ptr<RealtimeChannel> session,
                                                           std::shared_ptr<RealtimeChannel> participants) {
-    const OwnerGuard<ViewerSessionService> guard(this);
     std::exception_ptr failure;
     try {
-        co_await session->subscribe();
-        co_await participants->subscribe();
+        co_await m_lifetime.guard(session->subscribe());
+        co_await m_lifetime.guard(participants->subscribe());
         co_return true;
     } catch (const CancellationError&) {
         throw;
@@ -177,10 +173,9 @@ QCoro::Task<bool> ViewerSessionService::subscribeChannels(std::shared_ptr<Realti
         failure = std::current_exception();
     }
     // Removed, so that a later subscription makes the channels anew.
-    BackendClient& client = guard->m_client;
-    co_await client.removeChannel(session);
-    co_await client.removeChannel(participants);
-    guard.get();
+    BackendClient& client = m_client;
+    co_await m_lifetime.guard(client.removeChannel(session));
+    co_await m_lifetime.guard(client.removeChannel(participants));
     try {
         std::rethrow_exception(failure);
     } catch (const std::exception& error) {
@@ -207,33 +202,31 @@ void ViewerSessionService::handleSessionUpdate(const QJsonObject& row) {
 QCoro::Task<> ViewerSessionService::refreshParticipantCount() {
     if (!m_sessionId) co_return;
     const quint64 generation = m_generation;
-    const OwnerGuard<ViewerSessionService> guard(this);
     const auto repository = m_repository;
     try {
-        const qint64 count = co_await repository->countParticipants(*m_sessionId);
-        if (guard->m_generation == generation) publish(m_participantCount, count);
+        const qint64 count = co_await m_lifetime.guard(repository->countParticipants(*m_sessionId));
+        if (m_generation == generation) publish(m_participantCount, count);
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (guard.isAlive()) m_logger.error(u"Failed to refresh participant count: %@", describeError(error));
+        m_logger.error(u"Failed to refresh participant count: %@", describeError(error));
     }
 }
 
 QCoro::Task<> ViewerSessionService::rehydrate() {
     if (!m_sessionId) co_return;
     const quint64 generation = m_generation;
-    const OwnerGuard<ViewerSessionService> guard(this);
     const auto repository = m_repository;
     std::optional<LiveSessionDTO> row;
     try {
-        row = co_await repository->fetchSession(*m_sessionId);
+        row = co_await m_lifetime.guard(repository->fetchSession(*m_sessionId));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        if (guard.isAlive()) m_logger.error(u"Re-hydrate after reconnect failed: %@", describeError(error));
+        m_logger.error(u"Re-hydrate after reconnect failed: %@", describeError(error));
         co_return;
     }
-    if (guard->m_generation != generation) co_return;
+    if (m_generation != generation) co_return;
     if (!row) {
         markSessionEnded();
         co_return;
@@ -246,32 +239,30 @@ QCoro::Task<> ViewerSessionService::rehydrate() {
     publish(m_handRaisingEnabled, row->handRaisingEnabled);
     publish(m_questionsAllowed, row->questionsAllowed);
     publish(m_handRaisingOpen, row->handRaisingOpen);
-    co_await refreshParticipantCount();
+    co_await m_lifetime.guard(refreshParticipantCount());
 }
 
 void ViewerSessionService::startHeartbeat() {
     m_heartbeatTask.cancel();
-    const OwnerGuard<ViewerSessionService> guard(this);
-    m_heartbeatTask = startTask([guard](CancellationToken token) -> QCoro::Task<> {
-        co_await guard->heartbeatLoop(std::move(token));
+    m_heartbeatTask = startTask([this](CancellationToken token) -> QCoro::Task<> {
+        co_await m_lifetime.guard(heartbeatLoop(std::move(token)));
     });
 }
 
 QCoro::Task<> ViewerSessionService::heartbeatLoop(CancellationToken token) {
-    const OwnerGuard<ViewerSessionService> guard(this);
     const auto repository = m_repository;
     int failures = 0;
     Clock& clock = m_clock ? *m_clock : Clock::shared();
     while (!token.isCancelled()) {
         co_await clock.sleep(kHeartbeatInterval, token);
-        if (token.isCancelled() || !guard.isAlive() || !guard->m_participantId) co_return;
+        if (token.isCancelled() || !m_participantId) co_return;
         try {
-            co_await repository->heartbeat(*guard->m_participantId);
+            co_await m_lifetime.guard(repository->heartbeat(*m_participantId));
             failures = 0;
         } catch (const CancellationError&) {
             throw;
         } catch (const std::exception& error) {
-            if (!guard.isAlive() || token.isCancelled()) co_return;
+            if (token.isCancelled()) co_return;
             ++failures;
             m_logger.error(u"Heartbeat failed (%ld/%ld): %@", failures, kHeartbeatFailureLimit, describeError(error));
             if (failures >= kHeartbeatFailureLimit) {
@@ -290,27 +281,23 @@ void ViewerSessionService::markSessionEnded() {
     // on its own right after.
     TaskHandle heartbeat = std::exchange(m_heartbeatTask, TaskHandle());
     heartbeat.cancel();
-    const OwnerGuard<ViewerSessionService> guard(this);
-    startTask([guard](CancellationToken) -> QCoro::Task<> { co_await guard->unsubscribe(); });
+    startTask([this](CancellationToken) -> QCoro::Task<> { co_await m_lifetime.guard(unsubscribe()); });
 }
 
 QCoro::Task<> ViewerSessionService::leave() {
     if (!m_sessionId) co_return;
     const QUuid sessionId = *m_sessionId;
-    const OwnerGuard<ViewerSessionService> guard(this);
     const auto repository = m_repository;
     std::exchange(m_heartbeatTask, TaskHandle()).cancel();
-    co_await unsubscribe();
-    guard.get();
+    co_await m_lifetime.guard(unsubscribe());
     try {
-        co_await repository->leaveSession(sessionId);
+        co_await m_lifetime.guard(repository->leaveSession(sessionId));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
-        guard.get();
         m_logger.error(u"Failed to leave session cleanly: %@", describeError(error));
     }
-    guard->reset();
+    reset();
     m_logger.info(u"Left session");
 }
 
@@ -365,9 +352,8 @@ QCoro::Task<> ViewerSessionService::subscribeAsPresenter(LiveSessionDTO session)
 
 QCoro::Task<> ViewerSessionService::unsubscribePresenter() {
     m_isPresenterSubscribed = false;
-    const OwnerGuard<ViewerSessionService> guard(this);
-    co_await unsubscribe();
-    guard->reset();
+    co_await m_lifetime.guard(unsubscribe());
+    reset();
 }
 
 }  // namespace tamvelo

@@ -5,6 +5,7 @@
 // presenter uses it too, to follow its own session's count and switches. Every assignment of
 // a published field is announced through stateChanged(). Never throws: failures end in
 // `error` and the log. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/LiveSessionDTO.h"
@@ -133,6 +134,7 @@ private:
     std::vector<TaskHandle> m_realtimeTasks;
     // Moves on every reset: loads that started before drop their answers.
     quint64 m_generation = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

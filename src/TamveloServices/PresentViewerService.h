@@ -3,6 +3,7 @@
 // off the main thread into two bounded caches, and presents it on the screens through the
 // application's window host. Main thread only; every published field announces each
 // assignment, also of an unchanged value.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/SharedResult.h"
 #include "Platform/VirtualKeyCode.h"
@@ -205,6 +206,7 @@ private:
     // previous deck never land in the caches of the new one.
     quint64 m_deckGeneration = 0;
     quint64 m_thumbnailRun = 0;
+    Lifetime m_lifetime;  // what its coroutines read after their awaits
     std::optional<QSizeF> m_displaySize;  // the size the audience window last asked for
     quint64 m_fullScreenTimer = 0;
 };

@@ -10,7 +10,6 @@
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QPdfDocument>
-#include <QPointer>
 #include <QtConcurrent>
 
 namespace tamvelo {
@@ -75,12 +74,12 @@ QCoro::Task<TamveloPresentation> PresentViewerService::readPresentation(QUrl url
 }
 
 QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
-    QPointer<PresentViewerService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();  // read after the awaits without the viewer
     setState(ViewerState{ViewerState::Loading{0.0, L10n::Viewer::openingFile()}});
     try {
         auto importing = importFile(url);
         std::optional<TamveloPresentation> imported = co_await importing;
-        if (!self || !imported) co_return;
+        if (lifetime.isCancelled() || !imported) co_return;
         setPresentation(std::move(imported));
         applyStoredNotes();
         setCurrentSlide(1);
@@ -88,11 +87,11 @@ QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
         startThumbnailGeneration();
         m_logger.info(u"Loaded: %s (%ld slides)", m_presentation->name, m_presentation->slideCount());
     } catch (const ImportError& error) {
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         setState(ViewerState{ViewerState::Failed{error}});
         m_logger.error(u"Import error: %@", error.errorDescription());
     } catch (const std::exception& error) {
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         const ImportError failure(ImportError::ConversionFailed{QString::fromUtf8(error.what())});
         setState(ViewerState{ViewerState::Failed{failure}});
         m_logger.error(u"Error: %@", failure.errorDescription());
@@ -100,7 +99,7 @@ QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
 }
 
 QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile(const QUrl& url) {
-    QPointer<PresentViewerService> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const QString path = url.toLocalFile();
     const std::optional<SourceFormat> format = checkedFormat(url);
 
@@ -119,7 +118,7 @@ QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile
     // Built apart from the await: g++ 12 destroys temporaries inside a co_await twice.
     QFuture<qint64> counting = countPackageSlides(path, *format);
     const qint64 count = co_await counting;
-    if (!self) co_return std::nullopt;
+    if (lifetime.isCancelled()) co_return std::nullopt;
     // A package deck has no pages to render: keeping the previous PDF would draw its slides.
     openPdfDocument(nullptr, QString());
     co_return newPresentation(url, *format, placeholderSlides(std::max<qint64>(count, 1)));

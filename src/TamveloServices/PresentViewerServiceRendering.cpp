@@ -8,7 +8,6 @@
 
 #include <QBuffer>
 #include <QPdfDocument>
-#include <QPointer>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -222,6 +221,7 @@ QCoro::Task<> PresentViewerService::generateMissingThumbnails() {
     // A newer run (a newer deck) supersedes this one: it stops and writes nothing back.
     const quint64 run = ++m_thumbnailRun;
     const QUuid presentationId = m_presentation->id;
+    const CancellationToken lifetime = m_lifetime.token();
     std::vector<TamveloSlide> slides = m_presentation->slides;
 
     for (TamveloSlide& slide : slides) {
@@ -240,9 +240,8 @@ QCoro::Task<> PresentViewerService::generateMissingThumbnails() {
         const QByteArray bytes = encodeThumbnail(*thumbnail);
         if (bytes.isEmpty()) continue;
         slide.thumbnailData = bytes;
-        QPointer<PresentViewerService> self(this);
         co_await YieldAwaiter{};
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
 
     if (run != m_thumbnailRun || !m_presentation || m_presentation->id != presentationId) {

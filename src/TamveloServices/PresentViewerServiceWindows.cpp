@@ -71,12 +71,11 @@ void PresentViewerService::makePresentationWindow(const ViewerScreen& screen) {
     const ViewerWindowId window = m_windowHost->openPresentationWindow(*this, screen);
     m_presentationWindow = window;
     if (m_fullScreenTimer) m_clock.cancelScheduled(m_fullScreenTimer);
-    QPointer<PresentViewerService> self(this);
-    m_fullScreenTimer = m_clock.schedule(kFullScreenDelay, [self, window] {
-        if (!self) return;
-        self->m_fullScreenTimer = 0;
+    // Cancelled as the viewer goes.
+    m_fullScreenTimer = m_clock.schedule(kFullScreenDelay, [this, window] {
+        m_fullScreenTimer = 0;
         // A window closed or replaced in the meantime is left alone.
-        if (self->m_presentationWindow == window && self->m_windowHost) self->m_windowHost->enterFullScreen(window);
+        if (m_presentationWindow == window && m_windowHost) m_windowHost->enterFullScreen(window);
     });
 }
 

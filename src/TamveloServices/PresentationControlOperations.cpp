@@ -1,6 +1,5 @@
 // The ten presentation operations of the control service, per engine.
 #include "Platform/Clock.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "Platform/Workspace.h"
 #include "TamveloDomain/TVLMethod.h"
@@ -17,8 +16,6 @@ using namespace std::chrono_literals;
 namespace tamvelo {
 
 namespace {
-
-using Guard = OwnerGuard<PresentationControlService>;
 
 // A task that does its work once, holding the deck bridge; it needs no cancellation.
 void runDeckRequest(std::shared_ptr<DeckBridge> bridge, QString method,
@@ -49,9 +46,10 @@ bool PresentationControlService::browserIsFrontmost() {
 }
 
 void PresentationControlService::sendFrontmostKey(VirtualKeyCode key, KeyEventFlags flags) {
-    enqueueExternalCommand([guard = Guard(this), key, flags](CancellationToken token) -> QCoro::Task<> {
-        if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
-        co_await sendKeyEvent(guard->m_env.keys, guard->m_env.clock, key, flags, guard->m_logger, token);
+    // A queued command runs only while the service is there: its chain ends with it.
+    enqueueExternalCommand([this, key, flags](CancellationToken token) -> QCoro::Task<> {
+        if (!browserIsFrontmost()) co_return;
+        co_await sendKeyEvent(m_env.keys, m_env.clock, key, flags, m_logger, token);
     });
 }
 
@@ -59,9 +57,9 @@ void PresentationControlService::enqueueJump(PresentationSoftware software, qint
     const bool waiting = m_queuedJumpTarget.has_value();
     m_queuedJumpTarget = target;
     if (waiting) return;
-    const bool queued = enqueueExternalCommand([guard = Guard(this), driver = driverFor(software)](CancellationToken token) -> QCoro::Task<> {
-        if (!guard.isAlive()) co_return;
-        const std::optional<qint64> latest = std::exchange(guard->m_queuedJumpTarget, std::nullopt);
+    // Each wait below takes the chain's token, which ends with the service.
+    const bool queued = enqueueExternalCommand([this, driver = driverFor(software)](CancellationToken token) -> QCoro::Task<> {
+        const std::optional<qint64> latest = std::exchange(m_queuedJumpTarget, std::nullopt);
         if (!latest) co_return;
         const qint64 target = *latest;
         if (driver) {
@@ -70,17 +68,17 @@ void PresentationControlService::enqueueJump(PresentationSoftware software, qint
         }
         // Google Slides: the number typed into the browser, then return.
         // The clock and key sender outlive the service; the logger is copied.
-        Clock& clock = guard->m_env.clock;
-        KeyEventPoster& keys = guard->m_env.keys;
-        const Logger logger = guard->m_logger;
+        Clock& clock = m_env.clock;
+        KeyEventPoster& keys = m_env.keys;
+        const Logger logger = m_logger;
         for (const QChar character : QString::number(target)) {
             if (!character.isDigit()) continue;
-            if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
+            if (!browserIsFrontmost()) co_return;
             // A refused digit does not stop the sequence.
             co_await sendKeyEvent(keys, clock, VirtualKey::digit(character.digitValue()), 0, logger, token);
             co_await clock.sleep(50ms, token);
         }
-        if (!guard.isAlive() || !guard->browserIsFrontmost()) co_return;
+        if (!browserIsFrontmost()) co_return;
         co_await sendKeyEvent(keys, clock, VirtualKey::returnKey, 0, logger, token);
     });
     if (!queued) m_queuedJumpTarget.reset();
@@ -89,14 +87,13 @@ void PresentationControlService::enqueueJump(PresentationSoftware software, qint
 // --- web engine -----------------------------------------------------------------------------
 
 void PresentationControlService::runWebCommand(WebCommand command) {
-    startTask([guard = Guard(this), command](CancellationToken) -> QCoro::Task<> {
-        if (!guard.isAlive()) co_return;
+    startTask([this, command](CancellationToken) -> QCoro::Task<> {
         static const BrowserTab::PageCommand pageCommands[] = {
             BrowserTab::PageCommand::startPresentation, BrowserTab::PageCommand::exitPresentation,
             BrowserTab::PageCommand::nextSlide, BrowserTab::PageCommand::previousSlide};
-        std::shared_ptr<BrowserTab> browser = guard->m_browser;
-        co_await runDeckCommand(std::move(browser), pageCommands[int(command)]);
-        if (guard.isAlive()) guard->refreshFromBrowser();
+        std::shared_ptr<BrowserTab> browser = m_browser;
+        co_await m_lifetime.guard(runDeckCommand(std::move(browser), pageCommands[int(command)]));
+        refreshFromBrowser();
     });
 }
 
@@ -114,9 +111,9 @@ void PresentationControlService::jumpInWeb(qint64 target) {
     }
     AnyCodableObject params;
     params.emplace(QStringLiteral("slide"), AnyCodableValue::integer(target));
-    startTask([guard = Guard(this), bridge, params = std::move(params)](CancellationToken) -> QCoro::Task<> {
-        co_await bridge->request(TVLMethod::gotoSlide, params);
-        if (guard.isAlive()) guard->refreshFromBrowser();
+    startTask([this, bridge, params = std::move(params)](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(bridge->request(TVLMethod::gotoSlide, params));
+        refreshFromBrowser();
     });
 }
 
@@ -145,10 +142,9 @@ void PresentationControlService::applyWebScreenEffect(BrowserTab::ScreenEffect e
 // --- the operations -------------------------------------------------------------------------
 
 void PresentationControlService::refreshLater(std::chrono::milliseconds delay) {
-    startTask([guard = Guard(this), delay](CancellationToken) -> QCoro::Task<> {
-        if (!guard.isAlive()) co_return;
-        co_await guard->m_env.clock.sleep(delay);
-        if (guard.isAlive()) guard->refreshState();
+    startTask([this, delay](CancellationToken) -> QCoro::Task<> {
+        co_await m_env.clock.sleep(delay, m_lifetime.token());
+        refreshState();
     });
 }
 

@@ -4,7 +4,6 @@
 
 #include "Platform/Clock.h"
 #include "Platform/KeyEventPoster.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/AssignIfChanged.h"
 #include "TamveloServices/DeckBridge.h"
@@ -112,10 +111,10 @@ bool PresentationControlService::hasSlideshowWindow(PresentationAppDriver& drive
 
 void PresentationControlService::startRefreshTimer() {
     m_refreshTimer = std::make_unique<RepeatingTimer>(m_env.clock);
-    m_refreshTimer->start(2s, [guard = OwnerGuard<PresentationControlService>(this)] {
-        if (!guard.isAlive()) return;
-        guard->refreshState();
-        guard->checkAccessibility();
+    // The timer goes with the service, and its callback with it.
+    m_refreshTimer->start(2s, [this] {
+        refreshState();
+        checkAccessibility();
     });
 }
 
@@ -205,8 +204,9 @@ bool PresentationControlService::enqueueExternalCommand(TaskBody operation) {
     }
     ++m_waitingExternalCommands;
     m_externalCommandChain.enqueue(
-        [guard = OwnerGuard<PresentationControlService>(this), operation = std::move(operation)](CancellationToken token) -> QCoro::Task<> {
-            if (guard.isAlive()) --guard->m_waitingExternalCommands;
+        // The chain ends with the service: a job runs only while it is there.
+        [this, operation = std::move(operation)](CancellationToken token) -> QCoro::Task<> {
+            --m_waitingExternalCommands;
             co_await operation(token);
         });
     return true;

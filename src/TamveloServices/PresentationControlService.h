@@ -8,6 +8,7 @@
 // Key strokes go only to the application they are meant for: Keynote or PowerPoint when it
 // was found and is frontmost, a browser deck only while a web browser is frontmost. With no
 // known engine nothing is sent.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/RepeatingTimer.h"
 #include "Platform/SerialChain.h"
@@ -210,6 +211,7 @@ private:
 
     Environment m_env;
     Logger m_logger;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 
     bool m_isPresenting = false;
     bool m_isSlideshowActive = false;

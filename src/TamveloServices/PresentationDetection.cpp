@@ -3,7 +3,6 @@
 #include "Platform/Clock.h"
 #include "Platform/KeyEventPoster.h"
 #include "Platform/MainBundle.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "Platform/Workspace.h"
 #include "TamveloCore/L10n.h"
@@ -24,7 +23,6 @@ using namespace std::chrono_literals;
 namespace tamvelo {
 
 namespace {
-using Guard = OwnerGuard<PresentationControlService>;
 }
 
 void PresentationControlService::selectExternalApp(PresentationSoftware software) {
@@ -42,15 +40,15 @@ void PresentationControlService::detectSoftware() {
     if (!m_selectedExternalApp) return;
     setIsDetecting(true);
     setDetectionError(std::nullopt);
-    startTask([guard = Guard(this), software = *m_selectedExternalApp](CancellationToken) -> QCoro::Task<> {
-        co_await guard->m_env.clock.sleep(400ms);
+    startTask([this, software = *m_selectedExternalApp](CancellationToken) -> QCoro::Task<> {
+        co_await m_env.clock.sleep(400ms, m_lifetime.token());
         switch (software) {
         case PresentationSoftware::keynote:
-        case PresentationSoftware::powerpoint: guard->detectNativeApp(software); break;
-        case PresentationSoftware::googleSlides: guard->detectBrowserDeck(); break;
+        case PresentationSoftware::powerpoint: detectNativeApp(software); break;
+        case PresentationSoftware::googleSlides: detectBrowserDeck(); break;
         default: break;
         }
-        guard->setIsDetecting(false);
+        setIsDetecting(false);
     });
 }
 
@@ -121,17 +119,17 @@ void PresentationControlService::activateWebBrowserMode(std::shared_ptr<BrowserT
     m_browserObservation = m_browser->addChangeObserver([this] {
         if (m_browserRefreshPending) return;
         m_browserRefreshPending = true;
-        m_env.clock.schedule(0ms, [guard = Guard(this)] {
-            if (!guard.isAlive()) return;
-            guard->m_browserRefreshPending = false;
-            guard->refreshFromBrowser();
-            emit guard->changed();
+        m_env.clock.schedule(0ms, [this, lifetime = m_lifetime.token()] {
+            if (lifetime.isCancelled()) return;
+            m_browserRefreshPending = false;
+            refreshFromBrowser();
+            emit changed();
         });
     });
     setCurrentSoftware(PresentationSoftware::webBrowser);
     setIsPresenting(true);
-    m_env.clock.schedule(0ms, [guard = Guard(this)] {
-        if (guard.isAlive()) guard->refreshFromBrowser();
+    m_env.clock.schedule(0ms, [this, lifetime = m_lifetime.token()] {
+        if (!lifetime.isCancelled()) refreshFromBrowser();
     });
     m_logger.info(u"Activated web browser mode");
 }
@@ -149,10 +147,10 @@ void PresentationControlService::requestAccessibility() {
     // The desktop has no permission prompt: key events are allowed exactly when the display
     // offers synthesised input, so the question is asked without one.
     (void)m_env.keys.isTrusted();
-    startTask([guard = Guard(this)](CancellationToken) -> QCoro::Task<> {
-        co_await guard->m_env.clock.sleep(1s);
-        guard->checkAccessibility();
-        if (guard->m_accessibilityStatus == AccessibilityStatus::denied) guard->showAccessibilityDeniedAlert();
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await m_env.clock.sleep(1s, m_lifetime.token());
+        checkAccessibility();
+        if (m_accessibilityStatus == AccessibilityStatus::denied) showAccessibilityDeniedAlert();
     });
 }
 
@@ -165,11 +163,11 @@ void PresentationControlService::showAccessibilityDeniedAlert() {
     request.title = L10n::AccessibilityAlert::title();
     request.message = L10n::AccessibilityAlert::message(L10n::App::name());
     request.buttons = {L10n::AccessibilityAlert::openSettingsAndReveal(), L10n::Common::cancel()};
-    m_env.alerts->present(request, [guard = Guard(this), bundle](int chosen) {
-        if (chosen != 0 || !guard.isAlive()) return;
-        if (guard->m_env.revealInFileViewer) guard->m_env.revealInFileViewer(bundle);
+    m_env.alerts->present(request, [this, lifetime = m_lifetime.token(), bundle](int chosen) {
+        if (chosen != 0 || lifetime.isCancelled()) return;
+        if (m_env.revealInFileViewer) m_env.revealInFileViewer(bundle);
         else QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(bundle).absolutePath()));
-        guard->openAccessibilitySettings();
+        openAccessibilitySettings();
     });
 }
 

@@ -1,6 +1,5 @@
 #include "TamveloServices/PresentationDisplayViewModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloServices/PresentViewerService.h"
 
 namespace tamvelo {
@@ -68,14 +67,13 @@ void PresentationDisplayViewModel::load(qint64 slide, double width, double heigh
         setSlideImage(std::move(cached));
         return;
     }
-    m_loading = startTask([guard = OwnerGuard<PresentationDisplayViewModel>(this), slide, width,
-                           height](CancellationToken token) -> QCoro::Task<> {
+    m_loading = startTask([this, slide, width, height](CancellationToken token) -> QCoro::Task<> {
         // Ends with CancellationError when the viewer goes while it renders.
-        std::optional<QImage> image = co_await guard->m_viewer->renderSizedSlideImage(slide, width, height);
+        std::optional<QImage> image = co_await m_lifetime.guard(m_viewer->renderSizedSlideImage(slide, width, height));
         token.throwIfCancelled();
-        const auto& viewer = guard->m_viewer;
+        const auto& viewer = m_viewer;
         if (!viewer || viewer->currentSlide() != slide) co_return;
-        guard->setSlideImage(std::move(image));
+        setSlideImage(std::move(image));
     });
 }
 

@@ -5,6 +5,7 @@
 // between rendered slides shows the image at once, else rendered while the previous image
 // stays on screen. A render that finishes after the slide changed is dropped. One per
 // audience window, made by the window host. Main thread.
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloServices/SlideRenderKey.h"
 
@@ -58,6 +59,7 @@ private:
     double m_height = 0;
     std::optional<SlideRenderKey> m_key;
     TaskHandle m_loading;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
     std::optional<QImage> m_slideImage;
 };
 

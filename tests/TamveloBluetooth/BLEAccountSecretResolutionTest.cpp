@@ -1,6 +1,7 @@
 // Resolving the account secret for either Bluetooth role: the answer is kept only if it still
 // applies when it arrives (role alive, not cancelled, same account configured); a failed fetch
 // settles the question without a secret.
+#include "Platform/Lifetime.h"
 #include "Platform/ManualClock.h"
 #include "Platform/MemoryKeychain.h"
 #include "Platform/TaskHandle.h"
@@ -45,7 +46,7 @@ TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
             co_return QByteArray(32, 'k');
         },
         keychain);
-    auto owner = std::make_unique<QObject>();
+    auto owner = std::make_unique<Lifetime>();
     std::optional<QString> account;
     if (c.configured) account = user;
     int readsAfterOwnerGone = 0;
@@ -61,7 +62,7 @@ TEST_P(BLEAccountSecretResolution, KeepsOnlyAnAnswerThatStillApplies) {
         };
         const std::function<bool()> isCancelled = [&] { return cancelled; };
         const Logger logger(QStringLiteral("com.tamvelo.bluetooth"), QStringLiteral("Test"));
-        answer = co_await resolveBLEAccountSecret(owner.get(), configuredAccount, provisioner, isCancelled, logger);
+        answer = co_await resolveBLEAccountSecret(owner->token(), configuredAccount, provisioner, isCancelled, logger);
         done = true;
     });
     switch (c.meanwhile) {

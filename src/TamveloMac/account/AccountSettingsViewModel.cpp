@@ -1,6 +1,5 @@
 #include "TamveloMac/account/AccountSettingsViewModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/ProfileRepository.h"
 #include "TamveloMac/account/MacAuthState.h"
@@ -27,9 +26,9 @@ AccountSettingsViewModel::AccountSettingsViewModel(MacAuthState& auth, BackendCl
 
 void AccountSettingsViewModel::signOut() {
     setSigningOut(true);
-    startTask([self = OwnerGuard<AccountSettingsViewModel>(this), auth = &m_auth](CancellationToken) -> QCoro::Task<> {
-        co_await auth->signOutEverywhere();
-        self->setSigningOut(false);
+    startTask([this, auth = &m_auth](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(auth->signOutEverywhere());
+        setSigningOut(false);
     });
 }
 

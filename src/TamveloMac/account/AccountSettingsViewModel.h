@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The logic of the account settings page: sign-out (the backend first, then the sign-in
 // state), and fresh models for the profile and deletion sheets it presents, both working on
 // the same sign-in state. Available to the views as the singleton "Account". GUI thread.
@@ -42,6 +43,7 @@ private:
     BackendClient& m_client;
     ImagePicker m_pickImage;
     bool m_isSigningOut = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -2,7 +2,6 @@
 
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/WebAuthenticationSession.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/EngagementAnalytics.h"
 #include "TamveloCore/L10n.h"
@@ -38,14 +37,14 @@ void MacAuthViewModel::signIn() {
     setErrorMessage(std::nullopt);
     EngagementAnalytics::signInStarted(kProvider, kPlatform);
 
-    m_attempt = startTask([self = OwnerGuard<MacAuthViewModel>(this), client = &m_client,
+    m_attempt = startTask([this, client = &m_client,
                            redirect = *callback](CancellationToken token) -> QCoro::Task<> {
         enum class Result { succeeded, cancelled, failed } result = Result::failed;
         try {
             // Named arguments only: g++ 12 may destroy temporaries around co_await twice.
             const QString provider = QStringLiteral("google");
             const std::optional<QUrl> redirectTo = redirect;
-            co_await client->auth().signInWithOAuth(provider, redirectTo, token);
+            co_await m_lifetime.guard(client->auth().signInWithOAuth(provider, redirectTo, token));
             result = Result::succeeded;
         } catch (const CancellationError&) {
             throw;  // the screen has gone
@@ -54,7 +53,7 @@ void MacAuthViewModel::signIn() {
         } catch (...) {
             result = Result::failed;
         }
-        MacAuthViewModel* const model = self.get();
+        MacAuthViewModel* const model = this;
         switch (result) {
         case Result::succeeded: EngagementAnalytics::signInSucceeded(kProvider, kPlatform); break;
         case Result::cancelled: EngagementAnalytics::signInCancelled(kProvider, kPlatform); break;

@@ -3,6 +3,7 @@
 // web sign-in window, a spinner while it runs and a line of text when it failed. It never
 // touches the sign-in state itself: the client reports "SIGNED_IN" and the state follows.
 // GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 
 #include <QObject>
@@ -57,6 +58,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_errorMessage;
     TaskHandle m_attempt;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

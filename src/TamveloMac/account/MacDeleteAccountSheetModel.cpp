@@ -2,7 +2,6 @@
 
 #include "Platform/Error.h"
 #include "Platform/Log.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloMac/account/MacAuthState.h"
@@ -53,8 +52,8 @@ void MacDeleteAccountSheetModel::submitConfirmation() {
 }
 
 void MacDeleteAccountSheetModel::confirmDeletion() {
-    startTask([self = OwnerGuard<MacDeleteAccountSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->performDeletion();
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(performDeletion());
     });
 }
 
@@ -64,12 +63,11 @@ QCoro::Task<> MacDeleteAccountSheetModel::performDeletion() {
     setDeleting(true);
     setError(std::nullopt);
     // The sheet can close while the deletion runs: the task keeps the deletion it awaits and
-    // reads the sheet only through the guard afterwards.
-    const OwnerGuard<MacDeleteAccountSheetModel> self(this);
+    // resumes into the sheet only while the sheet's lifetime holds.
     const Deletion deletion = m_deletion;
     std::optional<QString> failure;
     try {
-        co_await deletion();
+        co_await m_lifetime.guard(deletion());
     } catch (const MacAuthState::DeletionFailure& error) {
         failure = error.localizedDescription();
     } catch (const CancellationError&) {
@@ -79,7 +77,7 @@ QCoro::Task<> MacDeleteAccountSheetModel::performDeletion() {
         logger.error(u"Account deletion failed: %s", describeError(error));
         failure = MacAuthState::DeletionFailure(MacAuthState::DeletionError::serverError).localizedDescription();
     }
-    MacDeleteAccountSheetModel* const sheet = self.get();
+    MacDeleteAccountSheetModel* const sheet = this;
     if (failure) {
         sheet->setError(failure);
     } else {

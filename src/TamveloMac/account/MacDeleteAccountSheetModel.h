@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The logic of the two-step account deletion sheet: what deletion removes, then a typed
 // confirmation phrase that alone enables the delete button. The deletion itself is the sign-in
 // state's; the sheet shows progress and failures and closes on success. Each presentation
@@ -76,6 +77,7 @@ private:
     QString m_input;
     bool m_isDeleting = false;
     std::optional<QString> m_error;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

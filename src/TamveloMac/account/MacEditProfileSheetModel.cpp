@@ -2,7 +2,6 @@
 
 #include "Platform/BackgroundWork.h"
 #include "Platform/Error.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/ImageDownsampler.h"
 #include "TamveloCore/L10n.h"
@@ -66,8 +65,8 @@ void MacEditProfileSheetModel::fillName() {
 }
 
 void MacEditProfileSheetModel::save() {
-    startTask([self = OwnerGuard<MacEditProfileSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->saveDisplayName();
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(saveDisplayName());
     });
 }
 
@@ -76,30 +75,29 @@ void MacEditProfileSheetModel::importAvatar(const QUrl& file) {
         setErrorMessage(L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
         return;
     }
-    startTask([self = OwnerGuard<MacEditProfileSheetModel>(this), path = file.toLocalFile()](CancellationToken) -> QCoro::Task<> {
-        co_await self->importAvatarFile(path);
+    startTask([this, path = file.toLocalFile()](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(importAvatarFile(path));
     });
 }
 
-// The sheet can close while a request runs. Its task then keeps the repository, and reads
-// the sheet only through the guard once the request is back, which ends the task quietly.
+// The sheet can close while a request runs. Its task then keeps the repository, and its await
+// ends with CancellationError once the sheet's lifetime has ended, which ends the task quietly.
 QCoro::Task<> MacEditProfileSheetModel::saveDisplayName() {
     if (!canSave()) co_return;
     setBusy(&m_isSavingDisplayName, true);
-    const OwnerGuard<MacEditProfileSheetModel> self(this);
     const std::shared_ptr<ProfileRepositoryProtocol> repository = m_repository;
     const QString name = trimmedName();
     std::optional<AuthUser> user;
     std::optional<QString> failure;
     try {
-        const AuthUser updated = co_await repository->updateDisplayName(name);
+        const AuthUser updated = co_await m_lifetime.guard(repository->updateDisplayName(name));
         user = updated;
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    MacEditProfileSheetModel* const sheet = self.get();
+    MacEditProfileSheetModel* const sheet = this;
     if (user) {
         sheet->m_auth.updateUser(*user);
         emit sheet->dismissRequested();
@@ -112,7 +110,8 @@ QCoro::Task<> MacEditProfileSheetModel::saveDisplayName() {
 QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     if (m_isUploadingAvatar) co_return;
     setBusy(&m_isUploadingAvatar, true);
-    const OwnerGuard<MacEditProfileSheetModel> self(this);
+    // A copy: the image is shrunk by a future, which no guard() can take.
+    const CancellationToken lifetime = m_lifetime.token();
     const std::shared_ptr<ProfileRepositoryProtocol> repository = m_repository;
     QByteArray data;
     try {
@@ -130,8 +129,9 @@ QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     QFuture<std::optional<DownsampledImage>> shrinking = QtConcurrent::run(
         &BackgroundWork::shared().pool(), [data] { return ImageDownsampler::downsampleAndEncode(data, kAvatarMaxPixelSize, kAvatarJpegQuality); });
     const std::optional<DownsampledImage> image = co_await shrinking;
+    lifetime.throwIfCancelled();  // no upload for a sheet that has closed
     if (!image) {
-        MacEditProfileSheetModel* const sheet = self.get();
+        MacEditProfileSheetModel* const sheet = this;
         sheet->setPreview({});
         sheet->setErrorMessage(L10n::localized(QStringLiteral("settings.profile.avatarReadFailed")));
         sheet->setBusy(&sheet->m_isUploadingAvatar, false);
@@ -140,15 +140,14 @@ QCoro::Task<> MacEditProfileSheetModel::importAvatarFile(QString path) {
     std::optional<AuthUser> user;
     std::optional<QString> failure;
     try {
-        self.get();  // no upload for a sheet that has closed
-        const AuthUser updated = co_await repository->uploadAvatar(image->data);
+        const AuthUser updated = co_await m_lifetime.guard(repository->uploadAvatar(image->data));
         user = updated;
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    MacEditProfileSheetModel* const sheet = self.get();
+    MacEditProfileSheetModel* const sheet = this;
     if (user) sheet->m_auth.updateUser(*user);
     else sheet->setErrorMessage(failure);
     sheet->setPreview({});

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The logic of the profile editing sheet: the display name, saved by Save, and the avatar,
 // read from a picked file (size-capped), shrunk to a JPEG of at most 1024 pixels off the GUI
 // thread and uploaded at once. Each change hands the backend's updated user to the sign-in
@@ -88,6 +89,7 @@ private:
     bool m_isUploadingAvatar = false;
     bool m_isSavingDisplayName = false;
     std::optional<QString> m_errorMessage;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -126,6 +126,8 @@ TamveloMacApp::TamveloMacApp(UserDefaults& defaults, AppearanceProvider& appeara
 
 TamveloMacApp::~TamveloMacApp() {
     if (m_macAuthState) m_macAuthState->setUserServices({});  // the user's session goes first
+    // The window's reactions end first: closing the presentation pushes nothing to a live session.
+    if (m_mainWiring) m_mainWiring->end();
     // The viewer's windows close with the presentation, before the services they show go.
     if (m_viewer && m_viewer->isPresentationMode()) m_viewer->endPresentation();
 }

@@ -1,7 +1,6 @@
 #include "TamveloMac/app/UserSession.h"
 
 #include "Platform/BackgroundWork.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/SessionModeTracker.h"
 #include "TamveloData/SupportService.h"
 #include "TamveloData/ViewerSessionService.h"
@@ -56,17 +55,18 @@ void UserSession::resume() {
 }
 
 void UserSession::enqueueStart(const QString& userId) {
-    // With nothing queued before it, the start runs now.
-    m_chain.enqueue([self = OwnerGuard<UserSession>(this), userId](CancellationToken) -> QCoro::Task<> {
+    // With nothing queued before it, the start runs now. The chain's jobs run only while this
+    // object is there: it cancels them as it goes.
+    m_chain.enqueue([this, userId](CancellationToken) -> QCoro::Task<> {
         // Another user has taken this one's place while the previous services were ending.
-        if (self->m_userId == userId) self->start(userId);
+        if (m_userId == userId) start(userId);
         co_return;
     });
 }
 
 TaskHandle UserSession::enqueueStop(bool switching) {
-    return m_chain.enqueue([self = OwnerGuard<UserSession>(this), switching](CancellationToken) -> QCoro::Task<> {
-        co_await self->stop(switching);
+    return m_chain.enqueue([this, switching](CancellationToken) -> QCoro::Task<> {
+        co_await stop(switching);
     });
 }
 
@@ -78,24 +78,24 @@ void UserSession::start(const QString& userId) {
 }
 
 QCoro::Task<> UserSession::stop(bool switching) {
-    // Every step ends on its own without throwing; each await reads this object anew.
-    auto self = OwnerGuard<UserSession>(this);
+    // Every step ends on its own without throwing; each await resumes only while this object
+    // is there.
     MacMainLiveSession* live = m_services.window ? m_services.window->liveSession() : nullptr;
-    if (live) co_await live->endLiveSession();
-    ViewerSessionService* following = self->m_services.window ? self->m_services.window->viewerSessions() : nullptr;
-    if (following && following->isJoined()) co_await following->leave();
-    MacMainRemoteControl* remote = self->m_services.window ? self->m_services.window->remoteControl() : nullptr;
+    if (live) co_await m_lifetime.guard(live->endLiveSession());
+    ViewerSessionService* following = m_services.window ? m_services.window->viewerSessions() : nullptr;
+    if (following && following->isJoined()) co_await m_lifetime.guard(following->leave());
+    MacMainRemoteControl* remote = m_services.window ? m_services.window->remoteControl() : nullptr;
     RemoteControlCoordinator* coordinator = remote ? remote->existingCoordinator() : nullptr;
-    if (coordinator) co_await coordinator->revokeSession();  // its controllers are told
-    self->closeDeck();
-    if (self->m_services.window) self->m_services.window->bluetoothLink().resetBluetoothSession(true);
-    if (self->m_services.support) self->m_services.support->clear();
-    if (self->m_services.sharing) self->m_services.sharing->followUser(QString());
-    CloudSyncController* sync = self->m_services.sync;
-    if (sync) co_await sync->stop();
+    if (coordinator) co_await m_lifetime.guard(coordinator->revokeSession());  // its controllers are told
+    closeDeck();
+    if (m_services.window) m_services.window->bluetoothLink().resetBluetoothSession(true);
+    if (m_services.support) m_services.support->clear();
+    if (m_services.sharing) m_services.sharing->followUser(QString());
+    CloudSyncController* sync = m_services.sync;
+    if (sync) co_await m_lifetime.guard(sync->stop());
     // Nothing drawn or cached for this user runs on into the next user's session.
     BackgroundWork::shared().drain();
-    const Services& services = self->m_services;
+    const Services& services = m_services;
     if (services.library) services.library->close(switching);
     if (services.clearLocalCache) services.clearLocalCache();
     if (services.sessionMode) services.sessionMode->endSessionMode();

@@ -10,6 +10,7 @@
 // another user, or a session the backend ended, ends the previous user's services first: the
 // next user's start waits for that. Nothing else follows the signed-in user on its own.
 // GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/SerialChain.h"
 
 #include <QCoroTask>
@@ -71,6 +72,7 @@ private:
     Services m_services;
     QString m_userId;
     SerialChain m_chain;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -215,18 +215,18 @@ void BrowserScreenModel::save() {
     const QString title = navigation.title;
     const PresentationPlatform platform = service->detectedPlatform();
     setSaveState(BrowserSaveState::saving);
-    startTask([self = QPointer<BrowserScreenModel>(this), onSave = m_onSave, address, title,
+    startTask([this, lifetime = m_lifetime.token(), onSave = m_onSave, address, title,
                platform](CancellationToken) -> QCoro::Task<> {
         const bool saved = co_await onSave(address, title, platform);
-        if (!self) co_return;
-        self->setSaveState(saved ? BrowserSaveState::saved : BrowserSaveState::idle);
+        if (lifetime.isCancelled()) co_return;
+        setSaveState(saved ? BrowserSaveState::saved : BrowserSaveState::idle);
         if (!saved) co_return;
         try {
             co_await Clock::shared().sleep(std::chrono::seconds(2));
         } catch (const CancellationError&) {
             // idle all the same
         }
-        if (self) self->setSaveState(BrowserSaveState::idle);
+        if (!lifetime.isCancelled()) setSaveState(BrowserSaveState::idle);
     });
 }
 

@@ -3,6 +3,7 @@
 // slide keys, and the hand-over of a tab that holds a web deck to presentation control. The
 // window keeps one for as long as it lives, so tabs and their pages outlive the screen; the
 // screen reports when it is shown and when it goes. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloBrowser/BrowserTabManager.h"
 #include "TamveloServices/BrowserTab.h"
 
@@ -106,6 +107,7 @@ private:
     BrowserSaveState m_saveState = BrowserSaveState::idle;
 
     void setSaveState(BrowserSaveState state);
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -142,6 +142,8 @@ MacMainWindowWiring::~MacMainWindowWiring() {
     m_commands.reset();
 }
 
+void MacMainWindowWiring::end() { m_stateChanges->end(); }
+
 void MacMainWindowWiring::useSharing(SharingService& sharing) {
     m_sharing = &sharing;
     if (BluetoothPairingModel* pairing = m_sheets->pairing()) pairing->accessPicker()->setSharing(&sharing);

@@ -63,6 +63,10 @@ public:
     MacMainWindowWiring(Services services, MacBluetoothLink::ProvisionerFactory provisioners, QObject* parent = nullptr);
     ~MacMainWindowWiring() override;
 
+    // At quit, before the viewer's presentation ends and the services go: the window's
+    // reactions start nothing more.
+    void end();
+
     // The window's sharing service: its contacts are the Bluetooth link's "my friends" (none
     // once the service is gone), and it reloads after a join through a share link.
     void useSharing(SharingService& sharing);

@@ -3,7 +3,6 @@
 #include "Platform/Clock.h"
 #include "Platform/Error.h"
 #include "Platform/Log.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/presenting/FloatingControlWindowController.h"
@@ -23,7 +22,6 @@ namespace tamvelo {
 
 namespace {
 
-using OpeningGuard = OwnerGuard<MacMainViewOpeningRoutes>;
 
 const Logger& openingLog() {
     static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("MainWindow"));
@@ -162,15 +160,15 @@ void MacMainViewOpeningRoutes::openInViewer(const PresentationDTO& presentation,
         openPresentationInViewer(presentation, slides);
         return;
     }
-    startTask([guard = OpeningGuard(this), presentation, slides](CancellationToken) -> QCoro::Task<> {
+    startTask([this, presentation, slides](CancellationToken) -> QCoro::Task<> {
         // The deck opens with what the cache holds, whether the download worked or not.
         try {
-            co_await guard->m_env.downloadAssets(presentation, slides);
+            co_await m_lifetime.guard(m_env.downloadAssets(presentation, slides));
         } catch (const CancellationError&) {
             throw;
         } catch (const std::exception&) {
         }
-        guard->openPresentationInViewer(presentation, slides);
+        openPresentationInViewer(presentation, slides);
     });
 }
 
@@ -187,16 +185,16 @@ void MacMainViewOpeningRoutes::openInNativeApp(const PresentationDTO& presentati
         return;
     }
     if (!m_env.downloadAssets) return;
-    startTask([guard = OpeningGuard(this), presentation, extension](CancellationToken) -> QCoro::Task<> {
+    startTask([this, presentation, extension](CancellationToken) -> QCoro::Task<> {
         try {
-            co_await guard->m_env.downloadAssets(presentation, {});
+            co_await m_lifetime.guard(m_env.downloadAssets(presentation, {}));
         } catch (const CancellationError&) {
             throw;
         } catch (const std::exception&) {
             co_return;  // nothing opens; the downloader shows and logs the failure
         }
-        if (const auto file = guard->m_env.cache.cachedSourceFileURL(presentation.id, extension))
-            guard->openSourceFileInNativeApp(*file, presentation);
+        if (const auto file = m_env.cache.cachedSourceFileURL(presentation.id, extension))
+            openSourceFileInNativeApp(*file, presentation);
     });
 }
 
@@ -208,9 +206,9 @@ void MacMainViewOpeningRoutes::openSourceFileInNativeApp(const QUrl& file, const
 }
 
 void MacMainViewOpeningRoutes::chooseAppLater(PresentationSoftware software) {
-    startTask([guard = OpeningGuard(this), software](CancellationToken) -> QCoro::Task<> {
-        co_await waitOut(guard->m_env.clock, kExternalAppDelay);
-        chooseExternalApp(guard->m_env.control, software);
+    startTask([this, software](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(waitOut(m_env.clock, kExternalAppDelay));
+        chooseExternalApp(m_env.control, software);
     });
 }
 
@@ -245,8 +243,8 @@ void MacMainViewOpeningRoutes::handleFileImport(const QList<QUrl>& urls) {
             openInNativeApp(url);
         } else if (!viewerTaken) {
             viewerTaken = true;
-            startTask([guard = OpeningGuard(this), url](CancellationToken) -> QCoro::Task<> {
-                co_await guard->importIntoViewer(url);
+            startTask([this, url](CancellationToken) -> QCoro::Task<> {
+                co_await m_lifetime.guard(importIntoViewer(url));
             });
         } else if (m_env.openWithDefaultApp) {
             m_env.openWithDefaultApp(url);
@@ -257,50 +255,48 @@ void MacMainViewOpeningRoutes::handleFileImport(const QList<QUrl>& urls) {
 void MacMainViewOpeningRoutes::openInNativeApp(const QUrl& file) {
     if (m_env.openWithDefaultApp) m_env.openWithDefaultApp(file);
     chooseAppLater(*nativeAppFor(file));
-    startTask([guard = OpeningGuard(this), file](CancellationToken) -> QCoro::Task<> {
-        co_await guard->importIntoViewer(file, true);
+    startTask([this, file](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(importIntoViewer(file, true));
     });
 }
 
 QCoro::Task<> MacMainViewOpeningRoutes::importIntoViewer(QUrl file, bool alsoInNativeApp) {
     if (!m_env.viewer) co_return;
-    OpeningGuard guard(this);
     // While the viewer presents, the audience keeps its deck: a new file goes to the library only.
     if (m_env.viewer->isPresentationMode()) {
-        co_await importIntoLibraryOnly(std::move(file));
+        co_await m_lifetime.guard(importIntoLibraryOnly(std::move(file)));
         co_return;
     }
     QPointer<PresentViewerService> viewer = m_env.viewer;
     const std::optional<QUuid> shownBefore = viewer->presentation() ? std::optional(viewer->presentation()->id) : std::nullopt;
-    co_await viewer->importPresentation(file);
+    co_await m_lifetime.guard(viewer->importPresentation(file));
     if (!viewer) co_return;
     // A failed import leaves the previous deck in the viewer: it must not go to the library
     // again under this file, and the user is told why nothing opened.
     if (const auto* failed = std::get_if<ViewerState::Failed>(&viewer->state().value)) {
-        guard->reportImportFailure(failed->error);
+        reportImportFailure(failed->error);
         co_return;
     }
     const bool opened = viewer->presentation() && viewer->presentation()->id != shownBefore &&
                         std::holds_alternative<ViewerState::Ready>(viewer->state().value);
     if (!opened) co_return;
-    guard->ingestViewerPresentation(file);
+    ingestViewerPresentation(file);
     // A deck only imported would leave the control service on no software, and the window
     // would never show it; one also opened in Keynote or PowerPoint is driven there instead.
     if (alsoInNativeApp) co_return;
     // A copy: loading replaces the viewer's own deck, which the argument would refer to.
     const TamveloPresentation imported = *viewer->presentation();
-    emit guard->sectionRequested(QStringLiteral("home"));
-    guard->m_env.control.loadFromLibrary(imported);
+    emit sectionRequested(QStringLiteral("home"));
+    m_env.control.loadFromLibrary(imported);
 }
 
 QCoro::Task<> MacMainViewOpeningRoutes::importIntoLibraryOnly(QUrl file) {
-    OpeningGuard guard(this);
     try {
-        const TamveloPresentation deck = co_await PresentViewerService::readPresentation(file);
-        if (guard.isAlive() && guard->m_env.ingest) guard->m_env.ingest(deck, file);
+        const TamveloPresentation deck = co_await m_lifetime.guard(PresentViewerService::readPresentation(file));
+        if (m_env.ingest) m_env.ingest(deck, file);
     } catch (const ImportError& error) {
         openingLog().error(u"Import during a presentation failed: %@", error.errorDescription());
-        if (guard.isAlive()) guard->reportImportFailure(error);
+        reportImportFailure(error);
     }
 }
 
@@ -326,8 +322,8 @@ void MacMainViewOpeningRoutes::handleDroppedItem(const std::optional<QByteArray>
     const QUrl url = QUrl::fromEncoded(*data, QUrl::StrictMode);
     // The drop zone takes files only; a dropped file always goes to the built-in viewer.
     if (!url.isValid() || !url.isLocalFile()) return;
-    startTask([guard = OpeningGuard(this), url](CancellationToken) -> QCoro::Task<> {
-        co_await guard->importIntoViewer(url);
+    startTask([this, url](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(importIntoViewer(url));
     });
 }
 

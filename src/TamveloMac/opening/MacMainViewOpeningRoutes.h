@@ -5,6 +5,7 @@
 // floating control bubble following slideshows in other programs, and the menu bar's recent
 // list. The window's own fields (its section, the browser's address, the import panel) are
 // asked for through signals. Main thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
 #include "TamveloDomain/ImportError.h"
@@ -133,6 +134,7 @@ private:
     void chooseAppLater(PresentationSoftware software);
 
     Environment m_env;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

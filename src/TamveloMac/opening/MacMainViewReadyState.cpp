@@ -91,15 +91,13 @@ void MacMainViewReadyState::reloadPreview() {
 }
 
 QCoro::Task<> MacMainViewReadyState::loadPreview(quint64 generation, qint64 slide) {
-    QPointer<MacMainViewReadyState> self(this);
     QPointer<PresentViewerService> viewer = m_viewer;
     std::optional<QImage> image;
     try {
-        image = co_await viewer->loadSlideImage(slide);
+        image = co_await m_lifetime.guard(viewer->loadSlideImage(slide));
     } catch (const CancellationError&) {
-        co_return;  // the viewer went away
+        co_return;  // the viewer, or this state, went away
     }
-    if (!self) co_return;
     if (generation != m_generation || currentSlide() != slide) {
         ++m_droppedResults;
         co_return;

@@ -5,6 +5,7 @@
 // the control service and its viewer. The preview comes from the viewer's caches or its render
 // queue for the slide that was current when it was asked for; a result that arrives after the
 // presenter has moved on is dropped. Main thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -80,6 +81,7 @@ private:
     quint64 m_generation = 0;
     int m_droppedResults = 0;
     bool m_showsPreview = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

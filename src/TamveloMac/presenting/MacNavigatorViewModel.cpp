@@ -125,7 +125,7 @@ void MacNavigatorViewModel::storeNext(qint64 slide, const QImage& image) {
 }
 
 QCoro::Task<> MacNavigatorViewModel::loadCurrentImage(quint64 generation) {
-    QPointer<MacNavigatorViewModel> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QPointer<PresentViewerService> viewer = m_viewer;
     const qint64 slide = currentSlide();
     // Slides already rendered or stored show at once, without waiting for a render.
@@ -139,7 +139,7 @@ QCoro::Task<> MacNavigatorViewModel::loadCurrentImage(quint64 generation) {
     } catch (const CancellationError&) {
         co_return;  // the viewer went away
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     if (isStale(generation, slide)) {
         ++m_droppedResults;
         co_return;
@@ -148,7 +148,7 @@ QCoro::Task<> MacNavigatorViewModel::loadCurrentImage(quint64 generation) {
 }
 
 QCoro::Task<> MacNavigatorViewModel::loadNextImage(quint64 generation) {
-    QPointer<MacNavigatorViewModel> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QPointer<PresentViewerService> viewer = m_viewer;
     const qint64 slide = currentSlide();
     const qint64 next = slide + 1;
@@ -166,7 +166,7 @@ QCoro::Task<> MacNavigatorViewModel::loadNextImage(quint64 generation) {
     } catch (const CancellationError&) {
         co_return;
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     if (isStale(generation, slide)) {
         ++m_droppedResults;
         co_return;

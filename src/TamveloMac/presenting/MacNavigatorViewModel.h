@@ -6,6 +6,7 @@
 // loaded for the slide that was current when their load started; a result that arrives after
 // the presenter has moved on is dropped. Main thread only.
 #include <QImage>
+#include "Platform/Lifetime.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
 #include <QObject>
@@ -105,6 +106,7 @@ private:
     qint64 m_tasksSlide = -1;  // the slide the running image tasks were started for
     quint64 m_generation = 0;
     int m_droppedResults = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -221,11 +221,11 @@ void MacRehearsalState::reset() {
 }
 
 void MacRehearsalState::scheduleTick() {
-    m_timer = m_clock.schedule(tickInterval, [self = QPointer(this)] {
-        if (!self) return;
-        self->m_timer.reset();
-        self->scheduleTick();
-        self->tick();
+    m_timer = m_clock.schedule(tickInterval, [this, lifetime = m_lifetime.token()] {
+        if (lifetime.isCancelled()) return;
+        m_timer.reset();
+        scheduleTick();
+        tick();
     });
 }
 

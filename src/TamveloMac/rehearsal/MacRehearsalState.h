@@ -6,6 +6,7 @@
 // sets the presentation and its slide count before Start. Every operation announces a change.
 // GUI thread.
 #include "Platform/Clock.h"
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 
 #include <QObject>
@@ -138,6 +139,7 @@ private:
     Clock::Duration m_slideStart;
     double m_accumulated = 0;
     std::optional<Clock::Duration> m_segmentStart;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -136,7 +136,7 @@ void MacSessionHistoryViewModel::setSessions(QList<PresentationSessionDTO> sessi
 }
 
 QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
-    const QPointer self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const std::shared_ptr<SessionsRepository> repo = m_repository;
     m_isLoading = true;
     emit changed();
@@ -150,7 +150,7 @@ QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
     } catch (...) {
         sessionsFailure = std::current_exception();
     }
-    if (self) {
+    if (!lifetime.isCancelled()) {
         if (sessionsFailure) m_logger.error(u"Failed to load sessions: %@", describeFailure(sessionsFailure));
         setSessions(sessionsFailure ? QList<PresentationSessionDTO>() : sessions);
         emit changed();
@@ -162,7 +162,7 @@ QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
     } catch (...) {
         analyticsFailure = std::current_exception();
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     if (analyticsFailure) m_logger.error(u"Failed to load analytics: %@", describeFailure(analyticsFailure));
     m_analytics = analyticsFailure ? PresentationAnalytics::empty() : analytics;
     m_isLoading = false;
@@ -170,7 +170,7 @@ QCoro::Task<> MacSessionHistoryViewModel::load(QUuid presentationId) {
 }
 
 QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
-    const QPointer self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const std::shared_ptr<SessionsRepository> repo = m_repository;
     const quint64 generation = ++m_timingsGeneration;
     m_isLoadingTimings = true;
@@ -183,7 +183,7 @@ QCoro::Task<> MacSessionHistoryViewModel::loadSlideTimings(QUuid sessionId) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || generation != m_timingsGeneration) co_return;
+    if (lifetime.isCancelled() || generation != m_timingsGeneration) co_return;
     if (failure) m_logger.error(u"Failed to load slide timings: %@", describeFailure(failure));
     else m_slideTimings = timings;
     m_isLoadingTimings = false;
@@ -200,16 +200,16 @@ void MacSessionHistoryViewModel::startLoad(const QString& presentationId) {
         emit changed();
         return;
     }
-    startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->load(id);
+    startTask([this, lifetime = m_lifetime.token(), id](CancellationToken) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await load(id);
     });
 }
 
 void MacSessionHistoryViewModel::startLoadSlideTimings(const QString& sessionId) {
     const QUuid id = QUuid::fromString(sessionId);
     if (id.isNull() || !m_repository) return;
-    startTask([self = QPointer(this), id](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->loadSlideTimings(id);
+    startTask([this, lifetime = m_lifetime.token(), id](CancellationToken) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await loadSlideTimings(id);
     });
 }
 

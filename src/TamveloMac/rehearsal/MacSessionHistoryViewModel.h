@@ -4,6 +4,7 @@
 // summed per slide, for the session history sheet and its detail pane. Only reads; failures
 // are logged and leave the empty value of what failed. A timing load asked for later always
 // wins over an earlier one still running. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "TamveloData/PresentationSessionDTO.h"
 #include "TamveloData/SessionAnalytics.h"
@@ -97,6 +98,7 @@ private:
     QList<SessionSlideTimingDTO> m_slideTimings;
     bool m_isLoadingTimings = false;
     quint64 m_timingsGeneration = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,6 +1,5 @@
 #include "TamveloMac/remote/MacBluetoothLink.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloCore/PrivacyLogger.h"
@@ -34,8 +33,9 @@ void MacBluetoothLink::configureBluetooth() {
                                       const PresentationCommand& command, const BluetoothPeripheralService::CommandSender& sender) {
         if (commands) commands->handleRemoteCommand(command, sender);
     };
-    m_service.getAllowedUserIds = [link = QPointer<MacBluetoothLink>(this)](PairingAccessLevel level) {
-        return link ? link->allowedUserIds(level) : QList<QUuid>{};
+    // The service may ask after the link has gone: its lifetime says so.
+    m_service.getAllowedUserIds = [this, lifetime = m_lifetime.token()](PairingAccessLevel level) {
+        return lifetime.isCancelled() ? QList<QUuid>{} : allowedUserIds(level);
     };
     m_commands.startPresentationChangeTask();
 }
@@ -60,14 +60,14 @@ void MacBluetoothLink::provisionBLEAccountSecret() {
     const QUuid generation = QUuid::createUuid();
     // The record goes in first: a fetch that needs no wait ends inside startTask and clears it.
     m_provisioning = BLESecretProvisioning{generation, account, {}};
-    TaskHandle task = startTask([self = OwnerGuard<MacBluetoothLink>(this), generation, factory = m_provisioners](CancellationToken token) -> QCoro::Task<> {
+    TaskHandle task = startTask([this, generation, factory = m_provisioners](CancellationToken token) -> QCoro::Task<> {
         // Made here, so that its request ends with the task, cancelled when the link goes.
         const std::shared_ptr<BLEAccountSecretProvisioner> provisioner = factory(token);
         const std::function<bool()> isCancelled = [token] { return token.isCancelled(); };
-        const bool ok = co_await self->m_service.resolveAccountSecret(*provisioner, isCancelled);
+        const bool ok = co_await m_lifetime.guard(m_service.resolveAccountSecret(*provisioner, isCancelled));
         if (!ok && !token.isCancelled())
             PrivacyLogger::ble().logger().debug(u"BLE per-account secret unavailable; v5 owner pairing will fail closed");
-        MacBluetoothLink* link = self.get();
+        MacBluetoothLink* link = this;
         if (link->m_provisioning && link->m_provisioning->generation == generation) link->m_provisioning.reset();
     });
     if (m_provisioning && m_provisioning->generation == generation) m_provisioning->task = task;

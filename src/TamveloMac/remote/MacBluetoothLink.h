@@ -5,6 +5,7 @@
 // command handler and the list of who may pair as a guest, and runs the state-resend loop.
 // When the account goes it stops that work and resets the peripheral. The user's session
 // (UserSession) configures it at each sign-in and resets it when the user leaves. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/PairingAccessLevel.h"
@@ -68,6 +69,7 @@ private:
     ProvisionerFactory m_provisioners;
     ContactUserIds m_contacts;
     std::optional<BLESecretProvisioning> m_provisioning;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -2,7 +2,6 @@
 
 #include "Platform/Clock.h"
 #include "Platform/JSONCoding.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloDomain/StateUpdate.h"
 #include "TamveloMac/remote/LiveControlSessionHost.h"
@@ -116,13 +115,13 @@ void MacRemoteCommandHandler::sendCurrentState() {
 
 void MacRemoteCommandHandler::answerAfter(std::chrono::milliseconds delay) {
     // The state is read when the delay has run out, so that it shows the command's effect.
-    startTask([self = OwnerGuard<MacRemoteCommandHandler>(this), clock = &m_clock, delay](CancellationToken) -> QCoro::Task<> {
+    startTask([this, lifetime = m_lifetime.token(), clock = &m_clock, delay](CancellationToken) -> QCoro::Task<> {
         try {
             co_await clock->sleep(delay);
         } catch (const CancellationError&) {
             // An interrupted wait still answers: the controller is waiting for the state.
         }
-        self->sendCurrentState();
+        if (!lifetime.isCancelled()) sendCurrentState();
     });
 }
 
@@ -133,35 +132,36 @@ void MacRemoteCommandHandler::sendNotes(qint64 slide) {
 }
 
 void MacRemoteCommandHandler::startLiveControlSession() {
-    startTask([self = OwnerGuard<MacRemoteCommandHandler>(this)](CancellationToken) -> QCoro::Task<> {
-        const Hooks& hooks = self->m_hooks;
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        const Hooks& hooks = m_hooks;
         if (LiveControlSessionHost* host = hooks.liveControl ? hooks.liveControl(true) : nullptr) {
             const std::optional<QUuid> liveSession = hooks.presenterSessionId ? hooks.presenterSessionId() : std::nullopt;
-            co_await host->startSession(liveSession);
+            co_await m_lifetime.guard(host->startSession(liveSession));
         } else {
-            self->m_logger.error(u"Remote control over the backend is not available in this window");
+            m_logger.error(u"Remote control over the backend is not available in this window");
         }
-        self->sendCurrentState();
+        sendCurrentState();
     });
 }
 
 void MacRemoteCommandHandler::endLiveControlSession() {
-    startTask([self = OwnerGuard<MacRemoteCommandHandler>(this)](CancellationToken) -> QCoro::Task<> {
+    startTask([this](CancellationToken) -> QCoro::Task<> {
         // Only a coordinator that exists can hold a session; none is created to revoke nothing.
-        if (LiveControlSessionHost* host = self->m_hooks.liveControl ? self->m_hooks.liveControl(false) : nullptr)
-            co_await host->revokeSession();
-        self->sendCurrentState();
+        if (LiveControlSessionHost* host = m_hooks.liveControl ? m_hooks.liveControl(false) : nullptr)
+            co_await m_lifetime.guard(host->revokeSession());
+        sendCurrentState();
     });
 }
 
 void MacRemoteCommandHandler::startPresentationChangeTask() {
     stopPresentationChangeTask();
-    m_changeTask = startTask([self = OwnerGuard<MacRemoteCommandHandler>(this), clock = &m_clock](CancellationToken token) -> QCoro::Task<> {
+    m_changeTask = startTask([this, lifetime = m_lifetime.token(), clock = &m_clock](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(lifetime);
         // Compared as encoded, so that every field counts, the elapsed time included.
         std::optional<QByteArray> last;
-        while (!token.isCancelled()) {
-            co_await clock->sleep(stateResendInterval, token);
-            MacRemoteCommandHandler* handler = self.get();
+        while (!owned.isCancelled()) {
+            co_await clock->sleep(stateResendInterval, owned);
+            MacRemoteCommandHandler* handler = this;
             const QByteArray info = json::platformJSONEncoder().encode(handler->currentLivePresentationInfo());
             if (info != last && handler->m_bluetooth.isConnected()) handler->sendCurrentState();
             last = info;

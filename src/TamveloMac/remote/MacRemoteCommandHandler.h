@@ -5,6 +5,7 @@
 // revokes the backend control session, and runs the loop that re-sends the state every 0.3 s
 // while it changes and a controller is connected. Guests may only navigate, ask for the state
 // and read notes. GUI thread; every wait runs on the injected clock.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
@@ -80,6 +81,7 @@ private:
     Hooks m_hooks;
     std::optional<TaskHandle> m_changeTask;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("MacMainActions")};
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

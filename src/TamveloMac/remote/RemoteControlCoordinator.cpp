@@ -68,21 +68,21 @@ void RemoteControlCoordinator::setSections(std::vector<PresentationSection> sect
 }
 
 RemoteControlSubscription::RequestHandler RemoteControlCoordinator::requestHandler() {
-    return [self = QPointer(this)](PresentationControlCommandEnvelope envelope) -> QCoro::Task<TVLJsonRpcResponse> {
-        if (!self)
+    return [this, lifetime = m_lifetime.token()](PresentationControlCommandEnvelope envelope) -> QCoro::Task<TVLJsonRpcResponse> {
+        if (lifetime.isCancelled())
             co_return TVLJsonRpcResponse::failure(envelope.request.id,
                                                   TVLJsonRpcError::make(-32603, QStringLiteral("coordinator gone")));
-        co_return co_await self->routeRequest(std::move(envelope));
+        co_return co_await routeRequest(std::move(envelope));
     };
 }
 
 QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presentationSessionId,
                                                      std::optional<QUuid> presentationId,
                                                      std::optional<QUuid> liveSessionId) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     if (m_revokeInFlight) {
         co_await m_revokeInFlight->finished();
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
     if (m_status.kind == Status::Kind::error) {
         setStatus(Status::idle());
@@ -91,13 +91,13 @@ QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presen
         if (const auto leftover = std::exchange(m_session, std::nullopt)) {
             setStatus(Status::revoking());
             co_await tearDownSessionParts();
-            if (!self) co_return;
+            if (lifetime.isCancelled()) co_return;
             try {
                 co_await m_transport->revoke(leftover->sessionId);
-                if (!self) co_return;
+                if (lifetime.isCancelled()) co_return;
                 m_logger.info(u"metric=rc.session.revoked");
             } catch (const std::exception& error) {
-                if (!self) co_return;
+                if (lifetime.isCancelled()) co_return;
                 m_logger.error(u"metric=rc.session.revoke_failed detail=%{public}s", describeError(error));
             }
             forgetSession();
@@ -118,14 +118,14 @@ QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presen
     try {
         started = co_await m_transport->start(presentationSessionId, sessionPresentationId, liveSessionId,
                                               presentationControlEngine(info.software));
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         subscription = co_await m_transport->subscribe(started->channelTopic, requestHandler());
     } catch (const CancellationError&) {
         cancelled = true;
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     if (cancelled || failure) {
         m_presenterContent->reset();
         if (failure) m_logger.error(u"metric=rc.session.start_failed detail=%{public}s", *failure);
@@ -138,7 +138,7 @@ QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presen
             } catch (const std::exception& error) {
                 revokeFailure = describeError(error);
             }
-            if (self && revokeFailure)
+            if (!lifetime.isCancelled() && revokeFailure)
                 m_logger.error(u"metric=rc.session.revoke_failed detail=%{public}s", *revokeFailure);
         }
         co_return;
@@ -149,7 +149,7 @@ QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presen
     m_session = session;
     if (session.previousActiveGrantId && *session.previousActiveGrantId != session.controlGrantId) {
         co_await m_subscription->broadcastRevoke(session.previousActiveGrantId);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         if (!m_subscription) co_return;  // revoked meanwhile
     }
 
@@ -168,24 +168,24 @@ QCoro::Task<> RemoteControlCoordinator::startSession(std::optional<QUuid> presen
 }
 
 QCoro::Task<> RemoteControlCoordinator::revokeSession() {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     if (m_revokeInFlight) {
         co_await m_revokeInFlight->finished();
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
     if (!m_session) co_return;
     const RemoteControlSession session = *m_session;
     setStatus(Status::revoking());
-    const TaskHandle task = startTask([self, session](CancellationToken) -> QCoro::Task<> {
-        if (self) co_await self->revokeTheSession(session);
+    const TaskHandle task = startTask([this, lifetime, session](CancellationToken) -> QCoro::Task<> {
+        if (!lifetime.isCancelled()) co_await revokeTheSession(session);
     });
     m_revokeInFlight = task;
     co_await task.finished();
-    if (self) m_revokeInFlight.reset();
+    if (!lifetime.isCancelled()) m_revokeInFlight.reset();
 }
 
 QCoro::Task<> RemoteControlCoordinator::revokeTheSession(RemoteControlSession session) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     if (m_broadcaster) {
         m_broadcaster->detach();
         m_broadcaster.reset();
@@ -195,25 +195,25 @@ QCoro::Task<> RemoteControlCoordinator::revokeTheSession(RemoteControlSession se
     bool revoked = false;
     try {
         co_await m_transport->revoke(session.sessionId);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         revoked = true;
         m_logger.info(u"metric=rc.session.revoked");
     } catch (const std::exception& error) {
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         m_logger.error(u"metric=rc.session.revoke_failed detail=%{public}s", describeError(error));
     }
     if (revoked && m_subscription) {
         co_await m_subscription->broadcastRevoke(std::nullopt);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
     co_await tearDownSessionParts();
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     forgetSession();
     setStatus(Status::idle());
 }
 
 QCoro::Task<> RemoteControlCoordinator::tearDownSessionParts() {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     if (m_broadcaster) {
         m_broadcaster->detach();
         m_broadcaster.reset();
@@ -224,7 +224,7 @@ QCoro::Task<> RemoteControlCoordinator::tearDownSessionParts() {
     m_grantPollTask.cancel();
     if (auto subscription = std::move(m_subscription)) {
         co_await m_transport->unsubscribe(*subscription);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
 }
 
@@ -248,10 +248,10 @@ void RemoteControlCoordinator::scheduleExpiry(QDateTime expiresAt, QUuid session
     const qint64 remainingMs = m_clock.now().msecsTo(expiresAt);
     if (remainingMs <= 0) return;
     Clock* clock = &m_clock;
-    m_expirationTask = startTask([self = QPointer(this), clock, remainingMs, sessionId](CancellationToken token) -> QCoro::Task<> {
+    m_expirationTask = startTask([this, lifetime = m_lifetime.token(), clock, remainingMs, sessionId](CancellationToken token) -> QCoro::Task<> {
         co_await clock->sleep(std::chrono::milliseconds(remainingMs), token);
         // The held session, not only an active one: a session in an error state expires too.
-        if (self && self->m_session && self->m_session->sessionId == sessionId) co_await self->revokeSession();
+        if (!lifetime.isCancelled() && m_session && m_session->sessionId == sessionId) co_await revokeSession();
     });
 }
 

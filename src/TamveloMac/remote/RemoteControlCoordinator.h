@@ -7,6 +7,7 @@
 // the engine). Publishes its status, the pacing sections and the session's grants. One per
 // main window, created on first use. Main thread only.
 #include "Platform/Clock.h"
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/PresentationControlGrantStatusDTO.h"
@@ -161,6 +162,7 @@ private:
     QString m_grantError;
     // Grants the presenter revoked while the backend failed to: refused here all the same.
     QSet<QUuid> m_revokedHere;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -4,7 +4,6 @@
 #include "TamveloData/PresentationControlRepository.h"
 #include "TamveloMac/viewer/PresenterContentCoordinator.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -23,14 +22,14 @@ bool RemoteControlCoordinator::isGrantActive(const PresentationControlCommandEnv
 }
 
 QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(PresentationControlCommandEnvelope envelope) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const Clock::Duration startedAt = m_clock.continuousNow();
     const TVLJsonRpcRequest& request = envelope.request;
     // A device that paired since the last grant list: its holder is learnt before judging.
     if (const auto active = activeGrant();
         active && !active->userId && active->controlGrantId == envelope.controlGrantId && activeSession()) {
         co_await refreshGrants(active->controlSessionId);
-        if (!self) co_return TVLJsonRpcResponse::failure(
+        if (lifetime.isCancelled()) co_return TVLJsonRpcResponse::failure(
             request.id, TVLJsonRpcError::make(-32003, QStringLiteral("control grant not active")));
     }
     const std::optional<RemoteControlSession> session = activeSession();
@@ -44,7 +43,7 @@ QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(Presentat
                                                       envelope.clientRequestId, request.method,
                                                       PresentationControlEventOutcome::rejected,
                                                       QStringLiteral("grant_not_active"), 0);
-            if (!self) co_return rejection;
+            if (lifetime.isCancelled()) co_return rejection;
         }
         m_logger.error(u"metric=rc.dispatch.rejected reason=grant_not_active method=%{public}s", request.method);
         co_return rejection;
@@ -66,7 +65,7 @@ QCoro::Task<TVLJsonRpcResponse> RemoteControlCoordinator::routeRequest(Presentat
         failed ? PresentationControlEventOutcome::failed : PresentationControlEventOutcome::executed;
     co_await m_controlRepository->recordEvent(session->controlSessionId, envelope.controlGrantId,
                                               envelope.clientRequestId, request.method, outcome, errorCode, routingMs);
-    if (!self) co_return response;
+    if (lifetime.isCancelled()) co_return response;
     m_logger.info(u"metric=rc.dispatch method=%{public}s outcome=%{public}s routing_ms=%ld", request.method,
                   failed ? QStringLiteral("error") : QStringLiteral("ok"), routingMs);
     co_return response;

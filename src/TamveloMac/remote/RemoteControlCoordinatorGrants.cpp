@@ -6,7 +6,6 @@
 #include "TamveloData/PresentationControlRepository.h"
 #include "TamveloData/RemoteControlTransport.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -28,7 +27,7 @@ bool RemoteControlCoordinator::holdsSession(QUuid controlSessionId) const {
 }
 
 QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QList<PresentationControlGrantStatusDTO> grants;
     std::optional<QString> failure;
     try {
@@ -36,7 +35,7 @@ QCoro::Task<> RemoteControlCoordinator::refreshGrants(QUuid controlSessionId) {
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     // A list asked for before its session ended belongs to no session now: kept, it would
     // show the ended session's controllers after the revoke had cleared them.
     if (!holdsSession(controlSessionId)) co_return;
@@ -72,7 +71,7 @@ QCoro::Task<> RemoteControlCoordinator::broadcastRevoke(std::optional<QUuid> gra
 }
 
 QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantStatusDTO grant) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const auto previous = activeGrant();
     std::optional<QString> failure;
     try {
@@ -80,7 +79,7 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     // An answer for a session that ended meanwhile has nothing left to act on: its report, its
     // revoke or its list would land on the session that came after it.
     if (!holdsSession(grant.controlSessionId)) co_return;
@@ -94,7 +93,7 @@ QCoro::Task<> RemoteControlCoordinator::approveRequest(PresentationControlGrantS
     m_revokedHere.remove(grant.controlGrantId);
     if (previous && previous->controlGrantId != grant.controlGrantId) {
         co_await broadcastRevoke(previous->controlGrantId);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
     co_await refreshGrants(grant.controlSessionId);
 }
@@ -113,7 +112,7 @@ QCoro::Task<> RemoteControlCoordinator::sendGrantEnd(QUuid controlGrantId, bool 
 }
 
 QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusDTO grant, bool isRevoke) {
-    const QPointer<RemoteControlCoordinator> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     QCoro::Task<> ending = sendGrantEnd(grant.controlGrantId, isRevoke);
     std::optional<QString> failure;
     try {
@@ -121,7 +120,7 @@ QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusD
     } catch (const std::exception& error) {
         failure = describeError(error);
     }
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     // The session the grant belonged to ended meanwhile: its controllers were told by that end,
     // and the session after it has nothing to do with this grant.
     if (!holdsSession(grant.controlSessionId)) co_return;
@@ -133,7 +132,7 @@ QCoro::Task<> RemoteControlCoordinator::endGrant(PresentationControlGrantStatusD
     // stops at once.
     if ((grant.isActive && !failure) || (failure && isRevoke)) {
         co_await broadcastRevoke(grant.controlGrantId);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
     }
     co_await refreshGrants(grant.controlSessionId);
 }
@@ -142,10 +141,10 @@ void RemoteControlCoordinator::startGrantPoll(RemoteControlSession session) {
     m_grantPollTask.cancel();
     Clock* clock = &m_clock;
     const QUuid controlSessionId = session.controlSessionId;
-    m_grantPollTask = startTask([self = QPointer(this), clock, controlSessionId](CancellationToken token) -> QCoro::Task<> {
-        while (!token.isCancelled() && self) {
-            const auto active = self->activeSession();
-            if (active && active->controlSessionId == controlSessionId) co_await self->refreshGrants(controlSessionId);
+    m_grantPollTask = startTask([this, lifetime = m_lifetime.token(), clock, controlSessionId](CancellationToken token) -> QCoro::Task<> {
+        while (!token.isCancelled() && !lifetime.isCancelled()) {
+            const auto active = activeSession();
+            if (active && active->controlSessionId == controlSessionId) co_await refreshGrants(controlSessionId);
             co_await clock->sleep(kPollInterval, token);
         }
     });
@@ -154,24 +153,24 @@ void RemoteControlCoordinator::startGrantPoll(RemoteControlSession session) {
 void RemoteControlCoordinator::startPairedPoll(RemoteControlSession session) {
     m_pairedPollTask.cancel();
     Clock* clock = &m_clock;
-    m_pairedPollTask = startTask([self = QPointer(this), clock, session](CancellationToken token) -> QCoro::Task<> {
+    m_pairedPollTask = startTask([this, lifetime = m_lifetime.token(), clock, session](CancellationToken token) -> QCoro::Task<> {
         while (!token.isCancelled()) {
             co_await clock->sleep(kPollInterval, token);
-            if (!self) co_return;
+            if (lifetime.isCancelled()) co_return;
             if (clock->now() >= session.expiresAt) co_return;
-            const auto active = self->activeSession();
+            const auto active = activeSession();
             if (!active || active->sessionId != session.sessionId) co_return;
             bool used = false;
             try {
-                used = co_await self->m_transport->isPairingUsed(session.sessionId);
+                used = co_await m_transport->isPairingUsed(session.sessionId);
             } catch (const CancellationError&) {
                 throw;
             } catch (const std::exception&) {
                 used = false;  // checked again at the next pass
             }
-            if (!self) co_return;
+            if (lifetime.isCancelled()) co_return;
             if (used) {
-                self->markPaired(session, clock->now());
+                markPaired(session, clock->now());
                 co_return;
             }
         }

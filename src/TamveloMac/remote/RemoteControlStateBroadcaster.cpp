@@ -1,13 +1,11 @@
 #include "TamveloMac/remote/RemoteControlStateBroadcaster.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloDomain/TVLMethod.h"
 #include "TamveloMac/remote/RemoteControlNotificationSink.h"
 #include "TamveloMac/viewer/PresenterContentCoordinator.h"
 #include "TamveloServices/PresentationControlService.h"
 #include "TamveloServices/SectionPacingCalculator.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -130,22 +128,23 @@ void RemoteControlStateBroadcaster::startDrainLoop() {
     m_dirtyWaiter = waiter;
     m_parked = false;
     Clock* clock = &m_clock;
-    m_drainTask = startTask([self = OwnerGuard<RemoteControlStateBroadcaster>(this), clock,
-                             stream](CancellationToken token) -> QCoro::Task<> {
-        while (self->m_attached && !token.isCancelled()) {
-            if (self->m_dirty) {
-                self->m_dirty = false;
-                co_await clock->sleep(kDebounce, token);
-                RemoteControlStateBroadcaster* broadcaster = self.get();
-                if (!broadcaster->m_attached || token.isCancelled()) break;
+    // The task ends with the broadcaster: its waits take the broadcaster's token too.
+    m_drainTask = startTask([this, lifetime = m_lifetime.token(), clock, stream](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(lifetime);
+        while (m_attached && !owned.isCancelled()) {
+            if (m_dirty) {
+                m_dirty = false;
+                co_await clock->sleep(kDebounce, owned);
+                RemoteControlStateBroadcaster* broadcaster = this;
+                if (!broadcaster->m_attached || owned.isCancelled()) break;
                 if (broadcaster->m_dirty) continue;  // a change came during the wait: wait again
                 const bool full = broadcaster->m_pendingInitial || broadcaster->m_lastBroadcastSlide < 0;
                 broadcaster->m_pendingInitial = false;
-                co_await broadcaster->broadcast(full);
+                co_await m_lifetime.guard(broadcaster->broadcast(full));
                 continue;
             }
-            self->m_parked = true;
-            co_await stream->next(token);
+            m_parked = true;
+            co_await stream->next(owned);
         }
     });
 }
@@ -153,7 +152,6 @@ void RemoteControlStateBroadcaster::startDrainLoop() {
 QCoro::Task<> RemoteControlStateBroadcaster::broadcast(bool full) {
     auto subscription = m_subscription;
     if (subscription.expired()) co_return;
-    const QPointer<RemoteControlStateBroadcaster> self(this);
 
     const bool hasSlideState = m_pcs.supportsDeckProtocol();
     const TVLCapabilities caps = m_presenterContent.capabilities();
@@ -192,10 +190,10 @@ QCoro::Task<> RemoteControlStateBroadcaster::broadcast(bool full) {
     if (activeChanged && !isActive) sends.push_back(elapsedNotification(0.0));
     if (full || contentChanged)
         sends.push_back({TVLMethod::notes, snapshot.notesNotificationParams(slideValue(slide, hasSlideState))});
-    co_await sendInOrder(subscription, std::move(sends));
+    co_await m_lifetime.guard(sendInOrder(subscription, std::move(sends)));
 
     // The pace is judged once the earlier notifications have gone out.
-    if (self) co_await sendPaceSection(slide, hasSlideState);
+    co_await m_lifetime.guard(sendPaceSection(slide, hasSlideState));
 }
 
 void RemoteControlStateBroadcaster::updatePresentationTiming(qint64 slide, bool slideChanged, bool isActive) {
@@ -240,24 +238,23 @@ double RemoteControlStateBroadcaster::secondsSince(Clock::Duration instant) cons
 void RemoteControlStateBroadcaster::startTimer() {
     m_timerTask.cancel();
     Clock* clock = &m_clock;
-    m_timerTask = startTask([self = QPointer(this), clock](CancellationToken token) -> QCoro::Task<> {
-        while (!token.isCancelled() && self) {
-            if (self->m_pcs.isSlideshowActive()) {
-                if (!self->m_subscription.expired() && self->m_presentationStartedAt) {
+    m_timerTask = startTask([this, lifetime = m_lifetime.token(), clock](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(lifetime);
+        while (!owned.isCancelled()) {
+            if (m_pcs.isSlideshowActive()) {
+                if (!m_subscription.expired() && m_presentationStartedAt) {
                     std::vector<OutgoingNotification> sends;
-                    sends.push_back(elapsedNotification(self->secondsSince(*self->m_presentationStartedAt)));
-                    co_await sendInOrder(self->m_subscription, std::move(sends));
+                    sends.push_back(elapsedNotification(secondsSince(*m_presentationStartedAt)));
+                    co_await m_lifetime.guard(sendInOrder(m_subscription, std::move(sends)));
                 }
-                if (!self) co_return;
-                co_await self->sendPaceSection(std::nullopt, self->m_pcs.supportsDeckProtocol());
-                if (!self) co_return;
+                co_await m_lifetime.guard(sendPaceSection(std::nullopt, m_pcs.supportsDeckProtocol()));
             }
             // Capability changes that no observed object announces reach the remotes here.
-            if (self->m_attached) {
-                const TVLCapabilities caps = self->m_presenterContent.capabilities();
-                if (!self->m_lastBroadcastCapabilities || *self->m_lastBroadcastCapabilities != caps) self->markDirty();
+            if (m_attached) {
+                const TVLCapabilities caps = m_presenterContent.capabilities();
+                if (!m_lastBroadcastCapabilities || *m_lastBroadcastCapabilities != caps) markDirty();
             }
-            co_await clock->sleep(kTimerInterval, token);
+            co_await clock->sleep(kTimerInterval, owned);
         }
     });
 }

@@ -7,6 +7,7 @@
 // nothing.
 #include "Platform/AsyncStream.h"
 #include "Platform/Clock.h"
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloDomain/PresenterContentSnapshot.h"
 #include "TamveloDomain/TVLCapabilities.h"
@@ -81,6 +82,7 @@ private:
     TaskHandle m_drainTask;
     std::vector<QMetaObject::Connection> m_observations;
     bool m_attached = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

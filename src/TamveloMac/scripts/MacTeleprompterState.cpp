@@ -1,7 +1,6 @@
 #include "TamveloMac/scripts/MacTeleprompterState.h"
 
 #include "Platform/Log.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/UserSettingsRepository.h"
 #include "TamveloMac/library/lists/LibraryLists.h"
 
@@ -144,18 +143,18 @@ void MacTeleprompterState::readStored() {
     }
     if (m_reading) return;
     m_reading = true;
-    LibraryLists::startDetached([self = OwnerGuard(this), repository = m_repository]() -> QCoro::Task<> {
+    LibraryLists::startDetached([this, repository = m_repository]() -> QCoro::Task<> {
         try {
-            const TeleprompterSettingsDTO stored = co_await repository->fetchTeleprompterSettings();
-            self->m_reading = false;
-            self->applyStored(stored);
+            const TeleprompterSettingsDTO stored = co_await m_lifetime.guard(repository->fetchTeleprompterSettings());
+            m_reading = false;
+            applyStored(stored);
         } catch (const CancellationError&) {
             throw;
         } catch (...) {
             logger().error(u"Failed to load teleprompter settings");
-            self->m_reading = false;
+            m_reading = false;
         }
-        emit self->opened();
+        emit opened();
     });
 }
 

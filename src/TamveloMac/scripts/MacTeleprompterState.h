@@ -7,6 +7,7 @@
 // keeps them local until a later read succeeds. Without a settings repository (tests, no backend) it starts from the defaults and
 // keeps changes to itself. GUI thread.
 #include "Platform/ClockTimer.h"
+#include "Platform/Lifetime.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 
 #include <QColor>
@@ -125,6 +126,7 @@ private:
     bool m_storedKnown = false;
     bool m_reading = false;
     std::vector<Change> m_changesBeforeRead;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,6 +1,5 @@
 #include "TamveloMac/scripts/NewScriptSheetModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloDomain/ScriptSection.h"
 #include "TamveloMac/library/LibraryViewModel.h"
@@ -45,13 +44,15 @@ void NewScriptSheetModel::create() {
     const QString content = m_content.trimmed();
     const std::optional<QUuid> presentation = libraryIdFromText(m_presentationId);
     // The creation runs to its end even when the sheet has closed meanwhile.
-    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = QPointer(this), name,
-                                 content, presentation]() -> QCoro::Task<> {
+    // The library's operations end once it has gone; the sheet's token says whether it still
+    // waits for the outcome.
+    LibraryLists::startDetached([this, lifetime = m_lifetime.token(), library = m_library.data(), name, content,
+                                 presentation]() -> QCoro::Task<> {
         const std::optional<ScriptDTO> script = co_await library->scriptManagement().createScript(name, content, presentation);
         if (script) library->lists().setSelectedScriptId(script->id);
-        if (sheet) {
-            sheet->setIsCreating(false);
-            if (script) emit sheet->created();
+        if (!lifetime.isCancelled()) {
+            setIsCreating(false);
+            if (script) emit created();
         }
     });
 }

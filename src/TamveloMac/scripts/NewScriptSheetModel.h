@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The new-script sheet's state: the name and text being typed, their figures, and the creation
 // through the window's library view model, which records and logs any failure. GUI thread.
 #include <QObject>
@@ -56,6 +57,7 @@ private:
     QString m_name;
     QString m_content;
     bool m_isCreating = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,7 +1,6 @@
 #include "TamveloMac/scripts/ScriptDetailModel.h"
 
 #include "Platform/Clock.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloDomain/ScriptSection.h"
 #include "TamveloMac/library/LibraryViewModel.h"
@@ -85,13 +84,12 @@ QString ScriptDetailModel::deleteMessage() const {
 void ScriptDetailModel::startSpeechDelivery() {
     const auto s = script();
     if (!s || !m_library) return;
-    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), page = OwnerGuard(this),
-                                 script = *s]() -> QCoro::Task<> {
-        const QList<ScriptSectionDTO> sections = co_await library->scriptManagement().loadScriptSections(script.id);
+    LibraryLists::startDetached([this, library = m_library.data(), script = *s]() -> QCoro::Task<> {
+        const QList<ScriptSectionDTO> sections = co_await m_lifetime.guard(library->scriptManagement().loadScriptSections(script.id));
         std::vector<SpeechBullet> bullets = ScriptText::speechBullets(sections, script.content);
         if (bullets.empty()) co_return;
-        page->m_delivery.engine().load(script.name, std::move(bullets));
-        emit page->deliveryReady();
+        m_delivery.engine().load(script.name, std::move(bullets));
+        emit deliveryReady();
     });
 }
 

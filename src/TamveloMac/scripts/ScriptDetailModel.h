@@ -3,6 +3,7 @@
 // figures and badge, and its actions through the window's library view model. It owns the
 // delivery service for the page's life; a start loads the script's talking points into it.
 // GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloMac/scripts/MacSpeechDeliveryService.h"
 
@@ -75,6 +76,7 @@ private:
     std::optional<QUuid> m_scriptId;
     MacSpeechDeliveryService m_delivery;
     QMetaObject::Connection m_listsConnection;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

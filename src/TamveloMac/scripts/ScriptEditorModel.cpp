@@ -1,6 +1,5 @@
 #include "TamveloMac/scripts/ScriptEditorModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloMac/library/LibraryViewModel.h"
@@ -40,21 +39,20 @@ void ScriptEditorModel::load() {
     m_name = m_originalName = m_script->name;
     touch();
     const ScriptDTO script = *m_script;
-    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = OwnerGuard(this),
-                                 script]() -> QCoro::Task<> {
-        const QList<ScriptSectionDTO> sections = co_await library->scriptManagement().loadScriptSections(script.id);
-        if (!sections.isEmpty() || !script.content.isEmpty()) sheet->setLoadedBullets(ScriptText::bulletItems(sections, script.content));
-        else sheet->setLoadedBullets(sheet->m_bullets);
+    // The library is read as each task starts; its operations end once it has gone.
+    LibraryLists::startDetached([this, library = m_library.data(), script]() -> QCoro::Task<> {
+        const QList<ScriptSectionDTO> sections = co_await m_lifetime.guard(library->scriptManagement().loadScriptSections(script.id));
+        if (!sections.isEmpty() || !script.content.isEmpty()) setLoadedBullets(ScriptText::bulletItems(sections, script.content));
+        else setLoadedBullets(m_bullets);
     });
-    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = OwnerGuard(this),
-                                 script]() -> QCoro::Task<> {
+    LibraryLists::startDetached([this, library = m_library.data(), script]() -> QCoro::Task<> {
         QList<qint64> numbers;
         if (script.presentationId) {
             const std::shared_ptr<SlidesRepository> slides = library->lists().repositories().slides;
             const QUuid presentationId = *script.presentationId;
             if (slides) {
                 try {
-                    const QList<SlideDTO> found = co_await slides->fetchSlides(presentationId);
+                    const QList<SlideDTO> found = co_await m_lifetime.guard(slides->fetchSlides(presentationId));
                     for (const SlideDTO& slide : found) numbers << slide.slideNumber;
                 } catch (const CancellationError&) {
                     throw;
@@ -64,8 +62,8 @@ void ScriptEditorModel::load() {
             }
             std::sort(numbers.begin(), numbers.end());
         }
-        sheet->m_linkedSlideNumbers = numbers;
-        emit sheet->linkedSlideNumbersChanged();
+        m_linkedSlideNumbers = numbers;
+        emit linkedSlideNumbersChanged();
     });
     if (m_library->scriptManagement().openEditorInAddBulletMode()) {
         m_library->scriptManagement().setOpenEditorInAddBulletMode(false);
@@ -223,13 +221,15 @@ void ScriptEditorModel::save() {
     const std::optional<QString> newContent =
         content != m_script->content ? std::optional<QString>(content) : std::nullopt;
     // The save runs to its end even when the sheet has closed meanwhile.
-    LibraryLists::startDetached([library = OwnerGuard<LibraryViewModel>(m_library.data()), sheet = QPointer(this),
-                                 id = m_script->id, newName, newContent, valid]() -> QCoro::Task<> {
+    // The library's operations end once it has gone; the sheet's token says whether it still
+    // waits for the outcome.
+    LibraryLists::startDetached([this, lifetime = m_lifetime.token(), library = m_library.data(), id = m_script->id,
+                                 newName, newContent, valid]() -> QCoro::Task<> {
         co_await library->scriptManagement().updateScript(id, newName, newContent);
         co_await library->scriptManagement().saveScriptBullets(id, valid);
-        if (!sheet) co_return;
-        sheet->setIsSaving(false);
-        if (!library->lists().hasError()) emit sheet->saved();
+        if (lifetime.isCancelled()) co_return;
+        setIsSaving(false);
+        if (!library->lists().hasError()) emit saved();
     });
 }
 

@@ -3,6 +3,7 @@
 // library is editing, what they were when loaded (for the unsaved-changes badge), the slide
 // numbers a point may link to, the live figures, and the save, which updates the script and
 // replaces all its sections through the library view model. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloMac/scripts/BulletItem.h"
 
@@ -105,6 +106,7 @@ private:
     QList<qint64> m_linkedSlideNumbers;
     bool m_isSaving = false;
     int m_revision = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -40,16 +40,15 @@ void MacJoinSessionSheetModel::join() {
     emit changed();
     const int generation = m_generation;
     const QString code = m_code.toUpper();
-    QPointer<MacJoinSessionSheetModel> self(this);
     QPointer<ViewerSessionService> viewer(&m_viewer);
-    startTask([self, viewer, generation, code](CancellationToken) -> QCoro::Task<> {
+    startTask([this, viewer, generation, code](CancellationToken) -> QCoro::Task<> {
         if (!viewer) co_return;
-        co_await viewer->join(code, QStringLiteral("macos"));
-        if (!self || self->m_generation != generation) co_return;
-        self->m_isJoining = false;
+        co_await m_lifetime.guard(viewer->join(code, QStringLiteral("macos")));
+        if (m_generation != generation) co_return;
+        m_isJoining = false;
         // Every failed attempt shows the service's text, also when it is the same as before.
-        if (viewer && !viewer->isJoined() && !viewer->errorText().isEmpty()) self->m_errorMessage = viewer->errorText();
-        emit self->changed();
+        if (viewer && !viewer->isJoined() && !viewer->errorText().isEmpty()) m_errorMessage = viewer->errorText();
+        emit changed();
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The join-session sheet's state: the code as typed (never rewritten), whether a join this
 // sheet started is running, and the failure text shown under the field. The code is checked
 // upper-cased against the backend's code alphabet; a join sends it upper-cased with the
@@ -51,6 +52,7 @@ private:
     QString m_lastServiceError;
     bool m_wasJoined = false;
     int m_generation = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,7 +1,6 @@
 #include "TamveloMac/sessions/MacMainLiveSession.h"
 
 #include "Platform/Error.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/HandRaisingService.h"
 #include "TamveloData/LiveSessionDTO.h"
 #include "TamveloData/LiveSessionRepository.h"
@@ -28,15 +27,16 @@ MacMainLiveSession::MacMainLiveSession(PresentationControlService& presentation,
       m_viewerSessions(viewerSessions), m_hands(hands) {}
 
 QCoro::Task<> MacMainLiveSession::startLiveSession() {
-    const TaskHandle job = m_chain.enqueue([self = OwnerGuard<MacMainLiveSession>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->start();
+    // The chain's jobs run only while this object is there: it cancels them as it goes.
+    const TaskHandle job = m_chain.enqueue([this](CancellationToken) -> QCoro::Task<> {
+        co_await start();
     });
     co_await job.finished();
 }
 
 QCoro::Task<> MacMainLiveSession::endLiveSession() {
-    const TaskHandle job = m_chain.enqueue([self = OwnerGuard<MacMainLiveSession>(this)](CancellationToken) -> QCoro::Task<> {
-        co_await self->end();
+    const TaskHandle job = m_chain.enqueue([this](CancellationToken) -> QCoro::Task<> {
+        co_await end();
     });
     co_await job.finished();
 }
@@ -62,37 +62,35 @@ QCoro::Task<> MacMainLiveSession::start() {
     if (m_presentation.totalSlides() >= 1) insert.totalSlides = m_presentation.totalSlides();
     insert.handRaisingEnabled = true;
     insert.questionsAllowed = false;
-    auto self = OwnerGuard<MacMainLiveSession>(this);
     try {
-        std::optional<LiveSessionDTO> existing = co_await m_repository.fetchActiveSession(insert.presentationId);
+        std::optional<LiveSessionDTO> existing = co_await m_lifetime.guard(m_repository.fetchActiveSession(insert.presentationId));
         LiveSessionDTO session;
         QString code;
         if (existing) {
             if (existing->startedBy != userId) {
-                self->m_logger.error(u"Active live session for presentation belongs to another presenter");
+                m_logger.error(u"Active live session for presentation belongs to another presenter");
                 co_return;
             }
             session = *existing;
             if (session.sessionCode) code = *session.sessionCode;
-            else code = co_await self->m_repository.generateSessionCode(session.id);
+            else code = co_await m_lifetime.guard(m_repository.generateSessionCode(session.id));
         } else {
-            session = co_await self->m_repository.createSession(insert);
-            code = co_await self->m_repository.generateSessionCode(session.id);
+            session = co_await m_lifetime.guard(m_repository.createSession(insert));
+            code = co_await m_lifetime.guard(m_repository.generateSessionCode(session.id));
         }
-        co_await self->activateLiveSession(session, code);
-        co_await self->syncLiveSessionState(session.id);
+        co_await m_lifetime.guard(activateLiveSession(session, code));
+        co_await m_lifetime.guard(syncLiveSessionState(session.id));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {
-        self->m_logger.error(u"Failed to start live session: %@", failureKind(e));
+        m_logger.error(u"Failed to start live session: %@", failureKind(e));
     }
 }
 
 QCoro::Task<> MacMainLiveSession::activateLiveSession(const LiveSessionDTO& session, const QString& code) {
     setSession(session.id, code);
-    auto self = OwnerGuard<MacMainLiveSession>(this);
-    co_await m_viewerSessions.subscribeAsPresenter(session);
-    co_await self->m_hands.subscribe(session.id);
+    co_await m_lifetime.guard(m_viewerSessions.subscribeAsPresenter(session));
+    co_await m_lifetime.guard(m_hands.subscribe(session.id));
 }
 
 QCoro::Task<> MacMainLiveSession::syncLiveSessionState(QUuid sessionId) {
@@ -103,32 +101,30 @@ QCoro::Task<> MacMainLiveSession::syncLiveSessionState(QUuid sessionId) {
     const bool playing = m_viewer && m_viewer->isPresentationMode() && !m_viewer->isPaused();
     std::optional<QString> name;
     if (m_viewer && m_viewer->presentation()) name = m_viewer->presentation()->name;
-    auto self = OwnerGuard<MacMainLiveSession>(this);
     const std::optional<qint64> knownTotal = total >= 1 ? std::optional<qint64>(total) : std::nullopt;
     try {
-        co_await m_repository.updatePresenterState(sessionId, slide, playing, knownTotal, name);
+        co_await m_lifetime.guard(m_repository.updatePresenterState(sessionId, slide, playing, knownTotal, name));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {
-        self->m_logger.error(u"Failed to sync live session state: %@", failureKind(e));
+        m_logger.error(u"Failed to sync live session state: %@", failureKind(e));
     }
 }
 
 QCoro::Task<> MacMainLiveSession::end() {
     if (!m_sessionId) co_return;
     const QUuid sessionId = *m_sessionId;
-    auto self = OwnerGuard<MacMainLiveSession>(this);
-    co_await m_hands.unsubscribe();
-    self->m_hands.reset();
-    co_await self->m_viewerSessions.unsubscribePresenter();
+    co_await m_lifetime.guard(m_hands.unsubscribe());
+    m_hands.reset();
+    co_await m_lifetime.guard(m_viewerSessions.unsubscribePresenter());
     try {
-        co_await self->m_repository.endSession(sessionId);
+        co_await m_lifetime.guard(m_repository.endSession(sessionId));
     } catch (const CancellationError&) {
         throw;
     } catch (const std::exception& e) {
-        self->m_logger.error(u"Failed to end live session: %@", failureKind(e));
+        m_logger.error(u"Failed to end live session: %@", failureKind(e));
     }
-    self->setSession(std::nullopt, std::nullopt);
+    setSession(std::nullopt, std::nullopt);
 }
 
 }  // namespace tamvelo

@@ -6,6 +6,7 @@
 // Starts and ends run one after another, never interleaved: an end asked for while a start
 // still waits for the backend runs right after it, so a start that finishes after the
 // presenter left presenting is ended at once. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/Log.h"
 #include "Platform/SerialChain.h"
 
@@ -61,6 +62,7 @@ private:
     std::optional<QUuid> m_sessionId;
     std::optional<QString> m_sessionCode;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("MacMainActions")};
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -79,14 +79,13 @@ void MacViewerSessionModel::cancelRaiseSheet() {
 void MacViewerSessionModel::raise(std::optional<QString> question, bool fromSheet) {
     const std::optional<QUuid> sessionId = m_viewer.sessionId();
     if (!sessionId || m_hands.isRaisingHand()) return;
-    QPointer<MacViewerSessionModel> self(this);
     QPointer<HandRaisingService> hands(&m_hands);
-    startTask([self, hands, id = *sessionId, question, fromSheet](CancellationToken) -> QCoro::Task<> {
+    startTask([this, hands, id = *sessionId, question, fromSheet](CancellationToken) -> QCoro::Task<> {
         if (!hands) co_return;
         const std::optional<QString> deviceType = QStringLiteral("macos");
-        co_await hands->raiseHand(id, question, deviceType);
-        if (!self || !hands || !fromSheet || !hands->errorText().isEmpty()) co_return;
-        self->cancelRaiseSheet();
+        co_await m_lifetime.guard(hands->raiseHand(id, question, deviceType));
+        if (!hands || !fromSheet || !hands->errorText().isEmpty()) co_return;
+        cancelRaiseSheet();
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // What the viewer's pane shows while the user follows someone else's live session: the deck's
 // name, the presenter's slide, whether the session ended, and the own hand (the hand area is
 // "none" once the session ended or while it offers no hand raising, "closed" while the
@@ -73,6 +74,7 @@ private:
     std::function<void()> m_onLeave;
     bool m_showRaiseHandSheet = false;
     QString m_question;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

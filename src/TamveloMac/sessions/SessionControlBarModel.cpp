@@ -7,7 +7,6 @@
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -40,13 +39,13 @@ void SessionControlBarModel::toggle(bool& busy, QCoro::Task<> (LiveSessionReposi
     const std::optional<QUuid> session = m_services.sessionId();
     if (busy || !session) return;
     busy = true;
-    QPointer<SessionControlBarModel> self(this);
     LiveSessionRepository* repository = &m_services.repository;
     bool* flag = &busy;
     // Called outside the coroutine: g++ 12 with the vptr check miscompiles a call through a
     // pointer to member inside one.
     const auto send = [repository, operation, id = *session, value] { return (repository->*operation)(id, value); };
-    startTask([self, send, flag](CancellationToken) -> QCoro::Task<> {
+    // A copy of the bar's token: its failures are caught here, so it is read after the request.
+    startTask([this, lifetime = m_lifetime.token(), send, flag](CancellationToken) -> QCoro::Task<> {
         std::optional<QString> failure;
         QCoro::Task<> request = send();
         try {
@@ -57,10 +56,10 @@ void SessionControlBarModel::toggle(bool& busy, QCoro::Task<> (LiveSessionReposi
         } catch (const std::exception&) {
             failure = L10n::localized(QStringLiteral("common.error"));
         }
-        if (!self) co_return;
-        if (failure) self->m_toggleError = failure;
+        if (lifetime.isCancelled()) co_return;
+        if (failure) m_toggleError = failure;
         *flag = false;
-        emit self->changed();
+        emit changed();
     });
 }
 

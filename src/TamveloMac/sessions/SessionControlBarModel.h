@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The presenter's live-session bar: the viewer count, the joining and hand-raising switches
 // (each change one backend request, a second flip while it runs is dropped, the switch moves
 // only when the session row's update comes back), the number of hands up, and the message of
@@ -63,6 +64,7 @@ private:
     bool m_isTogglingJoining = false;
     bool m_isTogglingHands = false;
     std::optional<QString> m_toggleError;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -83,14 +83,12 @@ void MacAddContactLinkModel::send() {
     if (!canSend() || !m_sharing) return;
     m_isAdding = true;
     emit changed();
-    QPointer<MacAddContactLinkModel> self(this);
     QPointer<SharingService> sharing(m_sharing);
-    startTask([self, sharing, userId = m_router->contactResult()->userId](CancellationToken) -> QCoro::Task<> {
-        if (sharing) co_await sharing->sendContactRequest(userId);
-        if (!self) co_return;
-        self->m_isAdding = false;
-        if (self->m_router) self->m_router->reset();
-        emit self->changed();
+    startTask([this, sharing, userId = m_router->contactResult()->userId](CancellationToken) -> QCoro::Task<> {
+        if (sharing) co_await m_lifetime.guard(sharing->sendContactRequest(userId));
+        m_isAdding = false;
+        if (m_router) m_router->reset();
+        emit changed();
     });
 }
 

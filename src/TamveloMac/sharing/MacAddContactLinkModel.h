@@ -4,6 +4,7 @@
 // contact through the window's sharing service; the router is reset once the request returns
 // or the user cancels. A person who already is a contact, or with a request pending either
 // way, is shown as such and not asked again. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/UserSearchResultDTO.h"
 
 #include <QObject>
@@ -64,6 +65,7 @@ private:
     QPointer<SharingService> m_sharing;
     bool m_isAdding = false;
     bool m_lookupStarted = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -33,18 +33,18 @@ QString MacAddContactSheetModel::resultInitial() const { return resultName().lef
 
 void MacAddContactSheetModel::appear() {
     if (!m_sharing) return;
-    QPointer<MacAddContactSheetModel> self(this);
     QPointer<SharingService> sharing(m_sharing);
-    startTask([self, sharing](CancellationToken) -> QCoro::Task<> {
+    // A copy of the sheet's token: the request's failures are caught here.
+    startTask([this, lifetime = m_lifetime.token(), sharing](CancellationToken) -> QCoro::Task<> {
         std::optional<QUuid> id;
         try {
             if (sharing) id = co_await sharing->currentUserId();
         } catch (const std::exception&) {
             id.reset();  // the code keeps its placeholder
         }
-        if (!self) co_return;
-        self->m_currentUserId = id;
-        emit self->changed();
+        if (lifetime.isCancelled()) co_return;
+        m_currentUserId = id;
+        emit changed();
     });
 }
 
@@ -56,9 +56,8 @@ void MacAddContactSheetModel::search() {
     m_outcome = QStringLiteral("idle");
     const int search = ++m_searches;
     emit changed();
-    QPointer<MacAddContactSheetModel> self(this);
     QPointer<SharingService> sharing(m_sharing);
-    startTask([self, sharing, address, search](CancellationToken) -> QCoro::Task<> {
+    startTask([this, lifetime = m_lifetime.token(), sharing, address, search](CancellationToken) -> QCoro::Task<> {
         std::optional<UserSearchResultDTO> user;
         bool failed = !sharing;
         try {
@@ -67,7 +66,7 @@ void MacAddContactSheetModel::search() {
             failed = true;  // shown as "not found"
         }
         // Only the latest search speaks; an earlier one that returns late is dropped.
-        if (self && self->m_searches == search) self->finishSearch(std::move(user), failed);
+        if (!lifetime.isCancelled() && m_searches == search) finishSearch(std::move(user), failed);
     });
 }
 
@@ -92,14 +91,12 @@ void MacAddContactSheetModel::sendRequest() {
     if (!m_result || m_isAdding || !m_sharing) return;
     m_isAdding = true;
     emit changed();
-    QPointer<MacAddContactSheetModel> self(this);
     QPointer<SharingService> sharing(m_sharing);
-    startTask([self, sharing, userId = m_result->userId](CancellationToken) -> QCoro::Task<> {
-        if (sharing) co_await sharing->sendContactRequest(userId);
-        if (!self) co_return;
-        self->m_isAdding = false;
-        emit self->changed();
-        emit self->dismissRequested();
+    startTask([this, sharing, userId = m_result->userId](CancellationToken) -> QCoro::Task<> {
+        if (sharing) co_await m_lifetime.guard(sharing->sendContactRequest(userId));
+        m_isAdding = false;
+        emit changed();
+        emit dismissRequested();
     });
 }
 

@@ -4,6 +4,7 @@
 // request to the user found (the sheet closes afterwards, whether or not it went through; the
 // service keeps the failure), and the signed-in user's contact link for the QR code. Each
 // showing of the sheet makes a model of its own. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/UserSearchResultDTO.h"
 
 #include <QObject>
@@ -71,6 +72,7 @@ private:
     bool m_isAdding = false;
     std::optional<QUuid> m_currentUserId;
     int m_searches = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -135,16 +135,14 @@ void MacContactsModel::answer(const QString& requestId, bool accept) {
     if (!m_sharing || id.isNull() || m_processing.contains(requestId)) return;
     m_processing.insert(requestId);
     emit changed();
-    QPointer<MacContactsModel> self(this);
     QPointer<SharingService> sharing(m_sharing);
-    startTask([self, sharing, id, requestId, accept](CancellationToken) -> QCoro::Task<> {
+    startTask([this, sharing, id, requestId, accept](CancellationToken) -> QCoro::Task<> {
         if (sharing) {
-            if (accept) co_await sharing->acceptContactRequest(id);
-            else co_await sharing->declineContactRequest(id);
+            if (accept) co_await m_lifetime.guard(sharing->acceptContactRequest(id));
+            else co_await m_lifetime.guard(sharing->declineContactRequest(id));
         }
-        if (!self) co_return;
-        self->m_processing.remove(requestId);
-        emit self->changed();
+        m_processing.remove(requestId);
+        emit changed();
     });
 }
 

@@ -4,6 +4,7 @@
 // the incoming contact requests with their answers, the requests the user sent that wait for an
 // answer, and the selected person. Each answer runs once at a time per request; the service
 // reports failures itself. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/ContactRequestDTO.h"
 #include "TamveloData/PersonShareGroup.h"
 #include "TamveloData/SentContactRequestDTO.h"
@@ -65,6 +66,7 @@ private:
     QPointer<SharingService> m_sharing;
     QString m_selectedContactId;
     QSet<QString> m_processing;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

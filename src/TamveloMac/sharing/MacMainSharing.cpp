@@ -1,6 +1,5 @@
 #include "TamveloMac/sharing/MacMainSharing.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/SharingService.h"
 
 namespace tamvelo {
@@ -15,7 +14,8 @@ void MacMainSharing::followUser(const QString& userId) {
     m_service->clearAll();
     m_loading = TaskHandle();
     if (userId.isEmpty()) return;
-    m_loading = startTask([sharing = OwnerGuard<SharingService>(m_service.get())](CancellationToken) -> QCoro::Task<> {
+    // The load ends with the service, which it reads only while its lifetime holds.
+    m_loading = startTask([sharing = m_service.get()](CancellationToken) -> QCoro::Task<> {
         co_await sharing->loadAll(true);
     });
 }

@@ -1,6 +1,5 @@
 #include "TamveloMac/sharing/SharePresentationSheetModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/DeepLinkParser.h"
 #include "TamveloData/UUIDString.h"
@@ -80,8 +79,9 @@ QString SharePresentationSheetModel::copiedLinkId() const {
 }
 
 void SharePresentationSheetModel::run(std::function<QCoro::Task<>(SharePresentationViewModel&, QUuid)> work) {
-    startTask([self = OwnerGuard<SharePresentationSheetModel>(this), work = std::move(work)](CancellationToken)
-                  -> QCoro::Task<> { co_await work(self->m_model, self->m_presentationId); });
+    startTask([this, work = std::move(work)](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(work(m_model, m_presentationId));
+    });
 }
 
 void SharePresentationSheetModel::load() {
@@ -93,13 +93,13 @@ void SharePresentationSheetModel::search() {
 }
 
 void SharePresentationSheetModel::invite() {
-    startTask([self = OwnerGuard<SharePresentationSheetModel>(this)](CancellationToken) -> QCoro::Task<> {
-        const bool invited = co_await self->m_model.inviteUser(self->m_presentationId);
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        const bool invited = co_await m_lifetime.guard(m_model.inviteUser(m_presentationId));
         if (!invited) co_return;
         // The search is cleared by now: the sheet shows the sent state in its place.
-        self->m_showInviteSuccess = true;
-        emit self->changed();
-        self->m_inviteTimer.start(kFeedbackDuration, [model = self.get()] {
+        m_showInviteSuccess = true;
+        emit changed();
+        m_inviteTimer.start(kFeedbackDuration, [model = this] {
             model->m_showInviteSuccess = false;
             emit model->changed();
         });

@@ -4,6 +4,7 @@
 // the last 2 s, the 2 s of invitation-sent feedback) and one call per user action. Made by
 // ShareSheet.makeModel for the sheet that shows it, gone with it. Main thread.
 #include "Platform/ClockTimer.h"
+#include "Platform/Lifetime.h"
 #include "TamveloData/SharePresentationViewModel.h"
 
 #include <QObject>
@@ -90,6 +91,7 @@ private:
     bool m_showInviteSuccess = false;
     ClockTimer m_copiedTimer;
     ClockTimer m_inviteTimer;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,6 +1,5 @@
 #include "TamveloMac/sharing/SharedDeckAudience.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
@@ -24,23 +23,21 @@ void SharedDeckAudience::join(const QString& presentationId) {
     const QUuid id = QUuid::fromString(presentationId);
     if (id.isNull() || m_busy || m_pageGone || m_session->isJoined()) return;
     m_busy = true;
-    const OwnerGuard<SharedDeckAudience> guard(this);
-    startTask([guard, id](CancellationToken) -> QCoro::Task<> {
-        ViewerSessionService* session = guard->m_session;
+    startTask([this, id](CancellationToken) -> QCoro::Task<> {
+        ViewerSessionService* session = m_session;
         const std::optional<QString> deviceType = QStringLiteral("macos");
-        co_await session->joinByPresentation(id, deviceType);
-        guard->settle();
+        co_await m_lifetime.guard(session->joinByPresentation(id, deviceType));
+        settle();
     });
 }
 
 void SharedDeckAudience::leave() {
     if (m_busy || m_pageGone) return;
     m_busy = true;
-    const OwnerGuard<SharedDeckAudience> guard(this);
-    startTask([guard](CancellationToken) -> QCoro::Task<> {
-        ViewerSessionService* session = guard->m_session;
-        co_await session->leave();
-        guard->settle();
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        ViewerSessionService* session = m_session;
+        co_await m_lifetime.guard(session->leave());
+        settle();
     });
 }
 
@@ -61,11 +58,10 @@ void SharedDeckAudience::leaveAndDelete() {
         return;
     }
     m_busy = true;
-    const OwnerGuard<SharedDeckAudience> guard(this);
-    startTask([guard](CancellationToken) -> QCoro::Task<> {
-        ViewerSessionService* session = guard->m_session;
-        co_await session->leave();
-        guard->deleteLater();
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        ViewerSessionService* session = m_session;
+        co_await m_lifetime.guard(session->leave());
+        deleteLater();
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // The audience side of a shared deck's page: a viewer session of its own, joined by the deck's
 // id as the device type "macos" and left from the page, shown in the page and nowhere else.
 // When the page goes, the session is left (once a join still running has ended) and this
@@ -41,6 +42,7 @@ private:
     ViewerSessionService* m_session;  // a child
     bool m_busy = false;
     bool m_pageGone = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

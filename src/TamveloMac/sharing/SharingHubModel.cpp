@@ -1,6 +1,5 @@
 #include "TamveloMac/sharing/SharingHubModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/SharingService.h"
@@ -61,18 +60,18 @@ void SharingHubModel::answer(Answer what, const QString& id) {
     if (!m_service || uuid.isNull() || m_processing.contains(id)) return;
     m_processing.insert(id);
     emit processingChanged();
-    startTask([self = OwnerGuard<SharingHubModel>(this), service = m_service, what, uuid, id](CancellationToken)
+    startTask([this, service = m_service, what, uuid, id](CancellationToken)
                   -> QCoro::Task<> {
         if (service) {
             switch (what) {
-            case Answer::acceptInvitation: co_await service->acceptInvitation(uuid); break;
-            case Answer::declineInvitation: co_await service->declineInvitation(uuid); break;
-            case Answer::leave: co_await service->leaveShare(uuid); break;
+            case Answer::acceptInvitation: co_await m_lifetime.guard(service->acceptInvitation(uuid)); break;
+            case Answer::declineInvitation: co_await m_lifetime.guard(service->declineInvitation(uuid)); break;
+            case Answer::leave: co_await m_lifetime.guard(service->leaveShare(uuid)); break;
             }
         }
-        self->m_processing.remove(id);
-        emit self->processingChanged();
-        if (what == Answer::leave) emit self->left(id);
+        m_processing.remove(id);
+        emit processingChanged();
+        if (what == Answer::leave) emit left(id);
     });
 }
 

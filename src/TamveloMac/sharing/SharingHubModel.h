@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // What the sharing hub and its pages read of the main window's sharing service, as plain values:
 // the invitations with one call per answer, and the accepted shares the shared deck's page
 // opens and leaves. (The people and their contact requests are the contacts panel's.) It keeps
@@ -52,6 +53,7 @@ private:
 
     QPointer<SharingService> m_service;
     QSet<QString> m_processing;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -105,10 +105,10 @@ void NewTicketForm::removeAttachment(int index) {
 void NewTicketForm::chooseAttachment() {
     // The dialog runs its own loop: it opens once the press that asked for it has returned.
     // The sheet may close meanwhile, and the form with it.
-    QMetaObject::invokeMethod(this, [self = QPointer<NewTicketForm>(this)] {
+    QMetaObject::invokeMethod(this, [this, lifetime = m_lifetime.token()] {
         const QString path =
             QFileDialog::getOpenFileName(nullptr, L10n::localized(QStringLiteral("support.attachment.add")), openPanelFolder());
-        if (self && !path.isEmpty()) self->addAttachment(path);
+        if (!lifetime.isCancelled() && !path.isEmpty()) addAttachment(path);
     }, Qt::QueuedConnection);
 }
 
@@ -127,7 +127,7 @@ void NewTicketForm::submit() {
 
 QCoro::Task<> NewTicketForm::submitTask() {
     QPointer<SupportService> service = m_service;
-    QPointer<NewTicketForm> self = this;
+    const CancellationToken lifetime = m_lifetime.token();
     if (!m_ticketId) {
         const TicketCategory category = *json::fromRawValue<TicketCategory>(m_category);
         const QString subject = SupportTicketsModel::trimmed(m_subject);
@@ -135,7 +135,7 @@ QCoro::Task<> NewTicketForm::submitTask() {
         const std::optional<QString> app = appVersion();
         const std::optional<QString> os = osVersion();
         const std::optional<QUuid> created = co_await service->createTicket(subject, category, body, app, os);
-        if (!self) co_return;
+        if (lifetime.isCancelled()) co_return;
         if (!created || !service) {  // the service shows why; the form keeps what was typed
             setSending(false);
             co_return;
@@ -145,7 +145,7 @@ QCoro::Task<> NewTicketForm::submitTask() {
     const QUuid ticketId = *m_ticketId;
     const QList<File> files = m_files;
     const QStringList failed = co_await uploadFiles(service, ticketId, files);
-    if (!self) co_return;
+    if (lifetime.isCancelled()) co_return;
     m_files.removeIf([&](const File& file) { return !failed.contains(file.name); });
     setSending(false);
     if (failed.isEmpty()) {

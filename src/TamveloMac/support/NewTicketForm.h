@@ -6,6 +6,7 @@
 // exists with every file. Files that could not be sent stay listed with a message, and the next
 // submit sends only them, to the same ticket. A file that cannot be read, is too large or has a
 // name the ticket cannot store is refused when it is added, with a message. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/SupportService.h"
 
@@ -95,6 +96,7 @@ private:
     bool m_isSending = false;
     std::optional<QUuid> m_ticketId;  // the ticket made by the last submit
     TaskHandle m_submission;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

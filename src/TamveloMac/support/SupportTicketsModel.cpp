@@ -170,13 +170,13 @@ void SupportTicketsModel::openAttachment(const QString& storagePath) {
     if (!m_service) return;
     setAttachmentError(QString());
     QPointer<SupportService> service = m_service;
-    startTask([self = QPointer(this), service, storagePath](CancellationToken) -> QCoro::Task<> {
+    startTask([this, lifetime = m_lifetime.token(), service, storagePath](CancellationToken) -> QCoro::Task<> {
         if (!service) co_return;
         const std::optional<QUrl> url = co_await service->attachmentURL(storagePath);
         const bool opened = url && opener()(*url);
-        if (!opened && self) {
+        if (!opened && !lifetime.isCancelled()) {
             const QString name = storagePath.section(u'/', -1);
-            self->setAttachmentError(L10n::localized(QStringLiteral("support.attachment.openFailed"), {name}));
+            setAttachmentError(L10n::localized(QStringLiteral("support.attachment.openFailed"), {name}));
         }
     });
 }

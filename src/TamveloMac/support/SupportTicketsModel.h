@@ -4,6 +4,7 @@
 // and the reply being sent. The list and thread are plain maps for the views; every text from
 // outside is shown as plain text. Several screens may share one service. GUI thread.
 #include "Platform/Clock.h"
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloData/SupportService.h"
 
@@ -94,6 +95,7 @@ private:
     Clock& m_clock;
     QDateTime m_now;
     Clock::TimerId m_tick = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

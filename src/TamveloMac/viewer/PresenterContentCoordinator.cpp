@@ -84,7 +84,7 @@ void PresenterContentCoordinator::ensureLinkedSpeechLoaded(const std::optional<Q
     m_loadTask = {};
     if (presentationId) {
         const QUuid id = *presentationId;
-        m_loadTask = startTask([self = QPointer(this), loader = m_loadLinkedSpeech, id](CancellationToken token) -> QCoro::Task<> {
+        m_loadTask = startTask([this, lifetime = m_lifetime.token(), loader = m_loadLinkedSpeech, id](CancellationToken token) -> QCoro::Task<> {
             std::optional<LinkedSpeech> speech;
             std::optional<QString> failure;
             try {
@@ -95,10 +95,10 @@ void PresenterContentCoordinator::ensureLinkedSpeechLoaded(const std::optional<Q
                 failure = describeError(error);
             }
             // A superseded or abandoned load leaves the state to the newer one.
-            if (token.isCancelled() || !self || self->m_linkedSpeechPresentationId != id) co_return;
-            self->m_linkedSpeech = failure ? std::nullopt : std::move(speech);
-            self->m_linkedSpeechLoadError = failure;
-            self->raiseRevision();
+            if (token.isCancelled() || lifetime.isCancelled() || m_linkedSpeechPresentationId != id) co_return;
+            m_linkedSpeech = failure ? std::nullopt : std::move(speech);
+            m_linkedSpeechLoadError = failure;
+            raiseRevision();
         });
     }
     raiseRevision();

@@ -4,6 +4,7 @@
 // linked speech once per presentation and answers a snapshot for any slide, with a reason
 // whenever content cannot be given. One per main window, shared by the remote-control host,
 // its dispatch and its state broadcaster. Main thread only.
+#include "Platform/Lifetime.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloDomain/LivePresentationInfo.h"
 #include "TamveloDomain/PresenterContentSnapshot.h"
@@ -101,6 +102,7 @@ private:
     qint64 m_revision = 0;
     std::optional<QUuid> m_sessionPresentationId;
     TaskHandle m_loadTask;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -122,7 +122,7 @@ void PresenterDisplayModel::restartNextLoad() {
 
 QCoro::Task<> PresenterDisplayModel::loadCurrentSlideImage(quint64 job, qint64 slide, double width, double height) {
     if (width <= 0 || height <= 0) co_return;  // the shown image stays
-    const QPointer<PresenterDisplayModel> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const QPointer<PresentViewerService> viewer = m_viewer;
     if (auto image = viewer->sizedSlideImage(slide, width, height)) {
         m_currentSlideImage = std::move(image);
@@ -135,7 +135,7 @@ QCoro::Task<> PresenterDisplayModel::loadCurrentSlideImage(quint64 job, qint64 s
     } catch (const CancellationError&) {
         co_return;
     }
-    if (!self || job != m_currentJob || currentSlide() != slide) co_return;
+    if (lifetime.isCancelled() || job != m_currentJob || currentSlide() != slide) co_return;
     m_currentSlideImage = std::move(image);
     emit currentSlideImageChanged();
 }
@@ -147,7 +147,7 @@ QCoro::Task<> PresenterDisplayModel::loadNextSlideImage(quint64 job, qint64 slid
         emit nextSlideImageChanged();
         co_return;
     }
-    const QPointer<PresenterDisplayModel> self(this);
+    const CancellationToken lifetime = m_lifetime.token();
     const QPointer<PresentViewerService> viewer = m_viewer;
     if (auto image = viewer->sizedSlideImage(next, width, height)) {
         m_nextSlideImage = std::move(image);
@@ -160,7 +160,7 @@ QCoro::Task<> PresenterDisplayModel::loadNextSlideImage(quint64 job, qint64 slid
     } catch (const CancellationError&) {
         co_return;
     }
-    if (!self || job != m_nextJob || currentSlide() != slide) co_return;
+    if (lifetime.isCancelled() || job != m_nextJob || currentSlide() != slide) co_return;
     m_nextSlideImage = std::move(image);
     emit nextSlideImageChanged();
 }

@@ -7,6 +7,7 @@
 // 8-point steps); a render that finishes after the slide changed or a newer load began is
 // dropped. Main thread only.
 #include "Platform/ClockTimer.h"
+#include "Platform/Lifetime.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -121,6 +122,7 @@ private:
     std::optional<SlidePreviewKey> m_nextKey;  // holds the current slide, not the next one
     quint64 m_currentJob = 0;
     quint64 m_nextJob = 0;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -295,5 +295,24 @@ TEST_F(StateChangeTest, SlideAndPauseChangesOfTheBuiltInViewerReachTheOpenSessio
     EXPECT_EQ(pushes.back(), (Push{5, false, 10}));
 }
 
+TEST_F(StateChangeTest, OnceEndedClosingThePresentationSendsNothing) {
+    loadDeck(2);
+    sessionId = QUuid::createUuid();
+    changes->appeared(StateMode::ready);
+    control->startPresentation();
+    clock.advance(0ms);
+    control->pausePresentation();
+    clock.advance(0ms);
+    ASSERT_TRUE(viewer->isPaused());
+    pushes.clear();
+    // At quit the window's reactions end before the viewer's presentation does.
+    changes->end();
+    viewer->endPresentation();
+    changes->appModeChanged(StateMode::presenting);
+    clock.advance(3s);
+    EXPECT_TRUE(pushes.empty());
+    EXPECT_TRUE(steps.isEmpty());
+}
+
 }  // namespace
 }  // namespace tamvelo::test

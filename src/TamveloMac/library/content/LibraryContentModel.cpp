@@ -1,7 +1,6 @@
 #include "TamveloMac/library/content/LibraryContentModel.h"
 
 #include "Platform/Clock.h"
-#include "Platform/OwnerGuard.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloCore/LocaleDigits.h"
 #include "TamveloCore/RelativeDateFormatter.h"
@@ -41,11 +40,12 @@ std::optional<T> recordById(const QList<T>& list, QHash<QUuid, qsizetype>& rows,
     return at();
 }
 
-// Starts one of an area's operations for the pane; nobody awaits it, and it ends with the area.
+// Starts one of an area's operations for the pane; nobody awaits it, and it ends with the area
+// (its lifetime). The area is read as it starts, while the pane holds it.
 template <typename Area>
 void startOn(Area& area, std::function<QCoro::Task<>(Area&)> operation) {
-    LibraryLists::startDetached([owner = OwnerGuard<Area>(&area), operation = std::move(operation)]() -> QCoro::Task<> {
-        co_await operation(*owner.get());
+    LibraryLists::startDetached([owner = &area, operation = std::move(operation)]() -> QCoro::Task<> {
+        co_await operation(*owner);
     });
 }
 }  // namespace

@@ -157,11 +157,11 @@ bool PresentationDetailPage::addLink() {
     form.isAdding = true;
     setLinkForm(form);
     const QString name = AddPresentationURLSheetModel::nameFor(url, form.title);
-    startTask([self = QPointer(this), viewModel = m_viewModel, add = m_linkAdds.start(), id = shown->id, url, name,
+    startTask([this, lifetime = m_lifetime.token(), viewModel = m_viewModel, add = m_linkAdds.start(), id = shown->id, url, name,
                sent = form.address](CancellationToken) -> QCoro::Task<> {
         if (!viewModel) co_return;
         const bool added = co_await viewModel->webDecks().addLink(id, url, name);
-        if (self && add.isCurrent()) self->finishLinkAdd(added, sent);
+        if (!lifetime.isCancelled() && add.isCurrent()) finishLinkAdd(added, sent);
     });
     return true;
 }

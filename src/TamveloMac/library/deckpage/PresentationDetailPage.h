@@ -3,6 +3,7 @@
 // can be opened, its format's icon, the name being edited and the new link's form. The page
 // shows the library's selected presentation; edits go to the library view model. Its own
 // state (the name field, the link form) starts empty for each presentation. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloMac/library/lists/LatestLoad.h"
 
@@ -104,6 +105,7 @@ private:
     LinkForm m_linkForm;
     // Only the newest add, sent from the form still shown, answers to the form.
     LatestLoad m_linkAdds;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -5,7 +5,6 @@
 #include "TamveloData/SpeechFoldersRepository.h"
 #include "TamveloData/UUIDString.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/lists/LibraryLists.h"
 #include "TamveloMac/library/webdecks/LibraryWebDecks.h"
 #include "TamveloMac/sync/LibraryCache.h"
@@ -149,7 +148,7 @@ QCoro::Task<> LibraryFolders::createFolderIn(const FolderTree& tree, std::shared
     m_lists.setError(nullptr);
     FolderDTO created;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { created = co_await repo->createFolder(trimmed, parentId, icon); };
-    const bool succeeded = co_await m_lists.request(call, tree.createFailed);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, tree.createFailed));
     if (!succeeded) co_return;
     writeFolderTree(m_lists, tree, readFolderTree(m_lists, tree) + QList{created});
     m_lists.logger().info(tree.created, created.name);
@@ -162,7 +161,7 @@ QCoro::Task<> LibraryFolders::renameFolderIn(const FolderTree& tree, std::shared
     if (trimmed.isEmpty()) co_return;
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->renameFolder(folder.id, trimmed, icon); };
-    const bool succeeded = co_await m_lists.request(call, tree.renameFailed);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, tree.renameFailed));
     if (!succeeded) co_return;
     QList<FolderDTO> list = readFolderTree(m_lists, tree);
     if (renameIn(list, folder.id, trimmed, icon)) writeFolderTree(m_lists, tree, list);
@@ -174,7 +173,7 @@ QCoro::Task<> LibraryFolders::moveFolderIn(const FolderTree& tree, std::shared_p
                                              std::optional<QUuid> targetId) {
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->moveFolder(folderId, targetId); };
-    const bool succeeded = co_await m_lists.request(call, tree.moveFailed);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, tree.moveFailed));
     if (!succeeded) co_return;
     QList<FolderDTO> list = readFolderTree(m_lists, tree);
     if (reparentIn(list, folderId, targetId)) writeFolderTree(m_lists, tree, list);
@@ -195,7 +194,7 @@ QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderD
     const auto repo = m_lists.repositories().folders;
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to delete folder: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete folder: %@"));
     if (!succeeded) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_lists.folders();
@@ -221,7 +220,7 @@ QCoro::Task<> LibraryFolders::movePresentationToFolder(QUuid presentationId, std
     const auto repo = m_lists.repositories().folders;
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->movePresentation(presentationId, folderId); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to move presentation: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to move presentation: %@"));
     if (!succeeded) co_return;
     QList<PresentationDTO> list = m_lists.presentations();
     if (moveInto(list, presentationId, folderId)) m_lists.setPresentations(list);
@@ -246,7 +245,7 @@ QCoro::Task<> LibraryFolders::deleteSpeechFolder(FolderDTO folder, SpeechFolderD
     const auto repo = m_lists.repositories().speechFolders;
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to delete speech folder: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete speech folder: %@"));
     if (!succeeded) co_return;
     const QUuid gone = folder.id;
     QList<FolderDTO> folders = m_lists.speechFolders();
@@ -264,7 +263,7 @@ QCoro::Task<> LibraryFolders::moveScriptToFolder(QUuid scriptId, std::optional<Q
     const auto repo = m_lists.repositories().speechFolders;
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->moveScript(scriptId, folderId); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to move script to folder: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to move script to folder: %@"));
     if (!succeeded) co_return;
     QList<ScriptDTO> list = m_lists.scripts();
     if (moveInto(list, scriptId, folderId)) m_lists.setScripts(list);
@@ -277,13 +276,13 @@ QCoro::Task<> LibraryFolders::moveSpeechFolderToFolder(QUuid folderId, std::opti
 // --- For the views ---
 
 void LibraryFolders::createFolder(const QString& name, const QString& icon, const QString& parentId) {
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), name, icon, parent = libraryIdFromText(parentId)]() -> QCoro::Task<> {
-        co_await self->createFolder(name, icon, parent);
+    LibraryLists::startDetached([this, name, icon, parent = libraryIdFromText(parentId)]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(createFolder(name, icon, parent));
     });
 }
 void LibraryFolders::createSpeechFolder(const QString& name, const QString& icon, const QString& parentId) {
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), name, icon, parent = libraryIdFromText(parentId)]() -> QCoro::Task<> {
-        co_await self->createSpeechFolder(name, icon, parent);
+    LibraryLists::startDetached([this, name, icon, parent = libraryIdFromText(parentId)]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(createSpeechFolder(name, icon, parent));
     });
 }
 // An empty icon keeps the folder's icon.
@@ -291,32 +290,32 @@ void LibraryFolders::renameFolder(const QString& id, const QString& name, const 
     const auto folder = LibraryLists::folderById(m_lists.folders(), id);
     if (!folder) return;
     const std::optional<QString> newIcon = icon.isEmpty() ? std::nullopt : std::optional<QString>(icon);
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
-        co_await self->renameFolder(folder, name, newIcon);
+    LibraryLists::startDetached([this, folder = *folder, name, newIcon]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(renameFolder(folder, name, newIcon));
     });
 }
 void LibraryFolders::renameSpeechFolder(const QString& id, const QString& name, const QString& icon) {
     const auto folder = LibraryLists::folderById(m_lists.speechFolders(), id);
     if (!folder) return;
     const std::optional<QString> newIcon = icon.isEmpty() ? std::nullopt : std::optional<QString>(icon);
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), folder = *folder, name, newIcon]() -> QCoro::Task<> {
-        co_await self->renameSpeechFolder(folder, name, newIcon);
+    LibraryLists::startDetached([this, folder = *folder, name, newIcon]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(renameSpeechFolder(folder, name, newIcon));
     });
 }
 void LibraryFolders::deleteFolder(const QString& id, const QString& modeText) {
     const auto folder = LibraryLists::folderById(m_lists.folders(), id);
     const auto mode = json::fromRawValue<PresentationFolderDeleteMode>(modeText);
     if (!folder || !mode) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
-        co_await self->deleteFolder(folder, mode);
+    LibraryLists::startDetached([this, folder = *folder, mode = *mode]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(deleteFolder(folder, mode));
     });
 }
 void LibraryFolders::deleteSpeechFolder(const QString& id, const QString& modeText) {
     const auto folder = LibraryLists::folderById(m_lists.speechFolders(), id);
     const auto mode = json::fromRawValue<SpeechFolderDeleteMode>(modeText);
     if (!folder || !mode) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), folder = *folder, mode = *mode]() -> QCoro::Task<> {
-        co_await self->deleteSpeechFolder(folder, mode);
+    LibraryLists::startDetached([this, folder = *folder, mode = *mode]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(deleteSpeechFolder(folder, mode));
     });
 }
 
@@ -324,9 +323,9 @@ void LibraryFolders::deleteSpeechFolder(const QString& id, const QString& modeTe
     void LibraryFolders::name(const QString& itemId, const QString& targetId) {                         \
         const std::optional<QUuid> item = libraryIdFromText(itemId);                                     \
         if (!item) return;                                                                                \
-        LibraryLists::startDetached([self = OwnerGuard<LibraryFolders>(this), item = *item,                             \
+        LibraryLists::startDetached([this, item = *item,                             \
                        target = libraryIdFromText(targetId)]() -> QCoro::Task<> {                        \
-            co_await self->name(item, target);                                                  \
+            co_await m_lifetime.guard(name(item, target));                                                  \
         });                                                                                               \
     }
 TAMVELO_LIBRARY_START_MOVE(movePresentationToFolder)

@@ -2,6 +2,7 @@
 // Changes to both folder trees (create, rename, delete, move) and to which folder a
 // presentation or script is in, with the targets of the folder sheets and confirmations.
 // The changed trees and items are written into LibraryLists. GUI thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/FolderDTO.h"
 #include "TamveloMac/library/lists/LibraryListModel.h"
 
@@ -121,6 +122,7 @@ private:
     bool m_isShowingNewSpeechFolder = false;
     std::optional<FolderDTO> m_speechFolderToDelete;
     std::optional<FolderDTO> m_speechFolderToRename;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

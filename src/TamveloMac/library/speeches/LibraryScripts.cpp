@@ -2,7 +2,6 @@
 // link, unlink, primary, and opening the editor for a new script.
 #include "TamveloMac/library/speeches/LibraryScripts.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/ScriptsRepositoryProtocol.h"
 #include "TamveloData/TeleprompterSettingsDTO.h"
 #include "TamveloData/UUIDString.h"
@@ -64,7 +63,7 @@ QCoro::Task<> LibraryScripts::toggleScriptStar(QUuid id) {
     m_lists.setError(nullptr);
     bool starred = false;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { starred = co_await repo->toggleStar(id); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to toggle script star: %@", true);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to toggle script star: %@", true));
     if (!succeeded) co_return;
     QList<ScriptDTO> list = m_lists.scripts();
     for (ScriptDTO& script : list)
@@ -93,7 +92,7 @@ QCoro::Task<> LibraryScripts::deleteScript(QUuid id) {
     }
     m_lists.setError(nullptr);
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to delete script: %@", true);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete script: %@", true));
     if (!succeeded) co_return;
     auto isGone = [&](const ScriptDTO& script) { return script.id == id; };
     QList<ScriptDTO> scripts = m_lists.scripts();
@@ -103,7 +102,7 @@ QCoro::Task<> LibraryScripts::deleteScript(QUuid id) {
     linked.removeIf(isGone);
     m_detail.setSelectedPresentationScripts(linked);
     if (m_lists.selectedScriptId() == id) m_lists.setSelectedScriptId(std::nullopt);
-    if (presentationId) co_await m_detail.loadPresentationDetail(presentationId);
+    if (presentationId) co_await m_lifetime.guard(m_detail.loadPresentationDetail(presentationId));
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::createScript(QString name, QString content,
@@ -115,7 +114,7 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::createScript(QString name,
         const TeleprompterSettingsDTO settings = TeleprompterSettingsDTO::defaultSettings();
         stored = co_await repo->createScript(name, content, presentationId, settings);
     };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to create script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to create script: %@"));
     if (!succeeded) co_return std::nullopt;
     m_lists.setScripts(QList{stored} + m_lists.scripts());
     m_detail.addStoredScript(stored);
@@ -131,7 +130,7 @@ QCoro::Task<> LibraryScripts::updateScript(QUuid id, std::optional<QString> name
     changes.content = content;
     ScriptDTO stored;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to update script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to update script: %@"));
     if (!succeeded) co_return;
     QList<ScriptDTO> list = m_lists.scripts();
     for (ScriptDTO& script : list)
@@ -144,16 +143,10 @@ QCoro::Task<> LibraryScripts::updateScript(QUuid id, std::optional<QString> name
 }
 
 QCoro::Task<QList<ScriptSectionDTO>> LibraryScripts::loadScriptSections(QUuid id) {
-    const OwnerGuard<LibraryScripts> self(this);
     const auto repo = m_lists.repositories().scripts;
-    std::exception_ptr failure;
-    QList<ScriptSectionDTO> sections;
-    try {
-        sections = co_await repo->fetchSections(id);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self.isAlive()) co_return {};
+    TaskOutcome<QList<ScriptSectionDTO>> loaded = co_await m_lifetime.attempt(repo->fetchSections(id));
+    const std::exception_ptr failure = loaded.failure;
+    QList<ScriptSectionDTO> sections = loaded.value ? std::move(*loaded.value) : QList<ScriptSectionDTO>();
     if (failure) {
         // The editor shows no talking points; `error` stays as it was.
         m_lists.logger().error(u"Failed to load sections: %@", LibraryLists::errorDescriptionOf(failure));
@@ -171,7 +164,7 @@ QCoro::Task<> LibraryScripts::saveScriptBullets(QUuid id, QList<BulletItem> bull
         co_await repo->replaceSections(id, sections);
         co_await repo->updateContent(id, content);
     };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to save bullets: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to save bullets: %@"));
     if (!succeeded) co_return;
     QList<ScriptDTO> list = m_lists.scripts();
     for (ScriptDTO& script : list)
@@ -192,7 +185,7 @@ QCoro::Task<> LibraryScripts::duplicateScript(QUuid id) {
         copyId = co_await repo->duplicate(id);
         copy = co_await repo->fetchScript(copyId);
     };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to duplicate script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to duplicate script: %@"));
     if (!succeeded) co_return;
     if (copy) {
         m_lists.setScripts(QList{*copy} + m_lists.scripts());
@@ -206,7 +199,7 @@ QCoro::Task<QList<ScriptDTO>> LibraryScripts::fetchStandaloneScripts() {
     const auto repo = m_lists.repositories().scripts;
     QList<ScriptDTO> scripts;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { scripts = co_await repo->fetchStandaloneScripts(); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to fetch standalone scripts: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to fetch standalone scripts: %@"));
     if (!succeeded) co_return {};
     co_return scripts;
 }
@@ -224,23 +217,20 @@ void LibraryScripts::upsertScript(const ScriptDTO& script) {
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::linkScript(ScriptDTO script, QUuid presentationId,
                                                                    bool makePrimary) {
-    const OwnerGuard<LibraryScripts> self(this);
     const auto repo = m_lists.repositories().scripts;
     m_lists.setError(nullptr);
     ScriptDTO linked;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { linked = co_await repo->linkScript(script.id, presentationId, makePrimary); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to link script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to link script: %@"));
     if (!succeeded) co_return std::nullopt;
     upsertScript(linked);
-    co_await m_detail.loadPresentationDetail(presentationId);
-    if (!self.isAlive()) co_return linked;
+    co_await m_lifetime.guard(m_detail.loadPresentationDetail(presentationId));
     m_lists.logger().info(u"Linked script %s to presentation %s", script.name, upperUUIDString(presentationId));
     co_return linked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::duplicateAndLinkScript(ScriptDTO script, QUuid presentationId,
                                                                                bool makePrimary) {
-    const OwnerGuard<LibraryScripts> self(this);
     const auto repo = m_lists.repositories().scripts;
     m_lists.setError(nullptr);
     ScriptDTO linked;
@@ -248,41 +238,36 @@ QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::duplicateAndLinkScript(Scr
         const QUuid copyId = co_await repo->duplicate(script.id);
         linked = co_await repo->linkScript(copyId, presentationId, makePrimary);
     };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to duplicate and link script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to duplicate and link script: %@"));
     if (!succeeded) co_return std::nullopt;
     upsertScript(linked);
-    co_await m_detail.loadPresentationDetail(presentationId);
-    if (!self.isAlive()) co_return linked;
+    co_await m_lifetime.guard(m_detail.loadPresentationDetail(presentationId));
     m_lists.logger().info(u"Duplicated and linked script %s to presentation %s", script.name, upperUUIDString(presentationId));
     co_return linked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::unlinkScript(ScriptDTO script) {
-    const OwnerGuard<LibraryScripts> self(this);
     const auto repo = m_lists.repositories().scripts;
     m_lists.setError(nullptr);
     ScriptDTO unlinked;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { unlinked = co_await repo->unlinkScript(script.id); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to unlink script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to unlink script: %@"));
     if (!succeeded) co_return std::nullopt;
     upsertScript(unlinked);
-    if (script.presentationId) co_await m_detail.loadPresentationDetail(script.presentationId);
-    if (!self.isAlive()) co_return unlinked;
+    if (script.presentationId) co_await m_lifetime.guard(m_detail.loadPresentationDetail(script.presentationId));
     m_lists.logger().info(u"Unlinked script: %s", script.name);
     co_return unlinked;
 }
 
 QCoro::Task<std::optional<ScriptDTO>> LibraryScripts::setPrimaryScript(ScriptDTO script) {
-    const OwnerGuard<LibraryScripts> self(this);
     const auto repo = m_lists.repositories().scripts;
     m_lists.setError(nullptr);
     ScriptDTO primary;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { primary = co_await repo->setPrimaryScript(script.id); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to set primary script: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to set primary script: %@"));
     if (!succeeded) co_return std::nullopt;
-    if (script.presentationId) co_await m_detail.loadPresentationDetail(script.presentationId);
+    if (script.presentationId) co_await m_lifetime.guard(m_detail.loadPresentationDetail(script.presentationId));
     else upsertScript(primary);
-    if (!self.isAlive()) co_return primary;
     m_lists.logger().info(u"Set primary script: %s", script.name);
     co_return primary;
 }
@@ -298,9 +283,9 @@ void LibraryScripts::beginNewScript(std::optional<QUuid> presentationId) {
 void LibraryScripts::beginNewScript(const QString& presentationId) { beginNewScript(libraryIdFromText(presentationId)); }
 
 void LibraryScripts::createScript(const QString& name, const QString& content, const QString& presentationId) {
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), name, content,
+    LibraryLists::startDetached([this, name, content,
                    presentation = libraryIdFromText(presentationId)]() -> QCoro::Task<> {
-        co_await self->createScript(name, content, presentation);
+        co_await m_lifetime.guard(createScript(name, content, presentation));
     });
 }
 
@@ -319,9 +304,9 @@ void LibraryScripts::linkScript(const QString& scriptId, const QString& presenta
     const auto script = findScript(m_lists.scripts(), m_detail.selectedPresentationScripts(), scriptId);
     const auto presentation = libraryIdFromText(presentationId);
     if (!script || !presentation) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), script = *script, presentation = *presentation,
+    LibraryLists::startDetached([this, script = *script, presentation = *presentation,
                    makePrimary]() -> QCoro::Task<> {
-        co_await self->linkScript(script, presentation, makePrimary);
+        co_await m_lifetime.guard(linkScript(script, presentation, makePrimary));
     });
 }
 
@@ -329,9 +314,9 @@ void LibraryScripts::duplicateAndLinkScript(const QString& scriptId, const QStri
     const auto script = findScript(m_lists.scripts(), m_detail.selectedPresentationScripts(), scriptId);
     const auto presentation = libraryIdFromText(presentationId);
     if (!script || !presentation) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), script = *script, presentation = *presentation,
+    LibraryLists::startDetached([this, script = *script, presentation = *presentation,
                    makePrimary]() -> QCoro::Task<> {
-        co_await self->duplicateAndLinkScript(script, presentation, makePrimary);
+        co_await m_lifetime.guard(duplicateAndLinkScript(script, presentation, makePrimary));
     });
 }
 
@@ -341,9 +326,9 @@ void LibraryScripts::updateScript(const QString& id, const QVariant& name, const
     const auto text = [](const QVariant& value) {
         return value.isNull() ? std::nullopt : std::optional<QString>(value.toString());
     };
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), scriptId = *scriptId, name = text(name),
+    LibraryLists::startDetached([this, scriptId = *scriptId, name = text(name),
                    content = text(content)]() -> QCoro::Task<> {
-        co_await self->updateScript(scriptId, name, content);
+        co_await m_lifetime.guard(updateScript(scriptId, name, content));
     });
 }
 
@@ -355,8 +340,8 @@ void LibraryScripts::setEditingScriptValue(const QVariant& value) {
 void LibraryScripts::unlinkScript(const QString& scriptId) {
     const auto script = findScript(m_detail.selectedPresentationScripts(), m_lists.scripts(), scriptId);
     if (!script) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), script = *script]() -> QCoro::Task<> {
-        co_await self->unlinkScript(script);
+    LibraryLists::startDetached([this, script = *script]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(unlinkScript(script));
     });
 }
 
@@ -364,8 +349,8 @@ void LibraryScripts::unlinkScript(const QString& scriptId) {
     void LibraryScripts::name(const QString& idText) {                                             \
         const std::optional<QUuid> id = libraryIdFromText(idText);                                 \
         if (!id) return;                                                                           \
-        LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), id = *id]() -> QCoro::Task<> { \
-            co_await self->name(id);                                                               \
+        LibraryLists::startDetached([this, id = *id]() -> QCoro::Task<> { \
+            co_await m_lifetime.guard(name(id));                                                               \
         });                                                                                        \
     }
 TAMVELO_LIBRARY_START_BY_ID(toggleScriptStar)
@@ -376,8 +361,8 @@ TAMVELO_LIBRARY_START_BY_ID(duplicateScript)
 void LibraryScripts::setPrimaryScript(const QString& scriptId) {
     const auto script = findScript(m_detail.selectedPresentationScripts(), m_lists.scripts(), scriptId);
     if (!script) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryScripts>(this), script = *script]() -> QCoro::Task<> {
-        co_await self->setPrimaryScript(script);
+    LibraryLists::startDetached([this, script = *script]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(setPrimaryScript(script));
     });
 }
 

@@ -3,6 +3,7 @@
 // unlink, primary) and the script editor's sheet. Changed scripts are written into
 // LibraryLists and, for the selected presentation's scripts, into PresentationDetail.
 // GUI thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloData/ScriptSectionDTO.h"
 #include "TamveloMac/library/lists/LibraryListModel.h"
@@ -91,6 +92,7 @@ private:
     bool m_isShowingNewScript = false;
     std::optional<QUuid> m_newScriptPresentationId;
     bool m_openEditorInAddBulletMode = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,6 +1,5 @@
 #include "TamveloMac/library/speeches/LinkExistingScriptSheetModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 
 namespace tamvelo {
@@ -27,11 +26,10 @@ void LinkExistingScriptSheetModel::load() {
     if (!m_viewModel || m_isLoading) return;
     m_isLoading = true;
     emit stateChanged();
-    LibraryLists::startDetached([self = OwnerGuard<LinkExistingScriptSheetModel>(this),
-                                 library = m_viewModel]() -> QCoro::Task<> {
+    LibraryLists::startDetached([this, library = m_viewModel]() -> QCoro::Task<> {
         if (!library) co_return;
-        QList<ScriptDTO> standalone = co_await library->scriptManagement().fetchStandaloneScripts();
-        LinkExistingScriptSheetModel* sheet = self.get();
+        QList<ScriptDTO> standalone = co_await m_lifetime.guard(library->scriptManagement().fetchStandaloneScripts());
+        LinkExistingScriptSheetModel* sheet = this;
         sheet->m_scripts = std::move(standalone);
         sheet->m_scriptsModel->setItems(sheet->m_scripts);
         sheet->m_isLoading = false;
@@ -47,13 +45,13 @@ void LinkExistingScriptSheetModel::link(const QString& scriptId, bool duplicate,
     if (chosen == m_scripts.cend()) return;
     m_isLinking = true;
     emit stateChanged();
-    LibraryLists::startDetached([self = OwnerGuard<LinkExistingScriptSheetModel>(this), library = m_viewModel,
-                                 script = *chosen, presentationId = *presentation, duplicate, makePrimary]() -> QCoro::Task<> {
+    LibraryLists::startDetached([this, library = m_viewModel, script = *chosen, presentationId = *presentation, duplicate, makePrimary]() -> QCoro::Task<> {
         if (!library) co_return;
         std::optional<ScriptDTO> linked;
-        if (duplicate) linked = co_await library->scriptManagement().duplicateAndLinkScript(script, presentationId, makePrimary);
-        else linked = co_await library->scriptManagement().linkScript(script, presentationId, makePrimary);
-        LinkExistingScriptSheetModel* sheet = self.get();
+        if (duplicate)
+            linked = co_await m_lifetime.guard(library->scriptManagement().duplicateAndLinkScript(script, presentationId, makePrimary));
+        else linked = co_await m_lifetime.guard(library->scriptManagement().linkScript(script, presentationId, makePrimary));
+        LinkExistingScriptSheetModel* sheet = this;
         sheet->m_isLinking = false;
         emit sheet->stateChanged();
         emit sheet->finished(!linked.has_value());

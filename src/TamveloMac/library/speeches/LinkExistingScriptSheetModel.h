@@ -3,6 +3,7 @@
 // as the backend answers (most recently updated first), and links the chosen one, or a fresh
 // copy of it, optionally as the presentation's primary speech. The library view model does the
 // work; the sheet closes once it answered with the linked speech. GUI thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloMac/library/lists/LibraryListModel.h"
 
@@ -52,6 +53,7 @@ private:
     RecordListModel<ScriptDTO>* m_scriptsModel;
     bool m_isLoading = false;
     bool m_isLinking = false;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

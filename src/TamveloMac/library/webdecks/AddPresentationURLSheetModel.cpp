@@ -1,6 +1,5 @@
 #include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloMac/library/LibraryViewModel.h"
 
 #include <QUrl>
@@ -71,19 +70,19 @@ void AddPresentationURLSheetModel::add() {
     const QString name = nameFor(address, m_title);
     const PresentationPlatform detected = platform();
     LibraryLists::startDetached(
-        [self = OwnerGuard<AddPresentationURLSheetModel>(this), model = m_viewModel, address, name, detected]() -> QCoro::Task<> {
+        [this, model = m_viewModel, address, name, detected]() -> QCoro::Task<> {
             if (!model) co_return;
-            const bool ok = co_await model->webDecks().saveWebPresentation(address, name, detected);
+            const bool ok = co_await m_lifetime.guard(model->webDecks().saveWebPresentation(address, name, detected));
             if (ok) {
-                emit self->saved();
+                emit saved();
                 co_return;
             }
             if (model && model->lists().hasError()) {
-                self->m_errorMessage = model->lists().errorText();
+                m_errorMessage = model->lists().errorText();
                 model->lists().setError(nullptr);
             }
-            self->m_isAdding = false;
-            emit self->stateChanged();
+            m_isAdding = false;
+            emit stateChanged();
         });
 }
 

@@ -3,6 +3,7 @@
 // typed, what they mean (the cleaned address, whether it can be saved, its platform, whether the
 // library already holds it), and the add action, which saves through the library view model and
 // asks the sheet to close once it saved. Each presentation of the sheet makes a new one. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloDomain/PresentationPlatform.h"
 
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     QString m_title;
     bool m_isAdding = false;
     QString m_errorMessage;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

@@ -1,7 +1,6 @@
 // The links of the presentation on the detail page, and web decks saved as presentations.
 #include "TamveloMac/library/webdecks/LibraryWebDecks.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloData/LinksRepository.h"
 #include "TamveloData/PresentationsRepositoryProtocol.h"
 #include "TamveloMac/library/lists/LibraryLists.h"
@@ -91,7 +90,7 @@ QCoro::Task<bool> LibraryWebDecks::addLink(QUuid presentationId, QString url, QS
     link.displayOrder = 0;
     PresentationLinkDTO stored;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { stored = co_await repo->addLink(link); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to add link: %@", true);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to add link: %@", true));
     if (!succeeded) co_return false;
     m_detail.addStoredLink(stored);
     co_return true;
@@ -100,7 +99,7 @@ QCoro::Task<bool> LibraryWebDecks::addLink(QUuid presentationId, QString url, QS
 QCoro::Task<> LibraryWebDecks::deleteLink(QUuid linkId) {
     const auto repo = m_lists.repositories().links;
     const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->deleteLink(linkId); };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to delete link: %@", true);
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete link: %@", true));
     if (!succeeded) co_return;
     m_detail.removeDeletedLink(linkId);
 }
@@ -170,7 +169,7 @@ QCoro::Task<bool> LibraryWebDecks::saveWebPresentation(QString url, QString titl
         insert.isStarred = false;
         stored = co_await repo->create(insert);
     };
-    const bool succeeded = co_await m_lists.request(call, u"Failed to save web presentation: %@");
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to save web presentation: %@"));
     if (!succeeded) co_return false;
     m_lists.setPresentations(QList<PresentationDTO>{stored} + m_lists.presentations());
     m_lists.logger().info(u"Saved web presentation: %s", name);
@@ -180,24 +179,24 @@ QCoro::Task<bool> LibraryWebDecks::saveWebPresentation(QString url, QString titl
 void LibraryWebDecks::addLink(const QString& presentationId, const QString& url, const QString& title) {
     const std::optional<QUuid> id = libraryIdFromText(presentationId);
     if (!id) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryWebDecks>(this), id = *id, url, title]() -> QCoro::Task<> {
-        co_await self->addLink(id, url, title);
+    LibraryLists::startDetached([this, id = *id, url, title]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(addLink(id, url, title));
     });
 }
 
 void LibraryWebDecks::saveWebPresentation(const QString& url, const QString& title, const QString& platform) {
     const PresentationPlatform parsed =
         json::fromRawValue<PresentationPlatform>(platform).value_or(PresentationPlatform::unknown);
-    LibraryLists::startDetached([self = OwnerGuard<LibraryWebDecks>(this), url, title, parsed]() -> QCoro::Task<> {
-        co_await self->saveWebPresentation(url, title, parsed);
+    LibraryLists::startDetached([this, url, title, parsed]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(saveWebPresentation(url, title, parsed));
     });
 }
 
 void LibraryWebDecks::deleteLink(const QString& idText) {
     const std::optional<QUuid> id = libraryIdFromText(idText);
     if (!id) return;
-    LibraryLists::startDetached([self = OwnerGuard<LibraryWebDecks>(this), id = *id]() -> QCoro::Task<> {
-        co_await self->deleteLink(id);
+    LibraryLists::startDetached([this, id = *id]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(deleteLink(id));
     });
 }
 

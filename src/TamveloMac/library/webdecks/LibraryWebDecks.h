@@ -2,6 +2,7 @@
 // Links and web decks: the web decks saved as presentations, with their own search, filter,
 // sort and place in the presentation folder tree; saving a new one; and adding and deleting the
 // links of the presentation on the detail page. GUI thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/FolderDTO.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloDomain/PresentationPlatform.h"
@@ -117,6 +118,7 @@ private:
     RecordListModel<PresentationDTO>* m_webLinksModel;
     RecordListModel<PresentationDTO>* m_starredWebLinksModel;
     RecordListModel<FolderDTO>* m_webLinksSubfoldersModel;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

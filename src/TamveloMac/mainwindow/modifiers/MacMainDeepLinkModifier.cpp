@@ -1,6 +1,5 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainDeepLinkModifier.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 
 namespace tamvelo {
@@ -13,10 +12,10 @@ void MacMainDeepLinkModifier::didCompleteJoinChanged(bool value) {
     if (m_router.clearDidCompleteJoin) m_router.clearDidCompleteJoin();
     if (m_router.reset) m_router.reset();
     // Nobody waits for the reload; the section switches once both loads have returned.
-    startTask([self = OwnerGuard<MacMainDeepLinkModifier>(this), reloads = m_reloads](CancellationToken) -> QCoro::Task<> {
-        if (reloads.library) co_await reloads.library();
-        if (reloads.sharing) co_await reloads.sharing();
-        emit self->sectionRequested(QStringLiteral("sharedWithMe"));
+    startTask([this, reloads = m_reloads](CancellationToken) -> QCoro::Task<> {
+        if (reloads.library) co_await m_lifetime.guard(reloads.library());
+        if (reloads.sharing) co_await m_lifetime.guard(reloads.sharing());
+        emit sectionRequested(QStringLiteral("sharedWithMe"));
     });
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "Platform/Lifetime.h"
 // Turns two outcomes of the deep-link router into main-window actions: after a join through
 // a share link it reloads the library and the sharing data and then shows the "shared with
 // me" section; when a live-session link asks to be confirmed it hands the link's code to the
@@ -46,6 +47,7 @@ signals:
 private:
     Router m_router;
     Reloads m_reloads;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

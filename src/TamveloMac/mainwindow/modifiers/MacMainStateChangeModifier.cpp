@@ -1,6 +1,5 @@
 #include "TamveloMac/mainwindow/modifiers/MacMainStateChangeModifier.h"
 
-#include "Platform/OwnerGuard.h"
 #include "TamveloBluetooth/BluetoothPeripheralService.h"
 #include "TamveloServices/PresentViewerService.h"
 #include "TamveloServices/PresentationControlService.h"
@@ -40,6 +39,7 @@ std::optional<MacMainStateChangeModifier::AppMode> MacMainStateChangeModifier::a
 }
 
 void MacMainStateChangeModifier::appModeChanged(AppMode mode) {
+    if (m_lifetime.hasEnded()) return;
     const std::optional<AppMode> previous = m_previousAppMode;
     m_previousAppMode = mode;
     const bool wasPresenting = previous == AppMode::presenting;
@@ -57,18 +57,18 @@ QCoro::Task<> MacMainStateChangeModifier::liveSessionIdle() {
 
 void MacMainStateChangeModifier::pushPresenterState(qint64 slide, bool useCurrentSlide) {
     const std::optional<QUuid> id = m_live.presenterSessionId ? m_live.presenterSessionId() : std::nullopt;
-    if (!id || !m_live.updatePresenterState) return;
+    if (m_lifetime.hasEnded() || !id || !m_live.updatePresenterState) return;
     if (!m_presentation.isBuiltInViewerActive()) return;
     if (useCurrentSlide) slide = m_presentation.currentSlide();
     if (slide < 1) return;
     const qint64 viewerTotal = m_viewer ? m_viewer->totalSlides() : 0;
     const qint64 total = m_presentation.totalSlides() >= 1 ? m_presentation.totalSlides() : viewerTotal;
-    startTask([self = OwnerGuard<MacMainStateChangeModifier>(this), id = *id, slide, total](CancellationToken) -> QCoro::Task<> {
-        PresentViewerService* viewer = self->m_viewer;
+    startTask([this, id = *id, slide, total](CancellationToken) -> QCoro::Task<> {
+        PresentViewerService* viewer = m_viewer;
         const bool isPlaying = viewer && viewer->isPresentationMode() && !viewer->isPaused();
         const std::optional<qint64> knownTotal = total >= 1 ? std::optional<qint64>(total) : std::nullopt;
         try {
-            co_await self->m_live.updatePresenterState(id, slide, isPlaying, knownTotal);
+            co_await m_lifetime.guard(m_live.updatePresenterState(id, slide, isPlaying, knownTotal));
         } catch (const std::exception&) {
             // Viewers catch up with the next change; a missed push is not worth a message.
         }

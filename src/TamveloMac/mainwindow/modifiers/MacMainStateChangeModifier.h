@@ -8,6 +8,7 @@
 // Starts and ends of the live session run one after another: a start still waiting for the
 // backend when the presenter leaves is followed by its end, so no session stays open behind
 // a window that no longer presents. GUI thread.
+#include "Platform/Lifetime.h"
 #include "Platform/SerialChain.h"
 
 #include <QCoroTask>
@@ -51,8 +52,11 @@ public:
     void appModeChanged(AppMode mode);
     static std::optional<AppMode> appModeFromName(const QString& name);
 
-    // Tells the open live session where the presenter is.
+    // Tells the open live session where the presenter is; nothing once ended.
     void pushPresenterState(qint64 slide, bool useCurrentSlide);
+    // Ends the reactions' lifetime: at quit, before the viewer's presentation ends, so that
+    // closing it sends nothing to the backend.
+    void end() { m_lifetime.end(); }
 
     // Waits until every queued start and end of the live session has run (for tests and
     // for closing the window).
@@ -67,6 +71,7 @@ private:
     std::optional<AppMode> m_previousAppMode;
     SerialChain m_liveSessionChain;
     TaskHandle m_lastLiveSessionJob;
+    Lifetime m_lifetime;  // last: it ends first as the object goes
 };
 
 }  // namespace tamvelo

@@ -1,6 +1,5 @@
 #include "TamveloMac/mainwindow/modifiers/MacPresentationFolderManagementModifier.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/UUIDString.h"
@@ -52,10 +51,9 @@ void MacPresentationFolderManagementModifier::createFolder(const QString& name, 
     LibraryViewModel* model = library();
     if (!model) return;
     const std::optional<QUuid> parent = libraryIdFromText(newFolderParentId());
-    startTask([self = OwnerGuard<MacPresentationFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
-               name, icon, parent](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().createFolder(name, icon, parent);
-        emit self->folderSaved();
+    startTask([this, model, name, icon, parent](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(model->folderManagement().createFolder(name, icon, parent));
+        emit folderSaved();
     });
 }
 
@@ -64,10 +62,9 @@ void MacPresentationFolderManagementModifier::renameFolder(const QString& name, 
     if (!model || !model->folderManagement().folderToRename()) return;
     const FolderDTO folder = *model->folderManagement().folderToRename();
     const std::optional<QString> newIcon = icon;
-    startTask([self = OwnerGuard<MacPresentationFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
-               folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().renameFolder(folder, name, newIcon);
-        emit self->folderSaved();
+    startTask([this, model, folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(model->folderManagement().renameFolder(folder, name, newIcon));
+        emit folderSaved();
     });
 }
 
@@ -90,8 +87,8 @@ void MacPresentationFolderManagementModifier::confirmDelete(const QString& mode)
                                                     : PresentationFolderDeleteMode::moveToRoot;
     model->folderManagement().setFolderToDelete(std::nullopt);
     // Nobody waits for the deletion; the view model reports its own failure.
-    startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().deleteFolder(folder, chosen);
+    startTask([model, folder, chosen](CancellationToken) -> QCoro::Task<> {
+        co_await model->folderManagement().deleteFolder(folder, chosen);
     });
 }
 

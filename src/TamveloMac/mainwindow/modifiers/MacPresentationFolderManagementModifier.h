@@ -3,6 +3,7 @@
 // rename sheet and delete confirmation (MacPresentationFolderManagementModifier.qml binds to
 // the view model's request fields and calls these), and runs the deletion chosen there.
 // GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/FolderDTO.h"
 #include "TamveloMac/mainwindow/MainNavigationSection.h"
 
@@ -47,6 +48,7 @@ private:
     LibraryViewModel* library() const;
 
     MacMainView& m_window;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo

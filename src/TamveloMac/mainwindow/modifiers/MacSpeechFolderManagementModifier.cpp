@@ -1,6 +1,5 @@
 #include "TamveloMac/mainwindow/modifiers/MacSpeechFolderManagementModifier.h"
 
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/L10n.h"
 #include "TamveloData/UUIDString.h"
@@ -35,10 +34,9 @@ void MacSpeechFolderManagementModifier::createFolder(const QString& name, const 
     LibraryViewModel* model = library();
     if (!model) return;
     const std::optional<QUuid> parent = libraryIdFromText(newFolderParentId());
-    startTask([self = OwnerGuard<MacSpeechFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
-               name, icon, parent](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().createSpeechFolder(name, icon, parent);
-        emit self->folderSaved();
+    startTask([this, model, name, icon, parent](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(model->folderManagement().createSpeechFolder(name, icon, parent));
+        emit folderSaved();
     });
 }
 
@@ -47,10 +45,9 @@ void MacSpeechFolderManagementModifier::renameFolder(const QString& name, const 
     if (!model || !model->folderManagement().speechFolderToRename()) return;
     const FolderDTO folder = *model->folderManagement().speechFolderToRename();
     const std::optional<QString> newIcon = icon;
-    startTask([self = OwnerGuard<MacSpeechFolderManagementModifier>(this), owner = OwnerGuard<LibraryViewModel>(model),
-               folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().renameSpeechFolder(folder, name, newIcon);
-        emit self->folderSaved();
+    startTask([this, model, folder, name, newIcon](CancellationToken) -> QCoro::Task<> {
+        co_await m_lifetime.guard(model->folderManagement().renameSpeechFolder(folder, name, newIcon));
+        emit folderSaved();
     });
 }
 
@@ -71,8 +68,8 @@ void MacSpeechFolderManagementModifier::confirmDelete(const QString& mode) {
     const SpeechFolderDeleteMode chosen =
         mode == QLatin1String("deleteScripts") ? SpeechFolderDeleteMode::deleteScripts : SpeechFolderDeleteMode::moveToRoot;
     model->folderManagement().setSpeechFolderToDelete(std::nullopt);
-    startTask([owner = OwnerGuard<LibraryViewModel>(model), folder, chosen](CancellationToken) -> QCoro::Task<> {
-        co_await owner->folderManagement().deleteSpeechFolder(folder, chosen);
+    startTask([model, folder, chosen](CancellationToken) -> QCoro::Task<> {
+        co_await model->folderManagement().deleteSpeechFolder(folder, chosen);
     });
 }
 

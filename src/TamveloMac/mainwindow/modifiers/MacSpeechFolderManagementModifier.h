@@ -3,6 +3,7 @@
 // sheet and delete confirmation (MacSpeechFolderManagementModifier.qml), and runs the deletion
 // chosen there. A new speech folder goes into the open speech folder; the section plays no part.
 // GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/FolderDTO.h"
 
 #include <QObject>
@@ -39,6 +40,7 @@ private:
     LibraryViewModel* library() const;
 
     MacMainView& m_window;
+    Lifetime m_lifetime;  // ends as it goes: the one guard of its coroutines and late callbacks
 };
 
 }  // namespace tamvelo
