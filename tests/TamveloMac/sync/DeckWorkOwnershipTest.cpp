@@ -2,6 +2,7 @@
 // deck ends its import or replay at whatever step it is, and nothing of it is asked of the
 // backend or written here afterwards (a delete of its record excepted); a replay pass across a
 // change of session leaves the previous user's work to them, untried and uncounted.
+#include "BackendClient/AuthClient.h"
 #include "LibraryTestSupport.h"
 #include "TamveloData/Bucket.h"
 #include "TamveloData/PresentationFoldersRepository.h"
@@ -146,59 +147,72 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
     }
 }
 
-// A's decks are queued offline and their replay is running when A's client is signed in as B:
-// the pass ends there, nothing of A's lands in B's account, no try of A's work is counted, and
-// A's next sign-in takes all of it up into A's account.
+// A's decks are queued offline and their replay is running when A's session ends there, or
+// A's client is signed in as B: the pass ends, nothing of A's lands in B's account, no try of
+// A's work is counted, and A's next sign-in takes all of it up into A's account.
 TEST_F(DeckWorkOwnershipTest, AReplayAcrossAChangeOfSessionLeavesTheWorkToItsOwner) {
-    HoldingNetwork transport;
-    ASSERT_TRUE(transport.silent.isListening());
-    BackendClientOptions options;
-    options.network = &transport;
-    test::TestUser first = test::makeSignedInUser(QStringLiteral("First owner"), options);
-    auto service = makeService(*first.client);
-    setConnected(*service, false);
-    const TamveloPresentation one = importPdf(*service, 2);
-    const TamveloPresentation two = importPdf(*service, 2);
-    ASSERT_EQ(queue.pendingCount(), 6);
+    const struct {
+        const char* name;
+        bool another;  // another user signs in; else the session just ends
+    } changes[] = {{"another user signs in", true}, {"the session ends", false}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        HoldingNetwork transport;
+        ASSERT_TRUE(transport.silent.isListening());
+        BackendClientOptions options;
+        options.network = &transport;
+        test::TestUser first = test::makeSignedInUser(QStringLiteral("First owner"), options);
+        auto service = makeService(*first.client);
+        setConnected(*service, false);
+        const TamveloPresentation one = importPdf(*service, 2);
+        const TamveloPresentation two = importPdf(*service, 2);
+        ASSERT_EQ(queue.pendingCount(), 6);
 
-    transport.held.setPattern(QStringLiteral("^/rest/v1/presentations$"));
-    QCoro::Task<> replaying = service->processPendingOperations();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
-    // The session changes under the pass, as when it ends elsewhere and another user signs in.
-    const QString secondEmail = test::uniqueEmail(QStringLiteral("second"));
-    const AuthSession second = test::signInThroughClient(*first.client, secondEmail, QStringLiteral("Second owner"));
-    ASSERT_NE(second.user.id, first.id());
-    transport.passHeldOn();  // the first deck's create, sent under the first session, lands
-    test::awaitTask(std::move(replaying));
+        transport.held.setPattern(QStringLiteral("^/rest/v1/presentations$"));
+        QCoro::Task<> replaying = service->processPendingOperations();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
+        // The session changes under the pass, as when it ends elsewhere (and another user signs in).
+        std::optional<AuthSession> second;
+        if (change.another)
+            second = test::signInThroughClient(*first.client, test::uniqueEmail(QStringLiteral("second")), QStringLiteral("Second owner"));
+        else
+            first.client->auth().forgetSession();
+        transport.passHeldOn();  // the first deck's create, sent under the first session, lands
+        test::awaitTask(std::move(replaying));
 
-    EXPECT_TRUE(test::awaitTask(PresentationsRepository(*first.client).fetchAll()).isEmpty()) << "in the second account";
-    for (const TamveloPresentation& deck : {one, two}) {
-        const QString folder = StorageURLBuilder::folder(second.user.id, deck.id);
-        EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationSources)).list(folder)).isEmpty());
-        EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationAssets)).list(folder + QStringLiteral("/slides"))).isEmpty());
-    }
-    ASSERT_GE(queue.pendingCount(), 5);
-    for (const PendingOperation& op : queue.pendingOperations()) {
-        EXPECT_EQ(op.retryCount, 0) << pendingOperationTypeName(op.type).toStdString();
-        EXPECT_EQ(op.ownerId, first.id());
-    }
-    EXPECT_TRUE(queue.failedUploads().isEmpty());
+        if (second) {
+            ASSERT_NE(second->user.id, first.id());
+            EXPECT_TRUE(test::awaitTask(PresentationsRepository(*first.client).fetchAll()).isEmpty()) << "in the second account";
+            for (const TamveloPresentation& deck : {one, two}) {
+                const QString folder = StorageURLBuilder::folder(second->user.id, deck.id);
+                EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationSources)).list(folder)).isEmpty());
+                EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationAssets)).list(folder + QStringLiteral("/slides"))).isEmpty());
+            }
+        }
+        ASSERT_GE(queue.pendingCount(), 5);
+        for (const PendingOperation& op : queue.pendingOperations()) {
+            EXPECT_EQ(op.retryCount, 0) << pendingOperationTypeName(op.type).toStdString();
+            EXPECT_EQ(op.ownerId, first.id());
+        }
+        EXPECT_TRUE(queue.failedUploads().isEmpty());
 
-    // The owner signs in again: the work goes up, into the owner's account.
-    test::signInThroughClient(*first.client, first.email, QStringLiteral("First owner"));
-    transport.held.setPattern(QString());
-    test::awaitTask(service->processPendingOperations());
-    EXPECT_EQ(queue.pendingCount(), 0);
-    const QList<PresentationDTO> decks = test::awaitTask(PresentationsRepository(*first.client).fetchAll());
-    ASSERT_EQ(decks.size(), 2);
-    for (const PresentationDTO& deck : decks) {
-        EXPECT_EQ(deck.userId, first.id());
-        EXPECT_TRUE(deck.sourceStoragePath);
-        const QList<SlideDTO> slides = test::awaitTask(SlidesRepository(*first.client).fetchSlides(deck.id));
-        ASSERT_EQ(slides.size(), 2);
-        for (const SlideDTO& slide : slides) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+        // The owner signs in again: the work goes up, into the owner's account.
+        test::signInThroughClient(*first.client, first.email, QStringLiteral("First owner"));
+        transport.held.setPattern(QString());
+        test::awaitTask(service->processPendingOperations());
+        EXPECT_EQ(queue.pendingCount(), 0);
+        const QList<PresentationDTO> decks = test::awaitTask(PresentationsRepository(*first.client).fetchAll());
+        ASSERT_EQ(decks.size(), 2);
+        for (const PresentationDTO& deck : decks) {
+            EXPECT_EQ(deck.userId, first.id());
+            EXPECT_TRUE(deck.sourceStoragePath);
+            const QList<SlideDTO> slides = test::awaitTask(SlidesRepository(*first.client).fetchSlides(deck.id));
+            ASSERT_EQ(slides.size(), 2);
+            for (const SlideDTO& slide : slides) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+        }
+        test::awaitTask(service->shutDown());
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
     }
-    test::awaitTask(service->shutDown());
 }
 
 }  // namespace
