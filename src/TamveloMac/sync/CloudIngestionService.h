@@ -6,7 +6,9 @@
 // import cut short by a quit is finished by the next start's replay. Offline it caches the deck (record,
 // slide list, images, thumbnails, source copy) under its local id and queues the work; it
 // replays the queue, oldest first, as soon as it starts connected (at sign-in) and whenever the
-// network comes back after a loss. GUI thread.
+// network comes back after a loss. A deck's work (its import, the replay of its queued work)
+// ends the moment the deck is deleted, and queued work goes up only for the user who queued
+// it, under that user's session. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
 #include "Platform/Lifetime.h"
