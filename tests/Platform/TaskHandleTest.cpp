@@ -2,7 +2,6 @@
 #include "Platform/Error.h"
 #include "Platform/MainThread.h"
 #include "Platform/ManualClock.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/SerialChain.h"
 #include "Platform/TaskGroup.h"
 #include "Platform/TaskHandle.h"
@@ -230,27 +229,6 @@ TEST(TaskHandleTest, OwnersThatGoAfterTheEventLoopLeaveNothingOnceThePostedWorkR
     EXPECT_EQ(TaskHandle::runningBodies(), bodies);
     EXPECT_EQ(captured.use_count(), 1);
     EXPECT_TRUE(socket.isNull());
-}
-
-TEST(OwnerGuardTest, TaskEndsQuietlyWhenItsOwnerIsGone) {
-    ManualClock clock;
-    auto* owner = new QObject;
-    int ticks = 0;
-    const TaskHandle handle = startTask([&, guard = OwnerGuard<QObject>(owner)](CancellationToken token) -> QCoro::Task<> {
-        for (;;) {
-            co_await clock.sleep(1s, token);
-            guard->setObjectName(QStringLiteral("tick"));
-            ++ticks;
-        }
-    });
-    clock.advance(2s);
-    EXPECT_EQ(ticks, 2);
-    delete owner;
-    clock.advance(5s);
-    EXPECT_EQ(ticks, 2);
-    EXPECT_TRUE(handle.isFinished());
-    EXPECT_TRUE(handle.isCancelled());
-    EXPECT_EQ(handle.failure(), nullptr);
 }
 
 // A child that sleeps `delay`, logs, and returns `value`, or throws when `value` is negative.

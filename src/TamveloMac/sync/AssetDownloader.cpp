@@ -7,7 +7,6 @@
 #include "TamveloData/Bucket.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 
-#include <QPointer>
 
 namespace tamvelo {
 
@@ -48,16 +47,9 @@ QString AssetDownloader::sourceFileExtension(SourceFormatDTO format) {
 }
 
 QCoro::Task<> AssetDownloader::downloadAssets(PresentationDTO presentation, QList<SlideDTO> slides) {
-    QPointer<AssetDownloader> self(this);
     setState({DownloadState::Kind::downloading, L10n::Sync::downloadPreparing()});
-    std::exception_ptr failure;
-    try {
-        co_await downloadSourceFile(presentation);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
+    const TaskOutcome<void> source = co_await m_lifetime.attempt(downloadSourceFile(presentation));
+    if (const std::exception_ptr failure = source.failure) {
         try {
             std::rethrow_exception(failure);
         } catch (const Error& error) {
@@ -68,10 +60,8 @@ QCoro::Task<> AssetDownloader::downloadAssets(PresentationDTO presentation, QLis
         }
         std::rethrow_exception(failure);
     }
-    co_await downloadImages(slides, presentation, false);
-    if (!self) co_return;
-    co_await downloadImages(slides, presentation, true);
-    if (!self) co_return;
+    co_await m_lifetime.guard(downloadImages(slides, presentation, false));
+    co_await m_lifetime.guard(downloadImages(slides, presentation, true));
     setState({DownloadState::Kind::completed, {}});
     downloaderLog().info(u"Downloaded all assets for %s", presentation.name);
 }
@@ -88,14 +78,13 @@ QCoro::Task<> AssetDownloader::downloadSourceFile(const PresentationDTO& present
     }
     setState({DownloadState::Kind::downloading, L10n::Sync::downloadSource()});
     const QByteArray bytes =
-        co_await m_client->storage().from(QString(Bucket::presentationSources)).download(*presentation.sourceStoragePath);
+        co_await m_client->storage().from(QString(Bucket::presentationSources)).download(*presentation.sourceStoragePath, m_lifetime.token());
     m_cache->cacheDownloadedSourceFile(bytes, presentation.id, extension);
     downloaderLog().info(u"Downloaded source file: %s", *presentation.sourceStoragePath);
 }
 
 QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, const PresentationDTO& presentation,
                                               bool thumbnails) {
-    QPointer<AssetDownloader> self(this);
     QList<SlideDTO> candidates;
     for (const SlideDTO& slide : slides)
         if (thumbnails ? slide.thumbnailPath.has_value() : slide.fullImagePath.has_value()) candidates.append(slide);
@@ -111,11 +100,12 @@ QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, con
         std::optional<QByteArray> bytes;
         QString failure;
         try {
-            bytes = co_await m_client->storage().from(QString(Bucket::presentationAssets)).download(path);
+            bytes = co_await m_client->storage().from(QString(Bucket::presentationAssets)).download(path, m_lifetime.token());
+        } catch (const CancellationError&) {
+            throw;
         } catch (const Error& error) {
             failure = error.localizedDescription();
         }
-        if (!self) co_return;
         if (bytes) {
             if (thumbnails) m_cache->saveThumbnail(*bytes, presentation.id, slide.slideNumber);
             else m_cache->saveSlideImage(*bytes, presentation.id, slide.slideNumber);
@@ -126,7 +116,9 @@ QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, con
         }
         if (!thumbnails) {
             try {
-                co_await m_clock->sleep(kSlidePause);
+                co_await m_clock->sleep(kSlidePause, m_lifetime.token());
+            } catch (const CancellationError&) {
+                throw;
             } catch (const std::exception&) {
             }
         }

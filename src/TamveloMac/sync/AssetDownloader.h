@@ -2,6 +2,7 @@
 // Brings a library presentation's files from backend storage into the local cache before it
 // is opened: the source file, then every slide image and thumbnail the cache lacks. Objects
 // are read at the paths the backend rows store and cached as received. GUI thread.
+#include "Platform/Lifetime.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
 
@@ -53,6 +54,8 @@ private:
     QCoro::Task<> downloadSourceFile(const PresentationDTO& presentation);
     QCoro::Task<> downloadImages(const QList<SlideDTO>& slides, const PresentationDTO& presentation, bool thumbnails);
 
+    // Ends as the downloader goes: its requests are tied to it, and its awaits pass through it.
+    Lifetime m_lifetime;
     BackendClient* m_client;
     LocalCacheManager* m_cache;
     Clock* m_clock;

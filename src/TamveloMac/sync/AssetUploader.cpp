@@ -19,12 +19,19 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QPointer>
 #include <QtConcurrent>
 
 namespace tamvelo {
 
 namespace {
+
+// The pause between two slides' uploads; cut short, it ends as it would have.
+QCoro::Task<> pauseBetweenSlides(Clock* clock, CancellationToken token) {
+    try {
+        co_await clock->sleep(AssetUploader::kSlidePause, token);
+    } catch (const std::exception&) {
+    }
+}
 
 const Logger& uploaderLog() {
     static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("AssetUploader"));
@@ -155,42 +162,41 @@ QCoro::Task<> AssetUploader::upload(QString bucket, QString path, QByteArray dat
 QCoro::Task<QString> AssetUploader::uploadSource(QUrl location, QUuid userId, QUuid presentationId,
                                                  CancellationToken token) {
     token.throwIfCancelled();
-    QPointer<AssetUploader> self(this);
     const QString extension = QFileInfo(location.path()).suffix().toLower();
     const QString path = StorageURLBuilder::sourcePath(userId, presentationId, extension);
     setUploading(true);
     setMessage(L10n::Sync::uploading());
     setProgress(0.0);
-    try {
-        QByteArray bytes = co_await readFileData(location.toLocalFile());
-        // The owner that cancelled may have deleted this uploader meanwhile.
-        token.throwIfCancelled();
-        if (self) setProgress(0.1);
+    // Once the uploader has gone, CancellationError goes on up and nothing of it is touched;
+    // any other outcome is the uploader's to show.
+    TaskOutcome<QByteArray> read = co_await m_lifetime.attempt(readFileData(location.toLocalFile()));
+    std::exception_ptr failure = read.failure;
+    if (!failure && token.isCancelled()) failure = std::make_exception_ptr(CancellationError());
+    if (!failure) {
+        setProgress(0.1);
         const QString bucket(Bucket::presentationSources);
         const QString type = contentType(extension);
-        co_await upload(bucket, path, std::move(bytes), type, token);
-    } catch (const CancellationError&) {
-        if (self) {
-            setUploading(false);
-            setMessage(QString());
-        }
-        throw;
-    } catch (const Error& error) {
-        const QString description = error.localizedDescription();
-        if (self) {
-            m_lastError = description;
-            emit lastErrorChanged();
-            setUploading(false);
-            setMessage(QString());
-        }
-        uploaderLog().error(u"Source upload failed: %@", description);
-        throw RepositoryError::uploadFailed(description);
+        const TaskOutcome<void> sent = co_await m_lifetime.attempt(upload(bucket, path, std::move(*read.value), type, token));
+        failure = sent.failure;
     }
-    if (self) {
-        setProgress(1.0);
+    if (failure) {
         setUploading(false);
         setMessage(QString());
+        try {
+            std::rethrow_exception(failure);
+        } catch (const CancellationError&) {
+            throw;
+        } catch (const Error& error) {
+            const QString description = error.localizedDescription();
+            m_lastError = description;
+            emit lastErrorChanged();
+            uploaderLog().error(u"Source upload failed: %@", description);
+            throw RepositoryError::uploadFailed(description);
+        }
     }
+    setProgress(1.0);
+    setUploading(false);
+    setMessage(QString());
     uploaderLog().info(u"Uploaded source: %s", path);
     co_return path;
 }
@@ -252,21 +258,19 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(std::vector<Tamvel
 QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSlide, qint64 total, QUuid userId,
                                                               QUuid presentationId, ProgressCallback onProgress,
                                                               CancellationToken token) {
-    QPointer<AssetUploader> self(this);
-    Clock* clock = m_clock;
     setUploading(true);
     setProgress(0.0);
     setMessage(L10n::Sync::savingSlides());
     Paths paths;
     qint64 index = 0;
-    while (std::optional<TamveloSlide> slide = co_await nextSlide()) {
-        // Checked after every wait: the owner that cancelled may have deleted this uploader.
+    // Every wait passes through the uploader's lifetime, and `token` is checked after it.
+    while (std::optional<TamveloSlide> slide = co_await m_lifetime.guard(nextSlide())) {
         token.throwIfCancelled();
-        const std::optional<QString> image = co_await uploadSlideImage(*slide, userId, presentationId, token);
+        const std::optional<QString> image = co_await m_lifetime.guard(uploadSlideImage(*slide, userId, presentationId, token));
         token.throwIfCancelled();
         if (image) paths.slidePaths[slide->number] = *image;
         const bool slideOk = image || !slide->imageData;
-        const std::optional<QString> thumbnail = co_await uploadThumbnail(*slide, userId, presentationId, token);
+        const std::optional<QString> thumbnail = co_await m_lifetime.guard(uploadThumbnail(*slide, userId, presentationId, token));
         token.throwIfCancelled();
         if (thumbnail) paths.thumbnailPaths[slide->number] = *thumbnail;
         const bool thumbOk = thumbnail || (!slide->thumbnailData && !slide->imageData);
@@ -274,16 +278,11 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSl
         ++index;
         const double fraction = total > 0 ? double(index) / double(total) : 1.0;
         const QString message = L10n::Sync::uploadingSlides(index, total);
-        if (self) {
-            setProgress(fraction);
-            setMessage(message);
-        }
+        setProgress(fraction);
+        setMessage(message);
         if (onProgress) onProgress(message, fraction);
         // Spaces the requests of a long deck.
-        try {
-            co_await clock->sleep(kSlidePause, token);
-        } catch (const std::exception&) {
-        }
+        co_await m_lifetime.guard(pauseBetweenSlides(m_clock, token));
         token.throwIfCancelled();
     }
     if (!paths.failedSlideNumbers.empty())
@@ -291,10 +290,8 @@ QCoro::Task<AssetUploader::Paths> AssetUploader::uploadAssets(SlideSource nextSl
                             listText(paths.failedSlideNumbers));
     uploaderLog().info(u"Uploaded %ld/%ld slides, %ld/%ld thumbnails", qint64(paths.slidePaths.size()), total,
                        qint64(paths.thumbnailPaths.size()), total);
-    if (self) {
-        setUploading(false);
-        setMessage(QString());
-    }
+    setUploading(false);
+    setMessage(QString());
     co_return paths;
 }
 

@@ -7,6 +7,7 @@
 // A cancelled token aborts the request in flight and starts no further request or file work:
 // the upload then ends with CancellationError, and whatever it had not stored stays to do.
 #include "Platform/CancellationToken.h"
+#include "Platform/Lifetime.h"
 #include "TamveloDomain/TamveloPresentation.h"
 
 #include <QCoroTask>
@@ -88,6 +89,8 @@ private:
     void setProgress(double value);
     void setMessage(const QString& value);
 
+    // Every await of the uploader passes through it: nothing resumes into an uploader that has gone.
+    Lifetime m_lifetime;
     BackendClient* m_client;
     Clock* m_clock;
     bool m_isUploading = false;

@@ -118,6 +118,7 @@ CloudIngestionService::CloudIngestionService(BackendClient& client, LocalCacheMa
       m_networkMonitor(std::move(networkMonitor)) {
     startNetworkObservation();
     replayWhenAsked();
+    connect(m_queue, &PendingOperationsQueue::deckDeleted, this, [this](const QUuid& id) { m_decks.end(id); });
 }
 
 CloudIngestionService::~CloudIngestionService() {
@@ -150,11 +151,12 @@ TaskHandle CloudIngestionService::activeTask(const QUuid& presentationId) const 
 void CloudIngestionService::ingest(const TamveloPresentation& presentation, std::optional<QUrl> sourceLocation) {
     if (auto running = m_activeTasks.find(presentation.id); running != m_activeTasks.end()) running->second.cancel();
     // The body starts at once, while the service is there; every wait after that is tied to
-    // the service's lifetime as well as to the task's own cancellation.
-    const CancellationToken lifetime = m_lifetime.token();
+    // the deck's lifetime (which ends with the service's, and with the deck's deletion) as well
+    // as to the task's own cancellation.
+    const CancellationToken deck = m_decks.of(presentation.id);
     m_activeTasks[presentation.id] =
-        startTask([this, lifetime, presentation, sourceLocation](CancellationToken token) -> QCoro::Task<> {
-            const CancellationToken owned = token.joined(lifetime);
+        startTask([this, deck, presentation, sourceLocation](CancellationToken token) -> QCoro::Task<> {
+            const CancellationToken owned = token.joined(deck);
             co_await performIngestion(presentation, sourceLocation, owned);
         });
 }
@@ -176,6 +178,8 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
         offline = !signedIn.succeeded();
         if (signedIn.value) userId = *signedIn.value;
     }
+    // Deleted meanwhile: nothing of it is kept or queued.
+    token.throwIfCancelled();
     if (offline) {
         setState(IngestionState::make(IngestionState::Kind::offline));
         co_await queueOffline(std::move(presentation), std::move(source));
@@ -192,7 +196,8 @@ QCoro::Task<> CloudIngestionService::performIngestion(TamveloPresentation presen
     StoringWork due = queueUntilStored(presentation, source, *userId);
     // Listed at once, marked as uploading, not only once all of it has landed.
     emit queuedForLater();
-    const TaskOutcome<QUuid> created = co_await m_lifetime.attempt(createRecord(presentation, *userId));
+    token.throwIfCancelled();
+    const TaskOutcome<QUuid> created = co_await m_lifetime.attempt(createRecord(presentation, *userId, token));
     if (!created.succeeded()) {
         bool unreachable = false;
         bool cancelled = token.isCancelled();
@@ -263,13 +268,15 @@ QCoro::Task<CloudIngestionService::StillPending> CloudIngestionService::uploadFi
     co_return pending;
 }
 
-QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation& presentation, QUuid userId) {
+QCoro::Task<QUuid> CloudIngestionService::createRecord(const TamveloPresentation& presentation, QUuid userId,
+                                                      CancellationToken token) {
     setState(IngestionState::make(IngestionState::Kind::creatingRecord));
     PresentationDTO::Insert insert;
     insert.userId = userId;
     insert.name = presentation.name;
     insert.sourceFormat = storedFormat(presentation.sourceFormat);
     const PresentationDTO row = co_await createRow(presentation.id, insert);
+    token.throwIfCancelled();
     m_cache->cachePresentation(row);
     co_return row.id;
 }
@@ -298,7 +305,8 @@ QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId,
         token.throwIfCancelled();
         PresentationDTO::Update update;
         update.sourceStoragePath = path;
-        co_await m_presentationsRepo.update(recordId, update);
+        PresentationsRepository presentations(*m_client, token);
+        co_await presentations.update(recordId, update);
         try {
             m_cache->cacheSourceFile(source, recordId);
         } catch (const Error&) {
@@ -357,7 +365,7 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
                                                                    QUuid recordId, CancellationToken token) {
     token.throwIfCancelled();
     if (opensInExternalApp(presentation.sourceFormat)) {
-        co_await insertSlides(presentation, recordId, {}, {}, false);
+        co_await insertSlides(presentation, recordId, {}, {}, false, token);
         co_return std::set<qint64>{};
     }
     const qint64 total = presentation.slideCount();
@@ -397,13 +405,14 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::uploadSlides(const TamveloP
     const AssetUploader::Paths paths =
         co_await m_assetUploader->uploadAssets(caching, total, userId, recordId, progress, token);
     token.throwIfCancelled();
-    co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true);
+    co_await insertSlides(presentation, recordId, paths.slidePaths, paths.thumbnailPaths, true, token);
     co_return std::set<qint64>(paths.failedSlideNumbers.begin(), paths.failedSlideNumbers.end());
 }
 
 QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& presentation, QUuid recordId,
                                                   const std::map<qint64, QString>& slidePaths,
-                                                  const std::map<qint64, QString>& thumbnailPaths, bool withPaths) {
+                                                  const std::map<qint64, QString>& thumbnailPaths, bool withPaths,
+                                                  CancellationToken token) {
     setState(IngestionState::make(IngestionState::Kind::insertingSlides));
     QList<SlideDTO::Insert> inserts;
     for (const TamveloSlide& slide : presentation.slides) {
@@ -418,7 +427,8 @@ QCoro::Task<> CloudIngestionService::insertSlides(const TamveloPresentation& pre
         }
         inserts.append(std::move(insert));
     }
-    const QList<SlideDTO> rows = co_await m_slidesRepo.createSlides(inserts);
+    SlidesRepository slides(*m_client, token);
+    const QList<SlideDTO> rows = co_await slides.createSlides(inserts);
     m_cache->cacheSlides(rows, recordId);
     // Thumbnails the deck brought with it; drawn ones were cached on their way up.
     for (const TamveloSlide& slide : presentation.slides)
@@ -463,7 +473,9 @@ QCoro::Task<> CloudIngestionService::queueOffline(TamveloPresentation presentati
 
 QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentation, std::optional<QUrl> source, QUuid id,
                                                   QUuid ownerId, KeptWork work) {
-    const CancellationToken lifetime = m_lifetime.token();
+    // Ends with the deck: a deck deleted while its pictures are drawn keeps none of them.
+    const CancellationToken deck = m_decks.of(id);
+    deck.throwIfCancelled();
     // Keep what the later upload needs in the cache: a queued upload reads nothing else.
     std::optional<QUrl> cachedSource;
     if (source && work == KeptWork::everything) {
@@ -477,7 +489,7 @@ QCoro::Task<> CloudIngestionService::keepForLater(TamveloPresentation presentati
     m_cache->cacheSlides(slideList(presentation, id), id);
     if (const auto pdf = pdfToRender(presentation, source)) {
         AsyncStream<TamveloSlide> stream = IngestionSlideRenderer::render(*pdf, presentation.slides);
-        while (std::optional<TamveloSlide> slide = co_await stream.next(lifetime)) {
+        while (std::optional<TamveloSlide> slide = co_await stream.next(deck)) {
             if (slide->imageData) m_cache->saveSlideImage(*slide->imageData, id, slide->number);
             if (slide->thumbnailData) m_cache->saveThumbnail(*slide->thumbnailData, id, slide->number);
         }

@@ -6,7 +6,9 @@
 // import cut short by a quit is finished by the next start's replay. Offline it caches the deck (record,
 // slide list, images, thumbnails, source copy) under its local id and queues the work; it
 // replays the queue, oldest first, as soon as it starts connected (at sign-in) and whenever the
-// network comes back after a loss. GUI thread.
+// network comes back after a loss. A deck's work (its import, the replay of its queued work)
+// ends the moment the deck is deleted, and queued work goes up only for the user who queued
+// it, under that user's session. GUI thread.
 #include "Platform/CancellationToken.h"
 #include "Platform/JSONFields.h"
 #include "Platform/Lifetime.h"
@@ -14,6 +16,7 @@
 #include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SlidesRepository.h"
 #include "TamveloDomain/TamveloPresentation.h"
+#include "TamveloMac/sync/DeckLifetimes.h"
 #include "TamveloMac/sync/PendingOperation.h"
 
 #include <QObject>
@@ -112,7 +115,9 @@ private:
     void startNetworkObservation();
     QCoro::Task<> performIngestion(TamveloPresentation presentation, std::optional<QUrl> source, CancellationToken token);
     QCoro::Task<std::optional<QUuid>> currentUserId();
-    QCoro::Task<QUuid> createRecord(const TamveloPresentation& presentation, QUuid userId);
+    // Its request is not cut short by the deck's deletion (`token`): the deck's queued delete
+    // then reaches the backend after the record, never before it.
+    QCoro::Task<QUuid> createRecord(const TamveloPresentation& presentation, QUuid userId, CancellationToken token);
     // The row under the id the client chose for the deck, so the viewer's deck, the cached files
     // and queued work all name the one presentation; a row already there under that id (a create
     // whose answer was lost) is taken as it is.
@@ -144,7 +149,7 @@ private:
                                                QUuid userId, QUuid recordId, CancellationToken token);
     QCoro::Task<> insertSlides(const TamveloPresentation& presentation, QUuid recordId,
                                const std::map<qint64, QString>& slidePaths,
-                               const std::map<qint64, QString>& thumbnailPaths, bool withPaths);
+                               const std::map<qint64, QString>& thumbnailPaths, bool withPaths, CancellationToken token);
     void handleSuccess(const TamveloPresentation& presentation, QUuid recordId);
     void handleFailure(const TamveloPresentation& presentation, const std::exception& error, bool cancelled);
     QCoro::Task<> queueOffline(TamveloPresentation presentation, std::optional<QUrl> source);
@@ -163,15 +168,24 @@ private:
     struct WorkLost {
         QString message;
     };
+    // Thrown once the signed-in user is not the one who queued the work (another, or none): the
+    // pass ends there, and the work waits, untried, for its owner's session.
+    struct SessionEnded {};
+    bool isSignedInAs(const QUuid& userId) const;
+    // The user the operation goes up for: who queued it, or for work queued before operations
+    // named their owner, the owner of the deck it names; none when neither is known.
+    std::optional<QUuid> ownerOf(const PendingOperation& operation) const;
+    // The operation's owner, whose session must be the current one; throws SessionEnded when not.
+    QUuid ownersSession(const PendingOperation& operation) const;
+    // `token` ends with the pass and with the operation's deck.
     QCoro::Task<> retryOperation(PendingOperation operation, CancellationToken token);
-    QCoro::Task<> retryCreatePresentation(PendingOperation operation);
-    QCoro::Task<> dropDeletedWhileCreating(QUuid id);
+    QCoro::Task<> retryCreatePresentation(PendingOperation operation, CancellationToken token);
+    QCoro::Task<> retryDeletePresentation(PendingOperation operation);
     QCoro::Task<> retrySourceUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryAssetUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryNotesSync(PendingOperation operation);
     QCoro::Task<> retryStar(PendingOperation operation);
     QCoro::Task<> retryScriptUpdate(PendingOperation operation);
-    QCoro::Task<QUuid> requireUserId();
     // The backend could not be reached at all (no answer came).
     static bool isUnreachable(const std::exception& error);
     static QString errorText(const std::exception& error);
@@ -181,6 +195,8 @@ private:
     // Ends first as the service stops or goes: every request and wait of the service is tied
     // to it, so nothing resumes into the service after that.
     Lifetime m_lifetime;
+    // Each deck's work, ended when the deck is deleted.
+    DeckLifetimes m_decks{m_lifetime.token()};
     BackendClient* m_client;
     LocalCacheManager* m_cache;
     PendingOperationsQueue* m_queue;

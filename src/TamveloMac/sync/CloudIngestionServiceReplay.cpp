@@ -20,7 +20,6 @@
 #include <QDir>
 #include <QPdfDocument>
 #include <QFileInfo>
-#include <QPointer>
 #include <set>
 
 namespace tamvelo {
@@ -73,21 +72,20 @@ QList<SlideDTO> slideRowsOf(const QUrl& source, const QUuid& id) {
 
 void CloudIngestionService::startNetworkObservation() {
     m_networkObservationTask.cancel();
-    QPointer<CloudIngestionService> self(this);
-    m_networkObservationTask = startTask([self](CancellationToken token) -> QCoro::Task<> {
-        if (!self) co_return;
-        AsyncStream<bool> updates = self->m_networkMonitor->connectivityUpdates();
+    // Every await below passes through the service's lifetime, so nothing resumes into a
+    // service that has gone.
+    m_networkObservationTask = startTask([this](CancellationToken token) -> QCoro::Task<> {
+        const CancellationToken owned = token.joined(m_lifetime.token());
+        AsyncStream<bool> updates = m_networkMonitor->connectivityUpdates();
         // The first value is the state at start: work queued before sign-in (or before this
         // launch) goes up at once when the network is there. With nothing queued, start is
         // taken as connected, so only a later reconnection replays.
-        bool previous = self->m_queue->pendingCount() == 0;
-        while (std::optional<bool> connected = co_await updates.next(token)) {
-            if (!self) co_return;
+        bool previous = m_queue->pendingCount() == 0;
+        while (std::optional<bool> connected = co_await updates.next(owned)) {
             if (*connected && !previous) {
                 replayLog().info(u"Connected, processing pending operations");
-                co_await self->processPendingOperations(token);
-                if (!self) co_return;
-                emit self->replayFinished();
+                co_await m_lifetime.guard(processPendingOperations(owned));
+                emit replayFinished();
             }
             previous = *connected;
         }
@@ -98,12 +96,13 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
     // One replay at a time: two would carry the same slides up side by side. One asked for
     // meanwhile joins the running one, which goes round again for the work that became due.
     if (m_replayTask.isFinished()) {
-        m_replayTask = startTask([self = QPointer<CloudIngestionService>(this)](CancellationToken own) -> QCoro::Task<> {
-            while (self && !own.isCancelled()) {
-                self->m_replayAgain = false;
-                co_await self->replayPass(own);
-                if (!self || !self->m_replayAgain) co_return;
-            }
+        m_replayTask = startTask([this](CancellationToken own) -> QCoro::Task<> {
+            // A pass returns once this ends (the service's stop included) and touches nothing after.
+            const CancellationToken pass = own.joined(m_lifetime.token());
+            do {
+                m_replayAgain = false;
+                co_await replayPass(pass);
+            } while (!pass.isCancelled() && m_replayAgain);
         });
     } else {
         m_replayAgain = true;
@@ -117,45 +116,72 @@ QCoro::Task<> CloudIngestionService::processPendingOperations(CancellationToken 
 
 void CloudIngestionService::replayWhenAsked() {
     connect(m_queue, &PendingOperationsQueue::replayAsked, this, [this] {
-        m_askedReplayTask = startTask([self = QPointer<CloudIngestionService>(this)](CancellationToken) -> QCoro::Task<> {
-            if (!self) co_return;
-            co_await self->processPendingOperations();
-            if (self) emit self->replayFinished();
+        m_askedReplayTask = startTask([this](CancellationToken) -> QCoro::Task<> {
+            co_await m_lifetime.guard(processPendingOperations());
+            emit replayFinished();
         });
     });
 }
 
+bool CloudIngestionService::isSignedInAs(const QUuid& userId) const {
+    const std::optional<AuthUser> user = m_client->auth().currentUser();
+    return user && user->id == userId;
+}
+
+std::optional<QUuid> CloudIngestionService::ownerOf(const PendingOperation& operation) const {
+    if (operation.ownerId) return operation.ownerId;
+    if (!operation.entityId) return std::nullopt;
+    const std::optional<PresentationDTO> deck = m_cache->loadCachedPresentation(*operation.entityId);
+    if (!deck || deck->userId.isNull()) return std::nullopt;
+    return deck->userId;
+}
+
+QUuid CloudIngestionService::ownersSession(const PendingOperation& operation) const {
+    const std::optional<QUuid> owner = ownerOf(operation);
+    if (!owner || !isSignedInAs(*owner)) throw SessionEnded{};
+    return *owner;
+}
+
 QCoro::Task<> CloudIngestionService::replayPass(CancellationToken token) {
-    QPointer<CloudIngestionService> self(this);
     const QList<PendingOperation> snapshot = m_queue->pendingOperations();
     if (snapshot.isEmpty()) {
         replayLog().debug(u"No pending operations to process");
         co_return;
     }
-    // Work is carried out only for the user who queued it: after a switch of accounts, the
-    // previous user's decks must never land in the new user's library.
+    // Work is carried out only for the user who queued it, under that user's session: after a
+    // switch of accounts, the previous user's decks must never land in the new user's library.
     const std::optional<AuthUser> user = m_client->auth().currentUser();
     if (!user) {
         replayLog().info(u"No signed-in user; pending operations wait");
         co_return;
     }
+    const QUuid passUser = user->id;
     replayLog().info(u"Processing %ld pending operations", snapshot.size());
     // Decks whose create did not get through in this pass: their later work would only upload
     // files for a record that does not exist, so it waits, untried, for the next pass.
     std::set<QUuid> notCreated;
     for (const PendingOperation& operation : snapshot) {
-        if (!self || token.isCancelled()) co_return;
+        // Every await below ends with CancellationError once `token` has (the service gone
+        // included): it is checked first, before anything of the service is touched.
+        if (token.isCancelled()) co_return;
         // Gone since the pass began: its deck was deleted meanwhile.
         if (!m_queue->contains(operation)) continue;
-        if (!operation.ownerId) {
+        // The session changed (or ended) during the pass: the rest waits for its owner.
+        if (!isSignedInAs(passUser)) {
+            replayLog().info(u"The session changed; pending operations wait for their owner");
+            co_return;
+        }
+        const std::optional<QUuid> owner = ownerOf(operation);
+        if (!owner) {
             replayLog().error(u"Dropped pending operation without an owner: %s", upperUUIDString(operation.id));
             m_queue->remove(operation);
             continue;
         }
         // Another user's work waits for them, with its cached files; a deck still being
-        // imported completes its own work.
-        if (*operation.ownerId != user->id) continue;
-        if (operation.entityId && !activeTask(*operation.entityId).isFinished()) continue;
+        // imported completes its own work (its delete waits inside for the import to end).
+        if (*owner != passUser) continue;
+        const bool deletes = operation.type == PendingOperationType::deletePresentation;
+        if (operation.entityId && !deletes && !activeTask(*operation.entityId).isFinished()) continue;
         if (operation.entityId && notCreated.count(*operation.entityId)) {
             replayLog().info(u"Deferred operation %s until its presentation is created", upperUUIDString(operation.id));
             continue;
@@ -169,24 +195,37 @@ QCoro::Task<> CloudIngestionService::replayPass(CancellationToken token) {
             m_queue->remove(operation);
             continue;
         }
+        // A deck's work ends with the deck: deleted meanwhile, its retry stops at once.
+        const CancellationToken work =
+            operation.entityId && !deletes ? token.joined(m_decks.of(*operation.entityId)) : token;
         try {
-            co_await retryOperation(operation, token);
-            if (!self) co_return;
-            if (creates && !m_queue->contains(operation)) co_await dropDeletedWhileCreating(*operation.entityId);
-            if (!self) co_return;
+            co_await retryOperation(operation, work);
+            if (token.isCancelled()) co_return;
             m_queue->complete(operation);
             if (creates) notCreated.erase(*operation.entityId);
         } catch (const CancellationError&) {
+            if (token.isCancelled()) co_return;
+            // Its deck was deleted: the deck's work is out of the queue; the pass goes on.
+            continue;
+        } catch (const SessionEnded&) {
+            if (token.isCancelled()) co_return;
+            replayLog().info(u"The session changed; pending operations wait for their owner");
             co_return;
         } catch (const WorkLost& lost) {
-            if (!self) co_return;
+            if (token.isCancelled()) co_return;
             m_queue->giveUp(operation, lost.message);
         } catch (const std::exception& error) {
-            if (!self) co_return;
+            if (token.isCancelled()) co_return;
             // Without a network nothing else gets through either, and no try is counted
             // against the work: the next reconnection replays it.
             if (isUnreachable(error)) {
                 replayLog().info(u"Backend unreachable, pending operations wait");
+                co_return;
+            }
+            // Nor is a try counted that failed because its owner's session is not the current
+            // one any more (signed out, expired, another user's): the work waits for its owner.
+            if (!isSignedInAs(*owner)) {
+                replayLog().info(u"The session changed; pending operations wait for their owner");
                 co_return;
             }
             m_queue->fail(operation, errorText(error));
@@ -199,24 +238,29 @@ QCoro::Task<> CloudIngestionService::replayPass(CancellationToken token) {
     }
 }
 
-QCoro::Task<> CloudIngestionService::dropDeletedWhileCreating(QUuid id) {
-    // The user deleted the deck here while its record was on its way: it goes there too.
-    try {
+QCoro::Task<> CloudIngestionService::retryDeletePresentation(PendingOperation operation) {
+    if (!operation.entityId) co_return;
+    const QUuid id = *operation.entityId;
+    ownersSession(operation);
+    // The deck's import may have its record on its way: that lands first, then goes.
+    const TaskHandle importing = activeTask(id);
+    co_await m_lifetime.guard(importing.finished());
+    ownersSession(operation);
+    const std::optional<PresentationDTO> there = co_await m_presentationsRepo.fetchOne(id);
+    if (there) {
+        ownersSession(operation);
         co_await m_presentationsRepo.softDelete(id);
-    } catch (const std::exception& error) {
-        replayLog().error(u"Could not delete a deck deleted while it was being created: %@", errorText(error));
     }
-}
-
-QCoro::Task<QUuid> CloudIngestionService::requireUserId() {
-    const std::optional<QUuid> id = co_await currentUserId();
-    if (!id) throw RepositoryError::notAuthenticated();
-    co_return *id;
+    // Whatever of it a quit left in the cache goes too.
+    m_cache->deleteCache(id);
+    replayLog().info(u"Deleted a presentation deleted here: %s", upperUUIDString(id));
 }
 
 QCoro::Task<> CloudIngestionService::retryOperation(PendingOperation operation, CancellationToken token) {
+    ownersSession(operation);
     switch (operation.type) {
-    case PendingOperationType::createPresentation: co_await retryCreatePresentation(operation); co_return;
+    case PendingOperationType::createPresentation: co_await retryCreatePresentation(operation, token); co_return;
+    case PendingOperationType::deletePresentation: co_await retryDeletePresentation(operation); co_return;
     case PendingOperationType::uploadSource: co_await retrySourceUpload(operation, token); co_return;
     case PendingOperationType::uploadAssets: co_await retryAssetUpload(operation, token); co_return;
     case PendingOperationType::updateSlideNotes: co_await retryNotesSync(operation); co_return;
@@ -226,15 +270,13 @@ QCoro::Task<> CloudIngestionService::retryOperation(PendingOperation operation, 
     case PendingOperationType::starPresentation: co_await retryStar(operation); co_return;
     case PendingOperationType::updateScript: co_await retryScriptUpdate(operation); co_return;
     case PendingOperationType::updatePresentation:
-    case PendingOperationType::deletePresentation:
     case PendingOperationType::createScript:
     case PendingOperationType::deleteScript: break;
     }
     replayLog().error(u"Unimplemented retry for operation type: %s", pendingOperationTypeName(operation.type));
 }
 
-QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation operation) {
-    QPointer<CloudIngestionService> self(this);
+QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation operation, CancellationToken token) {
     if (!operation.entityId) co_return;
     const QUuid id = *operation.entityId;
     const std::optional<PresentationDTO> cached = m_cache->loadCachedPresentation(id);
@@ -243,17 +285,17 @@ QCoro::Task<> CloudIngestionService::retryCreatePresentation(PendingOperation op
         m_queue->remove(operation);
         co_return;
     }
-    const QUuid userId = co_await requireUserId();
     PresentationDTO::Insert insert;
-    insert.userId = userId;
+    insert.userId = ownersSession(operation);
     insert.name = cached->name;
     insert.description = cached->description;
     insert.sourceFormat = cached->sourceFormat;
     insert.sourceStoragePath = cached->sourceStoragePath;
     insert.externalUrl = cached->externalUrl;
     insert.isStarred = cached->isStarred;
+    // Not cut short by the deck's deletion: its queued delete then goes after the record.
     const PresentationDTO created = co_await createRow(id, insert);
-    if (!self) co_return;
+    token.throwIfCancelled();
     m_cache->cachePresentation(created);
     replayLog().info(u"Retried create presentation successfully: %s", created.name);
 }
@@ -269,7 +311,6 @@ std::optional<QString> CloudIngestionService::cachedSourcePath(const QString& pa
 }
 
 QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operation, CancellationToken token) {
-    QPointer<CloudIngestionService> self(this);
     const std::optional<QString> url = operation.entityId ? operation.sourceUploadPath() : std::nullopt;
     if (!url) {
         replayLog().error(u"Invalid source upload operation, removing");
@@ -287,20 +328,20 @@ QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operatio
         m_queue->remove(operation);
         co_return;
     }
-    const QUuid userId = co_await requireUserId();
+    const QUuid userId = ownersSession(operation);
     const QUuid id = *operation.entityId;
     const QString storagePath = co_await m_assetUploader->uploadSource(QUrl::fromLocalFile(*path), userId, id, token);
     token.throwIfCancelled();
+    ownersSession(operation);
     PresentationDTO::Update update;
     update.sourceStoragePath = storagePath;
-    const PresentationDTO row = co_await m_presentationsRepo.update(id, update);
-    if (!self) co_return;
+    PresentationsRepository presentations(*m_client, token);
+    const PresentationDTO row = co_await presentations.update(id, update);
     m_cache->cachePresentation(row);
     replayLog().info(u"Retried source upload successfully for %s", upperUUIDString(id));
 }
 
 QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation, CancellationToken token) {
-    QPointer<CloudIngestionService> self(this);
     if (!operation.entityId) co_return;
     const QUuid id = *operation.entityId;
     QList<SlideDTO> cached = m_cache->loadCachedSlides(id);
@@ -316,7 +357,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         replayLog().info(u"Slide list of %s drawn again from its source", upperUUIDString(id));
         m_cache->cacheSlides(cached, id);
     }
-    const QUuid userId = co_await requireUserId();
+    const QUuid userId = ownersSession(operation);
     // Each slide's pictures are read as it goes up, so a long deck is never in memory whole.
     auto rows = std::make_shared<const QList<SlideDTO>>(cached);
     auto index = std::make_shared<qsizetype>(0);
@@ -325,10 +366,13 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     // An import the program quit part-way had not drawn every page: those still missing are
     // drawn again, in order, from the cached source.
     auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{source, {}});
-    AssetUploader::SlideSource next = [self, cache, id, rows, index, withImages, redraw,
+    // Called by the uploader while this retry runs; `token` ends with the service too, so
+    // after each await it is checked before anything of the service is touched.
+    AssetUploader::SlideSource next = [this, operation, cache, id, rows, index, withImages, redraw,
                                        token]() -> QCoro::Task<std::optional<TamveloSlide>> {
-        if (!self || *index >= rows->size()) co_return std::nullopt;
         token.throwIfCancelled();
+        if (*index >= rows->size()) co_return std::nullopt;
+        ownersSession(operation);
         const SlideDTO row = (*rows)[(*index)++];
         const QList<qint64> numbers{row.slideNumber};
         std::map<qint64, CachedSlideImages> images = co_await cache->loadAllSlideImages(id, numbers);
@@ -336,7 +380,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         CachedSlideImages& found = images[row.slideNumber];
         if (!found.imageData && redraw->source) {
             std::optional<TamveloSlide> drawn = co_await redraw->next(*rows, row.slideNumber, token);
-            if (!self) co_return std::nullopt;
+            token.throwIfCancelled();
             if (drawn && drawn->imageData) cache->saveSlideImage(*drawn->imageData, id, row.slideNumber);
             if (drawn && drawn->thumbnailData) cache->saveThumbnail(*drawn->thumbnailData, id, row.slideNumber);
             if (drawn) found = CachedSlideImages{row.slideNumber, drawn->imageData, drawn->thumbnailData};
@@ -347,16 +391,18 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         co_return slide;
     };
     const qint64 total = cached.size();
-    const AssetUploader::ProgressCallback progress = [self, id](const QString&, double fraction) {
-        if (self) emit self->uploadProgress(id, fraction);
+    // The uploader reports only between its checks of `token`, while the service is there.
+    const AssetUploader::ProgressCallback progress = [this, id](const QString&, double fraction) {
+        emit uploadProgress(id, fraction);
     };
     const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, progress, token);
     token.throwIfCancelled();
-    if (!self) co_return;
+    ownersSession(operation);
 
     // Rows that exist get their paths; missing ones (a deck imported offline) are created,
-    // so a second run never duplicates a slide.
-    const QList<SlideDTO> existing = co_await m_slidesRepo.fetchSlides(id);
+    // so a second run never duplicates a slide. Those requests end with the deck too.
+    SlidesRepository slides(*m_client, token);
+    const QList<SlideDTO> existing = co_await slides.fetchSlides(id);
     std::set<qint64> existingNumbers;
     for (const SlideDTO& row : existing) existingNumbers.insert(row.slideNumber);
     QList<SlideDTO::Insert> missing;
@@ -365,7 +411,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         const auto thumbnail = paths.thumbnailPaths.find(row.slideNumber);
         if (existingNumbers.count(row.slideNumber)) {
             if (image != paths.slidePaths.end() && thumbnail != paths.thumbnailPaths.end())
-                co_await m_slidesRepo.updateSlidePaths(id, row.slideNumber, image->second, thumbnail->second);
+                co_await slides.updateSlidePaths(id, row.slideNumber, image->second, thumbnail->second);
             continue;
         }
         SlideDTO::Insert insert;
@@ -378,9 +424,8 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         missing.append(std::move(insert));
         existingNumbers.insert(row.slideNumber);
     }
-    if (!missing.isEmpty()) co_await m_slidesRepo.createSlides(missing);
-    const QList<SlideDTO> stored = co_await m_slidesRepo.fetchSlides(id);
-    if (!self) co_return;
+    if (!missing.isEmpty()) co_await slides.createSlides(missing);
+    const QList<SlideDTO> stored = co_await slides.fetchSlides(id);
     m_cache->cacheSlides(stored, id);
     // A slide whose cached picture did not get up stays queued for the next replay.
     for (qint64 number : paths.failedSlideNumbers)

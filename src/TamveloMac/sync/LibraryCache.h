@@ -46,8 +46,12 @@ public:
     // and name `copyName`, with its slides, pictures and source, and all of it queued to go up as
     // a deck of its own; none when nothing of the deck is kept here.
     virtual std::optional<PresentationDTO> duplicateLocally(const QUuid& presentationId, const QString& copyName) = 0;
-    // The deck is deleted: its queued work goes with its cached files.
+    // The deck is deleted: every task of its work ends at once, its queued work is replaced by
+    // a delete of its backend record and written out, and its cached files go, before this
+    // returns; nothing writes them again.
     virtual void forgetDeck(const QUuid& presentationId) = 0;
+    // The backend has the deleted deck deleted: its queued delete is done.
+    virtual void deckDeletedThere(const QUuid& presentationId) = 0;
     // Deck `copy` is a copy the backend just made of deck `original`: what of the original
     // still waits to go up (its slides' pictures, its source) is kept and queued for the copy
     // too, so that the copy is whole once that work lands.

@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QtConcurrent>
@@ -28,6 +27,12 @@
 namespace tamvelo {
 
 namespace {
+
+// The records of a read running on a worker, once it has ended.
+QCoro::Task<QList<PresentationDTO>> recordsWhenRead(QFuture<QList<PresentationDTO>> reading) {
+    QList<PresentationDTO> records = co_await reading;
+    co_return records;
+}
 
 const Logger& cacheLog() {
     static const Logger logger(QStringLiteral("com.tamvelo.macos"), QStringLiteral("LocalCache"));
@@ -298,18 +303,14 @@ QCoro::Task<QList<PresentationDTO>> LocalCacheManager::loadAllCachedPresentation
         QMutexLocker locker(&gate->lock);
         return gate->recordChanges;
     };
-    // The manager may be gone once a read answers.
-    const QPointer<LocalCacheManager> self(this);
+    // The manager may be gone once a read answers: the read then ends with CancellationError.
     // A read begun ahead serves when no record changed since it began.
     if (std::optional<Prefetch> ahead = std::exchange(m_prefetch, std::nullopt); ahead && ahead->changes == changes()) {
-        QFuture<QList<PresentationDTO>> reading = ahead->records;
-        QList<PresentationDTO> records = co_await reading;
+        QList<PresentationDTO> records = co_await m_lifetime.guard(recordsWhenRead(ahead->records));
         const bool unchanged = ahead->changes == changes();
         if (unchanged) co_return records;
-        if (!self) co_return QList<PresentationDTO>{};
     }
-    QFuture<QList<PresentationDTO>> reading = self->startRecordsRead();
-    QList<PresentationDTO> records = co_await reading;
+    QList<PresentationDTO> records = co_await m_lifetime.guard(recordsWhenRead(startRecordsRead()));
     co_return records;
 }
 

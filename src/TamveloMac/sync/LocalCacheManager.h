@@ -7,6 +7,7 @@
 // go to the log. A size bound evicts the images and source copies of the presentations used
 // least recently. GUI thread, apart from the parallel reads of loadAllSlideImages.
 #include "Platform/Error.h"
+#include "Platform/Lifetime.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
 #include "TamveloMac/sync/CacheEncryption.h"
@@ -143,6 +144,8 @@ private:
         quint64 changes = 0;
         QFuture<QList<PresentationDTO>> records;
     };
+    // What a read's await passes through: nothing resumes into a manager that has gone.
+    Lifetime m_lifetime;
     std::optional<Prefetch> m_prefetch;
     mutable QList<QFuture<void>> m_runningReads;
     std::optional<QString> m_root;

@@ -98,8 +98,25 @@ std::optional<PresentationDTO> LocalLibraryCache::duplicateLocally(const QUuid& 
 }
 
 void LocalLibraryCache::forgetDeck(const QUuid& id) {
+    if (!m_queue) {
+        m_cache.deleteCache(id);
+        return;
+    }
+    const bool recordOnItsWay = m_queue->awaitsCreation(id);
+    const std::optional<PresentationDTO> record = m_cache.loadCachedPresentation(id);
+    const std::optional<QUuid> owner = record ? std::optional<QUuid>(record->userId) : m_owner ? m_owner() : std::nullopt;
+    // The queue goes first, saved: a quit between the two leaves files nothing reads, never
+    // work for a deck whose files are gone.
+    m_queue->deleteDeck(id, owner);
     m_cache.deleteCache(id);
-    if (m_queue) m_queue->removeAllFor(id);
+    // Its record may land after this: the replay deletes it there once its create has ended.
+    if (recordOnItsWay) m_queue->askForReplay();
+}
+
+void LocalLibraryCache::deckDeletedThere(const QUuid& id) {
+    if (!m_queue) return;
+    m_queue->removeAllFor(id);
+    m_queue->flush();
 }
 
 void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& copy) {

@@ -39,6 +39,7 @@ public:
     bool awaitsCreation(const QUuid& id) override;
     std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& copyName) override;
     void forgetDeck(const QUuid& id) override;
+    void deckDeletedThere(const QUuid& id) override;
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override;
 
 private:

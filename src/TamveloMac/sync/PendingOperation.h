@@ -43,7 +43,9 @@ struct PendingOperation {
     QDateTime createdAt;
     qint64 retryCount = 0;
     std::optional<QString> lastError;
-    // The signed-in user who asked for it: replay carries out only the current user's work.
+    // The signed-in user who asked for it: it goes up only for that user, under their session.
+    // An entry written before operations named their owner belongs to the owner of the deck
+    // it names; one that names no cached deck is dropped.
     std::optional<QUuid> ownerId;
 
     TAMVELO_JSON_FIELDS(PendingOperation, id, type, entityId, payload, createdAt, retryCount, lastError, ownerId)

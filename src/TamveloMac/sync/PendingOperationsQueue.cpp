@@ -151,6 +151,18 @@ void PendingOperationsQueue::removeAllFor(const QUuid& presentationId) {
         changed();
 }
 
+void PendingOperationsQueue::deleteDeck(const QUuid& presentationId, std::optional<QUuid> ownerId) {
+    emit deckDeleted(presentationId);
+    m_operations.removeIf([&](const PendingOperation& queued) {
+        return queued.entityId == presentationId && queued.type != PendingOperationType::deletePresentation;
+    });
+    if (!hasOperationsFor(presentationId))
+        m_operations.append(PendingOperation::make(PendingOperationType::deletePresentation, presentationId, std::nullopt,
+                                                   std::move(ownerId)));
+    changed();
+    flush();
+}
+
 void PendingOperationsQueue::enqueue(const PendingOperation& operation) {
     m_operations.append(operation);
     changed();

@@ -60,8 +60,13 @@ public:
     void giveUp(const PendingOperation& operation, const QString& errorDescription);
     // The deck's given-up work becomes due again.
     void retryUploads(const QUuid& presentationId);
-    // Every queued operation of the deck goes (the deck itself is being deleted).
+    // Every queued operation of the deck goes.
     void removeAllFor(const QUuid& presentationId);
+    // Deck `presentationId` is deleted: deckDeleted goes out first, so whatever runs its work
+    // stops at once; then its queued operations go and one delete of its backend record, by
+    // `ownerId`, takes their place (its record may be there, or on its way), all written out
+    // before this returns.
+    void deleteDeck(const QUuid& presentationId, std::optional<QUuid> ownerId);
 
     // Writes a pending save now.
     void flush();
@@ -73,6 +78,7 @@ public:
 signals:
     void pendingCountChanged();
     void replayAsked();
+    void deckDeleted(const QUuid& presentationId);
 
 private:
     void load();

@@ -182,6 +182,7 @@ public:
         return m_cache.duplicateLocally(id, name);
     }
     void forgetDeck(const QUuid& id) override { m_cache.forgetDeck(id); }
+    void deckDeletedThere(const QUuid& id) override { m_cache.deckDeletedThere(id); }
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }
 
 private:

@@ -190,24 +190,47 @@ QCoro::Task<> LibraryFolders::renameFolder(FolderDTO folder, QString name, std::
     return renameFolderIn(presentationFolderTree, m_lists.repositories().folders, std::move(folder), std::move(name), std::move(icon));
 }
 
-QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderDeleteMode mode) {
-    const auto repo = m_lists.repositories().folders;
-    m_lists.setError(nullptr);
-    const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
-    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete folder: %@"));
-    if (!succeeded) co_return;
-    const QUuid gone = folder.id;
+QSet<QUuid> LibraryFolders::decksDeletedWith(const QUuid& folderId, bool withDecks) const {
     QList<FolderDTO> folders = m_lists.folders();
     QList<PresentationDTO> presentations = m_lists.presentations();
-    dropFolder(folders, presentations, gone, mode == PresentationFolderDeleteMode::deletePresentations);
+    dropFolder(folders, presentations, folderId, withDecks);
     QSet<QUuid> deleted;
     for (const PresentationDTO& presentation : m_lists.presentations()) deleted.insert(presentation.id);
     for (const PresentationDTO& presentation : presentations) deleted.remove(presentation.id);
+    return deleted;
+}
+
+QCoro::Task<> LibraryFolders::deleteFolder(FolderDTO folder, PresentationFolderDeleteMode mode) {
+    const auto repo = m_lists.repositories().folders;
+    m_lists.setError(nullptr);
+    const QUuid gone = folder.id;
+    const bool withDecks = mode == PresentationFolderDeleteMode::deletePresentations;
+    // The decks going with the folder end their work before the backend is asked, as a deck
+    // deleted on its own does; those whose record is there are deleted there with the folder.
+    const QSet<QUuid> going = decksDeletedWith(gone, withDecks);
+    QSet<QUuid> recordsThere;
+    for (const QUuid& id : going) {
+        if (!m_lists.cache().awaitsCreation(id)) recordsThere.insert(id);
+        m_lists.cache().forgetDeck(id);
+    }
+    const LibraryLists::Request call = [&]() -> QCoro::Task<> { co_await repo->deleteFolder(folder.id, mode); };
+    const bool succeeded = co_await m_lifetime.guard(m_lists.request(call, u"Failed to delete folder: %@"));
+    if (!succeeded) {
+        // Their deletes stay queued for the replay.
+        if (!going.isEmpty()) m_lists.dropDeletedPresentations(going);
+        co_return;
+    }
+    QList<FolderDTO> folders = m_lists.folders();
+    QList<PresentationDTO> presentations = m_lists.presentations();
+    dropFolder(folders, presentations, gone, withDecks);
+    const QSet<QUuid> deleted = decksDeletedWith(gone, withDecks);
     m_lists.setFolders(folders);
     m_lists.setPresentations(presentations);
     if (!deleted.isEmpty()) m_lists.dropDeletedPresentations(deleted);
     // As for a deck deleted on its own: a start without the backend must not list them again.
-    for (const QUuid& id : deleted) m_lists.cache().forgetDeck(id);
+    for (const QUuid& id : deleted)
+        if (!going.contains(id)) m_lists.cache().forgetDeck(id);
+    for (const QUuid& id : recordsThere) m_lists.cache().deckDeletedThere(id);
     if (m_lists.selectedFolderId() == gone) m_lists.setSelectedFolderId(std::nullopt);
     const std::optional<FolderDTO>& current = m_lists.currentPresentationFolder();
     if (current && current->id == gone) m_lists.navigatePresentationFolderUp();

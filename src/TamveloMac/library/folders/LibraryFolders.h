@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QObject>
+#include <QSet>
 #include <QUuid>
 #include <memory>
 #include <optional>
@@ -112,6 +113,9 @@ private:
     template <typename Repository>
     QCoro::Task<> moveFolderIn(const FolderTree& tree, std::shared_ptr<Repository> repo, QUuid folderId,
                                std::optional<QUuid> targetId);
+
+    // The decks of the lists that deleting folder `folderId` takes with it (none unless `withDecks`).
+    QSet<QUuid> decksDeletedWith(const QUuid& folderId, bool withDecks) const;
 
     LibraryLists& m_lists;
     LibraryWebDecks& m_webDecks;

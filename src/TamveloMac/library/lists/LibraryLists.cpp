@@ -4,7 +4,6 @@
 #include "TamveloMac/library/lists/LibraryLists.h"
 
 #include "Platform/Error.h"
-#include "Platform/OwnerGuard.h"
 #include "Platform/TaskGroup.h"
 #include "Platform/TaskHandle.h"
 #include "Platform/UserDefaults.h"
@@ -294,9 +293,9 @@ void LibraryLists::setUploadProgress(const QUuid& id, double fraction) {
 void LibraryLists::uploadEnded(const QUuid& id) {
     m_uploadProgress.remove(libraryTextOfId(id));
     noteUploadState();
-    startDetached([self = OwnerGuard<LibraryLists>(this), id]() -> QCoro::Task<> {
-        co_await self->loadLibrary();
-        emit self->presentationUploaded(id);
+    startDetached([this, id]() -> QCoro::Task<> {
+        co_await m_lifetime.guard(loadLibrary());
+        emit presentationUploaded(id);
     });
 }
 
@@ -309,7 +308,7 @@ void LibraryLists::retryUpload(const QString& idText) {
 }
 
 void LibraryLists::startLoadLibrary() {
-    startDetached([self = OwnerGuard<LibraryLists>(this)]() -> QCoro::Task<> { co_await self->loadLibrary(); });
+    startDetached([this]() -> QCoro::Task<> { co_await m_lifetime.guard(loadLibrary()); });
 }
 
 void LibraryLists::resetLibrary() {
@@ -350,14 +349,16 @@ QCoro::Task<> LibraryLists::toggleStar(QUuid id) {
 QCoro::Task<> LibraryLists::deletePresentation(QUuid id) {
     const auto repo = m_repos.presentations;
     setError(nullptr);
-    // A deck made here whose record never reached the backend has nothing there to delete.
-    if (!m_cache.awaitsCreation(id)) {
-        const Request call = [&]() -> QCoro::Task<> { co_await repo->softDelete(id); };
-        const bool succeeded = co_await request(call, u"Failed to delete presentation: %@", true);
-        if (!succeeded) co_return;
-    }
-    dropDeletedPresentations({id});
+    // A record still to be made (or on its way) is deleted there by the replay, after its create.
+    const bool recordThere = !m_cache.awaitsCreation(id);
+    // The deck's work ends before the backend is asked, so nothing of it goes up or is written
+    // here after the delete; its delete there stays queued until it has landed.
     m_cache.forgetDeck(id);
+    dropDeletedPresentations({id});
+    if (!recordThere) co_return;
+    const TaskOutcome<void> deleted = co_await m_lifetime.attempt(repo->softDelete(id));
+    if (deleted.succeeded()) m_cache.deckDeletedThere(id);
+    else m_logger.error(u"Failed to delete presentation, the next replay tries again: %@", errorDescriptionOf(deleted.failure));
 }
 
 QString LibraryLists::copyNameOf(const QString& name) {
@@ -366,6 +367,14 @@ QString LibraryLists::copyNameOf(const QString& name) {
 }
 
 void LibraryLists::dropDeletedPresentations(const QSet<QUuid>& ids) {
+    // Their work has ended: no row of theirs waits, fails or goes up any more.
+    bool uploadsChanged = false;
+    for (const QUuid& id : ids) {
+        const QString text = libraryTextOfId(id);
+        uploadsChanged = m_waitingForUploadIds.removeAll(text) + m_failedUploadIds.removeAll(text) + m_uploadProgress.remove(text) > 0 ||
+                         uploadsChanged;
+    }
+    if (uploadsChanged) noteUploadState();
     QList<PresentationDTO> list = m_presentations;
     if (list.removeIf([&](const PresentationDTO& presentation) { return ids.contains(presentation.id); }) > 0)
         setPresentations(list);
@@ -374,7 +383,6 @@ void LibraryLists::dropDeletedPresentations(const QSet<QUuid>& ids) {
 }
 
 QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {
-    const OwnerGuard<LibraryLists> self(this);
     const auto repo = m_repos.presentations;
     setError(nullptr);
     QUuid copyId;
@@ -396,8 +404,7 @@ QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {
         if (!succeeded) co_return;
         m_cache.carryWaitingUploads(id, copyId);
     }
-    co_await loadLibrary();
-    if (!self.isAlive()) co_return;
+    co_await m_lifetime.guard(loadLibrary());
     setSelectedPresentationId(copyId);
 }
 
@@ -535,9 +542,7 @@ std::optional<FolderDTO> LibraryLists::folderById(const QList<FolderDTO>& list, 
     void LibraryLists::name(const QString& idText) {                                                  \
         const std::optional<QUuid> id = libraryIdFromText(idText);                                    \
         if (!id) return;                                                                              \
-        startDetached([self = OwnerGuard<LibraryLists>(this), id = *id]() -> QCoro::Task<> {          \
-            co_await self->name(id);                                                                  \
-        });                                                                                           \
+        startDetached([this, id = *id]() -> QCoro::Task<> { co_await m_lifetime.guard(name(id)); });  \
     }
 TAMVELO_LIBRARY_START_BY_ID(toggleStar)
 TAMVELO_LIBRARY_START_BY_ID(deletePresentation)
@@ -547,9 +552,7 @@ TAMVELO_LIBRARY_START_BY_ID(duplicatePresentation)
 void LibraryLists::renamePresentation(const QString& idText, const QString& name) {
     const std::optional<QUuid> id = libraryIdFromText(idText);
     if (!id) return;
-    startDetached([self = OwnerGuard<LibraryLists>(this), id = *id, name]() -> QCoro::Task<> {
-        co_await self->renamePresentation(id, name);
-    });
+    startDetached([this, id = *id, name]() -> QCoro::Task<> { co_await m_lifetime.guard(renamePresentation(id, name)); });
 }
 
 }  // namespace tamvelo

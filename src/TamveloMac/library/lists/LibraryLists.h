@@ -161,8 +161,8 @@ public:
     QCoro::Task<> deletePresentation(QUuid id);
     QCoro::Task<> duplicatePresentation(QUuid id);
     QCoro::Task<> renamePresentation(QUuid id, QString name);
-    // The backend deleted these decks (one, or a folder's with it): they leave the list and
-    // the selection, and whoever shows one hears of it.
+    // These decks are deleted (one, or a folder's with it): they leave the list, the selection
+    // and the upload marks, and whoever shows one hears of it.
     void dropDeletedPresentations(const QSet<QUuid>& ids);
 
     // --- Folder navigation ---
@@ -284,7 +284,7 @@ signals:
     // The backend stored a presentation's new star or record.
     void presentationStarred(const QUuid& id, bool starred);
     void presentationRenamed(const tamvelo::PresentationDTO& stored);
-    // The backend deleted these decks; the lists no longer hold them.
+    // These decks were deleted; the lists no longer hold them.
     void presentationsDeleted(const QSet<QUuid>& ids);
     // A row's upload state (progress, waiting, failed) changed.
     void uploadStateChanged();

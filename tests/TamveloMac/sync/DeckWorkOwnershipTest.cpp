@@ -1,0 +1,219 @@
+// A deck's work belongs to the deck and to its owner, against the running stand-in. Deleting a
+// deck ends its import or replay at whatever step it is, and nothing of it is asked of the
+// backend or written here afterwards (a delete of its record excepted); a replay pass across a
+// change of session leaves the previous user's work to them, untried and uncounted.
+#include "BackendClient/AuthClient.h"
+#include "LibraryTestSupport.h"
+#include "TamveloData/Bucket.h"
+#include "TamveloData/PresentationFoldersRepository.h"
+#include "TamveloData/Repositories.h"
+#include "TamveloData/StorageURLBuilder.h"
+#include "TamveloData/UUIDString.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/library/folders/LibraryFolders.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
+#include "TamveloMac/sync/LocalLibraryCache.h"
+#include "support/RunUntil.h"
+#include "sync/IngestionBackendFixture.h"
+
+#include <QDirIterator>
+
+namespace tamvelo {
+namespace {
+
+class DeckWorkOwnershipTest : public CloudIngestionBackendTest {
+protected:
+    // The files of the cache that belong to deck `id`.
+    QStringList cachedFilesOf(const QUuid& id) const {
+        QStringList found;
+        const QString name = upperUUIDString(id);
+        QDirIterator files(*cache.cacheDirectory(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.contains(name, Qt::CaseInsensitive)) found << path;
+        }
+        return found;
+    }
+    // What a program killed now would find of deck `id`'s work at its next start.
+    QStringList queuedOnDiskFor(const QUuid& id) {
+        PendingOperationsQueue reloaded(queue.filePath(), queueClock);
+        QStringList types;
+        for (const PendingOperation& op : reloaded.pendingOperations())
+            if (op.entityId == id) types << pendingOperationTypeName(op.type);
+        return types;
+    }
+};
+
+// The moments of a deck's work at which it is deleted: in its import (before its record is
+// asked for, while the record is made, while its source or a slide goes up) and in the replay of
+// its queued work after an offline import (while its record is made, while a slide goes up);
+// and its folder deleted with its decks while its slides go up.
+// A record whose create was on its way when the deck was deleted lands after the delete, and
+// is deleted there after it.
+TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
+    enum class Work { import, replay };
+    const struct {
+        const char* name;
+        Work work;
+        const char* held;  // the request the delete comes during; none: before the record is asked for
+        bool landsLate;    // the held request reaches the backend after the delete
+        bool itsFolder = false;  // its folder is deleted with its decks
+    } moments[] = {
+        {"before its record", Work::import, nullptr, false},
+        {"while its record is created", Work::import, "^/rest/v1/presentations$", true},
+        {"while its source goes up", Work::import, "/presentation-sources/", false},
+        {"while its slides go up", Work::import, "/slides/002\\.jpg$", false},
+        {"while the replay creates its record", Work::replay, "^/rest/v1/presentations$", true},
+        {"while the replay's slides go up", Work::replay, "/slides/002\\.jpg$", false},
+        {"its folder, while its slides go up", Work::import, "/slides/002\\.jpg$", false, true},
+    };
+    // Nothing of a deleted deck is asked of the backend but a read or a delete of its record.
+    const QRegularExpression written(QStringLiteral("/storage/v1/object/|/rest/v1/slides|^(POST|PATCH) /rest/v1/presentations"));
+    for (const auto& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        HoldingNetwork transport;
+        ASSERT_TRUE(transport.silent.isListening());
+        BackendClientOptions options;
+        options.network = &transport;
+        test::TestUser owner = test::makeSignedInUser(QStringLiteral("Deleting owner"), options);
+        auto service = makeService(*owner.client);
+        Repositories bundle{*owner.client};
+        const QUuid ownerId = owner.id();
+        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
+        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        const QString file = writePdf(4);
+        const TamveloPresentation deck = pdfDeck(file, 4);
+        const QString deckId = upperUUIDString(deck.id);
+
+        qsizetype callsAtDelete = -1;
+        QStringList onDiskRightAfter;
+        std::optional<FolderDTO> folder;
+        std::optional<QCoro::Task<>> folderDeleting;
+        // The row's Delete (or the folder's, with its decks), as the library's menus start it;
+        // a kill right after finds on disk what this reads.
+        const auto deleteIt = [&] {
+            callsAtDelete = transport.calls.size();
+            if (folder)
+                folderDeleting.emplace(library.folderManagement().deleteFolder(*folder, PresentationFolderDeleteMode::deletePresentations));
+            else
+                library.lists().deletePresentation(deckId);
+            onDiskRightAfter = queuedOnDiskFor(deck.id);
+            onDiskRightAfter << cachedFilesOf(deck.id);
+        };
+        std::optional<QCoro::Task<>> replaying;
+        if (moment.work == Work::replay) {
+            setConnected(*service, false);
+            service->ingest(deck, QUrl::fromLocalFile(file));
+            test::awaitTask(service->activeTask(deck.id).finished());
+            ASSERT_EQ(queue.pendingCount(), 3);
+        }
+        transport.held.setPattern(QString::fromLatin1(moment.held ? moment.held : ""));
+        QMetaObject::Connection beforeTheRecord;
+        if (!moment.held)
+            beforeTheRecord = QObject::connect(service.get(), &CloudIngestionService::queuedForLater, [&] {
+                QObject::disconnect(beforeTheRecord);
+                deleteIt();
+            });
+        if (moment.work == Work::import) service->ingest(deck, QUrl::fromLocalFile(file));
+        else replaying.emplace(service->processPendingOperations());
+        if (moment.held) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
+            if (moment.itsFolder) {
+                PresentationFoldersRepository folders(*owner.client);
+                folder = test::awaitTask(folders.createFolder(QStringLiteral("Going"), std::nullopt, QStringLiteral("folder")));
+                test::awaitTask(folders.movePresentation(deck.id, folder->id));
+                test::awaitTask(library.lists().loadLibrary());
+                ASSERT_EQ(library.lists().presentationCount(upperUUIDString(folder->id)), 1);
+            }
+            deleteIt();
+            if (moment.landsLate) transport.passHeldOn();
+            else transport.cutHeld();
+        }
+        ASSERT_GE(callsAtDelete, 0) << "the deck was never deleted";
+        // Its record's delete only, and no file of it.
+        EXPECT_EQ(onDiskRightAfter.join(u' ').toStdString(), "deletePresentation") << "what a kill right after the delete leaves";
+
+        if (replaying) test::awaitTask(std::move(*replaying));
+        if (folderDeleting) test::awaitTask(std::move(*folderDeleting));
+        EXPECT_TRUE(test::runUntil([&] { return service->activeTask(deck.id).isFinished() && queue.pendingCount() == 0; }, 120000))
+            << queue.pendingCount();
+        EXPECT_EQ(transport.calls.mid(callsAtDelete).filter(written).join(u' ').toStdString(), "") << "asked after the delete";
+        for (const PresentationDTO& listed : test::awaitTask(PresentationsRepository(*owner.client).fetchAll()))
+            EXPECT_NE(listed.id, deck.id) << "the deck is still in the backend's library";
+        EXPECT_EQ(cachedFilesOf(deck.id).join(u' ').toStdString(), "") << "kept in the cache";
+        EXPECT_FALSE(library.lists().isWaitingForUpload(deckId));
+        test::awaitTask(service->shutDown());
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
+    }
+}
+
+// A's decks are queued offline and their replay is running when A's session ends there, or
+// A's client is signed in as B: the pass ends, nothing of A's lands in B's account, no try of
+// A's work is counted, and A's next sign-in takes all of it up into A's account.
+TEST_F(DeckWorkOwnershipTest, AReplayAcrossAChangeOfSessionLeavesTheWorkToItsOwner) {
+    const struct {
+        const char* name;
+        bool another;  // another user signs in; else the session just ends
+    } changes[] = {{"another user signs in", true}, {"the session ends", false}};
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.name);
+        HoldingNetwork transport;
+        ASSERT_TRUE(transport.silent.isListening());
+        BackendClientOptions options;
+        options.network = &transport;
+        test::TestUser first = test::makeSignedInUser(QStringLiteral("First owner"), options);
+        auto service = makeService(*first.client);
+        setConnected(*service, false);
+        const TamveloPresentation one = importPdf(*service, 2);
+        const TamveloPresentation two = importPdf(*service, 2);
+        ASSERT_EQ(queue.pendingCount(), 6);
+
+        transport.held.setPattern(QStringLiteral("^/rest/v1/presentations$"));
+        QCoro::Task<> replaying = service->processPendingOperations();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
+        // The session changes under the pass, as when it ends elsewhere (and another user signs in).
+        std::optional<AuthSession> second;
+        if (change.another)
+            second = test::signInThroughClient(*first.client, test::uniqueEmail(QStringLiteral("second")), QStringLiteral("Second owner"));
+        else
+            first.client->auth().forgetSession();
+        transport.passHeldOn();  // the first deck's create, sent under the first session, lands
+        test::awaitTask(std::move(replaying));
+
+        if (second) {
+            ASSERT_NE(second->user.id, first.id());
+            EXPECT_TRUE(test::awaitTask(PresentationsRepository(*first.client).fetchAll()).isEmpty()) << "in the second account";
+            for (const TamveloPresentation& deck : {one, two}) {
+                const QString folder = StorageURLBuilder::folder(second->user.id, deck.id);
+                EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationSources)).list(folder)).isEmpty());
+                EXPECT_TRUE(test::awaitTask(first.client->storage().from(QString(Bucket::presentationAssets)).list(folder + QStringLiteral("/slides"))).isEmpty());
+            }
+        }
+        ASSERT_GE(queue.pendingCount(), 5);
+        for (const PendingOperation& op : queue.pendingOperations()) {
+            EXPECT_EQ(op.retryCount, 0) << pendingOperationTypeName(op.type).toStdString();
+            EXPECT_EQ(op.ownerId, first.id());
+        }
+        EXPECT_TRUE(queue.failedUploads().isEmpty());
+
+        // The owner signs in again: the work goes up, into the owner's account.
+        test::signInThroughClient(*first.client, first.email, QStringLiteral("First owner"));
+        transport.held.setPattern(QString());
+        test::awaitTask(service->processPendingOperations());
+        EXPECT_EQ(queue.pendingCount(), 0);
+        const QList<PresentationDTO> decks = test::awaitTask(PresentationsRepository(*first.client).fetchAll());
+        ASSERT_EQ(decks.size(), 2);
+        for (const PresentationDTO& deck : decks) {
+            EXPECT_EQ(deck.userId, first.id());
+            EXPECT_TRUE(deck.sourceStoragePath);
+            const QList<SlideDTO> slides = test::awaitTask(SlidesRepository(*first.client).fetchSlides(deck.id));
+            ASSERT_EQ(slides.size(), 2);
+            for (const SlideDTO& slide : slides) EXPECT_TRUE(slide.fullImagePath && slide.thumbnailPath) << slide.slideNumber;
+        }
+        test::awaitTask(service->shutDown());
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
+    }
+}
+
+}  // namespace
+}  // namespace tamvelo
