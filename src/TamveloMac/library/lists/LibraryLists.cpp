@@ -407,9 +407,14 @@ QCoro::Task<> LibraryLists::renamePresentation(QUuid id, QString name) {
     PresentationDTO::Update changes;
     changes.name = name;  // as given: no trimming, an empty name included
     PresentationDTO stored;
-    const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
-    const bool succeeded = co_await request(call, u"Failed to rename presentation: %@", true);
-    if (!succeeded) co_return;
+    if (const std::optional<PresentationDTO> renamed = m_cache.awaitsCreation(id) ? m_cache.renameLocally(id, name) : std::nullopt) {
+        // The backend has no record of the deck yet: its queued create takes the new name up.
+        stored = *renamed;
+    } else {
+        const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
+        const bool succeeded = co_await request(call, u"Failed to rename presentation: %@", true);
+        if (!succeeded) co_return;
+    }
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {
