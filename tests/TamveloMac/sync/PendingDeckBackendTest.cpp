@@ -40,6 +40,12 @@ struct OwnLibrary {
         return copy;
     }
 
+    PresentationDTO listed(const QUuid& id) {
+        const QList<PresentationDTO>& all = lists().presentations();
+        const auto found = std::find_if(all.cbegin(), all.cend(), [&](const PresentationDTO& p) { return p.id == id; });
+        return found == all.cend() ? PresentationDTO() : *found;
+    }
+
     Repositories bundle;
     LocalLibraryCache cache;
     LibraryViewModel view;
@@ -123,6 +129,10 @@ TEST_F(PendingDeckBackendTest, ACopyMadeWhileTheSlidesGoUpEndsWholeOrFailed) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return heldArrived(transport); }, 120000));
             OwnLibrary library(owner, cache, queue);
             copy = library.duplicate(deck.id);
+            // Listed at once as a deck whose slides still go up, with its own slides' count.
+            ASSERT_TRUE(copy);
+            EXPECT_TRUE(library.lists().isWaitingForUpload(upperUUIDString(*copy)));
+            EXPECT_EQ(library.listed(*copy).slideCount, kPages);
             break;
         }
         case During::replaysSlides: {
@@ -243,10 +253,7 @@ TEST_F(PendingDeckBackendTest, ADeckRenamedBeforeItsRecordExistsGoesUpUnderItsNe
         const QString renamed = QStringLiteral("Renamed before it went up");
         test::awaitTask(library.lists().renamePresentation(deck.id, renamed));
         EXPECT_FALSE(library.lists().hasError()) << library.lists().errorText().toStdString();
-        const auto listed = std::find_if(library.lists().presentations().cbegin(), library.lists().presentations().cend(),
-                                         [&](const PresentationDTO& p) { return p.id == deck.id; });
-        ASSERT_NE(listed, library.lists().presentations().cend());
-        EXPECT_EQ(listed->name.toStdString(), renamed.toStdString());
+        EXPECT_EQ(library.listed(deck.id).name.toStdString(), renamed.toStdString());
 
         reconnectAndReplay(*service);
         EXPECT_EQ(queue.pendingCount(), 0);
