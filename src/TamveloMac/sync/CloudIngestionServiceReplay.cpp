@@ -427,8 +427,9 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::storedSlideNumbers(QUuid us
         for (;;) {
             const QList<FileObject> page = co_await assets.list(folder, options, token);
             for (const FileObject& object : page) {
+                // "007.jpg": the slide's number, then the extension the uploader writes.
                 bool isNumber = false;
-                const qint64 number = object.name.chopped(std::min<qsizetype>(4, object.name.size())).toLongLong(&isNumber);
+                const qint64 number = object.name.section(u'.', 0, 0).toLongLong(&isNumber);
                 if (!object.isFolder() && object.name.endsWith(QLatin1String(".jpg")) && isNumber) ++stored[number];
             }
             if (page.size() < options.limit) break;

@@ -421,7 +421,9 @@ QCoro::Task<> LibraryLists::renamePresentation(QUuid id, QString name) {
     PresentationDTO::Update changes;
     changes.name = name;  // as given: no trimming, an empty name included
     PresentationDTO stored;
-    if (const std::optional<PresentationDTO> renamed = m_cache.awaitsCreation(id) ? m_cache.renameLocally(id, name) : std::nullopt) {
+    const std::optional<PresentationDTO> renamed =
+        m_cache.awaitsCreation(id) ? m_cache.renameLocally(id, name) : std::nullopt;
+    if (renamed) {
         // The backend has no record of the deck yet: its queued create takes the new name up.
         stored = *renamed;
     } else {
