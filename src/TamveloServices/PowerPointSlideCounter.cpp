@@ -25,10 +25,14 @@ bool isSlideEntry(const char* rawName) {
 
 qint64 countPowerPointSlides(const QString& filePath, SourceFormat format) {
     if (format != SourceFormat::pptx) return 0;
+    return readPackageSlideCount(filePath).value_or(0);
+}
+
+std::optional<qint64> readPackageSlideCount(const QString& filePath) {
     int error = 0;
     // Read only: the file is never changed, and nothing is unpacked.
     std::unique_ptr<zip_t, ArchiveCloser> archive(zip_open(QFile::encodeName(filePath).constData(), ZIP_RDONLY, &error));
-    if (!archive) return 0;
+    if (!archive) return std::nullopt;
     const zip_int64_t entries = zip_get_num_entries(archive.get(), 0);
     qint64 count = 0;
     for (zip_int64_t index = 0; index < entries; ++index) {

@@ -5,12 +5,15 @@
 #include "TamveloDomain/SourceFormat.h"
 
 #include <QString>
+#include <optional>
 
 namespace tamvelo {
 
 namespace PowerPointSlideCounter {
 
 qint64 countPowerPointSlides(const QString& filePath, SourceFormat format);
+// The slides of a .pptx package; none when the file is no readable package at all.
+std::optional<qint64> readPackageSlideCount(const QString& filePath);
 
 }  // namespace PowerPointSlideCounter
 

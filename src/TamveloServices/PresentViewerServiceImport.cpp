@@ -55,8 +55,22 @@ int checkedPageCount(const QPdfDocument* document) {
     return pages;
 }
 
+// The slide count of a package deck. A .pptx is a ZIP package that lists its slides: one that
+// is no package, or lists none, is refused. Other packages (.ppt, .key) cannot be read here
+// and count as one slide.
 QFuture<qint64> countPackageSlides(const QString& path, SourceFormat format) {
-    return QtConcurrent::run(&BackgroundWork::shared().pool(), [path, format] { return PowerPointSlideCounter::countPowerPointSlides(path, format); });
+    const bool readable = format == SourceFormat::pptx && QFileInfo(path).suffix().toLower() == QLatin1String("pptx");
+    return QtConcurrent::run(&BackgroundWork::shared().pool(), [path, readable]() -> qint64 {
+        if (!readable) return 1;
+        const std::optional<qint64> slides = PowerPointSlideCounter::readPackageSlideCount(path);
+        return slides ? *slides : -1;
+    });
+}
+
+qint64 checkedSlideCount(qint64 count) {
+    if (count < 0) throw ImportError(ImportError::CorruptedFile{});
+    if (count == 0) throw ImportError(ImportError::EmptyPresentation{});
+    return count;
 }
 
 }  // namespace
@@ -69,8 +83,8 @@ QCoro::Task<TamveloPresentation> PresentViewerService::readPresentation(QUrl url
         co_return newPresentation(url, format, placeholderSlides(checkedPageCount(document.get())));
     }
     QFuture<qint64> counting = countPackageSlides(path, format);
-    const qint64 count = co_await counting;
-    co_return newPresentation(url, format, placeholderSlides(std::max<qint64>(count, 1)));
+    const qint64 counted = co_await counting;
+    co_return newPresentation(url, format, placeholderSlides(checkedSlideCount(counted)));
 }
 
 QCoro::Task<> PresentViewerService::importPresentation(const QUrl& url) {
@@ -117,11 +131,12 @@ QCoro::Task<std::optional<TamveloPresentation>> PresentViewerService::importFile
         0.5, isKeynote ? L10n::Viewer::preparingKeynote() : L10n::Viewer::preparingPowerPoint()}});
     // Built apart from the await: g++ 12 destroys temporaries inside a co_await twice.
     QFuture<qint64> counting = countPackageSlides(path, *format);
-    const qint64 count = co_await counting;
+    const qint64 counted = co_await counting;
     if (lifetime.isCancelled()) co_return std::nullopt;
+    const qint64 count = checkedSlideCount(counted);
     // A package deck has no pages to render: keeping the previous PDF would draw its slides.
     openPdfDocument(nullptr, QString());
-    co_return newPresentation(url, *format, placeholderSlides(std::max<qint64>(count, 1)));
+    co_return newPresentation(url, *format, placeholderSlides(count));
 }
 
 void PresentViewerService::applyStoredNotes() {

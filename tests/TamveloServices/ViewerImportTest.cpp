@@ -99,6 +99,11 @@ INSTANTIATE_TEST_SUITE_P(
         ImportCase{"plainText", "notes.TXT", QByteArray("hello"), ImportError(ImportError::UnsupportedFormat{"txt"}), 0,
                    SourceFormat::pdf},
         ImportCase{"powerPoint", "talk.pptx", pptxBytes(12), std::nullopt, 12, SourceFormat::pptx},
+        // A .pptx is a package that lists its slides: a damaged one is refused, not shown blank.
+        ImportCase{"damagedPowerPoint", "talk.pptx", QByteArray("PK\x03\x04 cut short, no directory"),
+                   ImportError(ImportError::CorruptedFile{}), 0, SourceFormat::pptx},
+        ImportCase{"powerPointWithoutSlides", "talk.pptx", pptxBytes(0), ImportError(ImportError::EmptyPresentation{}), 0,
+                   SourceFormat::pptx},
         ImportCase{"oldPowerPointUnreadable", "talk.ppt", QByteArray("not a zip"), std::nullopt, 1, SourceFormat::pptx},
         ImportCase{"keynote", "talk.key", pptxBytes(12), std::nullopt, 1, SourceFormat::keynote}));
 

@@ -294,7 +294,17 @@ QCoro::Task<PresentationDTO> CloudIngestionService::createRow(QUuid id, Presenta
         created = co_await m_presentationsRepo.fetchOne(id);
         if (!created) throw RepositoryError::unknown();
     }
-    co_return *created;
+    PresentationDTO row = std::move(*created);
+    co_return co_await keepNameGivenWhileCreating(std::move(row));
+}
+
+QCoro::Task<PresentationDTO> CloudIngestionService::keepNameGivenWhileCreating(PresentationDTO created) {
+    // The deck was renamed here while its record was on its way, under the name it had then.
+    const std::optional<PresentationDTO> local = m_cache->loadCachedPresentation(created.id);
+    if (!local || local->name == created.name) co_return created;
+    PresentationDTO::Update rename;
+    rename.name = local->name;
+    co_return co_await m_presentationsRepo.update(created.id, rename);
 }
 
 QCoro::Task<bool> CloudIngestionService::uploadSource(QUrl source, QUuid userId, QUuid recordId,

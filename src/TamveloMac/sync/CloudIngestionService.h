@@ -122,6 +122,8 @@ private:
     // and queued work all name the one presentation; a row already there under that id (a create
     // whose answer was lost) is taken as it is.
     QCoro::Task<PresentationDTO> createRow(QUuid id, PresentationDTO::Insert insert);
+    // The created row, with the name the deck was given here meanwhile.
+    QCoro::Task<PresentationDTO> keepNameGivenWhileCreating(PresentationDTO created);
     // Whether the source reached storage; when not, its upload is queued. Throws
     // CancellationError once `token` is cancelled, as uploadSlides does.
     QCoro::Task<bool> uploadSource(QUrl source, QUuid userId, QUuid recordId, CancellationToken token);
@@ -183,6 +185,11 @@ private:
     QCoro::Task<> retryDeletePresentation(PendingOperation operation);
     QCoro::Task<> retrySourceUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryAssetUpload(PendingOperation operation, CancellationToken token);
+    // Whether the deck's slides are pictures drawn from its PDF (not those of a deck that opens
+    // in another program): each must have its picture.
+    QCoro::Task<bool> slidesArePictures(QUuid id);
+    // The slides of deck `id` whose picture and thumbnail are both in storage already.
+    QCoro::Task<std::set<qint64>> storedSlideNumbers(QUuid userId, QUuid id, CancellationToken token);
     QCoro::Task<> retryNotesSync(PendingOperation operation);
     QCoro::Task<> retryStar(PendingOperation operation);
     QCoro::Task<> retryScriptUpdate(PendingOperation operation);

@@ -4,13 +4,17 @@
 #include "BackendClient/AuthClient.h"
 #include "BackendClient/BackendClient.h"
 #include "BackendClient/BackendError.h"
+#include "BackendClient/StorageBucket.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
+#include "TamveloCore/L10n.h"
 #include "TamveloCore/L10nAccessors.h"
 #include "TamveloCore/NetworkMonitor.h"
+#include "TamveloData/Bucket.h"
 #include "TamveloData/RepositoryError.h"
 #include "TamveloData/ScriptDTO.h"
 #include "TamveloData/ScriptsRepository.h"
+#include "TamveloData/StorageURLBuilder.h"
 #include "TamveloData/UUIDString.h"
 #include "TamveloMac/sync/AssetUploader.h"
 #include "TamveloMac/sync/IngestionSlideRenderer.h"
@@ -318,9 +322,9 @@ QCoro::Task<> CloudIngestionService::retrySourceUpload(PendingOperation operatio
         co_return;
     }
     if (!QFileInfo::exists(*url)) {
+        // Nothing else holds the deck's source: the deck stays failed, never shown as whole.
         replayLog().error(u"Source file no longer exists: %s", *url);
-        m_queue->remove(operation);
-        co_return;
+        throw WorkLost{L10n::localized(QStringLiteral("error.import.fileNotFound"))};
     }
     const std::optional<QString> path = cachedSourcePath(*url);
     if (!path) {
@@ -357,23 +361,33 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         replayLog().info(u"Slide list of %s drawn again from its source", upperUUIDString(id));
         m_cache->cacheSlides(cached, id);
     }
+    const bool pictured = co_await slidesArePictures(id);
+    token.throwIfCancelled();
     const QUuid userId = ownersSession(operation);
+    // What an earlier run stored whole is not sent again: a long deck cut short at every start
+    // still gets up, a part at a time.
+    const std::set<qint64> landed = co_await storedSlideNumbers(userId, id, token);
+    token.throwIfCancelled();
+    QList<SlideDTO> unsent = cached;
+    unsent.removeIf([&](const SlideDTO& row) { return landed.count(row.slideNumber) > 0; });
     // Each slide's pictures are read as it goes up, so a long deck is never in memory whole.
     auto rows = std::make_shared<const QList<SlideDTO>>(cached);
+    auto sending = std::make_shared<const QList<SlideDTO>>(unsent);
     auto index = std::make_shared<qsizetype>(0);
     auto withImages = std::make_shared<std::set<qint64>>();
+    auto withoutPicture = std::make_shared<std::set<qint64>>();
     LocalCacheManager* cache = m_cache;
     // An import the program quit part-way had not drawn every page: those still missing are
     // drawn again, in order, from the cached source.
     auto redraw = std::make_shared<PictureRedraw>(PictureRedraw{source, {}});
     // Called by the uploader while this retry runs; `token` ends with the service too, so
     // after each await it is checked before anything of the service is touched.
-    AssetUploader::SlideSource next = [this, operation, cache, id, rows, index, withImages, redraw,
-                                       token]() -> QCoro::Task<std::optional<TamveloSlide>> {
+    AssetUploader::SlideSource next = [this, operation, cache, id, rows, sending, index, withImages, withoutPicture,
+                                       pictured, redraw, token]() -> QCoro::Task<std::optional<TamveloSlide>> {
         token.throwIfCancelled();
-        if (*index >= rows->size()) co_return std::nullopt;
+        if (*index >= sending->size()) co_return std::nullopt;
         ownersSession(operation);
-        const SlideDTO row = (*rows)[(*index)++];
+        const SlideDTO row = (*sending)[(*index)++];
         const QList<qint64> numbers{row.slideNumber};
         std::map<qint64, CachedSlideImages> images = co_await cache->loadAllSlideImages(id, numbers);
         token.throwIfCancelled();
@@ -386,18 +400,24 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
             if (drawn) found = CachedSlideImages{row.slideNumber, drawn->imageData, drawn->thumbnailData};
         }
         if (found.imageData || found.thumbnailData) withImages->insert(row.slideNumber);
+        if (pictured && !found.imageData) withoutPicture->insert(row.slideNumber);
         TamveloSlide slide{QUuid::createUuid(), row.slideNumber, std::move(found.imageData),
                            std::move(found.thumbnailData), row.title, std::nullopt};
         co_return slide;
     };
-    const qint64 total = cached.size();
+    const qint64 total = unsent.size();
+    const double share = cached.isEmpty() ? 1.0 : double(total) / double(cached.size());
     // The uploader reports only between its checks of `token`, while the service is there.
-    const AssetUploader::ProgressCallback progress = [this, id](const QString&, double fraction) {
-        emit uploadProgress(id, fraction);
+    const AssetUploader::ProgressCallback progress = [this, id, share](const QString&, double fraction) {
+        emit uploadProgress(id, 1.0 - share + share * fraction);
     };
-    const AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, progress, token);
+    AssetUploader::Paths paths = co_await m_assetUploader->uploadAssets(std::move(next), total, userId, id, progress, token);
     token.throwIfCancelled();
     ownersSession(operation);
+    for (const qint64 number : landed) {
+        paths.slidePaths[number] = StorageURLBuilder::slidePath(userId, id, int(number), SlideImageExtension::jpg);
+        paths.thumbnailPaths[number] = StorageURLBuilder::thumbnailPath(userId, id, int(number), SlideImageExtension::jpg);
+    }
 
     // Rows that exist get their paths; missing ones (a deck imported offline) are created,
     // so a second run never duplicates a slide. Those requests end with the deck too.
@@ -430,7 +450,48 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
     // A slide whose cached picture did not get up stays queued for the next replay.
     for (qint64 number : paths.failedSlideNumbers)
         if (withImages->count(number)) throw RepositoryError::uploadFailed(QStringLiteral("slide %1").arg(number));
+    // A slide without its picture is a failure, never a deck shown as whole: with the source
+    // there, the next try draws it again; without, nothing can.
+    if (!withoutPicture->empty()) {
+        replayLog().error(u"%ld slides of %s have no picture", qint64(withoutPicture->size()), upperUUIDString(id));
+        if (!source) throw WorkLost{L10n::Sync::slidesLost()};
+        throw RepositoryError::uploadFailed(QStringLiteral("slide %1").arg(*withoutPicture->begin()));
+    }
     replayLog().info(u"Retried asset upload successfully for %s", upperUUIDString(id));
+}
+
+QCoro::Task<std::set<qint64>> CloudIngestionService::storedSlideNumbers(QUuid userId, QUuid id, CancellationToken token) {
+    const auto folderOf = [](const QString& path) { return path.left(path.lastIndexOf(u'/')); };
+    const QStringList folders{folderOf(StorageURLBuilder::slidePath(userId, id, 1, SlideImageExtension::jpg)),
+                              folderOf(StorageURLBuilder::thumbnailPath(userId, id, 1, SlideImageExtension::jpg))};
+    const StorageBucket assets = m_client->storage().from(QString(Bucket::presentationAssets));
+    std::map<qint64, int> stored;  // slide number: how many of its two files are there
+    for (const QString& folder : folders) {
+        SearchOptions options;
+        options.limit = 1000;
+        for (;;) {
+            const QList<FileObject> page = co_await assets.list(folder, options, token);
+            for (const FileObject& object : page) {
+                // "007.jpg": the slide's number, then the extension the uploader writes.
+                bool isNumber = false;
+                const qint64 number = object.name.section(u'.', 0, 0).toLongLong(&isNumber);
+                if (!object.isFolder() && object.name.endsWith(QLatin1String(".jpg")) && isNumber) ++stored[number];
+            }
+            if (page.size() < options.limit) break;
+            options.offset += options.limit;
+        }
+    }
+    std::set<qint64> whole;
+    for (const auto& [number, files] : stored)
+        if (files == 2) whole.insert(number);
+    co_return whole;
+}
+
+QCoro::Task<bool> CloudIngestionService::slidesArePictures(QUuid id) {
+    std::optional<PresentationDTO> record = m_cache->loadCachedPresentation(id);
+    // A copy the backend made may not be cached yet.
+    if (!record) record = co_await m_presentationsRepo.fetchOne(id);
+    co_return !record || (record->sourceFormat != SourceFormatDTO::pptx && record->sourceFormat != SourceFormatDTO::keynote);
 }
 
 QCoro::Task<> CloudIngestionService::retryNotesSync(PendingOperation operation) {

@@ -46,6 +46,9 @@ public:
     // and name `copyName`, with its slides, pictures and source, and all of it queued to go up as
     // a deck of its own; none when nothing of the deck is kept here.
     virtual std::optional<PresentationDTO> duplicateLocally(const QUuid& presentationId, const QString& copyName) = 0;
+    // Deck `presentationId`, whose record is not in the backend yet, renamed here (its queued
+    // create reads the name then); none when nothing of the deck is kept here.
+    virtual std::optional<PresentationDTO> renameLocally(const QUuid& presentationId, const QString& name) = 0;
     // The deck is deleted: every task of its work ends at once, its queued work is replaced by
     // a delete of its backend record and written out, and its cached files go, before this
     // returns; nothing writes them again.
@@ -54,7 +57,8 @@ public:
     virtual void deckDeletedThere(const QUuid& presentationId) = 0;
     // Deck `copy` is a copy the backend just made of deck `original`: what of the original
     // still waits to go up (its slides' pictures, its source) is kept and queued for the copy
-    // too, so that the copy is whole once that work lands.
+    // too, with a source of its own to draw the pictures not drawn yet, so that the copy is
+    // whole once that work lands; it goes up at once.
     virtual void carryWaitingUploads(const QUuid& original, const QUuid& copy) = 0;
 };
 

@@ -91,10 +91,19 @@ std::optional<PresentationDTO> LocalLibraryCache::duplicateLocally(const QUuid& 
     m_cache.cachePresentation(copy);
     // The copy's record is queued first, so its slides and source go up after it.
     m_queue->enqueue(PendingOperation::make(PendingOperationType::createPresentation, copy.id, std::nullopt, original->userId));
-    carryWaitingUploads(id, copy.id);
+    carryQueuedWork(id, copy.id);
     m_queue->flush();
     m_queue->askForReplay();
     return copy;
+}
+
+std::optional<PresentationDTO> LocalLibraryCache::renameLocally(const QUuid& id, const QString& name) {
+    std::optional<PresentationDTO> record = m_cache.loadCachedPresentation(id);
+    if (!record) return std::nullopt;
+    record->name = name;
+    record->updatedAt = QDateTime::currentDateTimeUtc();
+    m_cache.cachePresentation(*record);
+    return record;
 }
 
 void LocalLibraryCache::forgetDeck(const QUuid& id) {
@@ -120,28 +129,48 @@ void LocalLibraryCache::deckDeletedThere(const QUuid& id) {
 }
 
 void LocalLibraryCache::carryWaitingUploads(const QUuid& original, const QUuid& copy) {
-    if (!m_queue) return;
-    bool slidesCarried = false;
+    if (!m_queue || !carryQueuedWork(original, copy)) return;
+    // The copy's work goes up now, beside the original's, not at the next start.
+    m_queue->flush();
+    m_queue->askForReplay();
+}
+
+bool LocalLibraryCache::carryQueuedWork(const QUuid& original, const QUuid& copy) {
+    std::optional<PendingOperation> slides;
+    std::optional<PendingOperation> source;
     for (const PendingOperation& operation : m_queue->pendingOperations()) {
         if (operation.entityId != original) continue;
-        if (operation.type == PendingOperationType::uploadAssets && !slidesCarried) {
-            slidesCarried = true;
-            m_cache.copyCachedSlides(original, copy);
-            m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, copy, std::nullopt, operation.ownerId));
-            continue;
-        }
-        const std::optional<QString> source = operation.sourceUploadPath();
-        if (!source || !holdsSourceCopy(m_cache, *source)) continue;
-        // The copy's upload reads a copy of its own: the original's goes with the original.
-        try {
-            m_cache.cacheSourceFile(QUrl::fromLocalFile(*source), copy);
-        } catch (const Error& error) {
-            libraryCacheLog().error(u"Cannot keep the source file for the copy's upload: %@", error.localizedDescription());
-            continue;
-        }
-        if (const auto kept = m_cache.cachedSourceFileURL(copy, QFileInfo(*source).suffix()))
-            m_queue->enqueue(PendingOperation::makeSourceUpload(copy, *kept, operation.ownerId));
+        if (operation.type == PendingOperationType::uploadAssets && !slides) slides = operation;
+        const std::optional<QString> path = operation.sourceUploadPath();
+        if (path && !source && holdsSourceCopy(m_cache, *path)) source = operation;
     }
+    if (!slides && !source) return false;
+    // The copy keeps a source of its own, whether or not the original's still goes up: its
+    // slides not drawn yet are drawn from it.
+    const std::optional<QUrl> kept = keepSourceFor(copy, source ? source->sourceUploadPath() : std::nullopt, original);
+    if (source && kept) m_queue->enqueue(PendingOperation::makeSourceUpload(copy, *kept, source->ownerId));
+    if (slides) {
+        m_cache.copyCachedSlides(original, copy);
+        m_queue->enqueue(PendingOperation::make(PendingOperationType::uploadAssets, copy, std::nullopt, slides->ownerId));
+    }
+    return true;
+}
+
+std::optional<QUrl> LocalLibraryCache::keepSourceFor(const QUuid& copy, const std::optional<QString>& queuedSource,
+                                                     const QUuid& original) {
+    std::optional<QString> from = queuedSource;
+    if (!from)
+        if (const std::optional<QUrl> drawnFrom = m_cache.cachedSourceFileURL(original, QStringLiteral("pdf")))
+            from = drawnFrom->toLocalFile();
+    if (!from) return std::nullopt;
+    // The copy's upload reads a copy of its own: the original's goes with the original.
+    try {
+        m_cache.cacheSourceFile(QUrl::fromLocalFile(*from), copy);
+    } catch (const Error& error) {
+        libraryCacheLog().error(u"Cannot keep the source file for the copy's upload: %@", error.localizedDescription());
+        return std::nullopt;
+    }
+    return m_cache.cachedSourceFileURL(copy, QFileInfo(*from).suffix());
 }
 
 }  // namespace tamvelo

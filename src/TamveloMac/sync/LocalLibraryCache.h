@@ -38,12 +38,18 @@ public:
     void retryUploads(const QUuid& id) override;
     bool awaitsCreation(const QUuid& id) override;
     std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& copyName) override;
+    std::optional<PresentationDTO> renameLocally(const QUuid& id, const QString& name) override;
     void forgetDeck(const QUuid& id) override;
     void deckDeletedThere(const QUuid& id) override;
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override;
 
 private:
     QList<PresentationDTO> ownRecords(QList<PresentationDTO> records) const;
+    // Queues for `copy` what of `original` still waits to go up; whether there was any.
+    bool carryQueuedWork(const QUuid& original, const QUuid& copy);
+    // A source copy of the copy's own, from the original's queued source or else the PDF its
+    // slides are drawn from; none when neither is kept.
+    std::optional<QUrl> keepSourceFor(const QUuid& copy, const std::optional<QString>& queuedSource, const QUuid& original);
 
     LocalCacheManager& m_cache;
     PendingOperationsQueue* m_queue;

@@ -181,6 +181,9 @@ public:
     std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& name) override {
         return m_cache.duplicateLocally(id, name);
     }
+    std::optional<PresentationDTO> renameLocally(const QUuid& id, const QString& name) override {
+        return m_cache.renameLocally(id, name);
+    }
     void forgetDeck(const QUuid& id) override { m_cache.forgetDeck(id); }
     void deckDeletedThere(const QUuid& id) override { m_cache.deckDeletedThere(id); }
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }

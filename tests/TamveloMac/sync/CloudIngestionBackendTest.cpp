@@ -3,6 +3,7 @@
 // unduplicated, an online import whose uploads fail after its record exists, uploads stopped
 // part-way, every queued operation type, and a switch of users with work still queued.
 #include "BackendClient/BackendClient.h"
+#include "IngestionBackendFixture.h"
 #include "Platform/JSONCoding.h"
 #include "Platform/Log.h"
 #include "Platform/ManualClock.h"
@@ -37,7 +38,6 @@
 #include "support/RunUntil.h"
 #include "support/TestPdf.h"
 #include "support/TestSupport.h"
-#include "sync/IngestionBackendFixture.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -53,6 +53,13 @@
 
 namespace tamvelo {
 namespace {
+
+using test::DroppingNetwork;
+using test::HoldingNetwork;
+using test::path;
+using test::pdfDeck;
+
+class CloudIngestionBackendTest : public test::IngestionBackendFixture {};
 
 // The program's quit deletes the service with the import's record still being created: that
 // request is aborted, and an answer that arrives all the same (already on its way, or sent

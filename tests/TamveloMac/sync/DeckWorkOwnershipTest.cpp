@@ -21,7 +21,11 @@
 namespace tamvelo {
 namespace {
 
-class DeckWorkOwnershipTest : public CloudIngestionBackendTest {
+using test::HoldingNetwork;
+using test::pdfDeck;
+using test::path;
+
+class DeckWorkOwnershipTest : public test::IngestionBackendFixture {
 protected:
     // The files of the cache that belong to deck `id`.
     QStringList cachedFilesOf(const QUuid& id) const {

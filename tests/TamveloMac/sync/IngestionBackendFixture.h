@@ -28,7 +28,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace tamvelo {
+namespace tamvelo::test {
 
 inline TamveloPresentation pdfDeck(const QString& path, int pages) {
     TamveloPresentation deck;
@@ -135,7 +135,7 @@ private:
     std::unique_ptr<QTcpSocket> m_upstream;
 };
 
-class CloudIngestionBackendTest : public ::testing::Test {
+class IngestionBackendFixture : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     MemoryKeychain keychain;
@@ -184,4 +184,4 @@ protected:
     QList<SlideDTO> backendSlides(const QUuid& id) { return test::awaitTask(SlidesRepository(*user.client).fetchSlides(id)); }
 };
 
-}  // namespace tamvelo
+}  // namespace tamvelo::test

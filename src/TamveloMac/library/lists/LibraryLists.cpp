@@ -402,10 +402,24 @@ QCoro::Task<> LibraryLists::duplicatePresentation(QUuid id) {
         const Request call = [&]() -> QCoro::Task<> { copyId = co_await repo->duplicate(id); };
         const bool succeeded = co_await request(call, u"Failed to duplicate presentation: %@", true);
         if (!succeeded) co_return;
+        keepCopyRecord(id, copyId);
         m_cache.carryWaitingUploads(id, copyId);
     }
     co_await m_lifetime.guard(loadLibrary());
     setSelectedPresentationId(copyId);
+}
+
+void LibraryLists::keepCopyRecord(const QUuid& original, const QUuid& copy) {
+    // Kept before the copy's record is fetched, so that the copy is listed as uploading, with
+    // its own slides' count, from the first load after it: the backend has none of its slides yet.
+    const auto listed = std::find_if(m_presentations.cbegin(), m_presentations.cend(),
+                                     [&](const PresentationDTO& p) { return p.id == original; });
+    if (listed == m_presentations.cend()) return;
+    PresentationDTO record = *listed;
+    record.id = copy;
+    record.name = copyNameOf(listed->name);
+    record.isStarred = false;
+    m_cache.cachePresentation(record);
 }
 
 QCoro::Task<> LibraryLists::renamePresentation(QUuid id, QString name) {
@@ -414,9 +428,16 @@ QCoro::Task<> LibraryLists::renamePresentation(QUuid id, QString name) {
     PresentationDTO::Update changes;
     changes.name = name;  // as given: no trimming, an empty name included
     PresentationDTO stored;
-    const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
-    const bool succeeded = co_await request(call, u"Failed to rename presentation: %@", true);
-    if (!succeeded) co_return;
+    const std::optional<PresentationDTO> renamed =
+        m_cache.awaitsCreation(id) ? m_cache.renameLocally(id, name) : std::nullopt;
+    if (renamed) {
+        // The backend has no record of the deck yet: its queued create takes the new name up.
+        stored = *renamed;
+    } else {
+        const Request call = [&]() -> QCoro::Task<> { stored = co_await repo->update(id, changes); };
+        const bool succeeded = co_await request(call, u"Failed to rename presentation: %@", true);
+        if (!succeeded) co_return;
+    }
     QList<PresentationDTO> list = m_presentations;
     for (PresentationDTO& presentation : list)
         if (presentation.id == id) {

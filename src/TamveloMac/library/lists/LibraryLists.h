@@ -317,6 +317,8 @@ private:
                     QList<FolderDTO> speechFolders);
     QList<PresentationDTO> withWaitingForUpload(QList<PresentationDTO> list);
     static QString copyNameOf(const QString& name);
+    // The cached record of `copy`, a copy the backend just made of the listed deck `original`.
+    void keepCopyRecord(const QUuid& original, const QUuid& copy);
     QList<PresentationDTO> buildFilteredPresentations() const;
     QList<ScriptDTO> buildFilteredScripts() const;
 
