@@ -164,6 +164,26 @@ class Program:
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
+    # Where the program keeps the language a user chose (its user defaults, an INI file).
+    LANGUAGE_KEYS = ("tamvelo.preferredLocale", "AppleLanguages")
+
+    def forget_language(self):
+        """With the program stopped, drops the language a road chose from its settings, so that
+        its next start shows the machine's language as every road expects, whatever a road that
+        failed half-way left."""
+        if self.running():
+            raise StepFailed("the program's settings are changed only while it is stopped")
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        path = os.path.join(config, "Tamvelo", "Tamvelo.conf")
+        if not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8") as f:
+            lines = f.readlines()
+        kept = [line for line in lines if line.split("=", 1)[0].strip() not in self.LANGUAGE_KEYS]
+        if kept != lines:
+            with open(path, "w", encoding="utf-8") as f:
+                f.writelines(kept)
+
 
 class PrivateSession:
     """What a second program needs beside the first one: its own home and XDG folders (settings,

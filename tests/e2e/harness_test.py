@@ -172,6 +172,27 @@ class HarnessTest(unittest.TestCase):
                 harness.act(node)
                 self.assertEqual(pressed, presses)
 
+    def test_a_stopped_program_forgets_the_language_a_road_left_and_keeps_the_rest(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as config:
+            os.makedirs(os.path.join(config, "Tamvelo"))
+            path = os.path.join(config, "Tamvelo", "Tamvelo.conf")
+            with open(path, "w") as f:
+                f.write("[General]\nAppleLanguages=de\nappearance=2\ntamvelo.preferredLocale=de\n")
+            program = harness.Program.__new__(harness.Program)
+            program.process = None
+            saved = os.environ.get("XDG_CONFIG_HOME")
+            os.environ["XDG_CONFIG_HOME"] = config
+            try:
+                program.forget_language()
+            finally:
+                if saved is None:
+                    del os.environ["XDG_CONFIG_HOME"]
+                else:
+                    os.environ["XDG_CONFIG_HOME"] = saved
+            with open(path) as f:
+                self.assertEqual(f.read(), "[General]\nappearance=2\n")
+
     def test_typing_goes_only_where_the_road_gave_the_keyboard(self):
         # Asked to, the window manager makes the window active; where it does not, a click does.
         for obeys, clicks in ((True, []), (False, [(110, 115)])):
