@@ -65,7 +65,7 @@ void SharingService::setExplicitContacts(QList<UserContactDTO> contacts) {
     emit explicitContactsChanged();
 }
 
-QCoro::Task<> SharingService::loadAll(bool showLoading) {
+QCoro::Task<> SharingService::loadAll(bool showLoading, bool showFailure) {
     const OwnerGuard<SharingService> self(this);
     const auto repository = m_repository;  // kept alive across the awaits
     const quint64 generation = m_generation;
@@ -87,7 +87,9 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
     co_await awaitKeepingFirstFailure(std::move(sentRequest), sent, failure);
     // Gone, or emptied for another user meanwhile: what came back belongs to nobody now.
     if (!self.isAlive() || m_generation != generation) co_return;
-    if (failure) {
+    if (failure && !showFailure) {
+        logHandledFailure(failure, m_logger, u"Failed to refresh shared-with-me: %@", QStringLiteral("sharing"), {});
+    } else if (failure) {
         fail(failure, u"Failed to load shared-with-me: %@", {});
     } else {
         QList<SharedWithMeItemDTO> pending;
@@ -128,6 +130,12 @@ void SharingService::clearAll() {
 void SharingService::reload() {
     startTask([self = OwnerGuard<SharingService>(this)](CancellationToken) -> QCoro::Task<> {
         co_await self->loadAll(true);
+    });
+}
+
+void SharingService::refresh() {
+    startTask([self = OwnerGuard<SharingService>(this)](CancellationToken) -> QCoro::Task<> {
+        co_await self->loadAll(false, false);
     });
 }
 
