@@ -101,10 +101,26 @@ void BluetoothPeripheralService::setAuthError(const std::optional<QString>& valu
     emit authErrorChanged();
 }
 
+std::optional<QString> BluetoothPeripheralService::lastError() const {
+    if (!m_radioErrorKey) return m_lastError;
+    QString message = text(m_radioErrorKey);
+    // The radio's own words say why (no adapter, BlueZ not running): the user sees them too.
+    if (const QString reason = radioUnavailableReason(); !reason.isEmpty()) message += QLatin1Char(' ') + reason;
+    return message;
+}
+
 void BluetoothPeripheralService::setLastError(const std::optional<QString>& value) {
-    if (m_lastError == value) return;
+    if (!m_radioErrorKey && m_lastError == value) return;
+    m_radioErrorKey = nullptr;
     m_lastError = value;
     emit lastErrorChanged();
+}
+
+void BluetoothPeripheralService::setRadioError(const char* key) {
+    const std::optional<QString> before = lastError();
+    m_radioErrorKey = key;
+    m_lastError.reset();
+    if (lastError() != before) emit lastErrorChanged();
 }
 
 void BluetoothPeripheralService::clearErrors() {

@@ -95,7 +95,9 @@ public:
     const std::optional<PendingPairingInfo>& pendingPairing() const { return m_pendingPairing; }
     const std::optional<QString>& pairingCode() const { return m_pairingCode; }
     const std::optional<QString>& authError() const { return m_authError; }
-    const std::optional<QString>& lastError() const { return m_lastError; }
+    // Read in the language of the moment: a radio that is unavailable says so anew after a
+    // change of language.
+    std::optional<QString> lastError() const;
     // The radio's state name, and why it cannot be used (empty while it can).
     QString radioState() const;
     Q_INVOKABLE QString radioUnavailableReason() const;
@@ -170,12 +172,14 @@ private:
     QVariantMap pendingPairingMap() const;
     QString pairingCodeText() const { return m_pairingCode.value_or(QString()); }
     QString authErrorText() const { return m_authError.value_or(QString()); }
-    QString lastErrorText() const { return m_lastError.value_or(QString()); }
+    QString lastErrorText() const { return lastError().value_or(QString()); }
     QString pairingAccessLevelRaw() const;
     void setPairingAccessLevelRaw(const QString& raw);
     void setAdvertising(bool value);
     void setAuthError(const std::optional<QString>& value);
     void setLastError(const std::optional<QString>& value);
+    // The radio is unavailable: the message of `key`, then the radio's own words.
+    void setRadioError(const char* key);
     void updateConnectionState();
     void disconnectAllCentrals();
     PeripheralManager& peripheralManager();
@@ -299,6 +303,7 @@ private:
     std::optional<QString> m_pairingCode;
     std::optional<QString> m_authError;
     std::optional<QString> m_lastError;
+    const char* m_radioErrorKey = nullptr;  // set instead of m_lastError while the radio is unavailable
     PairingAccessLevel m_pairingAccessLevel = PairingAccessLevel::onlyMe;
     QSet<QUuid> m_allowedSpecificUserIds;
 

@@ -22,10 +22,7 @@ void BluetoothPeripheralService::handlePeripheralManagerState(BluetoothManagerSt
     const auto unavailable = [this](const char16_t* line, const char* key) {
         m_logger.error(line);
         resetServiceState();
-        QString message = text(key);
-        // The radio's own words say why (no adapter, BlueZ not running): the user sees them too.
-        if (const QString reason = radioUnavailableReason(); !reason.isEmpty()) message += QLatin1Char(' ') + reason;
-        setLastError(message);
+        setRadioError(key);
     };
     switch (state) {
     case BluetoothManagerState::resetting:

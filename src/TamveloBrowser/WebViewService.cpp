@@ -78,6 +78,7 @@ void WebViewService::observeWebView() {
     });
     connect(m_page.get(), &WebEnginePage::loadSucceeded, this, [this] {
         m_logger.debug(u"Finished navigation");
+        setFailedURL(std::nullopt);
         const CancellationToken lifetime = m_lifetime.token();
         startTask([this, lifetime](CancellationToken) -> QCoro::Task<> {
             if (!lifetime.isCancelled()) co_await afterFinishedNavigation();
@@ -89,6 +90,7 @@ void WebViewService::observeWebView() {
         m_logger.error(u"Navigation failed: %@", description);
         // The address as the user would type it, then the engine's reason.
         const QString reason = url.toDisplayString() + QStringLiteral(" (") + description + QLatin1Char(')');
+        setFailedURL(url.isEmpty() ? std::nullopt : std::optional<QUrl>(url));
         setError(BrowserError(BrowserError::LoadFailed{reason}));
     });
     connect(m_page.get(), &WebEnginePage::renderProcessEnded, this, [this] {
@@ -117,13 +119,19 @@ void WebViewService::setError(std::optional<BrowserError> error) {
     emit changed();
 }
 
-QString WebViewService::urlText() const {
-    return m_navigationState.currentURL ? m_navigationState.currentURL->toString() : QString();
+void WebViewService::setFailedURL(std::optional<QUrl> url) {
+    if (m_failedURL == url) return;
+    m_failedURL = std::move(url);
+    emit changed();
 }
 
-bool WebViewService::isSecure() const {
-    return m_navigationState.currentURL && m_navigationState.currentURL->scheme() == QStringLiteral("https");
+const std::optional<QUrl>& WebViewService::shownURL() const {
+    return m_failedURL ? m_failedURL : m_navigationState.currentURL;
 }
+
+QString WebViewService::urlText() const { return shownURL() ? shownURL()->toString() : QString(); }
+
+bool WebViewService::isSecure() const { return shownURL() && shownURL()->scheme() == QStringLiteral("https"); }
 
 QString WebViewService::slideText() const {
     // A deck that speaks TVL reports its own slide; the page script's guess is for the others.
@@ -198,7 +206,15 @@ void WebViewService::goBack() {
 void WebViewService::goForward() {
     if (m_navigationState.canGoForward) m_page->goForward();
 }
-void WebViewService::reload() { m_page->reload(); }
+void WebViewService::reload() {
+    // After a failure the page still holds the last document that loaded: a retry asks for
+    // the address that failed, not for that one.
+    if (m_failedURL) {
+        load(*m_failedURL);
+        return;
+    }
+    m_page->reload();
+}
 void WebViewService::stopLoading() { m_page->stop(); }
 
 // --- page functions -------------------------------------------------------------------------

@@ -72,7 +72,7 @@ public:
     Q_INVOKABLE void loadURL(const QString& text);
     Q_INVOKABLE void goBack();
     Q_INVOKABLE void goForward();
-    Q_INVOKABLE void reload();
+    Q_INVOKABLE void reload();  // after a failed load, the address that failed
     Q_INVOKABLE void stopLoading();
     static bool looksLikeURL(const QString& text);
 
@@ -129,6 +129,9 @@ private:
     QCoro::Task<> waitForBridgeReadiness();
     QCoro::Task<> runBridgeWorld(QString expression);
     void setError(std::optional<BrowserError> error);
+    void setFailedURL(std::optional<QUrl> url);
+    // The address the bar shows: the one that failed to load, else the page's.
+    const std::optional<QUrl>& shownURL() const;
 
     Logger m_logger;
     std::unique_ptr<WebEnginePage> m_page;
@@ -138,6 +141,7 @@ private:
     PresentationPlatform m_detectedPlatform = PresentationPlatform::unknown;
     std::optional<qint64> m_currentSlideNumber;
     std::optional<BrowserError> m_error;
+    std::optional<QUrl> m_failedURL;  // the address whose load failed last, until a load succeeds
     bool m_isTVLEnabled = false;
     TVLBridgeService* m_tvlBridge = nullptr;  // a child; replaced bridges are deleted later
     std::function<void()> m_onTVLWatchStateSnapshotChanged;

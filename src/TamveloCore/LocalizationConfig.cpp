@@ -36,28 +36,26 @@ const QStringList& rtlLanguages() {
     return codes;
 }
 
-QString nativeName(const QString& code) {
+namespace {
+
+// The locale data's name of the language alone (Qt names a language after its default
+// territory or script: "español de España", "American English"), in `inLanguage`.
+QString languageName(const QString& code, const QString& inLanguage) {
     if (!localeFor(code)) return code;
-    // Qt names a language after its default territory or script ("español de España",
-    // "American English"); the locale data's name of the language alone is meant here.
-    const icu::Locale locale(QString(code).replace(u'-', u'_').toLatin1().constData());
+    const auto icuLocale = [](const QString& c) { return icu::Locale(QString(c).replace(u'-', u'_').toLatin1().constData()); };
     icu::UnicodeString name;
-    locale.getDisplayLanguage(locale, name);
+    icuLocale(code).getDisplayLanguage(icuLocale(inLanguage), name);
     const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(name.getBuffer()), name.length());
     return text.isEmpty() || text == QString(code).section(u'-', 0, 0) ? code : text;
 }
 
-QString localizedName(const QString& code) {
-    const auto locale = localeFor(code);
-    if (!locale) return code;
-    // Qt carries a language's name in itself and in English only: the current locale's
-    // own language gets the native name, every other locale the English one.
-    const QLocale current;
-    if (current.language() == locale->language() && current.language() != QLocale::English)
-        return nativeName(code);
-    const QString name = QLocale::languageToString(locale->language());
-    return name.isEmpty() ? code : name;
-}
+}  // namespace
+
+QString nativeName(const QString& code) { return languageName(code, code); }
+
+// Qt carries a language's name in itself and in English only; the locale data names it in
+// every language the application speaks.
+QString localizedName(const QString& code, const QString& inLanguage) { return languageName(code, inLanguage); }
 
 bool isRTL(const QString& code) { return rtlLanguages().contains(code); }
 

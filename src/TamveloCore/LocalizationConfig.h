@@ -12,8 +12,8 @@ inline QString defaultLanguage() { return QStringLiteral("en"); }
 
 // The language's name in itself; the code when the locale data has none.
 QString nativeName(const QString& code);
-// The language's name in the process's current locale; the code when there is none.
-QString localizedName(const QString& code);
+// The language's name in `inLanguage` (a supported code); the code when there is none.
+QString localizedName(const QString& code, const QString& inLanguage);
 bool isRTL(const QString& code);
 bool isSupported(const QString& code);
 

@@ -73,7 +73,7 @@ bool LocalizationManager::isRTL() const { return LocalizationConfig::isRTL(m_cur
 QList<LanguageEntry> LocalizationManager::supportedLanguages() const {
     QList<LanguageEntry> entries;
     for (const QString& code : LocalizationConfig::supportedLanguages())
-        entries.append({code, LocalizationConfig::localizedName(code), nativeDisplayName(code)});
+        entries.append({code, LocalizationConfig::localizedName(code, m_currentLocale), nativeDisplayName(code)});
     return entries;
 }
 
@@ -88,11 +88,11 @@ QString LocalizationManager::nativeDisplayName(const QString& code) const {
 }
 
 QString LocalizationManager::displayName(const QString& code) const {
-    return LocalizationConfig::localizedName(code);
+    return LocalizationConfig::localizedName(code, m_currentLocale);
 }
 
 QString LocalizationManager::currentLocaleDisplayName() const {
-    return LocalizationConfig::localizedName(m_currentLocale);
+    return LocalizationConfig::localizedName(m_currentLocale, m_currentLocale);
 }
 
 QString LocalizationManager::currentLocaleNativeName() const {

@@ -64,7 +64,7 @@ void SharingService::setExplicitContacts(QList<UserContactDTO> contacts) {
     emit explicitContactsChanged();
 }
 
-QCoro::Task<> SharingService::loadAll(bool showLoading) {
+QCoro::Task<> SharingService::loadAll(bool showLoading, bool showFailure) {
     const CancellationToken lifetime = m_lifetime.token();  // read once every request has ended
     const auto repository = m_repository;  // kept alive across the awaits
     const quint64 generation = m_generation;
@@ -86,7 +86,9 @@ QCoro::Task<> SharingService::loadAll(bool showLoading) {
     co_await awaitKeepingFirstFailure(std::move(sentRequest), sent, failure);
     // Gone, or emptied for another user meanwhile: what came back belongs to nobody now.
     if (lifetime.isCancelled() || m_generation != generation) co_return;
-    if (failure) {
+    if (failure && !showFailure) {
+        logHandledFailure(failure, m_logger, u"Failed to refresh shared-with-me: %@", QStringLiteral("sharing"), {});
+    } else if (failure) {
         fail(failure, u"Failed to load shared-with-me: %@", {});
     } else {
         QList<SharedWithMeItemDTO> pending;
@@ -127,6 +129,12 @@ void SharingService::clearAll() {
 void SharingService::reload() {
     startTask([this](CancellationToken) -> QCoro::Task<> {
         co_await loadAll(true);
+    });
+}
+
+void SharingService::refresh() {
+    startTask([this](CancellationToken) -> QCoro::Task<> {
+        co_await loadAll(false, false);
     });
 }
 

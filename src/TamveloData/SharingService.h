@@ -65,8 +65,9 @@ public:
     int contactCount() const { return int(m_explicitContacts.size()); }
 
     // Reloads all five lists in parallel and publishes them together once all have arrived; on
-    // a failure keeps them and publishes the error. `showLoading` raises `isLoading` meanwhile.
-    QCoro::Task<> loadAll(bool showLoading);
+    // a failure keeps them and publishes the error (only logs it without `showFailure`: a
+    // refresh nobody asked for says nothing). `showLoading` raises `isLoading` meanwhile.
+    QCoro::Task<> loadAll(bool showLoading, bool showFailure = true);
     // Empties the lists, the flag and the error; loads and operations still running end unseen.
     Q_INVOKABLE void clearAll();
 
@@ -90,8 +91,10 @@ public:
     bool hasPendingContactRequest(const QUuid& userId) const;
     std::optional<UserContactDTO> contactForUser(const QUuid& userId) const;
 
-    // For the views: load with loading shown; forget the shown failure.
+    // For the views: load with loading shown; load quietly (a screen that opens); forget the
+    // shown failure.
     Q_INVOKABLE void reload();
+    Q_INVOKABLE void refresh();
     Q_INVOKABLE void clearError();
 
 signals:

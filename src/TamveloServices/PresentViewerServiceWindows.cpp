@@ -134,8 +134,10 @@ bool PresentViewerService::handleKeyDown(VirtualKeyCode keyCode) {
     case VirtualKey::rightArrow: nextSlide(); return true;
     case VirtualKey::leftArrow: previousSlide(); return true;
     case VirtualKey::escape: endPresentation(); return true;
-    case VirtualKey::pageUp: goToSlide(1); return true;
-    case VirtualKey::pageDown: goToSlide(totalSlides()); return true;
+    case VirtualKey::pageUp:
+    case VirtualKey::home: goToSlide(1); return true;
+    case VirtualKey::pageDown:
+    case VirtualKey::end: goToSlide(totalSlides()); return true;
     default: break;
     }
     for (const auto& [code, slide] : digitSlides) {

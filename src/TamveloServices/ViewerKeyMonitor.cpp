@@ -28,6 +28,8 @@ std::optional<VirtualKeyCode> ViewerKeyMonitor::keyCodeFor(const QKeyEvent& even
     case Qt::Key_Escape: return VirtualKey::escape;
     case Qt::Key_PageUp: return VirtualKey::pageUp;
     case Qt::Key_PageDown: return VirtualKey::pageDown;
+    case Qt::Key_Home: return VirtualKey::home;
+    case Qt::Key_End: return VirtualKey::end;
     default: break;
     }
     // Only the digit row: the numeric keypad has key codes of its own.

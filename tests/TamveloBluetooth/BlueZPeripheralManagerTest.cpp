@@ -6,6 +6,8 @@
 #include "BluetoothLinkFixture.h"
 
 #include "Platform/BlueZPeripheralManager.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloCore/LocalizationManager.h"
 #include "TamveloDomain/PresentationCommand.h"
 #include "TamveloDomain/StateUpdate.h"
 
@@ -222,6 +224,16 @@ TEST_F(BlueZAdapter, WithoutBlueZTheLinkIsUnsupportedAndSaysWhy) {
         EXPECT_EQ(mac.radioState(), QStringLiteral("unsupported"));
         EXPECT_TRUE(mac.lastError()->contains(QStringLiteral("BlueZ")));
         EXPECT_FALSE(mac.isAdvertising());
+        // After a change of language, read anew in it (the radio's own words stay as it said them).
+        const QString english = *mac.lastError();
+        const QString original = LocalizationManager::shared().currentLocale();
+        LocalizationManager::shared().setLocale(QStringLiteral("de"));
+        const QString german = mac.lastError().value_or(QString());
+        LocalizationManager::shared().setLocale(original);
+        EXPECT_TRUE(german.startsWith(L10n::lookup(QStringLiteral("connection.bluetooth.notSupported"), QStringLiteral("de"))))
+            << german.toStdString();
+        EXPECT_NE(german, english);
+        EXPECT_TRUE(german.contains(QStringLiteral("BlueZ")));
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("app-none"));
 }

@@ -102,6 +102,72 @@ TEST_F(WebViewServiceTest, AnErrorStatusWithABodyIsAPageAndANoAnswerIsAnErrorNam
     }
 }
 
+// After a page loaded, an address that refuses: the bar shows the failed address, and Retry
+// asks for that address again (never the page that loaded before), until it answers.
+TEST_F(WebViewServiceTest, RetryAfterAFailedLoadAsksForTheFailedAddressWhichTheBarShows) {
+    int earlierPageLoads = 0;
+    QHttpServer earlier;
+    earlier.route(QStringLiteral("/"), [&] {
+        ++earlierPageLoads;
+        return QHttpServerResponse("text/html", QByteArray("<body>earlier page</body>"));
+    });
+    const quint16 earlierPort = earlier.listen(QHostAddress::LocalHost, 0);
+    int tries = 0;
+    bool answers = false;  // the failing address closes each connection unanswered until then
+    QTcpServer failing;
+    ASSERT_TRUE(failing.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&failing, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = failing.nextPendingConnection()) {
+            ++tries;
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            if (!answers) {
+                socket->close();
+                continue;
+            }
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                if (!socket->readAll().contains("\r\n\r\n")) return;
+                const QByteArray body("<body>back again</body>");
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nConnection: close\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QUrl earlierURL(QStringLiteral("http://127.0.0.1:%1/").arg(earlierPort));
+    const QUrl failingURL(QStringLiteral("http://127.0.0.1:%1/deck").arg(failing.serverPort()));
+    WebViewService tab{test::sharedQmlEngine()};
+    int succeeded = 0;
+    int failed = 0;
+    QObject::connect(&tab.page(), &WebEnginePage::loadSucceeded, [&] { ++succeeded; });
+    QObject::connect(&tab.page(), &WebEnginePage::loadFailed, [&](bool cancelled) { failed += cancelled ? 0 : 1; });
+    tab.load(earlierURL);
+    ASSERT_TRUE(test::waitFor([&] { return succeeded == 1; }));
+    tab.load(failingURL);
+    ASSERT_TRUE(test::waitFor([&] { return failed == 1; }));
+    ASSERT_TRUE(tab.error());
+    EXPECT_EQ(tab.property("urlText").toString(), failingURL.toString());
+
+    const int triesBefore = tries;
+    tab.reload();  // the error card's Retry
+    ASSERT_TRUE(test::waitFor([&] { return failed == 2 || succeeded == 2; }));
+    EXPECT_EQ(failed, 2);
+    EXPECT_GT(tries, triesBefore);
+    EXPECT_EQ(earlierPageLoads, 1);
+    EXPECT_TRUE(tab.error());
+    EXPECT_EQ(tab.property("urlText").toString(), failingURL.toString());
+
+    answers = true;
+    tab.reload();
+    ASSERT_TRUE(test::waitFor([&] { return succeeded == 2 || failed == 3; }));
+    EXPECT_EQ(succeeded, 2);
+    EXPECT_FALSE(tab.error());
+    EXPECT_EQ(earlierPageLoads, 1);
+    EXPECT_EQ(tab.property("urlText").toString(), failingURL.toString());
+    const QString body = test::awaitTask(tab.page().evaluate(QStringLiteral("document.body.innerText"),
+                                                             WebEnginePage::World::page)).toString();
+    EXPECT_EQ(body, QStringLiteral("back again"));
+}
+
 TEST_F(WebViewServiceTest, TheSameScreenEffectTwiceIsLoggedOnce) {
     LogCapture capture;
     service.setScreenEffect(ScreenEffect::black);

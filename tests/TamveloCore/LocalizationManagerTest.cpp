@@ -7,6 +7,7 @@
 #include "support/TestSupport.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <QProcess>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -163,7 +164,22 @@ TEST_F(LocalizationManagerTest, LanguageListAndNames) {
     manager->setLocale("zh-Hant");
     EXPECT_FALSE(manager->currentLocaleNativeName().contains(QChar(0xFF08)));
     EXPECT_EQ(LocalizationConfig::nativeName("xx-unknown"), "xx-unknown");
-    EXPECT_EQ(LocalizationConfig::localizedName("de"), "German");
+    EXPECT_EQ(LocalizationConfig::localizedName("de", "en"), "German");
+}
+
+// Beside its own name, each language is named in the language in use, whatever the
+// computer's own language: in Arabic, not in English.
+TEST_F(LocalizationManagerTest, TheListNamesEachLanguageInTheLanguageInUse) {
+    auto manager = start({"en"});
+    manager->setLocale("ar");
+    const auto languages = manager->supportedLanguages();
+    const auto german = std::find_if(languages.begin(), languages.end(), [](const LanguageEntry& e) { return e.code == "de"; });
+    ASSERT_NE(german, languages.end());
+    EXPECT_EQ(german->name, QString::fromUtf8("الألمانية"));
+    EXPECT_EQ(manager->displayName("nb"), LocalizationConfig::localizedName("nb", "ar"));
+    EXPECT_NE(manager->displayName("nb"), QStringLiteral("Norwegian Bokmål"));
+    manager->setLocale("de");
+    EXPECT_EQ(manager->displayName("en"), QStringLiteral("Englisch"));
 }
 
 // The picker names each language in itself, without a region, and a script only where two

@@ -362,7 +362,7 @@ protected:
     RecordingWindow window{&m_sawKey};
 };
 
-TEST_F(ViewerKeys, arrowsPageOnlyWhilePresentingAndShortcutsPassThrough) {
+TEST_F(ViewerKeys, arrowsHomeAndEndPageOnlyWhilePresentingAndShortcutsPassThrough) {
     load(5);
     EXPECT_FALSE(press(Qt::Key_Right));
     EXPECT_EQ(viewer.currentSlide(), 1);
@@ -375,6 +375,10 @@ TEST_F(ViewerKeys, arrowsPageOnlyWhilePresentingAndShortcutsPassThrough) {
     EXPECT_FALSE(press(Qt::Key_W, Qt::MetaModifier));
     EXPECT_EQ(viewer.currentSlide(), 2);
     EXPECT_EQ(viewer.screenOverlay(), ServiceOverlay::normal);
+    EXPECT_TRUE(press(Qt::Key_End));
+    EXPECT_EQ(viewer.currentSlide(), 5);
+    EXPECT_TRUE(press(Qt::Key_Home));
+    EXPECT_EQ(viewer.currentSlide(), 1);
     EXPECT_TRUE(press(Qt::Key_4, Qt::ShiftModifier));
     EXPECT_EQ(viewer.currentSlide(), 4);
     EXPECT_FALSE(press(Qt::Key_0));

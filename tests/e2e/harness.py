@@ -164,6 +164,26 @@ class Program:
         with open(self.log_path, errors="replace") as f:
             return f.read()
 
+    # Where the program keeps the language a user chose (its user defaults, an INI file).
+    LANGUAGE_KEYS = ("tamvelo.preferredLocale", "AppleLanguages")
+
+    def forget_language(self):
+        """With the program stopped, drops the language a road chose from its settings, so that
+        its next start shows the machine's language as every road expects, whatever a road that
+        failed half-way left."""
+        if self.running():
+            raise StepFailed("the program's settings are changed only while it is stopped")
+        config = os.environ.get("XDG_CONFIG_HOME") or os.path.join(os.path.expanduser("~"), ".config")
+        path = os.path.join(config, "Tamvelo", "Tamvelo.conf")
+        if not os.path.exists(path):
+            return
+        with open(path, encoding="utf-8") as f:
+            lines = f.readlines()
+        kept = [line for line in lines if line.split("=", 1)[0].strip() not in self.LANGUAGE_KEYS]
+        if kept != lines:
+            with open(path, "w", encoding="utf-8") as f:
+                f.writelines(kept)
+
 
 class PrivateSession:
     """What a second program needs beside the first one: its own home and XDG folders (settings,
@@ -532,15 +552,30 @@ def press(node):
 
 
 def act(node):
-    """The node's press action (else its first), what a screen reader's 'activate' does."""
+    """The node's press action (else its first), what a screen reader's 'activate' does. It is
+    sent once: the program does the press before it answers, so a press that closes a sheet or
+    starts a slow page can outlast the bus's wait for that answer, and the control may be gone
+    by then. An unanswered press was delivered and is not sent again; only a press the program
+    refused because the node had already gone is sent to the control found again."""
     def do(accessible):
         action = accessible.queryAction()
         if action.nActions == 0:
             raise StepFailed(f"{role(accessible)} {name(accessible)!r} has no accessible action")
         names = [action.getName(i) for i in range(action.nActions)]
         wanted = next((w for w in ("Press", "press", "click", "Toggle", "toggle") if w in names), names[0])
-        action.doAction(names.index(wanted))
+        try:
+            action.doAction(names.index(wanted))
+        except Exception as error:
+            if not unanswered(error):
+                raise
     handle(node).read("act", do)
+
+
+def unanswered(error):
+    """Whether a call on the bus reached the program and only its answer did not come back in
+    time (as against a node the program no longer has)."""
+    text = str(error)
+    return any(said in text for said in ("Did not receive a reply", "NoReply", "Timeout was reached"))
 
 
 def focus(node, timeout=10):

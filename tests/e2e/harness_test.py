@@ -73,6 +73,15 @@ class Fake:
             found = deeper[-1]
 
 
+def pressable(press):
+    """An action interface whose one action, Press, calls press."""
+    class Action:
+        nActions = 1
+        getName = staticmethod(lambda i: "Press")
+        doAction = staticmethod(lambda i: press())
+    return Action
+
+
 class FakeScreen:
     """The pointer and the window manager: clicks are kept; `obeys` says whether the window
     manager makes a window active when asked (else only a click does)."""
@@ -132,6 +141,57 @@ class HarnessTest(unittest.TestCase):
                     else:
                         with self.assertRaisesRegex(harness.StepFailed, f"{step}.*'Presentations'"):
                             run(node)
+
+    def test_a_press_by_action_is_sent_once_even_when_its_answer_never_comes(self):
+        # The program does a press before it answers: a press that closes its control can
+        # outlast the bus's wait, and was delivered all the same. A press refused because the
+        # control had gone already goes to the one found again.
+        timeout = Exception("atspi_error: Did not receive a reply. Possible causes include: the reply "
+                            "timeout expired")
+        refused = Exception("org.freedesktop.DBus.Error.UnknownObject: Unknown object")
+        for error, goes, replaced, presses in ((timeout, True, False, ["Presentations"]),
+                                               (timeout, False, False, ["Presentations"]),
+                                               (refused, True, True, ["Presentations again"])):
+            with self.subTest(error=str(error)[:30], goes=goes):
+                self.setUp()
+                pressed = []
+                node = harness.find(PID, name="Presentations", role_name="push button")
+                again = Fake("push button", "Presentations", (300, 200, 100, 40))
+                again.queryAction = lambda: pressable(lambda: pressed.append("Presentations again"))
+
+                def press_then_fail(button=self.button):
+                    if replaced:
+                        self.window.remove(button)
+                        self.window.add(again)
+                    else:
+                        pressed.append("Presentations")
+                        if goes:
+                            self.window.remove(button)
+                    raise error
+                self.button.queryAction = lambda: pressable(press_then_fail)
+                harness.act(node)
+                self.assertEqual(pressed, presses)
+
+    def test_a_stopped_program_forgets_the_language_a_road_left_and_keeps_the_rest(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as config:
+            os.makedirs(os.path.join(config, "Tamvelo"))
+            path = os.path.join(config, "Tamvelo", "Tamvelo.conf")
+            with open(path, "w") as f:
+                f.write("[General]\nAppleLanguages=de\nappearance=2\ntamvelo.preferredLocale=de\n")
+            program = harness.Program.__new__(harness.Program)
+            program.process = None
+            saved = os.environ.get("XDG_CONFIG_HOME")
+            os.environ["XDG_CONFIG_HOME"] = config
+            try:
+                program.forget_language()
+            finally:
+                if saved is None:
+                    del os.environ["XDG_CONFIG_HOME"]
+                else:
+                    os.environ["XDG_CONFIG_HOME"] = saved
+            with open(path) as f:
+                self.assertEqual(f.read(), "[General]\nappearance=2\n")
 
     def test_typing_goes_only_where_the_road_gave_the_keyboard(self):
         # Asked to, the window manager makes the window active; where it does not, a click does.

@@ -566,13 +566,20 @@ def road_deck_file_deleted(c):
     gone(c.pid, "the presenter display", name=harness.name(presenter), role_name="frame")
 
 
+RECORD_MADE = "Created presentation '"  # the program's log once the stand-in has a deck's record
+
+
 def road_stand_in_stopped_mid_import(c):
     """The stand-in stops during an upload: a clear message, and the deck stays open.
 
     Once the stand-in is back, importing again puts the deck in the library."""
     deck = os.path.join(c.files, "later.pdf")
     write_pdf(deck, 30)
+    made = c.program.log().count(RECORD_MADE)
     import_file(c, deck)
+    # Stopped once the deck's record is made, while its slides go up, however long the program
+    # takes to get there: stopped before it, the import is an offline one and waits quietly.
+    wait_until("the deck's record on the stand-in", lambda: c.program.log().count(RECORD_MADE) > made, 120, 0.02)
     c.stand_in.stop()
     c.shot("stand-in-stopped")
     shows_message(c, "a message that the upload failed", "Sync failed", timeout=60)

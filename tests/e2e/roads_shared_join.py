@@ -24,10 +24,10 @@ def accept_in_hub(b, deck):
 
 
 def audience_leave(page):
-    """The session card's Leave: the upper of the page's two (the lower one leaves the share)."""
-    buttons = [n for n in harness.walk(page) if harness.matches(n, name="Leave", role_name=BUTTON)]
-    roads.check(len(buttons) == 2, f"{len(buttons)} Leave buttons on the page")
-    return min(buttons, key=lambda n: harness.extents(n)[1])
+    """The session card's Leave Session, named apart from the share's Leave at the page's foot."""
+    roads.check(len([n for n in harness.walk(page) if harness.matches(n, name="Leave", role_name=BUTTON)]) == 1,
+                "the page has more than the share's one Leave")
+    return harness.find_in(page, "the session card's Leave Session", name="Leave Session", role_name=BUTTON)
 
 
 def road_join_from_shared_deck(c):

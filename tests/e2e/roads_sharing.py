@@ -146,10 +146,17 @@ def invite(c, deck=DECK, guest=GUEST):
     close_sheet(c, sheet)
 
 
+INVITATION_ARRIVES = 60  # s: the program reads the lists every 20 s while signed in
+
+
 def accept(b, deck=DECK):
-    """The guest, in the sharing hub, accepts the invitation to the deck."""
-    press(find(b.pid, name="Invitations", role_name="page tab"))
-    press(find(b.pid, name="Refresh", role_name=BUTTON))  # the hub shows what was loaded before
+    """The guest, in the sharing hub, accepts the invitation to the deck. It arrives with no
+    Refresh, counted on the sidebar's Shared and on the Invitations tab."""
+    wait_until("the invitation counted on the sidebar's Shared", lambda: [
+        n for n in find_all(b.pid, name="Shared", role_name=BUTTON) if n.description == "1"], INVITATION_ARRIVES)
+    tab = find(b.pid, name="Invitations", role_name="page tab")
+    wait_until("the invitation counted on its tab", lambda: tab.read("count", lambda n: n.description) == "1", 20)
+    press(tab)
     invitation = find(b.pid, "the invitation", name=deck, role_name="list item", timeout=30)
     press(harness.find_in(invitation, name="Accept", role_name=BUTTON))
     gone(b.pid, "the answered invitation", name=deck, role_name="list item", timeout=30)
@@ -193,9 +200,12 @@ def road_share_and_copresent(c):
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         wait_until("the deck's upload", lambda: c.program.log().count("Successfully ingested") > done, 90)
 
-        # A finds B by address and invites them; B accepts in the sharing hub and opens what was shared.
-        invite(c)
+        # A finds B by address and invites them; B, in the sharing hub meanwhile, sees the
+        # invitation arrive, accepts it and opens what was shared.
         press(find(b.pid, name="Shared", role_name=BUTTON))
+        press(find(b.pid, name="Invitations", role_name="page tab"))
+        find(b.pid, "the hub's empty invitations", name="No Invitations", role_name=TEXT, timeout=30)
+        invite(c)
         page = accept_and_open(b)
         harness.find_in(page, "the viewer role", name="Viewer", role_name=TEXT)
         b.shot("shared-deck")

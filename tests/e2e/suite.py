@@ -255,6 +255,9 @@ def main():
                 except Exception:
                     traceback.print_exc()
                 context.program.stop(checked=False)
+                # A road that changes the language and fails before it changes it back must
+                # not leave the roads after it in that language.
+                context.program.forget_language()
                 if context.stand_in.process is None:
                     context.stand_in.start()
             took = time.monotonic() - started

@@ -7,6 +7,8 @@ import Tamvelo
 // drawn by TamveloComboBoxItem (the default delegate shows `textRole` of each option).
 T.ComboBox {
     id: control
+    // The menu's least width; a picker whose options are wider says how wide they are.
+    property real popupMinimumWidth: 180
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -56,14 +58,16 @@ T.ComboBox {
 
     popup: T.Popup {
         y: control.height + 4
-        // At least wide enough for a short option beside its check mark, whatever the picker's width.
-        width: Math.max(control.width, 180)
+        // At least wide enough for its options beside their check marks, whatever the picker's width.
+        width: Math.max(control.width, control.popupMinimumWidth)
         // Right to left the menu grows from the picker's right edge.
         x: control.mirrored ? control.width - width : 0
         height: Math.min(contentItem.implicitHeight + topPadding + bottomPadding,
                          control.Window.height - topMargin - bottomMargin)
         topMargin: 6
         bottomMargin: 6
+        leftMargin: 6
+        rightMargin: 6
         padding: 4
         // The control opens the list with the chosen option at its top, which hides the options
         // above it even when they all fit: the list starts at its top instead, and moves only

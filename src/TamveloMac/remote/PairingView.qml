@@ -279,7 +279,7 @@ Rectangle {
                     spacing: 16
                     SymbolImage { Layout.alignment: Qt.AlignHCenter; name: "exclamationmark.triangle.fill"; size: 72; color: "#ef4444" }
                     PairingText { visible: !root.model.bluetoothUnavailable; key: "pairing.error.title"; strong: true }
-                    PairingText { objectName: "pairingErrorText"; plain: root.model.errorText; strong: root.model.bluetoothUnavailable }
+                    PairingText { objectName: "pairingErrorText"; plain: (Localization.currentLocale, root.model.errorText); strong: root.model.bluetoothUnavailable }
                     PairingText {
                         objectName: "bluetoothRequirement"
                         visible: root.model.bluetoothUnavailable

@@ -2,6 +2,8 @@
 
 #include "Platform/TaskHandle.h"
 #include "TamveloCore/DeepLinkParser.h"
+#include "TamveloCore/L10n.h"
+#include "TamveloData/RepositoryError.h"
 #include "TamveloData/ViewerSessionService.h"
 
 #include <QPointer>
@@ -11,6 +13,18 @@ namespace tamvelo {
 MacJoinSessionSheetModel::MacJoinSessionSheetModel(ViewerSessionService& viewer, QObject* parent)
     : QObject(parent), m_viewer(viewer), m_lastServiceError(viewer.errorText()), m_wasJoined(viewer.isJoined()) {
     connect(&m_viewer, &ViewerSessionService::stateChanged, this, &MacJoinSessionSheetModel::viewerChanged);
+}
+
+QString MacJoinSessionSheetModel::failureText() const {
+    // The backend finds no session for a mistyped code, one that ended or one closed to
+    // joining: the user's to check, not an item that was deleted.
+    try {
+        if (const std::exception_ptr failure = m_viewer.error()) std::rethrow_exception(failure);
+    } catch (const RepositoryError& error) {
+        if (error.kind() == RepositoryError::Kind::notFound) return L10n::localized(QStringLiteral("session.invalidCode"));
+    } catch (...) {
+    }
+    return m_viewer.errorText();
 }
 
 bool MacJoinSessionSheetModel::isValidSessionCode(const QString& code) {
@@ -47,7 +61,7 @@ void MacJoinSessionSheetModel::join() {
         if (m_generation != generation) co_return;
         m_isJoining = false;
         // Every failed attempt shows the service's text, also when it is the same as before.
-        if (viewer && !viewer->isJoined() && !viewer->errorText().isEmpty()) m_errorMessage = viewer->errorText();
+        if (viewer && !viewer->isJoined() && !viewer->errorText().isEmpty()) m_errorMessage = failureText();
         emit changed();
     });
 }
@@ -57,7 +71,7 @@ void MacJoinSessionSheetModel::viewerChanged() {
     if (error != m_lastServiceError) {
         m_lastServiceError = error;
         if (!error.isEmpty()) {
-            m_errorMessage = error;
+            m_errorMessage = failureText();
             emit changed();
         }
     }

@@ -44,6 +44,8 @@ signals:
 
 private:
     void viewerChanged();
+    // The text for the service's last failure as this sheet says it.
+    QString failureText() const;
 
     ViewerSessionService& m_viewer;
     QString m_code;

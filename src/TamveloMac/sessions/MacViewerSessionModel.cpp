@@ -33,6 +33,7 @@ qint64 MacViewerSessionModel::currentSlide() const { return m_viewer.currentSlid
 qint64 MacViewerSessionModel::totalSlides() const { return m_viewer.totalSlides(); }
 bool MacViewerSessionModel::sessionEnded() const { return m_viewer.sessionEnded(); }
 qint64 MacViewerSessionModel::myPosition() const { return m_hands.myPosition(); }
+bool MacViewerSessionModel::handAcknowledged() const { return m_hands.myHandAcknowledged(); }
 QString MacViewerSessionModel::queuePositionText() const {
     return L10n::localized(QStringLiteral("session.queuePosition"), {m_hands.myPosition()});
 }

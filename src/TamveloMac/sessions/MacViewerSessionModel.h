@@ -24,6 +24,7 @@ class MacViewerSessionModel : public QObject {
     Q_PROPERTY(bool sessionEnded READ sessionEnded NOTIFY changed)
     Q_PROPERTY(QString handArea READ handArea NOTIFY changed)
     Q_PROPERTY(qint64 myPosition READ myPosition NOTIFY changed)
+    Q_PROPERTY(bool handAcknowledged READ handAcknowledged NOTIFY changed)  // the presenter saw the own hand
     Q_PROPERTY(QString queuePositionText READ queuePositionText NOTIFY changed)
     Q_PROPERTY(bool isRaisingHand READ isRaisingHand NOTIFY changed)
     Q_PROPERTY(bool isLoweringHand READ isLoweringHand NOTIFY changed)
@@ -44,6 +45,7 @@ public:
     bool sessionEnded() const;
     QString handArea() const;
     qint64 myPosition() const;
+    bool handAcknowledged() const;
     QString queuePositionText() const;
     bool isRaisingHand() const;
     bool isLoweringHand() const;

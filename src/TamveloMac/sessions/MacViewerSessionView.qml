@@ -18,11 +18,13 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        // The live badge.
+        // The live badge, while the session is live (once it ended, the card's notice says so).
         RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 20; Layout.rightMargin: 20; Layout.topMargin: 12
             Rectangle {
+                objectName: "liveBadge"
+                visible: !root.model.sessionEnded
                 implicitWidth: badge.implicitWidth + 32
                 implicitHeight: badge.implicitHeight + 16
                 radius: height / 2
@@ -173,6 +175,18 @@ Item {
                                 font.weight: Font.DemiBold
                                 color: "orange"
                             }
+                        }
+                        Text {
+                            objectName: "handAcknowledged"
+                            visible: root.model.handAcknowledged
+                            Accessible.role: Accessible.StaticText
+                            Accessible.name: text
+                            Layout.alignment: Qt.AlignHCenter
+                            text: root.tr("session.handAcknowledged")
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            font.weight: Font.Medium
+                            color: "#16a34a"
                         }
                         Text {
                             objectName: "queuePosition"

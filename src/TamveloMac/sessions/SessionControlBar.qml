@@ -69,7 +69,8 @@ Rectangle {
         TamveloSwitch {
             id: joiningSwitch
             objectName: "joiningSwitch"
-            text: Localization.currentLocale, Localization.text(bar.model.joiningAllowed ? "session.closeJoining" : "session.openJoining")
+            // A switch's label says what on means: on while the audience may join.
+            text: Localization.currentLocale, Localization.text("session.openJoining")
             checked: bar.model.joiningAllowed
             onToggled: {
                 const wanted = checked

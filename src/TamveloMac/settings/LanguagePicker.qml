@@ -19,11 +19,20 @@ ColumnLayout {
         color: Theme.colors.textPrimary
     }
 
+    // Each option as its menu draws it: the name in itself, then "(its name here)".
+    function optionNote(language) { return language.showsName ? "(" + language.name + ")" : "" }
+    FontMetrics { id: optionMetrics; font.pixelSize: 13; font.weight: Font.DemiBold }
+
     TamveloComboBox {
         id: languageCombo
         objectName: "languageCombo"
         Layout.fillWidth: true
         model: Localization.languages
+        // The widest option whole, with the item's paddings, check mark and spacings and the
+        // menu's own padding and scroll indicator.
+        popupMinimumWidth: Localization.languages.reduce((widest, language) => Math.max(widest,
+            optionMetrics.advanceWidth(language.nativeName) + optionMetrics.advanceWidth(root.optionNote(language))), 0)
+            + 8 + 8 + 10 + 6 + 6 + 8 + 12
         textRole: "nativeName"
         valueRole: "code"
         currentIndex: model.findIndex(language => language.code === root.selectedLocale)
@@ -34,7 +43,7 @@ ColumnLayout {
             required property int index
             combo: languageCombo
             text: modelData.nativeName
-            note: modelData.showsName ? "(" + modelData.name + ")" : ""
+            note: root.optionNote(modelData)
         }
         onActivated: (index) => {
             if (valueAt(index) === Localization.currentLocale) return

@@ -81,7 +81,9 @@ SettingsSectionCard {
         icon: managed ? "app.badge" : "exclamationmark.triangle.fill"
         iconColor: managed ? root.colors.gray : root.colors.warning
         title: root.colors.tr("settings.general.update.managedTitle")
-        subtitle: root.colors.tr(managed ? "settings.general.update.managedByPackageManager" : "settings.general.update.unavailable")
+        readonly property string failure: root.updater !== null && !managed ? root.updater.downloadPageFailure : ""
+        subtitle: failure !== "" ? failure
+                  : root.colors.tr(managed ? "settings.general.update.managedByPackageManager" : "settings.general.update.unavailable")
         SettingsRowButton {
             visible: !managedRow.managed
             text: root.colors.tr("settings.general.download")

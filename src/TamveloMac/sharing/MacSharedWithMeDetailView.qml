@@ -25,10 +25,13 @@ Rectangle {
     function tr(key) { return Localization.currentLocale, Localization.text(key) }
     function roleSymbol(raw) { return raw === "co_presenter" ? "person.2.wave.2.fill" : raw === "controller" ? "hand.tap.fill" : "eye.fill" }
     function roleKey(raw) { return raw === "co_presenter" ? "common.role.coPresenter" : raw === "controller" ? "common.role.controller" : "common.role.viewer" }
-    // The control side's slide values when it has them, else the audience side's.
+    // The joined audience's slide, which follows the owner as it changes, else the control
+    // side's, read with its status every 8 s.
     function present(value) { return value !== undefined && value !== null }
+    readonly property bool followsLive: audience !== null && audience.isJoined && audience.totalSlides > 0
     readonly property string slidePosition: {
         if (!control || !audience) return ""
+        if (followsLive) return audience.currentSlide + " / " + audience.totalSlides
         const total = present(control.totalSlides) ? control.totalSlides : audience.totalSlides
         if (total < 1) return ""
         return (present(control.currentSlide) ? control.currentSlide : audience.currentSlide) + " / " + total
@@ -260,7 +263,8 @@ Rectangle {
                             variant: 1
                             size: 0
                             icon: "rectangle.portrait.and.arrow.right"
-                            title: page.tr("remoteControl.session.leave")
+                            // Not the share's Leave at the page's foot: this one leaves the session only.
+                            title: page.tr("session.leaveSession")
                             onClicked: page.audience.leave()
                         }
                     }

@@ -6,8 +6,9 @@ import Tamvelo
 // The recipient's side of sharing, in the main window's "Shared" section: the invitations tab
 // (contact requests and presentation invitations to answer) and the contacts tab (each person
 // with what they shared), with the chosen person's detail on the right; a presentation chosen
-// there opens its page in a sheet. It loads nothing itself but from its refresh button; the
-// service's own answers reload it.
+// there opens its page in a sheet. It refreshes the lists quietly each time it opens (and from
+// its refresh button), opens on the invitations when some wait, and counts them on their tab;
+// the service's own answers reload it.
 ColumnLayout {
     id: hubView
     objectName: "sharingHub"
@@ -20,7 +21,12 @@ ColumnLayout {
         const share = hubModel.acceptedShare(shareId)
         if (share.shareId !== undefined) deckSheet.share = share
     }
+    readonly property int waiting: sharingService !== null ? sharingService.pendingCount : 0
     onSelectedTabChanged: contacts.selectedContactId = ""
+    Component.onCompleted: {
+        if (waiting > 0) selectedTab = "invitations"
+        if (sharingService) sharingService.refresh()
+    }
     spacing: 0
 
     SharingHubModel { id: hubModel; service: hubView.sharingService }
@@ -76,26 +82,52 @@ ColumnLayout {
                 Repeater {
                     model: ["invitations", "contacts"]
                     Rectangle {
+                        id: tab
                         required property string modelData
                         readonly property bool isSelected: hubView.selectedTab === modelData
+                        // The invitations and contact requests waiting for an answer, on their tab.
+                        readonly property int count: modelData === "invitations" ? hubView.waiting : 0
                         width: (segments.width - segments.spacing) / 2
                         implicitHeight: 26
                         radius: 6
                         color: isSelected ? Theme.brandPrimary : (Theme.dark ? "#1f1f1f" : "#f9fafb")
                         Accessible.role: Accessible.PageTab
                         Accessible.name: tabText.text
+                        Accessible.description: count > 0 ? count.toLocaleString(Localization.locale, "f", 0) : ""
                         Accessible.selected: isSelected
                         Accessible.onPressAction: hubView.selectedTab = modelData
-                        Text {
-                            id: tabText
+                        Row {
                             anchors.centerIn: parent
-                            text: hubView.tr("settings.sharing." + parent.modelData)
-                            textFormat: Text.PlainText
-                            font.pixelSize: 12
-                            font.weight: Font.Medium
-                            color: parent.isSelected ? "white" : Theme.colors.textPrimary
+                            spacing: 5
+                            Text {
+                                id: tabText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: hubView.tr("settings.sharing." + tab.modelData)
+                                textFormat: Text.PlainText
+                                font.pixelSize: 12
+                                font.weight: Font.Medium
+                                color: tab.isSelected ? "white" : Theme.colors.textPrimary
+                            }
+                            Rectangle {
+                                objectName: tab.modelData + "Count"
+                                visible: tab.count > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                implicitWidth: Math.max(implicitHeight, countText.implicitWidth + 8)
+                                implicitHeight: countText.implicitHeight + 2
+                                radius: height / 2
+                                color: tab.isSelected ? "white" : Theme.brandPrimary
+                                Text {
+                                    id: countText
+                                    anchors.centerIn: parent
+                                    text: tab.count.toLocaleString(Localization.locale, "f", 0)
+                                    textFormat: Text.PlainText
+                                    font.pixelSize: 10
+                                    font.bold: true
+                                    color: tab.isSelected ? Theme.brandPrimary : "white"
+                                }
+                            }
                         }
-                        MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = parent.modelData }
+                        MouseArea { anchors.fill: parent; onClicked: hubView.selectedTab = tab.modelData }
                     }
                 }
             }

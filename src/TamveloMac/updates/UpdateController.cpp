@@ -283,7 +283,14 @@ void UpdateController::skipThisVersion() {
 void UpdateController::closeWindow() { setWindow(Window::None); }
 
 void UpdateController::openDownloadPage() {
-    if (m_setup.downloadPage.isValid()) QDesktopServices::openUrl(m_setup.downloadPage);
+    if (!m_setup.downloadPage.isValid()) return;
+    const QUrl& page = m_setup.downloadPage;
+    const bool opened = m_setup.openURL ? m_setup.openURL(page) : QDesktopServices::openUrl(page);
+    // Where no browser starts, the press is not lost in silence: the address shows instead.
+    m_downloadPageFailure =
+        opened ? QString() : L10n::localized(QStringLiteral("settings.general.update.downloadPageFailed"), {page.toDisplayString()});
+    if (!opened) m_logger.logger().error(u"No browser opened the download page");
+    emit changed();
 }
 
 void UpdateController::setStatus(Status status, const QString& text) {

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,8 @@ class UpdateController : public QObject {
     Q_PROPERTY(double downloadProgress READ downloadProgress NOTIFY changed)
     Q_PROPERTY(QString versionText READ versionText CONSTANT)
     Q_PROPERTY(bool hasDownloadPage READ hasDownloadPage CONSTANT)
+    // Set when the download page could not be opened: where it is, for the user to go by hand.
+    Q_PROPERTY(QString downloadPageFailure READ downloadPageFailure NOTIFY changed)
 
 public:
     enum class Availability { Ready, ManagedByPackageManager, Unavailable };
@@ -54,6 +57,7 @@ public:
         QString executableName;
         QUrl downloadPage;
         SoftwareUpdater::Restart restart;  // default: starts the new program once this one ended
+        std::function<bool(const QUrl&)> openURL;  // default: the desktop's web browser
         static Setup fromBundle();
     };
 
@@ -91,6 +95,7 @@ public:
     double downloadProgress() const { return m_progress; }
     QString versionText() const;
     bool hasDownloadPage() const { return m_setup.downloadPage.isValid(); }
+    QString downloadPageFailure() const { return m_downloadPageFailure; }
 
     // The user's check, with the update window.
     Q_INVOKABLE void checkForUpdates();
@@ -125,6 +130,7 @@ private:
     QString m_statusText;
     Window m_window = Window::None;
     QString m_windowText;
+    QString m_downloadPageFailure;
     double m_progress = 0;
     bool m_withWindow = false;
     std::optional<UpdateItem> m_item;

@@ -86,10 +86,15 @@ TEST_F(LocalizedViewsTest, PickerChoosesAndStores) {
     ASSERT_TRUE(QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 5)));
     EXPECT_EQ(picker->property("selectedLocale").toString(), "de");
     EXPECT_EQ(m_manager->currentLocale(), "de");
+    // Named in the language now in use: German in German is its own name, which the row shows once.
     auto row = create("import QtQuick\nLanguageRowView { code: \"de\"; isSelected: true }\n");
     ASSERT_TRUE(row);
     EXPECT_EQ(row->property("nativeName").toString(), "Deutsch");
-    EXPECT_EQ(row->property("localName").toString(), "German");
+    EXPECT_EQ(row->property("localName").toString(), "Deutsch");
+    auto english = create("import QtQuick\nLanguageRowView { code: \"en\" }\n");
+    ASSERT_TRUE(english);
+    EXPECT_EQ(english->property("nativeName").toString(), "English");
+    EXPECT_EQ(english->property("localName").toString(), "Englisch");
 }
 
 }  // namespace

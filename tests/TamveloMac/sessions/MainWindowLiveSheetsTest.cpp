@@ -46,7 +46,7 @@ TEST(JoinSessionSheetBackendTest, JoinsWithTheUpperCasedCodeOnceAndClosesWhenJoi
     MacJoinSessionSheetModel sheet(viewer);
     QSignalSpy closed(&sheet, &MacJoinSessionSheetModel::dismissRequested);
 
-    // An unknown but well-formed code: the service's failure shows, the sheet stays open.
+    // An unknown but well-formed code: the sheet says the code is not valid and stays open.
     sheet.appear(QString());
     EXPECT_FALSE(sheet.canJoin());
     sheet.setCode(setup.code == QStringLiteral("ZZZZZZ") ? QStringLiteral("YYYYYY") : QStringLiteral("ZZZZZZ"));
@@ -56,9 +56,21 @@ TEST(JoinSessionSheetBackendTest, JoinsWithTheUpperCasedCodeOnceAndClosesWhenJoi
     EXPECT_FALSE(sheet.canJoin());
     ASSERT_TRUE(waitUntil([&] { return !sheet.isJoining(); }));
     EXPECT_FALSE(viewer.isJoined());
+    const QString invalidCode = QStringLiteral("That code isn't valid. Check it and try again.");
     ASSERT_TRUE(sheet.errorMessage());
-    EXPECT_EQ(*sheet.errorMessage(), viewer.errorText());
+    EXPECT_EQ(*sheet.errorMessage(), invalidCode);
     EXPECT_EQ(closed.size(), 0);
+
+    // The right code once the presenter closed joining: the same, never an item "deleted".
+    LiveSessionRepository presenter(*setup.presenter.client);
+    awaitTask(presenter.setJoiningAllowed(setup.session.id, false));
+    sheet.appear(setup.code);
+    sheet.join();
+    ASSERT_TRUE(waitUntil([&] { return !sheet.isJoining(); }));
+    EXPECT_FALSE(viewer.isJoined());
+    ASSERT_TRUE(sheet.errorMessage());
+    EXPECT_EQ(*sheet.errorMessage(), invalidCode);
+    awaitTask(presenter.setJoiningAllowed(setup.session.id, true));
 
     // The code from a link, typed in lower case: joined with the capitals; a second press while
     // the first runs sends nothing more.
@@ -215,6 +227,27 @@ TEST_F(SessionSheetsViewTest, EmptyQueueStandsInTheMiddleAndItsButtonIsBigEnough
     ASSERT_TRUE(button && other);
     EXPECT_GE(button->height(), other->height());
     EXPECT_GE(button->width(), 24);
+}
+
+// The joining switch is on while the audience may join, and its name says that on means open.
+TEST_F(SessionSheetsViewTest, TheJoiningSwitchIsOnWhileJoiningIsOpenAndSaysSo) {
+    LiveSessionSetup setup;
+    LiveSessionRepository repository(*setup.presenter.client);
+    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    const std::optional<QUuid> sessionId = setup.session.id;
+    SessionControlBarModel barModel({viewer, hands, repository, [&] { return sessionId; }});
+    awaitTask(viewer.subscribeAsPresenter(setup.session));
+    const auto window = show(QStringLiteral("SessionControlBar"), &barModel, QSize(900, 40));
+    ASSERT_TRUE(barModel.joiningAllowed());
+    QQuickItem* bar = window->contentItem()->childItems().value(0);
+    ASSERT_TRUE(bar);
+    QQuickItem* joining = findItem(bar, QStringLiteral("joiningSwitch"));
+    ASSERT_TRUE(joining);
+    EXPECT_TRUE(joining->property("checked").toBool());
+    // The text a control's switch is named by.
+    EXPECT_EQ(joining->property("text").toString(), QStringLiteral("Open Joining"));
+    awaitTask(viewer.unsubscribePresenter());
 }
 
 // The session code's card names its QR code for what it is, apart from the sheet that joins.

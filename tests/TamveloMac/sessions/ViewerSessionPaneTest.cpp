@@ -166,11 +166,19 @@ TEST_F(ViewerSessionViewTest, ShowsTheSlideTheHandAndTheEndAndLeavesOnConfirmati
     ASSERT_TRUE(waitUntil([&] { return shows("handRaisedPanel"); }));
     EXPECT_FALSE(shows("raiseHandButton"));
     EXPECT_TRUE(shows("queuePosition"));
+    EXPECT_FALSE(shows("handAcknowledged"));
+    // The presenter sees the hand: the viewer is told so.
+    const auto hands = awaitTask(presenter.fetchRaisedHands(setup.session.id));
+    ASSERT_EQ(hands.size(), 1);
+    awaitTask(presenter.acknowledgeHand(hands[0].id));
+    ASSERT_TRUE(waitUntil([&] { return shows("handAcknowledged"); }));
+    EXPECT_TRUE(shows("liveBadge"));
 
     awaitTask(presenter.endSession(setup.session.id));
     ASSERT_TRUE(waitUntil([&] { return shows("sessionEndedNotice"); }));
-    // The pane says only that it ended: no hand in a line, no slide the presenter left.
-    for (const char* gone : {"handRaisedPanel", "queuePosition", "raiseHandButton", "viewerSlideCounter"})
+    // The pane says only that it ended: no live badge, no hand in a line, no slide the presenter left.
+    for (const char* gone : {"liveBadge", "handRaisedPanel", "handAcknowledged", "queuePosition", "raiseHandButton",
+                             "viewerSlideCounter"})
         EXPECT_FALSE(shows(gone)) << gone;
 
     // Leave asks first; only the confirmation's button leaves.

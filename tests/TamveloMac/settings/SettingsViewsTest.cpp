@@ -165,6 +165,35 @@ TEST_F(SettingsViewsTest, TheLanguageBoxKeepsItsWidth) {
     EXPECT_EQ(combo->width(), 180);
 }
 
+// The language menu shows every option whole, "(Norwegian Bokmål)" included, inside itself.
+TEST_F(SettingsViewsTest, TheLanguageMenuShowsEveryOptionWhole) {
+    ASSERT_TRUE(show("SettingsView {}"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_window));
+    QQuickItem* combo = named("languageCombo");
+    ASSERT_TRUE(combo);
+    auto* popup = combo->property("popup").value<QObject*>();
+    ASSERT_TRUE(popup);
+    QMetaObject::invokeMethod(popup, "open");
+    auto* list = popup->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(list && QTest::qWaitFor([&] { return popup->property("opened").toBool(); }));
+    const int count = combo->property("count").toInt();
+    ASSERT_EQ(count, 30);
+    for (int index = 0; index < count; ++index) {
+        QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, 4));  // ListView.Contain
+        QQuickItem* option = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, option), Q_ARG(int, index));
+        ASSERT_TRUE(option) << index;
+        EXPECT_LE(option->implicitWidth(), list->width()) << option->property("text").toString().toStdString();
+        QList<QQuickItem*> parts;
+        allItems(option, parts);
+        for (QQuickItem* part : parts) {
+            if (!part->inherits("QQuickText") || !part->isVisible()) continue;
+            const QRectF box = part->mapRectToItem(list, QRectF(0, 0, part->width(), part->height()));
+            EXPECT_LE(box.right(), list->width() + 0.5) << part->property("text").toString().toStdString();
+        }
+    }
+}
+
 TEST_F(SettingsViewsTest, TheAppearanceMenuSwitchesTheTheme) {
     QQuickItem* view = show("SettingsView {}");
     ASSERT_TRUE(view);

@@ -1,11 +1,14 @@
 // The main window's sharing service against the stand-in, as the shell wires it: loaded for the
 // user who signs in, emptied on every change of user (a load still running for the earlier user
 // never shows its lists), and its contacts as the people the Bluetooth link lets pair at the
-// "my friends" level, in list order.
+// "my friends" level, in list order. While someone is signed in it refreshes quietly on its
+// clock, so an invitation shows without Refresh; nobody signed in, nothing is read.
 #include "MainWindowRemoteFixture.h"
+#include "Platform/ManualClock.h"
 #include "Platform/MemoryKeychain.h"
 #include "ShellTestSupport.h"
 #include "TamveloBluetooth/BLEAccountSecretProvisioner.h"
+#include "TamveloData/PresentationsRepository.h"
 #include "TamveloData/SharesRepository.h"
 #include "TamveloData/SharingService.h"
 #include "TamveloMac/app/MacAppState.h"
@@ -14,6 +17,9 @@
 #include "TamveloMac/sharing/MacMainSharing.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
+#include "support/RunUntil.h"
+
+#include <QSignalSpy>
 
 using namespace std::chrono_literals;
 
@@ -53,7 +59,7 @@ protected:
 
     // The shell's sharing over `client`, wired into the window and the user's session.
     void makeSharing(BackendClient& client) {
-        sharing = std::make_unique<MacMainSharing>(client);
+        sharing = std::make_unique<MacMainSharing>(client, sharingClock);
         wiring->useSharing(sharing->service());
         session = std::make_unique<UserSession>(auth, UserSession::Services{.sharing = sharing.get(), .window = wiring.get()});
     }
@@ -66,6 +72,7 @@ protected:
         ASSERT_FALSE(sharing->service().hasError()) << sharing->service().errorText().toStdString();
     }
 
+    ManualClock sharingClock;  // the quiet refreshes' alone
     MemoryKeychain keychain;
     MacAppState appState;
     ScriptedAuthState auth;
@@ -156,6 +163,34 @@ TEST_F(MacMainSharingTest, AnEarlierUsersLoadNeverShowsAfterTheUserChanged) {
     auth.signIn(me.id().toString(QUuid::WithoutBraces));
     awaitTask(sharing->loading().finished());
     EXPECT_EQ(mac.getAllowedUserIds(PairingAccessLevel::myFriends), QList<QUuid>{pal.id()});
+}
+
+TEST_F(MacMainSharingTest, AnInvitationShowsWithoutRefreshWhileSignedInAndNothingIsReadSignedOut) {
+    TestUser me = makeSignedInUser(QStringLiteral("Mia Presenter"));
+    TestUser owner = makeSignedInUser(QStringLiteral("Olga Owner"));
+    signInAndLoad(me);
+    SharingService& service = sharing->service();
+    ASSERT_EQ(service.pendingCount(), 0);
+    QSignalSpy loadingShown(&service, &SharingService::isLoadingChanged);
+    QSignalSpy failureShown(&service, &SharingService::errorChanged);
+
+    PresentationDTO::Insert insert;
+    insert.userId = owner.id();
+    insert.name = QStringLiteral("Theirs");
+    insert.sourceFormat = SourceFormatDTO::pdf;
+    const PresentationDTO deck = awaitTask(PresentationsRepository(*owner.client).create(insert));
+    awaitTask(SharesRepository(*owner.client).createShare(deck.id, me.id(), ShareRole::viewer));
+    // At the next refresh the invitation arrives, quietly.
+    sharingClock.advance(MacMainSharing::kPollInterval);
+    ASSERT_TRUE(runUntil([&] { return service.pendingCount() == 1; }));
+    EXPECT_EQ(service.pendingInvitations().first().presentationId, deck.id);
+    EXPECT_EQ(loadingShown.count(), 0);
+    EXPECT_EQ(failureShown.count(), 0);
+
+    // Signed out: emptied, and no refresh is left to come.
+    auth.signOutNow();
+    EXPECT_EQ(service.pendingCount(), 0);
+    EXPECT_EQ(sharingClock.pendingCount(), 0u);
 }
 
 }  // namespace

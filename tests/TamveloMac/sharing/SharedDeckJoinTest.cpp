@@ -198,6 +198,15 @@ TEST_F(SharedDeckJoinTest, ThePageJoinsFollowsAndLeavesInsideItselfAndEscapeClos
     QQuickItem* leave = shownButton("leaveAudienceButton");
     ASSERT_TRUE(leave);
     EXPECT_NEAR(position->mapToScene(QPointF(position->width(), 0)).x(), leave->mapToScene(QPointF(leave->width(), 0)).x(), 1.0);
+    // The owner moves on: the page shows the audience's slide as it comes, not the status read
+    // every 8 s; and its Leave is told apart from the share's by name.
+    awaitTask(presenter.updatePresenterState(second.id, 7, true, std::nullopt, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return audience->currentSlide() == 7; }));
+    EXPECT_EQ(status->property("currentSlide").toLongLong(), 5);  // the last status read
+    EXPECT_EQ(position->property("text").toString(), QStringLiteral("7 / 12"));
+    QQuickItem* leaveShare = shownButton("leaveShareButton");
+    ASSERT_TRUE(leaveShare);
+    EXPECT_NE(leave->property("title").toString(), leaveShare->property("title").toString());
     EXPECT_EQ(view().contentPane(), QStringLiteral("sharedWithMe"));
     EXPECT_FALSE(wiring->viewerSession()->isJoined());
     EXPECT_EQ(awaitTask(presenter.fetchParticipants(second.id)).size(), 1);

@@ -14,6 +14,7 @@
 #include "TamveloMac/sharing/ShareSheet.h"
 #include "TamveloMac/sharing/SharingHubModel.h"
 #include "support/AwaitTask.h"
+#include "support/QuickItems.h"
 #include "support/RunUntil.h"
 
 #include <QClipboard>
@@ -125,15 +126,25 @@ TEST_F(SharingViewsTest, TheHubAnswersAnInvitationAndListsTheSharerUntilTheShare
     SharingService service(*user.client, DeviceType::macos);
     qmlRegisterSingletonInstance("Tamvelo", 1, 0, "Sharing", &service);
     awaitTask(service.loadAll(false));
+    // Asked after the last load: the hub reads the lists again as it opens.
+    TestUser asker = makeSignedInUser(QStringLiteral("Asa Asking"));
+    awaitTask(SharesRepository(*asker.client).sendContactRequest(user.id()));
     shown = showMainView();
     view().setSelectedSectionText(QStringLiteral("sharedWithMe"));
     QQuickItem* hubView = nullptr;
     ASSERT_TRUE(runUntil([&] { return (hubView = named("sharedPane")) != nullptr; }, 5000));
     auto* hub = hubView->findChild<SharingHubModel*>();
     ASSERT_TRUE(hub);
-    EXPECT_EQ(hubView->property("selectedTab"), "contacts");  // the hub opens on the contacts
+    // It opens where answers wait, and counts them on that tab.
+    EXPECT_EQ(hubView->property("selectedTab"), "invitations");
+    QQuickItem* count = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        count = findItem(hubView, QStringLiteral("invitationsCount"));
+        return count && count->isVisible() && service.pendingCount() == 2;
+    }, 10000));
+    EXPECT_EQ(count->childItems().first()->property("text").toString(), QStringLiteral("2"));
+    EXPECT_FALSE(service.isLoading());  // quietly
 
-    hubView->setProperty("selectedTab", QStringLiteral("invitations"));
     ASSERT_TRUE(runUntil([&] { return itemsOf(hubView, "MacPendingInvitationRow").size() == 1; }, 5000));
     const QString id = shareId.toString(QUuid::WithoutBraces).toUpper();
     EXPECT_EQ(hub->pendingInvitations()[0].toMap().value("inviterName"), "Ivo Inviter");

@@ -291,6 +291,12 @@ TEST_F(UpdateControllerTest, SettingsBlockAndWindowShowTheControllersState) {
     UpdateController managed(managedSetup, m_clock, m_defaults);
     UpdateController::Setup unavailableSetup = setup(m_server.url("/feed.json"));
     unavailableSetup.publicKey.clear();
+    unavailableSetup.downloadPage = QUrl(QStringLiteral("https://tamvelo.example/download"));
+    QList<QUrl> opened;
+    unavailableSetup.openURL = [&opened](const QUrl& url) {
+        opened << url;
+        return false;  // no browser could start
+    };
     UpdateController unavailable(unavailableSetup, m_clock, m_defaults);
 
     QQmlComponent block(&engine, QmlTypes::view("settings/UpdateSettingsBlock.qml"));
@@ -305,6 +311,12 @@ TEST_F(UpdateControllerTest, SettingsBlockAndWindowShowTheControllersState) {
         EXPECT_TRUE(texts.contains(text("settings.general.update.unavailable"))) << texts.join('|').toStdString();
         EXPECT_TRUE(texts.contains(text("settings.general.download")));
         EXPECT_TRUE(texts.contains("Version 1.0.0 (100)"));
+        // Download with no browser to open it: the row says so and where the page is.
+        unavailable.openDownloadPage();
+        EXPECT_EQ(opened, QList<QUrl>{unavailableSetup.downloadPage});
+        const QStringList after = visibleTexts(qobject_cast<QQuickItem*>(view.get()));
+        EXPECT_TRUE(after.contains("No web browser could be started. New versions are at https://tamvelo.example/download."))
+            << after.join('|').toStdString();
     }
     {
         auto view = show(managed);
