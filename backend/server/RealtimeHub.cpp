@@ -38,7 +38,7 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
       m_shares(limits),
       m_joinChecks(limits, m_connections),
       m_changes(limits.maxWaitingChanges),
-      m_readBudget(limits.addressMessagesPerSecond, limits.addressMessageBurst) {
+      m_readBudget(limits) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);
@@ -118,7 +118,9 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     callbacks.overflow = [this](RealtimeConnection& c) { onOverflow(c); };
     callbacks.closed = [this](RealtimeConnection& c) { onClosed(c); };
     callbacks.mayRead = [this](RealtimeConnection& c) { return mayRead(c); };
-    callbacks.read = [this](RealtimeConnection& c, qsizetype messages) { m_readBudget.spend(c.address, messages); };
+    callbacks.read = [this](RealtimeConnection& c, qsizetype messages) {
+        m_readBudget.spend(c.address, messages, m_shared->nowMs());
+    };
     const quint64 id = ++m_nextConnection;
     auto* connection = new RealtimeConnection(id, descriptor, m_limits.maxMessageBytes, m_limits.maxQueuedBytes,
                                               std::move(callbacks), m_host);
@@ -205,15 +207,15 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     return true;
 }
 
-bool RealtimeHub::mayRead(RealtimeConnection& connection) {
+qint64 RealtimeHub::mayRead(RealtimeConnection& connection) {
     bool wake = false;
     const qint64 now = m_shared->nowMs();
-    if (m_readBudget.mayRead(connection.address, connection.id(), now, wake)) return true;
+    if (const qint64 bytes = m_readBudget.mayRead(connection.address, connection.id(), now, wake)) return bytes;
     if (wake) {
         const QString address = connection.address;
         QTimer::singleShot(m_readBudget.wakeInMs(address, now), m_host, [this, address] { wakeReaders(address); });
     }
-    return false;
+    return 0;
 }
 
 void RealtimeHub::wakeReaders(const QString& address) {

@@ -52,9 +52,9 @@ private:
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
-    // Whether the socket's address has budget left for reading; if not, the socket is held
-    // and read again once it has.
-    bool mayRead(RealtimeConnection& connection);
+    // The bytes the socket may read, by its address's budget and the hub's; at 0 the socket is
+    // held and read again once it may.
+    qint64 mayRead(RealtimeConnection& connection);
     void wakeReaders(const QString& address);
     // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
     // their share, or every slot is taken, the oldest of them from the client address holding

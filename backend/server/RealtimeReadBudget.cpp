@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace tamvelo::backend {
@@ -13,37 +14,82 @@ namespace {
 // or held still cannot keep it waiting.
 constexpr qint64 kMinWakeMs = 50;
 constexpr qint64 kMaxWakeMs = 1000;
+// A client frame's header and mask: the least bytes of one message.
+constexpr qint64 kMinClientFrameBytes = 6;
+
+double refill(double tokens, double burst, double perSecond, qint64 elapsedMs) {
+    return std::min(burst, tokens + double(std::max<qint64>(0, elapsedMs)) * perSecond / 1000.0);
+}
+
+qint64 msUntil(double needed, double perSecond) {
+    return perSecond > 0 ? qint64(std::ceil(needed * 1000.0 / perSecond)) : kMaxWakeMs;
+}
 
 }  // namespace
 
+RealtimeReadBudget::RealtimeReadBudget(const RealtimeLimits& limits)
+    : m_perSecond(limits.addressMessagesPerSecond),
+      m_burst(limits.addressMessageBurst),
+      m_hubPerSecond(limits.hubMessagesPerSecond),
+      m_hubBurst(limits.hubMessageBurst),
+      m_hubReserve(std::min(limits.hubReservedMessages, limits.hubMessageBurst)),
+      m_lightMessages(limits.lightAddressMessages),
+      m_hubTokens(limits.hubMessageBurst) {}
+
 RealtimeReadBudget::Address& RealtimeReadBudget::refilled(const QString& address, qint64 nowMs) {
+    refillHub(nowMs);
     auto it = m_addresses.find(address);
-    if (it == m_addresses.end()) it = m_addresses.insert(address, Address{m_burst, nowMs, {}, false});
+    if (it == m_addresses.end()) it = m_addresses.insert(address, Address{m_burst, nowMs, {}, false, nowMs / 1000, 0});
     if (nowMs > it->atMs) {
-        it->tokens = std::min(m_burst, it->tokens + double(nowMs - it->atMs) * m_perSecond / 1000.0);
+        it->tokens = refill(it->tokens, m_burst, m_perSecond, nowMs - it->atMs);
         it->atMs = nowMs;
+    }
+    if (nowMs / 1000 != it->second) {
+        it->second = nowMs / 1000;
+        it->readThisSecond = 0;
     }
     return *it;
 }
 
-bool RealtimeReadBudget::mayRead(const QString& address, quint64 connection, qint64 nowMs, bool& wake) {
+void RealtimeReadBudget::refillHub(qint64 nowMs) {
+    if (m_hubAtMs == 0) m_hubAtMs = nowMs;
+    if (nowMs <= m_hubAtMs) return;
+    m_hubTokens = refill(m_hubTokens, m_hubBurst, m_hubPerSecond, nowMs - m_hubAtMs);
+    m_hubAtMs = nowMs;
+}
+
+qint64 RealtimeReadBudget::allowance(const Address& budget) const {
+    if (budget.tokens <= 0) return 0;
+    if (m_hubTokens > m_hubReserve) return std::numeric_limits<qint64>::max();
+    if (m_hubTokens <= 0 || !isLight(budget)) return 0;
+    // Every client frame is masked, so these bytes hold no more messages than the address has left.
+    return (m_lightMessages - budget.readThisSecond) * kMinClientFrameBytes;
+}
+
+qint64 RealtimeReadBudget::mayRead(const QString& address, quint64 connection, qint64 nowMs, bool& wake) {
     Address& budget = refilled(address, nowMs);
     wake = false;
-    if (budget.tokens > 0) return true;
+    if (const qint64 bytes = allowance(budget)) return bytes;
+    if (budget.tokens > 0 && m_hubTokens > 0) budget.waitsForShare = true;  // held for being no light address
     if (std::find(budget.waiting.begin(), budget.waiting.end(), connection) == budget.waiting.end())
         budget.waiting.push_back(connection);
     wake = !std::exchange(budget.wakeDue, true);
-    return false;
+    return 0;
 }
 
-void RealtimeReadBudget::spend(const QString& address, qsizetype messages) {
+void RealtimeReadBudget::spend(const QString& address, qsizetype messages, qint64 nowMs) {
     const auto it = m_addresses.find(address);
-    if (it != m_addresses.end()) it->tokens -= double(messages);
+    if (it == m_addresses.end()) return;
+    Address& budget = refilled(address, nowMs);
+    budget.tokens -= double(messages);
+    budget.readThisSecond += messages;
+    m_hubTokens -= double(messages);
 }
 
 std::optional<quint64> RealtimeReadBudget::nextToRead(const QString& address, qint64 nowMs) {
     Address& budget = refilled(address, nowMs);
-    if (budget.tokens <= 0 || budget.waiting.empty()) return std::nullopt;
+    if (budget.waiting.empty()) budget.waitsForShare = false;
+    if (budget.waiting.empty() || allowance(budget) == 0) return std::nullopt;
     const quint64 next = budget.waiting.front();
     budget.waiting.pop_front();
     return next;
@@ -51,8 +97,10 @@ std::optional<quint64> RealtimeReadBudget::nextToRead(const QString& address, qi
 
 qint64 RealtimeReadBudget::wakeInMs(const QString& address, qint64 nowMs) {
     const Address& budget = refilled(address, nowMs);
-    const double needed = 1 - budget.tokens;
-    const qint64 ms = m_perSecond > 0 ? qint64(std::ceil(needed * 1000.0 / m_perSecond)) : kMaxWakeMs;
+    qint64 ms = msUntil(1 - budget.tokens, m_perSecond);
+    // Past its own budget, the hub's: a light address waits for any of it, another for the shared part.
+    const double hubFloor = isLight(budget) ? 0 : m_hubReserve;
+    if (m_hubTokens <= hubFloor) ms = std::max(ms, msUntil(hubFloor + 1 - m_hubTokens, m_hubPerSecond));
     return std::clamp(ms, kMinWakeMs, kMaxWakeMs);
 }
 
@@ -61,6 +109,7 @@ std::optional<qint64> RealtimeReadBudget::wakeAgainInMs(const QString& address, 
     if (it == m_addresses.end()) return std::nullopt;
     if (it->waiting.empty()) {
         it->wakeDue = false;
+        it->waitsForShare = false;
         return std::nullopt;
     }
     return wakeInMs(address, nowMs);
@@ -71,12 +120,15 @@ void RealtimeReadBudget::forget(const QString& address, quint64 connection) {
     if (it == m_addresses.end()) return;
     const auto at = std::find(it->waiting.begin(), it->waiting.end(), connection);
     if (at != it->waiting.end()) it->waiting.erase(at);
+    if (it->waiting.empty()) it->waitsForShare = false;
 }
 
 void RealtimeReadBudget::prune(qint64 nowMs) {
     for (auto it = m_addresses.begin(); it != m_addresses.end();) {
-        const double tokens = std::min(m_burst, it->tokens + double(std::max<qint64>(0, nowMs - it->atMs)) * m_perSecond / 1000.0);
-        if (it->waiting.empty() && !it->wakeDue && tokens >= m_burst) it = m_addresses.erase(it);
+        const double tokens = refill(it->tokens, m_burst, m_perSecond, nowMs - it->atMs);
+        // An address that read this second is kept, so that it stays no light address.
+        const bool readNow = it->second == nowMs / 1000 && it->readThisSecond > 0;
+        if (it->waiting.empty() && !it->wakeDue && tokens >= m_burst && !readNow) it = m_addresses.erase(it);
         else ++it;
     }
 }
