@@ -148,6 +148,13 @@ namespace tamvelo::backend {
           "of those, kept for light addresses: none of their sockets held for the shared part, and fewer than "      \
           "lightAddressMessages read this second")                                                                   \
     LIMIT(qint64, lightAddressMessages, 20, Count, "messages read in a second below which an address counts as light") \
+    LIMIT(double, refusalsPerSecondPerAddress, 100, PerSecond,                                                       \
+          "refused handshakes answered to one client address (a second's worth at once); past them a refused "        \
+          "socket is closed without an answer")                                                                      \
+    LIMIT(double, refusalsPerSecond, 1'000, PerSecond, "refused handshakes the hub answers in all, the same way")     \
+    LIMIT(double, reservedRefusals, 200, Count,                                                                      \
+          "of those, kept for addresses refused fewer than lightRefusals times (net of their refill)")               \
+    LIMIT(double, lightRefusals, 2, Count, "refusals below which an address may be answered from that reserve")     \
     LIMIT(double, httpBroadcastsPerSecond, 100, PerSecond, "broadcasts sent over HTTP per user (or client address)") \
     LIMIT(double, httpBroadcastBurst, 200, Count, "and at once")                                                     \
     LIMIT(qint64, maxQueuedBytes, 1024 * 1024, Bytes, "waiting for one slow subscriber before it is dropped")        \

@@ -38,7 +38,9 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
       m_shares(limits),
       m_joinChecks(limits, m_connections),
       m_changes(limits.maxWaitingChanges),
-      m_readBudget(limits) {
+      m_readBudget(limits),
+      m_addressRefusals(m_shared->nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
+      m_refusals(m_shared->nowMs, limits.refusalsPerSecond, limits.refusalsPerSecond) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);
@@ -131,6 +133,7 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
 
     const auto refuse = [&](int status, const QByteArray& reason, const QString& message) {
         connection->dropped = true;  // takes no slot of another while its refusal goes out
+        if (!mayAnswerRefusal(connection->address)) return connection->abort();
         connection->sendRaw(httpRefusal(status, reason, message));
         connection->endAfterWrites();
     };
@@ -167,6 +170,14 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
 void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId) {
     const QString key = (isPrivate ? QStringLiteral("private|") : QStringLiteral("public|")) + message.topic;
     QMetaObject::invokeMethod(m_host, [this, key, message, senderUserId] { deliverBroadcast(key, nullptr, message, senderUserId); });
+}
+
+bool RealtimeHub::mayAnswerRefusal(const QString& address) {
+    const QByteArray key = address.toLatin1();
+    const bool light = m_addressRefusals.take(key, 1, m_limits.refusalsPerSecondPerAddress - m_limits.lightRefusals) == 0;
+    // One past the address's own budget spends nothing of the hub's.
+    if (!light && m_addressRefusals.take(key, 1) != 0) return false;
+    return m_refusals.take({}, 1, light ? 0 : m_limits.reservedRefusals) == 0;
 }
 
 bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {

@@ -16,6 +16,7 @@
 #include "RealtimeReadBudget.h"
 #include "RealtimeShares.h"
 #include "RealtimeWorkers.h"
+#include "RateLimiter.h"
 
 #include <QHash>
 #include <QThread>
@@ -56,6 +57,9 @@ private:
     // held and read again once it may.
     qint64 mayRead(RealtimeConnection& connection);
     void wakeReaders(const QString& address);
+    // Whether a refused handshake of `address` is answered: within its address's budget and the
+    // hub's, whose reserve only an address refused hardly at all may use.
+    bool mayAnswerRefusal(const QString& address);
     // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
     // their share, or every slot is taken, the oldest of them from the client address holding
     // the most sockets is closed; false when none is.
@@ -102,6 +106,8 @@ private:
     RealtimeJoinChecks m_joinChecks;
     RealtimeChangeFanOut m_changes;
     RealtimeReadBudget m_readBudget;
+    RateLimiter m_addressRefusals;  // per client address
+    RateLimiter m_refusals;         // one bucket, for the whole hub
 };
 
 }  // namespace tamvelo::backend
