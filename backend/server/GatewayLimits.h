@@ -144,7 +144,7 @@ namespace tamvelo::backend {
           "client messages of all sockets together, shared by address: past all but the reserve, only light "        \
           "addresses' sockets are read until the budget has refilled (nothing is refused)")                          \
     LIMIT(double, hubMessageBurst, 16'000, Count, "and at once")                                                     \
-    LIMIT(double, hubReservedMessages, 2'000, Count,                                                                 \
+    LIMIT(double, hubReservedMessages, 3'000, Count,                                                                 \
           "of those, kept for light addresses: none of their sockets held for the shared part, and fewer than "      \
           "lightAddressMessages read this second")                                                                   \
     LIMIT(qint64, lightAddressMessages, 20, Count, "messages read in a second below which an address counts as light") \

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <utility>
 
 namespace tamvelo::backend {
@@ -59,18 +58,22 @@ void RealtimeReadBudget::refillHub(qint64 nowMs) {
 }
 
 qint64 RealtimeReadBudget::allowance(const Address& budget) const {
-    if (budget.tokens <= 0) return 0;
-    if (m_hubTokens > m_hubReserve) return std::numeric_limits<qint64>::max();
-    if (m_hubTokens <= 0 || !isLight(budget)) return 0;
-    // Every client frame is masked, so these bytes hold no more messages than the address has left.
-    return (m_lightMessages - budget.readThisSecond) * kMinClientFrameBytes;
+    // The shared part of the hub's budget, and for a light address what it has left this second
+    // of the reserve; never more than the address's own.
+    double messages = m_hubTokens - m_hubReserve;
+    if (isLight(budget)) messages = std::max(messages, std::min(double(m_lightMessages - budget.readThisSecond), m_hubTokens));
+    messages = std::min(messages, budget.tokens);
+    if (messages < 1) return 0;
+    // A read may end a message begun before it with one byte; each further one is a whole
+    // client frame, masked, so these bytes complete no more messages than allowed.
+    return (qint64(messages) - 1) * kMinClientFrameBytes + 1;
 }
 
 qint64 RealtimeReadBudget::mayRead(const QString& address, quint64 connection, qint64 nowMs, bool& wake) {
     Address& budget = refilled(address, nowMs);
     wake = false;
     if (const qint64 bytes = allowance(budget)) return bytes;
-    if (budget.tokens > 0 && m_hubTokens > 0) budget.waitsForShare = true;  // held for being no light address
+    if (budget.tokens >= 1 && !isLight(budget)) budget.waitsForShare = true;  // held for the shared part
     if (std::find(budget.waiting.begin(), budget.waiting.end(), connection) == budget.waiting.end())
         budget.waiting.push_back(connection);
     wake = !std::exchange(budget.wakeDue, true);
@@ -100,7 +103,7 @@ qint64 RealtimeReadBudget::wakeInMs(const QString& address, qint64 nowMs) {
     qint64 ms = msUntil(1 - budget.tokens, m_perSecond);
     // Past its own budget, the hub's: a light address waits for any of it, another for the shared part.
     const double hubFloor = isLight(budget) ? 0 : m_hubReserve;
-    if (m_hubTokens <= hubFloor) ms = std::max(ms, msUntil(hubFloor + 1 - m_hubTokens, m_hubPerSecond));
+    if (m_hubTokens < hubFloor + 1) ms = std::max(ms, msUntil(hubFloor + 1 - m_hubTokens, m_hubPerSecond));
     return std::clamp(ms, kMinWakeMs, kMaxWakeMs);
 }
 
