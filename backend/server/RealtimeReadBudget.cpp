@@ -1,7 +1,10 @@
 #include "RealtimeReadBudget.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace tamvelo::backend {
@@ -15,6 +18,14 @@ constexpr qint64 kMinWakeMs = 50;
 constexpr qint64 kMaxWakeMs = 1000;
 // A client frame's header and mask: the least bytes of one message.
 constexpr qint64 kMinClientFrameBytes = 6;
+// The shared part's reads that may come at once: this long's worth at the hub's rate.
+constexpr qint64 kPaceMs = 100;
+
+std::function<qint64()> startedClock() {
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    return [started] { return started->elapsed(); };
+}
 
 double refill(double tokens, double burst, double perSecond, qint64 elapsedMs) {
     return std::min(burst, tokens + double(std::max<qint64>(0, elapsedMs)) * perSecond / 1000.0);
@@ -26,14 +37,19 @@ qint64 msUntil(double needed, double perSecond) {
 
 }  // namespace
 
-RealtimeReadBudget::RealtimeReadBudget(const RealtimeLimits& limits)
+RealtimeReadBudget::RealtimeReadBudget(const RealtimeLimits& limits, std::function<qint64()> steadyMs)
     : m_perSecond(limits.addressMessagesPerSecond),
       m_burst(limits.addressMessageBurst),
       m_hubPerSecond(limits.hubMessagesPerSecond),
       m_hubBurst(limits.hubMessageBurst),
       m_hubReserve(std::min(limits.hubReservedMessages, limits.hubMessageBurst)),
       m_lightMessages(limits.lightAddressMessages),
-      m_hubTokens(limits.hubMessageBurst) {}
+      m_hubTokens(limits.hubMessageBurst),
+      m_steadyMs(steadyMs ? std::move(steadyMs) : startedClock()),
+      m_paceTokens(pace()),
+      m_paceAtMs(m_steadyMs()) {}
+
+double RealtimeReadBudget::pace() const { return std::max(1.0, m_hubPerSecond * double(kPaceMs) / 1000.0); }
 
 RealtimeReadBudget::Address& RealtimeReadBudget::refilled(const QString& address, qint64 nowMs) {
     refillHub(nowMs);
@@ -51,6 +67,11 @@ RealtimeReadBudget::Address& RealtimeReadBudget::refilled(const QString& address
 }
 
 void RealtimeReadBudget::refillHub(qint64 nowMs) {
+    const qint64 steady = m_steadyMs();
+    if (steady > m_paceAtMs) {
+        m_paceTokens = refill(m_paceTokens, pace(), m_hubPerSecond, steady - m_paceAtMs);
+        m_paceAtMs = steady;
+    }
     if (m_hubAtMs == 0) m_hubAtMs = nowMs;
     if (nowMs <= m_hubAtMs) return;
     m_hubTokens = refill(m_hubTokens, m_hubBurst, m_hubPerSecond, nowMs - m_hubAtMs);
@@ -60,7 +81,7 @@ void RealtimeReadBudget::refillHub(qint64 nowMs) {
 qint64 RealtimeReadBudget::allowance(const Address& budget) const {
     // The shared part of the hub's budget, and for a light address what it has left this second
     // of the reserve; never more than the address's own.
-    double messages = m_hubTokens - m_hubReserve;
+    double messages = std::min(m_hubTokens - m_hubReserve, m_paceTokens);
     if (isLight(budget)) messages = std::max(messages, std::min(double(m_lightMessages - budget.readThisSecond), m_hubTokens));
     messages = std::min(messages, budget.tokens);
     if (messages < 1) return 0;
@@ -87,6 +108,7 @@ void RealtimeReadBudget::spend(const QString& address, qsizetype messages, qint6
     budget.tokens -= double(messages);
     budget.readThisSecond += messages;
     m_hubTokens -= double(messages);
+    m_paceTokens -= double(messages);
 }
 
 std::optional<quint64> RealtimeReadBudget::nextToRead(const QString& address, qint64 nowMs) {
@@ -104,6 +126,7 @@ qint64 RealtimeReadBudget::wakeInMs(const QString& address, qint64 nowMs) {
     // Past its own budget, the hub's: a light address waits for any of it, another for the shared part.
     const double hubFloor = isLight(budget) ? 0 : m_hubReserve;
     if (m_hubTokens < hubFloor + 1) ms = std::max(ms, msUntil(hubFloor + 1 - m_hubTokens, m_hubPerSecond));
+    if (!isLight(budget) && m_paceTokens < 1) ms = std::max(ms, msUntil(1 - m_paceTokens, m_hubPerSecond));
     return std::clamp(ms, kMinWakeMs, kMaxWakeMs);
 }
 

@@ -7,19 +7,23 @@
 // until the budget has refilled and they read again, in the order they stopped, so that other
 // addresses' messages are read meanwhile. Past the hub's shared part, only a light address (one
 // that read few messages this second) is read, from a reserve the others cannot touch: a crowd of
-// addresses that spends the hub's whole budget waits, and the next client is read at once.
+// addresses that spends the hub's whole budget waits, and the next client is read at once. The
+// shared part is read at a steady pace, so that the crowd's turn never holds the thread for long.
 #include "RealtimeProtocol.h"
 
 #include <QHash>
 #include <QString>
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tamvelo::backend {
 
 class RealtimeReadBudget {
 public:
-    explicit RealtimeReadBudget(const RealtimeLimits& limits);
+    // `steadyMs`: a clock that moves smoothly, for the pace of the shared part (by default one
+    // that starts with the budget); the budgets themselves follow the `nowMs` given to each call.
+    explicit RealtimeReadBudget(const RealtimeLimits& limits, std::function<qint64()> steadyMs = {});
 
     // How many bytes a socket of `address` may read now: its whole read from the shared part,
     // no more than the messages a light address has left this second could take from the
@@ -50,6 +54,9 @@ private:
     };
     Address& refilled(const QString& address, qint64 nowMs);
     void refillHub(qint64 nowMs);
+    // The shared part is spent at its rate within each second too, in steps of kPaceMs at most,
+    // so that a clock moving in whole seconds does not hand a second's reads to the crowd at once.
+    double pace() const;
     bool isLight(const Address& budget) const { return !budget.waitsForShare && budget.readThisSecond < m_lightMessages; }
     // The bytes the address's sockets may read now (0: none): its own budget, then the hub's
     // shared part, or its reserve for a light address.
@@ -63,6 +70,9 @@ private:
     qint64 m_lightMessages;
     double m_hubTokens;
     qint64 m_hubAtMs = 0;
+    std::function<qint64()> m_steadyMs;
+    double m_paceTokens;
+    qint64 m_paceAtMs;
     QHash<QString, Address> m_addresses;
 };
 

@@ -90,8 +90,8 @@ TEST(RealtimeBooksTest, ReadBudgetKeepsEveryShareAndAlwaysReadsALightAddress) {
     constexpr qint64 kMinFrameBytes = 6;
     QRandomGenerator random(68);
     for (int run = 0; run < 5; ++run) {
-        RealtimeReadBudget budget(limits);
         qint64 now = 1'000'000;
+        RealtimeReadBudget budget(limits, [&now] { return now; });
         const qint64 start = now;
         qint64 spentInAll = 0;
         QHash<QString, qint64> spent;
