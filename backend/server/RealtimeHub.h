@@ -8,7 +8,8 @@
 // of RealtimeLimits. Database work runs on other threads: listening for changes on one
 // (RealtimeDatabase), joins on a few checkers (RealtimeJoinChecks), and the visibility of
 // changes on a few more (RealtimeChangeFanOut). What each client address and user holds is
-// counted in RealtimeShares, and what an address may read in RealtimeReadBudget.
+// counted in RealtimeShares, and what an address and all of them may read in RealtimeReadBudget;
+// refused handshakes are answered within budgets of their own.
 #include "GatewayRequest.h"
 #include "RealtimeChangeFanOut.h"
 #include "RealtimeJoinChecks.h"
