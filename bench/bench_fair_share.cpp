@@ -591,7 +591,7 @@ std::vector<NamedFlood> refusedJoinFloods(const RefusedJoinSetup& setup) {
              }
              joiner.join();
              for (std::thread& flooder : flooders) flooder.join();
-             std::printf("realtime_refused_joins_flood_joins_sent=%lld\nrealtime_refused_joins_other_join_p95_ms=%.1f\n"
+             std::printf("realtime_refused_joins_flood_joins_sent=%lld\nrealtime_refused_joins_other_joins_p95_ms=%.1f\n"
                          "realtime_refused_joins_other_joins_refused=%d/%zu\nrealtime_refused_joins_other_change_p95_ms=%.1f\n"
                          "realtime_refused_joins_other_changes_lost=%d/%zu\n",
                          static_cast<long long>(sent.load()), bench::percentile(joins, 95), joinsRefused,
