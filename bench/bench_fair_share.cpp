@@ -17,7 +17,10 @@
 // other user's writes and uploads timed beside them), and, from five addresses without an account, connections kept busy with
 // made-up refresh grants beside heads half sent; last, requests the gate refuses (no route, no API
 // key), pipelined 64 KB ahead, on two connections from one address and on eight from eight,
-// while the other user also opens a deck of twelve slides on a new connection every 50 ms; then
+// while the other user also opens a deck of twelve slides on a new connection every 50 ms; private
+// realtime joins from sixteen addresses (three sockets each, 50 joins a write, most refused for
+// want of room to check them) while the other user joins channels and follows her deck's row
+// changes; then
 // the gate's floods from many addresses (FairShareGateFloods.h): bodies sent almost whole at
 // once from 32 addresses (uploads of four throwaway accounts, and work without a user), churn
 // on a full server from 16, and one refused request per connection from 48; then the floods of
@@ -465,6 +468,146 @@ std::vector<NamedFlood> realtimeJoinFloods(const RealtimeFloodSetup& setup) {
     };
 }
 
+// ---- A flood of refused realtime joins from many addresses ----
+
+const int kRefusedJoinAddresses = bench::sized(16, 2);
+const int kRefusedJoinSocketsEach = bench::sized(3, 1);
+const int kRefusedJoinThreads = bench::sized(4, 1);
+constexpr int kJoinsPerWrite = 50;
+constexpr qint64 kMaxUnsentBytes = 256 * 1024;  // the flood's own backlog: past it a socket waits for the hub to read
+
+struct RefusedJoinSetup {
+    QUrl url;
+    QByteArray anonKey;
+    QByteArray host;  // " HTTP/1.1\r\nHost: ...\r\napikey: ...\r\n"
+    QByteArray otherToken;
+    QByteArray otherAddress;
+    QByteArray deckId;  // the other user's deck, whose changes she follows
+};
+
+// 50 private joins of fresh topics in one write.
+QByteArray privateJoins(int socket, qint64& counter) {
+    QByteArray burst;
+    for (int k = 0; k < kJoinsPerWrite; ++k, ++counter)
+        burst += bench::maskedTextFrame(
+            R"({"topic":"realtime:refused-)" + QByteArray::number(socket) + '-' + QByteArray::number(counter) +
+            R"(","event":"phx_join","payload":{"config":{"private":true}},"ref":")" + QByteArray::number(counter) + "\"}");
+    return burst;
+}
+
+// The other user's socket following her deck's row changes, or nullptr.
+std::unique_ptr<QTcpSocket> followDeck(const RefusedJoinSetup& setup, QByteArray& buffer) {
+    auto socket = std::make_unique<QTcpSocket>();
+    if (!bench::openRealtimeSocket(*socket, setup.url, setup.anonKey, setup.otherAddress, buffer)) return nullptr;
+    const QByteArray join = R"({"topic":"realtime:deck-)" + setup.deckId + R"(","event":"phx_join","payload":{"access_token":")" +
+                            setup.otherToken + R"(","config":{"postgres_changes":[{"event":"UPDATE","schema":"public",)"
+                            R"("table":"presentations","filter":"id=eq.)" + setup.deckId + R"("}]}},"ref":"1"})";
+    socket->write(bench::maskedTextFrame(join));
+    while (!buffer.contains("phx_reply")) {
+        if (!socket->waitForReadyRead(10000)) return nullptr;
+        buffer += socket->readAll();
+    }
+    if (!buffer.contains("\"status\":\"ok\"")) return nullptr;
+    buffer.clear();
+    return socket;
+}
+
+std::vector<NamedFlood> refusedJoinFloods(const RefusedJoinSetup& setup) {
+    return {
+        {"realtime_refused_joins",
+         [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
+             // 16 addresses, three sockets each, every write 50 private joins, as fast as the hub
+             // reads them; most are refused (their checks are full). Meanwhile the other user joins
+             // a channel on a new socket every 100 ms and renames her deck every 200 ms, timing
+             // each join and each change's arrival.
+             std::atomic<qint64> sent{0};
+             std::vector<std::thread> flooders;
+             for (int t = 0; t < kRefusedJoinThreads; ++t)
+                 flooders.emplace_back([&, t] {
+                     std::vector<std::unique_ptr<QTcpSocket>> sockets;
+                     std::vector<int> ids;
+                     const int count = kRefusedJoinAddresses * kRefusedJoinSocketsEach;
+                     for (int i = t; i < count && !stop; i += kRefusedJoinThreads) {
+                         const QByteArray source = "127.0.0." + QByteArray::number(80 + i % kRefusedJoinAddresses);
+                         auto socket = std::make_unique<QTcpSocket>();
+                         QByteArray rest;
+                         if (!bench::openRealtimeSocket(*socket, setup.url, setup.anonKey, source, rest)) {
+                             ++refused;
+                             continue;
+                         }
+                         sockets.push_back(std::move(socket));
+                         ids.push_back(i);
+                     }
+                     qint64 counter = 0;
+                     while (!stop) {
+                         bool wrote = false;
+                         for (size_t s = 0; s < sockets.size() && !stop; ++s) {
+                             QTcpSocket& socket = *sockets[s];
+                             if (socket.state() != QAbstractSocket::ConnectedState) continue;
+                             if (socket.bytesToWrite() < kMaxUnsentBytes) {
+                                 socket.write(privateJoins(ids[s], counter));
+                                 sent += kJoinsPerWrite;
+                                 wrote = true;
+                             }
+                             socket.waitForBytesWritten(0);
+                             // Replies are read and dropped, so that the socket is no slow subscriber.
+                             socket.waitForReadyRead(0);
+                             refused += int(socket.readAll().count("too many joins waiting"));
+                         }
+                         // Every socket has its backlog: the hub reads no faster for being pressed.
+                         if (!wrote) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                     }
+                 });
+
+             std::vector<double> joins, changes;
+             int joinsRefused = 0, changesLost = 0;
+             std::thread joiner([&] {
+                 for (int n = 0; !stop; ++n) {
+                     QTcpSocket socket;
+                     QElapsedTimer timer;
+                     timer.start();
+                     if (bench::joinRealtime(socket, setup.url, setup.anonKey, setup.otherToken,
+                                             "refused-joins-other-" + QByteArray::number(n), setup.otherAddress))
+                         joins.push_back(double(timer.nsecsElapsed()) / 1e6);
+                     else ++joinsRefused;
+                     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                 }
+             });
+             QByteArray buffer;
+             const std::unique_ptr<QTcpSocket> following = followDeck(setup, buffer);
+             if (!following) ++changesLost;
+             bench::BenchConnection writes(setup.url, setup.otherAddress);
+             const QByteArray rename = "PATCH /rest/v1/presentations?id=eq." + setup.deckId + setup.host +
+                                       "Authorization: Bearer " + setup.otherToken + "\r\nContent-Type: application/json\r\n";
+             for (int n = 0; following && !stop; ++n) {
+                 const QByteArray name = "Deck " + QByteArray::number(n);
+                 QElapsedTimer timer;
+                 timer.start();
+                 if (writes.request(rename, R"({"name":")" + name + "\"}") / 100 != 2) {
+                     ++changesLost;
+                     continue;
+                 }
+                 while (!buffer.contains("\"" + name + "\"") && !timer.hasExpired(10'000)) {
+                     following->waitForReadyRead(100);
+                     buffer += following->readAll();
+                 }
+                 if (buffer.contains("\"" + name + "\"")) changes.push_back(double(timer.nsecsElapsed()) / 1e6);
+                 else ++changesLost;
+                 buffer.clear();
+                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
+             }
+             joiner.join();
+             for (std::thread& flooder : flooders) flooder.join();
+             std::printf("realtime_refused_joins_flood_joins_sent=%lld\nrealtime_refused_joins_other_joins_p95_ms=%.1f\n"
+                         "realtime_refused_joins_other_joins_refused=%d/%zu\nrealtime_refused_joins_other_change_p95_ms=%.1f\n"
+                         "realtime_refused_joins_other_changes_lost=%d/%zu\n",
+                         static_cast<long long>(sent.load()), bench::percentile(joins, 95), joinsRefused,
+                         joins.size() + size_t(joinsRefused), bench::percentile(changes, 95), changesLost,
+                         changes.size() + size_t(changesLost));
+         }},
+    };
+}
+
 // ---- Floods of the gate: whole bodies whose senders go at once, bodies announced and sent slowly, busy connections and half-sent heads ----
 
 const int kPostersPerAddress = bench::sized(4, 1);
@@ -873,6 +1016,8 @@ int main(int argc, char** argv) {
         for (NamedFlood& flood : memoryFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host}))
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : realtimeJoinFloods({url, standIn.anonKey, me.accessToken, otherAddress}))
+            floods.push_back({flood.name, std::move(flood.run)});
+        for (NamedFlood& flood : refusedJoinFloods({url, standIn.anonKey, host, me.accessToken, otherAddress, deckId}))
             floods.push_back({flood.name, std::move(flood.run)});
         for (NamedFlood& flood : gateFloods({url, standIn.anonKey, large.accessToken, me.accessToken, host, me.userId, otherAddress}))
             floods.push_back({flood.name, std::move(flood.run)});

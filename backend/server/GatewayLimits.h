@@ -163,6 +163,21 @@ namespace tamvelo::backend {
           "client messages of all sockets of one client address; past them none of its sockets is read until the "   \
           "budget has refilled (nothing is refused)")                                                                \
     LIMIT(double, addressMessageBurst, 4'000, Count, "and at once")                                                  \
+    LIMIT(double, hubMessagesPerSecond, 8'000, PerSecond,                                                            \
+          "client messages of all sockets together, shared by address: past all but the reserve, only light "        \
+          "addresses' sockets are read until the budget has refilled (nothing is refused)")                          \
+    LIMIT(double, hubMessageBurst, 16'000, Count, "and at once")                                                     \
+    LIMIT(double, hubReservedMessages, 3'000, Count,                                                                 \
+          "of those, kept for light addresses: none of their sockets held for the shared part, and fewer than "      \
+          "lightAddressMessages read this second")                                                                   \
+    LIMIT(qint64, lightAddressMessages, 20, Count, "messages read in a second below which an address counts as light") \
+    LIMIT(double, refusalsPerSecondPerAddress, 100, PerSecond,                                                       \
+          "refused handshakes answered to one client address (a second's worth at once); past them a refused "        \
+          "socket is closed without an answer")                                                                      \
+    LIMIT(double, refusalsPerSecond, 1'000, PerSecond, "refused handshakes the hub answers in all, the same way")     \
+    LIMIT(double, reservedRefusals, 200, Count,                                                                      \
+          "of those, kept for addresses refused fewer than lightRefusals times (net of their refill)")               \
+    LIMIT(double, lightRefusals, 2, Count, "refusals below which an address may be answered from that reserve")     \
     LIMIT(double, httpBroadcastsPerSecond, 100, PerSecond, "broadcasts sent over HTTP per user (or client address)") \
     LIMIT(double, httpBroadcastBurst, 200, Count, "and at once")                                                     \
     LIMIT(qint64, maxQueuedBytes, 1024 * 1024, Bytes, "waiting for one slow subscriber before it is dropped")        \
@@ -174,7 +189,11 @@ namespace tamvelo::backend {
           "checkers, each on its own database connection, deciding joins that need the database")                    \
     LIMIT(int, maxPendingChecksPerAddress, 100, Count, "joins waiting for their check from one client address")      \
     LIMIT(int, maxPendingChecksPerUser, 50, Count, "joins waiting for their check of one user")                      \
-    LIMIT(int, maxPendingChecks, 1'000, Count, "joins waiting for their check in all; past these a join is refused")
+    LIMIT(int, maxPendingChecks, 1'000, Count, "joins waiting for their check in all; past these a join is refused")  \
+    LIMIT(int, reservedPendingChecks, 200, Count,                                                                    \
+          "of those, kept for client addresses with fewer than lightPendingChecks waiting, so that the next "        \
+          "client's join is checked")                                                                                \
+    LIMIT(int, lightPendingChecks, 2, Count, "joins waiting for their check below which an address may use the reserve")
 
 // Sign-ins, sign-ups, code exchanges, refreshes and wrong passwords; past them the answer is 429.
 // The wrong-password budgets count only clients without a device token for the account.

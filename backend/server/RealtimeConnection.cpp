@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace tamvelo::backend {
@@ -131,12 +132,17 @@ void RealtimeConnection::readSome() {
     // Unbuffered: a socket left unread is not signalled again until it is read, so the kernel
     // holds what its peer sends and, once full, makes the peer wait.
     if (m_held) return;
-    if (m_callbacks.mayRead && !m_callbacks.mayRead(*this)) {
+    const qint64 allowed = m_callbacks.mayRead ? m_callbacks.mayRead(*this) : kReadChunk;
+    if (allowed <= 0) {
         m_held = true;
         return;
     }
-    const qsizetype messages = feed(m_socket->read(kReadChunk));
+    const qsizetype messages = feed(m_socket->read(std::min(kReadChunk, allowed)));
     if (m_open && m_callbacks.read) m_callbacks.read(*this, messages);
+    // What a short read left in the socket's buffer brings no further signal: read on after
+    // the others' turns.
+    if (m_open && !m_closing && m_socket->bytesAvailable() > 0)
+        QMetaObject::invokeMethod(this, &RealtimeConnection::readSome, Qt::QueuedConnection);
 }
 
 void RealtimeConnection::resumeReading() {

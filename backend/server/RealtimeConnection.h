@@ -27,8 +27,8 @@ public:
         std::function<void(RealtimeConnection&, const QByteArray&)> binary;  // none: binary frames end the socket
         std::function<void(RealtimeConnection&)> overflow;  // the queue passed its cap
         std::function<void(RealtimeConnection&)> closed;    // the socket is gone; delete later
-        // Asked before each read: false holds the socket unread until resumeReading().
-        std::function<bool(RealtimeConnection&)> mayRead;
+        // Asked before each read: the bytes it may take; 0 holds the socket unread until resumeReading().
+        std::function<qint64(RealtimeConnection&)> mayRead;
         std::function<void(RealtimeConnection&, qsizetype messages)> read;  // frames that a read brought
     };
     RealtimeConnection(quint64 id, qintptr descriptor, qint64 maxMessageBytes, qint64 maxQueuedBytes,

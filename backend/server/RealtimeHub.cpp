@@ -38,7 +38,9 @@ RealtimeHub::RealtimeHub(std::shared_ptr<GatewayShared> shared, RealtimeLimits l
       m_shares(limits),
       m_joinChecks(limits, m_connections),
       m_changes(limits.maxWaitingChanges),
-      m_readBudget(limits.addressMessagesPerSecond, limits.addressMessageBurst) {
+      m_readBudget(limits),
+      m_addressRefusals(m_shared->nowMs, limits.refusalsPerSecondPerAddress, limits.refusalsPerSecondPerAddress),
+      m_refusals(m_shared->nowMs, limits.refusalsPerSecond, limits.refusalsPerSecond) {
     m_thread.setObjectName(QStringLiteral("realtime-hub"));
     m_host = new QObject;
     m_host->moveToThread(&m_thread);
@@ -118,7 +120,9 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
     callbacks.overflow = [this](RealtimeConnection& c) { onOverflow(c); };
     callbacks.closed = [this](RealtimeConnection& c) { onClosed(c); };
     callbacks.mayRead = [this](RealtimeConnection& c) { return mayRead(c); };
-    callbacks.read = [this](RealtimeConnection& c, qsizetype messages) { m_readBudget.spend(c.address, messages); };
+    callbacks.read = [this](RealtimeConnection& c, qsizetype messages) {
+        m_readBudget.spend(c.address, messages, m_shared->nowMs());
+    };
     const quint64 id = ++m_nextConnection;
     auto* connection = new RealtimeConnection(id, descriptor, m_limits.maxMessageBytes, m_limits.maxQueuedBytes,
                                               std::move(callbacks), m_host);
@@ -129,6 +133,7 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
 
     const auto refuse = [&](int status, const QByteArray& reason, const QString& message) {
         connection->dropped = true;  // takes no slot of another while its refusal goes out
+        if (!mayAnswerRefusal(connection->address)) return connection->abort();
         connection->sendRaw(httpRefusal(status, reason, message));
         connection->endAfterWrites();
     };
@@ -165,6 +170,14 @@ void RealtimeHub::adoptHere(const GatewayRequest& request, int descriptor, const
 void RealtimeHub::publish(const RealtimeInbound& message, bool isPrivate, const QString& senderUserId) {
     const QString key = (isPrivate ? QStringLiteral("private|") : QStringLiteral("public|")) + message.topic;
     QMetaObject::invokeMethod(m_host, [this, key, message, senderUserId] { deliverBroadcast(key, nullptr, message, senderUserId); });
+}
+
+bool RealtimeHub::mayAnswerRefusal(const QString& address) {
+    const QByteArray key = address.toLatin1();
+    const bool light = m_addressRefusals.take(key, 1, m_limits.refusalsPerSecondPerAddress - m_limits.lightRefusals) == 0;
+    // One past the address's own budget spends nothing of the hub's.
+    if (!light && m_addressRefusals.take(key, 1) != 0) return false;
+    return m_refusals.take({}, 1, light ? 0 : m_limits.reservedRefusals) == 0;
 }
 
 bool RealtimeHub::makeRoom(const RealtimeConnection& arriving) {
@@ -205,15 +218,15 @@ bool RealtimeHub::takeToken(RealtimeConnection& connection, qint64 nowMs) {
     return true;
 }
 
-bool RealtimeHub::mayRead(RealtimeConnection& connection) {
+qint64 RealtimeHub::mayRead(RealtimeConnection& connection) {
     bool wake = false;
     const qint64 now = m_shared->nowMs();
-    if (m_readBudget.mayRead(connection.address, connection.id(), now, wake)) return true;
+    if (const qint64 bytes = m_readBudget.mayRead(connection.address, connection.id(), now, wake)) return bytes;
     if (wake) {
         const QString address = connection.address;
         QTimer::singleShot(m_readBudget.wakeInMs(address, now), m_host, [this, address] { wakeReaders(address); });
     }
-    return false;
+    return 0;
 }
 
 void RealtimeHub::wakeReaders(const QString& address) {

@@ -8,7 +8,8 @@
 // of RealtimeLimits. Database work runs on other threads: listening for changes on one
 // (RealtimeDatabase), joins on a few checkers (RealtimeJoinChecks), and the visibility of
 // changes on a few more (RealtimeChangeFanOut). What each client address and user holds is
-// counted in RealtimeShares, and what an address may read in RealtimeReadBudget.
+// counted in RealtimeShares, and what an address and all of them may read in RealtimeReadBudget;
+// refused handshakes are answered within budgets of their own.
 #include "GatewayRequest.h"
 #include "RealtimeChangeFanOut.h"
 #include "RealtimeJoinChecks.h"
@@ -16,6 +17,7 @@
 #include "RealtimeReadBudget.h"
 #include "RealtimeShares.h"
 #include "RealtimeWorkers.h"
+#include "RateLimiter.h"
 
 #include <QHash>
 #include <QThread>
@@ -52,10 +54,13 @@ private:
     void onOverflow(RealtimeConnection& connection);
     void onClosed(RealtimeConnection& connection);
     bool takeToken(RealtimeConnection& connection, qint64 nowMs);
-    // Whether the socket's address has budget left for reading; if not, the socket is held
-    // and read again once it has.
-    bool mayRead(RealtimeConnection& connection);
+    // The bytes the socket may read, by its address's budget and the hub's; at 0 the socket is
+    // held and read again once it may.
+    qint64 mayRead(RealtimeConnection& connection);
     void wakeReaders(const QString& address);
+    // Whether a refused handshake of `address` is answered: within its address's budget and the
+    // hub's, whose reserve only an address refused hardly at all may use.
+    bool mayAnswerRefusal(const QString& address);
     // Whether `arriving` may stay: when the sockets without a signed-in user's channel reach
     // their share, or every slot is taken, the oldest of them from the client address holding
     // the most sockets is closed; false when none is.
@@ -102,6 +107,8 @@ private:
     RealtimeJoinChecks m_joinChecks;
     RealtimeChangeFanOut m_changes;
     RealtimeReadBudget m_readBudget;
+    RateLimiter m_addressRefusals;  // per client address
+    RateLimiter m_refusals;         // one bucket, for the whole hub
 };
 
 }  // namespace tamvelo::backend

@@ -18,7 +18,12 @@ std::optional<QString> RealtimeJoinQueue::admit(const QString& address, const QS
         return QStringLiteral("too many joins waiting for their check from this address");
     if (!userId.isEmpty() && m_byUser.value(userId) >= m_limits.maxPendingChecksPerUser)
         return QStringLiteral("too many joins waiting for their check for this user");
-    if (m_total >= m_limits.maxPendingChecks) return QStringLiteral("too many joins waiting for their check; try again later");
+    // The last of the room is a reserve that only an address holding little of it may use, so
+    // that addresses filling it together cannot refuse the next client's join.
+    const int held = m_byAddress.value(address);
+    const int reserve = std::clamp(m_limits.reservedPendingChecks, 0, m_limits.maxPendingChecks);
+    const int room = held < m_limits.lightPendingChecks ? m_limits.maxPendingChecks : m_limits.maxPendingChecks - reserve;
+    if (m_total >= room) return QStringLiteral("too many joins waiting for their check; try again later");
     ++m_byAddress[address];
     if (!userId.isEmpty()) ++m_byUser[userId];
     ++m_total;

@@ -1,9 +1,10 @@
 #pragma once
 // The realtime hub's joins waiting for a check, on the hub's thread: admission against the
-// bounds of pending checks (of a client address, of a user, in all), and the order in which
-// sockets hand their next join to a checker. Client addresses take turns, and so do the
-// sockets of one address, so that one address's backlog delays another's join by one turn
-// at most. Each socket stands in line once at most; its own joins wait on it.
+// bounds of pending checks (of a client address, of a user, and in all, the last of which keeps
+// a reserve for addresses holding little of it), and the order in which sockets hand their next
+// join to a checker. Client addresses take turns, and so do the sockets of one address, so that
+// one address's backlog delays another's join by one turn at most. Each socket stands in line
+// once at most; its own joins wait on it.
 #include "RealtimeProtocol.h"
 
 #include <QHash>

@@ -711,3 +711,42 @@ TEST(RealtimeHubTest, ARowTooLargeArrivesWithItsShortValuesOnly) {
     EXPECT_EQ(record.value(QStringLiteral("tag")).toString(), QStringLiteral("short"));
     EXPECT_FALSE(record.contains(QStringLiteral("name")));
 }
+
+// Refused handshakes are answered within a budget per address and one for the hub; past them a
+// refused socket is closed without an answer, and a light address is still answered from the
+// hub's reserve. The gateway's clock stands still, so no budget refills meanwhile.
+TEST(RealtimeHubTest, RefusedHandshakesAreAnsweredWithinBudgetsWithRoomForALightAddress) {
+    constexpr int kAddresses = 4, kEach = 6;
+    constexpr double kPerAddress = 4, kInAll = 16;
+    const qint64 frozen = QDateTime::currentSecsSinceEpoch();
+    OwnGateway gateway([frozen](tamvelo::backend::GatewayConfig& config) {
+        config.now = [frozen] { return frozen; };
+        auto& limits = config.limits.realtime;
+        limits.refusalsPerSecondPerAddress = kPerAddress;
+        limits.refusalsPerSecond = kInAll;
+        limits.reservedRefusals = 10;
+        limits.lightRefusals = 2;
+    });
+    // An unsupported WebSocket version: 426, or no answer at all (status 0).
+    const auto refusedFrom = [&](int source) {
+        return SourceClient(SourceClient::loopback(source), gateway.url(), gateway.anonKey())
+            .as(nullptr, "GET", "/realtime/v1/websocket?vsn=1.0.0", {},
+                {{"Upgrade", "websocket"}, {"Connection", "Upgrade"}, {"Sec-WebSocket-Version", "12"},
+                 {"Sec-WebSocket-Key", "dGhlIHNhbXBsZSBub25jZQ=="}})
+            .status;
+    };
+    int crowdAnswered = 0;
+    for (int a = 0; a < kAddresses; ++a) {
+        int answered = 0;
+        for (int i = 0; i < kEach; ++i) {
+            const int status = refusedFrom(60 + a);
+            EXPECT_TRUE(status == 426 || status == 0) << status;
+            answered += status == 426 ? 1 : 0;
+        }
+        EXPECT_LE(answered, int(kPerAddress)) << "address " << a;
+        crowdAnswered += answered;
+    }
+    EXPECT_LE(crowdAnswered, int(kInAll));
+    EXPECT_LT(crowdAnswered, kAddresses * kEach);
+    EXPECT_EQ(refusedFrom(60 + kAddresses), 426) << "a light address's refusal went unanswered";
+}

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <utility>
 
 using namespace tamvelo::test;
 
@@ -22,7 +23,8 @@ namespace {
 
 constexpr int kLongWaitMs = 120'000;
 
-// "probe-slow-*": 200 ms per check; "probe-slower-*": 500 ms; "probe-count-*": counted. All refused.
+// "probe-slow-*": 200 ms per check; "probe-slower-*": 500 ms; "probe-count-*": counted;
+// "probe-held-*": until the test lets its checks go (HeldChecks). All refused.
 void installJoinProbe() {
     auto& db = BackendStandIn::shared().database();
     db.execScript(R"sql(
@@ -33,6 +35,10 @@ BEGIN
   IF topic LIKE 'probe-slow-%' THEN PERFORM pg_sleep(0.2); END IF;
   IF topic LIKE 'probe-slower-%' THEN PERFORM pg_sleep(0.5); END IF;
   IF topic LIKE 'probe-count-%' THEN PERFORM nextval('public.test_join_checks'); END IF;
+  IF topic LIKE 'probe-held-%' THEN
+    PERFORM pg_advisory_lock_shared(7100);
+    PERFORM pg_advisory_unlock_shared(7100);
+  END IF;
   RETURN false;
 END
 $$;
@@ -45,6 +51,21 @@ DO $$ BEGIN
 END $$;
 )sql");
 }
+
+// While one lives, the checks of "probe-held-*" topics wait.
+class HeldChecks {
+public:
+    HeldChecks() { BackendStandIn::shared().database().exec("SELECT pg_advisory_lock(7100)"); }
+    ~HeldChecks() { release(); }
+    HeldChecks(const HeldChecks&) = delete;
+    HeldChecks& operator=(const HeldChecks&) = delete;
+    void release() {
+        if (std::exchange(m_held, false)) BackendStandIn::shared().database().exec("SELECT pg_advisory_unlock(7100)");
+    }
+
+private:
+    bool m_held = true;
+};
 
 qint64 countedChecks() {
     return BackendStandIn::shared().database().exec("SELECT nextval('public.test_join_checks')").text(0, 0).toLongLong();
@@ -175,7 +196,12 @@ TEST(RealtimeJoinChecksTest, PendingChecksAreBoundedByAddressUserAndInAll) {
          QStringLiteral("too many joins waiting for their check from this address")},
         {"user", [](auto& l) { l.maxPendingChecksPerUser = kBound; }, true,
          QStringLiteral("too many joins waiting for their check for this user")},
-        {"in all", [](auto& l) { l.maxPendingChecks = kBound; }, false,
+        {"in all",
+         [](auto& l) {
+             l.maxPendingChecks = kBound;
+             l.reservedPendingChecks = 0;
+         },
+         false,
          QStringLiteral("too many joins waiting for their check; try again later")},
     };
     int source = 5;
@@ -202,4 +228,51 @@ TEST(RealtimeJoinChecksTest, PendingChecksAreBoundedByAddressUserAndInAll) {
         EXPECT_LE(decided, 2 * kBound) << c.name;
         EXPECT_GE(decided, kBound) << c.name;
     }
+}
+
+// Many addresses fill the room of joins waiting for their check, each within its own share; the
+// next client's join still waits for its check, from the reserve the crowd cannot fill, and is
+// accepted. The crowd's checks wait until the test lets them go, so the room is full for certain.
+TEST(RealtimeJoinChecksTest, AddressesFillingTheWaitingChecksLeaveRoomForTheNextClient) {
+    installRealtimeTestSchema();
+    installJoinProbe();
+    const SignedInUser owner =
+        GatewayClient().signIn(QStringLiteral("reserve-") + shortId() + QStringLiteral("@example.com"), QStringLiteral("owner"));
+    constexpr int kAddresses = 6, kJoinsEach = 5;
+    OwnGateway gateway([](tamvelo::backend::GatewayConfig& config) {
+        auto& limits = config.limits.realtime;
+        limits.joinCheckers = 1;
+        limits.maxPendingChecksPerAddress = kJoinsEach;
+        limits.maxPendingChecks = 24;  // fewer than the crowd's joins
+        limits.reservedPendingChecks = 16;
+        limits.lightPendingChecks = 2;
+    });
+    HeldChecks held;
+    std::vector<std::unique_ptr<SourceRelay>> relays;
+    std::vector<std::unique_ptr<RealtimeTestClient>> crowd;
+    int refused = 0;
+    for (int a = 0; a < kAddresses; ++a) {
+        relays.push_back(std::make_unique<SourceRelay>(SourceClient::loopback(40 + a), gateway.url()));
+        crowd.push_back(std::make_unique<RealtimeTestClient>(QByteArray(), QStringLiteral("1.0.0"), relays.back()->url()));
+        for (int j = 0; j < kJoinsEach; ++j)
+            crowd.back()->sendJoin(QStringLiteral("realtime:probe-held-%1-%2-%3").arg(shortId()).arg(a).arg(j), privateTopic());
+        // The heartbeat's answer comes after the hub took in every join before it.
+        const QString beat = crowd.back()->send(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {});
+        ASSERT_FALSE(crowd.back()->waitForReply(beat, kLongWaitMs).isEmpty());
+        for (const QJsonObject& message : crowd.back()->kept())
+            if (isReply(message) && replyReason(message) == QStringLiteral("too many joins waiting for their check; try again later"))
+                ++refused;
+    }
+    ASSERT_GT(refused, 0) << "the crowd did not fill the room";
+
+    const SourceRelay owners(SourceClient::loopback(40 + kAddresses), gateway.url());
+    RealtimeTestClient mine({}, QStringLiteral("1.0.0"), owners.url());
+    const QString topic = QStringLiteral("realtime:user-") + owner.userId;
+    const QString ref = mine.sendJoin(topic, privateTopic(), owner.accessToken);
+    const QString beat = mine.send(QStringLiteral("phoenix"), QStringLiteral("heartbeat"), {});
+    ASSERT_FALSE(mine.waitForReply(beat, kLongWaitMs).isEmpty());
+    held.release();
+    const QJsonObject reply = mine.waitForReply(ref, kLongWaitMs);
+    EXPECT_EQ(reply.value(QStringLiteral("payload")).toObject().value(QStringLiteral("status")).toString(), QStringLiteral("ok"))
+        << replyReason(reply).toStdString();
 }
