@@ -28,20 +28,20 @@ HttpWorkerPool::HttpWorkerPool(Stepped, int threads, WorkerShares shares, std::f
     // counted for 1 / lightStartsPerSecond. Addresses that send again as soon as they are
     // answered are heavy and share the rest in turns, so a newcomer starts on the reserve at once
     // instead of after one turn of each. A job's wait counts too, as that much more time of its
-    // start: a queue is a room its address holds, and so however many addresses share the rest,
-    // each waiting longer for its turn the fewer turns it gets, none grows light by it (its job
-    // waiting now counts as it waits), and light addresses that crowd the reserve wait there and
-    // so leave it. An attacker spreading over 64 addresses and keeping
-    // each one light starts at most 64 x 0.25 = 16 a second there; at about 50 ms of password
-    // check each that is 0.8 of a thread, under half the reserve of two (and a fifth of the four
-    // of the part, which light jobs may also use while nobody heavy holds it), so a newcomer
-    // still seldom waits. What it can still do is start every address's burst at one moment:
-    // 64 x 2 checks keep four threads busy for 1.6 s, at most once each burst / rate = 8 s; a
-    // reserve that hid even that would need about 40 threads, past any cores' bound. So the
-    // lightness makes them pay instead: past it an address waits for its turn among the heavy,
-    // and its count caps at twice the burst, so an address heavy a moment ago is light again
-    // (burst + 1) / rate = 12 s after its last start. The reserve always leaves a thread for
-    // the rest, so on few cores (a part of one thread) there is none.
+    // start (its job waiting now as it waits): a queue is room its address holds. So however many
+    // addresses share the rest, each waiting the longer for its turn the fewer turns it gets,
+    // none grows light by it; and light addresses that crowd the reserve wait there and leave it.
+    // An attacker spreading over 64 addresses and keeping each one light starts at most
+    // 64 x 0.25 = 16 a second there; at about 50 ms of password check each that is 0.8 of a
+    // thread, under half the reserve of two (and a fifth of the part's four, which light jobs
+    // may also use while nobody heavy holds them), so a newcomer still seldom waits. What it can
+    // still do is start every address's burst at one moment: 64 x 2 checks keep four threads busy
+    // for 1.6 s, at most once each burst / rate = 8 s; a reserve that hid even that would need
+    // about 40 threads, past any cores' bound. So the lightness makes them pay instead: past it
+    // an address waits for its turn among the heavy, and its count caps at twice the burst, so an
+    // address heavy a moment ago is light again (burst + 1) / rate = 12 s after its last start.
+    // The reserve always leaves a thread for the rest, so on few cores (a part of one thread)
+    // there is none.
     m_reservedUnauthenticated = std::clamp(shares.reserved, 0, m_maxUnauthenticated - 1);
     m_reservedDeviceSignIns = std::clamp(shares.reserved, 0, m_maxDeviceSignIns - 1);
     m_lightStartMs = std::max<qint64>(1, qint64(1000.0 / std::max(shares.lightStartsPerSecond, 0.001)));
