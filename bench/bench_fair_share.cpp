@@ -8,9 +8,10 @@
 // fast as they are answered; sign-ins from 64 addresses that bring the device tokens of 8
 // accounts the flood signed up itself, half of them to unknown e-mails and half to those
 // accounts with their passwords. Throughout, the other user, from an address of its own, reads a
-// row on a kept-alive connection, opens a new connection and reads, signs in (with the device
-// token of her earlier sign-in while her account's rate of proven sign-ins allows, otherwise
-// without, every 4 s), refreshes its session and joins a realtime channel on a new socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// row on a kept-alive connection, opens a new connection and reads, refreshes its session and
+// joins a realtime channel on a new socket, each about once a second, and signs in every 4 s
+// (with the device token of her earlier sign-in while her account's rate of proven sign-ins
+// allows, otherwise without). Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
 // close at once, bodies announced large and sent a byte at a time from sixteen addresses (the
@@ -756,13 +757,15 @@ int main(int argc, char** argv) {
         }
 
         // Her sign-ins are a user's: a known device signs in with its token rarely, and the gateway
-        // counts an account's token sign-ins past a small rate (a burst of a few, then one in 20 s)
+        // counts an account's token sign-ins past a small rate (a burst of three, then one in 20 s)
         // as unproven, so a token sign-in every second would time the unproven path under the
-        // token's name. She signs in every 4 s, with her token while her account's rate has room
-        // for it (as her client would, kept here from the shipped rate), otherwise without: at
-        // once a second she would hold more of the sign-in workers than each of 64 addresses of a
-        // flood may hold and still count as light.
+        // token's name. She brings her token while her account's rate has room for it (kept here
+        // from the shipped rate, as her client would keep to it), and signs in without it
+        // otherwise. She signs in as often as an address may and still count as holding little
+        // of the sign-in workers (every 4 s), the most a client that is no flood does; a real
+        // user signs in far less often.
         const backend::AuthLimits shippedAuth;
+        const qint64 signInEveryMs = qint64(1000 / backend::HttpLimits().lightWorkerStartsPerSecond);
         double provenLeft = shippedAuth.provenSignInBurst;
         QElapsedTimer sinceProven;
         sinceProven.start();
@@ -791,7 +794,7 @@ int main(int argc, char** argv) {
                     bench::BenchConnection fresh(url, otherAddress);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
-                    if (!sinceSignIn.isValid() || sinceSignIn.hasExpired(4000)) {
+                    if (!sinceSignIn.isValid() || sinceSignIn.hasExpired(signInEveryMs)) {
                         sinceSignIn.start();
                         const bool proven = mayProve();
                         const QByteArray cookie = proven ? "Cookie: " + me.deviceCookie + "\r\n" : QByteArray();

@@ -104,7 +104,10 @@ namespace tamvelo::backend {
     LIMIT(double, lightWorkerStartsPerSecond, 0.25, PerSecond,                                                       \
           "an address holds little of a share while it runs nothing there and has started no more there than this " \
           "over the recent past, each job's wait for its start counting as more of it")                              \
-    LIMIT(int, lightWorkerStartBurst, 2, Count, "and at once")
+    LIMIT(int, lightWorkerStartBurst, 2, Count, "and at once")                                                       \
+    LIMIT(int, lightWorkerWaitWeight, 10, Count,                                                                     \
+          "a job's wait for its start counts as this many times as long of starts (a client the workers cannot "     \
+          "keep up with holds little no more)")
 
 // Refusals an I/O thread answers itself, before any worker (no route, no valid key or token, no
 // room, a head it cannot take). A refused request's connection whose client may still be

@@ -42,7 +42,7 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, HttpLimits
           limits.workers,
           WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits),
                        limits.unprovenWorkerDivisor, limits.reservedLightWorkers, limits.lightWorkerStartsPerSecond,
-                       limits.lightWorkerStartBurst},
+                       limits.lightWorkerStartBurst, limits.lightWorkerWaitWeight},
           std::move(makeHandler), m_nowMs)) {
     for (int i = 0; i < std::max(1, limits.ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }

@@ -27,25 +27,28 @@ HttpWorkerPool::HttpWorkerPool(Stepped, int threads, WorkerShares shares, std::f
     // jobs of that kind running, and fewer than lightStartBurst starts there still counted, each
     // counted for 1 / lightStartsPerSecond. Addresses that send again as soon as they are
     // answered are heavy and share the rest in turns, so a newcomer starts on the reserve at once
-    // instead of after one turn of each. A job's wait counts too, as that much more time of its
-    // start (its job waiting now as it waits): a queue is room its address holds. So however many
-    // addresses share the rest, each waiting the longer for its turn the fewer turns it gets,
-    // none grows light by it; and light addresses that crowd the reserve wait there and leave it.
+    // instead of after one turn of each. A job's wait counts too, waitWeight times over, as more
+    // time of its start (its job waiting now as it waits): a queue is room its address holds. So
+    // however many addresses share the rest, each waiting the longer for its turn the fewer turns
+    // it gets, none grows light by it; and light addresses that crowd the reserve, as a flood's
+    // do when it begins all at once, leave it after a wait of (burst - 1) / rate / waitWeight =
+    // 0.4 s, so a newcomer after them waits no longer.
     // An attacker spreading over 64 addresses and keeping each one light starts at most
     // 64 x 0.25 = 16 a second there; at about 50 ms of password check each that is 0.8 of a
     // thread, under half the reserve of two (and a fifth of the part's four, which light jobs
     // may also use while nobody heavy holds them), so a newcomer still seldom waits. What it can
-    // still do is start every address's burst at one moment: 64 x 2 checks keep four threads busy
-    // for 1.6 s, at most once each burst / rate = 8 s; a reserve that hid even that would need
-    // about 40 threads, past any cores' bound. So the lightness makes them pay instead: past it
-    // an address waits for its turn among the heavy, and its count caps at twice the burst, so an
-    // address heavy a moment ago is light again (burst + 1) / rate = 12 s after its last start.
-    // The reserve always leaves a thread for the rest, so on few cores (a part of one thread)
-    // there is none.
+    // still do is send every address's burst at one moment: a newcomer just after it waits until
+    // those ahead of it have waited 0.4 s (or started), and the attacker's addresses, heavy then,
+    // are light again only (burst + 1) / rate = 12 s after their last start, since a count caps
+    // at twice the burst: at most 0.4 s in each 12. A reserve that hid even that would need about
+    // 40 threads (128 checks within 150 ms), past any cores' bound; so the lightness makes them
+    // pay instead. The reserve always leaves a thread for the rest, so on few cores (a part of
+    // one thread) there is none.
     m_reservedUnauthenticated = std::clamp(shares.reserved, 0, m_maxUnauthenticated - 1);
     m_reservedDeviceSignIns = std::clamp(shares.reserved, 0, m_maxDeviceSignIns - 1);
     m_lightStartMs = std::max<qint64>(1, qint64(1000.0 / std::max(shares.lightStartsPerSecond, 0.001)));
     m_lightStartBurst = std::max(1, shares.lightStartBurst);
+    m_lightWaitWeight = std::max(1, shares.lightWaitWeight);
 }
 
 HttpWorkerPool::HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler,
@@ -154,7 +157,7 @@ bool HttpWorkerPool::hasRoomFor(const WorkerLane& lane, qint64 waitedMs) const {
     const int running = lane.deviceSignIn ? m_runningDeviceSignIns : m_runningUnauthenticated;
     const int share = lane.deviceSignIn ? m_maxDeviceSignIns : m_maxUnauthenticated;
     const int reserved = lane.deviceSignIn ? m_reservedDeviceSignIns : m_reservedUnauthenticated;
-    // A waiting job never grows light by waiting (its wait counts as its address's count decays),
+    // A waiting job never grows light by waiting (its wait counts faster than its address's count decays),
     // so none that this refuses now needs a thread woken for it later.
     return running < share - reserved || (running < share && isLight(turnOf(lane), waitedMs));
 }
@@ -163,13 +166,13 @@ bool HttpWorkerPool::isLight(const QByteArray& turn, qint64 waitedMs) const {
     if (m_runningPerTurn.contains(turn)) return false;
     const qint64 now = m_nowMs();
     const qint64 counted = std::max<qint64>(0, m_countedUntil.value(turn, now) - now);
-    return counted + waitedMs <= (m_lightStartBurst - 1) * m_lightStartMs;
+    return counted + m_lightWaitWeight * waitedMs <= (m_lightStartBurst - 1) * m_lightStartMs;
 }
 
 void HttpWorkerPool::countStart(const QByteArray& turn, qint64 waitedMs) {
     const qint64 now = m_nowMs();
     qint64& until = m_countedUntil[turn];
-    until = std::min(std::max(until, now) + m_lightStartMs + std::max<qint64>(0, waitedMs),
+    until = std::min(std::max(until, now) + m_lightStartMs + m_lightWaitWeight * std::max<qint64>(0, waitedMs),
                      now + 2 * m_lightStartBurst * m_lightStartMs);
     // What has decayed is forgotten each time the count of turns has doubled: as many turns
     // stay as started jobs within the longest count.

@@ -48,7 +48,7 @@ struct WorkerLane {
 };
 
 // As HttpLimits: maxWorkersPerLane, maxWorkersPerAddress, processorCores, unprovenWorkerDivisor,
-// reservedLightWorkers, lightWorkerStartsPerSecond, lightWorkerStartBurst.
+// reservedLightWorkers, lightWorkerStartsPerSecond, lightWorkerStartBurst, lightWorkerWaitWeight.
 struct WorkerShares {
     int perLane = HttpLimits().maxWorkersPerLane;
     int perAddress = HttpLimits().maxWorkersPerAddress;
@@ -65,10 +65,11 @@ struct WorkerShares {
     // Of each of those two shares, the threads that run only jobs of an address holding little
     // of it: none of its jobs of that kind running, and no more started there lately than
     // lightStartBurst at once and lightStartsPerSecond since (a job's wait counting as part of
-    // its start).
+    // its start, lightWaitWeight times over).
     int reserved = HttpLimits().reservedLightWorkers;
     double lightStartsPerSecond = HttpLimits().lightWorkerStartsPerSecond;
     int lightStartBurst = HttpLimits().lightWorkerStartBurst;
+    int lightWaitWeight = HttpLimits().lightWorkerWaitWeight;
 };
 
 class HttpWorkerPool {
@@ -166,6 +167,7 @@ private:
     int m_reservedDeviceSignIns;
     qint64 m_lightStartMs;  // how long one start counts
     int m_lightStartBurst;
+    int m_lightWaitWeight;
     std::function<qint64()> m_nowMs;
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back

@@ -297,6 +297,7 @@ TEST(HttpWorkerPoolTest, ALightAddressStartsAtOnceBesideBusyAddresses) {
         qint64 laterMs;      // how long after those its job comes
         bool startsAtOnce;
         int busy = 32;  // addresses, which get a turn each 400 ms or, with 400, 5 to 10 s
+        int rounds = 400;  // of 50 ms each
     };
     const std::vector<Case> cases{
         {"NewAddressWithoutAUser", false, 0, false, 0, true},
@@ -308,10 +309,12 @@ TEST(HttpWorkerPoolTest, ALightAddressStartsAtOnceBesideBusyAddresses) {
         {"ItsOtherJobRunning", true, 1, true, 0, false},
         // Each starts less often than a light address may, but waits its turn for longer.
         {"SoManyBusyThatEachStartsSeldom", false, 0, false, 0, true, 400},
+        // They came all at once half a second ago, each for its first job: most still wait.
+        {"ManyBusyThatJustBegan", false, 0, false, 0, true, 400, 10},
     };
     // Work without a user, and proven sign-ins, on four threads each, two of them kept; a start
     // counts for 4 s, two at once.
-    const WorkerShares shares{2, 8, 0, 4, 2, 0.25, 2};
+    const WorkerShares shares{2, 8, 0, 4, 2, 0.25, 2, 10};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         qint64 now = 0;
@@ -326,9 +329,9 @@ TEST(HttpWorkerPoolTest, ALightAddressStartsAtOnceBesideBusyAddresses) {
         const auto startAll = [&] {
             for (quint64 id = pool.startNext(); id != 0; id = pool.startNext()) running.append(id);
         };
-        // Twenty seconds of checks of 50 ms, each address sending again as soon as it is answered.
+        // Rounds of checks of 50 ms, each address sending again as soon as it is answered.
         for (int busy = 0; busy < c.busy; ++busy) post(busy);
-        for (int round = 0; round < 400; ++round, now += 50) {
+        for (int round = 0; round < c.rounds; ++round, now += 50) {
             startAll();
             for (const quint64 id : std::exchange(running, {})) {
                 pool.end(id);
@@ -423,6 +426,7 @@ struct PoolModel {
         int reserved;  // of `unproven` and of `device` each, for light addresses
         qint64 startMs;  // how long one start at a shared part counts
         int burst;       // starts still counted below which an address with nothing running is light
+        int waitWeight;  // a job's wait counts as this many times as long of starts
     };
     Shares shares;
     std::vector<std::pair<quint64, WorkerLane>> waiting;  // in the order posted
@@ -439,7 +443,8 @@ struct PoolModel {
     qint64 countedMs(const QByteArray& turn) const {
         qint64 until = 0;
         for (const auto& [at, waited] : starts.value(turn))
-            until = std::min(std::max(until, at) + shares.startMs + waited, at + 2 * shares.burst * shares.startMs);
+            until = std::min(std::max(until, at) + shares.startMs + shares.waitWeight * waited,
+                             at + 2 * shares.burst * shares.startMs);
         return std::max<qint64>(0, until - now);
     }
     // Of a waiting job: its address runs nothing of its kind, and its starts there, with this
@@ -448,7 +453,8 @@ struct PoolModel {
         const WorkerLane lane = waitingLane(id);
         const QByteArray turn = kindOf(lane) + lane.address;
         const bool runsThere = runningWhere([&](const WorkerLane& l) { return kindOf(l) + l.address == turn; }) > 0;
-        return !runsThere && countedMs(turn) + (now - postedAt.value(id)) <= (shares.burst - 1) * shares.startMs;
+        return !runsThere &&
+               countedMs(turn) + shares.waitWeight * (now - postedAt.value(id)) <= (shares.burst - 1) * shares.startMs;
     }
     int runningOfKind(const WorkerLane& lane) const {
         return runningWhere([&](const WorkerLane& l) { return kindOf(l) == kindOf(lane); });
@@ -524,12 +530,12 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
         PoolModel::Shares expected;
     };
     const std::vector<Case> cases{
-        {"LaneShareOne", 4, {1, 4}, {1, 3, 1, 1, 0, 4000, 2}},
-        {"LaneShareTwo", 8, {2, 3}, {2, 3, 2, 2, 1, 4000, 2}},
-        {"OneThread", 1, {2, 2}, {1, 1, 1, 1, 0, 4000, 2}},
-        {"FewCores", 16, {2, 8, 4}, {2, 2, 2, 2, 1, 4000, 2}},
-        {"ReserveOfTwo", 16, {1, 8}, {1, 8, 4, 4, 2, 4000, 2}},
-        {"ReserveOfThreeBurstOfOne", 16, {1, 8, 0, 4, 3, 1, 1}, {1, 8, 4, 4, 3, 1000, 1}},
+        {"LaneShareOne", 4, {1, 4}, {1, 3, 1, 1, 0, 4000, 2, 10}},
+        {"LaneShareTwo", 8, {2, 3}, {2, 3, 2, 2, 1, 4000, 2, 10}},
+        {"OneThread", 1, {2, 2}, {1, 1, 1, 1, 0, 4000, 2, 10}},
+        {"FewCores", 16, {2, 8, 4}, {2, 2, 2, 2, 1, 4000, 2, 10}},
+        {"ReserveOfTwo", 16, {1, 8}, {1, 8, 4, 4, 2, 4000, 2, 10}},
+        {"ReserveOfThreeBurstOfOneWaitsOnce", 16, {1, 8, 0, 4, 3, 1, 1, 1}, {1, 8, 4, 4, 3, 1000, 1, 1}},
     };
     const QByteArrayList accounts{"a", "b", "c"};
     const QByteArrayList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"};
@@ -573,7 +579,9 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
             for (int step = 0; step < 200; ++step) {
                 const std::size_t action = pick(11);
                 if (action == 10) {
-                    model.now += qint64(pick(3 * std::size_t(model.shares.startMs)));
+                    // Past starts' counts, or only past what a short wait weighs.
+                    const qint64 span = pick(2) ? 3 * model.shares.startMs : 2 * model.shares.startMs / model.shares.waitWeight;
+                    model.now += qint64(pick(std::size_t(span) + 1));
                     continue;
                 }
                 if (action < 3) {
