@@ -569,8 +569,9 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
                     const int share = lane.deviceSignIn ? model.shares.device : model.shares.unproven;
                     const int running = model.runningOfKind(lane);
                     ASSERT_LT(running, share) << "seed " << seed << " step " << step << ": past a shared part";
-                    if (running >= share - model.shares.reserved)
+                    if (running >= share - model.shares.reserved) {
                         ASSERT_TRUE(model.isLight(id)) << "seed " << seed << " step " << step << ": the reserve ran a heavy address";
+                    }
                     model.starts[PoolModel::kindOf(lane) + lane.address].emplace_back(model.now, model.now - model.postedAt.value(id));
                 }
                 model.forget(id);
