@@ -3,9 +3,7 @@
 #include "BenchConnection.h"
 #include "BenchSize.h"
 #include "BenchStandIn.h"
-#include "BenchStats.h"
 
-#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,39 +46,6 @@ SignedIn signInAccount(const SignInFloodSetup& setup, int n, const QByteArray& s
     return {deviceCookieOf(head), QJsonDocument::fromJson(answer)[QStringLiteral("access_token")].toString().toLatin1()};
 }
 
-// Times the other user's sign-ins without her device token, about once a second, until `stop`,
-// and prints them under the flood's name.
-class SignInsWithoutToken {
-public:
-    SignInsWithoutToken(const SignInFloodSetup& setup, QByteArray name) : m_name(std::move(name)) {
-        m_thread = std::thread([this, setup] {
-            BenchConnection connection(setup.url, setup.otherAddress);
-            while (!m_stop) {
-                QElapsedTimer timer;
-                timer.start();
-                if (connection.request(grantHead(setup.host), grantBody(setup.otherEmail, setup.otherPassword)) == 200)
-                    m_times.push_back(double(timer.nsecsElapsed()) / 1e6);
-                else ++m_failed;
-                for (int wait = 0; wait < 50 && !m_stop; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-        });
-    }
-    ~SignInsWithoutToken() {
-        m_stop = true;
-        m_thread.join();
-        std::printf("%s_other_signin_without_token_p95_ms=%.1f\n%s_other_signins_without_token_failed=%d/%zu\n",
-                    m_name.constData(), percentile(m_times, 95), m_name.constData(), m_failed,
-                    m_times.size() + size_t(m_failed));
-    }
-
-private:
-    QByteArray m_name;
-    std::atomic<bool> m_stop{false};
-    std::vector<double> m_times;
-    int m_failed = 0;
-    std::thread m_thread;
-};
-
 // A request sent on a new connection from `source` that closes after its answer.
 std::unique_ptr<QTcpSocket> sendFrom(const QUrl& url, const QByteArray& source, const QByteArray& head, const QByteArray& body) {
     auto socket = std::make_unique<QTcpSocket>();
@@ -115,7 +80,6 @@ std::vector<std::pair<QByteArray, FloodRun>> sharedQueueCancelFloods(const SignI
              // From one address with one account: two proven sign-ins a moment apart, a third
              // without its token, the account's read, and the read's connection reset once the
              // first sign-in has its answer; again and again.
-             SignInsWithoutToken other(setup, "shared_queue_cancel");
              const QByteArray grant = grantHead(setup.host);
              const QByteArray body = grantBody(setup.accountEmail(account), setup.password);
              const QByteArray proven = grant + "Cookie: " + own.deviceCookie + "\r\n";
@@ -155,7 +119,6 @@ std::vector<std::pair<QByteArray, FloodRun>> tokenSignInFloods(const SignInFlood
             floods.emplace_back(name, [=](std::atomic<bool>& stop, std::atomic<int>& refused) {
                 // Each account on a connection of its own signs in with its password and its
                 // token as fast as it is answered: from one address, or each from its own.
-                SignInsWithoutToken other(setup, name);
                 const QByteArray grant = grantHead(setup.host);
                 std::vector<std::thread> threads;
                 for (int n = 0; n < accounts; ++n)

@@ -1,8 +1,7 @@
 #pragma once
 // bench_fair_share's floods of proven sign-ins: an account's read cancelled beside its own proven
 // sign-ins from one address, again and again; and sign-ins of many accounts, each with its
-// right password and its own device token, from one address and from an address each. Each
-// flood also times the other user's sign-ins without her device token.
+// right password and its own device token, from one address and from an address each.
 #include <QByteArray>
 #include <QUrl>
 
@@ -22,10 +21,6 @@ struct SignInFloodSetup {
     std::function<QByteArray(int n)> accountEmail;
     int accounts = 0;
     QByteArray password;
-    // The other user, whose sign-ins without her device token each flood times.
-    QByteArray otherEmail;
-    QByteArray otherPassword;
-    QByteArray otherAddress;
 };
 
 std::vector<std::pair<QByteArray, FloodRun>> sharedQueueCancelFloods(const SignInFloodSetup& setup);

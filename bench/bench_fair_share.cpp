@@ -8,9 +8,10 @@
 // fast as they are answered; sign-ins from 64 addresses that bring the device tokens of 8
 // accounts the flood signed up itself, half of them to unknown e-mails and half to those
 // accounts with their passwords. Throughout, the other user, from an address of its own, reads a
-// row on a kept-alive connection, opens a new connection and reads, signs in (with the device
-// token of her earlier sign-in), refreshes its session and joins a realtime channel on a new
-// socket. Then large rows (a procedure's ~76 MB answer by POST, rows
+// row on a kept-alive connection, opens a new connection and reads, refreshes its session and
+// joins a realtime channel on a new socket, each about once a second, and signs in every 4 s
+// (with the device token of her earlier sign-in while her account's rate of proven sign-ins
+// allows, otherwise without). Then large rows (a procedure's ~76 MB answer by POST, rows
 // of ~19 MB), slow readers from eight addresses, pairing guesses of throwaway accounts from
 // one address, whole 2 MB procedure calls without an account from four addresses whose senders
 // close at once, bodies announced large and sent a byte at a time from sixteen addresses (the
@@ -24,8 +25,7 @@
 // the gate's floods from many addresses (FairShareGateFloods.h): bodies sent almost whole at
 // once from 32 addresses (uploads of four throwaway accounts, and work without a user), churn
 // on a full server from 16, and one refused request per connection from 48; then the floods of
-// proven sign-ins (FairShareSignInFloods.h). Throughout, the
-// other user also signs in without her device token. Prints per-flood figures (the gateway's
+// proven sign-ins (FairShareSignInFloods.h). Prints per-flood figures (the gateway's
 // peak memory, what it held after, and spill bytes among them) and, last, the summary lines
 // other_read_p95_ms=, other_signin_p95_ms=, other_refresh_p95_ms=, other_new_connections_failed=,
 // other_realtime_joins_failed=, other_join_p95_ms= and gateway_peak_rss_mb=. TAMVELO_BENCH_FLOOD=<name>[,<name>...] runs those floods alone.
@@ -38,6 +38,7 @@
 #include "FairShareGateFloods.h"
 #include "FairShareProbes.h"
 #include "FairShareSignInFloods.h"
+#include "GatewayLimits.h"
 #include "support/AwaitTask.h"
 
 #include <QCoreApplication>
@@ -898,12 +899,33 @@ int main(int argc, char** argv) {
             if (me.deviceCookie.isEmpty()) throw std::runtime_error("the other user's sign-in gave no device token");
         }
 
+        // Her sign-ins are a user's: a known device signs in with its token rarely, and the gateway
+        // counts an account's token sign-ins past a small rate (a burst of three, then one in 20 s)
+        // as unproven, so a token sign-in every second would time the unproven path under the
+        // token's name. She brings her token while her account's rate has room for it (kept here
+        // from the shipped rate, as her client would keep to it), and signs in without it
+        // otherwise. She signs in as often as an address may and still count as holding little
+        // of the sign-in workers (every 4 s), the most a client that is no flood does; a real
+        // user signs in far less often.
+        const backend::AuthLimits shippedAuth;
+        const qint64 signInEveryMs = qint64(1000 / backend::HttpLimits().lightWorkerStartsPerSecond);
+        double provenLeft = shippedAuth.provenSignInBurst;
+        QElapsedTimer sinceProven;
+        sinceProven.start();
+        const auto mayProve = [&] {
+            provenLeft = std::min<double>(shippedAuth.provenSignInBurst,
+                                          provenLeft + double(sinceProven.restart()) / 1000.0 * shippedAuth.provenSignInsPerSecond);
+            if (provenLeft < 1) return false;
+            provenLeft -= 1;
+            return true;
+        };
         // The other user's work during one flood, until `stop`.
         const auto watch = [&](std::atomic<bool>& stop, Seen& seen, const QByteArray& name) {
             bench::BenchConnection kept(url, otherAddress);
             bench::BenchConnection auth(url, otherAddress);
             QElapsedTimer timer;
             QElapsedTimer sinceAuth;  // invalid until the first round, which begins with one
+            QElapsedTimer sinceSignIn;
             while (!stop) {
                 timer.start();
                 const int status = kept.request(otherRead);
@@ -915,15 +937,15 @@ int main(int argc, char** argv) {
                     bench::BenchConnection fresh(url, otherAddress);
                     ++seen.newConnections;
                     if (fresh.request(otherRead) != 200) ++seen.newConnectionsFailed;
-                    timer.start();
-                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json + "Cookie: " + me.deviceCookie + "\r\n",
-                                     otherGrant) == 200)
-                        seen.signIns.push_back(double(timer.nsecsElapsed()) / 1e6);
-                    else ++seen.failures;
-                    timer.start();
-                    if (auth.request("POST /auth/v1/token?grant_type=password" + host + json, otherGrant) == 200)
-                        seen.signInsWithoutToken.push_back(double(timer.nsecsElapsed()) / 1e6);
-                    else ++seen.failures;
+                    if (!sinceSignIn.isValid() || sinceSignIn.hasExpired(signInEveryMs)) {
+                        sinceSignIn.start();
+                        const bool proven = mayProve();
+                        const QByteArray cookie = proven ? "Cookie: " + me.deviceCookie + "\r\n" : QByteArray();
+                        timer.start();
+                        if (auth.request("POST /auth/v1/token?grant_type=password" + host + json + cookie, otherGrant) == 200)
+                            (proven ? seen.signIns : seen.signInsWithoutToken).push_back(double(timer.nsecsElapsed()) / 1e6);
+                        else ++seen.failures;
+                    }
                     QByteArray answer;
                     timer.start();
                     const int refreshed = auth.request("POST /auth/v1/token?grant_type=refresh_token" + host + json,
@@ -1028,8 +1050,7 @@ int main(int argc, char** argv) {
         const bench::GateFloodSetup gate{url, host, signInThrowaways(url, host, 4), me.accessToken, me.userId, otherAddress};
         for (auto* floodsOf : {&bench::frontLoadedBodyFloods, &bench::fullServerChurnFloods, &bench::spreadRefusalFloods})
             for (bench::GateFlood& flood : (*floodsOf)(gate)) floods.push_back({flood.name, std::move(flood.run)});
-        const bench::SignInFloodSetup signIns{url, host, throwawayEmail, kThrowawayAccounts, "bench-password", me.email,
-                                              "bench-password", otherAddress};
+        const bench::SignInFloodSetup signIns{url, host, throwawayEmail, kThrowawayAccounts, "bench-password"};
         for (auto& [name, run] : bench::sharedQueueCancelFloods(signIns)) floods.push_back({name, std::move(run)});
         for (auto& [name, run] : bench::tokenSignInFloods(signIns)) floods.push_back({name, std::move(run)});
 

@@ -97,7 +97,17 @@ namespace tamvelo::backend {
     LIMIT(int, processorCores, 0, Count, "the processor cores for that bound; 0: those this process may run on")     \
     LIMIT(int, unprovenWorkerDivisor, 4, Count,                                                                      \
           "work without a signed-in user runs on at most 1/this of the workers (at least one, and no more than half " \
-          "the cores), and sign-ins proven by a device token on as many again of their own")
+          "the cores), and sign-ins proven by a device token on as many again of their own")                        \
+    LIMIT(int, reservedLightWorkers, 2, Count,                                                                       \
+          "of each of those two shares, kept for client addresses holding little of it (always leaving one for the " \
+          "rest)")                                                                                                   \
+    LIMIT(double, lightWorkerStartsPerSecond, 0.25, PerSecond,                                                       \
+          "an address holds little of a share while it runs nothing there and has started no more there than this " \
+          "over the recent past, each job's wait for its start counting as more of it")                              \
+    LIMIT(int, lightWorkerStartBurst, 2, Count, "and at once")                                                       \
+    LIMIT(int, lightWorkerWaitWeight, 10, Count,                                                                     \
+          "a job's wait for its start counts as this many times as long of starts (a client the workers cannot "     \
+          "keep up with holds little no more)")
 
 // Refusals an I/O thread answers itself, before any worker (no route, no valid key or token, no
 // room, a head it cannot take). A refused request's connection whose client may still be

@@ -40,8 +40,10 @@ HttpServer::HttpServer(HttpGate gate, HttpHandlerFactory makeHandler, HttpLimits
       m_admission(m_limits),
       m_workers(std::make_unique<HttpWorkerPool>(
           limits.workers,
-          WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits), limits.unprovenWorkerDivisor},
-          std::move(makeHandler))) {
+          WorkerShares{limits.maxWorkersPerLane, limits.maxWorkersPerAddress, processorCoresOf(limits),
+                       limits.unprovenWorkerDivisor, limits.reservedLightWorkers, limits.lightWorkerStartsPerSecond,
+                       limits.lightWorkerStartBurst, limits.lightWorkerWaitWeight},
+          std::move(makeHandler), m_nowMs)) {
     for (int i = 0; i < std::max(1, limits.ioThreads); ++i) m_io.push_back(std::make_unique<HttpIoThread>(*this));
 }
 

@@ -9,6 +9,9 @@
 // at all can take them. Proven sign-ins run on a bounded part of their own beside the other work
 // without a user, as large; the gate queues an account's sign-ins past a small rate as work
 // without a user instead (GatewayServer), so that the proven part stays the quicker one.
+// Of each of those two parts a few threads are kept for addresses that hold little of it (none
+// of its jobs running, few started lately), so that however many addresses keep the rest
+// busy, a newcomer's sign-in starts at once instead of after one turn of each.
 // An address takes its turns at each kind of work (signed-in, proven sign-ins, without a user)
 // apart, so that work of a kind with room never costs it its place where another kind waits.
 // Each queue holds the jobs of one lane and kind from one address, and is filed under exactly one
@@ -44,7 +47,8 @@ struct WorkerLane {
     bool deviceSignIn = false;
 };
 
-// As HttpLimits: maxWorkersPerLane, maxWorkersPerAddress, processorCores, unprovenWorkerDivisor.
+// As HttpLimits: maxWorkersPerLane, maxWorkersPerAddress, processorCores, unprovenWorkerDivisor,
+// reservedLightWorkers, lightWorkerStartsPerSecond, lightWorkerStartBurst, lightWorkerWaitWeight.
 struct WorkerShares {
     int perLane = HttpLimits().maxWorkersPerLane;
     int perAddress = HttpLimits().maxWorkersPerAddress;
@@ -58,14 +62,24 @@ struct WorkerShares {
     // and within the cores' bound; sign-ins proven by a device token on as many of their own, so
     // that neither takes more of the processor with its password checks than the other may.
     int unprovenDivisor = HttpLimits().unprovenWorkerDivisor;
+    // Of each of those two shares, the threads that run only jobs of an address holding little
+    // of it: none of its jobs of that kind running, and no more started there lately than
+    // lightStartBurst at once and lightStartsPerSecond since (a job's wait counting as part of
+    // its start, lightWaitWeight times over).
+    int reserved = HttpLimits().reservedLightWorkers;
+    double lightStartsPerSecond = HttpLimits().lightWorkerStartsPerSecond;
+    int lightStartBurst = HttpLimits().lightWorkerStartBurst;
+    int lightWaitWeight = HttpLimits().lightWorkerWaitWeight;
 };
 
 class HttpWorkerPool {
 public:
     using Job = std::function<void(HttpHandler* handler)>;
     // A lane, and the lanes of one address together, run on at most their share of the threads
-    // (and always leave one for the others).
-    HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler);
+    // (and always leave one for the others). `nowMs` (a steady clock when empty) times what each
+    // address started lately.
+    HttpWorkerPool(int threads, WorkerShares shares, std::function<std::unique_ptr<HttpHandler>()> makeHandler,
+                   std::function<qint64()> nowMs = {});
     ~HttpWorkerPool();
     // Lets the jobs under way finish and ends the threads; a job posted after is dropped.
     void stop();
@@ -83,7 +97,7 @@ public:
     // of them. The test plays them: startNext() takes the job a free thread would take (without
     // running it) and counts it as running until end().
     struct Stepped {};
-    HttpWorkerPool(Stepped, int threads, WorkerShares shares);
+    HttpWorkerPool(Stepped, int threads, WorkerShares shares, std::function<qint64()> nowMs = {});
     quint64 startNext();  // 0 when no job may start now
     void end(quint64 job);
     // What stands in the books: turns with waiting jobs, the queues filed under them, waiting jobs.
@@ -99,6 +113,7 @@ private:
         quint64 id = 0;
         Job job;
         WorkerLane lane;
+        qint64 postedMs = 0;
     };
     // The waiting jobs of one lane and kind from one address, and the turn it is filed under
     // while it has any.
@@ -122,8 +137,15 @@ private:
     void wakeOne();
     // Who a job takes turns as: its client address, at its kind of work.
     static QByteArray turnOf(const WorkerLane& lane);
-    // Under the lock: whether a job of this lane may start now, within the shares.
-    bool hasRoomFor(const WorkerLane& lane) const;
+    // Under the lock: whether a job of this lane, waiting `waitedMs` so far, may start now,
+    // within the shares.
+    bool hasRoomFor(const WorkerLane& lane, qint64 waitedMs) const;
+    // Under the lock: whether the address holds little of a shared part's kind of work (its
+    // turn there), its job's wait so far included, so that the part's reserve may run it.
+    bool isLight(const QByteArray& turn, qint64 waitedMs) const;
+    // Under the lock: counts a job of that kind started after waiting `waitedMs`, and forgets
+    // what has decayed.
+    void countStart(const QByteArray& turn, qint64 waitedMs);
     // Under the lock: the first turn, and its first queue in turn, whose next job may run now,
     // if any.
     std::optional<Runnable> nextRunnable();
@@ -141,6 +163,12 @@ private:
     int m_maxPerAddress;
     int m_maxUnauthenticated;
     int m_maxDeviceSignIns;
+    int m_reservedUnauthenticated;
+    int m_reservedDeviceSignIns;
+    qint64 m_lightStartMs;  // how long one start counts
+    int m_lightStartBurst;
+    int m_lightWaitWeight;
+    std::function<qint64()> m_nowMs;
     std::mutex m_mutex;
     std::vector<Sleeper*> m_idle;  // the last to go idle at the back
     QHash<QByteArray, Queue> m_queues;  // by kind, lane and address; only queues with jobs
@@ -150,6 +178,12 @@ private:
     QHash<QByteArray, int> m_runningPerAddress;
     int m_runningUnauthenticated = 0;
     int m_runningDeviceSignIns = 0;
+    QHash<QByteArray, int> m_runningPerTurn;
+    // Of each turn at a shared part's kind that started a job lately: when its count of starts
+    // and waits, which loses one start each m_lightStartMs, is none again. Only those still
+    // counting are kept.
+    QHash<QByteArray, qint64> m_countedUntil;
+    qsizetype m_countedAfterSweep = 0;
     // Turns (addresses at a kind of work) with waiting jobs in the order they are served, and
     // each one's queues likewise: a turn is one however many lanes it has.
     std::deque<QByteArray> m_turns;

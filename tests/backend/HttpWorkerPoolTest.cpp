@@ -283,6 +283,77 @@ TEST(HttpWorkerPoolTest, WorkWithRoomNeverCostsAnAddressItsPlaceWhereItWaits) {
     EXPECT_LE(strangersBefore, kStrangers);
 }
 
+// However many addresses keep a shared part busy, each sending again as soon as it is answered,
+// an address holding little of it (nothing of it running, few of its jobs started lately)
+// starts at once on the threads kept for such addresses, at work without a user and at proven
+// sign-ins alike; one that has just had its few starts there, or has a job of it running, waits
+// its turn among the busy until its starts have decayed.
+TEST(HttpWorkerPoolTest, ALightAddressStartsAtOnceBesideBusyAddresses) {
+    struct Case {
+        const char* name;
+        bool provenSignIns;  // the part: proven sign-ins, or work without a user
+        int earlierStarts;   // of the newcomer's address there, just before the busy fill it
+        bool oneRunning;     // one of those still runs
+        qint64 laterMs;      // how long after those its job comes
+        bool startsAtOnce;
+        int busy = 32;  // addresses, which get a turn each 400 ms or, with 400, 5 to 10 s
+        int rounds = 400;  // of 50 ms each
+    };
+    const std::vector<Case> cases{
+        {"NewAddressWithoutAUser", false, 0, false, 0, true},
+        {"NewAddressProvenSignIn", true, 0, false, 0, true},
+        {"OneStartJustBefore", false, 1, false, 0, true},
+        {"ItsBurstJustBefore", false, 2, false, 0, false},
+        {"ItsBurstNotYetDecayed", false, 2, false, 3'999, false},
+        {"ItsBurstDecayed", false, 2, false, 4'000, true},
+        {"ItsOtherJobRunning", true, 1, true, 0, false},
+        // Each starts less often than a light address may, but waits its turn for longer.
+        {"SoManyBusyThatEachStartsSeldom", false, 0, false, 0, true, 400},
+        // They came all at once half a second ago, each for its first job: most still wait.
+        {"ManyBusyThatJustBegan", false, 0, false, 0, true, 400, 10},
+    };
+    // Work without a user, and proven sign-ins, on four threads each, two of them kept; a start
+    // counts for 4 s, two at once.
+    const WorkerShares shares{2, 8, 0, 4, 2, 0.25, 2, 10};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 now = 0;
+        HttpWorkerPool pool(HttpWorkerPool::Stepped{}, 16, shares, [&now] { return now; });
+        const auto laneOf = [&c](const QByteArray& address) {
+            return c.provenSignIns ? WorkerLane{"user:" + address, address, false, true}
+                                   : WorkerLane{"address:" + address, address, false};
+        };
+        QList<quint64> running;
+        QHash<quint64, int> busyOf;
+        const auto post = [&](int busy) { busyOf.insert(pool.post(laneOf("busy-" + QByteArray::number(busy)), {}), busy); };
+        const auto startAll = [&] {
+            for (quint64 id = pool.startNext(); id != 0; id = pool.startNext()) running.append(id);
+        };
+        // Rounds of checks of 50 ms, each address sending again as soon as it is answered.
+        for (int busy = 0; busy < c.busy; ++busy) post(busy);
+        for (int round = 0; round < c.rounds; ++round, now += 50) {
+            startAll();
+            for (const quint64 id : std::exchange(running, {})) {
+                pool.end(id);
+                post(busyOf.take(id));
+            }
+        }
+        const WorkerLane newcomer = laneOf("newcomer");
+        for (int i = 0; i < c.earlierStarts; ++i) {
+            const quint64 earlier = pool.post(newcomer, {});
+            quint64 started = 0;
+            do started = pool.startNext();  // the busy addresses' jobs may start first; they stay running
+            while (started != 0 && started != earlier);
+            ASSERT_EQ(started, earlier);
+            if (!(c.oneRunning && i == c.earlierStarts - 1)) pool.end(earlier);
+        }
+        now += c.laterMs;
+        startAll();  // the busy addresses take what they may
+        const quint64 job = pool.post(newcomer, {});
+        EXPECT_EQ(pool.startNext() == job, c.startsAtOnce);
+    }
+}
+
 namespace {
 
 // A job that runs until the test lets it end, and tells when it has started.
@@ -348,30 +419,59 @@ TEST(HttpWorkerPoolTest, ACancelledSignInBesideTheSameAccountsRequestsLeavesTheB
 namespace {
 
 // The plain model of the pool's books: which jobs wait, in the order each queue takes them,
-// which run, and what each share allows.
+// which run, what each share allows, and which addresses hold little of a shared part.
 struct PoolModel {
     struct Shares {
         int perLane, perAddress, unproven, device;
+        int reserved;  // of `unproven` and of `device` each, for light addresses
+        qint64 startMs;  // how long one start at a shared part counts
+        int burst;       // starts still counted below which an address with nothing running is light
+        int waitWeight;  // a job's wait counts as this many times as long of starts
     };
     Shares shares;
     std::vector<std::pair<quint64, WorkerLane>> waiting;  // in the order posted
     QHash<quint64, WorkerLane> running;
     QSet<quint64> ran, cancelled;
+    qint64 now = 0;
+    QHash<quint64, qint64> postedAt;
+    QHash<QByteArray, std::vector<std::pair<qint64, qint64>>> starts;  // of each address at a shared part: when, after what wait
 
-    static QByteArray queueOf(const WorkerLane& lane) {
-        return QByteArray(lane.signedIn ? "s" : lane.deviceSignIn ? "d" : "u") + lane.name + '\n' + lane.address;
+    static QByteArray kindOf(const WorkerLane& lane) { return lane.signedIn ? "s" : lane.deviceSignIn ? "d" : "u"; }
+    static QByteArray queueOf(const WorkerLane& lane) { return kindOf(lane) + lane.name + '\n' + lane.address; }
+    // How long the starts still counted last: each counts for startMs and its wait after the
+    // count was last empty, one after another, up to twice the burst.
+    qint64 countedMs(const QByteArray& turn) const {
+        qint64 until = 0;
+        for (const auto& [at, waited] : starts.value(turn))
+            until = std::min(std::max(until, at) + shares.startMs + shares.waitWeight * waited,
+                             at + 2 * shares.burst * shares.startMs);
+        return std::max<qint64>(0, until - now);
+    }
+    // Of a waiting job: its address runs nothing of its kind, and its starts there, with this
+    // job's wait so far, count for less than one start short of the burst.
+    bool isLight(quint64 id) const {
+        const WorkerLane lane = waitingLane(id);
+        const QByteArray turn = kindOf(lane) + lane.address;
+        const bool runsThere = runningWhere([&](const WorkerLane& l) { return kindOf(l) + l.address == turn; }) > 0;
+        return !runsThere &&
+               countedMs(turn) + shares.waitWeight * (now - postedAt.value(id)) <= (shares.burst - 1) * shares.startMs;
+    }
+    int runningOfKind(const WorkerLane& lane) const {
+        return runningWhere([&](const WorkerLane& l) { return kindOf(l) == kindOf(lane); });
     }
     int runningWhere(const std::function<bool(const WorkerLane&)>& where) const {
         int n = 0;
         for (const WorkerLane& lane : running) n += where(lane) ? 1 : 0;
         return n;
     }
-    bool hasRoomFor(const WorkerLane& lane) const {
+    bool hasRoomFor(quint64 id) const {
+        const WorkerLane lane = waitingLane(id);
         if (runningWhere([&](const WorkerLane& l) { return l.name == lane.name; }) >= shares.perLane) return false;
         if (runningWhere([&](const WorkerLane& l) { return l.address == lane.address; }) >= shares.perAddress) return false;
         if (lane.signedIn) return true;
-        if (lane.deviceSignIn) return runningWhere([](const WorkerLane& l) { return l.deviceSignIn; }) < shares.device;
-        return runningWhere([](const WorkerLane& l) { return !l.signedIn && !l.deviceSignIn; }) < shares.unproven;
+        const int share = lane.deviceSignIn ? shares.device : shares.unproven;
+        const int running = runningOfKind(lane);
+        return running < share - shares.reserved || (running < share && isLight(id));
     }
     bool firstOfItsQueue(quint64 id) const {
         for (const auto& [other, lane] : waiting)
@@ -392,7 +492,7 @@ struct PoolModel {
             const QByteArray queue = queueOf(lane);
             if (seen.contains(queue)) continue;
             seen.insert(queue);
-            if (hasRoomFor(lane)) return true;
+            if (hasRoomFor(id)) return true;
         }
         return false;
     }
@@ -402,7 +502,7 @@ struct PoolModel {
     HttpWorkerPool::Books books() const {
         QSet<QByteArray> turns, queues;
         for (const auto& [id, lane] : waiting) {
-            turns.insert(queueOf(lane).left(1) + lane.address);  // an address at a kind of work
+            turns.insert(kindOf(lane) + lane.address);  // an address at a kind of work
             queues.insert(queueOf(lane));
         }
         return {int(turns.size()), int(queues.size()), int(waiting.size())};
@@ -430,20 +530,22 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
         PoolModel::Shares expected;
     };
     const std::vector<Case> cases{
-        {"LaneShareOne", 4, {1, 4}, {1, 3, 1, 1}},
-        {"LaneShareTwo", 8, {2, 3}, {2, 3, 2, 2}},
-        {"OneThread", 1, {2, 2}, {1, 1, 1, 1}},
-        {"FewCores", 16, {2, 8, 4}, {2, 2, 2, 2}},
+        {"LaneShareOne", 4, {1, 4}, {1, 3, 1, 1, 0, 4000, 2, 10}},
+        {"LaneShareTwo", 8, {2, 3}, {2, 3, 2, 2, 1, 4000, 2, 10}},
+        {"OneThread", 1, {2, 2}, {1, 1, 1, 1, 0, 4000, 2, 10}},
+        {"FewCores", 16, {2, 8, 4}, {2, 2, 2, 2, 1, 4000, 2, 10}},
+        {"ReserveOfTwo", 16, {1, 8}, {1, 8, 4, 4, 2, 4000, 2, 10}},
+        {"ReserveOfThreeBurstOfOneWaitsOnce", 16, {1, 8, 0, 4, 3, 1, 1, 1}, {1, 8, 4, 4, 3, 1000, 1, 1}},
     };
     const QByteArrayList accounts{"a", "b", "c"};
-    const QByteArrayList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4"};
+    const QByteArrayList addresses{"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5", "127.0.0.6"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (std::uint32_t seed = 1; seed <= 600; ++seed) {
             std::mt19937 random(seed);
             const auto pick = [&random](std::size_t n) { return std::size_t(random() % n); };
-            HttpWorkerPool pool(HttpWorkerPool::Stepped{}, c.threads, c.shares);
-            PoolModel model{c.expected, {}, {}, {}, {}};
+            PoolModel model{c.expected, {}, {}, {}, {}, 0, {}};
+            HttpWorkerPool pool(HttpWorkerPool::Stepped{}, c.threads, c.shares, [&model] { return model.now; });
             std::vector<quint64> posted;
             const auto check = [&](int step) {
                 const HttpWorkerPool::Books books = pool.books(), expected = model.books();
@@ -462,12 +564,27 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
                 ASSERT_TRUE(model.isWaiting(id)) << "seed " << seed << " step " << step << ": job " << id;
                 ASSERT_TRUE(model.firstOfItsQueue(id)) << "seed " << seed << " step " << step << ": job " << id;
                 const WorkerLane lane = model.waitingLane(id);
-                ASSERT_TRUE(model.hasRoomFor(lane)) << "seed " << seed << " step " << step << ": past a share";
+                ASSERT_TRUE(model.hasRoomFor(id)) << "seed " << seed << " step " << step << ": past a share";
+                if (!lane.signedIn) {
+                    const int share = lane.deviceSignIn ? model.shares.device : model.shares.unproven;
+                    const int running = model.runningOfKind(lane);
+                    ASSERT_LT(running, share) << "seed " << seed << " step " << step << ": past a shared part";
+                    if (running >= share - model.shares.reserved) {
+                        ASSERT_TRUE(model.isLight(id)) << "seed " << seed << " step " << step << ": the reserve ran a heavy address";
+                    }
+                    model.starts[PoolModel::kindOf(lane) + lane.address].emplace_back(model.now, model.now - model.postedAt.value(id));
+                }
                 model.forget(id);
                 model.running.insert(id, lane);
             };
             for (int step = 0; step < 200; ++step) {
-                const std::size_t action = pick(10);
+                const std::size_t action = pick(11);
+                if (action == 10) {
+                    // Past starts' counts, or only past what a short wait weighs.
+                    const qint64 span = pick(2) ? 3 * model.shares.startMs : 2 * model.shares.startMs / model.shares.waitWeight;
+                    model.now += qint64(pick(std::size_t(span) + 1));
+                    continue;
+                }
                 if (action < 3) {
                     const QByteArray account = "user:" + accounts[qsizetype(pick(accounts.size()))];
                     const QByteArray address = addresses[qsizetype(pick(addresses.size()))];
@@ -479,6 +596,7 @@ TEST(HttpWorkerPoolTest, TheBooksFollowAPlainModel) {
                     ASSERT_NE(id, 0u);
                     posted.push_back(id);
                     model.waiting.emplace_back(id, lane);
+                    model.postedAt.insert(id, model.now);
                 } else if (action < 6) {
                     bool started = false;
                     start(step, started);
