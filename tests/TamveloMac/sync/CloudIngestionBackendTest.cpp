@@ -76,9 +76,7 @@ class CloudIngestionStopTest : public CloudIngestionBackendTest, public testing:
 TEST_P(CloudIngestionStopTest, AServiceDeletedWithItsCreateInFlightIsResumedByNothing) {
     HoldingNetwork transport;
     ASSERT_TRUE(transport.silent.isListening());
-    BackendClientOptions options;
-    options.network = &transport;
-    test::TestUser quitter = test::makeSignedInUser(QStringLiteral("Quitter"), options);
+    test::TestUser quitter = userThrough(transport, QStringLiteral("Quitter"));
     transport.held.setPattern(QStringLiteral("^/rest/v1/presentations$"));
     const QString file = writePdf(2);
     const TamveloPresentation deck = pdfDeck(file, 2);
@@ -334,9 +332,7 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DroppingNetwork network;
-        BackendClientOptions options;
-        options.network = &network;
-        test::TestUser dropping = test::makeSignedInUser(QStringLiteral("Dropping"), options);
+        test::TestUser dropping = userThrough(network, QStringLiteral("Dropping"));
         auto service = makeService(*dropping.client);
         network.dropped.setPattern(QString::fromLatin1(c.dropped));
         importPdf(*service, 4);
@@ -376,9 +372,7 @@ TEST_F(CloudIngestionBackendTest, AnOnlineImportWhoseUploadsFailAfterItsRecordEx
 TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALaterStartFinishesIt) {
     HoldingNetwork transport;
     ASSERT_TRUE(transport.silent.isListening());
-    BackendClientOptions options;
-    options.network = &transport;
-    test::TestUser stopper = test::makeSignedInUser(QStringLiteral("Stopper"), options);
+    test::TestUser stopper = userThrough(transport, QStringLiteral("Stopper"));
     transport.held.setPattern(QStringLiteral("/slides/002\\.jpg$"));
     const QString file = writePdf(5);
     const TamveloPresentation deck = pdfDeck(file, 5);
@@ -386,16 +380,7 @@ TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALate
     const auto stopWhileHeld = [&](std::unique_ptr<CloudIngestionService> service) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.silent.hasPendingConnections(); }, 120000));
         const qsizetype requestsBeforeStop = transport.requested.size();
-        bool stopped = false;
-        const auto stop = [&]() -> QCoro::Task<> {
-            co_await service->shutDown();
-            stopped = true;
-        };
-        const QCoro::Task<> stopping = stop();
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            transport.cutHeld();
-            return stopped;
-        }, 120000));
+        EXPECT_TRUE(stopCuttingHeld(*service, transport));
         EXPECT_EQ(transport.requested.mid(requestsBeforeStop).join(u' ').toStdString(), "") << "requested after the stop";
         EXPECT_TRUE(service->activeTask(deck.id).isFinished());
         QStringList types;
@@ -434,9 +419,7 @@ TEST_F(CloudIngestionBackendTest, AnUploadStoppedPartWaySendsNothingMoreAndALate
 // source under their own folders, so neither depends on the other.
 TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTheyLand) {
     DroppingNetwork network;
-    BackendClientOptions options;
-    options.network = &network;
-    test::TestUser copier = test::makeSignedInUser(QStringLiteral("Copier"), options);
+    test::TestUser copier = userThrough(network, QStringLiteral("Copier"));
     auto service = makeService(*copier.client);
     network.dropped.setPattern(QStringLiteral("presentation-sources|/slides/00[34]\\.jpg"));
     const TamveloPresentation deck = importPdf(*service, 4);

@@ -77,9 +77,7 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
         SCOPED_TRACE(moment.name);
         HoldingNetwork transport;
         ASSERT_TRUE(transport.silent.isListening());
-        BackendClientOptions options;
-        options.network = &transport;
-        test::TestUser owner = test::makeSignedInUser(QStringLiteral("Deleting owner"), options);
+        test::TestUser owner = userThrough(transport, QStringLiteral("Deleting owner"));
         auto service = makeService(*owner.client);
         Repositories bundle{*owner.client};
         const QUuid ownerId = owner.id();
@@ -163,9 +161,7 @@ TEST_F(DeckWorkOwnershipTest, AReplayAcrossAChangeOfSessionLeavesTheWorkToItsOwn
         SCOPED_TRACE(change.name);
         HoldingNetwork transport;
         ASSERT_TRUE(transport.silent.isListening());
-        BackendClientOptions options;
-        options.network = &transport;
-        test::TestUser first = test::makeSignedInUser(QStringLiteral("First owner"), options);
+        test::TestUser first = userThrough(transport, QStringLiteral("First owner"));
         auto service = makeService(*first.client);
         setConnected(*service, false);
         const TamveloPresentation one = importPdf(*service, 2);

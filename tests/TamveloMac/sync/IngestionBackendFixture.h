@@ -145,6 +145,26 @@ protected:
     test::TestUser user = test::makeSignedInUser();
     ManualNetworkPathSource* network = nullptr;
 
+    // A signed-in user of its own whose requests go through `network`.
+    static test::TestUser userThrough(QNetworkAccessManager& network, const QString& name) {
+        BackendClientOptions options;
+        options.network = &network;
+        return test::makeSignedInUser(name, options);
+    }
+    // Stops `service` while its held request waits, cutting that request until the stop has
+    // ended; false when it never did.
+    static bool stopCuttingHeld(CloudIngestionService& service, HoldingNetwork& transport) {
+        bool stopped = false;
+        const auto stop = [&]() -> QCoro::Task<> {
+            co_await service.shutDown();
+            stopped = true;
+        };
+        const QCoro::Task<> stopping = stop();
+        return QTest::qWaitFor([&] {
+            transport.cutHeld();
+            return stopped;
+        }, 120000);
+    }
     std::unique_ptr<CloudIngestionService> makeService(BackendClient& client) {
         auto source = std::make_unique<ManualNetworkPathSource>();
         network = source.get();

@@ -68,19 +68,6 @@ protected:
     void clearQueue() {
         for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
     }
-    // Stops `service` while its held request waits, then fails that request.
-    static void stopWhileHeld(std::unique_ptr<CloudIngestionService>& service, HoldingNetwork& transport) {
-        bool stopped = false;
-        const auto stop = [&]() -> QCoro::Task<> {
-            co_await service->shutDown();
-            stopped = true;
-        };
-        const QCoro::Task<> stopping = stop();
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            transport.cutHeld();
-            return stopped;
-        }, 120000));
-    }
     static bool heldArrived(HoldingNetwork& transport) { return transport.holding && transport.silent.hasPendingConnections(); }
 };
 
@@ -115,9 +102,7 @@ TEST_F(PendingDeckBackendTest, ACopyMadeWhileTheSlidesGoUpEndsWholeOrFailed) {
         SCOPED_TRACE(c.name);
         HoldingNetwork transport;
         ASSERT_TRUE(transport.silent.isListening());
-        BackendClientOptions options;
-        options.network = &transport;
-        test::TestUser owner = test::makeSignedInUser(QStringLiteral("Copier"), options);
+        test::TestUser owner = userThrough(transport, QStringLiteral("Copier"));
         auto service = makeService(*owner.client);
         const QString file = writePdf(kPages);
         const TamveloPresentation deck = pdfDeck(file, kPages);
@@ -153,7 +138,7 @@ TEST_F(PendingDeckBackendTest, ACopyMadeWhileTheSlidesGoUpEndsWholeOrFailed) {
             transport.held.setPattern(QStringLiteral("/slides/004\\.jpg$"));
             service->ingest(deck, QUrl::fromLocalFile(file));
             ASSERT_TRUE(QTest::qWaitFor([&] { return heldArrived(transport); }, 120000));
-            stopWhileHeld(service, transport);
+            ASSERT_TRUE(stopCuttingHeld(*service, transport));
             forgetPicturesFrom(deck.id, 4);
             if (c.during == During::sourceGone) {
                 ASSERT_TRUE(QFile::remove(cache.cachedSourceFileURL(deck.id, QStringLiteral("pdf"))->toLocalFile()));
@@ -270,16 +255,14 @@ TEST_F(PendingDeckBackendTest, ADeckRenamedBeforeItsRecordExistsGoesUpUnderItsNe
 TEST_F(PendingDeckBackendTest, AnUploadCutShortGoesOnFromTheFirstSlideNotStored) {
     HoldingNetwork transport;
     ASSERT_TRUE(transport.silent.isListening());
-    BackendClientOptions options;
-    options.network = &transport;
-    test::TestUser owner = test::makeSignedInUser(QStringLiteral("Resumer"), options);
+    test::TestUser owner = userThrough(transport, QStringLiteral("Resumer"));
     transport.held.setPattern(QStringLiteral("/slides/004\\.jpg$"));
     const QString file = writePdf(5);
     const TamveloPresentation deck = pdfDeck(file, 5);
     auto service = makeService(*owner.client);
     service->ingest(deck, QUrl::fromLocalFile(file));
     ASSERT_TRUE(QTest::qWaitFor([&] { return heldArrived(transport); }, 120000));
-    stopWhileHeld(service, transport);
+    ASSERT_TRUE(stopCuttingHeld(*service, transport));
     transport.held.setPattern(QString());
     const qsizetype before = transport.requested.size();
 
