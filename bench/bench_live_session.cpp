@@ -66,10 +66,8 @@ std::unique_ptr<BackendClient> makeClient(const QUrl& url, const bench::StandIn&
 QCoro::Task<> signInAndJoin(Participant& viewer, QString email, QString code) {
     const AuthSession session = co_await bench::signIn(*viewer.client, *viewer.network, email);
     viewer.userId = session.user.id;
-    viewer.session = std::make_unique<ViewerSessionService>(std::make_unique<LiveSessionRepository>(*viewer.client),
-                                                            *viewer.client);
-    viewer.hands = std::make_unique<HandRaisingService>(std::make_unique<LiveSessionRepository>(*viewer.client),
-                                                        *viewer.client);
+    viewer.session = std::make_unique<ViewerSessionService>(*viewer.client);
+    viewer.hands = std::make_unique<HandRaisingService>(*viewer.client);
     co_await viewer.session->join(code, QStringLiteral("macos"));
     if (!viewer.session->isJoined()) throw std::runtime_error("a viewer could not join: " + viewer.session->errorText().toStdString());
 }
@@ -105,8 +103,8 @@ int main(int argc, char** argv) {
         const auto [session, code] = test::awaitTask(repository.createSessionWithCode(
             {created.id, presenter.user.id, created.name, 20, true, true}));
 
-        ViewerSessionService presenterSession(std::make_unique<LiveSessionRepository>(*presenterClient), *presenterClient);
-        HandRaisingService queue(std::make_unique<LiveSessionRepository>(*presenterClient), *presenterClient);
+        ViewerSessionService presenterSession(*presenterClient);
+        HandRaisingService queue(*presenterClient);
         test::awaitTask(presenterSession.subscribeAsPresenter(session));
         test::awaitTask(queue.subscribe(session.id));
         if (queue.error()) throw std::runtime_error("the presenter's queue could not subscribe");

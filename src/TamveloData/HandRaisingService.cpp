@@ -28,9 +28,10 @@ std::optional<RaisedHandDTO> decodeHand(const QJsonObject& row) {
 
 }  // namespace
 
-HandRaisingService::HandRaisingService(std::unique_ptr<LiveSessionRepository> repository, BackendClient& client,
-                                       QObject* parent)
-    : QObject(parent), m_repository(std::move(repository)), m_client(client) {}
+HandRaisingService::HandRaisingService(BackendClient& client, QObject* parent, Clock* clock)
+    : QObject(parent), m_client(client) {
+    m_repository = std::make_shared<LiveSessionRepository>(client, clock, m_lifetime.token());
+}
 
 HandRaisingService::~HandRaisingService() { cancelRealtimeTasks(); }
 

@@ -20,6 +20,7 @@
 namespace tamvelo {
 
 class BackendClient;
+class Clock;
 class LiveSessionRepository;
 class RealtimeChannel;
 
@@ -35,10 +36,10 @@ class HandRaisingService : public QObject {
     Q_PROPERTY(QString error READ errorText NOTIFY stateChanged)
 
 public:
-    // `repository` is the service's own; `client` (the process's backend client) carries the
-    // realtime channel and outlives the service.
-    HandRaisingService(std::unique_ptr<LiveSessionRepository> repository, BackendClient& client,
-                       QObject* parent = nullptr);
+    // `client` (the process's backend client) carries the service's requests, tied to its
+    // lifetime, and its realtime channel, and outlives the service. `clock` gives the times the
+    // service writes (shared when null).
+    explicit HandRaisingService(BackendClient& client, QObject* parent = nullptr, Clock* clock = nullptr);
     ~HandRaisingService() override;
 
     bool myHandRaised() const { return m_myHandRaised; }
@@ -94,7 +95,8 @@ private:
     bool m_isRaisingHand = false;
     bool m_isLoweringHand = false;
 
-    // Shared with the service's own running requests, which may outlive it.
+    // The service's own, tied to its lifetime; shared with its running requests, which unwind
+    // after it has gone.
     std::shared_ptr<LiveSessionRepository> m_repository;
     BackendClient& m_client;
     Logger m_logger{QStringLiteral("com.tamvelo"), QStringLiteral("HandRaising")};

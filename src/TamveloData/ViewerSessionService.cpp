@@ -42,9 +42,10 @@ std::optional<bool> boolColumn(const QJsonObject& row, const QString& key) {
 
 }  // namespace
 
-ViewerSessionService::ViewerSessionService(std::unique_ptr<LiveSessionRepository> repository, BackendClient& client,
-                                           QObject* parent, Clock* clock)
-    : QObject(parent), m_repository(std::move(repository)), m_client(client), m_clock(clock) {}
+ViewerSessionService::ViewerSessionService(BackendClient& client, QObject* parent, Clock* clock)
+    : QObject(parent), m_client(client), m_clock(clock) {
+    m_repository = std::make_shared<LiveSessionRepository>(client, clock, m_lifetime.token());
+}
 
 ViewerSessionService::~ViewerSessionService() {
     m_heartbeatTask.cancel();

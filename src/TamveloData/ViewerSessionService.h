@@ -46,10 +46,10 @@ public:
     static constexpr int kHeartbeatFailureLimit = 5;
     static constexpr std::chrono::seconds kHeartbeatInterval{30};
 
-    // `repository` is the service's own; `client` (the process's backend client) carries the
-    // realtime channels and outlives the service. `clock` times the heartbeat (shared when null).
-    ViewerSessionService(std::unique_ptr<LiveSessionRepository> repository, BackendClient& client,
-                         QObject* parent = nullptr, Clock* clock = nullptr);
+    // `client` (the process's backend client) carries the service's requests, tied to its
+    // lifetime, and its realtime channels, and outlives the service. `clock` times the
+    // heartbeat and the times the service writes (shared when null).
+    explicit ViewerSessionService(BackendClient& client, QObject* parent = nullptr, Clock* clock = nullptr);
     ~ViewerSessionService() override;
 
     bool isJoined() const { return m_isJoined; }
@@ -122,7 +122,8 @@ private:
     qint64 m_participantCount = 0;
     std::exception_ptr m_error;
 
-    // Shared with the service's own running requests, which may outlive it.
+    // The service's own, tied to its lifetime; shared with its running requests, which unwind
+    // after it has gone.
     std::shared_ptr<LiveSessionRepository> m_repository;
     BackendClient& m_client;
     Clock* m_clock;

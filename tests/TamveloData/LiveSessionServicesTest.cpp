@@ -10,6 +10,7 @@
 
 #include "DataTestSupport.h"
 #include "LiveSessionTestSupport.h"
+#include "support/HoldingNetwork.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,10 @@ using namespace tamvelo;
 
 namespace {
 
-std::unique_ptr<LiveSessionRepository> repositoryOf(test::TestUser& user) {
-    return std::make_unique<LiveSessionRepository>(*user.client);
-}
-
 struct Presenting {
     test::LiveSessionSetup setup;
-    ViewerSessionService session{repositoryOf(setup.presenter), *setup.presenter.client};
-    HandRaisingService hands{repositoryOf(setup.presenter), *setup.presenter.client};
+    ViewerSessionService session{*setup.presenter.client};
+    HandRaisingService hands{*setup.presenter.client};
     LiveSessionRepository repo{*setup.presenter.client};
     Presenting() {
         test::awaitTask(session.subscribeAsPresenter(setup.session));
@@ -38,8 +35,8 @@ struct Presenting {
 
 struct Viewing {
     test::TestUser user;
-    ViewerSessionService session{repositoryOf(user), *user.client};
-    HandRaisingService hands{repositoryOf(user), *user.client};
+    ViewerSessionService session{*user.client};
+    HandRaisingService hands{*user.client};
     explicit Viewing(const QString& name) : user(test::makeSignedInUser(name)) {}
     void join(const QString& code) {
         test::awaitTask(session.join(code, QStringLiteral("macos")));
@@ -149,7 +146,7 @@ TEST(LiveSessionServicesTest, TheHeartbeatGoesOutEveryThirtySeconds) {
     test::LiveSessionSetup setup;
     test::TestUser user = test::makeSignedInUser(QStringLiteral("Beating"));
     ManualClock clock;
-    ViewerSessionService session(repositoryOf(user), *user.client, nullptr, &clock);
+    ViewerSessionService session(*user.client, nullptr, &clock);
     test::awaitTask(session.join(setup.code, QStringLiteral("macos")));
     ASSERT_TRUE(session.isJoined());
     LiveSessionRepository presenter(*setup.presenter.client);
@@ -167,13 +164,54 @@ TEST(LiveSessionServicesTest, AResetDropsTheAnswersOfLoadsStillRunning) {
     test::LiveSessionSetup setup;
     test::TestUser viewer = setup.joinedViewer();
     test::awaitTask(LiveSessionRepository(*viewer.client).raiseHand(setup.session.id, std::nullopt, std::nullopt));
-    HandRaisingService hands(repositoryOf(setup.presenter), *setup.presenter.client);
+    HandRaisingService hands(*setup.presenter.client);
     auto load = hands.loadQueue(setup.session.id);
     hands.reset();
     test::awaitTask(std::move(load));
     EXPECT_TRUE(hands.queue().isEmpty());
     test::awaitTask(hands.loadQueue(setup.session.id));
     EXPECT_EQ(hands.queue().size(), 1);
+}
+
+// A viewer's services go while a request of theirs is on its way to the backend (a hand being
+// raised, a join): the request is dropped with them, its await ends them with a cancellation and
+// touches nothing of theirs, and the backend, which never got it, keeps no hand or viewer of it.
+TEST(LiveSessionServicesTest, AServicesRequestOnItsWayGoesWithTheService) {
+    const struct {
+        const char* name;
+        const char* held;
+        bool hand;  // else a join
+    } requests[] = {
+        {"a hand being raised", "/rpc/raise_hand$", true},
+        {"a join", "/rpc/join_live_session$", false},
+    };
+    for (const auto& request : requests) {
+        SCOPED_TRACE(request.name);
+        test::LiveSessionSetup setup;
+        test::HoldingNetwork network;
+        ASSERT_TRUE(network.silent.isListening());
+        BackendClientOptions options;
+        options.network = &network;
+        test::TestUser viewer = test::makeSignedInUser(QStringLiteral("Leaving viewer"), options);
+        if (request.hand) test::awaitTask(LiveSessionRepository(*viewer.client).joinSession(setup.code, QStringLiteral("macos")));
+        network.held.setPattern(QString::fromLatin1(request.held));
+        std::optional<QCoro::Task<>> asking;
+        {
+            ViewerSessionService session{*viewer.client};
+            HandRaisingService hands{*viewer.client};
+            if (request.hand) asking.emplace(hands.raiseHand(setup.session.id, QStringLiteral("A question"), QStringLiteral("macos")));
+            else asking.emplace(session.join(setup.code, QStringLiteral("macos")));
+            ASSERT_TRUE(test::waitUntil([&] { return network.holding && network.heldArrived(); }, 60000));
+        }
+        // The network hands the request on only while its client still waits for it.
+        const bool dropped = test::waitUntil([&] { return network.heldDropped(); });
+        EXPECT_TRUE(dropped) << "the request outlived its service";
+        if (!dropped) network.passHeldOn();
+        EXPECT_THROW(test::awaitTask(std::move(*asking)), CancellationError);
+        LiveSessionRepository presenter(*setup.presenter.client);
+        if (request.hand) EXPECT_TRUE(test::awaitTask(presenter.fetchRaisedHands(setup.session.id)).isEmpty());
+        else EXPECT_EQ(test::awaitTask(presenter.countParticipants(setup.session.id)), 0);
+    }
 }
 
 TEST(LiveSessionServicesTest, EndingSessionModeClearsItAndAlwaysAnnounces) {

@@ -69,11 +69,10 @@ MacMainWindowWiring::MacMainWindowWiring(Services services, MacBluetoothLink::Pr
 }
 
 void MacMainWindowWiring::createLiveSession(BackendClient& backend) {
-    // Three repositories that share nothing but the client: the window's own and one per service.
+    // The window's own repository; each service makes its own, tied to its lifetime.
     m_liveSessionRepo = std::make_unique<LiveSessionRepository>(backend, &m_services.clock);
-    m_viewerSessions = std::make_unique<ViewerSessionService>(std::make_unique<LiveSessionRepository>(backend, &m_services.clock),
-                                                              backend, nullptr, &m_services.clock);
-    m_handRaising = std::make_unique<HandRaisingService>(std::make_unique<LiveSessionRepository>(backend, &m_services.clock), backend);
+    m_viewerSessions = std::make_unique<ViewerSessionService>(backend, nullptr, &m_services.clock);
+    m_handRaising = std::make_unique<HandRaisingService>(backend, nullptr, &m_services.clock);
     m_liveSession = std::make_unique<MacMainLiveSession>(m_services.presentation, m_services.viewer, m_services.auth,
                                                          *m_liveSessionRepo, *m_viewerSessions, *m_handRaising);
     connect(m_liveSession.get(), &MacMainLiveSession::sessionChanged, m_sheets.get(), &MacMainSheetModifier::sessionCodeChanged);

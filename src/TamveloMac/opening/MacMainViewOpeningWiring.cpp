@@ -7,6 +7,7 @@
 #include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/CloudSyncController.h"
+#include "TamveloMac/sync/LibraryCache.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 #include "TamveloServices/PresentationControlService.h"
 
@@ -25,9 +26,13 @@ MacMainViewOpeningWiring::MacMainViewOpeningWiring(Parts parts, QObject* parent)
         m_parts.clock,
         LocalCacheManager::shared(),
         [](const QUrl& url) { return QDesktopServices::openUrl(url); },
-        [&cloud](PresentationDTO presentation, QList<SlideDTO> slides) -> QCoro::Task<> {
-            if (AssetDownloader* downloader = cloud.downloader())
-                co_await downloader->downloadAssets(std::move(presentation), std::move(slides));
+        [&cloud, &library](PresentationDTO presentation, QList<SlideDTO> slides) -> QCoro::Task<> {
+            AssetDownloader* downloader = cloud.downloader();
+            if (!downloader) co_return;
+            // A deck deleted while its files come down leaves none of them in the cache.
+            LibraryViewModel* model = library.viewModel();
+            const CancellationToken deckWork = model ? model->lists().cache().deckWork(presentation.id) : CancellationToken();
+            co_await downloader->downloadAssets(std::move(presentation), std::move(slides), deckWork);
         },
         [this, &cloud](const TamveloPresentation& deck, const QUrl& file) {
             CloudIngestionService* ingestion = cloud.ingestion();

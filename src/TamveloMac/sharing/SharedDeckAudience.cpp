@@ -1,7 +1,6 @@
 #include "TamveloMac/sharing/SharedDeckAudience.h"
 
 #include "Platform/TaskHandle.h"
-#include "TamveloData/LiveSessionRepository.h"
 #include "TamveloData/ViewerSessionService.h"
 
 #include <QUuid>
@@ -9,7 +8,7 @@
 namespace tamvelo {
 
 SharedDeckAudience::SharedDeckAudience(BackendClient& client, QObject& page, QObject* parent)
-    : QObject(parent), m_session(new ViewerSessionService(std::make_unique<LiveSessionRepository>(client), client, this)) {
+    : QObject(parent), m_session(new ViewerSessionService(client, this)) {
     connect(m_session, &ViewerSessionService::stateChanged, this, &SharedDeckAudience::changed);
     connect(&page, &QObject::destroyed, this, &SharedDeckAudience::pageGone);
 }

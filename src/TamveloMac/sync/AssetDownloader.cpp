@@ -46,12 +46,17 @@ QString AssetDownloader::sourceFileExtension(SourceFormatDTO format) {
     }
 }
 
-QCoro::Task<> AssetDownloader::downloadAssets(PresentationDTO presentation, QList<SlideDTO> slides) {
+QCoro::Task<> AssetDownloader::downloadAssets(PresentationDTO presentation, QList<SlideDTO> slides,
+                                              CancellationToken deckWork) {
+    const CancellationToken alive = m_lifetime.token();
+    const CancellationToken token = alive.joined(deckWork);
     setState({DownloadState::Kind::downloading, L10n::Sync::downloadPreparing()});
-    const TaskOutcome<void> source = co_await m_lifetime.attempt(downloadSourceFile(presentation));
+    const TaskOutcome<void> source = co_await m_lifetime.attempt(downloadSourceFile(presentation, token));
     if (const std::exception_ptr failure = source.failure) {
         try {
             std::rethrow_exception(failure);
+        } catch (const CancellationError&) {
+            setState({});  // the deck is gone: nothing failed
         } catch (const Error& error) {
             setState({DownloadState::Kind::failed, error.localizedDescription()});
             downloaderLog().error(u"Asset download failed: %@", error.localizedDescription());
@@ -60,13 +65,18 @@ QCoro::Task<> AssetDownloader::downloadAssets(PresentationDTO presentation, QLis
         }
         std::rethrow_exception(failure);
     }
-    co_await m_lifetime.guard(downloadImages(slides, presentation, false));
-    co_await m_lifetime.guard(downloadImages(slides, presentation, true));
+    try {
+        co_await m_lifetime.guard(downloadImages(slides, presentation, false, token));
+        co_await m_lifetime.guard(downloadImages(slides, presentation, true, token));
+    } catch (const CancellationError&) {
+        if (!alive.isCancelled()) setState({});  // the deck is gone: nothing failed
+        throw;
+    }
     setState({DownloadState::Kind::completed, {}});
     downloaderLog().info(u"Downloaded all assets for %s", presentation.name);
 }
 
-QCoro::Task<> AssetDownloader::downloadSourceFile(const PresentationDTO& presentation) {
+QCoro::Task<> AssetDownloader::downloadSourceFile(const PresentationDTO& presentation, CancellationToken token) {
     const QString extension = sourceFileExtension(presentation.sourceFormat);
     if (m_cache->cachedSourceFileURL(presentation.id, extension)) {
         downloaderLog().debug(u"Source already cached, skipping download");
@@ -78,13 +88,13 @@ QCoro::Task<> AssetDownloader::downloadSourceFile(const PresentationDTO& present
     }
     setState({DownloadState::Kind::downloading, L10n::Sync::downloadSource()});
     const QByteArray bytes =
-        co_await m_client->storage().from(QString(Bucket::presentationSources)).download(*presentation.sourceStoragePath, m_lifetime.token());
+        co_await m_client->storage().from(QString(Bucket::presentationSources)).download(*presentation.sourceStoragePath, token);
     m_cache->cacheDownloadedSourceFile(bytes, presentation.id, extension);
     downloaderLog().info(u"Downloaded source file: %s", *presentation.sourceStoragePath);
 }
 
 QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, const PresentationDTO& presentation,
-                                              bool thumbnails) {
+                                              bool thumbnails, CancellationToken token) {
     QList<SlideDTO> candidates;
     for (const SlideDTO& slide : slides)
         if (thumbnails ? slide.thumbnailPath.has_value() : slide.fullImagePath.has_value()) candidates.append(slide);
@@ -100,7 +110,7 @@ QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, con
         std::optional<QByteArray> bytes;
         QString failure;
         try {
-            bytes = co_await m_client->storage().from(QString(Bucket::presentationAssets)).download(path, m_lifetime.token());
+            bytes = co_await m_client->storage().from(QString(Bucket::presentationAssets)).download(path, token);
         } catch (const CancellationError&) {
             throw;
         } catch (const Error& error) {
@@ -116,7 +126,7 @@ QCoro::Task<> AssetDownloader::downloadImages(const QList<SlideDTO>& slides, con
         }
         if (!thumbnails) {
             try {
-                co_await m_clock->sleep(kSlidePause, m_lifetime.token());
+                co_await m_clock->sleep(kSlidePause, token);
             } catch (const CancellationError&) {
                 throw;
             } catch (const std::exception&) {

@@ -43,16 +43,19 @@ public:
     static QString sourceFileExtension(SourceFormatDTO format);
 
     // Fails with the error of the source-file download; slide and thumbnail failures are
-    // logged and skipped.
-    QCoro::Task<> downloadAssets(PresentationDTO presentation, QList<SlideDTO> slides);
+    // logged and skipped. Ends with CancellationError, writing nothing more, once `deckWork`
+    // (the deck's, ended by its deletion) is cancelled.
+    QCoro::Task<> downloadAssets(PresentationDTO presentation, QList<SlideDTO> slides, CancellationToken deckWork = {});
 
 signals:
     void stateChanged();
 
 private:
     void setState(DownloadState state);
-    QCoro::Task<> downloadSourceFile(const PresentationDTO& presentation);
-    QCoro::Task<> downloadImages(const QList<SlideDTO>& slides, const PresentationDTO& presentation, bool thumbnails);
+    // Their requests and waits are tied to `token`.
+    QCoro::Task<> downloadSourceFile(const PresentationDTO& presentation, CancellationToken token);
+    QCoro::Task<> downloadImages(const QList<SlideDTO>& slides, const PresentationDTO& presentation, bool thumbnails,
+                                 CancellationToken token);
 
     // Ends as the downloader goes: its requests are tied to it, and its awaits pass through it.
     Lifetime m_lifetime;

@@ -1,8 +1,8 @@
 #pragma once
-// One lifetime per deck for the work a service does for it (its import, the replay of its
-// queued work, its copy's uploads): each such task runs under the deck's token, which ends
-// with the service's lifetime and when the deck is deleted. A deleted deck's token stays
-// ended, so nothing of that deck starts again. GUI thread.
+// One lifetime per deck for the work an owner does for it (its import, the replay of its
+// queued work, its copy's uploads, its downloads): each such task runs under the deck's token,
+// which ends with the owner's lifetime and when the deck is deleted. A deleted deck's token
+// stays ended, so nothing of that deck starts again. GUI thread.
 #include "Platform/CancellationToken.h"
 
 #include <QUuid>

@@ -2,6 +2,7 @@
 // What the library view model keeps in and reads from the local cache: only the signed-in
 // user's records. Like the cache itself, none of these fail their caller: a missing or
 // unreadable entry reads as nothing.
+#include "Platform/CancellationToken.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/SlideDTO.h"
 
@@ -53,6 +54,10 @@ public:
     // a delete of its backend record and written out, and its cached files go, before this
     // returns; nothing writes them again.
     virtual void forgetDeck(const QUuid& presentationId) = 0;
+    // What the deck's downloads here run under (its page's thumbnails, the files it opens
+    // with): forgetDeck ends it first, and it stays ended, so nothing of a deleted deck comes
+    // into the cache afterwards.
+    virtual CancellationToken deckWork(const QUuid& presentationId) = 0;
     // The backend has the deleted deck deleted: its queued delete is done.
     virtual void deckDeletedThere(const QUuid& presentationId) = 0;
     // Deck `copy` is a copy the backend just made of deck `original`: what of the original

@@ -107,6 +107,7 @@ std::optional<PresentationDTO> LocalLibraryCache::renameLocally(const QUuid& id,
 }
 
 void LocalLibraryCache::forgetDeck(const QUuid& id) {
+    m_decks.end(id);
     if (!m_queue) {
         m_cache.deleteCache(id);
         return;

@@ -2,6 +2,7 @@
 // The library view model's cache: the encrypted local cache of the application, seen as the
 // signed-in user's. The cache keeps other users' decks whose work is still queued; they are
 // never read here.
+#include "TamveloMac/sync/DeckLifetimes.h"
 #include "TamveloMac/sync/LibraryCache.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
 
@@ -40,6 +41,7 @@ public:
     std::optional<PresentationDTO> duplicateLocally(const QUuid& id, const QString& copyName) override;
     std::optional<PresentationDTO> renameLocally(const QUuid& id, const QString& name) override;
     void forgetDeck(const QUuid& id) override;
+    CancellationToken deckWork(const QUuid& id) override { return m_decks.of(id); }
     void deckDeletedThere(const QUuid& id) override;
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override;
 
@@ -54,6 +56,8 @@ private:
     LocalCacheManager& m_cache;
     PendingOperationsQueue* m_queue;
     Owner m_owner;
+    // Each deck's downloads, ended when the deck is deleted.
+    DeckLifetimes m_decks{CancellationToken()};
 };
 
 }  // namespace tamvelo

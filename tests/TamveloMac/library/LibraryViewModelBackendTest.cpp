@@ -185,6 +185,7 @@ public:
         return m_cache.renameLocally(id, name);
     }
     void forgetDeck(const QUuid& id) override { m_cache.forgetDeck(id); }
+    CancellationToken deckWork(const QUuid& id) override { return m_cache.deckWork(id); }
     void deckDeletedThere(const QUuid& id) override { m_cache.deckDeletedThere(id); }
     void carryWaitingUploads(const QUuid& original, const QUuid& copy) override { m_cache.carryWaitingUploads(original, copy); }
 

@@ -40,8 +40,8 @@ protected:
     PresentationDTO deck;
     ScriptedAuthState auth;
     LiveSessionRepository repo{*presenter.client};
-    ViewerSessionService viewerSessions{std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client};
-    HandRaisingService hands{std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client};
+    ViewerSessionService viewerSessions{*presenter.client};
+    HandRaisingService hands{*presenter.client};
     std::unique_ptr<MacMainLiveSession> live;
 };
 

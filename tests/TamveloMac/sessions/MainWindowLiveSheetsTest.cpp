@@ -42,7 +42,7 @@ namespace {
 TEST(JoinSessionSheetBackendTest, JoinsWithTheUpperCasedCodeOnceAndClosesWhenJoined) {
     LiveSessionSetup setup;
     TestUser viewerUser = makeSignedInUser(QStringLiteral("Viewer"));
-    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*viewerUser.client), *viewerUser.client);
+    ViewerSessionService viewer(*viewerUser.client);
     MacJoinSessionSheetModel sheet(viewer);
     QSignalSpy closed(&sheet, &MacJoinSessionSheetModel::dismissRequested);
 
@@ -90,7 +90,7 @@ TEST(JoinSessionSheetBackendTest, JoinsWithTheUpperCasedCodeOnceAndClosesWhenJoi
 
 TEST(HandRaiseQueueBackendTest, RowsFollowTheQueueAndActionsReachTheBackend) {
     LiveSessionSetup setup;
-    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    HandRaisingService hands(*setup.presenter.client);
     ManualClock clock;
     std::optional<QUuid> sessionId;
     HandRaiseQueueModel queue(hands, [&] { return sessionId; }, clock);
@@ -141,8 +141,8 @@ TEST(HandRaiseQueueBackendTest, RowsFollowTheQueueAndActionsReachTheBackend) {
 TEST(SessionControlBarBackendTest, SwitchesSendOneRequestAndFollowTheSessionRow) {
     LiveSessionSetup setup(true, false);  // hand raising not offered
     LiveSessionRepository repository(*setup.presenter.client);
-    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
-    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    ViewerSessionService viewer(*setup.presenter.client);
+    HandRaisingService hands(*setup.presenter.client);
     std::optional<QUuid> sessionId = setup.session.id;
     SessionControlBarModel bar({viewer, hands, repository, [&] { return sessionId; }});
     awaitTask(viewer.subscribeAsPresenter(setup.session));
@@ -197,8 +197,8 @@ protected:
 
 TEST_F(SessionSheetsViewTest, EmptyQueueStandsInTheMiddleAndItsButtonIsBigEnoughToHit) {
     TestUser presenter = makeSignedInUser(QStringLiteral("Presenter"));
-    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client);
-    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*presenter.client), *presenter.client);
+    HandRaisingService hands(*presenter.client);
+    ViewerSessionService viewer(*presenter.client);
     LiveSessionRepository repository(*presenter.client);
     ManualClock clock;
     const std::optional<QUuid> sessionId = QUuid::createUuid();
@@ -233,8 +233,8 @@ TEST_F(SessionSheetsViewTest, EmptyQueueStandsInTheMiddleAndItsButtonIsBigEnough
 TEST_F(SessionSheetsViewTest, TheJoiningSwitchIsOnWhileJoiningIsOpenAndSaysSo) {
     LiveSessionSetup setup;
     LiveSessionRepository repository(*setup.presenter.client);
-    ViewerSessionService viewer(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
-    HandRaisingService hands(std::make_unique<LiveSessionRepository>(*setup.presenter.client), *setup.presenter.client);
+    ViewerSessionService viewer(*setup.presenter.client);
+    HandRaisingService hands(*setup.presenter.client);
     const std::optional<QUuid> sessionId = setup.session.id;
     SessionControlBarModel barModel({viewer, hands, repository, [&] { return sessionId; }});
     awaitTask(viewer.subscribeAsPresenter(setup.session));

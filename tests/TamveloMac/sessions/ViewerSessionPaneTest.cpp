@@ -49,8 +49,8 @@ struct JoinedViewer {
         awaitTask(viewer.leave());
     }
     TestUser user = makeSignedInUser(QStringLiteral("Viewer"));
-    ViewerSessionService viewer{std::make_unique<LiveSessionRepository>(*user.client), *user.client};
-    HandRaisingService hands{std::make_unique<LiveSessionRepository>(*user.client), *user.client};
+    ViewerSessionService viewer{*user.client};
+    HandRaisingService hands{*user.client};
     int leaves = 0;
     MacViewerSessionModel model{viewer, hands, [this] { ++leaves; }};
 };

@@ -1,9 +1,10 @@
 // A deck's work belongs to the deck and to its owner, against the running stand-in. Deleting a
-// deck ends its import or replay at whatever step it is, and nothing of it is asked of the
-// backend or written here afterwards (a delete of its record excepted); a replay pass across a
-// change of session leaves the previous user's work to them, untried and uncounted.
+// deck ends its import, replay or downloads at whatever step they are, and nothing of it is
+// asked of the backend or written here afterwards (a delete of its record excepted); a replay
+// pass across a change of session leaves the previous user's work to them, untried and uncounted.
 #include "BackendClient/AuthClient.h"
 #include "LibraryTestSupport.h"
+#include "Platform/SystemClock.h"
 #include "TamveloData/Bucket.h"
 #include "TamveloData/PresentationFoldersRepository.h"
 #include "TamveloData/Repositories.h"
@@ -12,6 +13,7 @@
 #include "TamveloMac/library/LibraryViewModel.h"
 #include "TamveloMac/library/folders/LibraryFolders.h"
 #include "TamveloMac/library/lists/LibraryRepositories.h"
+#include "TamveloMac/sync/AssetDownloader.h"
 #include "TamveloMac/sync/LocalLibraryCache.h"
 #include "support/RunUntil.h"
 #include "sync/IngestionBackendFixture.h"
@@ -144,6 +146,62 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
             EXPECT_NE(listed.id, deck.id) << "the deck is still in the backend's library";
         EXPECT_EQ(cachedFilesOf(deck.id).join(u' ').toStdString(), "") << "kept in the cache";
         EXPECT_FALSE(library.lists().isWaitingForUpload(deckId));
+        test::awaitTask(service->shutDown());
+        for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
+    }
+}
+
+// A deck whose files are only in the backend is deleted while they come down: the thumbnails
+// its page brings, or the source and pictures it opens with. The download in flight is dropped
+// at once, its answer (let through after the delete) is written nowhere, and nothing of the
+// deck is asked for or kept here afterwards.
+TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksDownloads) {
+    const struct {
+        const char* name;
+        const char* held;  // the download the delete comes during
+        bool opening;      // the files it opens with; else its page's thumbnails
+    } downloads[] = {
+        {"its page's thumbnails", "/authenticated/presentation-assets/.*/thumbnails/002\\.", false},
+        {"its source, as it opens", "/authenticated/presentation-sources/", true},
+        {"its pictures, as it opens", "/authenticated/presentation-assets/.*/slides/002\\.", true},
+    };
+    const QRegularExpression fetched(QStringLiteral("^GET /storage/v1/object/"));
+    for (const auto& download : downloads) {
+        SCOPED_TRACE(download.name);
+        HoldingNetwork transport;
+        ASSERT_TRUE(transport.silent.isListening());
+        test::TestUser owner = userThrough(transport, QStringLiteral("Downloading owner"));
+        auto service = makeService(*owner.client);
+        const TamveloPresentation deck = importPdf(*service, 4);
+        ASSERT_EQ(queue.pendingCount(), 0);
+        cache.deleteCache(deck.id);  // as on another computer of the owner's
+        Repositories bundle{*owner.client};
+        const QUuid ownerId = owner.id();
+        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
+        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        test::awaitTask(library.lists().loadLibrary());
+        ASSERT_EQ(library.lists().presentations().size(), 1);
+        const PresentationDTO row = library.lists().presentations().at(0);
+        const QList<SlideDTO> slides = test::awaitTask(SlidesRepository(*owner.client).fetchSlides(deck.id));
+        ASSERT_EQ(slides.size(), 4);
+
+        transport.held.setPattern(QString::fromLatin1(download.held));
+        SystemClock clock;
+        AssetDownloader downloader(*owner.client, cache, clock);
+        std::optional<QCoro::Task<>> opening;
+        if (download.opening) opening.emplace(downloader.downloadAssets(row, slides, libraryCache.deckWork(deck.id)));
+        else library.lists().setSelectedPresentationId(deck.id);  // its page shows
+        ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
+        const qsizetype callsAtDelete = transport.calls.size();
+        library.lists().deletePresentation(upperUUIDString(deck.id));
+        transport.passHeldOn();
+        // Either the client gives the held download up, or its answer comes and is kept.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return transport.heldDropped() || !cachedFilesOf(deck.id).isEmpty(); }, 120000));
+        EXPECT_TRUE(transport.heldDropped()) << "the download went on";
+        if (opening) EXPECT_THROW(test::awaitTask(std::move(*opening)), CancellationError);
+        EXPECT_TRUE(test::runUntil([&] { return queue.pendingCount() == 0; }, 120000)) << "its delete never landed";
+        EXPECT_EQ(cachedFilesOf(deck.id).join(u' ').toStdString(), "") << "kept in the cache";
+        EXPECT_EQ(transport.calls.mid(callsAtDelete).filter(fetched).join(u' ').toStdString(), "") << "asked after the delete";
         test::awaitTask(service->shutDown());
         for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
     }

@@ -78,6 +78,9 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
         co_return;
     }
     const QUuid presentationId = *id;
+    // Ends with the detail and with the deck's deletion, which may come while the deck is still
+    // selected (its folder's, until the backend has answered).
+    const CancellationToken work = m_lifetime.token().joined(m_lists.cache().deckWork(presentationId));
     forgetOtherDeck(presentationId);
 
     std::optional<PresentationDTO> record;
@@ -122,7 +125,7 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
             failure = std::current_exception();
         }
     }
-    if (!load.isCurrent() || m_lists.selectedPresentationId() != id) co_return;
+    if (work.isCancelled() || !load.isCurrent() || m_lists.selectedPresentationId() != id) co_return;
     if (failure) {
         if (!LibraryLists::isCancellation(failure))
             m_lists.logger().error(u"Failed to load presentation detail: %@", LibraryLists::errorDescriptionOf(failure));
@@ -139,15 +142,15 @@ QCoro::Task<> PresentationDetail::loadPresentationDetail(std::optional<QUuid> id
     }
     setSelectedPresentationScripts(scripts);
     if (m_selectedPresentation) {
-        LibraryLists::startDetached([this, alive = m_downloads.join(), presentation = *m_selectedPresentation,
-                                     slides]() -> QCoro::Task<> {
-            if (alive.isCurrent()) co_await downloadMissingThumbnails(presentation, slides, alive);
+        // They go on when another deck is selected.
+        LibraryLists::startDetached([this, work, presentation = *m_selectedPresentation, slides]() -> QCoro::Task<> {
+            if (!work.isCancelled()) co_await downloadMissingThumbnails(presentation, slides, work);
         });
     }
 }
 
 QCoro::Task<> PresentationDetail::downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides,
-                                                            LatestLoad::Ticket alive) {
+                                                            CancellationToken work) {
     if (slides.isEmpty()) co_return;
     LibraryCache& cache = m_lists.cache();
     // A cached first thumbnail means the presentation was opened before.
@@ -158,12 +161,12 @@ QCoro::Task<> PresentationDetail::downloadMissingThumbnails(PresentationDTO pres
         if (!slide.thumbnailPath) continue;
         if (cache.loadThumbnail(presentation.id, slide.slideNumber)) continue;
         try {
-            const QByteArray bytes = co_await download(Bucket::presentationAssets, *slide.thumbnailPath);
-            if (!alive.isCurrent()) co_return;
+            const QByteArray bytes = co_await download(Bucket::presentationAssets, *slide.thumbnailPath, work);
+            if (work.isCancelled()) co_return;
             cache.saveThumbnail(bytes, presentation.id, slide.slideNumber);
             saved = true;
         } catch (...) {
-            if (!alive.isCurrent()) co_return;
+            if (work.isCancelled()) co_return;
             m_lists.logger().error(u"Failed to download thumbnail %ld: %@", slide.slideNumber,
                                    LibraryLists::errorDescriptionOf(std::current_exception()));
         }

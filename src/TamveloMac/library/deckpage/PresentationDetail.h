@@ -2,7 +2,9 @@
 // The selected presentation's detail: its record, slides, links and linked scripts. It loads
 // again whenever the selection moves to another presentation; the previous deck's links and
 // speeches leave at once (a failed fetch leaves them empty), cached slides show at once, the
-// backend's answer replaces them, and missing thumbnails are brought into the cache. GUI thread only.
+// backend's answer replaces them, and missing thumbnails are brought into the cache, until the
+// detail goes or the deck is deleted. GUI thread only.
+#include "Platform/Lifetime.h"
 #include "TamveloData/PresentationDTO.h"
 #include "TamveloData/PresentationLinkDTO.h"
 #include "TamveloData/ScriptDTO.h"
@@ -74,7 +76,8 @@ private:
     void setSelectedPresentationLinks(QList<PresentationLinkDTO> value);
     // Empties the links and speeches unless they are those of the deck `shownId`.
     void forgetOtherDeck(const std::optional<QUuid>& shownId);
-    QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides, LatestLoad::Ticket alive);
+    // `work` ends with the detail and with the deck's deletion.
+    QCoro::Task<> downloadMissingThumbnails(PresentationDTO presentation, QList<SlideDTO> slides, CancellationToken work);
 
     LibraryLists& m_lists;
     std::optional<PresentationDTO> m_selectedPresentation;
@@ -82,8 +85,6 @@ private:
     QList<PresentationLinkDTO> m_selectedPresentationLinks;
     QList<ScriptDTO> m_selectedPresentationScripts;
     LatestLoad m_loads;
-    // Thumbnail downloads go on while the detail exists.
-    LatestLoad m_downloads;
     // Link changes made since the newest detail load started, merged into its answer.
     QList<PresentationLinkDTO> m_linksAddedDuringDetail;
     QSet<QUuid> m_linksDeletedDuringDetail;
@@ -93,6 +94,7 @@ private:
     RecordListModel<SlideDTO>* m_slidesModel;
     RecordListModel<PresentationLinkDTO>* m_linksModel;
     RecordListModel<ScriptDTO>* m_presentationScriptsModel;
+    Lifetime m_lifetime;  // ends as it goes: the thumbnail downloads are tied to it
 };
 
 }  // namespace tamvelo

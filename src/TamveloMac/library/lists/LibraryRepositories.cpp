@@ -19,9 +19,10 @@ LibraryRepositories LibraryRepositories::over(const Repositories& bundle, Backen
     result.slides = std::make_shared<SlidesRepository>(client, owner);
     result.scripts = bundle.scripts();
     result.links = std::make_shared<LinksRepository>(client, owner);
-    result.download = [&client, owner](QString bucket, QString path) -> QCoro::Task<QByteArray> {
+    result.download = [&client, owner](QString bucket, QString path, CancellationToken token) -> QCoro::Task<QByteArray> {
         const StorageBucket store = client.storage().from(bucket);
-        co_return co_await store.download(path, owner);
+        const CancellationToken tied = owner.joined(token);
+        co_return co_await store.download(path, tied);
     };
     return result;
 }

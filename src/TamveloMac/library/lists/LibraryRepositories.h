@@ -1,6 +1,8 @@
 #pragma once
 // The repositories and the file storage the library view model works through. Shared, so an
 // operation still running when its view model goes keeps what it awaits alive.
+#include "Platform/CancellationToken.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QString>
@@ -25,8 +27,8 @@ struct LibraryRepositories {
     std::shared_ptr<SlidesRepository> slides;
     std::shared_ptr<ScriptsRepositoryProtocol> scripts;
     std::shared_ptr<LinksRepository> links;
-    // The bytes of one stored object: bucket, path.
-    std::function<QCoro::Task<QByteArray>(QString, QString)> download;
+    // The bytes of one stored object: bucket, path; the request is also tied to the token.
+    std::function<QCoro::Task<QByteArray>(QString, QString, CancellationToken)> download;
 
     // The bundle's repositories, and the others over the same client, which must outlive them;
     // all tied to the bundle's lifetime.
