@@ -95,6 +95,12 @@ public:
         const qint64 body = match.hasMatch() ? match.captured(1).toLongLong() : 0;
         return m_bytes.size() - headEnd - 4 >= body;
     }
+    // Whether the client has given the held request up: it closed that request's connection.
+    bool heldDropped() {
+        if (!heldArrived() && !m_parked) return false;
+        m_bytes += m_parked->readAll();
+        return m_parked->state() != QAbstractSocket::ConnectedState;
+    }
     // Sends the held request on to where it was going and its answer back: it lands late.
     void passHeldOn() {
         ASSERT_TRUE(m_parked);
