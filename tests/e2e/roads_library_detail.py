@@ -96,6 +96,7 @@ def road_library_detail_greyed_add_link(c):
     scroll_page_down(c, find(c.pid, name=DETAIL_DECK, role_name="list item"))
     address = find(c.pid, name="Web address", role_name=("text", "entry"))
     harness.focus(address)
+    c.screen.key("a", modifiers=("Control_L",))  # over what an earlier road left typed there
     c.screen.type(GREYED_LINK)
     wait_until("the typed address", lambda: harness.text_of_value(address) == GREYED_LINK, 10)
     add = find(c.pid, name="Add Link", role_name=BUTTON)
