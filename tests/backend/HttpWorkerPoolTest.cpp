@@ -5,7 +5,6 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -87,36 +86,38 @@ TEST(HttpWorkerPoolTest, LanesKeepOrderAndLeaveThreadsForOthers) {
 }
 
 // One lane holds no more threads than its share, however many jobs it has waiting: the rest
-// can all serve other lanes at once.
+// can all serve other lanes at once. Three other users' jobs running side by side on the five
+// threads, while the hog's first two still run, leave the hog no third one.
 TEST(HttpWorkerPoolTest, OneLaneTakesOnlyItsShareOfThreads) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
-    std::atomic<int> hogRunning{0};
-    std::atomic<int> othersRunning{0};
-    std::atomic<int> sawAllThree{0};
-    std::latch othersDone(3);
+    std::mutex mutex;
+    std::condition_variable changed;
+    int hogRunning = 0;
+    int othersRunning = 0;
+    const auto started = [&](int& running) {
+        {
+            std::lock_guard lock(mutex);
+            ++running;
+        }
+        changed.notify_all();
+        released.wait();
+    };
+    const auto reaches = [&](const int& running, int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return running >= count; });
+    };
     HttpWorkerPool pool(5, {2, 4}, [] { return std::make_unique<NoHandler>(); });
-    for (int i = 0; i < 5; ++i)
-        pool.post(user("hog"), [&hogRunning, released](HttpHandler*) {
-            ++hogRunning;
-            released.wait();
-        });
-    while (hogRunning < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    // Three other users' jobs, each waiting (boundedly) until all three run side by side.
-    for (int i = 0; i < 3; ++i)
-        pool.post(user("other" + QByteArray::number(i)), [&](HttpHandler*) {
-            ++othersRunning;
-            for (int wait = 0; wait < 5000 && othersRunning < 3; ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            if (othersRunning == 3) ++sawAllThree;
-            othersDone.count_down();
-        });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    const int hogAtOnce = hogRunning;
+    for (int i = 0; i < 5; ++i) pool.post(user("hog"), [&](HttpHandler*) { started(hogRunning); });
+    EXPECT_TRUE(reaches(hogRunning, 2));
+    for (int i = 0; i < 3; ++i) pool.post(user("other" + QByteArray::number(i)), [&](HttpHandler*) { started(othersRunning); });
+    EXPECT_TRUE(reaches(othersRunning, 3));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(hogRunning, 2);
+    }
     release.set_value();
-    othersDone.wait();
-    EXPECT_EQ(sawAllThree.load(), 3);
-    EXPECT_EQ(hogAtOnce, 2);
+    pool.stop();
 }
 
 // However many lanes a flood has (many addresses without a user, many accounts from one

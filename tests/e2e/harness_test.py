@@ -1,12 +1,19 @@
 """The suite's harness against a small tree that changes under it, as the program's does: a
-control replaced or removed between two reads, a window that does not hold the keyboard."""
+control replaced or removed between two reads, a window that does not hold the keyboard; and the
+relay a road holds the stand-in's uploads with."""
 import collections
+import http.client
+import http.server
 import os
 import sys
+import threading
+import types
 import unittest
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import relay  # noqa: E402
 import pyatspi  # noqa: E402
 
 Box = collections.namedtuple("Box", "x y width height")
@@ -208,6 +215,70 @@ class HarnessTest(unittest.TestCase):
         self.screen.click_at = lambda *point, **how: None  # the click lands elsewhere
         with self.assertRaisesRegex(harness.StepFailed, "focus: .*'Email address'.*did not get the keyboard"):
             harness.focus(harness.find(PID, name="Email address", role_name="text"), timeout=1.5)
+
+
+class RelayTest(unittest.TestCase):
+    """The relay a road holds the stand-in's uploads with, in front of a small keep-alive server."""
+
+    def setUp(self):
+        seen = self.seen = []
+
+        class Echo(http.server.BaseHTTPRequestHandler):
+            protocol_version = "HTTP/1.1"
+
+            def do_POST(self):
+                body = self.rfile.read(int(self.headers["Content-Length"]))
+                seen.append(self.path)
+                answer = self.path.encode() + b" " + body
+                self.send_response(200)
+                self.send_header("Content-Length", str(len(answer)))
+                self.end_headers()
+                self.wfile.write(answer)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Echo)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.relay = relay.Relay(types.SimpleNamespace(port=self.server.server_address[1], anon_key="key"))
+        self.addCleanup(self.server.server_close)
+        self.addCleanup(self.server.shutdown)
+        self.addCleanup(self.relay.close)
+
+    def connection(self):
+        address = urllib.parse.urlsplit(self.relay.url)
+        return http.client.HTTPConnection(address.hostname, address.port, timeout=30)
+
+    @staticmethod
+    def post(connection, path, body):
+        connection.request("POST", path, body=body)
+        return connection.getresponse().read()
+
+    def test_held_requests_wait_unsent_until_released_and_the_rest_pass(self):
+        first, second = self.connection(), self.connection()
+        self.addCleanup(first.close)
+        self.addCleanup(second.close)
+        self.assertEqual(self.post(first, "/up/1", b"a" * 70000), b"/up/1 " + b"a" * 70000)
+        self.relay.hold("/up/", passing=1)
+        self.assertEqual(self.post(first, "/up/2", b"b"), b"/up/2 b")  # the one let through
+        answers = []
+        held = threading.Thread(target=lambda: answers.append(self.post(first, "/up/3", b"c")))
+        held.start()
+        harness.wait_until("the request held", lambda: self.relay.waiting() == 1, 10, 0.01)
+        self.assertEqual(self.post(second, "/rest/x", b"d"), b"/rest/x d")  # other addresses pass
+        self.assertNotIn("/up/3", self.seen)
+        # Let go, it goes on even when a hold is asked again at once; the next one waits.
+        self.relay.release()
+        self.relay.hold("/up/")
+        held.join(10)
+        self.assertEqual(answers, [b"/up/3 c"])
+        later = threading.Thread(target=lambda: answers.append(self.post(second, "/up/4", b"e")))
+        later.start()
+        harness.wait_until("the next request held", lambda: self.relay.waiting() == 1, 10, 0.01)
+        self.relay.release()
+        later.join(10)
+        self.assertEqual(answers, [b"/up/3 c", b"/up/4 e"])
+        self.assertEqual(self.seen, ["/up/1", "/up/2", "/rest/x", "/up/3", "/up/4"])
 
 
 if __name__ == "__main__":

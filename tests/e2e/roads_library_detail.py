@@ -3,6 +3,9 @@ shown beside the list when its row is selected, renamed there and opened in the 
 (and closed there again when it is deleted); a web presentation added through the add sheet; an
 address typed on the home page opened in the browser."""
 import os
+import signal
+
+import pyatspi
 
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
@@ -13,6 +16,7 @@ from roads_library import delete_by_menu
 DETAIL_DECK = "detail"  # the library shows a deck by its file's name
 RENAMED = "Detail review"
 WEB_TITLE = "Web talk"
+GREYED_LINK = "https://example.com/greyed"
 
 EXPECTED_FAILURES = {}
 
@@ -32,10 +36,10 @@ def open_page(c, name):
     return heading
 
 
-def road_library_detail_page(c):
-    """A deck's page shows its name, where it opens, its slides and its links."""
-    if not find_all(c.pid, name="Presentations", role_name=BUTTON):
-        main_window_shows(c)
+def ensure_detail_deck(c):
+    """Signed in, with the deck of these roads in the library (the roads may run alone)."""
+    from roads_live import ensure_signed_in
+    ensure_signed_in(c)
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     try:
         find(c.pid, name=DETAIL_DECK, role_name="list item", timeout=3)
@@ -45,6 +49,11 @@ def road_library_detail_page(c):
         import_file(c, deck)  # through the add menu's sheet
         deck_row(c, DETAIL_DECK)
         uploads_settled(c)
+
+
+def road_library_detail_page(c):
+    """A deck's page shows its name, where it opens, its slides and its links."""
+    ensure_detail_deck(c)
     open_page(c, DETAIL_DECK)
     find(c.pid, name="Open in Tamvelo Viewer", role_name=BUTTON)
     find(c.pid, name="Slides", role_name="heading")
@@ -63,6 +72,50 @@ def road_library_detail_page(c):
     # The list stays beside the page: selecting the deck opened nothing.
     find(c.pid, name=DETAIL_DECK, role_name="list item")
     c.sweep("page")
+
+
+def usable(node):
+    """Whether a screen reader hears the control as one that takes a press: enabled and sensitive."""
+    state = node.getState()
+    return state.contains(pyatspi.STATE_ENABLED) and state.contains(pyatspi.STATE_SENSITIVE)
+
+
+def greyed(node):
+    """Whether a screen reader hears the control as resting: neither enabled nor sensitive."""
+    state = node.getState()
+    return not state.contains(pyatspi.STATE_ENABLED) and not state.contains(pyatspi.STATE_SENSITIVE)
+
+
+def road_library_detail_greyed_add_link(c):
+    """While a link being added waits on a stalled stand-in, the page's Add Link rests ("Saving…")
+    and a screen reader hears it so, the page's other buttons as usable; once the stand-in
+    answers, the link is listed and Add Link is usable again."""
+    ensure_detail_deck(c)
+    open_page(c, DETAIL_DECK)
+    from roads_library_split import scroll_page_down
+    scroll_page_down(c, find(c.pid, name=DETAIL_DECK, role_name="list item"))
+    address = find(c.pid, name="Web address", role_name=("text", "entry"))
+    harness.focus(address)
+    c.screen.key("a", modifiers=("Control_L",))  # over what an earlier road left typed there
+    c.screen.type(GREYED_LINK)
+    wait_until("the typed address", lambda: harness.text_of_value(address) == GREYED_LINK, 10)
+    add = find(c.pid, name="Add Link", role_name=BUTTON)
+    check(usable(add), "Add Link reads as resting before any add")
+    # Held still, the stand-in answers nothing: the add waits as long as the road needs.
+    os.kill(c.stand_in.process.pid, signal.SIGSTOP)
+    try:
+        press(add)
+        find(c.pid, "the add waiting on the stand-in", name="Saving…", role_name=TEXT, timeout=20)
+        wait_until("Add Link heard as resting", lambda: greyed(add), 10)
+        check(usable(find(c.pid, name="New Speech", role_name=BUTTON)), "New Speech reads as resting")
+        c.shot("add-link-resting")
+    finally:
+        os.kill(c.stand_in.process.pid, signal.SIGCONT)
+    gone(c.pid, "the add's Saving…", name="Saving…", role_name=TEXT, timeout=30)
+    wait_until("Add Link usable again", lambda: usable(add), 10)
+    # The link goes again, and the page is as it was.
+    press(find(c.pid, "the added link's Delete", name="Delete", role_name=BUTTON, timeout=20))
+    find(c.pid, name="No links added", role_name=TEXT, timeout=20)
 
 
 def road_library_detail_rename(c):
@@ -156,5 +209,6 @@ def road_home_address_opens_web(c):
     c.shot("browser-error-status")
 
 
-ROADS = [road_library_detail_page, road_library_detail_rename, road_library_detail_open_in_viewer,
-         road_library_deleting_the_open_deck_closes_it, road_library_add_web_presentation, road_home_address_opens_web]
+ROADS = [road_library_detail_page, road_library_detail_greyed_add_link, road_library_detail_rename,
+         road_library_detail_open_in_viewer, road_library_deleting_the_open_deck_closes_it,
+         road_library_add_web_presentation, road_home_address_opens_web]

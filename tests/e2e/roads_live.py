@@ -63,13 +63,15 @@ def program_user_id(c):
 
 def ensure_signed_in(c):
     """Roads of this file may run alone: sign the first user in (past onboarding) when nobody is."""
-    if c.user is None and find_all(c.pid, name="Continue with Google", role_name=BUTTON):
+    def first_of(what, *names):
+        return wait_until(what, lambda: [
+            n for name in names for n in find_all(c.pid, name=name, role_name=BUTTON)][:1], 60)[0]
+    if c.user is None and harness.name(first_of("the sign-in screen or the main window",
+                                                "Continue with Google", "Home")) != "Home":
         roads.sign_in(c, roads.FIRST)
-        # A first sign-in on this computer welcomes the user first.
-        first = wait_until("the onboarding or the main window", lambda: next(iter(
-            find_all(c.pid, name="Get Started", role_name=BUTTON) + find_all(c.pid, name="Home", role_name=BUTTON)),
-            None), 60)
-        if harness.name(first) == "Get Started":
+        # A first sign-in on this computer welcomes the user first: onboarding is skipped.
+        first = first_of("the onboarding or the main window", "Skip", "Get Started", "Home")
+        if harness.name(first) != "Home":
             press(first)
     if c.user is None:
         c.user = roads.FIRST  # started again while signed in

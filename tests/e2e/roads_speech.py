@@ -132,5 +132,43 @@ def road_speech_write_deliver_teleprompter(c):
     gone(c.pid, "the teleprompter", name="Faster", role_name=BUTTON)
 
 
-ROADS = [road_speech_write_deliver_teleprompter]
+def road_speech_delete_asks_first(c):
+    """A speech's Delete in the speeches list asks first, saying it goes from every device:
+    Cancel keeps the speech, the question's Delete takes it away."""
+    from roads_library import menu_of
+    from roads_live import ensure_signed_in
+    ensure_signed_in(c)
+    name = "Farewell talk"
+    press(find(c.pid, name="Speeches", role_name=BUTTON))
+    press(find(c.pid, name="New Speech", role_name=BUTTON))
+    press(find(c.pid, name="New Speech", role_name="menu item"))
+    create = find(c.pid, name="Create", role_name=BUTTON)
+    type_into(c, find(c.pid, name="Name", role_name=("text", "entry")), name)
+    type_into(c, find(c.pid, name="Content", role_name=("text", "entry")), "Thank you all")
+    press(create)
+    gone(c.pid, "the new-speech sheet", name="New Speech", role_name="heading")
+    press(find(c.pid, name="Speeches", role_name=BUTTON))
+
+    listed = f"{name}, standalone script"  # the row's name: the speech is linked to no deck
+
+    def row():
+        return find(c.pid, f"the row of {name!r}", name=listed, role_name="list item", timeout=30)
+
+    def question():
+        return find(c.pid, "the question before the delete", role_name="dialog",
+                    predicate=lambda n: any(harness.name(d) == "Delete Speech?" for d in harness.walk(n)))
+    menu_of(c, row(), "Delete")
+    asked = question()
+    harness.find_in(asked, "the question's warning", role_name=TEXT,
+                    name="This speech will be deleted from all your devices. This can't be undone.")
+    c.sweep("speech-delete-question")
+    press(harness.find_in(asked, "the question's Cancel", name="Cancel", role_name=BUTTON))
+    gone(c.pid, "the question", role_name="dialog", predicate=lambda n: harness.same(n, asked))
+    row()  # Cancel kept the speech
+    menu_of(c, row(), "Delete")
+    press(harness.find_in(question(), "the question's Delete", name="Delete", role_name=BUTTON))
+    gone(c.pid, "the deleted speech's row", name=listed, role_name="list item")
+
+
+ROADS = [road_speech_write_deliver_teleprompter, road_speech_delete_asks_first]
 EXPECTED_FAILURES = {}

@@ -1,14 +1,14 @@
 """Copies of a long deck made while its slides still go up: each ends with every slide's picture
-on the stand-in. Once the deck's row says it is uploading the stand-in is held still (stopped)
-until Duplicate (or the quit) is given, so that comes with the original's slides part-way up on
-any machine."""
+on the stand-in. The program reaches the stand-in through a relay the road holds: once a few of
+the deck's slides have gone up, the rest wait unsent until Duplicate (or the quit) is given, so
+that comes with the original's slides part-way up and its row saying so, on any machine."""
 import contextlib
 import os
-import signal
 import urllib.parse
 
 from harness import find, find_all, showing, wait_until
 from make_deck import write_pdf
+from relay import Relay
 from roads import TEXT, check, import_file, main_window_shows, uploads_settled
 from roads_library import menu_of
 from roads_library_detail import deck_row
@@ -17,6 +17,8 @@ from roads_offline import listed_with
 from roads_quit import quit_by
 
 PAGES = 120
+SLIDE_UPLOADS = "/storage/v1/object/presentation-assets/"
+LANDED = 10  # uploads let through before the hold: five slides' pictures and thumbnails
 
 
 def uploading(c):
@@ -24,16 +26,39 @@ def uploading(c):
 
 
 @contextlib.contextmanager
-def held_while_uploading(c, name):
-    """Waits until the deck's row says its slides are going up, then holds the stand-in (it
-    answers nothing, so none of them lands) until the block is done."""
-    deck_row(c, name)
-    wait_until(f"{name!r} marked as uploading", lambda: uploading(c), 120)
-    os.kill(c.stand_in.process.pid, signal.SIGSTOP)
+def through_relay(c):
+    """The program started again reaching the stand-in through a relay, for the block; after
+    it, the program is stopped and reaches the stand-in itself again."""
+    relay = Relay(c.stand_in)
+    c.program.stop()
+    c.program.configure(relay)
+    try:
+        c.start_program()
+        main_window_shows(c)
+        yield relay
+        c.program.stop()
+    finally:
+        c.program.stop(checked=False)
+        c.program.configure(c.stand_in)
+        relay.close()
+
+
+@contextlib.contextmanager
+def held_part_way(relay):
+    """The block's slide uploads, past the first few, wait unsent (none of them lands) until
+    the block is done."""
+    relay.hold(SLIDE_UPLOADS, passing=LANDED)
     try:
         yield
     finally:
-        os.kill(c.stand_in.process.pid, signal.SIGCONT)
+        relay.release()
+
+
+def marked_uploading(c, relay, name):
+    """Waits until the deck's slides are held part-way up and its row says they are going up."""
+    deck_row(c, name)
+    wait_until(f"{name!r}'s slides held part-way up", lambda: relay.waiting(), 120)
+    wait_until(f"{name!r} marked as uploading", lambda: uploading(c), 60)
 
 
 def duplicate(c, name):
@@ -94,10 +119,12 @@ def road_copy_made_while_the_import_uploads_ends_whole(c):
     name = "copied-during-import"
     deck = os.path.join(c.files, name + ".pdf")
     write_pdf(deck, PAGES)
-    import_file(c, deck)
-    with held_while_uploading(c, name):
-        duplicate(c, name)
-    restart_and_check(c, name, copy_listed(c, name))
+    with through_relay(c) as relay:
+        with held_part_way(relay):
+            import_file(c, deck)
+            marked_uploading(c, relay, name)
+            duplicate(c, name)
+        restart_and_check(c, name, copy_listed(c, name))
 
 
 def road_copy_made_while_the_replay_uploads_ends_whole(c):
@@ -107,14 +134,17 @@ def road_copy_made_while_the_replay_uploads_ends_whole(c):
     name = "copied-during-replay"
     deck = os.path.join(c.files, name + ".pdf")
     write_pdf(deck, PAGES)
-    import_file(c, deck)
-    with held_while_uploading(c, name):
-        quit_by(c, "Ctrl+Q")
-    c.start_program()
-    main_window_shows(c)
-    with held_while_uploading(c, name):
-        duplicate(c, name)
-    restart_and_check(c, name, copy_listed(c, name))
+    with through_relay(c) as relay:
+        with held_part_way(relay):
+            import_file(c, deck)
+            marked_uploading(c, relay, name)
+            quit_by(c, "Ctrl+Q")
+        with held_part_way(relay):
+            c.start_program()
+            main_window_shows(c)
+            marked_uploading(c, relay, name)
+            duplicate(c, name)
+        restart_and_check(c, name, copy_listed(c, name))
 
 
 ROADS = [road_copy_made_while_the_import_uploads_ends_whole, road_copy_made_while_the_replay_uploads_ends_whole]

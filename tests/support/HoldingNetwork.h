@@ -28,9 +28,12 @@ public:
         while (QTcpSocket* socket = silent.nextPendingConnection()) socket->abort();
         if (m_parked) m_parked->abort();
     }
-    // Whether the client has given up the held request (once it had arrived) and closed its
-    // connection.
-    bool heldDropped() const { return m_parked && m_parked->state() == QAbstractSocket::UnconnectedState; }
+    // Whether the client has given the held request up: it closed that request's connection.
+    bool heldDropped() {
+        if (!heldArrived() && !m_parked) return false;
+        m_bytes += m_parked->readAll();
+        return m_parked->state() != QAbstractSocket::ConnectedState;
+    }
     // Whether the whole held request has reached the listener.
     bool heldArrived() {
         if (!m_parked && silent.hasPendingConnections()) m_parked = silent.nextPendingConnection();

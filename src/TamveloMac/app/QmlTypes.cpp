@@ -8,6 +8,7 @@
 #include "TamveloMac/browser/BrowserScreenModel.h"
 #include "TamveloMac/browser/WebLinksPageModel.h"
 #include "TamveloMac/kit/ContextMenuTarget.h"
+#include "TamveloMac/kit/GreyedControlAccessibility.h"
 #include "TamveloMac/kit/SFSymbolPicker.h"
 #include "TamveloMac/kit/SymbolImageProvider.h"
 #include "TamveloMac/library/webdecks/AddPresentationURLSheetModel.h"
@@ -158,7 +159,10 @@ QUrl view(const QString& path) { return viewsRoot().resolved(QUrl(path)); }
 
 void prepare(QQmlEngine& engine) {
     static std::once_flag registered;
-    std::call_once(registered, registerTypes);
+    std::call_once(registered, [] {
+        registerTypes();
+        installGreyedControlAccessibility();
+    });
     // The module's qmldir lies at "qrc:/Tamvelo/qmldir": `import Tamvelo` then finds every view
     // whatever folder it sits in.
     engine.addImportPath(QStringLiteral("qrc:/"));

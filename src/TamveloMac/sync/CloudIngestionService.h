@@ -186,8 +186,8 @@ private:
     QCoro::Task<> retrySourceUpload(PendingOperation operation, CancellationToken token);
     QCoro::Task<> retryAssetUpload(PendingOperation operation, CancellationToken token);
     // Whether the deck's slides are pictures drawn from its PDF (not those of a deck that opens
-    // in another program): each must have its picture.
-    QCoro::Task<bool> slidesArePictures(QUuid id);
+    // in another program): each must have its picture. `token` ends with the deck.
+    QCoro::Task<bool> slidesArePictures(QUuid id, CancellationToken token);
     // The slides of deck `id` whose picture and thumbnail are both in storage already.
     QCoro::Task<std::set<qint64>> storedSlideNumbers(QUuid userId, QUuid id, CancellationToken token);
     QCoro::Task<> retryNotesSync(PendingOperation operation);

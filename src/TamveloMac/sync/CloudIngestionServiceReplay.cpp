@@ -361,7 +361,7 @@ QCoro::Task<> CloudIngestionService::retryAssetUpload(PendingOperation operation
         replayLog().info(u"Slide list of %s drawn again from its source", upperUUIDString(id));
         m_cache->cacheSlides(cached, id);
     }
-    const bool pictured = co_await slidesArePictures(id);
+    const bool pictured = co_await slidesArePictures(id, token);
     token.throwIfCancelled();
     const QUuid userId = ownersSession(operation);
     // What an earlier run stored whole is not sent again: a long deck cut short at every start
@@ -487,10 +487,14 @@ QCoro::Task<std::set<qint64>> CloudIngestionService::storedSlideNumbers(QUuid us
     co_return whole;
 }
 
-QCoro::Task<bool> CloudIngestionService::slidesArePictures(QUuid id) {
+QCoro::Task<bool> CloudIngestionService::slidesArePictures(QUuid id, CancellationToken token) {
     std::optional<PresentationDTO> record = m_cache->loadCachedPresentation(id);
     // A copy the backend made may not be cached yet.
-    if (!record) record = co_await m_presentationsRepo.fetchOne(id);
+    if (!record) {
+        PresentationsRepository presentations(*m_client, token);
+        std::optional<PresentationDTO> fetched = co_await presentations.fetchOne(id);
+        record = std::move(fetched);
+    }
     co_return !record || (record->sourceFormat != SourceFormatDTO::pptx && record->sourceFormat != SourceFormatDTO::keynote);
 }
 

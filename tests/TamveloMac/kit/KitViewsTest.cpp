@@ -21,6 +21,7 @@
 #include "support/QuickItems.h"
 #include "support/RunUntil.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <functional>
 #include <QSet>
@@ -122,6 +123,38 @@ TEST_F(KitViewsTest, EmptyStateButtonNeedsTitleAndAction) {
     EXPECT_EQ(button->property("icon").toString(), "plus");
     view->setProperty("actionTitle", "");
     EXPECT_FALSE(button->property("visible").toBool());  // an action without a title
+}
+
+// A greyed-out kit control reads as disabled to assistive technologies and takes no focus there,
+// so a screen reader never offers a button that takes no press; greyed with its row, as well.
+TEST_F(KitViewsTest, GreyedControlsReadAsDisabled) {
+    auto view = create(
+        "Column {\n"
+        "  TamveloButton { objectName: \"enabledButton\"; title: \"On\" }\n"
+        "  TamveloButton { objectName: \"greyedButton\"; title: \"Off\"; enabled: false }\n"
+        "  IconButton { objectName: \"greyedIconButton\"; icon: \"xmark\"; enabled: false }\n"
+        "  Row { enabled: false; TamveloButton { objectName: \"greyedWithItsRow\"; title: \"In\" } }\n"
+        "}");
+    ASSERT_TRUE(view);
+    const auto stateOf = [&](const char* name) {
+        QObject* control = named(view.get(), name);
+        QAccessibleInterface* read = control ? QAccessible::queryAccessibleInterface(control) : nullptr;
+        EXPECT_TRUE(read) << name;
+        return read ? read->state() : QAccessible::State();
+    };
+    const struct {
+        const char* name;
+        bool disabled;
+    } cases[] = {{"enabledButton", false}, {"greyedButton", true}, {"greyedIconButton", true}, {"greyedWithItsRow", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QAccessible::State state = stateOf(c.name);
+        EXPECT_EQ(bool(state.disabled), c.disabled);
+        if (c.disabled) EXPECT_FALSE(state.focusable);
+    }
+    // Greyed while shown, it reads so at once.
+    named(view.get(), "enabledButton")->setProperty("enabled", false);
+    EXPECT_TRUE(stateOf("enabledButton").disabled);
 }
 
 TEST_F(KitViewsTest, TimerDisplayReadsItsTime) {

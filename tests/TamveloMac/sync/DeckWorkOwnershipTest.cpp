@@ -51,13 +51,14 @@ protected:
 };
 
 // The moments of a deck's work at which it is deleted: in its import (before its record is
-// asked for, while the record is made, while its source or a slide goes up) and in the replay of
-// its queued work after an offline import (while its record is made, while a slide goes up);
-// and its folder deleted with its decks while its slides go up.
+// asked for, while the record is made, while its source or a slide goes up), in the replay of
+// its queued work after an offline import (while its record is made, while a slide goes up) and
+// in the replay of a copy the backend made, whose record this computer has not kept (while that
+// record is read); and its folder deleted with its decks while its slides go up.
 // A record whose create was on its way when the deck was deleted lands after the delete, and
-// is deleted there after it.
+// is deleted there after it; any other request of the deck's is given up at once.
 TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
-    enum class Work { import, replay };
+    enum class Work { import, replay, replayOfCopy };
     const struct {
         const char* name;
         Work work;
@@ -71,6 +72,7 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
         {"while its slides go up", Work::import, "/slides/002\\.jpg$", false},
         {"while the replay creates its record", Work::replay, "^/rest/v1/presentations$", true},
         {"while the replay's slides go up", Work::replay, "/slides/002\\.jpg$", false},
+        {"while the replay reads a copy's record", Work::replayOfCopy, "^/rest/v1/presentations$", false},
         {"its folder, while its slides go up", Work::import, "/slides/002\\.jpg$", false, true},
     };
     // Nothing of a deleted deck is asked of the backend but a read or a delete of its record.
@@ -87,7 +89,8 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
         LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
         const QString file = writePdf(4);
         const TamveloPresentation deck = pdfDeck(file, 4);
-        const QString deckId = upperUUIDString(deck.id);
+        // The deck deleted: the imported one, or its copy.
+        QUuid going = deck.id;
 
         qsizetype callsAtDelete = -1;
         QStringList onDiskRightAfter;
@@ -100,9 +103,9 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
             if (folder)
                 folderDeleting.emplace(library.folderManagement().deleteFolder(*folder, PresentationFolderDeleteMode::deletePresentations));
             else
-                library.lists().deletePresentation(deckId);
-            onDiskRightAfter = queuedOnDiskFor(deck.id);
-            onDiskRightAfter << cachedFilesOf(deck.id);
+                library.lists().deletePresentation(upperUUIDString(going));
+            onDiskRightAfter = queuedOnDiskFor(going);
+            onDiskRightAfter << cachedFilesOf(going);
         };
         std::optional<QCoro::Task<>> replaying;
         if (moment.work == Work::replay) {
@@ -110,6 +113,17 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
             service->ingest(deck, QUrl::fromLocalFile(file));
             test::awaitTask(service->activeTask(deck.id).finished());
             ASSERT_EQ(queue.pendingCount(), 3);
+        }
+        if (moment.work == Work::replayOfCopy) {
+            // The deck went up whole; the backend copied it, and the copy's slides go up from
+            // this computer's files, as a copy made while the library was not read leaves them.
+            service->ingest(deck, QUrl::fromLocalFile(file));
+            test::awaitTask(service->activeTask(deck.id).finished());
+            ASSERT_EQ(queue.pendingCount(), 0);
+            going = test::awaitTask(PresentationsRepository(*owner.client).duplicate(deck.id));
+            cache.copyCachedSlides(deck.id, going);
+            queue.enqueue(PendingOperation::make(PendingOperationType::uploadAssets, going, std::nullopt, ownerId));
+            ASSERT_FALSE(cache.loadCachedPresentation(going));
         }
         transport.held.setPattern(QString::fromLatin1(moment.held ? moment.held : ""));
         QMetaObject::Connection beforeTheRecord;
@@ -130,8 +144,12 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
                 ASSERT_EQ(library.lists().presentationCount(upperUUIDString(folder->id)), 1);
             }
             deleteIt();
-            if (moment.landsLate) transport.passHeldOn();
-            else transport.cutHeld();
+            if (moment.landsLate) {
+                transport.passHeldOn();
+            } else {
+                EXPECT_TRUE(test::runUntil([&] { return transport.heldDropped(); }, 20000)) << "the held request outlived the delete";
+                transport.cutHeld();
+            }
         }
         ASSERT_GE(callsAtDelete, 0) << "the deck was never deleted";
         // Its record's delete only, and no file of it.
@@ -139,13 +157,13 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
 
         if (replaying) test::awaitTask(std::move(*replaying));
         if (folderDeleting) test::awaitTask(std::move(*folderDeleting));
-        EXPECT_TRUE(test::runUntil([&] { return service->activeTask(deck.id).isFinished() && queue.pendingCount() == 0; }, 120000))
+        EXPECT_TRUE(test::runUntil([&] { return service->activeTask(going).isFinished() && queue.pendingCount() == 0; }, 120000))
             << queue.pendingCount();
         EXPECT_EQ(transport.calls.mid(callsAtDelete).filter(written).join(u' ').toStdString(), "") << "asked after the delete";
         for (const PresentationDTO& listed : test::awaitTask(PresentationsRepository(*owner.client).fetchAll()))
-            EXPECT_NE(listed.id, deck.id) << "the deck is still in the backend's library";
-        EXPECT_EQ(cachedFilesOf(deck.id).join(u' ').toStdString(), "") << "kept in the cache";
-        EXPECT_FALSE(library.lists().isWaitingForUpload(deckId));
+            EXPECT_NE(listed.id, going) << "the deck is still in the backend's library";
+        EXPECT_EQ(cachedFilesOf(going).join(u' ').toStdString(), "") << "kept in the cache";
+        EXPECT_FALSE(library.lists().isWaitingForUpload(upperUUIDString(going)));
         test::awaitTask(service->shutDown());
         for (const PendingOperation& op : queue.pendingOperations()) queue.remove(op);
     }

@@ -63,7 +63,7 @@ Item {
     function runItemAction(id, name, action, folderId) {
         if (action === LibraryMenu.Open) MainView.openPresentation(id)
         else if (action === LibraryMenu.Share) ShareSheet.open(id, name)
-        else if (action === LibraryMenu.Delete && !isScripts) deleteConfirmation.ask(id)
+        else if (action === LibraryMenu.Delete) deleteConfirmation.ask(id)
         else pane.runItemAction(id, action, folderId)
     }
     // A menu opens where it was asked for: at the pointer, or on the item from the keyboard.
@@ -85,19 +85,19 @@ Item {
         entries: function () { return pane.itemMenu(itemMenu.itemId) }
         onChosen: function (action, folderId) { root.runItemAction(itemMenu.itemId, itemMenu.itemName, action, folderId) }
     }
-    // A deck goes from every device and cannot come back: its menu's Delete asks first.
+    // A deck or a speech goes from every device and cannot come back: its menu's Delete asks first.
     TamveloConfirmDialog {
         id: deleteConfirmation
-        objectName: "deleteDeckConfirmation"
-        property string deckId
+        objectName: "deleteItemConfirmation"
+        property string itemId
         function ask(id) {
-            deckId = id
+            itemId = id
             open()
         }
-        title: Localization.currentLocale, Localization.text("library.delete.confirm.title")
-        message: Localization.currentLocale, Localization.text("library.delete.confirm.message")
+        title: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.delete.confirm.title" : "library.delete.confirm.title")
+        message: Localization.currentLocale, Localization.text(root.isScripts ? "scripts.delete.confirm.message" : "library.delete.confirm.message")
         confirmTitle: Localization.currentLocale, Localization.text("common.button.delete")
-        onConfirmed: pane.runItemAction(deckId, LibraryMenu.Delete, "")
+        onConfirmed: pane.runItemAction(itemId, LibraryMenu.Delete, "")
     }
     LibraryItemMenu {
         id: folderMenu
