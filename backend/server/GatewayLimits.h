@@ -82,6 +82,9 @@ namespace tamvelo::backend {
           "of the upload room in all and of that without a user, kept for clients holding little of it")             \
     LIMIT(qint64, lightUploadBytes, 64LL << 20, Bytes,                                                               \
           "what a client holds at most to use that (never less than the largest upload)")                            \
+    LIMIT(qint64, uploadSyncBytes, 1LL << 20, Bytes,                                                                 \
+          "an upload's body is put on disk each time this much more of it has come, and its connection reads no "    \
+          "more of it meanwhile: bytes sent ahead wait in the client's socket, not in the page cache")               \
     LIMIT(qint64, tableBodyBytes, 2 * 1024 * 1024, Bytes, "the largest body of a table or procedure request")        \
     LIMIT(qint64, smallBodyBytes, 64 * 1024, Bytes, "the largest body of the other routes, uploads apart")
 

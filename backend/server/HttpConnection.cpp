@@ -192,10 +192,7 @@ HttpConnection::HttpConnection(qintptr descriptor, quint64 id, QByteArray addres
 
 HttpConnection::~HttpConnection() {
     if (std::exchange(m_lingering, false)) m_server.endLinger();
-    if (m_bodyOut) {
-        m_bodyOut->close();
-        QFile::remove(m_bodyOut->fileName());
-    }
+    dropBodyFile();
 }
 
 void HttpConnection::setState(State state) {
@@ -236,7 +233,7 @@ void HttpConnection::readSome() {
     // While a request is handled or answered, or the connection waits for its turn, what comes
     // next waits in the socket's bounded buffer (and then in the kernel), not in ours; a
     // refused body is read only to be dropped, while its connection lingers.
-    if (m_turnAwaited || (m_state != State::Head && m_state != State::Body)) return;
+    if (m_turnAwaited || m_syncAwaited || (m_state != State::Head && m_state != State::Body)) return;
     if (m_state == State::Body && !m_bodyOut && m_buffer.isEmpty()) {
         readBodyInPlace();
         return;
@@ -407,6 +404,7 @@ void HttpConnection::handOver() {
 }
 
 void HttpConnection::takeBody() {
+    if (m_syncAwaited) return;
     const qint64 take = std::min<qint64>(m_bodyLeft, m_buffer.size());
     if (take > 0) {
         if (!bookBody(take)) return;
@@ -415,6 +413,8 @@ void HttpConnection::takeBody() {
                 refuse(500, "Cannot store the upload");
                 return;
             }
+            m_offDisk += take;
+            m_server.m_bodyDisk->addOffDisk(take);
         } else {
             m_request.body.append(m_buffer.constData(), take);
         }
@@ -422,6 +422,41 @@ void HttpConnection::takeBody() {
         m_bodyLeft -= take;
     }
     if (m_bodyLeft == 0) endBody();
+    else if (m_bodyOut && m_offDisk >= m_server.limits().uploadSyncBytes) awaitSync();
+}
+
+void HttpConnection::awaitSync() {
+    const int descriptor = m_bodyOut->flush() ? ::fcntl(m_bodyOut->handle(), F_DUPFD_CLOEXEC, 0) : -1;
+    if (descriptor < 0) {
+        refuse(500, "Cannot store the upload");
+        return;
+    }
+    m_syncAwaited = true;
+    HttpIoThread* io = &m_io;
+    const quint64 id = m_id;
+    m_server.m_bodyDisk->sync(m_address, descriptor, [io, id] { io->bodySynced(id); });
+}
+
+void HttpConnection::bodySynced() {
+    m_syncAwaited = false;
+    if (m_state != State::Body || !m_bodyOut) return;
+    releaseOffDisk();
+    m_lastActivityMs = m_server.nowMs();
+    // What came meanwhile waits in the socket, which tells no more of it.
+    process();
+    if (m_state == State::Body && !m_syncAwaited && m_socket->bytesAvailable() > 0) readSome();
+}
+
+void HttpConnection::releaseOffDisk() {
+    m_server.m_bodyDisk->addOffDisk(-std::exchange(m_offDisk, 0));
+}
+
+void HttpConnection::dropBodyFile() {
+    if (!m_bodyOut) return;
+    releaseOffDisk();
+    m_bodyOut->close();
+    m_server.m_bodyDisk->remove(m_bodyOut->fileName());
+    m_bodyOut.reset();
 }
 
 bool HttpConnection::bookBody(qint64 bytes) {
@@ -446,6 +481,7 @@ void HttpConnection::endBody() {
         return;
     }
     if (m_bodyOut) {
+        releaseOffDisk();
         m_bodyOut->close();
         m_request.bodyFile = m_bodyOut->fileName();
         m_request.bodyFileSize = m_bodyOut->size();
@@ -517,11 +553,7 @@ void HttpConnection::refuse(int status, const QByteArray& message) {
 void HttpConnection::refuseWith(HttpReply reply) {
     m_ticket.reset();
     endHead();
-    if (m_bodyOut) {
-        m_bodyOut->close();
-        QFile::remove(m_bodyOut->fileName());
-        m_bodyOut.reset();
-    }
+    dropBodyFile();
     if (!mayAnswerRefusal()) {
         close();
         return;
@@ -687,6 +719,8 @@ void HttpConnection::checkTime(qint64 now) {
         else if (idle > limits.idleMs) close();
         break;
     case State::Body:
+        // While the gateway holds the body back for the disk, its client is not the one waiting.
+        if (m_syncAwaited) break;
         if (idle > limits.idleMs || now - m_requestStartMs > limits.requestMs ||
             tooSlow(m_bodyStartMs, m_bodyLength - m_bodyLeft) || tooSlowLately(now))
             refuse(408, "Request timeout");

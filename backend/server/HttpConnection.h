@@ -34,6 +34,8 @@ public:
 
     quint64 id() const { return m_id; }
     void deliver(HttpReply reply);
+    // What the body's file had when it was last handed to the disk is on disk: it reads on.
+    void bodySynced();
     // Removes what an answer nobody will send left behind.
     static void discard(const HttpReply& reply);
     void checkTime(qint64 nowMs);
@@ -76,6 +78,13 @@ private:
     void readBodyInPlace();
     // Books room for `bytes` of the body about to be read; false when it was refused for want of it.
     bool bookBody(qint64 bytes);
+    // Hands what the body's file has to the disk, and reads no more of the body until it is there.
+    void awaitSync();
+    // Closes and removes the body's file (on the body disk's thread), if there is one.
+    void dropBodyFile();
+    // The body's bytes written to its file since it was last put on disk no longer count as
+    // this connection's: they are on disk, or the file has gone to the request's handler.
+    void releaseOffDisk();
     // The whole body is in: the request goes to a worker.
     void endBody();
     // The client has ended its side or reset the connection (what it sent may be unread still).
@@ -130,6 +139,8 @@ private:
     };
     std::deque<BodyMark> m_bodyMarks;
     std::unique_ptr<QFile> m_bodyOut;
+    qint64 m_offDisk = 0;        // of the body's bytes in its file, those not yet put on disk
+    bool m_syncAwaited = false;  // the body reads on once the disk has what it was given
     std::unique_ptr<QFile> m_sendFile;
     std::shared_ptr<void> m_replyHold;  // the reply's part of the answer budget
     std::shared_ptr<HttpAdmission::Ticket> m_ticket;  // what the request at hand holds until it goes to a worker

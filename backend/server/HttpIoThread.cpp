@@ -61,6 +61,12 @@ void HttpIoThread::deliver(quint64 id, HttpReply reply) {
     });
 }
 
+void HttpIoThread::bodySynced(quint64 id) {
+    QMetaObject::invokeMethod(m_host, [this, id] {
+        if (HttpConnection* connection = m_connections.value(id)) connection->bodySynced();
+    });
+}
+
 void HttpIoThread::sweep() { QMetaObject::invokeMethod(m_host, [this] { sweepHere(); }, Qt::BlockingQueuedConnection); }
 
 void HttpIoThread::sweepHere() {

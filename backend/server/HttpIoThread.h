@@ -27,6 +27,8 @@ public:
     void evict(quint64 id);
     // From a worker thread: the reply for connection `id` (dropped when it has closed since).
     void deliver(quint64 id, HttpReply reply);
+    // From the body disk's thread: what connection `id` wrote of its body is on disk.
+    void bodySynced(quint64 id);
     // Closes the connections whose time ran out; waits until done.
     void sweep();
     int count() const { return m_count.load(); }

@@ -51,9 +51,13 @@ HttpServer::~HttpServer() {
     close();
     // Workers stop first, so a job under way still delivers its reply to a live I/O thread;
     // the pool itself outlives the I/O threads, which may still hand it a request meanwhile.
+    // So do the syncs of bodies, while the disk thread outlives the I/O threads to remove the
+    // files their connections leave.
     m_workers->stop();
+    m_bodyDisk->stopSyncs();
     m_io.clear();
     m_workers.reset();
+    m_bodyDisk.reset();
 }
 
 void HttpServer::incomingConnection(qintptr descriptor) {

@@ -2,7 +2,8 @@
 // A small HTTP/1.1 server for the gateway. Sockets are served by a few I/O threads that never
 // wait for the database: a request's head is read and bounded, the gate admits or refuses it
 // and the admission books (HttpAdmission) give it a place before any body byte is read and
-// room for its body's bytes as they come, the body is read (into memory, or into a file for uploads),
+// room for its body's bytes as they come, the body is read (into memory, or into a file for
+// uploads, which a thread of its own puts on disk a part at a time and removes: HttpBodyDisk),
 // and the handling runs on one of the worker threads, each with a handler of its own. Replies
 // that are files are sent from disk in pieces. Idle, head and whole-request times are capped,
 // every head and body keeps a minimum rate, and times are tighter for a connection that has
@@ -16,6 +17,7 @@
 #include "GatewayLimits.h"
 #include "GatewayRequest.h"
 #include "HttpAdmission.h"
+#include "HttpBodyDisk.h"
 #include "HttpSeats.h"
 #include "HttpWorkerPool.h"
 #include "RateLimiter.h"
@@ -114,6 +116,8 @@ public:
     void setSpoolFolder(QString folder) { m_spoolFolder = std::move(folder); }
     // What the admitted requests hold now.
     const HttpAdmission& admission() const { return m_admission; }
+    // Where body files are put on disk and removed, apart from the I/O threads.
+    const HttpBodyDisk& bodyDisk() const { return *m_bodyDisk; }
     // From an I/O thread: takes one of the client address's refusal answers; false when it has
     // none left this second. `refusedLittle` tells whether the address is within the few
     // refusals a second that may take from the part of a thread's answers kept for such.
@@ -142,6 +146,7 @@ private:
     RateLimiter m_refusalAnswers;  // per client address
     RateLimiter m_lightRefusals;   // per client address: its refusals that count as few
     HttpAdmission m_admission;  // outlives the jobs, which hold its tickets
+    std::unique_ptr<HttpBodyDisk> m_bodyDisk = std::make_unique<HttpBodyDisk>();  // outlives the I/O threads
     std::atomic<int> m_lingering{0};  // connections lingering after a refusal
     std::unique_ptr<HttpWorkerPool> m_workers;
     std::vector<std::unique_ptr<HttpIoThread>> m_io;

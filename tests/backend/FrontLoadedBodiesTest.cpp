@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -154,6 +155,58 @@ TEST(FrontLoadedBodiesTest, LeaveTheReserveToOthers) {
                           QByteArray(200 * 1000, 'm'), {{"Content-Type", "application/pdf"}})
                        .status);
     EXPECT_EQ(seen, (std::vector<int>{200, 200}));
+}
+
+// While uploads sent whole but their last bytes are held, each holds at most a small part of
+// what it sent off the disk (in the page cache, which the kernel would write back all at once,
+// in front of every commit's flush on that disk): the rest waits in its client's socket until
+// the disk has what came before. Before, every upload held all it sent there.
+TEST(FrontLoadedBodiesTest, HoldLittleOffTheDisk) {
+    struct Case {
+        const char* name;
+        int addresses;
+        int perAddress;
+    };
+    const Case cases[] = {{"eight addresses", 8, 1}, {"four connections of one address", 1, 4}};
+    constexpr qint64 kSyncBytes = 16 * kKiB;
+    constexpr qint64 kReadBytes = 16 * kKiB;
+    constexpr qint64 kUploadBytes = 256 * kKiB;
+    const GatewayClient standIn;
+    std::vector<SignedInUser> flooders;
+    for (int i = 0; i < 3; ++i) flooders.push_back(standIn.signInNewUser(QStringLiteral("Flooder")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const OwnGateway gateway([&](tamvelo::backend::GatewayConfig& config) {
+            smallRooms(config);
+            config.limits.http.minRateGraceMs = 600'000;
+            config.limits.http.uploadSyncBytes = kSyncBytes;
+            config.limits.http.turnReadBytes = kReadBytes;
+        });
+        const QUrl url(gateway.url());
+        const QByteArray head = " HTTP/1.1\r\nHost: 127.0.0.1\r\napikey: " + gateway.anonKey() +
+                                "\r\nContent-Type: application/pdf\r\nContent-Length: " + QByteArray::number(kUploadBytes) + "\r\n";
+        std::vector<std::unique_ptr<QTcpSocket>> held;
+        for (int a = 0; a < c.addresses; ++a) {
+            for (int i = 0; i < c.perAddress; ++i) {
+                const SignedInUser& flooder = flooders[held.size() % flooders.size()];
+                auto socket = std::make_unique<QTcpSocket>();
+                socket->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(kFirstSource + a)));
+                socket->connectToHost(url.host(), quint16(url.port()));
+                socket->write("POST /storage/v1/object/presentation-sources/" + flooder.userId.toUtf8() + "/synced-" +
+                              QByteArray::number(held.size()) + ".pdf" + head + "Authorization: Bearer " +
+                              flooder.accessToken + "\r\n\r\n" + QByteArray(kUploadBytes - 16, 'f'));
+                held.push_back(std::move(socket));
+            }
+        }
+        // The gateway takes all they sent, a part at a time as the disk takes it.
+        const qint64 sent = qint64(held.size()) * (kUploadBytes - 16);
+        const HttpAdmission& books = gateway.server().http().admission();
+        EXPECT_TRUE(runUntil([&] { return books.bodyBytesHeld(HttpAdmission::Body::File) == sent; }));
+        for (const auto& socket : held) EXPECT_EQ(socket->bytesAvailable(), 0);  // none refused
+        // Each holds less than a part and one read's worth (the first beside its head) off the disk.
+        const qint64 mostPerUpload = kSyncBytes + kReadBytes + tamvelo::backend::HttpLimits().maxHeadBytes;
+        EXPECT_LE(gateway.server().http().bodyDisk().bytesOffDisk(), qint64(held.size()) * mostPerUpload);
+    }
 }
 
 }  // namespace
