@@ -426,10 +426,8 @@ TEST_F(CloudIngestionBackendTest, ACopyMadeWhileTheDecksUploadsWaitIsWholeOnceTh
     ASSERT_EQ(queue.pendingCount(), 2);
     network.dropped.setPattern(QString());
 
-    Repositories bundle{*copier.client};
-    const QUuid owner = copier.id();
-    LocalLibraryCache libraryCache(cache, &queue, [owner] { return std::optional<QUuid>(owner); });
-    LibraryViewModel library{LibraryRepositories::over(bundle, *copier.client), libraryCache};
+    test::OwnersLibrary window(copier, cache, queue);
+    LibraryViewModel& library = window.view;
     test::awaitTask(library.lists().loadLibrary());
     test::awaitTask(library.lists().duplicatePresentation(deck.id));
     const std::optional<QUuid> copy = library.lists().selectedPresentationId();
@@ -482,10 +480,8 @@ TEST_F(CloudIngestionBackendTest, APendingDecksLocalCopyHoldsUntilItsWorkLands) 
         ASSERT_EQ(queue.pendingCount(), 3);
         // The monitor still says offline, so no replay starts by itself: the test runs it.
 
-        Repositories bundle{*owner.client};
-        const QUuid ownerId = owner.id();
-        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
-        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        test::OwnersLibrary window(owner, cache, queue);
+        LibraryViewModel& library = window.view;
         test::awaitTask(library.lists().loadLibrary());
         QUuid expected = deck.id;
         switch (c.before) {

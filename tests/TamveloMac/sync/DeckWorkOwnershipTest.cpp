@@ -83,10 +83,8 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
         ASSERT_TRUE(transport.silent.isListening());
         test::TestUser owner = userThrough(transport, QStringLiteral("Deleting owner"));
         auto service = makeService(*owner.client);
-        Repositories bundle{*owner.client};
-        const QUuid ownerId = owner.id();
-        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
-        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        test::OwnersLibrary window(owner, cache, queue);
+        LibraryViewModel& library = window.view;
         const QString file = writePdf(4);
         const TamveloPresentation deck = pdfDeck(file, 4);
         // The deck deleted: the imported one, or its copy.
@@ -122,7 +120,7 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksWorkAtEveryMoment) {
             ASSERT_EQ(queue.pendingCount(), 0);
             going = test::awaitTask(PresentationsRepository(*owner.client).duplicate(deck.id));
             cache.copyCachedSlides(deck.id, going);
-            queue.enqueue(PendingOperation::make(PendingOperationType::uploadAssets, going, std::nullopt, ownerId));
+            queue.enqueue(PendingOperation::make(PendingOperationType::uploadAssets, going, std::nullopt, owner.id()));
             ASSERT_FALSE(cache.loadCachedPresentation(going));
         }
         transport.held.setPattern(QString::fromLatin1(moment.held ? moment.held : ""));
@@ -193,10 +191,8 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksDownloads) {
         const TamveloPresentation deck = importPdf(*service, 4);
         ASSERT_EQ(queue.pendingCount(), 0);
         cache.deleteCache(deck.id);  // as on another computer of the owner's
-        Repositories bundle{*owner.client};
-        const QUuid ownerId = owner.id();
-        LocalLibraryCache libraryCache(cache, &queue, [ownerId] { return std::optional<QUuid>(ownerId); });
-        LibraryViewModel library{LibraryRepositories::over(bundle, *owner.client), libraryCache};
+        test::OwnersLibrary window(owner, cache, queue);
+        LibraryViewModel& library = window.view;
         test::awaitTask(library.lists().loadLibrary());
         ASSERT_EQ(library.lists().presentations().size(), 1);
         const PresentationDTO row = library.lists().presentations().at(0);
@@ -207,7 +203,7 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksDownloads) {
         SystemClock clock;
         AssetDownloader downloader(*owner.client, cache, clock);
         std::optional<QCoro::Task<>> opening;
-        if (download.opening) opening.emplace(downloader.downloadAssets(row, slides, libraryCache.deckWork(deck.id)));
+        if (download.opening) opening.emplace(downloader.downloadAssets(row, slides, window.cache.deckWork(deck.id)));
         else library.lists().setSelectedPresentationId(deck.id);  // its page shows
         ASSERT_TRUE(QTest::qWaitFor([&] { return transport.holding && transport.heldArrived(); }, 120000));
         const qsizetype callsAtDelete = transport.calls.size();

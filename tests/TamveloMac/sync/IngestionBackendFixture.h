@@ -9,9 +9,13 @@
 #include "Platform/NetworkPath.h"
 #include "TamveloCore/NetworkMonitor.h"
 #include "TamveloData/PresentationsRepository.h"
+#include "TamveloData/Repositories.h"
 #include "TamveloData/SlidesRepository.h"
+#include "TamveloMac/library/LibraryViewModel.h"
+#include "TamveloMac/library/lists/LibraryRepositories.h"
 #include "TamveloMac/sync/CloudIngestionService.h"
 #include "TamveloMac/sync/LocalCacheManager.h"
+#include "TamveloMac/sync/LocalLibraryCache.h"
 #include "TamveloMac/sync/PendingOperationsQueue.h"
 #include "support/AwaitTask.h"
 #include "support/BackendTestUser.h"
@@ -63,6 +67,17 @@ protected:
         refused.setUrl(url);
         return QNetworkAccessManager::createRequest(op, refused, data);
     }
+};
+
+// The library window of `owner`, over a cache and queue of the test's, as the program makes it.
+struct OwnersLibrary {
+    OwnersLibrary(test::TestUser& owner, LocalCacheManager& files, PendingOperationsQueue& queue)
+        : bundle{*owner.client},
+          cache(files, &queue, [id = owner.id()] { return std::optional<QUuid>(id); }),
+          view{LibraryRepositories::over(bundle, *owner.client), cache} {}
+    Repositories bundle;
+    LocalLibraryCache cache;
+    LibraryViewModel view;
 };
 
 class IngestionBackendFixture : public ::testing::Test {
