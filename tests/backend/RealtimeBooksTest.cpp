@@ -60,8 +60,9 @@ TEST(RealtimeBooksTest, JoinChecksAdmitWithinEveryShareAndKeepTheReserve) {
                                   (user.isEmpty() || byUser.value(user) < limits.maxPendingChecksPerUser) && total < room;
             const bool admitted = !queue.admit(address, user).has_value();
             ASSERT_EQ(admitted, expected) << "step " << step << " address " << address.toStdString();
-            if (byAddress.value(address) < limits.lightPendingChecks && user.isEmpty())
+            if (byAddress.value(address) < limits.lightPendingChecks && user.isEmpty()) {
                 ASSERT_TRUE(admitted) << "a light address was refused at step " << step;
+            }
             if (!admitted) continue;
             held.append({address, user});
             ++byAddress[address];
@@ -148,7 +149,9 @@ TEST(RealtimeBooksTest, ReadBudgetKeepsEveryShareAndAlwaysReadsALightAddress) {
                 const bool hasOwn = *ownTokens(address) >= 1;
                 const bool held = waiting[address].contains(socket);
                 const qint64 bytes = held ? 0 : ask(address, socket);
-                if (light && hasOwn) ASSERT_GT(bytes, 0) << "a light address was held at step " << step;
+                if (light && hasOwn) {
+                    ASSERT_GT(bytes, 0) << "a light address was held at step " << step;
+                }
             }
             const double elapsed = double(now - start) / 1000.0;
             ASSERT_LE(double(spentInAll), limits.hubMessageBurst + elapsed * limits.hubMessagesPerSecond + 1e-6) << step;

@@ -150,7 +150,9 @@ TEST_F(KitViewsTest, GreyedControlsReadAsDisabled) {
         SCOPED_TRACE(c.name);
         const QAccessible::State state = stateOf(c.name);
         EXPECT_EQ(bool(state.disabled), c.disabled);
-        if (c.disabled) EXPECT_FALSE(state.focusable);
+        if (c.disabled) {
+            EXPECT_FALSE(state.focusable);
+        }
     }
     // Greyed while shown, it reads so at once.
     named(view.get(), "enabledButton")->setProperty("enabled", false);

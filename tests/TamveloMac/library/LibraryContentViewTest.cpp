@@ -372,7 +372,9 @@ TEST_F(LibraryContentViewTest, TheTreeHoldsOnlyTheShownCardsAndRows) {
         test::settle();
         const QPoint filedAt = centres().value("Filed");
         for (const QPoint& point : atHome)
-            if ((point - filedAt).manhattanLength() > 20) EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+            if ((point - filedAt).manhattanLength() > 20) {
+                EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+            }
 
         // Back by the home crumb, then a search that finds one deck.
         auto* crumb = named<QQuickItem>("homeCrumb");
@@ -386,7 +388,9 @@ TEST_F(LibraryContentViewTest, TheTreeHoldsOnlyTheShownCardsAndRows) {
         test::settle();
         const QHash<QString, QPoint> searched = centres();
         for (const QPoint& point : atHome)
-            if ((point - searched.value("Roadmap")).manhattanLength() > 20) EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+            if ((point - searched.value("Roadmap")).manhattanLength() > 20) {
+                EXPECT_EQ(hitAt(point), QString()) << point.x() << "," << point.y();
+            }
         libraryModel().lists().setSearchQuery("");
     }
     m_defaults.remove("presentationsViewMode");

@@ -212,7 +212,9 @@ TEST_F(DeckWorkOwnershipTest, ADeleteEndsTheDecksDownloads) {
         // Either the client gives the held download up, or its answer comes and is kept.
         EXPECT_TRUE(QTest::qWaitFor([&] { return transport.heldDropped() || !cachedFilesOf(deck.id).isEmpty(); }, 120000));
         EXPECT_TRUE(transport.heldDropped()) << "the download went on";
-        if (opening) EXPECT_THROW(test::awaitTask(std::move(*opening)), CancellationError);
+        if (opening) {
+            EXPECT_THROW(test::awaitTask(std::move(*opening)), CancellationError);
+        }
         EXPECT_TRUE(test::runUntil([&] { return queue.pendingCount() == 0; }, 120000)) << "its delete never landed";
         EXPECT_EQ(cachedFilesOf(deck.id).join(u' ').toStdString(), "") << "kept in the cache";
         EXPECT_EQ(transport.calls.mid(callsAtDelete).filter(fetched).join(u' ').toStdString(), "") << "asked after the delete";
