@@ -113,23 +113,5 @@ def road_pending_deck_duplicated_ends_whole(c):
     c.sweep("pending-copy-landed")
 
 
-def road_import_listed_while_it_uploads(c):
-    """A long deck imported online is listed as soon as its record is kept, marked as uploading
-    with its progress, before all of its slides have gone up."""
-    name, pages = "listed-while-uploading", 120
-    deck = os.path.join(c.files, name + ".pdf")
-    write_pdf(deck, pages)
-    import_file(c, deck)
-    press(find(c.pid, name="Presentations", role_name=BUTTON))
-
-    def listed_uploading():
-        marks = [n for n in find_all(c.pid, contains="Uploading, ", role_name=TEXT) if showing(n)]
-        return marks and find_all(c.pid, name=name, role_name="list item")
-    wait_until(f"{name!r} listed, marked as uploading", listed_uploading, 60)
-    c.shot("listed-while-uploading")
-    wait_until("its upload to end", lambda: "Successfully ingested presentation" in c.program.log(), 180)
-    listed_with(c, name, pages, 30)
-
-
 ROADS = [road_offline_import_waits_then_uploads, road_pending_deck_opened_at_once_keeps_its_slides,
-         road_pending_deck_duplicated_ends_whole, road_import_listed_while_it_uploads]
+         road_pending_deck_duplicated_ends_whole]

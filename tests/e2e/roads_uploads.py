@@ -1,7 +1,8 @@
-"""Copies of a long deck made while its slides still go up: each ends with every slide's picture
-on the stand-in. The program reaches the stand-in through a relay the road holds: once a few of
-the deck's slides have gone up, the rest wait unsent until Duplicate (or the quit) is given, so
-that comes with the original's slides part-way up and its row saying so, on any machine."""
+"""A long deck while its slides still go up: listed and marked as uploading, and copies of it
+made then each end with every slide's picture on the stand-in. The program reaches the stand-in
+through a relay the road holds: once a few of the deck's slides have gone up, the rest wait
+unsent until the road has looked (or Duplicate, or the quit, is given), so that comes with the
+slides part-way up and the row saying so, on any machine."""
 import contextlib
 import os
 import urllib.parse
@@ -112,6 +113,22 @@ def restart_and_check(c, name, copy):
     c.sweep("copies-landed")
 
 
+def road_import_listed_while_it_uploads(c):
+    """A long deck imported online is listed as soon as its record is kept, marked as uploading
+    with its progress, before all of its slides have gone up."""
+    ensure_signed_in(c)
+    name = "listed-while-uploading"
+    deck = os.path.join(c.files, name + ".pdf")
+    write_pdf(deck, PAGES)
+    with through_relay(c) as relay:
+        with held_part_way(relay):
+            import_file(c, deck)
+            marked_uploading(c, relay, name)
+            c.shot("listed-while-uploading")
+        wait_until("its upload to end", lambda: "Successfully ingested presentation" in c.program.log(), 180)
+        listed_with(c, name, PAGES, 30)
+
+
 def road_copy_made_while_the_import_uploads_ends_whole(c):
     """A 120-page deck duplicated while its import's slides go up: after a restart the copy, and
     the original, have all 120 slides' pictures on the stand-in."""
@@ -147,4 +164,4 @@ def road_copy_made_while_the_replay_uploads_ends_whole(c):
         restart_and_check(c, name, copy_listed(c, name))
 
 
-ROADS = [road_copy_made_while_the_import_uploads_ends_whole, road_copy_made_while_the_replay_uploads_ends_whole]
+ROADS = [road_import_listed_while_it_uploads, road_copy_made_while_the_import_uploads_ends_whole, road_copy_made_while_the_replay_uploads_ends_whole]
