@@ -26,7 +26,7 @@ def signed_in_with_deck(c):
     except StepFailed:
         deck = os.path.join(c.files, DECK + ".pdf")
         write_pdf(deck, 12)
-        roads.import_file(c, deck, from_home=True)
+        roads.import_file(c, deck)  # the library's way: home has no Import while a deck is open
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         press(find(c.pid, name="Presentations", role_name=BUTTON))
     # Opened from the library once it lists the uploaded deck, the way a presenter comes back to it.
