@@ -398,6 +398,9 @@ class Node:
     def __len__(self):
         return len(self._accessible)
 
+    def __bool__(self):  # a found control, children or none (len() alone would make a leaf false)
+        return True
+
     def __getitem__(self, index):
         return self._accessible[index]
 

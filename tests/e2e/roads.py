@@ -57,6 +57,22 @@ def main_window_shows(c):
     find(c.pid, name=f"Account menu for {c.user[2]}", role_name=BUTTON)
 
 
+def signed_in(c):
+    """The main window, signed in as the first user, past onboarding: a road that may run alone
+    (after a road that left the program signed out, or on a fresh stand-in) starts with it."""
+    def first(*names):
+        return wait_until(f"one of {names}", lambda: next(iter(
+            [n for name in names for n in find_all(c.pid, name=name, role_name=BUTTON)]), None), 60)
+    if harness.text_of(first("Continue with Google", "Home", "Skip", "Get Started")) == "Continue with Google":
+        sign_in(c, FIRST)
+    elif c.user is None:
+        c.user = FIRST  # started again while signed in
+    step = first("Home", "Skip", "Get Started")
+    if harness.text_of(step) != "Home":
+        press(step)
+    main_window_shows(c)
+
+
 def road_first_sign_in(c):
     """First sign-in creates an account with a password; onboarding welcomes the new user."""
     find(c.pid, name="Tamvelo", role_name="frame", timeout=60)

@@ -6,9 +6,8 @@ import os
 import harness
 from harness import StepFailed, find, find_all, press
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, import_file
+from roads import BUTTON, TEXT, import_file, signed_in
 from roads_layout import choose_language, strings
-from roads_library_split import signed_in
 
 DECK = "appearance"  # its own deck, so that the roads after it find the library as they expect
 ITEM = "list item"

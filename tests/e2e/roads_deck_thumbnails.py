@@ -6,9 +6,9 @@ import os
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import COLOURS, write_pdf
-from roads import BUTTON, TEXT, check, colour_share, import_file, uploads_settled
+from roads import BUTTON, TEXT, check, colour_share, import_file, signed_in, uploads_settled
 from roads_library import create_folder
-from roads_library_split import in_list_mode, presentations, scroll_page_down, signed_in
+from roads_library_split import in_list_mode, presentations, scroll_page_down
 
 FOLDER = "Archive"
 # At the top level, shown by their files' names; both of 30 slides, each slide coloured apart

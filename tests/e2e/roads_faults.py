@@ -8,27 +8,13 @@ import harness
 from harness import find, find_all, find_in, gone, press, wait_until
 from make_deck import write_pdf
 import roads
-from roads import BUTTON, FIRST, TEXT
+from roads import BUTTON, TEXT, signed_in
 import roads_library
 from roads_rehearsal import SHEET
 
 FRESH = "Fresh import"
 CLIPPINGS = "Clippings"  # a folder of these roads' own: the library's roads look for theirs
 
-
-def signed_in(c):
-    """The main window, signed in as the first user (onboarding skipped when it shows)."""
-    def shown(*names):
-        return next(iter(sum((find_all(c.pid, name=n, role_name=BUTTON) for n in names), [])), None)
-    first = wait_until("the sign-in screen or the main window", lambda: shown("Continue with Google", "Skip", "Home"), 60)
-    if harness.name(first) == "Continue with Google":
-        roads.sign_in(c, FIRST)
-        first = wait_until("onboarding or the main window", lambda: shown("Skip", "Home"), 60)
-    else:
-        c.user = getattr(c, "user", None) or FIRST
-    if harness.name(first) == "Skip":
-        press(first)
-    find(c.pid, name="Home", role_name=BUTTON, timeout=60)
 
 
 def road_rehearse_just_imported(c):

@@ -9,7 +9,7 @@ import time
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, check, import_file, uploads_settled
+from roads import BUTTON, TEXT, check, import_file, signed_in, uploads_settled
 
 DECK_NAME = "filed"  # the library shows a deck by its file's name
 FOLDER = "Talks"
@@ -109,8 +109,7 @@ def at_top_level(c):
 
 def ensure_library(c):
     """Signed in, with the deck of these roads in the library (the roads may run alone)."""
-    from roads_live import ensure_signed_in
-    ensure_signed_in(c)
+    signed_in(c)
     presentations(c)
     if not find_all(c.pid, name=DECK_NAME, role_name=ITEM) and not find_all(c.pid, name=FOLDER, role_name=BUTTON):
         deck = os.path.join(c.files, DECK_NAME + ".pdf")

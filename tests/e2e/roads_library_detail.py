@@ -10,7 +10,7 @@ import pyatspi
 import harness
 from harness import StepFailed, find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, check, import_file, main_window_shows, uploads_settled
+from roads import BUTTON, TEXT, check, import_file, main_window_shows, signed_in, uploads_settled
 from roads_library import delete_by_menu
 
 DETAIL_DECK = "detail"  # the library shows a deck by its file's name
@@ -38,8 +38,7 @@ def open_page(c, name):
 
 def ensure_detail_deck(c):
     """Signed in, with the deck of these roads in the library (the roads may run alone)."""
-    from roads_live import ensure_signed_in
-    ensure_signed_in(c)
+    signed_in(c)
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     try:
         find(c.pid, name=DETAIL_DECK, role_name="list item", timeout=3)

@@ -13,7 +13,7 @@ import harness
 from harness import StepFailed, find, find_all, find_in, gone, press, wait_until
 from make_deck import write_pdf
 import roads
-from roads import BUTTON, FIRST, TEXT, check, import_file
+from roads import BUTTON, TEXT, check, import_file, signed_in
 from roads_library import menu_of
 from roads_sharing import close_sheet, dialog
 
@@ -30,18 +30,6 @@ ITEM = "list item"
 def presentations(c):
     press(find(c.pid, name="Presentations", role_name=BUTTON))
 
-
-def signed_in(c):
-    """The main window, signed in as the first user, past onboarding (the roads may run alone)."""
-    def first(*names):
-        return wait_until(f"one of {names}", lambda: next(iter(
-            [n for name in names for n in find_all(c.pid, name=name, role_name=BUTTON)]), None), 60)
-    if harness.text_of(first("Continue with Google", "Home", "Skip")) == "Continue with Google":
-        roads.sign_in(c, FIRST)
-    step = first("Home", "Skip", "Get Started")
-    if harness.text_of(step) != "Home":
-        press(step)
-    find(c.pid, name="Presentations", role_name=BUTTON, timeout=60)
 
 
 def ensure_decks(c, *more):

@@ -12,9 +12,8 @@ import urllib.request
 import pyatspi
 
 import harness
-import roads
 from harness import StepFailed, find, find_all, gone, press, wait_until
-from roads import BUTTON, TEXT, check
+from roads import BUTTON, TEXT, check, signed_in
 
 PRESENTER = ("cy@example.com", "third-user-pass", "Cy Presenter")
 ASKER = ("di@example.com", "fourth-user-pass", "Di Asker")
@@ -61,23 +60,6 @@ def program_user_id(c):
     return Person(c.stand_in, c.user).id
 
 
-def ensure_signed_in(c):
-    """Roads of this file may run alone: sign the first user in (past onboarding) when nobody is."""
-    def first_of(what, *names):
-        return wait_until(what, lambda: [
-            n for name in names for n in find_all(c.pid, name=name, role_name=BUTTON)][:1], 60)[0]
-    if c.user is None and harness.name(first_of("the sign-in screen or the main window",
-                                                "Continue with Google", "Home")) != "Home":
-        roads.sign_in(c, roads.FIRST)
-        # A first sign-in on this computer welcomes the user first: onboarding is skipped.
-        first = first_of("the onboarding or the main window", "Skip", "Get Started", "Home")
-        if harness.name(first) != "Home":
-            press(first)
-    if c.user is None:
-        c.user = roads.FIRST  # started again while signed in
-    roads.main_window_shows(c)
-
-
 def open_link(c, link):
     """A link opened from outside (a browser, a scanned code): a second start hands it over."""
     env = dict(os.environ, QT_QPA_PLATFORM="xcb")
@@ -88,7 +70,7 @@ def open_link(c, link):
 
 def road_live_viewer(c):
     """A viewer joins another presenter's live session by its code, follows it, raises a hand, sees it end."""
-    ensure_signed_in(c)
+    signed_in(c)
     presenter = Person(c.stand_in, PRESENTER)
     deck = presenter.rest("POST", "presentations", {"name": TALK}, prefer="return=representation")[0]
     session = presenter.rest("POST", "presentation_live_sessions",
@@ -136,7 +118,7 @@ def road_live_viewer(c):
 
 def road_add_contact_by_link(c):
     """The link a contact code carries asks that person to be a contact; a request from someone else is answered."""
-    ensure_signed_in(c)
+    signed_in(c)
     presenter = Person(c.stand_in, PRESENTER)
     open_link(c, f"tamvelo://contact?id={presenter.id.upper()}")
     find(c.pid, "the add-contact confirmation", name=PRESENTER[2], role_name=TEXT, timeout=30)
@@ -163,7 +145,7 @@ def road_add_contact_by_link(c):
 
 def road_pairing_chosen_people(c):
     """The pairing sheet's picker lets only chosen contacts pair."""
-    ensure_signed_in(c)
+    signed_in(c)
     # The library's toolbar has Connect whether or not a deck is open (home shows an open deck).
     press(find(c.pid, name="Presentations", role_name=BUTTON))
     press(find(c.pid, name="Connect", role_name=BUTTON))
@@ -175,7 +157,7 @@ def road_pairing_chosen_people(c):
     press(find(c.pid, name="Specific People", role_name=("menu item", "check menu item", "radio menu item")))
     wait_until("the picker to read 'Specific People'", lambda: harness.name(menu).endswith("Specific People"), 20)
     press(find(c.pid, name="Manage Access", role_name=BUTTON))
-    people = find(c.pid, "the specific-people sheet", name="Specific People", role_name="heading")
+    find(c.pid, "the specific-people sheet", name="Specific People", role_name="heading")
     c.sweep("specific-people")
     switches = [n for n in find_all(c.pid, role_name=("toggle button", "check box", "switch"))
                 if harness.name(n) == ASKER[2]]

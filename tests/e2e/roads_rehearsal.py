@@ -11,25 +11,10 @@ import harness
 from harness import StepFailed, find, find_all, find_in, gone, press, wait_until
 from make_deck import write_pdf
 import roads
-from roads import BUTTON, DECK, FIRST, TEXT, check
+from roads import BUTTON, DECK, TEXT, check, signed_in
 
 SHEET = "dialog"
 
-
-def signed_in(c):
-    """The main window, signed in as the first user."""
-    first = wait_until("the sign-in screen or the main window", lambda: next(iter(
-        find_all(c.pid, name="Continue with Google", role_name=BUTTON) + find_all(c.pid, name="Home", role_name=BUTTON)),
-        None), 60)
-    if harness.text_of(first) == "Continue with Google":
-        roads.sign_in(c, FIRST)
-        start = wait_until("onboarding or the main window", lambda: next(iter(
-            find_all(c.pid, name="Get Started", role_name=BUTTON) + find_all(c.pid, name="Home", role_name=BUTTON)),
-            None), 60)
-        if harness.text_of(start) == "Get Started":
-            press(start)
-    else:
-        c.user = getattr(c, "user", FIRST)
 
 
 def signed_in_with_deck(c):
@@ -41,7 +26,7 @@ def signed_in_with_deck(c):
     except StepFailed:
         deck = os.path.join(c.files, DECK + ".pdf")
         write_pdf(deck, 12)
-        roads.import_file(c, deck, from_home=True)
+        roads.import_file(c, deck)  # the library's way: home has no Import while a deck is open
         find(c.pid, name="Slide 1 of 12", role_name=TEXT, timeout=60)
         press(find(c.pid, name="Presentations", role_name=BUTTON))
     # Opened from the library once it lists the uploaded deck, the way a presenter comes back to it.

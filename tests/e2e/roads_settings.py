@@ -5,7 +5,7 @@ opened with a file, read and answered."""
 import os
 
 import harness
-from harness import StepFailed, find, find_all, gone, press, wait_until
+from harness import find, find_all, gone, press, wait_until
 from roads import BUTTON, TEXT, check
 
 TAB = "page tab"

@@ -6,7 +6,7 @@ import os
 import harness
 from harness import find, find_all, gone, press, wait_until
 from make_deck import write_pdf
-from roads import BUTTON, TEXT, import_file
+from roads import BUTTON, TEXT, import_file, signed_in
 from roads_library_split import scroll_page_down, select
 
 SPEECH = "Launch talk"
@@ -136,8 +136,7 @@ def road_speech_delete_asks_first(c):
     """A speech's Delete in the speeches list asks first, saying it goes from every device:
     Cancel keeps the speech, the question's Delete takes it away."""
     from roads_library import menu_of
-    from roads_live import ensure_signed_in
-    ensure_signed_in(c)
+    signed_in(c)
     name = "Farewell talk"
     press(find(c.pid, name="Speeches", role_name=BUTTON))
     press(find(c.pid, name="New Speech", role_name=BUTTON))

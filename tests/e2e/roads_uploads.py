@@ -10,10 +10,10 @@ import urllib.parse
 from harness import find, find_all, showing, wait_until
 from make_deck import write_pdf
 from relay import Relay
-from roads import TEXT, check, import_file, main_window_shows, uploads_settled
+from roads import TEXT, check, import_file, main_window_shows, signed_in, uploads_settled
 from roads_library import menu_of
 from roads_library_detail import deck_row
-from roads_live import Person, ensure_signed_in
+from roads_live import Person
 from roads_offline import listed_with
 from roads_quit import quit_by
 
@@ -116,7 +116,7 @@ def restart_and_check(c, name, copy):
 def road_import_listed_while_it_uploads(c):
     """A long deck imported online is listed as soon as its record is kept, marked as uploading
     with its progress, before all of its slides have gone up."""
-    ensure_signed_in(c)
+    signed_in(c)
     name = "listed-while-uploading"
     deck = os.path.join(c.files, name + ".pdf")
     write_pdf(deck, PAGES)
@@ -132,7 +132,7 @@ def road_import_listed_while_it_uploads(c):
 def road_copy_made_while_the_import_uploads_ends_whole(c):
     """A 120-page deck duplicated while its import's slides go up: after a restart the copy, and
     the original, have all 120 slides' pictures on the stand-in."""
-    ensure_signed_in(c)
+    signed_in(c)
     name = "copied-during-import"
     deck = os.path.join(c.files, name + ".pdf")
     write_pdf(deck, PAGES)
@@ -147,7 +147,7 @@ def road_copy_made_while_the_import_uploads_ends_whole(c):
 def road_copy_made_while_the_replay_uploads_ends_whole(c):
     """A 120-page import quit while its slides go up is finished by the next start's replay; the
     deck duplicated during that replay ends, after a restart, with all 120 slides' pictures."""
-    ensure_signed_in(c)
+    signed_in(c)
     name = "copied-during-replay"
     deck = os.path.join(c.files, name + ".pdf")
     write_pdf(deck, PAGES)

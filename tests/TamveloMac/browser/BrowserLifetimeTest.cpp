@@ -31,12 +31,14 @@ protected:
     }
     QString url(const char* page) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(page); }
 
-    // Selects `section` and waits for the pane (and the deletion of the one before).
+    // Selects `section` and waits for the pane (and the deletion of the one before). The pane
+    // that went is deleted before any timer runs, as the program's event loop does: a tooltip
+    // left hovered on it would otherwise end its delay with no window to open in.
     void select(const char* section) {
         view().setSelectedSectionText(QString::fromLatin1(section));
         for (int i = 0; i < 10; ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         }
     }
     BrowserTabManager* shownTabs() const {
