@@ -113,13 +113,19 @@ def restart_and_check(c, name, copy):
     c.sweep("copies-landed")
 
 
+def long_deck(c, name):
+    """Signed in, with a deck of PAGES pages written for the road under `name`: its path."""
+    signed_in(c)
+    deck = os.path.join(c.files, name + ".pdf")
+    write_pdf(deck, PAGES)
+    return deck
+
+
 def road_import_listed_while_it_uploads(c):
     """A long deck imported online is listed as soon as its record is kept, marked as uploading
     with its progress, before all of its slides have gone up."""
-    signed_in(c)
     name = "listed-while-uploading"
-    deck = os.path.join(c.files, name + ".pdf")
-    write_pdf(deck, PAGES)
+    deck = long_deck(c, name)
     with through_relay(c) as relay:
         with held_part_way(relay):
             import_file(c, deck)
@@ -132,10 +138,8 @@ def road_import_listed_while_it_uploads(c):
 def road_copy_made_while_the_import_uploads_ends_whole(c):
     """A 120-page deck duplicated while its import's slides go up: after a restart the copy, and
     the original, have all 120 slides' pictures on the stand-in."""
-    signed_in(c)
     name = "copied-during-import"
-    deck = os.path.join(c.files, name + ".pdf")
-    write_pdf(deck, PAGES)
+    deck = long_deck(c, name)
     with through_relay(c) as relay:
         with held_part_way(relay):
             import_file(c, deck)
@@ -147,10 +151,8 @@ def road_copy_made_while_the_import_uploads_ends_whole(c):
 def road_copy_made_while_the_replay_uploads_ends_whole(c):
     """A 120-page import quit while its slides go up is finished by the next start's replay; the
     deck duplicated during that replay ends, after a restart, with all 120 slides' pictures."""
-    signed_in(c)
     name = "copied-during-replay"
-    deck = os.path.join(c.files, name + ".pdf")
-    write_pdf(deck, PAGES)
+    deck = long_deck(c, name)
     with through_relay(c) as relay:
         with held_part_way(relay):
             import_file(c, deck)
